@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The test command: install what is missing, build, start Xvfb, run every test.
+set -eu
+. "$(dirname "$0")/common.sh"
+install_packages
+build_all
+
+# A private X server for the window tests, on a display number it picks itself.
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+read -r disp <&3
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+export DISPLAY=:$disp
+
+cd "$BUILD"
+ctest --output-on-failure -j"${TEST_JOBS:-$(nproc)}" "$@"
