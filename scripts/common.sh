@@ -20,5 +20,8 @@ install_packages() {
 build_all() {
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" >/dev/null
-  cmake --build "$BUILD" -- -j"$(nproc)"
+  # BUILD_TARGETS narrows the build to some targets (and their dependencies).
+  local targets=()
+  for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+  cmake --build "$BUILD" "${targets[@]}" -- -j"$(nproc)"
 }
