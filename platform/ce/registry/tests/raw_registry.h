@@ -1,0 +1,16 @@
+// Wine's own registry calls, for checking what the bridge did.
+#pragma once
+
+#include <windows.h>
+#include <set>
+#include <string>
+
+namespace raw {
+
+bool KeyExists(HKEY root, const std::wstring& path);
+bool QueryDword(HKEY root, const std::wstring& path, const wchar_t* name, DWORD* value, DWORD* type);
+bool CreateKey(HKEY root, const std::wstring& path);
+void DeleteTree(HKEY root, const std::wstring& path);
+std::set<std::wstring> SubKeys(HKEY root, const std::wstring& path);
+
+}  // namespace raw
