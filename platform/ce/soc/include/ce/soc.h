@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "ce/power.h"
+
 namespace ce {
 namespace soc {
 
