@@ -5,6 +5,27 @@
 set -u
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 export WINEPREFIX WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# A test inside a throw-away device (add_wine_test DEVICE): a fresh device
+# folder whose root is drive D: and the current drive.
+if [ -n "${CE_TEST_DEVICE:-}" ]; then
+  dev=$CE_TEST_DEVICE
+  # Never remove a folder that has something mounted in it.
+  if grep -q " $dev/" /proc/mounts; then
+    echo "wine-run: $dev has mounts; not resetting it" >&2
+    exit 1
+  fi
+  rm -rf "$dev/root" "$dev/state" "$dev/events.log" "$dev/profile.ini"
+  mkdir -p "$dev/root/Windows/StartUp" "$dev/root/Windows/Start Menu/Programs" "$dev/root/My Documents" \
+           "$dev/root/Program Files" "$dev/root/Temp" "$dev/root/Application Data" "$dev/state"
+  for f in "${CE_TEST_BIN:-/nonexistent}"/*.exe "${CE_TEST_BIN:-/nonexistent}"/*.dll; do
+    [ -e "$f" ] && ln -s "$f" "$dev/root/Windows/"
+  done
+  [ -n "${CE_TEST_PROFILE:-}" ] && cp "$CE_TEST_PROFILE" "$dev/profile.ini"
+  mkdir -p "$WINEPREFIX/dosdevices"
+  ln -sfn "$dev/root" "$WINEPREFIX/dosdevices/d:"
+  export CE_DEVICE_DIR="Z:${dev//\//\\}\\"
+  cd "$dev/root"
+fi
 err=$(mktemp)
 out=$(mktemp)
 wine "$@" >"$out" 2>"$err" </dev/null

@@ -1,0 +1,129 @@
+// The device's file namespace: paths without drive letters, the device's
+// special folders, mount folders and ROM files as the device reports them,
+// text shortcuts, and program start with the device's command-line rules.
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <string>
+#include <vector>
+
+// CE-only attribute bits. On the desktop the same bits mean DEVICE, OFFLINE and
+// NOT_CONTENT_INDEXED, so the bridge never passes Wine's values of them on.
+#define CE_FILE_ATTRIBUTE_INROM        0x00000040
+#define CE_FILE_ATTRIBUTE_ROMSTATICREF 0x00001000
+#define CE_FILE_ATTRIBUTE_ROMMODULE    0x00002000
+#define CE_FILE_ATTRIBUTE_ROMBITS (CE_FILE_ATTRIBUTE_INROM | CE_FILE_ATTRIBUTE_ROMSTATICREF | CE_FILE_ATTRIBUTE_ROMMODULE)
+#ifndef FILE_ATTRIBUTE_INROM
+#define FILE_ATTRIBUTE_INROM        CE_FILE_ATTRIBUTE_INROM
+#define FILE_ATTRIBUTE_ROMSTATICREF CE_FILE_ATTRIBUTE_ROMSTATICREF
+#define FILE_ATTRIBUTE_ROMMODULE    CE_FILE_ATTRIBUTE_ROMMODULE
+#endif
+// What a mount folder reports: a folder that is a volume.
+#define CE_FILE_ATTRIBUTE_MOUNT (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY)
+
+extern "C" {
+
+DWORD WINAPI ce_GetModuleFileNameW(HMODULE module, LPWSTR buf, DWORD size);
+BOOL WINAPI ce_SHGetSpecialFolderPathW(HWND owner, LPWSTR buf, int csidl, BOOL create);
+DWORD WINAPI ce_GetTempPathW(DWORD size, LPWSTR buf);
+HANDLE WINAPI ce_FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
+BOOL WINAPI ce_FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data);
+BOOL WINAPI ce_FindClose(HANDLE find);
+DWORD WINAPI ce_GetFileAttributesW(LPCWSTR path);
+BOOL WINAPI ce_GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID info);
+BOOL WINAPI ce_SetFileAttributesW(LPCWSTR path, DWORD attributes);
+BOOL WINAPI ce_DeleteFileW(LPCWSTR path);
+BOOL WINAPI ce_ShellExecuteExW(SHELLEXECUTEINFOW* info);
+BOOL WINAPI ce_CreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
+                              LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD flags,
+                              LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
+                              LPPROCESS_INFORMATION processInfo);
+LPWSTR WINAPI ce_GetCommandLineW(void);
+
+// The device shell's text shortcuts: "<count>#<command line>".
+BOOL WINAPI SHCreateShortcut(LPWSTR shortcut, LPWSTR target);
+BOOL WINAPI SHGetShortcutTarget(LPCWSTR shortcut, LPWSTR target, int cchMax);
+
+}  // extern "C"
+
+namespace ce {
+
+// Drive of the device root ("D:"), or empty outside a device. CE_DEVICE_ROOT
+// overrides it; otherwise a device program's root is D:.
+std::wstring RootDrive();
+
+// "D:\Windows\x.exe" -> "\Windows\x.exe" for paths on the device root; other
+// paths are returned as they are.
+std::wstring ToDevicePath(const std::wstring& path);
+
+// "\Windows\x.exe" -> "D:\Windows\x.exe" inside a device, so that a path without
+// a drive never lands on another drive; other paths are returned as they are.
+std::wstring ToHostPath(const std::wstring& path);
+
+// Mount folders of the device ("\Storage Card", ...) from the profile's [mounts].
+std::vector<std::wstring> MountFolders();
+
+// TRUE when the device path is one of the mount folders (case ignored).
+bool IsMountFolder(const std::wstring& devicePath);
+
+// CE ROM attribute bits of a file listed in the profile's [rom] manifest, 0 otherwise.
+DWORD RomAttributes(const std::wstring& devicePath);
+
+// The file text of a CE shortcut to the target, and the target read back from a
+// shortcut file's bytes (ANSI or UTF-16); false when the bytes are no shortcut.
+std::string ShortcutText(const std::wstring& target);
+bool ParseShortcut(const std::string& bytes, std::wstring& target);
+
+// Splits a CE command line "\"prog path\" args" or "prog args" into the program and its arguments.
+void SplitCommandLine(const std::wstring& commandLine, std::wstring& program, std::wstring& arguments);
+
+// The arguments of a full command line whose first token names the given
+// module; a command line that does not start with the module is returned whole.
+std::wstring ArgumentsOnly(const std::wstring& commandLine, const std::wstring& modulePath);
+
+// Path of the device profile (profile.ini in the device folder), empty outside a device.
+std::wstring ProfilePath();
+
+}  // namespace ce
+
+#ifndef CE_FS_NO_REDIRECT
+#undef GetModuleFileName
+#undef SHGetSpecialFolderPath
+#undef GetTempPath
+#undef FindFirstFile
+#undef FindNextFile
+#undef GetFileAttributes
+#undef GetFileAttributesEx
+#undef SetFileAttributes
+#undef DeleteFile
+#undef ShellExecuteEx
+#undef CreateProcess
+#undef GetCommandLine
+#define GetModuleFileName ce_GetModuleFileNameW
+#define GetModuleFileNameW ce_GetModuleFileNameW
+#define SHGetSpecialFolderPath ce_SHGetSpecialFolderPathW
+#define SHGetSpecialFolderPathW ce_SHGetSpecialFolderPathW
+#define GetTempPath ce_GetTempPathW
+#define GetTempPathW ce_GetTempPathW
+#define FindFirstFile ce_FindFirstFileW
+#define FindFirstFileW ce_FindFirstFileW
+#define FindNextFile ce_FindNextFileW
+#define FindNextFileW ce_FindNextFileW
+#define FindClose ce_FindClose
+#define GetFileAttributes ce_GetFileAttributesW
+#define GetFileAttributesW ce_GetFileAttributesW
+#define GetFileAttributesEx ce_GetFileAttributesExW
+#define GetFileAttributesExW ce_GetFileAttributesExW
+#define SetFileAttributes ce_SetFileAttributesW
+#define SetFileAttributesW ce_SetFileAttributesW
+#define DeleteFile ce_DeleteFileW
+#define DeleteFileW ce_DeleteFileW
+#define ShellExecuteEx ce_ShellExecuteExW
+#define ShellExecuteExW ce_ShellExecuteExW
+#define CreateProcess ce_CreateProcessW
+#define CreateProcessW ce_CreateProcessW
+#define GetCommandLine ce_GetCommandLineW
+#define GetCommandLineW ce_GetCommandLineW
+#endif

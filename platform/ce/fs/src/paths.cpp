@@ -1,0 +1,234 @@
+// Paths, special folders, mount folders and ROM files of the device namespace.
+#define CE_FS_NO_REDIRECT
+#include "ce/fs.h"
+#include "ce/device.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace ce {
+
+namespace {
+
+std::wstring Env(const wchar_t* name)
+{
+    wchar_t buf[MAX_PATH];
+    DWORD n = GetEnvironmentVariableW(name, buf, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return std::wstring();
+    return std::wstring(buf, n);
+}
+
+bool EqualNoCase(const std::wstring& a, const std::wstring& b)
+{
+    return CompareStringOrdinal(a.c_str(), (int)a.size(), b.c_str(), (int)b.size(), TRUE) == CSTR_EQUAL;
+}
+
+bool HasDrive(const std::wstring& p)
+{
+    return p.size() >= 2 && p[1] == L':' && iswalpha(p[0]);
+}
+
+// "\\Storage Card\\" and "/Storage Card" both become "\Storage Card".
+std::wstring Normalise(std::wstring p)
+{
+    std::replace(p.begin(), p.end(), L'/', L'\\');
+    while (p.size() > 1 && p.back() == L'\\')
+        p.pop_back();
+    return p;
+}
+
+// Key=value lines of one profile section.
+std::vector<std::pair<std::wstring, std::wstring>> ProfileSection(const wchar_t* section)
+{
+    std::vector<std::pair<std::wstring, std::wstring>> out;
+    std::wstring ini = ProfilePath();
+    if (ini.empty())
+        return out;
+    std::vector<wchar_t> buf(32768);
+    DWORD n = GetPrivateProfileSectionW(section, buf.data(), (DWORD)buf.size(), ini.c_str());
+    for (const wchar_t* p = buf.data(); p < buf.data() + n && *p; p += wcslen(p) + 1) {
+        std::wstring line(p);
+        size_t eq = line.find(L'=');
+        if (eq == std::wstring::npos)
+            out.emplace_back(line, std::wstring());
+        else
+            out.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::wstring ProfilePath()
+{
+    std::wstring dir = DeviceDir();
+    return dir.empty() ? dir : dir + L"profile.ini";
+}
+
+std::wstring RootDrive()
+{
+    std::wstring root = Env(L"CE_DEVICE_ROOT");
+    if (!root.empty())
+        return root.substr(0, 2);
+    return DeviceDir().empty() ? std::wstring() : std::wstring(L"D:");
+}
+
+std::wstring ToDevicePath(const std::wstring& path)
+{
+    std::wstring drive = RootDrive();
+    if (drive.empty() || path.size() < 2 || !EqualNoCase(path.substr(0, 2), drive))
+        return path;
+    std::wstring rest = path.substr(2);
+    if (rest.empty())
+        return L"\\";
+    return rest;
+}
+
+std::wstring ToHostPath(const std::wstring& path)
+{
+    if (path.empty() || HasDrive(path) || (path[0] != L'\\' && path[0] != L'/'))
+        return path;
+    // UNC and device namespaces ("\\.\", "\\?\") are not device files.
+    if (path.size() >= 2 && (path[1] == L'\\' || path[1] == L'/'))
+        return path;
+    std::wstring drive = RootDrive();
+    return drive.empty() ? path : drive + path;
+}
+
+std::vector<std::wstring> MountFolders()
+{
+    std::vector<std::wstring> out;
+    for (auto& kv : ProfileSection(L"mounts")) {
+        std::wstring folder = Normalise(kv.second);
+        if (folder.size() > 1 && folder[0] == L'\\')
+            out.push_back(folder);
+    }
+    return out;
+}
+
+bool IsMountFolder(const std::wstring& devicePath)
+{
+    std::wstring p = Normalise(ToDevicePath(devicePath));
+    for (auto& m : MountFolders())
+        if (EqualNoCase(m, p))
+            return true;
+    return false;
+}
+
+// The manifest lists device paths; a value gives the CE bits in hex, otherwise
+// modules (.exe, .dll) are ROM modules and other files are plain ROM files.
+DWORD RomAttributes(const std::wstring& devicePath)
+{
+    std::wstring p = Normalise(ToDevicePath(devicePath));
+    for (auto& kv : ProfileSection(L"rom")) {
+        if (!EqualNoCase(Normalise(kv.first), p))
+            continue;
+        if (!kv.second.empty())
+            return (DWORD)wcstoul(kv.second.c_str(), nullptr, 16) & CE_FILE_ATTRIBUTE_ROMBITS;
+        std::wstring ext = p.size() >= 4 ? p.substr(p.size() - 4) : std::wstring();
+        if (EqualNoCase(ext, L".exe") || EqualNoCase(ext, L".dll"))
+            return CE_FILE_ATTRIBUTE_INROM | CE_FILE_ATTRIBUTE_ROMMODULE;
+        return CE_FILE_ATTRIBUTE_INROM;
+    }
+    return 0;
+}
+
+}  // namespace ce
+
+using namespace ce;
+
+namespace {
+
+// Copies text into a caller's buffer the way the path calls do: the length on
+// success, or the size needed (with the terminator) when it does not fit.
+DWORD CopyOut(const std::wstring& text, LPWSTR buf, DWORD size)
+{
+    if (buf && size > text.size()) {
+        wcscpy(buf, text.c_str());
+        return (DWORD)text.size();
+    }
+    return (DWORD)text.size() + 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+DWORD WINAPI ce_GetModuleFileNameW(HMODULE module, LPWSTR buf, DWORD size)
+{
+    wchar_t path[32768];
+    DWORD n = GetModuleFileNameW(module, path, ARRAYSIZE(path));
+    if (n == 0 && module) {
+        // The device idiom: a process handle in place of a module handle.
+        DWORD len = ARRAYSIZE(path);
+        if (QueryFullProcessImageNameW((HANDLE)module, 0, path, &len))
+            n = len;
+    }
+    if (n == 0 || n >= ARRAYSIZE(path))
+        return 0;
+    std::wstring dev = ToDevicePath(std::wstring(path, n));
+    if (size == 0 || !buf) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    if (dev.size() >= size) {
+        // Truncated and terminated, as GetModuleFileName does.
+        wcsncpy(buf, dev.c_str(), size - 1);
+        buf[size - 1] = 0;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    wcscpy(buf, dev.c_str());
+    SetLastError(ERROR_SUCCESS);
+    return (DWORD)dev.size();
+}
+
+BOOL WINAPI ce_SHGetSpecialFolderPathW(HWND, LPWSTR buf, int csidl, BOOL create)
+{
+    static const struct {
+        int csidl;
+        const wchar_t* path;
+    } folders[] = {
+        {CSIDL_PROGRAMS, L"\\Windows\\Start Menu\\Programs"},
+        {CSIDL_PERSONAL, L"\\My Documents"},
+        {CSIDL_STARTUP, L"\\Windows\\StartUp"},
+        {CSIDL_STARTMENU, L"\\Windows\\Start Menu"},
+        {CSIDL_MYMUSIC, L"\\My Documents\\My Music"},
+        {CSIDL_APPDATA, L"\\Application Data"},
+        {CSIDL_PROGRAM_FILES, L"\\Program Files"},
+        {CSIDL_WINDOWS, L"\\Windows"},
+    };
+    if (!buf) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    int id = csidl & ~CSIDL_FLAG_CREATE;
+    if (csidl & CSIDL_FLAG_CREATE)
+        create = TRUE;
+    for (auto& f : folders) {
+        if (f.csidl != id)
+            continue;
+        if (create) {
+            // Create each missing level below the root.
+            std::wstring path(f.path);
+            for (size_t pos = path.find(L'\\', 1); ; pos = path.find(L'\\', pos + 1)) {
+                CreateDirectoryW(ToHostPath(path.substr(0, pos)).c_str(), nullptr);
+                if (pos == std::wstring::npos)
+                    break;
+            }
+        }
+        wcscpy(buf, f.path);
+        return TRUE;
+    }
+    buf[0] = 0;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+}
+
+DWORD WINAPI ce_GetTempPathW(DWORD size, LPWSTR buf)
+{
+    return CopyOut(L"\\Temp\\", buf, size);
+}
+
+}  // extern "C"

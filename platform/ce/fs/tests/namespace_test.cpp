@@ -1,0 +1,178 @@
+// The device namespace: paths without drive, special folders, mount folders
+// and ROM files as the device reports them.
+#include "device_fixture.h"
+
+#include <map>
+
+namespace {
+
+TEST(Paths, DriveOfTheRootIsDroppedAndAddedBack)
+{
+    struct {
+        const wchar_t* host;
+        const wchar_t* device;
+    } cases[] = {
+        {L"D:\\Windows\\a.exe", L"\\Windows\\a.exe"},
+        {L"d:\\Windows", L"\\Windows"},
+        {L"D:\\", L"\\"},
+        {L"D:", L"\\"},
+        {L"Z:\\tmp\\x", L"Z:\\tmp\\x"},
+        {L"C:\\windows\\system32", L"C:\\windows\\system32"},
+        {L"relative\\x", L"relative\\x"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(ce::ToDevicePath(c.host), c.device) << cetest::Utf8(c.host);
+    EXPECT_EQ(ce::ToHostPath(L"\\Windows\\a.exe"), L"D:\\Windows\\a.exe");
+    EXPECT_EQ(ce::ToHostPath(L"Z:\\x"), L"Z:\\x");
+    EXPECT_EQ(ce::ToHostPath(L"\\\\.\\pipe\\x"), L"\\\\.\\pipe\\x");
+    EXPECT_EQ(ce::ToHostPath(L"name.txt"), L"name.txt");
+}
+
+TEST(Paths, ModuleFileNameIsCutAndTerminatedWhenTheBufferIsSmall)
+{
+    wchar_t full[MAX_PATH];
+    DWORD len = GetModuleFileNameW(nullptr, full, MAX_PATH);
+    ASSERT_GT(len, 8u);
+    EXPECT_EQ(full[len], L'\0');
+    wchar_t small[8];
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(GetModuleFileNameW(nullptr, small, 8), 8u);
+    EXPECT_EQ(small[7], L'\0');
+    EXPECT_EQ(std::wstring(small), std::wstring(full, 7));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);
+}
+
+TEST(Paths, SpecialFoldersAreTheDeviceFolders)
+{
+    const std::map<int, std::wstring> folders = {
+        {CSIDL_PROGRAMS, L"\\Windows\\Start Menu\\Programs"},
+        {CSIDL_PERSONAL, L"\\My Documents"},
+        {CSIDL_STARTUP, L"\\Windows\\StartUp"},
+        {CSIDL_STARTMENU, L"\\Windows\\Start Menu"},
+        {CSIDL_MYMUSIC, L"\\My Documents\\My Music"},
+        {CSIDL_APPDATA, L"\\Application Data"},
+        {CSIDL_PROGRAM_FILES, L"\\Program Files"},
+        {CSIDL_WINDOWS, L"\\Windows"},
+    };
+    for (auto& f : folders) {
+        wchar_t buf[MAX_PATH] = L"junk";
+        EXPECT_TRUE(SHGetSpecialFolderPath(nullptr, buf, f.first, FALSE)) << f.first;
+        EXPECT_EQ(std::wstring(buf), f.second) << f.first;
+    }
+    wchar_t buf[MAX_PATH] = L"junk";
+    EXPECT_FALSE(SHGetSpecialFolderPath(nullptr, buf, CSIDL_FONTS, FALSE));
+    EXPECT_STREQ(buf, L"");
+
+    // Creating on request makes the missing level inside the device.
+    ASSERT_EQ(::GetFileAttributesW(L"D:\\My Documents\\My Music"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(SHGetSpecialFolderPath(nullptr, buf, CSIDL_MYMUSIC, TRUE));
+    EXPECT_NE(::GetFileAttributesW(L"D:\\My Documents\\My Music") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+TEST(Paths, TempPathIsTheDeviceTempFolder)
+{
+    wchar_t buf[MAX_PATH];
+    EXPECT_EQ(GetTempPath(MAX_PATH, buf), 6u);
+    EXPECT_STREQ(buf, L"\\Temp\\");
+    wchar_t small[4];
+    EXPECT_EQ(GetTempPath(4, small), 7u) << "size needed, with the terminator";
+}
+
+class Attributes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cetest::WriteProfile(
+            "[mounts]\r\nDSK1:=\\Storage Card\r\nDSK2:=\\Away Card\r\n"
+            "[rom]\r\n\\Windows\\romlib.dll=\r\n\\Windows\\rom.txt=\r\n\\Windows\\static.dll=1040\r\n");
+        CreateDirectoryW(L"D:\\Storage Card", nullptr);
+        cetest::WriteBytes(L"D:\\Storage Card\\f.txt", "x");
+        cetest::WriteBytes(L"D:\\Windows\\romlib.dll", "MZ");
+        cetest::WriteBytes(L"D:\\Windows\\rom.txt", "r");
+        cetest::WriteBytes(L"D:\\Windows\\static.dll", "MZ");
+        cetest::WriteBytes(L"D:\\Windows\\plain.txt", "p");
+    }
+
+    std::map<std::wstring, DWORD> List(const wchar_t* pattern)
+    {
+        std::map<std::wstring, DWORD> out;
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFile(pattern, &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return out;
+        do {
+            EXPECT_EQ(out.count(fd.cFileName), 0u) << "listed twice: " << cetest::Utf8(fd.cFileName);
+            out[fd.cFileName] = fd.dwFileAttributes;
+        } while (FindNextFile(h, &fd));
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_NO_MORE_FILES);
+        EXPECT_TRUE(FindClose(h));
+        return out;
+    }
+};
+
+TEST_F(Attributes, MountFoldersAreVolumesEvenWithoutTheirFolder)
+{
+    EXPECT_EQ(GetFileAttributes(L"\\Storage Card"), 0x110u);
+    EXPECT_EQ(GetFileAttributes(L"\\storage card\\"), 0x110u);
+    EXPECT_EQ(GetFileAttributes(L"\\Away Card"), 0x110u) << "file view away";
+    EXPECT_EQ(GetFileAttributes(L"\\Temp"), (DWORD)FILE_ATTRIBUTE_DIRECTORY);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesEx(L"\\Away Card", GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.dwFileAttributes, 0x110u);
+    // Below a mount the card's files are plain.
+    EXPECT_EQ(GetFileAttributes(L"\\Storage Card\\f.txt") & 0x110u, 0u);
+    EXPECT_EQ(GetFileAttributes(L"\\Nothing Here"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(Attributes, RootListingShowsEveryMountOnceAndNoDots)
+{
+    auto root = List(L"\\*");
+    EXPECT_EQ(root.count(L"."), 0u);
+    EXPECT_EQ(root.count(L".."), 0u);
+    ASSERT_EQ(root.count(L"Storage Card"), 1u);
+    EXPECT_EQ(root[L"Storage Card"], 0x110u);
+    ASSERT_EQ(root.count(L"Away Card"), 1u);
+    EXPECT_EQ(root[L"Away Card"], 0x110u);
+    EXPECT_EQ(root[L"Windows"], (DWORD)FILE_ATTRIBUTE_DIRECTORY);
+
+    auto some = List(L"\\A*");
+    EXPECT_EQ(some.count(L"Away Card"), 1u);
+    EXPECT_EQ(some.count(L"Application Data"), 1u);
+    EXPECT_EQ(some.count(L"Storage Card"), 0u);
+
+    auto inside = List(L"\\Storage Card\\*");
+    EXPECT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside.count(L"f.txt"), 1u);
+
+    WIN32_FIND_DATAW fd;
+    CreateDirectoryW(L"D:\\Temp\\empty", nullptr);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(FindFirstFile(L"\\Temp\\empty\\*", &fd), INVALID_HANDLE_VALUE) << "an empty folder lists nothing";
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_NO_MORE_FILES);
+}
+
+TEST_F(Attributes, RomFilesCarryCeBitsAndRefuseChanges)
+{
+    auto win = List(L"\\Windows\\*");
+    EXPECT_EQ(win[L"romlib.dll"] & CE_FILE_ATTRIBUTE_ROMBITS, 0x2040u);
+    EXPECT_EQ(win[L"rom.txt"] & CE_FILE_ATTRIBUTE_ROMBITS, 0x40u);
+    EXPECT_EQ(win[L"static.dll"] & CE_FILE_ATTRIBUTE_ROMBITS, 0x1040u);
+    EXPECT_EQ(win[L"plain.txt"] & CE_FILE_ATTRIBUTE_ROMBITS, 0u);
+    EXPECT_EQ(GetFileAttributes(L"\\Windows\\romlib.dll") & CE_FILE_ATTRIBUTE_ROMBITS, 0x2040u);
+    EXPECT_EQ(GetFileAttributes(L"\\Windows\\plain.txt") & CE_FILE_ATTRIBUTE_ROMBITS, 0u);
+
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(DeleteFile(L"\\Windows\\rom.txt"));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(SetFileAttributes(L"\\Windows\\rom.txt", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_NE(::GetFileAttributesW(L"D:\\Windows\\rom.txt"), INVALID_FILE_ATTRIBUTES);
+
+    EXPECT_TRUE(SetFileAttributes(L"\\Windows\\plain.txt", FILE_ATTRIBUTE_READONLY | CE_FILE_ATTRIBUTE_INROM));
+    EXPECT_EQ(GetFileAttributes(L"\\Windows\\plain.txt") & (FILE_ATTRIBUTE_READONLY | CE_FILE_ATTRIBUTE_ROMBITS),
+              (DWORD)FILE_ATTRIBUTE_READONLY) << "a program cannot make a file ROM";
+    SetFileAttributes(L"\\Windows\\plain.txt", FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(DeleteFile(L"\\Windows\\plain.txt"));
+}
+
+}  // namespace
