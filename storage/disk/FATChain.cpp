@@ -1,0 +1,654 @@
+// FAT entries, cluster positions, chains, free runs, chain moves and copies.
+#include "FATHelper.h"
+#include "FATLog.h"
+
+#include <cstring>
+
+IFSNotify* FATGetNotify();
+
+namespace {
+
+BYTE* g_pReservedMap = NULL;
+DWORD g_dwReservedMapSize = 0;
+
+void Notify(DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD dwV1, DWORD dwV2)
+{
+    if (IFSNotify* p = FATGetNotify())
+        p->Notify(NULL, NULL, dwPos, dwTotal, dwEvent, dwV1, dwV2);
+}
+
+LPCWSTR Bool(BOOL b) { return b ? L"TRUE" : L"FALSE"; }
+
+DWORD ActiveCopy(FATVOLUME* pVol, LONG lFAT)
+{
+    if (lFAT < 0)
+        return pVol->m_lActiveFAT < 0 ? 0 : (DWORD)pVol->m_lActiveFAT;
+    return (DWORD)lFAT;
+}
+
+DWORD DecodeEntry(FATVOLUME* pVol, const BYTE* p, DWORD dwCluster)
+{
+    switch (pVol->m_bFATType) {
+    case FAT_TYPE_FAT12: {
+        DWORD v = p[0] | (p[1] << 8);
+        if (dwCluster & 1)
+            v >>= 4;
+        return v & 0xFFF;
+    }
+    case FAT_TYPE_FAT16:
+        return p[0] | (p[1] << 8);
+    default:
+        return ((DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24)) & 0x0FFFFFFF;
+    }
+}
+
+// Encodes into b0 (the entry's first byte) and b1 (the next byte, which may
+// live in the following sector for FAT12).
+void EncodeEntry(FATVOLUME* pVol, BYTE* b0, BYTE* b1, BYTE* b2, BYTE* b3, DWORD dwCluster, DWORD v)
+{
+    switch (pVol->m_bFATType) {
+    case FAT_TYPE_FAT12:
+        if ((dwCluster & 1) == 0) {
+            *b0 = (BYTE)(v & 0xFF);
+            *b1 = (BYTE)((*b1 & 0xF0) | ((v >> 8) & 0x0F));
+        } else {
+            *b0 = (BYTE)((*b0 & 0x0F) | ((v << 4) & 0xF0));
+            *b1 = (BYTE)((v >> 4) & 0xFF);
+        }
+        break;
+    case FAT_TYPE_FAT16:
+        *b0 = (BYTE)(v & 0xFF);
+        *b1 = (BYTE)((v >> 8) & 0xFF);
+        break;
+    default:
+        // The top four bits belong to the volume, not to the link.
+        *b0 = (BYTE)(v & 0xFF);
+        *b1 = (BYTE)((v >> 8) & 0xFF);
+        *b2 = (BYTE)((v >> 16) & 0xFF);
+        *b3 = (BYTE)((*b3 & 0xF0) | ((v >> 24) & 0x0F));
+        break;
+    }
+}
+
+DWORD EntryBytes(FATVOLUME* pVol)
+{
+    return pVol->m_bFATType == FAT_TYPE_FAT32 ? 4 : 2;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Value classes
+
+BOOL CFATHelper::IsFreeValue(FATVOLUME* pVol, DWORD v)
+{
+    if (pVol->m_bFATType < 1 || pVol->m_bFATType > 3)
+        return TRUE;
+    return v == 0;
+}
+
+BOOL CFATHelper::IsBadValue(FATVOLUME* pVol, DWORD v)
+{
+    switch (pVol->m_bFATType) {
+    case FAT_TYPE_FAT12: return v == 0xFF7;
+    case FAT_TYPE_FAT16: return v == 0xFFF7;
+    case FAT_TYPE_FAT32: return (v & 0x0FFFFFFF) == 0x0FFFFFF7;
+    default: return TRUE;
+    }
+}
+
+BOOL CFATHelper::IsEOCValue(FATVOLUME* pVol, DWORD v)
+{
+    switch (pVol->m_bFATType) {
+    case FAT_TYPE_FAT12: return v >= 0xFF8;
+    case FAT_TYPE_FAT16: return v >= 0xFFF8;
+    case FAT_TYPE_FAT32: return (v & 0x0FFFFFFF) >= 0x0FFFFFF8;
+    default: return TRUE;
+    }
+}
+
+BOOL CFATHelper::IsReservedValue(FATVOLUME* pVol, DWORD v)
+{
+    switch (pVol->m_bFATType) {
+    case FAT_TYPE_FAT12: return v == 1 || (v >= 0xFF0 && v <= 0xFF6);
+    case FAT_TYPE_FAT16: return v == 1 || (v >= 0xFFF0 && v <= 0xFFF6);
+    case FAT_TYPE_FAT32: v &= 0x0FFFFFFF; return v == 1 || (v >= 0x0FFFFFF0 && v <= 0x0FFFFFF6);
+    default: return FALSE;
+    }
+}
+
+BOOL CFATHelper::IsValidFATValue(FATVOLUME* pVol, DWORD v)
+{
+    if (v >= 2 && v <= pVol->GetHighestCluster())
+        return TRUE;
+    return IsFreeValue(pVol, v) || IsBadValue(pVol, v) || IsEOCValue(pVol, v) || IsReservedValue(pVol, v);
+}
+
+BOOL CFATHelper::IsNextClusterValue(FATVOLUME* pVol, DWORD v)
+{
+    return !IsFreeValue(pVol, v) && !IsBadValue(pVol, v) && !IsEOCValue(pVol, v) && !IsReservedValue(pVol, v);
+}
+
+// ---------------------------------------------------------------------------
+// Entries
+
+BOOL CFATHelper::GetFATEntry(FATVOLUME* pVol, DWORD n, DWORD dwFAT, DWORD* pdwSector, DWORD* pdwOffset)
+{
+    DWORD dwOffset;
+    switch (pVol->m_bFATType) {
+    case FAT_TYPE_FAT12: dwOffset = n + n / 2; break;
+    case FAT_TYPE_FAT16: dwOffset = n * 2; break;
+    case FAT_TYPE_FAT32: dwOffset = n * 4; break;
+    default:
+        AppLogWarn(L"  Warning, cannot GetFATEntry, unsupported FAT type (0x%x)!", pVol->m_bFATType);
+        AppLogTrace(L"CFATHelper::GetFATEntry()");
+        return FALSE;
+    }
+    if (n > pVol->GetHighestCluster() || dwFAT >= pVol->m_dwNumFATs)
+        return FALSE;
+    *pdwSector = pVol->m_dwBootSector + pVol->m_dwReservedSectors + dwFAT * pVol->m_dwSectorsPerFAT +
+                 dwOffset / pVol->m_dwBytesPerSector;
+    *pdwOffset = dwOffset % pVol->m_dwBytesPerSector;
+    return TRUE;
+}
+
+BOOL CFATHelper::GetFATClusterValue(FATVOLUME* pVol, DWORD n, DWORD* pdwValue, LONG lFAT)
+{
+    DWORD dwFAT = ActiveCopy(pVol, lFAT);
+    DWORD s, off;
+    if (!GetFATEntry(pVol, n, dwFAT, &s, &off)) {
+        AppLogErr(L"  Failed to GetFATEntry, aborting GetFATClusterValue...");
+        return FALSE;
+    }
+    DWORD bps = pVol->m_dwBytesPerSector;
+    BOOL bTwo = pVol->m_bFATType == FAT_TYPE_FAT12 && off == bps - 1;
+    BYTE bytes[4] = {0, 0, 0, 0};
+    if (pVol->m_bFATCached && dwFAT == pVol->m_dwCachedFAT) {
+        BYTE* p = GetFATSectorsFromCache(pVol, s, bTwo ? 2 : 1);
+        if (p == NULL) {
+            pVol->m_dwFATMisses++;
+            AppLogErr(L"  GetFATClusterValue failed, because GetFATSectorsFromCache returned a NULL pointer");
+            return FALSE;
+        }
+        memcpy(bytes, p + off, pVol->m_bFATType == FAT_TYPE_FAT32 ? 4 : 2);
+    } else {
+        pVol->m_dwFATMisses++;
+        std::vector<BYTE> buf;
+        try {
+            buf.resize(bps * 2);
+        } catch (...) {
+            AppLogErr(L"  Failed to allocate %d bytes to hold a single sector, aborting...", bps);
+            return FALSE;
+        }
+        if (!ReadSectors(pVol, s, bTwo ? 2 : 1, buf.data())) {
+            AppLogErr(L"  Failed reading sector FAT sector %d (sector %d), aborting...", s - pVol->m_dwFirstFATSector, s);
+            return FALSE;
+        }
+        memcpy(bytes, buf.data() + off, pVol->m_bFATType == FAT_TYPE_FAT32 ? 4 : 2);
+    }
+    *pdwValue = DecodeEntry(pVol, bytes, n);
+    return TRUE;
+}
+
+BOOL CFATHelper::SetFATClusterValue(FATVOLUME* pVol, DWORD n, DWORD v, LONG lFAT)
+{
+    DWORD dwFAT = ActiveCopy(pVol, lFAT);
+    DWORD s, off;
+    if (!GetFATEntry(pVol, n, dwFAT, &s, &off)) {
+        AppLogErr(L"  Failed to GetFATEntry, aborting GetFATClusterValue...");
+        return FALSE;
+    }
+    DWORD bps = pVol->m_dwBytesPerSector;
+    BOOL bTwo = pVol->m_bFATType == FAT_TYPE_FAT12 && off == bps - 1;
+    BYTE dummy[2] = {0, 0};
+
+    if (pVol->m_bFATCached && dwFAT == pVol->m_dwCachedFAT) {
+        if (!pVol->m_bFATCacheDynamic) {
+            BYTE* p = GetFATSectorsFromCache(pVol, s, bTwo ? 2 : 1);
+            if (p == NULL) {
+                AppLogErr(L"  SetFATClusterValue failed, because GetFATSectorsFromCache returned a NULL pointer");
+                return FALSE;
+            }
+            p += off;
+            EncodeEntry(pVol, p, p + 1, EntryBytes(pVol) == 4 ? p + 2 : dummy,
+                        EntryBytes(pVol) == 4 ? p + 3 : dummy + 1, n, v);
+        } else {
+            // Change the slots themselves, one sector at a time; the dirty bit
+            // of the first protects it if fetching the second evicts it.
+            BYTE* p = GetFATSectorFromCache(pVol, s);
+            if (p == NULL) {
+                AppLogErr(L"  SetFATClusterValue failed, because GetFATSectorsFromCache returned a NULL pointer");
+                return FALSE;
+            }
+            if (!bTwo) {
+                p += off;
+                EncodeEntry(pVol, p, p + 1, EntryBytes(pVol) == 4 ? p + 2 : dummy,
+                            EntryBytes(pVol) == 4 ? p + 3 : dummy + 1, n, v);
+            } else {
+                BYTE* q = GetFATSectorsFromCache(pVol, s, 2);
+                if (q == NULL) {
+                    AppLogErr(L"  SetFATClusterValue failed, because GetFATSectorsFromCache returned a NULL pointer");
+                    return FALSE;
+                }
+                BYTE b0 = q[off], b1 = q[off + 1];
+                EncodeEntry(pVol, &b0, &b1, dummy, dummy + 1, n, v);
+                p = GetFATSectorFromCache(pVol, s);
+                if (p == NULL)
+                    return FALSE;
+                p[off] = b0;
+                if (!MarkFATCacheDirty(pVol, s))
+                    return FALSE;
+                BYTE* p2 = GetFATSectorFromCache(pVol, s + 1);
+                if (p2 == NULL)
+                    return FALSE;
+                p2[0] = b1;
+                if (!MarkFATCacheDirty(pVol, s + 1))
+                    return FALSE;
+                pVol->m_bFATChanged = TRUE;
+                return TRUE;
+            }
+        }
+        BOOL bOK = MarkFATCacheDirty(pVol, s);
+        if (bTwo && !MarkFATCacheDirty(pVol, s + 1))
+            bOK = FALSE;
+        pVol->m_bFATChanged = TRUE;
+        return bOK;
+    }
+
+    std::vector<BYTE> buf;
+    try {
+        buf.resize(bps * 2);
+    } catch (...) {
+        AppLogErr(L"  Failed to allocate %d bytes to hold a single sector, aborting...", bps);
+        return FALSE;
+    }
+    if (!ReadSectors(pVol, s, bTwo ? 2 : 1, buf.data())) {
+        AppLogErr(L"  Failed reading sector FAT sector %d (sector %d), aborting...", s - pVol->m_dwFirstFATSector, s);
+        return FALSE;
+    }
+    BYTE* p = buf.data() + off;
+    EncodeEntry(pVol, p, p + 1, EntryBytes(pVol) == 4 ? p + 2 : dummy, EntryBytes(pVol) == 4 ? p + 3 : dummy + 1, n, v);
+    BOOL bOK = WriteFATSector(pVol, s, buf.data());
+    if (bOK && bTwo)
+        bOK = WriteFATSector(pVol, s + 1, buf.data() + bps);
+    if (bOK)
+        pVol->m_bFATChanged = TRUE;
+    return bOK;
+}
+
+BOOL CFATHelper::SetFATClusterValueAll(FATVOLUME* pVol, DWORD n, DWORD v)
+{
+    BOOL bOK = TRUE;
+    for (DWORD i = 0; i < pVol->m_dwNumFATs; i++)
+        if (!SetFATClusterValue(pVol, n, v, (LONG)i))
+            bOK = FALSE;
+    return bOK;
+}
+
+BOOL CFATHelper::SetEOC(FATVOLUME* pVol, DWORD n)
+{
+    DWORD v = pVol->m_bFATType == FAT_TYPE_FAT12 ? 0xFF8 : pVol->m_bFATType == FAT_TYPE_FAT16 ? 0xFFF8 : 0x0FFFFFF8;
+    return SetFATClusterValueAll(pVol, n, v);
+}
+
+BOOL CFATHelper::SetFree(FATVOLUME* pVol, DWORD n)
+{
+    return SetFATClusterValueAll(pVol, n, 0);
+}
+
+DWORD CFATHelper::GetFirstSectorOfCluster(FATVOLUME* pVol, DWORD n)
+{
+    if (n < 2 || n > pVol->GetHighestCluster()) {
+        AppLogWarn(L"  GetFirstSectorOfCluster() received an invalid cluster number (%d)!", n);
+        return 0xFFFFFFFF;
+    }
+    return pVol->m_dwFirstDataSector + (n - 2) * pVol->m_dwSectorsPerCluster;
+}
+
+DWORD CFATHelper::SectorToCluster(FATVOLUME* pVol, DWORD s)
+{
+    if (s < pVol->m_dwFirstDataSector) {
+        AppLogWarn(L"  Sector %d is not in the data area of the volume!", s);
+        return 0;
+    }
+    return (s - pVol->m_dwFirstDataSector) / pVol->m_dwSectorsPerCluster + 2;
+}
+
+// ---------------------------------------------------------------------------
+// Chains
+
+BOOL CFATHelper::GetChain(FATVOLUME* pVol, DWORD dwFirst, std::vector<DWORD>& chain, DWORD* pdwStop)
+{
+    chain.clear();
+    if (pdwStop)
+        *pdwStop = 0;
+    DWORD dwHighest = pVol->GetHighestCluster();
+    if (dwFirst < 2 || dwFirst > dwHighest) {
+        AppLogErr(L"  Chain start %d is not a cluster of the volume, stopping...", dwFirst);
+        if (pdwStop)
+            *pdwStop = dwFirst;
+        return FALSE;
+    }
+    DWORD cur = dwFirst;
+    for (;;) {
+        // No chain can hold more clusters than the volume: one that does loops.
+        if (chain.size() >= pVol->m_dwClusterCount) {
+            AppLogErr(L"  Chain starting at cluster %d loops (stopped at cluster %d)...", dwFirst, cur);
+            if (pdwStop)
+                *pdwStop = cur;
+            return FALSE;
+        }
+        chain.push_back(cur);
+        DWORD v;
+        if (!GetFATClusterValue(pVol, cur, &v, -1))
+            return FALSE;
+        if (!IsNextClusterValue(pVol, v))
+            return TRUE;
+        if (v < 2 || v > dwHighest) {
+            AppLogErr(L"  Cluster %d of the chain starting at cluster %d links beyond the last cluster (%d), stopping...",
+                      cur, dwFirst, v);
+            if (pdwStop)
+                *pdwStop = cur;
+            return FALSE;
+        }
+        cur = v;
+    }
+}
+
+BOOL CFATHelper::FindFreeChain(FATVOLUME* pVol, DWORD L, BOOL bFromStart, BOOL bExact, DWORD* pdwStart,
+                               DWORD* pdwLen, BOOL bCheckRsv)
+{
+    AppLogTrace(L"CFATHelper::FindFreeChain(dwLen = %d, bSeekFromStartOfFAT = %s, bExactMatchOnly = %s, bCheckRsvMap = %s)...",
+                L, Bool(bFromStart), Bool(bExact), Bool(bCheckRsv));
+    DWORD E = pVol->m_dwClusterCount + 2;
+    BOOL bFound = FALSE;
+    DWORD dwStart = 0, dwLen = 0;
+    if (L == 0) {
+        // Nothing to look for.
+    } else if (bFromStart) {
+        Notify(0, E, 5, 2, 0);
+        DWORD bestStart = 0, bestLen = 0, runStart = 0, run = 0;
+        for (DWORD k = 2; k < E; k++) {
+            Notify(k, E, 6, 0, 0);
+            DWORD v;
+            if (!GetFATClusterValue(pVol, k, &v, -1))
+                break;
+            if (v != 0) {
+                if (bExact) {
+                    if (run == L) {
+                        dwStart = runStart; dwLen = L; bFound = TRUE;
+                        break;
+                    }
+                } else if (run > bestLen) {
+                    bestStart = runStart; bestLen = run;
+                }
+                run = 0;
+                continue;
+            }
+            if (bCheckRsv && IsClusterReserved(k))
+                continue;
+            if (run == 0)
+                runStart = k;
+            run++;
+            if (!bExact && run >= L) {
+                dwStart = runStart; dwLen = run; bFound = TRUE;
+                break;
+            }
+        }
+        if (!bFound && !bExact && bestLen > 0) {
+            dwStart = bestStart; dwLen = bestLen; bFound = TRUE;
+        }
+        Notify(E, E, 7, 0, 0);
+    } else {
+        DWORD total = E > L ? E - L : 0;
+        Notify(0, total, 5, total, 0);
+        if (L <= pVol->m_dwClusterCount) {
+            for (DWORD i = E - L; i >= 2 && !bFound; i--) {
+                Notify(E - L - i, E - L, 6, i, 0);
+                DWORD run = 0, runStart = 0;
+                for (DWORD k = i; k < E; k++) {
+                    DWORD v;
+                    if (!GetFATClusterValue(pVol, k, &v, -1) || v != 0)
+                        break;
+                    if (bCheckRsv && IsClusterReserved(k))
+                        continue;
+                    if (run == 0)
+                        runStart = k;
+                    run++;
+                    if (run >= L) {
+                        dwStart = runStart; dwLen = run; bFound = TRUE;
+                        break;
+                    }
+                }
+            }
+        }
+        Notify(total, total, 7, total, 0);
+    }
+    if (bFound) {
+        *pdwStart = dwStart;
+        *pdwLen = dwLen;
+        AppLogNotice(L"  Found a free chain (%d clusters long, starting at cluster %d)", dwLen, dwStart);
+    } else {
+        AppLogNotice(L"  Could not find a free chain...");
+    }
+    AppLogTrace(L"CFATHelper::FindFreeChain()");
+    return bFound;
+}
+
+BOOL CFATHelper::MoveChain(FATVOLUME* pVol, DWORD a, DWORD b, DWORD n)
+{
+    AppLogTrace(L"CFATHelper::MoveChain(dwSrc = %d, dwDest = %d, dwLen = %d)...", a, b, n);
+    Notify(0, n, 8, 0, 0);
+    DWORD dwSize = pVol->GetClusterSize();
+    std::vector<BYTE> buf;
+    try {
+        buf.resize(dwSize);
+    } catch (...) {
+        AppLogErr(L"  Failed to allocate %d bytes to hold a single cluster, aborting...", dwSize);
+        return FALSE;
+    }
+
+    // The copy covers exactly the measured chain and lands only on free
+    // clusters; anything else would overwrite data of other files.
+    BOOL bCopied = TRUE;
+    std::vector<DWORD> chain;
+    DWORD dwStop = 0;
+    if (n == 0 || !GetChain(pVol, a, chain, &dwStop) || chain.size() != n) {
+        AppLogErr(L"  The chain at cluster %d does not have %d clusters (walked %d), aborting...", a, n,
+                  (DWORD)chain.size());
+        bCopied = FALSE;
+    } else if (b < 2 || (ULONGLONG)b + n - 1 > pVol->GetHighestCluster()) {
+        AppLogErr(L"  The destination run (%d clusters at cluster %d) is outside the volume, aborting...", n, b);
+        bCopied = FALSE;
+    } else {
+        for (DWORD i = 0; i < n && bCopied; i++) {
+            DWORD v;
+            if (!GetFATClusterValue(pVol, b + i, &v, -1)) {
+                AppLogErr(L"  Error reading FAT (can't get the value of cluster %d) aborting!", b + i);
+                bCopied = FALSE;
+            } else if (v != 0) {
+                AppLogErr(L"  Destination cluster %d is not free (0x%x), aborting...", b + i, v);
+                bCopied = FALSE;
+            }
+        }
+    }
+    for (DWORD i = 0; i < n && bCopied; i++) {
+        if (!ReadCluster(pVol, chain[i], buf.data(), FALSE)) {
+            AppLogErr(L"  Error reading cluster %d, aborting!", chain[i]);
+            bCopied = FALSE;
+        } else if (!WriteCluster(pVol, b + i, buf.data())) {
+            AppLogErr(L"  Error writting cluster %d, aborting!", b + i);
+            bCopied = FALSE;
+        } else {
+            Notify(i, n, 9, chain[i], b + i);
+        }
+    }
+    Notify(n, n, 10, 0, 0);
+    if (!bCopied) {
+        Notify(2 * n, 2 * n, 13, 0, 0);
+        AppLogTrace(L"CFATHelper::MoveChain()");
+        return FALSE;
+    }
+
+    // Relink: the new chain is built completely before the old one is freed,
+    // so the source chain stays whole until the new one exists; each change
+    // is checked and every change is undone when one fails.
+    Notify(0, 2 * n, 11, 0, 0);
+    struct Change { DWORD dwCluster; DWORD dwOld; };
+    std::vector<Change> done;
+    DWORD dwLast = 0xFFFFFFFF;      // stored as the type's end value
+    BOOL bOK = TRUE;
+    DWORD dwLastOld = 0;
+    if (!GetFATClusterValue(pVol, chain[n - 1], &dwLastOld, -1))
+        bOK = FALSE;
+    for (DWORD i = 0; i < n && bOK; i++) {
+        DWORD v = i + 1 < n ? b + i + 1 : dwLast;
+        done.push_back({b + i, 0});
+        if (!SetFATClusterValueAll(pVol, b + i, v)) {
+            AppLogErr(L"  Could not set the value of cluster %d to %d...", b + i, v);
+            bOK = FALSE;
+        }
+    }
+    for (DWORD i = 0; i < n && bOK; i++) {
+        DWORD old = i + 1 < n ? chain[i + 1] : dwLastOld;
+        done.push_back({chain[i], old});
+        if (!SetFATClusterValueAll(pVol, chain[i], 0)) {
+            AppLogErr(L"  Could not free cluster %d...", chain[i]);
+            bOK = FALSE;
+        } else {
+            Notify(2 * (i + 1), 2 * n, 12, chain[i], b + i);
+        }
+    }
+    if (!bOK) {
+        AppLogErr(L"  Relinking the chain at cluster %d failed, restoring %d FAT entries...", a, (DWORD)done.size());
+        BOOL bRestored = TRUE;
+        for (size_t k = done.size(); k-- > 0;)
+            if (!SetFATClusterValueAll(pVol, done[k].dwCluster, done[k].dwOld))
+                bRestored = FALSE;
+        if (!bRestored)
+            AppLogErr(L"  Could not restore every FAT entry of the chain at cluster %d!", a);
+        if (pVol->m_bFATCached && pVol->m_bFATWriteBack)
+            FlushFATCache(pVol);
+    }
+    Notify(2 * n, 2 * n, 13, 0, 0);
+    AppLogTrace(L"CFATHelper::MoveChain()");
+    return bOK;
+}
+
+BOOL CFATHelper::CopyChain(FATVOLUME* pVol, const std::vector<DWORD>& src, std::vector<DWORD>& dest)
+{
+    AppLogTrace(L"CFATHelper::CopyChain()...");
+    std::vector<BYTE> buf;
+    try {
+        buf.resize(pVol->GetClusterSize());
+    } catch (...) {
+        AppLogErr(L"  Not enough memory...");
+        return FALSE;
+    }
+    if (dest.empty()) {
+        for (size_t j = 0; j < src.size(); j++) {
+            DWORD dwStart = 0, dwLen = 0;
+            if (!FindFreeChain(pVol, 1, TRUE, FALSE, &dwStart, &dwLen, TRUE) || dwLen < 1) {
+                AppLogErr(L"  Unable to find a free cluster, aborting...");
+                return FALSE;
+            }
+            dest.push_back(dwStart);
+            // Without a map the next search would hand out the same cluster.
+            if (g_pReservedMap == NULL) {
+                AppLogErr(L"  No reserved cluster map, unable to collect free clusters, aborting...");
+                return FALSE;
+            }
+            MarkClusterReserved(dwStart);
+        }
+    }
+    if (src.size() != dest.size()) {
+        AppLogErr(L"  Source chain size (%d) is different than destination chain size (%d), aborting",
+                  (DWORD)src.size(), (DWORD)dest.size());
+        return FALSE;
+    }
+    for (size_t j = 0; j < src.size(); j++) {
+        if (!ReadCluster(pVol, src[j], buf.data(), FALSE)) {
+            AppLogErr(L"  Error reading cluster %d, aborting...", src[j]);
+            return FALSE;
+        }
+        if (!WriteCluster(pVol, dest[j], buf.data())) {
+            AppLogErr(L"  Error writting cluster %d, aborting...", dest[j]);
+            return FALSE;
+        }
+    }
+    for (size_t j = 0; j + 1 < dest.size(); j++) {
+        if (!SetFATClusterValueAll(pVol, dest[j], dest[j + 1])) {
+            AppLogErr(L"  Could not set the value of cluster %d to %d...", dest[j], dest[j + 1]);
+            return FALSE;
+        }
+    }
+    if (!dest.empty() && !SetEOC(pVol, dest.back())) {
+        AppLogErr(L"  Could not terminate the chain ending at cluster %d, aborting...", dest.back());
+        return FALSE;
+    }
+    for (DWORD c : dest)
+        MarkClusterReserved(c);
+    AppLogTrace(L"CFATHelper::CopyChain");
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Reserved-cluster map
+
+BOOL CFATHelper::AllocateReservedMap(FATVOLUME* pVol)
+{
+    ReleaseReservedMap();
+    DWORD dwSize = (pVol->m_dwClusterCount / 8 + 1) * 2;
+    g_pReservedMap = (BYTE*)::LocalAlloc(LPTR, dwSize);
+    if (g_pReservedMap == NULL) {
+        AppLogWarn(L"  Failed to allocate %d bytes to cache the FAT reserved status buffer...", dwSize);
+        return FALSE;
+    }
+    g_dwReservedMapSize = dwSize;
+    AppLogNotice(L"  Allocated reserved FAT map buffer...");
+    return TRUE;
+}
+
+void CFATHelper::ReleaseReservedMap()
+{
+    if (g_pReservedMap) {
+        AppLogNotice(L"  Releasing reserved FAT map buffer...");
+        ::LocalFree(g_pReservedMap);
+    }
+    g_pReservedMap = NULL;
+    g_dwReservedMapSize = 0;
+}
+
+BOOL CFATHelper::IsClusterReserved(DWORD n)
+{
+    if (g_pReservedMap == NULL || n / 8 >= g_dwReservedMapSize)
+        return FALSE;
+    return (g_pReservedMap[n / 8] >> (n % 8)) & 1;
+}
+
+void CFATHelper::MarkClusterReserved(DWORD n)
+{
+    if (g_pReservedMap == NULL || n / 8 >= g_dwReservedMapSize)
+        return;
+    g_pReservedMap[n / 8] |= (BYTE)(1 << (n % 8));
+}
+
+void CFATHelper::CleanupAfterDefragmentation()
+{
+    AppLogTrace(L"CFATHelper::CleanupAfterDefragmentation()...");
+    ReleaseReservedMap();
+    AppLogTrace(L"CFATHelper::CleanupAfterDefragmentation()");
+}
+
+// ---------------------------------------------------------------------------
+// Dates
+
+WORD CFATHelper::PackFATDate(const SYSTEMTIME& st)
+{
+    return (WORD)((((st.wYear - 1980) & 0x7F) << 9) | ((st.wMonth & 0x0F) << 5) | (st.wDay & 0x1F));
+}
+
+WORD CFATHelper::PackFATTime(const SYSTEMTIME& st)
+{
+    return (WORD)((st.wHour << 11) | ((st.wMinute & 0x3F) << 5) | ((st.wSecond / 2) & 0x1F));
+}

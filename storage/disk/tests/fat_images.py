@@ -1,0 +1,452 @@
+#!/usr/bin/env python3
+"""Builds the FAT test images with mkfs.fat and mtools, and writes what the
+engine must find in them, decoded here independently and checked against
+minfo and mdir.
+
+usage: fat_images.py <output folder>
+"""
+import hashlib
+import lzma
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+
+OUT = sys.argv[1]
+ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+FORENSICS = "/usr/share/forensics-samples/fs.vfat.xz"
+
+
+def run(*args, check=True, **kw):
+    return subprocess.run(args, check=check, env=ENV, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, **kw).stdout.decode("utf-8", "replace")
+
+
+def mkfs(name, kib, fat, spc, nfats=2, extra=()):
+    path = os.path.join(OUT, name + ".img")
+    if os.path.exists(path):
+        os.remove(path)
+    run("mkfs.fat", "-C", path, str(kib), "-F", str(fat), "-s", str(spc), "-f", str(nfats),
+        "-i", "1234ABCD", *extra)
+    return path
+
+
+# ---------------------------------------------------------------------------
+# Independent decoding
+
+
+class Vol:
+    def __init__(self, path, offset=0):
+        self.f = open(path, "rb")
+        self.offset = offset
+        b = self.read(0, 512)
+        self.boot = b
+        u16 = lambda o: struct.unpack_from("<H", b, o)[0]
+        u32 = lambda o: struct.unpack_from("<I", b, o)[0]
+        self.bps = u16(11)
+        self.spc = b[13]
+        self.reserved = u16(14)
+        self.nfats = b[16]
+        self.rootents = u16(17)
+        self.totsec = u16(19) or u32(32)
+        self.media = b[21]
+        self.spf = u16(22) or u32(36)
+        self.hidden = u32(28)
+        self.rootsecs = (self.rootents * 32 + self.bps - 1) // self.bps
+        self.datasecs = self.totsec - self.reserved - self.nfats * self.spf - self.rootsecs
+        self.clusters = self.datasecs // self.spc
+        self.type = 12 if self.clusters < 4085 else 16 if self.clusters < 65525 else 32
+        start = offset // 512
+        self.start = start
+        self.firstfat = start + self.reserved
+        self.firstdata = start + self.reserved + self.nfats * self.spf + self.rootsecs
+        if self.type == 32:
+            self.rootclus = u32(44)
+            self.fsinfo = u16(48)
+            ext = 64
+        else:
+            self.rootclus = 0xFFFFFFFF
+            self.fsinfo = 0xFFFFFFFF
+            ext = 36
+        if b[ext + 2] == 0x29:
+            self.serial = u32(ext + 3)
+            self.label = b[ext + 7:ext + 18].decode("latin-1")
+        else:
+            self.serial = 0xFFFFFFFF
+            self.label = "N/A"
+        self.fat = self.read(self.reserved * self.bps, self.spf * self.bps)
+
+    def read(self, off, n):
+        self.f.seek(self.offset + off)
+        return self.f.read(n)
+
+    def entry(self, n):
+        if self.type == 12:
+            v = struct.unpack_from("<H", self.fat, n + n // 2)[0]
+            return (v >> 4) if n & 1 else (v & 0xFFF)
+        if self.type == 16:
+            return struct.unpack_from("<H", self.fat, 2 * n)[0]
+        return struct.unpack_from("<I", self.fat, 4 * n)[0] & 0x0FFFFFFF
+
+    def is_next(self, v):
+        eoc = {12: 0xFF8, 16: 0xFFF8, 32: 0x0FFFFFF8}[self.type]
+        return 2 <= v <= self.clusters + 1 and v < eoc - 8
+
+    def chain(self, c):
+        out = []
+        while 2 <= c <= self.clusters + 1 and len(out) <= self.clusters:
+            out.append(c)
+            v = self.entry(c)
+            if not self.is_next(v):
+                break
+            c = v
+        return out
+
+    def cluster(self, c):
+        cs = self.bps * self.spc
+        return self.read((self.firstdata - self.start) * self.bps + (c - 2) * cs, cs)
+
+    def dir_bytes(self, first):
+        if first == 0 and self.type != 32:
+            return self.read((self.reserved + self.nfats * self.spf) * self.bps, self.rootsecs * self.bps)
+        return b"".join(self.cluster(c) for c in self.chain(first))
+
+    def listdir(self, first):
+        data = self.dir_bytes(first)
+        lfn = ""
+        for i in range(0, len(data), 32):
+            e = data[i:i + 32]
+            if e[0] == 0:
+                break
+            if e[0] == 0xE5:
+                lfn = ""
+                continue
+            attr = e[11]
+            if attr & 0x0F == 0x0F:
+                if e[0] & 0x40:
+                    lfn = ""
+                part = e[1:11] + e[14:26] + e[28:32]
+                chars = []
+                for k in range(0, 26, 2):
+                    cu = struct.unpack_from("<H", part, k)[0]
+                    if cu in (0, 0xFFFF):
+                        break
+                    chars.append(cu)
+                lfn = struct.pack("<%dH" % len(chars), *chars).decode("utf-16-le", "surrogatepass") + lfn
+                continue
+            raw = bytearray(e[0:11])
+            if raw[0] == 5:
+                raw[0] = 0xE5
+            base = raw[0:8].decode("latin-1").rstrip(" ")
+            ext = raw[8:11].decode("latin-1").rstrip(" ")
+            short = base + ("." + ext if ext else "")
+            name = lfn or short
+            lfn = ""
+            first_c = struct.unpack_from("<H", e, 20)[0] * 65536 + struct.unpack_from("<H", e, 26)[0]
+            size = struct.unpack_from("<I", e, 28)[0]
+            yield name, short, attr, first_c, size
+
+    def walk(self, folder="\\", first=None):
+        if first is None:
+            first = self.rootclus if self.type == 32 else 0
+        for name, short, attr, fc, size in self.listdir(first):
+            yield folder, name, short, attr, fc, size
+            if attr & 0x10 and not attr & 0x08 and name not in (".", ".."):
+                sub = folder + ("" if folder.endswith("\\") else "\\") + name
+                yield from self.walk(sub, fc)
+
+
+def bpb_lines(v):
+    return [
+        "BytesPerSector=%d" % v.bps, "SectorsPerCluster=%d" % v.spc, "ReservedSectors=%d" % v.reserved,
+        "NumFATs=%d" % v.nfats, "RootEntries=%d" % v.rootents, "TotalSectors=%d" % v.totsec,
+        "Media=%d" % v.media, "SectorsPerFAT=%d" % v.spf, "HiddenSectors=%d" % v.hidden,
+        "FATType=%d" % {12: 1, 16: 2, 32: 3}[v.type], "ClusterCount=%d" % v.clusters,
+        "DataSectors=%d" % v.datasecs, "BootSector=%d" % v.start, "FirstFATSector=%d" % v.firstfat,
+        "FirstDataSector=%d" % v.firstdata, "RootCluster=%d" % v.rootclus, "FSInfoSector=%d" % v.fsinfo,
+        "Serial=%d" % v.serial, "Label=%s" % v.label,
+    ]
+
+
+def check_minfo(v, img):
+    """The decoding above must agree with mtools' own reading."""
+    text = run("minfo", "-i", img, "::")
+    want = {
+        r"sector size: (\d+)": v.bps,
+        r"cluster size: (\d+)": v.spc,
+        r"reserved \(boot\) sectors: (\d+)": v.reserved,
+        r"fats: (\d+)": v.nfats,
+        r"max available root directory slots: (\d+)": v.rootents,
+        r"hidden sectors: (\d+)": v.hidden,
+    }
+    for rx, val in want.items():
+        m = re.search(rx, text)
+        assert m and int(m.group(1)) == val, (img, rx, m and m.group(1), val)
+    m = re.search(r"media descriptor byte: 0x([0-9a-f]+)", text)
+    assert int(m.group(1), 16) == v.media
+    m = re.search(r"sectors per fat: (\d+)", text)
+    fatlen = int(m.group(1))
+    if fatlen == 0:
+        fatlen = int(re.search(r"Big fatlen=(\d+)", text).group(1))
+    assert fatlen == v.spf, (img, fatlen, v.spf)
+    small = int(re.search(r"small size: (\d+)", text).group(1))
+    m = re.search(r"big size: (\d+)", text)
+    big = int(m.group(1)) if m else 0
+    assert (small or big) == v.totsec
+    m = re.search(r"disk type=\"(FAT\d*)", text)
+    if m and v.type == 32:
+        assert m.group(1) == "FAT32"
+
+
+def mdir_listing(img):
+    """(path, size or None for folders) of every entry, read by mdir."""
+    # An empty volume makes mdir exit with 1 after its header.
+    text = run("mdir", "-/", "-a", "-i", img, "::", check=False)
+    out = []
+    folder = None
+    for line in text.splitlines():
+        m = re.match(r"^Directory for ::(.*)$", line)
+        if m:
+            folder = m.group(1).replace("/", "\\") or "\\"
+            continue
+        if folder is None or not line or line.startswith(" ") or line.startswith("\t"):
+            continue
+        short = line[0:8].rstrip()
+        ext = line[9:12].rstrip()
+        rest = line[12:].split(None, 3)
+        if len(rest) < 3:
+            continue
+        name = rest[3].strip() if len(rest) == 4 and rest[3].strip() else short + ("." + ext if ext else "")
+        size = None if rest[0] == "<DIR>" else int(rest[0])
+        out.append((folder, name, size))
+    return out
+
+
+def write_expect(v, img, name):
+    with open(os.path.join(OUT, name + ".bpb"), "w") as f:
+        f.write("\n".join(bpb_lines(v)) + "\n")
+    rows = list(v.walk())
+    with open(os.path.join(OUT, name + ".walk"), "w", encoding="utf-8") as f:
+        for folder, n, short, attr, fc, size in rows:
+            f.write("%s\t%s\t%s\t%d\t%d\t%d\n" % (folder, n, short, attr, fc, size))
+    # mdir must see the same entries (it hides the volume label, and shows
+    # short names in the case their lower-case flags ask for).
+    ours = sorted((fo.lower(), n.lower(), None if a & 0x10 else s) for fo, n, sh, a, fc, s in rows if not a & 0x08)
+    theirs = sorted((fo.lower(), n.lower(), s) for fo, n, s in mdir_listing(img))
+    assert ours == theirs, (name, set(ours) ^ set(theirs))
+
+
+def mcopy_in(img, data, dest):
+    src = os.path.join(OUT, "_src")
+    with open(src, "wb") as f:
+        f.write(data)
+    run("mcopy", "-o", "-i", img, src, "::" + dest)
+    os.remove(src)
+
+
+def blob(n, seed):
+    return hashlib.sha256(str(seed).encode()).digest() * (n // 32) + b"x" * (n % 32)
+
+
+def fill_tree(img, cluster):
+    run("mmd", "-i", img, "::/Documents")
+    run("mmd", "-i", img, "::/Documents/Reports 2026")
+    mcopy_in(img, blob(3 * cluster + 17, 1), "/Documents/Reports 2026/Quarterly summary.txt")
+    mcopy_in(img, b"", "/Documents/empty.dat")
+    mcopy_in(img, blob(100, 2), "/README.TXT")
+    mcopy_in(img, blob(10, 3), "/MAKEFILE")
+    mcopy_in(img, blob(777, 4), "/Ünïcödé naïve café.txt")
+    mcopy_in(img, blob(50, 5), "/日本語のファイル.txt")
+    mcopy_in(img, blob(1, 6), "/a.b")
+    mcopy_in(img, blob(5000, 7), "/A very long file name that spans several long entries.bin")
+    run("mmd", "-i", img, "::/Empty folder")
+    path = ""
+    for depth in range(12):
+        path += "/d%02d" % depth
+        run("mmd", "-i", img, "::" + path)
+    mcopy_in(img, blob(33, 8), path + "/deep.txt")
+    run("mmd", "-i", img, "::/Many")
+    for i in range(40):
+        mcopy_in(img, blob(i, 100 + i), "/Many/long name number %03d.txt" % i)
+
+
+def bpb_matrix():
+    images = []
+    # name, KiB, FAT width, sectors per cluster, FAT copies
+    for name, kib, fat, spc, nf in [
+        ("fat12_512", 1440, 12, 1, 2), ("fat12_2k", 4096, 12, 4, 1), ("fat12_32k", 65536, 12, 64, 2),
+        ("fat16_1k", 8192, 16, 2, 2), ("fat16_4k", 65536, 16, 8, 1), ("fat16_32k", 262144, 16, 64, 2),
+        ("fat32_512", 40960, 32, 1, 2), ("fat32_4k", 307200, 32, 8, 1), ("fat32_32k", 2200000, 32, 64, 2),
+    ]:
+        img = mkfs(name, kib, fat, spc, nf)
+        v = Vol(img)
+        assert v.type == fat, (name, v.type)
+        check_minfo(v, img)
+        write_expect(v, img, name)
+        images.append(name)
+    return images
+
+
+def partitioned():
+    """A card with a partition table: the volume starts at sector 63."""
+    vol = os.path.join(OUT, "_part.img")
+    if os.path.exists(vol):
+        os.remove(vol)
+    run("mkfs.fat", "-C", vol, "16384", "-F", "16", "-s", "4", "-i", "1234ABCD", "-h", "63")
+    img = os.path.join(OUT, "partitioned.img")
+    with open(img, "wb") as f:
+        mbr = bytearray(512)
+        size = os.path.getsize(vol) // 512
+        struct.pack_into("<BBBBBBBBII", mbr, 446, 0, 1, 1, 0, 6, 254, 63, 0, 63, size)
+        mbr[510:512] = b"\x55\xAA"
+        f.write(mbr + bytes(62 * 512))
+        with open(vol, "rb") as g:
+            shutil.copyfileobj(g, f)
+    os.remove(vol)
+    spec = img + "@@%d" % (63 * 512)
+    mcopy_in(spec, blob(1234, 9), "/INSIDE.TXT")
+    v = Vol(img, 63 * 512)
+    check_minfo(v, spec)
+    write_expect(v, spec, "partitioned")
+
+
+def forensics():
+    if not os.path.exists(FORENSICS):
+        return
+    img = os.path.join(OUT, "forensics.img")
+    with lzma.open(FORENSICS) as src, open(img, "wb") as dst:
+        shutil.copyfileobj(src, dst)
+    off = struct.unpack_from("<I", open(img, "rb").read(512), 454)[0] * 512
+    spec = img + "@@%d" % off
+    v = Vol(img, off)
+    check_minfo(v, spec)
+    write_expect(v, spec, "forensics")
+
+
+def trees():
+    for name, kib, fat, spc in [("tree12", 4096, 12, 2), ("tree16", 32768, 16, 4), ("tree32", 40960, 32, 1)]:
+        img = mkfs(name, kib, fat, spc)
+        fill_tree(img, 512 * spc)
+        write_expect(Vol(img), img, name)
+
+
+def file_hashes(img, v):
+    out = {}
+    for folder, n, short, attr, fc, size in v.walk():
+        if attr & 0x18:
+            continue
+        p = (folder.rstrip("\\") + "\\" + n).replace("\\", "/")
+        data = subprocess.run(["mtype", "-i", img, "::" + p], check=True, env=ENV,
+                              stdout=subprocess.PIPE).stdout
+        out[p] = hashlib.sha256(data).hexdigest()
+    return out
+
+
+def set_entry(f, v, n, val):
+    for copy in range(v.nfats):
+        base = (v.reserved + copy * v.spf) * v.bps
+        if v.type == 12:
+            off = n + n // 2
+            f.seek(base + off)
+            old = struct.unpack("<H", f.read(2))[0]
+            new = ((old & 0x000F) | (val << 4)) if n & 1 else ((old & 0xF000) | val)
+            f.seek(base + off)
+            f.write(struct.pack("<H", new & 0xFFFF))
+        elif v.type == 16:
+            f.seek(base + 2 * n)
+            f.write(struct.pack("<H", val))
+        else:
+            f.seek(base + 4 * n)
+            old = struct.unpack("<I", f.read(4))[0]
+            f.seek(base + 4 * n)
+            f.write(struct.pack("<I", (old & 0xF0000000) | val))
+
+
+def scatter(img, v, chain, holes):
+    """Moves every other cluster of a chain into the given free clusters."""
+    cs = v.bps * v.spc
+    new = list(chain)
+    for k, hole in zip(range(1, len(chain), 2), holes):
+        new[k] = hole
+    eoc = {12: 0xFFF, 16: 0xFFFF, 32: 0x0FFFFFFF}[v.type]
+    with open(img, "r+b") as f:
+        for old, c in zip(chain, new):
+            if old != c:
+                data = v.cluster(old)
+                f.seek((v.firstdata - v.start) * v.bps + (c - 2) * cs)
+                f.write(data)
+                set_entry(f, v, old, 0)
+        for i, c in enumerate(new):
+            set_entry(f, v, c, new[i + 1] if i + 1 < len(new) else eoc)
+
+
+def fsck_clean(img):
+    r = subprocess.run(["fsck.fat", "-n", img], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    assert r.returncode == 0, (img, r.stdout.decode())
+
+
+def fragmented():
+    """A volume whose file BIG.BIN runs through five holes, plus a lost chain
+    and a FAT32 root with one free slot left; the write tests use them."""
+    for name, kib, fat, spc in [("frag16", 16384, 16, 4), ("frag32", 40960, 32, 1), ("frag12", 1440, 12, 1)]:
+        img = mkfs(name, kib, fat, spc)
+        cs = 512 * spc
+        for i in range(10):
+            mcopy_in(img, blob(cs, 200 + i), "/F%d.BIN" % i)
+        for i in range(1, 10, 2):
+            run("mdel", "-i", img, "::/F%d.BIN" % i)
+        mcopy_in(img, blob(12 * cs - 100, 300), "/BIG.BIN")
+        mcopy_in(img, blob(3 * cs + 5, 301), "/AFTER.TXT")
+        v = Vol(img)
+        big = [r for r in v.walk() if r[1] == "BIG.BIN"][0]
+        holes = [c for c in range(2, v.clusters + 2) if v.entry(c) == 0][:5]
+        scatter(img, v, v.chain(big[4]), holes)
+        v = Vol(img)
+        chain = v.chain(big[4])
+        assert len(chain) == 12 and chain != list(range(chain[0], chain[0] + 12)), chain
+        fsck_clean(img)
+        write_expect(v, img, name)
+        with open(os.path.join(OUT, name + ".sha"), "w") as f:
+            for p, h in sorted(file_hashes(img, v).items()):
+                f.write("%s\t%s\n" % (p, h))
+
+    # A lost chain: LOST.DAT's entry is marked deleted while its clusters stay.
+    img = mkfs("lost16", 16384, 16, 4)
+    mcopy_in(img, blob(5000, 400), "/KEEP.TXT")
+    mcopy_in(img, blob(9000, 401), "/LOST.DAT")
+    v = Vol(img)
+    row = [r for r in v.walk() if r[1] == "LOST.DAT"][0]
+    with open(os.path.join(OUT, "lost16.lost"), "w") as f:
+        f.write("%d\t%d\t%s\n" % (row[4], row[5], hashlib.sha256(blob(9000, 401)).hexdigest()))
+    with open(img, "r+b") as f:
+        data = v.dir_bytes(0)
+        for i in range(0, len(data), 32):
+            if data[i:i + 11] == b"LOST    DAT":
+                f.seek((v.reserved + v.nfats * v.spf) * 512 + i)
+                f.write(b"\xE5")
+    write_expect(Vol(img), img, "lost16")
+
+    # FAT32, 512-byte clusters: 15 files leave exactly the last root slot.
+    img = mkfs("root32", 40960, 32, 1)
+    for i in range(15):
+        mcopy_in(img, blob(10 + i, 500 + i), "/R%02d.TXT" % i)
+    v = Vol(img)
+    assert len(v.chain(v.rootclus)) == 1 and len(list(v.listdir(v.rootclus))) == 15
+    write_expect(v, img, "root32")
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    names = bpb_matrix()
+    partitioned()
+    forensics()
+    trees()
+    fragmented()
+    with open(os.path.join(OUT, "ready"), "w") as f:
+        f.write("\n".join(names) + "\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,26 @@
+# Tests of the FAT engine on images made by mkfs.fat and mtools. The images
+# and what they must decode to come from fat_images.py (a ctest fixture);
+# the images the write tests change are checked by fat_write_verify.py with
+# fsck.fat and mtools.
+set(FAT_IMAGES ${CMAKE_BINARY_DIR}/fat_images)
+find_program(PYTHON3 python3 REQUIRED)
+
+add_test(NAME fat_images COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/fat_images.py ${FAT_IMAGES})
+set_tests_properties(fat_images PROPERTIES FIXTURES_SETUP fat_images)
+
+function(add_fat_test name)
+  add_wine_test(${name} SOURCES tests/${name}.cpp LIBS storage_disk ENV FAT_IMAGES=${FAT_IMAGES})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "wine;fat_images")
+endfunction()
+
+add_fat_test(fat_containers_test)
+add_fat_test(fat_bpb_test)
+add_fat_test(fat_entries_test)
+add_fat_test(fat_walk_test)
+add_fat_test(fat_write_test)
+set_tests_properties(fat_write_test PROPERTIES FIXTURES_SETUP fat_written)
+
+add_test(NAME fat_write_verify
+         COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/fat_write_verify.py ${FAT_IMAGES} ${CMAKE_BINARY_DIR}/fat_out)
+set_tests_properties(fat_write_verify PROPERTIES FIXTURES_REQUIRED "fat_images;fat_written")
