@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Draws the suite's pictures (our own art) as PNG and BMP files.
+
+Every picture is drawn here from simple shapes; magenta RGB(255, 0, 255) marks
+the transparent parts. Each picture exists in a low-resolution (QVGA) and a
+high-resolution (VGA) file, laid out as "\\Windows\\QLX\\<folder>\\<name>".
+
+    make_art.py <output folder>             suite pictures + test fixtures
+Writes manifest.txt (one "<path>\t<width>x<height>" line per file) last.
+"""
+import colorsys
+import os
+import struct
+import sys
+import zlib
+
+KEY = (255, 0, 255)
+
+
+class Canvas:
+    def __init__(self, w, h, fill=KEY):
+        self.w, self.h = w, h
+        self.px = [list(fill) * w for _ in range(h)]
+
+    def set(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][3 * x:3 * x + 3] = c
+
+    def get(self, x, y):
+        return tuple(self.px[y][3 * x:3 * x + 3])
+
+    def rect(self, x0, y0, x1, y1, c):
+        for y in range(max(0, y0), min(self.h, y1)):
+            for x in range(max(0, x0), min(self.w, x1)):
+                self.set(x, y, c)
+
+    def round_rect(self, x0, y0, x1, y1, r, c):
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                dx = max(x0 + r - x - 0.5, 0, x - (x1 - r) + 0.5)
+                dy = max(y0 + r - y - 0.5, 0, y - (y1 - r) + 0.5)
+                if dx * dx + dy * dy <= r * r:
+                    self.set(x, y, c)
+
+    def disc(self, cx, cy, r, c):
+        for y in range(int(cy - r), int(cy + r) + 1):
+            for x in range(int(cx - r), int(cx + r) + 1):
+                if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= r * r:
+                    self.set(x, y, c)
+
+    def triangle(self, x0, y0, x1, y1, c):
+        """An upward triangle in the box (x0, y0)-(x1, y1)."""
+        h = max(1, y1 - y0)
+        for y in range(y0, y1):
+            half = (x1 - x0) * (y - y0 + 1) / (2 * h)
+            mid = (x0 + x1) / 2
+            for x in range(int(mid - half), int(mid + half + 0.5)):
+                self.set(x, y, c)
+
+    def rows(self):
+        return [bytes(r) for r in self.px]
+
+
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def png_bytes(canvas):
+    raw = b"".join(b"\x00" + r for r in canvas.rows())
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", canvas.w, canvas.h, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def bmp_bytes(canvas):
+    stride = (canvas.w * 3 + 3) & ~3
+    body = b""
+    for r in reversed(canvas.rows()):  # bottom-up
+        bgr = bytearray()
+        for x in range(canvas.w):
+            red, green, blue = r[3 * x:3 * x + 3]
+            bgr += bytes((blue, green, red))
+        body += bytes(bgr) + b"\x00" * (stride - 3 * canvas.w)
+    header = struct.pack("<IiiHHIIiiII", 40, canvas.w, canvas.h, 1, 24, 0, len(body), 3780, 3780, 0, 0)
+    return b"BM" + struct.pack("<IHHI", 14 + 40 + len(body), 0, 0, 54) + header + body
+
+
+def hue(i, n, s=0.65, v=0.85):
+    r, g, b = colorsys.hsv_to_rgb((i % n) / n, s, v)
+    return (int(r * 255), int(g * 255), int(b * 255))
+
+
+def icon_strip(count, side):
+    """One row of square icons: a rounded tile per icon with one of three glyphs."""
+    c = Canvas(count * side, side)
+    pad = max(1, side // 16)
+    for i in range(count):
+        x0 = i * side
+        c.round_rect(x0 + pad, pad, x0 + side - pad, side - pad, side // 5, hue(i, count))
+        g = (250, 250, 250)
+        m = side // 4
+        kind = i % 3
+        if kind == 0:
+            c.disc(x0 + side / 2, side / 2, side / 5, g)
+        elif kind == 1:
+            c.rect(x0 + m, side // 2 - side // 10, x0 + side - m, side // 2 + side // 10 + 1, g)
+        else:
+            c.triangle(x0 + m, m, x0 + side - m, side - m, g)
+    return c
+
+
+def probe(w, h):
+    """Test picture: quarters of known colours, a magenta corner pixel."""
+    c = Canvas(w, h, (0, 0, 0))
+    c.rect(0, 0, w // 2, h // 2, (255, 0, 0))
+    c.rect(w // 2, 0, w, h // 2, (0, 255, 0))
+    c.rect(0, h // 2, w // 2, h, (0, 0, 255))
+    c.rect(w // 2, h // 2, w, h, (128, 64, 32))
+    c.set(w - 1, h - 1, KEY)
+    return c
+
+
+# (folder, file, width, height, drawing)
+SUITE = [
+    ("LKImages", "iconarray16.png", 55 * 16, 16, lambda: icon_strip(55, 16)),
+    ("LKImages", "iconarray.png", 55 * 32, 32, lambda: icon_strip(55, 32)),
+    ("LKImages", "iconarray64.png", 55 * 64, 64, lambda: icon_strip(55, 64)),
+]
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    out = sys.argv[1]
+    manifest = []
+
+    def write(rel, data, w, h):
+        path = os.path.join(out, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        manifest.append("%s\t%dx%d" % (rel, w, h))
+
+    for folder, name, w, h, draw in SUITE:
+        c = draw()
+        assert (c.w, c.h) == (w, h), name
+        write(os.path.join("Windows", "QLX", folder, name), png_bytes(c), w, h)
+
+    # Fixtures of the runtime's own tests: the same picture at both resolutions,
+    # as PNG and BMP, plus broken and oversized files.
+    fx = os.path.join("Windows", "QLX", "TestImages")
+    small, large = probe(16, 12), probe(32, 24)
+    write(os.path.join(fx, "probe.png"), png_bytes(small), 16, 12)
+    write(os.path.join(fx, "probeHR.png"), png_bytes(large), 32, 24)
+    write(os.path.join(fx, "probe.bmp"), bmp_bytes(small), 16, 12)
+    whole = png_bytes(large)
+    write(os.path.join(fx, "truncated.png"), whole[:len(whole) // 2], 0, 0)
+    write(os.path.join(fx, "notimage.png"), b"this is not a picture\n" * 8, 0, 0)
+    wide = Canvas(1, 1, (255, 255, 255))
+    wide.w = 20001
+    wide.px = [[255] * (3 * 20001)]
+    write(os.path.join(fx, "oversized.png"), png_bytes(wide), 20001, 1)
+
+    with open(os.path.join(out, "manifest.txt"), "w") as f:
+        f.write("\n".join(manifest) + "\n")
+
+
+if __name__ == "__main__":
+    main()
