@@ -54,6 +54,10 @@ int main()
     }
     if (command == L"write") {
         std::wstring file = Next(args);
+        // One quoted text is written without its quotes.
+        if (args.size() >= 2 && args.front() == L'"' && args.back() == L'"' &&
+            args.find(L'"', 1) == args.size() - 1)
+            args = args.substr(1, args.size() - 2);
         return WriteText(file, args) ? 0 : 2;
     }
     if (command == L"reboot" || command == L"poweroff") {

@@ -98,8 +98,9 @@ TEST(Shortcut, ReadAcceptsWhatTheShellAcceptsAndNothingElse)
         SetLastError(0xdeadbeef);
         EXPECT_EQ(SHGetShortcutTarget(L"\\Temp\\read.lnk", back, MAX_PATH), c.valid ? TRUE : FALSE);
         EXPECT_EQ(std::wstring(back), c.target);
-        if (!c.valid)
+        if (!c.valid) {
             EXPECT_EQ(GetLastError(), (DWORD)ERROR_BAD_FORMAT);
+        }
     }
 }
 

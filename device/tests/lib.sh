@@ -1,0 +1,29 @@
+# Shared by the device tooling's end-to-end tests.
+set -eu
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+export BUILD_DIR=${BUILD_DIR:-$ROOT/build}
+D=${CEDEV_TEST_DIR:?CEDEV_TEST_DIR names the test device folder}
+cedev() { python3 "$ROOT/device/cedev" "$@"; }
+export MTOOLS_SKIP_CHECK=1
+# The tests make their own X server when they need one.
+unset DISPLAY
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+mounted_under() { grep -F " $(printf '%s' "$1" | sed 's/ /\\040/g')/" /proc/mounts || true; }
+
+# A fresh device folder; never removed while something is mounted in it.
+fresh_device() {
+  if [ -f "$D/profile.ini" ]; then cedev stop "$D" >/dev/null 2>&1 || true; fi
+  [ -z "$(mounted_under "$D")" ] || fail "$D still has mounts"
+  rm -rf "$D"
+  cedev create "$D" "$@"
+}
+
+cleanup() { if [ -f "$D/profile.ini" ]; then cedev stop "$D" >/dev/null 2>&1 || true; fi; }
+trap cleanup EXIT
+
+has_fuse() { [ -e /dev/fuse ] && command -v fusefat >/dev/null; }
+
+# Writes a CE text shortcut: "<count>#<target>".
+make_link() { printf '%s#%s' "${#2}" "$2" > "$1"; }
