@@ -1,0 +1,389 @@
+// FAT layout of a card image: finding the volume, reading its boot sector,
+// counting free clusters and writing a fresh volume.
+#include "storage_internal.h"
+
+#include <cstring>
+#include <memory>
+
+namespace ce {
+namespace storage {
+
+namespace {
+
+WORD Word(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
+DWORD Dword(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
+void PutWord(BYTE* p, WORD v) { p[0] = (BYTE)v; p[1] = (BYTE)(v >> 8); }
+void PutDword(BYTE* p, DWORD v) { for (int i = 0; i < 4; ++i) p[i] = (BYTE)(v >> (8 * i)); }
+
+bool IsPowerOfTwo(DWORD v) { return v && !(v & (v - 1)); }
+
+bool IsFatPartitionType(BYTE t)
+{
+    return t == 0x01 || t == 0x04 || t == 0x06 || t == 0x0B || t == 0x0C || t == 0x0E;
+}
+
+}  // namespace
+
+bool ReadAt(HANDLE file, ULONGLONG offset, void* buf, DWORD len)
+{
+    LARGE_INTEGER pos;
+    pos.QuadPart = (LONGLONG)offset;
+    if (!SetFilePointerEx(file, pos, nullptr, FILE_BEGIN))
+        return false;
+    DWORD done = 0;
+    if (!ReadFile(file, buf, len, &done, nullptr))
+        return false;
+    if (done != len) {
+        SetLastError(ERROR_HANDLE_EOF);
+        return false;
+    }
+    return true;
+}
+
+bool WriteAt(HANDLE file, ULONGLONG offset, const void* buf, DWORD len)
+{
+    LARGE_INTEGER pos;
+    pos.QuadPart = (LONGLONG)offset;
+    if (!SetFilePointerEx(file, pos, nullptr, FILE_BEGIN))
+        return false;
+    DWORD done = 0;
+    if (!WriteFile(file, buf, len, &done, nullptr))
+        return false;
+    if (done != len) {
+        SetLastError(ERROR_DISK_FULL);
+        return false;
+    }
+    return true;
+}
+
+bool ImageSize(HANDLE file, ULONGLONG& size)
+{
+    LARGE_INTEGER li;
+    if (GetFileSizeEx(file, &li) && li.QuadPart > 0) {
+        size = (ULONGLONG)li.QuadPart;
+        return true;
+    }
+    // A block device has no file size; ask it for its length.
+    GET_LENGTH_INFORMATION len{};
+    DWORD got = 0;
+    if (::DeviceIoControl(file, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &len, sizeof(len), &got, nullptr)) {
+        size = (ULONGLONG)len.Length.QuadPart;
+        return true;
+    }
+    size = 0;
+    return false;
+}
+
+bool ParseBootSector(const BYTE* s, Layout& l)
+{
+    l = Layout();
+    if (s[510] != 0x55 || s[511] != 0xAA)
+        return false;
+    CE_BPB& b = l.bpb;
+    b.wBytesPerSector = Word(s + 11);
+    b.bSectorsPerCluster = s[13];
+    b.wReservedSectors = Word(s + 14);
+    b.bNumberOfFATs = s[16];
+    b.wRootEntries = Word(s + 17);
+    b.wTotalSectors = Word(s + 19);
+    b.bMediaDescriptor = s[21];
+    b.wSectorsPerFAT = Word(s + 22);
+    b.wSectorsPerTrack = Word(s + 24);
+    b.wHeads = Word(s + 26);
+    b.dwHiddenSectors = Dword(s + 28);
+    b.dwBigTotalSectors = Dword(s + 32);
+    if (b.wBytesPerSector != kSector || !IsPowerOfTwo(b.bSectorsPerCluster) || b.wReservedSectors == 0 ||
+        b.bNumberOfFATs == 0)
+        return false;
+    if (b.wSectorsPerFAT == 0) {
+        b.dwBigSectorsPerFAT = Dword(s + 36);
+        b.wExtFlags = Word(s + 40);
+        b.wFSVersion = Word(s + 42);
+        b.dwRootDirStartCluster = Dword(s + 44);
+        b.wFSInfoSector = Word(s + 48);
+        b.wBackupBootSector = Word(s + 50);
+    }
+    l.totalSectors = b.wTotalSectors ? b.wTotalSectors : b.dwBigTotalSectors;
+    l.fatSectors = b.wSectorsPerFAT ? b.wSectorsPerFAT : b.dwBigSectorsPerFAT;
+    l.rootSectors = (b.wRootEntries * 32u + kSector - 1) / kSector;
+    l.firstDataSector = b.wReservedSectors + b.bNumberOfFATs * l.fatSectors + l.rootSectors;
+    if (l.fatSectors == 0 || l.totalSectors <= l.firstDataSector)
+        return false;
+    l.clusters = (l.totalSectors - l.firstDataSector) / b.bSectorsPerCluster;
+    if (b.wSectorsPerFAT == 0)
+        l.fatBits = 32;
+    else
+        l.fatBits = l.clusters < 4085 ? 12 : 16;
+    // A FAT too small for its clusters would send readers past its end.
+    ULONGLONG fatBytes = (ULONGLONG)l.fatSectors * kSector;
+    if ((ULONGLONG)(l.clusters + 2) * l.fatBits / 8 > fatBytes)
+        return false;
+    return true;
+}
+
+bool FindVolume(HANDLE file, ULONGLONG imageSize, VolumeSpan& span)
+{
+    span = VolumeSpan();
+    ULONGLONG total = imageSize / kSector;
+    if (total > 0xFFFFFFFFull)
+        total = 0xFFFFFFFFull;
+    BYTE s[kSector];
+    if (!ReadAt(file, 0, s, kSector))
+        return false;
+    Layout l;
+    if (ParseBootSector(s, l)) {
+        span.sectors = (DWORD)total;
+        return true;
+    }
+    if (s[510] != 0x55 || s[511] != 0xAA)
+        return false;
+    // A partition table: the first entry that is a FAT partition, or that holds a FAT boot sector.
+    for (int i = 0; i < 4; ++i) {
+        const BYTE* e = s + 446 + 16 * i;
+        DWORD start = Dword(e + 8), count = Dword(e + 12);
+        if (e[4] == 0 || count == 0 || start == 0 || (ULONGLONG)start + count > total)
+            continue;
+        BYTE boot[kSector];
+        bool fat = IsFatPartitionType(e[4]);
+        if (!fat && ReadAt(file, (ULONGLONG)start * kSector, boot, kSector))
+            fat = ParseBootSector(boot, l);
+        if (fat) {
+            span.partitioned = true;
+            span.partitionSlot = i;
+            span.firstSector = start;
+            span.sectors = count;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CountFreeClusters(HANDLE file, const VolumeSpan& span, const Layout& l, DWORD& freeClusters)
+{
+    freeClusters = 0;
+    ULONGLONG fatOffset = ((ULONGLONG)span.firstSector + l.bpb.wReservedSectors) * kSector;
+    DWORD fatBytes = (DWORD)(((ULONGLONG)(l.clusters + 2) * l.fatBits + 7) / 8);
+    std::unique_ptr<BYTE[]> fat(new (std::nothrow) BYTE[fatBytes + 2]);
+    if (!fat) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    if (!ReadAt(file, fatOffset, fat.get(), fatBytes))
+        return false;
+    fat[fatBytes] = fat[fatBytes + 1] = 0;
+    for (DWORD c = 2; c < l.clusters + 2; ++c) {
+        DWORD v;
+        if (l.fatBits == 12) {
+            DWORD o = c + c / 2;
+            v = Word(&fat[o]);
+            v = (c & 1) ? (v >> 4) : (v & 0xFFF);
+        } else if (l.fatBits == 16) {
+            v = Word(&fat[c * 2]);
+        } else {
+            v = Dword(&fat[c * 4]) & 0x0FFFFFFF;
+        }
+        if (v == 0)
+            ++freeClusters;
+    }
+    return true;
+}
+
+namespace {
+
+// Sectors per cluster a fresh volume gets when the caller names none.
+DWORD DefaultClusterSectors(int bits, DWORD sectors)
+{
+    ULONGLONG bytes = (ULONGLONG)sectors * kSector;
+    const ULONGLONG MiB = 1024 * 1024;
+    if (bits == 12)
+        return bytes <= 2 * MiB ? 1 : bytes <= 4 * MiB ? 2 : bytes <= 8 * MiB ? 4 : bytes <= 16 * MiB ? 8 : 16;
+    if (bits == 16)
+        return bytes <= 64 * MiB ? 2 : bytes <= 128 * MiB ? 4 : bytes <= 256 * MiB ? 8 : bytes <= 512 * MiB ? 16
+             : bytes <= 1024 * MiB ? 32 : 64;
+    return bytes <= 260 * MiB ? 1 : bytes <= 8192 * MiB ? 8 : bytes <= 16384 * MiB ? 16 : 32;
+}
+
+struct Plan {
+    DWORD reserved, fatSectors, rootSectors, clusters;
+};
+
+// Sizes the FAT for the clusters it has to hold; false when the cluster count
+// does not fit the FAT width.
+bool PlanVolume(int bits, DWORD sectors, DWORD spc, DWORD fats, DWORD rootEntries, Plan& p)
+{
+    p.reserved = bits == 32 ? 32 : 1;
+    p.rootSectors = bits == 32 ? 0 : (rootEntries * 32 + kSector - 1) / kSector;
+    p.fatSectors = 0;
+    for (int guard = 0; guard < 64; ++guard) {
+        ULONGLONG meta = (ULONGLONG)p.reserved + (ULONGLONG)fats * p.fatSectors + p.rootSectors;
+        if (meta >= sectors)
+            return false;
+        p.clusters = (DWORD)((sectors - meta) / spc);
+        DWORD need = (DWORD)((((ULONGLONG)p.clusters + 2) * bits / 8 + kSector - 1) / kSector);
+        if (need <= p.fatSectors)
+            break;
+        p.fatSectors = need;
+    }
+    if (bits == 12)
+        return p.clusters >= 1 && p.clusters < 4085;
+    if (bits == 16)
+        return p.clusters >= 4085 && p.clusters < 65525;
+    return p.clusters >= 65525 && p.clusters < 0x0FFFFFF5;
+}
+
+bool ZeroRange(HANDLE file, ULONGLONG offset, ULONGLONG bytes)
+{
+    const DWORD chunk = 1024 * 1024;
+    std::unique_ptr<BYTE[]> zero(new BYTE[chunk]());
+    while (bytes) {
+        DWORD n = bytes > chunk ? chunk : (DWORD)bytes;
+        if (!WriteAt(file, offset, zero.get(), n))
+            return false;
+        offset += n;
+        bytes -= n;
+    }
+    return true;
+}
+
+}  // namespace
+
+DWORD FormatFat(HANDLE file, const VolumeSpan& span, const FormatParams& in)
+{
+    DWORD sectors = in.volumeSectors ? in.volumeSectors : span.sectors;
+    if (sectors > span.sectors || sectors < 16)
+        return ERROR_INVALID_PARAMETER;
+    DWORD fats = in.fats ? in.fats : 2;
+    if (fats > 2)
+        return ERROR_INVALID_PARAMETER;
+    int bits = in.fatBits;
+    DWORD rootEntries = in.rootEntries ? in.rootEntries : 512;
+    if (rootEntries % 16 || rootEntries > 0xFFF0)
+        return ERROR_INVALID_PARAMETER;
+    if (in.sectorsPerCluster && (!IsPowerOfTwo(in.sectorsPerCluster) || in.sectorsPerCluster > 128))
+        return ERROR_INVALID_PARAMETER;
+
+    // Without a named width, take the smallest one the size allows.
+    int widths[3] = {12, 16, 32};
+    Plan plan{};
+    DWORD spc = 0;
+    bool planned = false;
+    for (int w : widths) {
+        if (bits && w != bits)
+            continue;
+        if (in.sectorsPerCluster) {
+            spc = in.sectorsPerCluster;
+            planned = PlanVolume(w, sectors, spc, fats, rootEntries, plan);
+        } else {
+            // Start from the usual size and move the cluster size until the count fits the width.
+            DWORD start = DefaultClusterSectors(w, sectors);
+            for (DWORD c = start; c <= 128 && !planned; c *= 2)
+                if (PlanVolume(w, sectors, c, fats, rootEntries, plan)) { spc = c; planned = true; }
+            for (DWORD c = start / 2; c >= 1 && !planned; c /= 2)
+                if (PlanVolume(w, sectors, c, fats, rootEntries, plan)) { spc = c; planned = true; }
+        }
+        if (planned) {
+            bits = w;
+            break;
+        }
+    }
+    if (!planned)
+        return ERROR_INVALID_PARAMETER;
+
+    ULONGLONG base = (ULONGLONG)span.firstSector * kSector;
+    WORD heads = in.heads ? in.heads : 64;
+    WORD spt = in.sectorsPerTrack ? in.sectorsPerTrack : 32;
+
+    BYTE boot[kSector] = {};
+    boot[0] = 0xEB;
+    boot[1] = bits == 32 ? 0x58 : 0x3C;
+    boot[2] = 0x90;
+    memcpy(boot + 3, "CEFORMAT", 8);
+    PutWord(boot + 11, (WORD)kSector);
+    boot[13] = (BYTE)spc;
+    PutWord(boot + 14, (WORD)plan.reserved);
+    boot[16] = (BYTE)fats;
+    PutWord(boot + 17, bits == 32 ? 0 : (WORD)rootEntries);
+    PutWord(boot + 19, (bits != 32 && sectors < 65536) ? (WORD)sectors : 0);
+    boot[21] = 0xF8;
+    PutWord(boot + 22, bits == 32 ? 0 : (WORD)plan.fatSectors);
+    PutWord(boot + 24, spt);
+    PutWord(boot + 26, heads);
+    PutDword(boot + 28, span.firstSector);
+    PutDword(boot + 32, (bits != 32 && sectors < 65536) ? 0 : sectors);
+    DWORD serial = GetTickCount() ^ (GetCurrentProcessId() << 16) ^ sectors;
+    BYTE* ext = boot + 36;
+    if (bits == 32) {
+        PutDword(boot + 36, plan.fatSectors);
+        PutWord(boot + 40, 0);
+        PutWord(boot + 42, 0);
+        PutDword(boot + 44, 2);
+        PutWord(boot + 48, 1);
+        PutWord(boot + 50, 6);
+        ext = boot + 64;
+    }
+    ext[0] = 0x80;
+    ext[2] = 0x29;
+    PutDword(ext + 3, serial);
+    memcpy(ext + 7, "NO NAME    ", 11);
+    memcpy(ext + 18, bits == 12 ? "FAT12   " : bits == 16 ? "FAT16   " : "FAT32   ", 8);
+    // Boot code: a halt loop, so that nobody boots garbage.
+    BYTE* code = ext + 26;
+    code[0] = 0xF4;
+    code[1] = 0xEB;
+    code[2] = 0xFD;
+    boot[510] = 0x55;
+    boot[511] = 0xAA;
+
+    // Clear the metadata area, then write boot sector, FATs and root.
+    ULONGLONG metaSectors = (ULONGLONG)plan.reserved + (ULONGLONG)fats * plan.fatSectors + plan.rootSectors;
+    ULONGLONG clusterBytes = (ULONGLONG)spc * kSector;
+    if (!ZeroRange(file, base, metaSectors * kSector + (bits == 32 ? clusterBytes : 0)))
+        return GetLastError();
+    if (!in.quick) {
+        ULONGLONG dataBytes = (ULONGLONG)plan.clusters * clusterBytes;
+        if (!ZeroRange(file, base + metaSectors * kSector, dataBytes))
+            return GetLastError();
+    }
+    if (!WriteAt(file, base, boot, kSector))
+        return GetLastError();
+    if (bits == 32) {
+        BYTE info[kSector] = {};
+        PutDword(info, 0x41615252);
+        PutDword(info + 484, 0x61417272);
+        PutDword(info + 488, plan.clusters - 1);
+        PutDword(info + 492, 3);
+        PutDword(info + 508, 0xAA550000);
+        BYTE third[kSector] = {};
+        third[510] = 0x55;
+        third[511] = 0xAA;
+        if (!WriteAt(file, base + 1 * kSector, info, kSector) || !WriteAt(file, base + 2 * kSector, third, kSector) ||
+            !WriteAt(file, base + 6 * kSector, boot, kSector) || !WriteAt(file, base + 7 * kSector, info, kSector) ||
+            !WriteAt(file, base + 8 * kSector, third, kSector))
+            return GetLastError();
+    }
+    BYTE head[12] = {};
+    DWORD headLen;
+    if (bits == 12) {
+        head[0] = 0xF8; head[1] = 0xFF; head[2] = 0xFF;
+        headLen = 3;
+    } else if (bits == 16) {
+        head[0] = 0xF8; head[1] = 0xFF; head[2] = 0xFF; head[3] = 0xFF;
+        headLen = 4;
+    } else {
+        PutDword(head, 0x0FFFFFF8);
+        PutDword(head + 4, 0x0FFFFFFF);
+        PutDword(head + 8, 0x0FFFFFFF);  // the root folder's one cluster
+        headLen = 12;
+    }
+    for (DWORD f = 0; f < fats; ++f) {
+        ULONGLONG at = base + ((ULONGLONG)plan.reserved + (ULONGLONG)f * plan.fatSectors) * kSector;
+        if (!WriteAt(file, at, head, headLen))
+            return GetLastError();
+    }
+    if (!FlushFileBuffers(file))
+        return GetLastError();
+    return 0;
+}
+
+}  // namespace storage
+}  // namespace ce

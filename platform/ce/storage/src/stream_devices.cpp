@@ -1,0 +1,855 @@
+// Stream disk devices and volume devices over card images.
+#include "storage_internal.h"
+
+#include "ce/device.h"
+#if __has_include("ce/fs.h")
+#define CE_FS_NO_REDIRECT
+#include "ce/fs.h"
+#define CE_STORAGE_HAVE_FS 1
+#endif
+
+#include <algorithm>
+#include <cstring>
+#include <cwctype>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace ce {
+namespace storage {
+
+namespace {
+
+std::wstring Upper(std::wstring s)
+{
+    for (auto& c : s)
+        c = (wchar_t)towupper(c);
+    return s;
+}
+
+bool EqualNoCase(const std::wstring& a, const std::wstring& b)
+{
+    return a.size() == b.size() && Upper(a) == Upper(b);
+}
+
+// "Storage Card", "\Storage Card\" and "\storage card" name the same mount.
+std::wstring NormalMount(std::wstring m)
+{
+    while (!m.empty() && (m.back() == L'\\' || m.back() == L'/'))
+        m.pop_back();
+    if (m.empty() || m[0] != L'\\')
+        m.insert(m.begin(), L'\\');
+    return Upper(m);
+}
+
+bool IsDiskPrefix(const std::wstring& prefix)
+{
+    static const wchar_t* kPrefixes[] = {L"DSK", L"SDM", L"SMC", L"HSD", L"SDC"};
+    for (auto p : kPrefixes)
+        if (prefix == p)
+            return true;
+    return false;
+}
+
+// "XXXn:" is a stream device name.
+bool IsStreamName(const std::wstring& n)
+{
+    return n.size() == 5 && iswalpha(n[0]) && iswalpha(n[1]) && iswalpha(n[2]) && iswdigit(n[3]) && n[4] == L':';
+}
+
+std::wstring ImagePath(const std::wstring& value)
+{
+    std::wstring v = value;
+    if (v.empty())
+        return v;
+    if (v[0] == L'/') {
+        // A Unix path (a block device or an image outside the device folder).
+        std::replace(v.begin(), v.end(), L'/', L'\\');
+        return L"\\\\?\\unix" + v;
+    }
+    if ((v.size() > 1 && v[1] == L':') || (v.size() > 1 && v[0] == L'\\' && v[1] == L'\\'))
+        return v;
+    return DeviceDir() + v;
+}
+
+}  // namespace
+
+std::wstring ProfileFile()
+{
+    std::wstring dir = DeviceDir();
+    return dir.empty() ? dir : dir + L"profile.ini";
+}
+
+std::wstring ProfileString(const wchar_t* section, const std::wstring& key, const wchar_t* def)
+{
+    std::wstring file = ProfileFile();
+    if (file.empty())
+        return def;
+    wchar_t buf[1024];
+    GetPrivateProfileStringW(section, key.c_str(), def, buf, 1024, file.c_str());
+    return buf;
+}
+
+DWORD ProfileDword(const wchar_t* section, const std::wstring& key, DWORD def)
+{
+    std::wstring s = ProfileString(section, key, L"");
+    if (s.empty())
+        return def;
+    wchar_t* end = nullptr;
+    unsigned long long v = wcstoull(s.c_str(), &end, 0);
+    return (end && end != s.c_str()) ? (DWORD)v : def;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> ProfileSection(const wchar_t* section)
+{
+    std::vector<std::pair<std::wstring, std::wstring>> out;
+    std::wstring file = ProfileFile();
+    if (file.empty())
+        return out;
+    std::vector<wchar_t> buf(32768);
+    DWORD n = GetPrivateProfileSectionW(section, buf.data(), (DWORD)buf.size(), file.c_str());
+    for (DWORD i = 0; i < n && buf[i];) {
+        std::wstring line(&buf[i]);
+        i += (DWORD)line.size() + 1;
+        size_t eq = line.find(L'=');
+        if (eq == std::wstring::npos)
+            continue;
+        out.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    }
+    return out;
+}
+
+bool FindCard(const std::wstring& dev, Card& card)
+{
+    for (auto& kv : ProfileSection(L"streams")) {
+        if (!EqualNoCase(kv.first, dev))
+            continue;
+        card.dev = Upper(kv.first);
+        card.key = card.dev.substr(0, card.dev.size() - 1);
+        card.image = ImagePath(kv.second);
+        return !card.image.empty();
+    }
+    return false;
+}
+
+MountKind FindMount(const std::wstring& mountFolder, Card& card)
+{
+    std::wstring want = NormalMount(mountFolder);
+    for (auto& kv : ProfileSection(L"mounts")) {
+        if (NormalMount(kv.second) != want)
+            continue;
+        if (FindCard(kv.first, card))
+            return MountKind::Card;
+        // Mounts without a card: "NETn:" keys are network shares, others file stores.
+        return Upper(kv.first).compare(0, 3, L"NET") == 0 ? MountKind::Network : MountKind::Folder;
+    }
+    return MountKind::None;
+}
+
+namespace {
+
+struct OpenDevice {
+    enum Kind { Raw, Volume, Folder } kind;
+    Card card;
+    DWORD flags;
+    std::wstring mount;   // volume devices: the mount folder
+};
+
+struct CardState {
+    std::map<DWORD, DWORD> failures;   // sector -> failures so far
+    DWORD formatCalls = 0;
+    bool viewAway = false;
+};
+
+std::mutex g_lock;
+std::map<HANDLE, OpenDevice> g_open;
+std::map<std::wstring, CardState> g_cards;
+
+// A card's switch in [faults], "<key>.<name>".
+std::wstring Fault(const Card& c, const wchar_t* name, const wchar_t* def = L"")
+{
+    return ProfileString(L"faults", c.key + L"." + name, def);
+}
+
+std::wstring StoreValue(const Card& c, const wchar_t* name, const wchar_t* def = L"")
+{
+    return ProfileString(L"store", c.key + L"." + name, def);
+}
+
+bool ReadOnlyMedia(const Card& c)
+{
+    return ProfileDword(L"faults", c.key + L".ReadOnly", 0) != 0;
+}
+
+// "100-103,200" holds the sector?
+bool InRanges(const std::wstring& list, DWORD sector)
+{
+    size_t i = 0;
+    while (i < list.size()) {
+        size_t comma = list.find(L',', i);
+        std::wstring item = list.substr(i, comma == std::wstring::npos ? std::wstring::npos : comma - i);
+        i = comma == std::wstring::npos ? list.size() : comma + 1;
+        if (item.empty())
+            continue;
+        size_t dash = item.find(L'-');
+        DWORD lo = wcstoul(item.c_str(), nullptr, 0);
+        DWORD hi = dash == std::wstring::npos ? lo : wcstoul(item.c_str() + dash + 1, nullptr, 0);
+        if (sector >= lo && sector <= hi)
+            return true;
+    }
+    return false;
+}
+
+// First sector of the run that the card's bad list fails for this access, or -1.
+// A sector with a failure count fails that many times, then works.
+LONGLONG BadSectorIn(const Card& c, bool write, DWORD first, DWORD count)
+{
+    std::wstring list = Fault(c, write ? L"BadWrite" : L"BadRead");
+    if (list.empty())
+        return -1;
+    DWORD times = ProfileDword(L"faults", c.key + L".BadFailTimes", 0);
+    for (DWORD s = first; s - first < count; ++s) {
+        if (!InRanges(list, s))
+            continue;
+        if (times == 0)
+            return s;
+        std::lock_guard<std::mutex> g(g_lock);
+        DWORD& n = g_cards[c.dev].failures[s];
+        if (n < times) {
+            ++n;
+            return s;
+        }
+    }
+    return -1;
+}
+
+DWORD BadSectorError(const Card& c)
+{
+    return ProfileDword(L"faults", c.key + L".BadError", ERROR_CRC);
+}
+
+bool FileExists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Before the first raw write or format on a card, its file view goes away:
+// the writer leaves state\<card>.rawwriter and waits until the tooling has
+// removed state\<card>.mounted (the marker of a writable view). The view
+// comes back at the device's restart. Without a device there is no view.
+DWORD TakeFileViewAway(const Card& c)
+{
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        if (g_cards[c.dev].viewAway)
+            return 0;
+    }
+    std::wstring dir = DeviceDir();
+    if (!dir.empty()) {
+        std::wstring state = dir + L"state\\";
+        CreateDirectoryW(state.c_str(), nullptr);
+        HANDLE f = ::CreateFileW((state + c.key + L".rawwriter").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (f == INVALID_HANDLE_VALUE)
+            return GetLastError();
+        char text[32];
+        int len = wsprintfA(text, "%lu\n", GetCurrentProcessId());
+        DWORD done = 0;
+        WriteFile(f, text, (DWORD)len, &done, nullptr);
+        ::CloseHandle(f);
+        std::wstring marker = state + c.key + L".mounted";
+        DWORD timeout = ProfileDword(L"store", L"ViewReleaseTimeoutMs", 30000);
+        DWORD start = GetTickCount();
+        while (FileExists(marker) && GetTickCount() - start < timeout)
+            Sleep(50);
+        // A view that is still writable stays untouched: the write fails instead.
+        if (FileExists(marker))
+            return ERROR_SHARING_VIOLATION;
+    }
+    std::lock_guard<std::mutex> g(g_lock);
+    g_cards[c.dev].viewAway = true;
+    return 0;
+}
+
+struct Geometry {
+    ULONGLONG bytes = 0;
+    DWORD sectors = 0;
+    VolumeSpan span;
+    bool haveVolume = false;
+    Layout layout;
+};
+
+bool ReadGeometry(HANDLE file, Geometry& g)
+{
+    if (!ImageSize(file, g.bytes))
+        return false;
+    ULONGLONG s = g.bytes / kSector;
+    g.sectors = s > 0xFFFFFFFFull ? 0xFFFFFFFF : (DWORD)s;
+    if (FindVolume(file, g.bytes, g.span)) {
+        BYTE boot[kSector];
+        if (ReadAt(file, (ULONGLONG)g.span.firstSector * kSector, boot, kSector))
+            g.haveVolume = ParseBootSector(boot, g.layout);
+    }
+    return true;
+}
+
+void FillDiskInfo(const Card& c, const Geometry& g, DISK_INFO& di)
+{
+    di = DISK_INFO();
+    di.di_total_sectors = g.sectors;
+    di.di_bytes_per_sect = kSector;
+    if (g.haveVolume && g.layout.bpb.wHeads && g.layout.bpb.wSectorsPerTrack) {
+        di.di_heads = g.layout.bpb.wHeads;
+        di.di_sectors = g.layout.bpb.wSectorsPerTrack;
+    } else {
+        di.di_heads = 64;
+        di.di_sectors = 32;
+        di.di_flags |= DISK_INFO_FLAG_CHS_UNCERTAIN;
+    }
+    di.di_cylinders = g.sectors / (di.di_heads * di.di_sectors);
+    if (g.span.partitioned)
+        di.di_flags |= DISK_INFO_FLAG_MBR;
+    if (!g.haveVolume)
+        di.di_flags |= DISK_INFO_FLAG_UNFORMATTED;
+    if (ReadOnlyMedia(c))
+        di.di_flags |= DISK_INFO_FLAG_READONLY;
+}
+
+BOOL Fail(DWORD error, LPDWORD returned = nullptr)
+{
+    if (returned)
+        *returned = 0;
+    SetLastError(error);
+    return FALSE;
+}
+
+BOOL Succeed(LPDWORD returned, DWORD n)
+{
+    if (returned)
+        *returned = n;
+    SetLastError(0);
+    return TRUE;
+}
+
+BOOL DiskGetInfo(HANDLE h, const Card& c, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
+                 LPDWORD returned)
+{
+    // The forms "1234": output, input, legacy output, legacy input.
+    std::wstring forms = Fault(c, L"Geometry", L"1234");
+    bool legacy = code == DISK_IOCTL_GETINFO;
+    DISK_INFO* target = nullptr;
+    wchar_t form;
+    if (out && outSize >= sizeof(DISK_INFO)) {
+        target = (DISK_INFO*)out;
+        form = legacy ? L'3' : L'1';
+    } else if (in && inSize >= sizeof(DISK_INFO)) {
+        target = (DISK_INFO*)in;
+        form = legacy ? L'4' : L'2';
+    } else {
+        return Fail(ERROR_INVALID_PARAMETER, returned);
+    }
+    if (forms.find(form) == std::wstring::npos)
+        return Fail(ERROR_NOT_SUPPORTED, returned);
+    Geometry g;
+    if (!ReadGeometry(h, g))
+        return Fail(GetLastError(), returned);
+    FillDiskInfo(c, g, *target);
+    return Succeed(returned, target == out ? sizeof(DISK_INFO) : 0);
+}
+
+// ATA stores identifiers with the bytes of each pair swapped; an odd last byte stays in place.
+std::string SwapPairs(const std::string& s)
+{
+    std::string r = s;
+    for (size_t i = 0; i + 1 < r.size(); i += 2)
+        std::swap(r[i], r[i + 1]);
+    return r;
+}
+
+std::string Narrow(const std::wstring& w)
+{
+    std::string s;
+    for (wchar_t ch : w)
+        s += (char)(ch < 0x100 ? ch : '?');
+    return s;
+}
+
+BOOL DiskGetStorageId(const Card& c, LPVOID out, DWORD outSize, LPDWORD returned)
+{
+    std::wstring mode = Upper(Fault(c, L"StorageId"));
+    if (mode == L"ABSENT")
+        return Fail(ERROR_NOT_SUPPORTED, returned);
+    if (mode == L"FAIL")
+        return Fail(ERROR_GEN_FAILURE, returned);
+    if (mode == L"CRASH") {
+        // The driver takes the program down inside the call.
+        TerminateProcess(GetCurrentProcess(), 0xDEAD);
+    }
+    std::wstring manufacturer = StoreValue(c, L"ManufacturerID");
+    std::wstring serial = StoreValue(c, L"SerialNumber");
+    std::string body;
+    STORAGE_IDENTIFICATION head{};
+    DWORD offset = sizeof(head);
+    if (manufacturer.empty()) {
+        head.dwFlags |= MANUFACTUREID_INVALID;
+    } else {
+        head.dwManufactureIDOffset = offset;
+        std::string m = SwapPairs(Narrow(manufacturer));
+        body += m;
+        body += '\0';
+        offset += (DWORD)m.size() + 1;
+    }
+    if (serial.empty()) {
+        head.dwFlags |= SERIALNUM_INVALID;
+    } else {
+        head.dwSerialNumOffset = offset;
+        std::string s = SwapPairs(Narrow(serial));
+        body += s;
+        body += '\0';
+    }
+    head.dwSize = (DWORD)(sizeof(head) + body.size());
+    if (!out || outSize < sizeof(head))
+        return Fail(ERROR_INSUFFICIENT_BUFFER, returned);
+    if (outSize < head.dwSize) {
+        // Either the driver refuses a small buffer, or it answers the header
+        // with the size it needs (the default).
+        if (Upper(Fault(c, L"StorageIdSmallBuffer", L"oversize")) == L"FAIL") {
+            ((STORAGE_IDENTIFICATION*)out)->dwSize = head.dwSize;
+            return Fail(ERROR_INSUFFICIENT_BUFFER, returned);
+        }
+        memcpy(out, &head, sizeof(head));
+        return Succeed(returned, sizeof(head));
+    }
+    memcpy(out, &head, sizeof(head));
+    memcpy((BYTE*)out + sizeof(head), body.data(), body.size());
+    return Succeed(returned, head.dwSize);
+}
+
+BOOL DiskDeviceInfo(const Card& c, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned)
+{
+    STORAGEDEVICEINFO* info = nullptr;
+    if (in && inSize >= sizeof(STORAGEDEVICEINFO))
+        info = (STORAGEDEVICEINFO*)in;
+    else if (out && outSize >= sizeof(STORAGEDEVICEINFO))
+        info = (STORAGEDEVICEINFO*)out;
+    else
+        return Fail(ERROR_INVALID_PARAMETER, returned);
+    std::wstring profile = StoreValue(c, L"Profile", L"SDMemory");
+    memset(info->szProfile, 0, sizeof(info->szProfile));
+    lstrcpynW(info->szProfile, profile.c_str(), 32);
+    info->cbSize = sizeof(STORAGEDEVICEINFO);
+    info->dwDeviceClass = ProfileDword(L"store", c.key + L".DeviceClass", STORAGE_DEVICE_CLASS_BLOCK);
+    info->dwDeviceType = ProfileDword(L"store", c.key + L".DeviceType", STORAGE_DEVICE_TYPE_REMOVABLE_MEDIA);
+    DWORD flags = ProfileDword(L"store", c.key + L".DeviceFlags", STORAGE_DEVICE_FLAG_READWRITE);
+    if (ReadOnlyMedia(c))
+        flags = (flags & ~STORAGE_DEVICE_FLAG_READWRITE) | STORAGE_DEVICE_FLAG_READONLY;
+    info->dwDeviceFlags = flags;
+    return Succeed(returned, info == out ? sizeof(STORAGEDEVICEINFO) : 0);
+}
+
+BOOL DiskReadWrite(HANDLE h, const Card& c, bool write, LPVOID in, DWORD inSize, LPDWORD returned)
+{
+    const size_t head = offsetof(SG_REQ, sr_sglist);
+    if (!in || inSize < sizeof(SG_REQ))
+        return Fail(ERROR_INVALID_PARAMETER, returned);
+    SG_REQ* req = (SG_REQ*)in;
+    // The buffer list runs past the declared one-element array.
+    SG_BUF* list = (SG_BUF*)((BYTE*)in + head);
+    auto fail = [&](DWORD e) {
+        req->sr_status = e;
+        return Fail(e, returned);
+    };
+    if (req->sr_num_sg == 0 || req->sr_num_sg > MAX_SG_BUF || inSize < head + req->sr_num_sg * sizeof(SG_BUF))
+        return fail(ERROR_INVALID_PARAMETER);
+    ULONGLONG bytes = (ULONGLONG)req->sr_num_sec * kSector;
+    ULONGLONG room = 0;
+    for (DWORD i = 0; i < req->sr_num_sg; ++i) {
+        if (!list[i].sb_buf && list[i].sb_len)
+            return fail(ERROR_INVALID_PARAMETER);
+        room += list[i].sb_len;
+    }
+    if (room < bytes || bytes > 0x40000000ull)
+        return fail(ERROR_INVALID_PARAMETER);
+    ULONGLONG imageBytes = 0;
+    if (!ImageSize(h, imageBytes))
+        return fail(GetLastError());
+    if ((ULONGLONG)req->sr_start + req->sr_num_sec > imageBytes / kSector)
+        return fail(ERROR_INVALID_PARAMETER);
+    if (bytes == 0) {
+        req->sr_status = 0;
+        return Succeed(returned, 0);
+    }
+    std::vector<BYTE> data((size_t)bytes);
+    ULONGLONG offset = (ULONGLONG)req->sr_start * kSector;
+    if (!write) {
+        LONGLONG bad = BadSectorIn(c, false, req->sr_start, req->sr_num_sec);
+        // Sectors before a bad one still arrive; the call fails.
+        DWORD good = bad < 0 ? req->sr_num_sec : (DWORD)(bad - req->sr_start);
+        if (good && !ReadAt(h, offset, data.data(), good * kSector))
+            return fail(GetLastError());
+        size_t pos = 0;
+        size_t avail = (size_t)good * kSector;
+        for (DWORD i = 0; i < req->sr_num_sg && pos < avail; ++i) {
+            size_t n = std::min<size_t>(list[i].sb_len, avail - pos);
+            memcpy(list[i].sb_buf, data.data() + pos, n);
+            pos += n;
+        }
+        if (bad >= 0)
+            return fail(BadSectorError(c));
+    } else {
+        if (ReadOnlyMedia(c))
+            return fail(ERROR_WRITE_PROTECT);
+        size_t pos = 0;
+        for (DWORD i = 0; i < req->sr_num_sg && pos < data.size(); ++i) {
+            size_t n = std::min<size_t>(list[i].sb_len, data.size() - pos);
+            memcpy(data.data() + pos, list[i].sb_buf, n);
+            pos += n;
+        }
+        // A write that touches a bad sector changes nothing on the card.
+        if (BadSectorIn(c, true, req->sr_start, req->sr_num_sec) >= 0)
+            return fail(BadSectorError(c));
+        if (DWORD e = TakeFileViewAway(c))
+            return fail(e);
+        if (!WriteAt(h, offset, data.data(), (DWORD)bytes))
+            return fail(GetLastError());
+    }
+    req->sr_status = 0;
+    return Succeed(returned, 0);
+}
+
+BOOL DiskFormatMedia(HANDLE h, const Card& c, DWORD code, LPDWORD returned)
+{
+    // Which code erases the card: "new" (default), "legacy", "both" or "none".
+    std::wstring mode = Upper(Fault(c, L"FormatMedia", L"new"));
+    bool works = code == DISK_IOCTL_FORMAT_MEDIA ? (mode == L"LEGACY" || mode == L"BOTH")
+                                                 : (mode == L"NEW" || mode == L"BOTH");
+    if (!works)
+        return Fail(ERROR_NOT_SUPPORTED, returned);
+    if (ReadOnlyMedia(c))
+        return Fail(ERROR_WRITE_PROTECT, returned);
+    if (DWORD e = TakeFileViewAway(c))
+        return Fail(e, returned);
+    ULONGLONG size = 0;
+    if (!ImageSize(h, size))
+        return Fail(GetLastError(), returned);
+    const DWORD chunk = 1024 * 1024;
+    std::vector<BYTE> zero(chunk);
+    for (ULONGLONG at = 0; at < size; at += chunk) {
+        DWORD n = (DWORD)std::min<ULONGLONG>(chunk, size - at);
+        if (!WriteAt(h, at, zero.data(), n))
+            return Fail(GetLastError(), returned);
+    }
+    ::FlushFileBuffers(h);
+    return Succeed(returned, 0);
+}
+
+HANDLE OpenImage(const Card& c, bool write)
+{
+    return ::CreateFileW(c.image.c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0), FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// The volume's mount folder holds the running program?
+bool HoldsRunningProgram(const std::wstring& mountFolder)
+{
+    wchar_t module[MAX_PATH], mount[MAX_PATH];
+    if (!GetModuleFileNameW(nullptr, module, MAX_PATH))
+        return false;
+    std::wstring folder = mountFolder;
+#ifdef CE_STORAGE_HAVE_FS
+    folder = ToHostPath(folder);
+#endif
+    if (!GetFullPathNameW(folder.c_str(), MAX_PATH, mount, nullptr))
+        return false;
+    std::wstring m = Upper(mount), p = Upper(module);
+    if (!m.empty() && m.back() != L'\\')
+        m += L'\\';
+    return p.compare(0, m.size(), m) == 0;
+}
+
+BOOL VolumeFormat(const Card& c, const std::wstring& mountFolder, LPVOID in, DWORD inSize, LPDWORD returned)
+{
+    FormatParams p;
+    if (in && inSize >= sizeof(FMTVOLREQ)) {
+        const FMTVOLREQ* r = (const FMTVOLREQ*)in;
+        DWORD width = r->fv_flags & (FMTVOL_12BIT_FAT | FMTVOL_16BIT_FAT | FMTVOL_32BIT_FAT);
+        if (width == FMTVOL_12BIT_FAT)
+            p.fatBits = 12;
+        else if (width == FMTVOL_16BIT_FAT)
+            p.fatBits = 16;
+        else if (width == FMTVOL_32BIT_FAT)
+            p.fatBits = 32;
+        else
+            return Fail(ERROR_INVALID_PARAMETER, returned);
+        if ((r->fv_flags & FMTVOL_CLUSTER_SIZE) && r->fv_csecClus) {
+            // Callers send sectors or bytes; a value above the largest sector count is bytes.
+            DWORD v = r->fv_csecClus;
+            if (v > 128) {
+                if (v % kSector)
+                    return Fail(ERROR_INVALID_PARAMETER, returned);
+                v /= kSector;
+            }
+            p.sectorsPerCluster = v;
+        }
+        if ((r->fv_flags & FMTVOL_VOLUME_SIZE) && r->fv_csecVol)
+            p.volumeSectors = r->fv_csecVol;
+        if ((r->fv_flags & FMTVOL_ROOT_ENTRIES) && r->fv_cRootEntries)
+            p.rootEntries = r->fv_cRootEntries;
+        p.fats = (r->fv_flags & FMTVOL_BACKUP_FAT) ? 2 : 1;
+        p.quick = (r->fv_flags & FMTVOL_QUICK) != 0;
+    } else if (in && inSize) {
+        return Fail(ERROR_INVALID_PARAMETER, returned);
+    }
+    // A scripted error sequence for the first calls ("87,31").
+    std::wstring errors = Fault(c, L"FormatVolumeErrors");
+    if (!errors.empty()) {
+        DWORD call;
+        {
+            std::lock_guard<std::mutex> g(g_lock);
+            call = g_cards[c.dev].formatCalls++;
+        }
+        size_t i = 0;
+        for (DWORD k = 0; i < errors.size(); ++k) {
+            size_t comma = errors.find(L',', i);
+            DWORD e = wcstoul(errors.c_str() + i, nullptr, 0);
+            if (k == call && e)
+                return Fail(e, returned);
+            i = comma == std::wstring::npos ? errors.size() : comma + 1;
+        }
+    }
+    if (HoldsRunningProgram(mountFolder))
+        return Fail(ERROR_ACCESS_DENIED, returned);
+    if (ReadOnlyMedia(c))
+        return Fail(ERROR_WRITE_PROTECT, returned);
+    if (DWORD e = TakeFileViewAway(c))
+        return Fail(e, returned);
+    HANDLE f = OpenImage(c, true);
+    if (f == INVALID_HANDLE_VALUE)
+        return Fail(GetLastError(), returned);
+    Geometry g;
+    DWORD err = 0;
+    if (!ReadGeometry(f, g)) {
+        err = GetLastError();
+    } else {
+        VolumeSpan span = g.span;
+        if (!g.span.sectors) {
+            // No volume yet (a blank card): the whole card becomes one.
+            span = VolumeSpan();
+            span.sectors = g.sectors;
+        }
+        DISK_INFO di;
+        FillDiskInfo(c, g, di);
+        p.heads = (WORD)di.di_heads;
+        p.sectorsPerTrack = (WORD)di.di_sectors;
+        err = FormatFat(f, span, p);
+        if (!err && span.partitioned) {
+            // Keep the partition type in step with the new FAT width.
+            Layout l;
+            BYTE boot[kSector], mbr[kSector];
+            if (ReadAt(f, (ULONGLONG)span.firstSector * kSector, boot, kSector) && ParseBootSector(boot, l) &&
+                ReadAt(f, 0, mbr, kSector)) {
+                BYTE& type = mbr[446 + 16 * span.partitionSlot + 4];
+                type = l.fatBits == 32 ? 0x0C : l.fatBits == 16 ? (l.totalSectors < 65536 ? 0x04 : 0x06) : 0x01;
+                if (!WriteAt(f, 0, mbr, kSector))
+                    err = GetLastError();
+            }
+        }
+    }
+    ::CloseHandle(f);
+    if (err)
+        return Fail(err, returned);
+    return Succeed(returned, 0);
+}
+
+BOOL VolumeIoctl(const OpenDevice& d, const std::wstring& mount, DWORD code, LPVOID in, DWORD inSize, LPVOID out,
+                 DWORD outSize, LPDWORD returned)
+{
+    if (code == IOCTL_DISK_FORMAT_VOLUME)
+        return VolumeFormat(d.card, mount, in, inSize, returned);
+    if (code != IOCTL_DISK_GET_VOLUME_PARAMETERS && code != IOCTL_DISK_GET_FREE_SPACE)
+        return Fail(ERROR_NOT_SUPPORTED, returned);
+    HANDLE f = OpenImage(d.card, false);
+    if (f == INVALID_HANDLE_VALUE)
+        return Fail(GetLastError(), returned);
+    Geometry g;
+    DWORD err = 0;
+    DWORD n = 0;
+    if (!ReadGeometry(f, g)) {
+        err = GetLastError();
+    } else if (!g.haveVolume) {
+        err = ERROR_UNRECOGNIZED_VOLUME;
+    } else if (code == IOCTL_DISK_GET_VOLUME_PARAMETERS) {
+        if (!out || outSize < sizeof(DEVPB)) {
+            err = ERROR_INSUFFICIENT_BUFFER;
+        } else {
+            DEVPB pb{};
+            DISK_INFO di;
+            FillDiskInfo(d.card, g, di);
+            pb.bSplFunctions = 0;
+            pb.bDeviceType = (BYTE)ProfileDword(L"store", d.card.key + L".DosDeviceType", 5);
+            pb.wDeviceAttrs = (WORD)ProfileDword(L"store", d.card.key + L".DosDeviceAttrs", 0);
+            DWORD cyl = g.layout.totalSectors / (di.di_heads * di.di_sectors);
+            pb.wCylinders = (WORD)std::min<DWORD>(cyl, 0xFFFF);
+            pb.bMediaType = (BYTE)ProfileDword(L"store", d.card.key + L".MediaType", 5);
+            pb.Bpb = g.layout.bpb;
+            memcpy(out, &pb, sizeof(pb));
+            n = sizeof(pb);
+        }
+    } else {
+        DWORD freeClusters = 0;
+        if (!out || outSize < sizeof(CE_FREE_SPACE)) {
+            err = ERROR_INSUFFICIENT_BUFFER;
+        } else if (!CountFreeClusters(f, g.span, g.layout, freeClusters)) {
+            err = GetLastError();
+        } else {
+            CE_FREE_SPACE fs{g.layout.bpb.bSectorsPerCluster, kSector, freeClusters, g.layout.clusters};
+            memcpy(out, &fs, sizeof(fs));
+            n = sizeof(fs);
+        }
+    }
+    ::CloseHandle(f);
+    if (err)
+        return Fail(err, returned);
+    return Succeed(returned, n);
+}
+
+}  // namespace
+
+}  // namespace storage
+
+void ResetStorage()
+{
+    std::lock_guard<std::mutex> g(storage::g_lock);
+    storage::g_cards.clear();
+}
+
+}  // namespace ce
+
+using namespace ce::storage;
+
+extern "C" {
+
+HANDLE WINAPI ce_CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
+                             DWORD flags, HANDLE templateFile)
+{
+    std::wstring n = name ? name : L"";
+    // "\<mount>\VOL:" names the file-system side of a mounted volume.
+    if (n.size() > 5 && Upper(n.substr(n.size() - 5)) == L"\\VOL:") {
+        std::wstring mount = n.substr(0, n.size() - 5);
+        Card card;
+        MountKind kind = FindMount(mount, card);
+        if (kind == MountKind::None || kind == MountKind::Network) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
+        // The handle is a token; requests open the image while they run, so
+        // the volume device never locks the card against its file view.
+        HANDLE token = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!token)
+            return INVALID_HANDLE_VALUE;
+        OpenDevice d{kind == MountKind::Card ? OpenDevice::Volume : OpenDevice::Folder, card, flags, mount};
+        std::lock_guard<std::mutex> g(g_lock);
+        g_open[token] = d;
+        SetLastError(0);
+        return token;
+    }
+    if (IsStreamName(n)) {
+        Card card;
+        if (!FindCard(n, card)) {
+            if (IsDiskPrefix(Upper(n.substr(0, 3)))) {
+                SetLastError(ERROR_DEV_NOT_EXIST);
+                return INVALID_HANDLE_VALUE;
+            }
+            return ::CreateFileW(name, access, share, sa, disposition, flags, templateFile);
+        }
+        if (DWORD e = ProfileDword(L"faults", card.key + L".OpenError", 0)) {
+            SetLastError(e);
+            return INVALID_HANDLE_VALUE;
+        }
+        DWORD imageAccess = GENERIC_READ | (ReadOnlyMedia(card) ? 0 : GENERIC_WRITE);
+        // Write-through goes on to the image; the host page cache still sits below.
+        HANDLE h = ::CreateFileW(card.image.c_str(), imageAccess, share, nullptr, OPEN_EXISTING,
+                                 flags & FILE_FLAG_WRITE_THROUGH, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return h;
+        std::lock_guard<std::mutex> g(g_lock);
+        g_open[h] = OpenDevice{OpenDevice::Raw, card, flags, L""};
+        SetLastError(0);
+        return h;
+    }
+    return ::CreateFileW(name, access, share, sa, disposition, flags, templateFile);
+}
+
+BOOL WINAPI ce_DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
+                               LPDWORD returned, LPOVERLAPPED overlapped)
+{
+    OpenDevice d;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        auto it = g_open.find(device);
+        if (it == g_open.end())
+            return ::DeviceIoControl(device, code, in, inSize, out, outSize, returned, overlapped);
+        d = it->second;
+    }
+    if (d.kind == OpenDevice::Folder)
+        return Fail(ERROR_NOT_SUPPORTED, returned);
+    if (d.kind == OpenDevice::Volume)
+        return VolumeIoctl(d, d.mount, code, in, inSize, out, outSize, returned);
+    switch (code) {
+    case IOCTL_DISK_GETINFO:
+    case DISK_IOCTL_GETINFO:
+        return DiskGetInfo(device, d.card, code, in, inSize, out, outSize, returned);
+    case IOCTL_DISK_GET_STORAGEID:
+        return DiskGetStorageId(d.card, out, outSize, returned);
+    case IOCTL_DISK_DEVICE_INFO:
+        return DiskDeviceInfo(d.card, in, inSize, out, outSize, returned);
+    case DISK_IOCTL_READ:
+        return DiskReadWrite(device, d.card, false, in, inSize, returned);
+    case DISK_IOCTL_WRITE:
+        return DiskReadWrite(device, d.card, true, in, inSize, returned);
+    case DISK_IOCTL_FORMAT_MEDIA:
+    case IOCTL_DISK_FORMAT_MEDIA:
+        return DiskFormatMedia(device, d.card, code, returned);
+    default:
+        return Fail(ERROR_NOT_SUPPORTED, returned);
+    }
+}
+
+BOOL WINAPI ce_CloseHandle(HANDLE handle)
+{
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        g_open.erase(handle);
+    }
+    return ::CloseHandle(handle);
+}
+
+BOOL WINAPI ce_FlushFileBuffers(HANDLE handle)
+{
+    OpenDevice d;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        auto it = g_open.find(handle);
+        if (it == g_open.end())
+            return ::FlushFileBuffers(handle);
+        d = it->second;
+    }
+    if (d.kind == OpenDevice::Raw)
+        return ::FlushFileBuffers(handle);
+    if (d.kind == OpenDevice::Folder)
+        return TRUE;
+    // Flushing a volume device flushes its image.
+    HANDLE f = ::CreateFileW(d.card.image.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        f = ::CreateFileW(d.card.image.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return FALSE;
+    BOOL ok = ::FlushFileBuffers(f) || GetLastError() == ERROR_ACCESS_DENIED;
+    ::CloseHandle(f);
+    return ok;
+}
+
+}  // extern "C"
