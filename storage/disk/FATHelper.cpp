@@ -381,15 +381,31 @@ DWORD CFATHelper::GetBootSectorNumber(FATVOLUME* pVol)
     return dwFound;
 }
 
-// A boot sector is only taken as the volume start when the first FAT behind
-// it begins with the media byte; this tells a FAT32 backup boot sector (found
-// first when the primary is damaged) from the real start.
-static BOOL FATStartsWithMedia(FATVOLUME* pVol, DWORD dwStart)
+// A FAT32 boot sector found first may be the backup of a damaged primary
+// (BPB_BkBootSec sectors further on). It is only the volume start when the
+// first FAT behind it begins with the media byte; otherwise, when the FAT
+// behind the primary's place does, the volume starts there.
+static BOOL FATStartsWithMedia(FATVOLUME* pVol, DWORD dwStart, DWORD dwReserved, BYTE bMedia, DWORD dwBps)
 {
-    std::vector<BYTE> sector(pVol->m_dwBytesPerSector);
-    if (!pVol->m_pIO->ReadSectors(dwStart + pVol->m_dwReservedSectors, 1, pVol->m_dwBytesPerSector, sector.data()))
+    std::vector<BYTE> sector(dwBps);
+    if (!pVol->m_pIO->ReadSectors(dwStart + dwReserved, 1, dwBps, sector.data()))
         return FALSE;
-    return sector[0] == pVol->m_bMedia && sector[1] == 0xFF && sector[2] == 0xFF;
+    return sector[0] == bMedia && sector[1] == 0xFF && sector[2] == 0xFF;
+}
+
+static DWORD VolumeStartFor(FATVOLUME* pVol, DWORD s, const BYTE* p)
+{
+    DWORD dwBps = Get16(p + 11);
+    if (!IsValidSectorSize(dwBps) || Get16(p + 22) != 0)
+        return s;
+    DWORD dwBk = Get16(p + 50), dwReserved = Get16(p + 14);
+    if (dwBk == 0 || s < dwBk || dwBk >= dwReserved)
+        return s;
+    if (FATStartsWithMedia(pVol, s, dwReserved, p[21], dwBps) ||
+        !FATStartsWithMedia(pVol, s - dwBk, dwReserved, p[21], dwBps))
+        return s;
+    AppLogWarn(L"  Sector %d holds the backup boot sector, the volume starts at sector %d", s, s - dwBk);
+    return s - dwBk;
 }
 
 BOOL CFATHelper::OpenBPB(FATVOLUME* pVol)
@@ -403,7 +419,7 @@ BOOL CFATHelper::OpenBPB(FATVOLUME* pVol)
         if (!ReadSectors(pVol, s, 1, buf.data())) {
             AppLogErr(L"  Failed reading, aborting...");
         } else {
-            pVol->m_dwBootSector = s;
+            pVol->m_dwBootSector = VolumeStartFor(pVol, s, buf.data());
             bParsed = ParseBPB(pVol, buf.data());
             if (!bParsed)
                 AppLogErr(L"  Error parsing the BPB, aborting...");
@@ -419,24 +435,10 @@ BOOL CFATHelper::OpenBPB(FATVOLUME* pVol)
                 continue;
             }
             // The sector where the BPB was found is the volume start.
-            pVol->m_dwBootSector = t;
+            pVol->m_dwBootSector = VolumeStartFor(pVol, t, buf.data());
             bParsed = ParseBPB(pVol, buf.data());
             if (!bParsed)
                 AppLogErr(L"  Error parsing the BPB, aborting...");
-        }
-    }
-    if (bParsed && pVol->m_bFATType == FAT_TYPE_FAT32) {
-        DWORD dwBk = Get16(buf.data() + 50);
-        DWORD dwStart = pVol->m_dwBootSector;
-        if (dwBk != 0 && dwStart >= dwBk && !FATStartsWithMedia(pVol, dwStart) &&
-            FATStartsWithMedia(pVol, dwStart - dwBk) &&
-            (ULONGLONG)dwStart - dwBk + pVol->m_dwTotalSectors <= pVol->m_dwDeviceSectors) {
-            AppLogWarn(L"  Sector %d holds the backup boot sector, the volume starts at sector %d",
-                       dwStart, dwStart - dwBk);
-            DWORD dwDelta = dwBk;
-            pVol->m_dwBootSector -= dwDelta;
-            pVol->m_dwFirstDataSector -= dwDelta;
-            pVol->m_dwFirstFATSector -= dwDelta;
         }
     }
     AppLogTrace(L"CFATHelper::OpenBPB()");
