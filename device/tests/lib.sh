@@ -20,7 +20,13 @@ fresh_device() {
   cedev create "$D" "$@"
 }
 
-cleanup() { if [ -f "$D/profile.ini" ]; then cedev stop "$D" >/dev/null 2>&1 || true; fi; }
+# Stops the device; after a pass its folder goes too (a prefix is about 700 MB),
+# after a failure it stays for a look.
+cleanup() {
+  local rc=$?
+  if [ -f "$D/profile.ini" ]; then cedev stop "$D" >/dev/null 2>&1 || true; fi
+  if [ $rc = 0 ] && [ -z "$(mounted_under "$D")" ]; then rm -rf "$D" "$D.png"; fi
+}
 trap cleanup EXIT
 
 has_fuse() { [ -e /dev/fuse ] && command -v fusefat >/dev/null; }

@@ -226,6 +226,32 @@ BOOL WINAPI ce_SHGetSpecialFolderPathW(HWND, LPWSTR buf, int csidl, BOOL create)
     return FALSE;
 }
 
+HRESULT WINAPI ce_SHGetSpecialFolderLocation(HWND owner, int csidl, PIDLIST_ABSOLUTE* pidl)
+{
+    if (!pidl)
+        return E_INVALIDARG;
+    *pidl = nullptr;
+    wchar_t path[MAX_PATH];
+    if (!ce_SHGetSpecialFolderPathW(owner, path, csidl, FALSE))
+        return E_INVALIDARG;
+    // The item list names the folder inside the device; the folder need not exist yet.
+    *pidl = (PIDLIST_ABSOLUTE)SHSimpleIDListFromPath(ToHostPath(path).c_str());
+    return *pidl ? S_OK : E_FAIL;
+}
+
+BOOL WINAPI ce_SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR path)
+{
+    if (!path)
+        return FALSE;
+    wchar_t host[MAX_PATH];
+    if (!SHGetPathFromIDListW(pidl, host)) {
+        path[0] = 0;
+        return FALSE;
+    }
+    lstrcpynW(path, ToDevicePath(host).c_str(), MAX_PATH);
+    return TRUE;
+}
+
 DWORD WINAPI ce_GetTempPathW(DWORD size, LPWSTR buf)
 {
     return CopyOut(L"\\Temp\\", buf, size);

@@ -69,6 +69,18 @@ TEST(Paths, SpecialFoldersAreTheDeviceFolders)
     EXPECT_NE(::GetFileAttributesW(L"D:\\My Documents\\My Music") & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
 
+TEST(Paths, SpecialFolderItemListsGiveDevicePaths)
+{
+    PIDLIST_ABSOLUTE pidl = nullptr;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_PERSONAL, &pidl), S_OK);
+    wchar_t path[MAX_PATH] = L"junk";
+    EXPECT_TRUE(SHGetPathFromIDList(pidl, path));
+    EXPECT_STREQ(path, L"\\My Documents");
+    CoTaskMemFree(pidl);
+    EXPECT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_FONTS, &pidl), E_INVALIDARG);
+    EXPECT_EQ(pidl, nullptr);
+}
+
 TEST(Paths, TempPathIsTheDeviceTempFolder)
 {
     wchar_t buf[MAX_PATH];

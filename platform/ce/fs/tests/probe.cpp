@@ -3,6 +3,8 @@
 //   write <file> <text>                writes the text (UTF-8) and nothing else
 //   reboot ioctl|exitwindows|power     asks for a restart, then marks \Temp\after.txt
 //   poweroff exitwindows|power         powers off, then marks \Temp\after.txt
+// Installed under another name (fexplore.exe, ...) it records its command line
+// in \Temp\<name>.txt, as the device's stand-ins do.
 #include "ceplatform.h"
 
 #include <string>
@@ -36,6 +38,12 @@ std::wstring Next(std::wstring& rest)
 int main()
 {
     std::wstring args = GetCommandLineW();
+    wchar_t module[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::wstring name = module;
+    name = name.substr(name.find_last_of(L'\\') + 1);
+    if (_wcsicmp(name.c_str(), L"ceprobe.exe") != 0)
+        return WriteText(L"\\Temp\\" + name.substr(0, name.size() - 4) + L".txt", args) ? 0 : 2;
     std::wstring command = Next(args);
     if (command == L"report") {
         std::wstring file = Next(args);

@@ -136,6 +136,25 @@ TEST(Start, FailuresAreReportedAsSuch)
     EXPECT_FALSE(ShellExecuteEx(nullptr));
 }
 
+TEST(Start, FoldersOpenInTheFileExplorerWithTheFolderQuoted)
+{
+    ASSERT_TRUE(CopyFileW(L"D:\\Windows\\ceprobe.exe", L"D:\\Windows\\fexplore.exe", FALSE));
+    const wchar_t* verbs[] = {L"explore", L"open"};
+    for (auto verb : verbs) {
+        SCOPED_TRACE(cetest::Utf8(verb));
+        DeleteFile(L"\\Temp\\fexplore.txt");
+        SHELLEXECUTEINFOW sei = {sizeof(sei)};
+        sei.fMask = SEE_MASK_NOCLOSEPROCESS;
+        sei.lpVerb = verb;
+        sei.lpFile = L"\\My Documents";
+        ASSERT_TRUE(ShellExecuteEx(&sei));
+        WaitForSingleObject(sei.hProcess, 60000);
+        CloseHandle(sei.hProcess);
+        EXPECT_EQ(cetest::ReadBytes(L"\\Temp\\fexplore.txt"), "\"\\My Documents\"");
+    }
+    DeleteFile(L"\\Windows\\fexplore.exe");
+}
+
 TEST(Start, ArgumentsOnlyDropsTheProgramNameAndNothingElse)
 {
     struct {

@@ -27,6 +27,8 @@ extern "C" {
 
 DWORD WINAPI ce_GetModuleFileNameW(HMODULE module, LPWSTR buf, DWORD size);
 BOOL WINAPI ce_SHGetSpecialFolderPathW(HWND owner, LPWSTR buf, int csidl, BOOL create);
+HRESULT WINAPI ce_SHGetSpecialFolderLocation(HWND owner, int csidl, PIDLIST_ABSOLUTE* pidl);
+BOOL WINAPI ce_SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR path);
 DWORD WINAPI ce_GetTempPathW(DWORD size, LPWSTR buf);
 HANDLE WINAPI ce_FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
 BOOL WINAPI ce_FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data);
@@ -92,6 +94,7 @@ std::wstring ProfilePath();
 #undef GetModuleFileName
 #undef SHGetSpecialFolderPath
 #undef GetTempPath
+#undef SHGetPathFromIDList
 #undef FindFirstFile
 #undef FindNextFile
 #undef GetFileAttributes
@@ -105,6 +108,9 @@ std::wstring ProfilePath();
 #define GetModuleFileNameW ce_GetModuleFileNameW
 #define SHGetSpecialFolderPath ce_SHGetSpecialFolderPathW
 #define SHGetSpecialFolderPathW ce_SHGetSpecialFolderPathW
+#define SHGetSpecialFolderLocation ce_SHGetSpecialFolderLocation
+#define SHGetPathFromIDList ce_SHGetPathFromIDListW
+#define SHGetPathFromIDListW ce_SHGetPathFromIDListW
 #define GetTempPath ce_GetTempPathW
 #define GetTempPathW ce_GetTempPathW
 #define FindFirstFile ce_FindFirstFileW
