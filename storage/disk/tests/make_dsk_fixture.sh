@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Cards for the raw device list and the volume list: the storage platform's
+# images, plus a second card of the same size as the first, and a device
+# profile that names the images by absolute path (the tests run in a
+# throw-away device folder of their own).
+set -eu
+fix=${1:?fixture folder}
+here=$(cd "$(dirname "$0")" && pwd)
+bash "$here/../../../platform/ce/storage/tests/make_images.sh" "$fix" >/dev/null
+cd "$fix/dev/cards"
+# Same size and layout as fat16.img, another volume serial.
+mkfs.fat -C -F 16 -s 8 twin.img 32768 >/dev/null
+win() { local p="$fix/dev/cards/$1"; echo "Z:${p//\//\\}"; }
+bin=$(cd "$fix/../bin" 2>/dev/null && pwd || echo /nonexistent)
+cat >"$fix/profile.ini" <<INI
+[streams]
+DSK0:=$(win bad.img)
+DSK1:=$(win twin.img)
+DSK2:=$(win fat32.img)
+DSK3:=$(win part.img)
+SDM0:=$(win fat12.img)
+SDM1:=$(win raw.img)
+HSD1:=$(win fat16.img)
+HSD2:=$(win fmt16.img)
+SMC0:=$(win retry.img)
+SMC2:=$(win running.img)
+
+[mounts]
+DSK1:=\\Twin Card
+DSK2:=\\CF Card
+DSK3:=\\Part Card
+SDM0:=\\SD Card
+HSD1:=\\Storage Card
+HSD2:=\\Fmt16
+SMC0:=\\Retry
+SMC2:=${bin//\//\\}
+FS1:=\\FileStore
+NET1:=\\Net Share
+
+[store]
+Size=16777216
+DSK1.ManufacturerID=SanDisk SDCF
+DSK1.SerialNumber=AB1234567
+DSK1.Profile=CFCard
+DSK1.DeviceType=0x40000042
+DSK2.ManufacturerID=TOSHIBA THNCF064MBA
+DSK2.SerialNumber=X
+
+[faults]
+DSK0.BadWrite=200
+DSK0.BadError=23
+SDM0.Geometry=24
+DSK3.StorageId=absent
+SMC0.FormatVolumeErrors=87,31
+
+[memory]
+TotalPhys=67108864
+AvailPhys=16777216
+INI
