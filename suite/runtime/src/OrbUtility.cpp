@@ -15,6 +15,19 @@ const wchar_t kDefaultInstallDir[] = L"\\Program Files\\Nexalor\\Quillon\\";
 // Deep enough for any real folder tree; a loop of links cannot run away.
 const int kMaxFolderDepth = 32;
 
+// Removes a link itself, whatever it leads to.
+BOOL RemoveLink(const wchar_t* path)
+{
+    if (RemoveDirectoryW(path) || DeleteFileW(path))
+        return TRUE;
+    HANDLE h = CreateFileW(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return FALSE;
+    CloseHandle(h);
+    return GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES;
+}
+
 BYTE Component(double v) { return (BYTE)(((long long)v) & 0xFF); }
 
 }  // namespace
@@ -52,13 +65,17 @@ int COrbUtility::GetInstallDirectory(wchar_t* out)
         return 0;
     HKEY key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kInstallKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        // Room for 254 characters, the "\" and the terminator in the caller's 256.
-        wchar_t dir[255] = {};
-        DWORD bytes = 254 * sizeof(wchar_t), type = 0;
+        // At most 254 characters, so that they, the "\" and the terminator fit the caller's 256.
+        wchar_t dir[256] = {};
+        DWORD bytes = 255 * sizeof(wchar_t), type = 0;
         LONG rc = RegQueryValueExW(key, L"InstallDir", nullptr, &type, (BYTE*)dir, &bytes);
         RegCloseKey(key);
-        if (rc == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && dir[0]) {
-            dir[bytes / sizeof(wchar_t) < 254 ? bytes / sizeof(wchar_t) : 254] = 0;
+        size_t len = bytes / sizeof(wchar_t);
+        if (len && dir[len - 1] == 0)
+            --len;
+        if (rc == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && len > 0 && len <= 254 &&
+            wcslen(dir) == len) {
+            dir[len] = 0;
             wcscpy(out, dir);
             wcscat(out, L"\\");
             return 1;
@@ -215,7 +232,9 @@ int COrbUtility::DeleteFolderContents(const wchar_t* folder, int depth)
         int n = _snwprintf(path, MAX_PATH, L"%s\\%s", folder, fd.cFileName);
         if (n < 0 || n >= MAX_PATH)
             return 0;
-        BOOL ok = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(path) : DeleteFileW(path);
+        BOOL ok = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? RemoveLink(path)
+                  : (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(path)
+                                                                      : DeleteFileW(path);
         if (!ok)
             return 0;
     }
