@@ -1,0 +1,39 @@
+// Program paths, program start through the shell, string-table texts and
+// token expansion: the small services the launcher carries.
+#pragma once
+
+#include "ceplatform.h"
+#include "afxstr.h"
+
+// Full path of the running program's file.
+CString GetProgramPath();
+// The program path up to, not including, its last backslash; "\" without one.
+CString GetProgramFolder();
+// The program path from its last backslash on, the backslash included; empty without one.
+CString GetProgramFileName();
+
+class CSystem {
+public:
+    virtual ~CSystem() {}
+
+    // Starts pszFile through the shell with pszParams as a separate field.
+    // With bWait, returns only after the started process has ended (and not
+    // before a first pause of 1,000 ms). TRUE when the shell started the file.
+    static BOOL ExecFile(LPCWSTR pszFile, LPCWSTR pszParams, BOOL bExplore, BOOL bWait, HWND hOwner);
+};
+
+// String-table entry nID formatted printf-style with the arguments; empty when
+// the entry is missing. At most 1,023 characters.
+CString LoadResString(UINT nID, ...);
+
+class ITokenResolver {
+public:
+    virtual ~ITokenResolver() {}
+    // TRUE when the token is known; strValue is then its text.
+    virtual BOOL Resolve(LPCWSTR pszToken, CString& strValue) = 0;
+};
+
+// Replaces each token between two chDelimiter characters by the resolver's
+// answer (an unknown token empties the text); without a resolver tokens are
+// dropped. Always TRUE.
+BOOL ExpandTokens(CString& strText, ITokenResolver* pResolver, WCHAR chDelimiter);

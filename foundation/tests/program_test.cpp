@@ -1,0 +1,124 @@
+// Program paths, the shell start with and without waiting, string-table texts
+// and token expansion.
+#include <gtest/gtest.h>
+
+#include "ProgramStart.h"
+#include "test_util.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+std::wstring WinPath(const char* unixPath)
+{
+    std::wstring p = L"Z:";
+    for (const char* c = unixPath; *c; ++c)
+        p += *c == '/' ? L'\\' : wchar_t(*c);
+    return p;
+}
+
+std::wstring EchoExe()
+{
+    return WinPath(getenv("TEST_BINARY_DIR")) + L"\\bin\\foundation_echo_args.exe";
+}
+
+TEST(ProgramPaths, FolderAndFileNameSplitThePath)
+{
+    CString path = GetProgramPath();
+    CString folder = GetProgramFolder();
+    CString name = GetProgramFileName();
+    EXPECT_STREQ(L"\\foundation_program_test.exe", name);
+    EXPECT_STREQ(path, folder + name);
+}
+
+class ExecFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = testutil::ScratchFolder(L"exec");
+        m_out = m_dir + L"\\echo.txt";
+        SetEnvironmentVariableW(L"FND_ECHO_OUT", m_out.c_str());
+        SetEnvironmentVariableW(L"FND_ECHO_DELAY", nullptr);
+    }
+    std::wstring m_dir, m_out;
+};
+
+TEST_F(ExecFileTest, MissingFileFails)
+{
+    EXPECT_FALSE(CSystem::ExecFile((m_dir + L"\\missing.exe").c_str(), L"", FALSE, TRUE, nullptr));
+    EXPECT_FALSE(testutil::FileExists(m_out));
+}
+
+TEST_F(ExecFileTest, WaitReturnsOnlyAfterTheProgramEnded)
+{
+    // The child writes its file only after a pause longer than the first second.
+    SetEnvironmentVariableW(L"FND_ECHO_DELAY", L"1500");
+    ASSERT_TRUE(testutil::FileExists(EchoExe())) << "helper program missing";
+    EXPECT_TRUE(CSystem::ExecFile(EchoExe().c_str(), L"one two", FALSE, TRUE, nullptr));
+    std::string line = testutil::ReadBytes(m_out);
+    EXPECT_NE(std::string::npos, line.find("one two")) << line;
+}
+
+TEST_F(ExecFileTest, QuotedFileAndQuotedParametersReachTheProgramAsGiven)
+{
+    std::wstring quoted = L"\"" + EchoExe() + L"\"";
+    EXPECT_TRUE(CSystem::ExecFile(quoted.c_str(), L"-a \"b c\" d", FALSE, TRUE, nullptr));
+    std::string line = testutil::ReadBytes(m_out);
+    EXPECT_NE(std::string::npos, line.find("-a \"b c\" d\n")) << line;
+}
+
+TEST_F(ExecFileTest, WithoutWaitTheStartIsReported)
+{
+    EXPECT_TRUE(CSystem::ExecFile(EchoExe().c_str(), nullptr, FALSE, FALSE, nullptr));
+}
+
+TEST(LoadResString, FormatsTheStringTableEntry)
+{
+    EXPECT_STREQ(L"plain text", LoadResString(100));
+    EXPECT_STREQ(L"50% of disk", LoadResString(101, 50, L"disk"));
+    EXPECT_STREQ(L".07 GB", LoadResString(102, 7));
+    EXPECT_STREQ(L"", LoadResString(999));
+    EXPECT_STREQ(L"", LoadResString(999, 1, L"x"));
+    // The result is cut to 1,023 characters.
+    std::wstring big(3000, L'z');
+    EXPECT_EQ(1023, LoadResString(101, 1, big.c_str()).GetLength());
+}
+
+class MapResolver : public ITokenResolver {
+public:
+    BOOL Resolve(LPCWSTR pszToken, CString& strValue) override
+    {
+        auto it = m_map.find(pszToken);
+        if (it == m_map.end())
+            return FALSE;
+        strValue = it->second.c_str();
+        return TRUE;
+    }
+    std::map<std::wstring, std::wstring> m_map{{L"WINDIR", L"\\Windows"}, {L"", L"<empty>"}, {L"A B", L"ab"}};
+};
+
+TEST(ExpandTokens, ReplacesDelimitedTokens)
+{
+    MapResolver resolver;
+    struct Case {
+        const wchar_t* in;
+        bool withResolver;
+        const wchar_t* out;
+    } cases[] = {
+        {L"%WINDIR%\\x.exe", true, L"\\Windows\\x.exe"},
+        {L"a%%b", true, L"a<empty>b"},
+        {L"x%A B", true, L"xab"},            // unclosed: the rest is one token
+        {L"%UNKNOWN%\\x", true, L""},        // unknown token empties the text
+        {L"no tokens", true, L"no tokens"},
+        {L"%WINDIR%\\x.exe", false, L"\\x.exe"},
+        {L"", true, L""},
+    };
+    for (const Case& c : cases) {
+        CString text = c.in;
+        EXPECT_TRUE(ExpandTokens(text, c.withResolver ? &resolver : nullptr, L'%'));
+        EXPECT_STREQ(c.out, text);
+    }
+}
+
+}  // namespace
