@@ -1,0 +1,571 @@
+#include "CConfig.h"
+
+#include "AppLog.h"
+#include "CCorvanta.h"
+#include "CDevId.h"
+#include "CMem.h"
+#include "CScale.h"
+#include "EngineUI.h"
+#include "RegHelper.h"
+#include "drivers/CXScaleCtrl.h"
+
+#include <vector>
+
+#if __has_include("ce/kernel.h")
+PFN_KERNELIOCONTROL g_pfnKernelIoControl = KernelIoControl;
+#else
+// The kernel component has no device-ID call yet.
+PFN_KERNELIOCONTROL g_pfnKernelIoControl = nullptr;
+#endif
+
+#ifndef IOCTL_HAL_GET_DEVICEID
+#define IOCTL_HAL_GET_DEVICEID 0x01010054
+#endif
+
+int CConfig::PlatformType = 0;
+int CConfig::CpuModel = 0;
+std::wstring CConfig::CpuName = L"Unknown";
+std::wstring CConfig::DeviceName, CConfig::DeviceID, CConfig::PlatformTypeText, CConfig::OEMInfo;
+int CConfig::DeviceTableId = 0;
+std::wstring CConfig::DeviceDisplayName;
+FavoritesList CConfig::Favorites = {};
+ScaleList CConfig::ScaleFavorites = {};
+AppSpeedTable CConfig::AppSpeeds;
+DWORD CConfig::DefaultAppSpeedValue = 0, CConfig::DefaultAppSpeedSI = 0;
+BOOL CConfig::HasDefaultAppSpeed = FALSE;
+DWORD CConfig::SlowestSetting = 0, CConfig::SlowestSI = 0, CConfig::FastestSetting = 0, CConfig::FastestSI = 0;
+int CConfig::SlowestPos = -1, CConfig::FastestPos = -1;
+DWORD CConfig::EnableScale = 0, CConfig::EnableAppSS = 0, CConfig::SoundEnabled = 0, CConfig::DisableAutoSafeMode = 0,
+      CConfig::AutoMin = 0;
+DWORD CConfig::PXASafeInstantRMC = 0, CConfig::PXAReduceFlicker = 1, CConfig::ShowInfoPane = 1,
+      CConfig::ShowMonitorPane = 0, CConfig::NoSpdDump = 0;
+BOOL CConfig::IdleTimeSupported = TRUE;
+EngineTuning CConfig::Tuning;
+
+namespace {
+
+struct KnownCpu {
+    DWORD dwId;
+    LPCWSTR pszName;
+    int nPlatform;
+    int nModel;
+};
+
+const KnownCpu kCpus[] = {
+    {0x69052100, L"PXA250, Stepping A0", 1, 4097}, {0x69052101, L"PXA250, Stepping A1", 1, 4097},
+    {0x69052902, L"PXA250, Stepping B0", 1, 4097}, {0x69052903, L"PXA250, Stepping B1", 1, 4097},
+    {0x69052904, L"PXA250, Stepping B2", 1, 4097}, {0x69052920, L"PXA210, Stepping A0", 1, 4096},
+    {0x69052921, L"PXA210, Stepping A1", 1, 4096}, {0x69052922, L"PXA210, Stepping B0", 1, 4096},
+    {0x69052923, L"PXA210, Stepping B1", 1, 4096}, {0x69052D03, L"PXA26x, Stepping A0", 1, 4099},
+    {0x69052D04, L"PXA26x, Stepping A1", 1, 4099}, {0x69052D05, L"PXA26x, Stepping B0", 1, 4099},
+    {0x69052D06, L"PXA255, Stepping A0", 1, 4098}, {0x69052D07, L"PXA255, Stepping A1", 1, 4098},
+    {0x69052D08, L"PXA255, Stepping B0", 1, 4098}, {0x69052D09, L"PXA255, Stepping B1", 1, 4098},
+    {0x6901B119, L"PXA255, Stepping 9 (PW10B1)", 1, 4098}, {0x69054110, L"PXA270, Stepping A0", 2, 4100},
+    {0x69054111, L"PXA270, Stepping A1", 2, 4100}, {0x69054112, L"PXA270, Stepping B0", 2, 4100},
+    {0x69054113, L"PXA270, Stepping B1", 2, 4100}, {0x69054114, L"PXA270, Stepping C0", 2, 4100},
+    {0x69054115, L"PXA270, Stepping C1", 2, 4100}, {0x69054116, L"PXA270, Stepping C2", 2, 4100},
+    {0x69054117, L"PXA270, Stepping C3", 2, 4100},
+};
+
+LPCWSTR FieldName(int nField, DWORD v)
+{
+    static const LPCWSTR revisions[] = {L"First", L"Second", L"Third", L"Fourth"};
+    static const LPCWSTR steppings[] = {L"A0", L"A1", L"B0", L"B1", L"B2", L"C0"};
+    switch (nField) {
+    case 0: return v == 0x69 ? L"Intel Corporation" : L"Unknown";
+    case 1: return v == 5 ? L"ARM Architecture version 5TE" : L"Unknown";
+    case 2: return v == 1 ? L"Intel XScale" : L"Unknown";
+    case 3: return v < 4 ? revisions[v] : L"Unknown";
+    case 4: return v == 16 ? L"PXA250/255/26x" : v == 17 ? L"PXA27x" : v == 18 ? L"PXA210" : L"Unknown";
+    default: return v < 6 ? steppings[v] : L"Unknown";
+    }
+}
+
+// Decodes a stored setting of the running family into its speed key.
+std::wstring SpeedKeyOf(DWORD dwSetting)
+{
+    if (CConfig::PlatformType == PLATFORM_PXA25X) {
+        CXScaleCtrl::UnpackSetting(dwSetting);
+        return CXScaleCtrl::GetSpeedKey(CXScaleCtrl::m_fL, CXScaleCtrl::m_fM, CXScaleCtrl::m_fN, CXScaleCtrl::m_bTurbo,
+                                        CXScaleCtrl::m_fSDRAM);
+    }
+    return std::wstring();
+}
+
+int LoadList(LPCWSTR pszCount, LPCWSTR pszEntry, DWORD* pdwSettings, int nMax)
+{
+    DWORD dwCount = 0;
+    if (!RegHelper::QueryProfileDWORD(dwCount, pszCount))
+        return -1;
+    for (int n = 0; n < int(dwCount) && n < nMax; ++n) {
+        DWORD dw = 0;
+        RegHelper::QueryProfileDWORD(dw, FormatText(pszEntry, n + 1).c_str());
+        pdwSettings[n] = dw;
+    }
+    // A stored count above the table size must not lead any walk past the table.
+    return int(dwCount) < nMax ? int(dwCount) : nMax;
+}
+
+}  // namespace
+
+void CConfig::ResetState()
+{
+    PlatformType = 0;
+    CpuModel = 0;
+    CpuName = L"Unknown";
+    DeviceName.clear();
+    DeviceID.clear();
+    PlatformTypeText.clear();
+    OEMInfo.clear();
+    DeviceTableId = 0;
+    DeviceDisplayName.clear();
+    Favorites = FavoritesList();
+    ScaleFavorites = ScaleList();
+    for (int i = 0; i < MAX_APP_SPEEDS; ++i)
+        AppSpeeds.strName[i].clear();
+    AppSpeeds.nCount = 0;
+    DefaultAppSpeedValue = DefaultAppSpeedSI = 0;
+    HasDefaultAppSpeed = FALSE;
+    SlowestSetting = SlowestSI = FastestSetting = FastestSI = 0;
+    SlowestPos = FastestPos = -1;
+    EnableScale = EnableAppSS = SoundEnabled = DisableAutoSafeMode = AutoMin = 0;
+    PXASafeInstantRMC = 0;
+    PXAReduceFlicker = 1;
+    ShowInfoPane = 1;
+    ShowMonitorPane = 0;
+    NoSpdDump = 0;
+    IdleTimeSupported = TRUE;
+    Tuning = EngineTuning();
+}
+
+BOOL CConfig::IdentifyCPU()
+{
+    AppLogNotice(L"Attempting CPUID...");
+    PlatformType = 0;
+    CpuModel = 0;
+    DWORD dwId;
+    {
+        CKernelMode km;
+        dwId = ReadCPUID();
+    }
+    AppLogNotice(L"CPUID: ID = 0x%x, Core generation = 0x%x, Code revision = 0x%x, Product number = 0x%x, Product revision = 0x%x",
+                 dwId, (dwId >> 13) & 7, (dwId >> 10) & 7, (dwId >> 4) & 0x3F, dwId & 0xF);
+    CpuName = L"Unknown";
+    for (const KnownCpu& c : kCpus) {
+        if (c.dwId == dwId) {
+            CpuName = c.pszName;
+            PlatformType = c.nPlatform;
+            CpuModel = c.nModel;
+        }
+    }
+    if (dwId == 0x41129200)
+        CpuName = L"Samsung S3C";  // the S3C24xx driver identifies the chip
+    if (dwId == 0x41069263 || dwId == 0x54029252)
+        CpuName = L"OMAP";  // the OMAP driver identifies the chip
+    DWORD f[6] = {dwId >> 24, (dwId >> 16) & 0xFF, (dwId >> 13) & 7, (dwId >> 10) & 7, (dwId >> 4) & 0x3F, dwId & 0xF};
+    AppLogNotice(L"  CPU ARM ID: 0x%x (%s)", dwId, CpuName.c_str());
+    AppLogNotice(L"  CPU Implementation Trademark: 0x%x (%s)", f[0], FieldName(0, f[0]));
+    AppLogNotice(L"  CPU Core Architecture: 0x%x (%s)", f[1], FieldName(1, f[1]));
+    AppLogNotice(L"  CPU Core Generation: 0x%x (%s)", f[2], FieldName(2, f[2]));
+    AppLogNotice(L"  CPU Core Revision: 0x%x (%s)", f[3], FieldName(3, f[3]));
+    AppLogNotice(L"  CPU Product Number: 0x%x (%s)", f[4], FieldName(4, f[4]));
+    AppLogNotice(L"  CPU Stepping: 0x%x (%s)", f[5], FieldName(5, f[5]));
+    AppLogNotice(L"Probing CPU speed...");
+    if (PlatformType == PLATFORM_PXA25X)
+        CXScaleCtrl::ProbeCPUSpeed();
+    if (PlatformType == 0) {
+        std::wstring text = FormatText(LoadResString(32905).c_str(), GetProductName());
+        AppLogWarn(L"%s", text.c_str());
+        EngineMessage(14, LoadResString(32974), text, MB_OK | MB_ICONWARNING);
+    }
+    return TRUE;
+}
+
+std::wstring CConfig::GetDeviceName()
+{
+    std::wstring name;
+    if (!RegHelper::GetString(name, L"Platform", L"Name", HKEY_LOCAL_MACHINE) || name.empty()) {
+        name = L"N/A";
+        AppLogErr(L"CConfig::GetDeviceName() Device name N/A...");
+    } else {
+        AppLogNotice(L"CConfig::GetDeviceName() Device name is \"%s\"...", name.c_str());
+    }
+    DeviceName = name;
+    return name;
+}
+
+std::wstring CConfig::GetDeviceID()
+{
+    struct Header {
+        DWORD dwSize, dwPresetIDOffset, dwPresetIDBytes, dwPlatformIDOffset, dwPlatformIDBytes;
+    };
+    static_assert(sizeof(Header) == 20, "device-ID header");
+    Header h = {};
+    h.dwSize = sizeof(h);
+    DWORD dwRet = 0;
+    SetLastError(0);
+    BOOL bOk = g_pfnKernelIoControl &&
+               g_pfnKernelIoControl(IOCTL_HAL_GET_DEVICEID, nullptr, 0, &h, sizeof(h), &dwRet);
+    if (!g_pfnKernelIoControl || bOk || GetLastError() != ERROR_INSUFFICIENT_BUFFER || h.dwSize < sizeof(h)) {
+        AppLogErr(L"CConfig::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [1]...");
+        DeviceID.clear();
+        return DeviceID;
+    }
+    DWORD dwNeeded = h.dwSize;
+    std::vector<BYTE> buf(dwNeeded);
+    reinterpret_cast<Header*>(buf.data())->dwSize = dwNeeded;
+    SetLastError(0);
+    bOk = g_pfnKernelIoControl(IOCTL_HAL_GET_DEVICEID, nullptr, 0, buf.data(), dwNeeded, &dwRet);
+    if (!bOk || GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        AppLogErr(L"CConfig::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [2]...");
+        DeviceID.clear();
+        return DeviceID;
+    }
+    const Header& r = *reinterpret_cast<const Header*>(buf.data());
+    // The offsets come from the kernel: never read outside the record.
+    auto inside = [&](DWORD off, DWORD n) { return off <= dwNeeded && n <= dwNeeded - off; };
+    if (!inside(r.dwPresetIDOffset, r.dwPresetIDBytes) || !inside(r.dwPlatformIDOffset, r.dwPlatformIDBytes)) {
+        AppLogErr(L"CConfig::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [2]...");
+        DeviceID.clear();
+        return DeviceID;
+    }
+    std::wstring id;
+    for (DWORD i = 0; i < r.dwPresetIDBytes; ++i)
+        id += FormatText(L"%02X", buf[r.dwPresetIDOffset + i]);
+    DWORD dwShort = 0;
+    for (DWORD i = 0; i < r.dwPlatformIDBytes; ++i) {
+        BYTE b = buf[r.dwPlatformIDOffset + i];
+        id += FormatText(L"%02X", b);
+        dwShort = (dwShort + b) << 4;
+    }
+    AppLogNotice(L"CConfig::GetDeviceID() Device ID is \"%s\", short ID = 0x%x...", id.c_str(), dwShort);
+    DeviceID = id;
+    return id;
+}
+
+std::wstring CConfig::GetPlatformType()
+{
+    wchar_t buf[256] = {};
+    if (SystemParametersInfoW(SPI_GETPLATFORMTYPE, 255, buf, 0)) {
+        buf[255] = 0;
+        PlatformTypeText = buf;
+        AppLogNotice(L"CConfig::GetPlatformType() Platform type is \"%s\"...", buf);
+    } else {
+        PlatformTypeText = L"N/A";
+        AppLogErr(L"CConfig::GetPlatformType() Platform type N/A...");
+    }
+    return PlatformTypeText;
+}
+
+std::wstring CConfig::GetOEMInfo()
+{
+    wchar_t buf[256] = {};
+    if (SystemParametersInfoW(SPI_GETOEMINFO, 255, buf, 0)) {
+        buf[255] = 0;
+        OEMInfo = buf;
+        AppLogNotice(L"CConfig::GetOEMInfo() OEM info is \"%s\"...", buf);
+    } else {
+        OEMInfo = L"N/A";
+        AppLogErr(L"CConfig::GetOEMInfo() OEM info N/A...");
+    }
+    return OEMInfo;
+}
+
+BOOL CConfig::CheckFirstRun(int nMajor, int nMinor, int nBuild)
+{
+    std::wstring name = FormatText(L"FTS_v%d.%02d.%03d", nMajor, nMinor, nBuild);
+    DWORD dw = 0;
+    BOOL bNewVersion = FALSE;
+    if (!RegHelper::QueryProfileDWORD(dw, name.c_str())) {
+        RegHelper::SetProfileDWORD(name.c_str(), 1);
+        bNewVersion = TRUE;
+    }
+    DWORD dwFirst = 0;
+    BOOL bHasFirst = RegHelper::QueryProfileDWORD(dwFirst, L"FirstRun");
+    if (bHasFirst && dwFirst == 1)
+        return FALSE;
+    BOOL bFirst = FALSE;
+    if (!bHasFirst) {
+        RegHelper::SetProfileDWORD(L"FirstRun", 1);
+        AppLogNotice(L"First startup of Corvanta...");
+        bFirst = TRUE;
+    }
+    if (bNewVersion) {
+        AppLogNotice(L"First startup of v%d.%02d.%03d...", nMajor, nMinor, nBuild);
+        CCorvanta::ApplySpecificDeviceConfig();
+    } else if (bFirst) {
+        CCorvanta::ApplySpecificDeviceConfig();
+    }
+    return bFirst;
+}
+
+int CConfig::LoadFavorites()
+{
+    int n = LoadList(L"Favorites", L"Favorite%d", Favorites.dwSetting, MAX_FAVORITES);
+    if (n < 0) {
+        AppLogNotice(L"CConfig::LoadFavorites() No favorites found...");
+        Favorites.nCount = 0;
+    } else {
+        AppLogNotice(L"CConfig::LoadFavorites() %d favorites found...", n);
+        for (int i = 0; i < n; ++i) {
+            DWORD dwSI = 0;
+            std::wstring key = SpeedKeyOf(Favorites.dwSetting[i]);
+            if (key.empty() || !RegHelper::QueryProfileDWORD(dwSI, key.c_str()) || dwSI == 0 || dwSI == SI_FAILED) {
+                AppLogErr(L"CConfig::LoadFavorites() Warning, invalid SI...");
+                dwSI = 0;
+            }
+            Favorites.dwSI[i] = dwSI;
+        }
+        Favorites.nCount = n;
+    }
+    FindMinMaxSpeeds();
+    return Favorites.nCount;
+}
+
+void CConfig::SaveFavorites(int nCount)
+{
+    if (nCount > MAX_FAVORITES)
+        nCount = MAX_FAVORITES;
+    AppLogNotice(L"CConfig::SaveFavorites() Saving list of %d settings...", nCount);
+    for (int n = 0; n < nCount; ++n) {
+        RegHelper::SetProfileDWORD(FormatText(L"Favorite%d", n + 1).c_str(), Favorites.dwSetting[n]);
+        if (PlatformType == PLATFORM_PXA25X) {
+            CXScaleCtrl::UnpackSetting(Favorites.dwSetting[n]);
+            AppLogNotice(L"CConfig::SaveFavorites() XScale favorite setting %d/%d [L=%.1f, M=%.1f, N=%.1f, RUN MODE=%s, SDRAM %.1fx] saved...",
+                         n + 1, nCount, double(CXScaleCtrl::m_fL), double(CXScaleCtrl::m_fM), double(CXScaleCtrl::m_fN),
+                         CXScaleCtrl::m_bTurbo ? L"TURBO" : L"RUN", double(CXScaleCtrl::m_fSDRAM));
+        }
+    }
+    RegHelper::SetProfileDWORD(L"Favorites", DWORD(nCount));
+    Favorites.nCount = nCount;
+}
+
+int CConfig::LoadScaleFavorites()
+{
+    int n = LoadList(L"ScaleFavorites", L"ScaleFavorite%d", ScaleFavorites.dwSetting, MAX_SCALE_SETTINGS);
+    if (n < 0) {
+        AppLogNotice(L"CConfig::LoadScaleFavorites() No scale favorites found...");
+        n = 0;
+    } else {
+        AppLogNotice(L"CConfig::LoadScaleFavorites() %d scale favorites found...", n);
+    }
+    ScaleFavorites.nCount = n;
+    return n;
+}
+
+void CConfig::SaveScaleFavorites(int nCount)
+{
+    if (nCount > MAX_SCALE_SETTINGS)
+        nCount = MAX_SCALE_SETTINGS;
+    AppLogNotice(L"CConfig::SaveScaleFavorites() Saving list of %d settings...", nCount);
+    for (int n = 0; n < nCount; ++n)
+        RegHelper::SetProfileDWORD(FormatText(L"ScaleFavorite%d", n + 1).c_str(), ScaleFavorites.dwSetting[n]);
+    RegHelper::SetProfileDWORD(L"ScaleFavorites", DWORD(nCount));
+    ScaleFavorites.nCount = nCount;
+}
+
+void CConfig::FindMinMaxSpeeds()
+{
+    SlowestSI = 4095;
+    FastestSI = 0;
+    SlowestSetting = FastestSetting = 0;
+    SlowestPos = FastestPos = -1;
+    if (Favorites.nCount == 0)
+        AppLogNotice(L"CConfig::FindMinMaxSpeeds() No speeds configured...");
+    DWORD dwMask = PlatformType == PLATFORM_PXA25X ? 0xFFFFFFFF : 0x7FFFFFFF;
+    for (int i = 0; i < Favorites.nCount && i < MAX_FAVORITES; ++i) {
+        if (Favorites.dwSI[i] < SlowestSI) {
+            SlowestSI = Favorites.dwSI[i];
+            SlowestSetting = Favorites.dwSetting[i] & dwMask;
+            SlowestPos = i;
+        }
+        if (Favorites.dwSI[i] > FastestSI) {
+            FastestSI = Favorites.dwSI[i];
+            FastestSetting = Favorites.dwSetting[i] & dwMask;
+            FastestPos = i;
+        }
+    }
+    if (SlowestSI == 4095)
+        SlowestSI = 0;
+    AppLogNotice(L"CConfig::FindMinMaxSpeeds() Min speed is %d/%d SI = %d", SlowestPos + 1, Favorites.nCount, int(SlowestSI));
+    AppLogNotice(L"CConfig::FindMinMaxSpeeds() Max speed is %d/%d SI = %d", FastestPos + 1, Favorites.nCount, int(FastestSI));
+}
+
+BOOL CConfig::LoadAppSpeeds()
+{
+    AppSpeeds.nCount = 0;
+    AppLogNotice(L"CConfig::LoadAppSpeeds() Loading application specific speeds...");
+    DWORD dwCount = 0;
+    if (!RegHelper::QueryProfileDWORD(dwCount, L"AppSpds") || dwCount == 0) {
+        AppLogNotice(L"  No applicaton speeds defined...");
+        return FALSE;
+    }
+    std::wstring strDefault = LoadResString(32948);
+    for (int i = 0; i < int(dwCount) && i < MAX_APP_SPEEDS; ++i) {
+        DWORD dwValue = 0;
+        std::wstring name;
+        RegHelper::QueryProfileDWORD(dwValue, FormatText(L"AppSpd%03d", i).c_str());
+        RegHelper::GetString(name, RegHelper::GetProfileKey().c_str(), FormatText(L"AppName%03d", i).c_str(),
+                             HKEY_LOCAL_MACHINE);
+        if (dwValue == 0 || name.empty())
+            continue;
+        DWORD s = dwValue & APPSPEED_SETTING_MASK, dwSI = 0;
+        if (s != APPSPEED_FASTEST && s != APPSPEED_SLOWEST) {
+            int found = -1;
+            for (int f = 0; f < Favorites.nCount && f < MAX_FAVORITES; ++f)
+                if (Favorites.dwSetting[f] == s) {
+                    found = f;
+                    break;
+                }
+            if (found < 0)
+                continue;
+            dwSI = Favorites.dwSI[found];
+        }
+        int n = AppSpeeds.nCount;
+        AppSpeeds.dwSI[n] = dwSI;
+        AppSpeeds.dwValue[n] = dwValue;
+        AppSpeeds.strName[n] = name;
+        if (name == strDefault) {
+            DefaultAppSpeedValue = dwValue;
+            DefaultAppSpeedSI = dwSI;
+            HasDefaultAppSpeed = TRUE;
+            AppLogNotice(L"  Default application speed setting <Default>...");
+        }
+        if (s == APPSPEED_FASTEST)
+            AppLogNotice(L"  Application %s uses speed setting [Fastest available]", name.c_str());
+        else if (s == APPSPEED_SLOWEST)
+            AppLogNotice(L"  Application %s uses speed setting [Slowest available]", name.c_str());
+        else
+            AppLogNotice(L"  Application %s uses speed setting 0x%x with SI = %d", name.c_str(), dwValue, int(dwSI));
+        ++AppSpeeds.nCount;
+    }
+    AppLogNotice(L"CConfig::LoadAppSpeeds() %d application specific speeds loaded...", AppSpeeds.nCount);
+    return TRUE;
+}
+
+BOOL CConfig::SaveAppSpeeds()
+{
+    AppLogNotice(L"CConfig::SaveAppSpeeds() Saving application specific speeds...");
+    int n = AppSpeeds.nCount < MAX_APP_SPEEDS ? AppSpeeds.nCount : MAX_APP_SPEEDS;
+    for (int i = 0; i < n; ++i) {
+        RegHelper::SetProfileDWORD(FormatText(L"AppSpd%03d", i).c_str(), AppSpeeds.dwValue[i]);
+        RegHelper::SetProfileString(FormatText(L"AppName%03d", i).c_str(), AppSpeeds.strName[i]);
+        AppLogNotice(L"  Application: \"%s\", packed speed setting: 0x%x", AppSpeeds.strName[i].c_str(),
+                     AppSpeeds.dwValue[i]);
+    }
+    RegHelper::SetProfileDWORD(L"AppSpds", DWORD(n));
+    if (n == 0) {
+        AppLogNotice(L"  0 settings saved - list is empty.");
+        return FALSE;
+    }
+    AppLogNotice(L"  %d settings saved.", n);
+    return TRUE;
+}
+
+void CConfig::LoadAppSettings()
+{
+    AppLogNotice(L"Loading application settings...");
+    DWORD dw = 0;
+    EnableScale = RegHelper::QueryProfileDWORD(dw, L"EnableScale") ? dw : 0;
+    AppLogNotice(EnableScale ? L"  Scale: Enabled" : L"  Scale: Disabled");
+    EnableAppSS = RegHelper::QueryProfileDWORD(dw, L"EnableAppSS") ? dw : 0;
+    AppLogNotice(EnableAppSS ? L"  Application speed gear: Enabled" : L"  Application speed gear: Disabled");
+    SoundEnabled = RegHelper::QueryProfileDWORD(dw, L"SoundEnabled") ? dw : 0;
+    AppLogNotice(SoundEnabled ? L"  Sounds: Enabled" : L"  Sounds: Disabled");
+    if (!RegHelper::QueryProfileDWORD(dw, L"DisableAutoSafeMode")) {
+        DisableAutoSafeMode = 0;
+        AppLogNotice(L"  Auto safe mode: Enabled [Default]");
+    } else {
+        DisableAutoSafeMode = dw;
+        AppLogNotice(dw ? L"  Auto safe mode: Disabled" : L"  Auto safe mode: Enabled");
+    }
+    AutoMin = RegHelper::QueryProfileDWORD(dw, L"AutoMin") ? dw : 0;
+    AppLogNotice(AutoMin ? L"  Auto minimize: Enabled" : L"  Auto minimize: Disabled");
+    if (!RegHelper::QueryProfileDWORD(dw, L"PXASafeInstantRMC")) {
+        PXASafeInstantRMC = 0;
+        AppLogNotice(L"  RMC: Disabled [Default]");
+    } else {
+        PXASafeInstantRMC = dw;
+        AppLogNotice(dw ? L"  RMC: Enabled" : L"  RMC: Disabled");
+    }
+    if (RegHelper::QueryProfileDWORD(dw, L"PXASafeInstantRMCFlag") && dw == 1) {
+        PXASafeInstantRMC = 0;
+        RegHelper::SetProfileDWORD(L"PXASafeInstantRMC", 0);
+        AppLogWarn(L"WARNING, last XScale instant run mode change failed, DISABLEING instant RMCs...");
+    }
+    if (!RegHelper::QueryProfileDWORD(dw, L"PXAReduceFlicker")) {
+        PXAReduceFlicker = 1;
+        AppLogNotice(L"  PXA screen flicker reduction: Enabled [Default]");
+    } else {
+        PXAReduceFlicker = dw;
+        AppLogNotice(dw ? L"  PXA screen flicker reduction: Enabled" : L"  PXA screen flicker reduction: Disabled");
+    }
+    if (!RegHelper::QueryProfileDWORD(dw, L"ShowInfoPane")) {
+        ShowInfoPane = 1;
+        AppLogNotice(L"  Info pane: Enabled [Default]");
+    } else {
+        ShowInfoPane = dw;
+        AppLogNotice(dw ? L"  Info pane: Enabled" : L"  Info pane: Disabled");
+    }
+    if (!RegHelper::QueryProfileDWORD(dw, L"ShowMonitorPane")) {
+        ShowMonitorPane = 0;
+        AppLogNotice(L"  CPU monitor pane: Disabled [Default]");
+    } else {
+        ShowMonitorPane = dw;
+        AppLogNotice(dw ? L"  CPU monitor pane: Enabled" : L"  CPU monitor pane: Disabled");
+    }
+    AppLogNotice(L"Application settings loaded...");
+    // After a run that did not end cleanly the engines stay off: switching
+    // scaling on would apply its top setting, perhaps the one that hung, before
+    // the safe-mode check could stop it.
+    if (RegHelper::QueryProfileDWORD(dw, L"CleanShutdown") && dw == 1 && !DisableAutoSafeMode) {
+        AppLogWarn(L"Last run did not end cleanly, scaling and application speeds stay off...");
+        return;
+    }
+    if (EnableScale)
+        CScale::EnableScaling(TRUE);
+    else
+        CScale::EnableScaling(FALSE);
+    CCorvanta::EnableAppSpeeds(EnableAppSS ? TRUE : FALSE);
+}
+
+void CConfig::DumpTestedSpeeds()
+{
+    if (NoSpdDump) {
+        AppLogNotice(L"Dump tested speeds disabled, skipping...");
+        return;
+    }
+    if (PlatformType == PLATFORM_PXA25X)
+        CXScaleCtrl::DumpTestedSettings();
+}
+
+BOOL CConfig::Startup()
+{
+    RegHelper::SetProfileName(L"Default");
+    AppLogNotice(L"Corvanta v%d.%02d.%03d startup...", 1, 0, 0);
+    IdentifyCPU();
+    GetDeviceName();
+    GetDeviceID();
+    GetPlatformType();
+    GetOEMInfo();
+    CDevId::FindDevice(DeviceTableId, DeviceDisplayName);
+    IdleTimeSupported = GetIdleTime() != 0xFFFFFFFF;
+    AppLogNotice(IdleTimeSupported ? L"GetIdleTime() is supported by platform..."
+                                   : L"GetIdleTime() not supported by platform...");
+    DWORD dw = 0;
+    if (!RegHelper::QueryProfileDWORD(dw, L"NoSpdDump")) {
+        NoSpdDump = 0;
+        AppLogNotice(L"Dump tested speeds: Yes [Default]");
+    } else {
+        NoSpdDump = dw;
+        AppLogNotice(dw ? L"Dump tested speeds: No" : L"Dump tested speeds: Yes");
+    }
+    DumpTestedSpeeds();
+    LoadFavorites();
+    LoadScaleFavorites();
+    LoadAppSpeeds();
+    CCorvanta::LoadStickySetting();
+    LoadAppSettings();
+    CheckFirstRun(1, 0, 0);
+    return TRUE;
+}

@@ -1,0 +1,26 @@
+// The table of known devices, looked up by OEM information and platform type.
+#pragma once
+
+#include "ceplatform.h"
+
+#include <string>
+
+struct DeviceRecord {
+    int nId;
+    int nGroup;
+    LPCWSTR pszName;
+    int nVariant;
+    LPCWSTR pszOEM;       // OEM information to match (NULL: any)
+    LPCWSTR pszPlatform;  // platform type to match (NULL: any)
+};
+
+class CDevId {
+public:
+    static BOOL FindDevice(int& nId, std::wstring& strName);
+    // Lookup on given texts, without asking the system.
+    static BOOL FindDevice(const std::wstring& strOEM, const std::wstring& strPlatform, int& nId,
+                           std::wstring& strName);
+    static void DumpVersion();
+    static int RecordCount();
+    static BOOL HasFirmwareScaling(int nId);
+};

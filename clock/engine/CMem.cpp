@@ -1,0 +1,102 @@
+#include "CMem.h"
+
+#include "AppLog.h"
+
+CKernelMode::CKernelMode()
+{
+    m_dwOldPermissions = SetProcPermissions(0xFFFFFFFF);
+    m_bOldMode = SetKMode(TRUE);
+}
+
+CKernelMode::~CKernelMode()
+{
+    SetKMode(m_bOldMode);
+    SetProcPermissions(m_dwOldPermissions);
+}
+
+CPhysMap::CPhysMap(DWORD dwPhysAddr, DWORD dwLength)
+{
+    DWORD dwOffset = dwPhysAddr & 0xFFF;
+    m_pReservation = VirtualAlloc(nullptr, dwOffset + dwLength, MEM_RESERVE, PAGE_NOACCESS);
+    if (!m_pReservation) {
+        m_nResult = RESERVE_FAILED;
+        return;
+    }
+    if (!VirtualCopy(m_pReservation, reinterpret_cast<LPVOID>(ULONG_PTR((dwPhysAddr & 0xFFFFF000) >> 8)),
+                     dwOffset + dwLength, PAGE_READWRITE | PAGE_NOCACHE | PAGE_PHYSICAL)) {
+        VirtualFree(m_pReservation, 0, MEM_RELEASE);
+        m_pReservation = nullptr;
+        m_nResult = COPY_FAILED;
+        return;
+    }
+    m_pBlock = static_cast<BYTE*>(m_pReservation) + dwOffset;
+    m_nResult = OK;
+}
+
+CPhysMap::~CPhysMap()
+{
+    if (m_pReservation)
+        VirtualFree(m_pReservation, 0, MEM_RELEASE);
+}
+
+DWORD CPhysMap::Read(DWORD dwOffset) const { return read32(m_pBlock + dwOffset); }
+
+void CPhysMap::Write(DWORD dwOffset, DWORD dwValue) { write32(m_pBlock + dwOffset, dwValue); }
+
+BOOL CMem::ReadDWORD_P(DWORD dwPhysAddr, DWORD& dwValue)
+{
+    CKernelMode km;
+    CPhysMap map(dwPhysAddr, 4);
+    if (map.GetResult() == CPhysMap::RESERVE_FAILED) {
+        AppLogErr(L"CMem::GetDWORD_P() VirtualAlloc failed...");
+        return FALSE;
+    }
+    if (map.GetResult() == CPhysMap::COPY_FAILED) {
+        AppLogErr(L"CMem::GetDWORD_P() VirtualCopy failed...");
+        return FALSE;
+    }
+    dwValue = map.Read(0);
+    return TRUE;
+}
+
+BOOL CMem::WriteDWORD_P(DWORD dwPhysAddr, DWORD dwValue, DWORD* pdwOld)
+{
+    CKernelMode km;
+    CPhysMap map(dwPhysAddr, 4);
+    if (map.GetResult() == CPhysMap::RESERVE_FAILED) {
+        AppLogErr(L"CMem::SetDWORD_P() VirtualAlloc failed...");
+        return FALSE;
+    }
+    if (map.GetResult() == CPhysMap::COPY_FAILED) {
+        AppLogErr(L"CMem::SetDWORD_P() VirtualCopy failed...");
+        return FALSE;
+    }
+    DWORD dwOld = map.Read(0);
+    map.Write(0, dwValue);
+    if (pdwOld)
+        *pdwOld = dwOld;
+    return TRUE;
+}
+
+DWORD CMem::GetDWORD_P(DWORD dwPhysAddr)
+{
+    DWORD dw = 0;
+    return ReadDWORD_P(dwPhysAddr, dw) ? dw : 0xFFFFFFFF;
+}
+
+DWORD CMem::SetDWORD_P(DWORD dwPhysAddr, DWORD dwValue)
+{
+    DWORD dwOld = 0;
+    return WriteDWORD_P(dwPhysAddr, dwValue, &dwOld) ? dwOld : 0xFFFFFFFF;
+}
+
+DWORD ReadCCLKCFG() { return CeReadCoprocessor(14, 6); }
+DWORD ReadCPUID() { return CeReadCoprocessor(15, 0); }
+void EnterFCSRun() { CeWriteCoprocessor(14, 6, 2); }
+void EnterFCSTurbo() { CeWriteCoprocessor(14, 6, 3); }
+void EnterRunMode() { CeWriteCoprocessor(14, 6, 0); }
+void EnterTurboMode() { CeWriteCoprocessor(14, 6, 1); }
+void WriteCLKCFG(DWORD dwValue) { CeWriteCoprocessor(14, 6, dwValue); }
+void StartFrequencyChange() { CeWriteCoprocessor(14, 6, CeReadCoprocessor(14, 6) | 2); }
+DWORD ReadCP15Control() { return CeReadCoprocessor(15, 1); }
+void WriteCP15Control(DWORD dwValue) { CeWriteCoprocessor(15, 1, dwValue); }

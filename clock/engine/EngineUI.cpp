@@ -1,0 +1,70 @@
+#include "EngineUI.h"
+
+#include <stdarg.h>
+
+#include <vector>
+
+namespace {
+
+EngineMessageHandler& Handler()
+{
+    static EngineMessageHandler handler;
+    return handler;
+}
+
+struct StringEntry {
+    UINT nId;
+    LPCWSTR pszText;
+};
+
+// The engine's texts; the program's resources carry the rest.
+const StringEntry kStrings[] = {
+    {24, L"N/A"},
+    {47, L"The selected favorite is used as a scaling speed. It will be removed from the list of scaling speeds as well."},
+    {48, L"Scaling needs at least two configured speeds in order to work properly. Please configure your scaling "
+         L"speeds and try again. Scale aborted."},
+    {32833, L"This will stop the scaling engine, continue?"},
+    {32858, L"This will stop the application specific speed settings engine, continue?"},
+    {32859, L"This will stop both scaling and application specific speed settings engines, continue?"},
+    {32869, L"Favorite setting is used as application specific speed for application \"%s\". The application "
+            L"specific speed setting will be removed."},
+    {32905, L"This version of %s does not support the processor used in your device. Please look for a version "
+            L"for your processor on the product's web site."},
+    {32948, L"<Default>"},
+    {32974, L"Warning!"},
+    {32991, L"Unkown device"},
+};
+
+}  // namespace
+
+void SetEngineMessageHandler(EngineMessageHandler handler) { Handler() = std::move(handler); }
+
+int EngineMessage(UINT nMsgId, const std::wstring& strCaption, const std::wstring& strText, UINT nType)
+{
+    if (Handler())
+        return Handler()(nMsgId, strCaption, strText, nType);
+    return MessageBoxW(nullptr, strText.c_str(), strCaption.c_str(), nType);
+}
+
+std::wstring LoadResString(UINT nId)
+{
+    for (const StringEntry& e : kStrings)
+        if (e.nId == nId)
+            return e.pszText;
+    return std::wstring();
+}
+
+std::wstring FormatText(LPCWSTR pszFormat, ...)
+{
+    std::vector<wchar_t> buf(1024);
+    va_list args;
+    va_start(args, pszFormat);
+    int n = _vsnwprintf(buf.data(), buf.size() - 1, pszFormat, args);
+    va_end(args);
+    if (n < 0)
+        n = int(buf.size()) - 1;
+    buf[n] = 0;
+    return buf.data();
+}
+
+LPCWSTR GetProductName() { return L"Corvanta"; }

@@ -1,0 +1,23 @@
+// What the engine needs of the program's user interface: its message boxes and
+// its string table. The program installs its own handler; tests install theirs.
+#pragma once
+
+#include "ceplatform.h"
+
+#include <functional>
+#include <string>
+
+// Shows a notice, warning or question with a message id (0: always shown) and
+// returns the button pressed (IDOK, IDYES, IDNO...).
+using EngineMessageHandler =
+    std::function<int(UINT nMsgId, const std::wstring& strCaption, const std::wstring& strText, UINT nType)>;
+void SetEngineMessageHandler(EngineMessageHandler handler);
+int EngineMessage(UINT nMsgId, const std::wstring& strCaption, const std::wstring& strText, UINT nType);
+
+// Text of a string id; empty when the id is unknown.
+std::wstring LoadResString(UINT nId);
+
+// printf-style formatting into a string.
+std::wstring FormatText(LPCWSTR pszFormat, ...);
+
+LPCWSTR GetProductName();

@@ -1,0 +1,31 @@
+// The program's settings store: every value lives in the profile key under
+// HKEY_LOCAL_MACHINE. Reads only open keys (a read never creates anything) and
+// accept only values of the expected type.
+#pragma once
+
+#include "ceplatform.h"
+
+#include <string>
+
+namespace RegHelper {
+
+// Longest text a string value may hold (the buffers keep one more for the zero).
+const int MAX_STRING_CHARS = 199;
+
+BOOL GetDWORD(DWORD& dwOut, LPCWSTR pszKey, LPCWSTR pszValue, HKEY hRoot);
+BOOL SetDWORD(DWORD dwValue, LPCWSTR pszKey, LPCWSTR pszValue, HKEY hRoot);
+BOOL GetString(std::wstring& strOut, LPCWSTR pszKey, LPCWSTR pszValue, HKEY hRoot);
+BOOL SetString(const std::wstring& strValue, LPCWSTR pszKey, LPCWSTR pszValue, HKEY hRoot);
+
+// "Software\Quorvantile\Corvanta\Profiles\<profile>", built anew for every call.
+std::wstring GetProfileKey();
+void SetProfileName(const std::wstring& strName);
+const std::wstring& GetProfileName();
+
+BOOL SetProfileDWORD(LPCWSTR pszValue, DWORD dwValue);
+BOOL GetProfileDWORD(DWORD& dwOut, LPCWSTR pszValue, DWORD dwDefault);
+BOOL QueryProfileDWORD(DWORD& dwOut, LPCWSTR pszValue);
+BOOL SetProfileString(LPCWSTR pszValue, const std::wstring& strValue);
+BOOL GetProfileString(std::wstring& strOut, LPCWSTR pszValue, const std::wstring& strDefault);
+
+}  // namespace RegHelper

@@ -1,0 +1,113 @@
+// The settings store: open-only reads, type checks, bounded strings.
+#include "engine_fixture.h"
+
+namespace {
+
+bool KeyExists(LPCWSTR path)
+{
+    HKEY h = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &h) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(h);
+    return true;
+}
+
+void SetRaw(LPCWSTR name, DWORD type, const void* data, DWORD size)
+{
+    HKEY h = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, RegHelper::GetProfileKey().c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(h, name, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(h);
+}
+
+}  // namespace
+
+using RegHelperTest = EngineTest;
+
+TEST_F(RegHelperTest, ProfileKeyPathAndReadsThatCreateNothing)
+{
+    EXPECT_EQ(RegHelper::GetProfileKey(), L"Software\\Quorvantile\\Corvanta\\Profiles\\Default");
+    DWORD dw = 7;
+    EXPECT_FALSE(RegHelper::GetProfileDWORD(dw, L"EnableScale", 3));
+    EXPECT_EQ(dw, 3u);
+    EXPECT_TRUE(Logged(L"  Setting 'EnableScale', Value=3 [DEFAULT USED]"));
+    std::wstring s = L"x";
+    EXPECT_FALSE(RegHelper::GetString(s, L"Platform", L"Name", HKEY_LOCAL_MACHINE));
+    EXPECT_EQ(s, L"");
+    EXPECT_FALSE(KeyExists(L"Platform")) << "a read created a key";
+    EXPECT_FALSE(KeyExists(L"Software\\Quorvantile")) << "a read created a key";
+
+    dw = 7;
+    m_Log.clear();
+    EXPECT_FALSE(RegHelper::QueryProfileDWORD(dw, L"Missing"));
+    EXPECT_EQ(dw, 0u);
+    EXPECT_TRUE(m_Log.empty()) << "QueryProfileDWORD logs nothing";
+
+    RegHelper::SetProfileName(L"Other");
+    EXPECT_EQ(RegHelper::GetProfileKey(), L"Software\\Quorvantile\\Corvanta\\Profiles\\Other");
+    RegHelper::SetProfileName(L"Default");
+}
+
+TEST_F(RegHelperTest, ValuesOfAnotherTypeOrSizeReadAsMissing)
+{
+    struct Case {
+        LPCWSTR name;
+        DWORD type;
+        BYTE bytes[8];
+        DWORD size;
+        BOOL ok;
+        DWORD value;
+    };
+    const Case cases[] = {
+        {L"dword", REG_DWORD, {0x78, 0x56, 0x34, 0x12}, 4, TRUE, 0x12345678},
+        {L"binary4", REG_BINARY, {1, 0, 0, 0}, 4, FALSE, 0},
+        {L"long", REG_BINARY, {1, 2, 3, 4, 5, 6, 7, 8}, 8, FALSE, 0},
+        {L"short", REG_DWORD, {1, 2}, 2, FALSE, 0},
+        {L"text", REG_SZ, {'1', 0, 0, 0}, 4, FALSE, 0},
+    };
+    for (const Case& c : cases) {
+        SetRaw(c.name, c.type, c.bytes, c.size);
+        DWORD dw = 0xAAAA;
+        EXPECT_EQ(RegHelper::QueryProfileDWORD(dw, c.name), c.ok) << c.name;
+        EXPECT_EQ(dw, c.value) << c.name;
+        DWORD def = 0;
+        EXPECT_EQ(RegHelper::GetProfileDWORD(def, c.name, 42), c.ok);
+        EXPECT_EQ(def, c.ok ? c.value : 42u);
+    }
+    std::wstring s;
+    SetRaw(L"bin", REG_BINARY, L"ab", 6);
+    EXPECT_FALSE(RegHelper::GetString(s, RegHelper::GetProfileKey().c_str(), L"bin", HKEY_LOCAL_MACHINE));
+}
+
+TEST_F(RegHelperTest, StringsAreBoundedAndTerminated)
+{
+    EXPECT_TRUE(RegHelper::SetProfileString(L"empty", L""));
+    HKEY h = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, RegHelper::GetProfileKey().c_str(), 0, KEY_READ, &h), ERROR_SUCCESS);
+    DWORD type = 0, size = 0;
+    RegQueryValueExW(h, L"empty", nullptr, &type, nullptr, &size);
+    RegCloseKey(h);
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_EQ(size, 2u) << "the terminator is stored";
+
+    std::wstring max(199, L'x'), over(200, L'y');
+    EXPECT_TRUE(RegHelper::SetProfileString(L"max", max));
+    EXPECT_FALSE(RegHelper::SetProfileString(L"over", over)) << "a text that cannot be read back whole";
+    std::wstring s;
+    EXPECT_TRUE(RegHelper::GetProfileString(s, L"max", L"def"));
+    EXPECT_EQ(s, max);
+    EXPECT_FALSE(RegHelper::GetProfileString(s, L"over", L"def"));
+    EXPECT_EQ(s, L"def");
+
+    // A stored value without its terminator still reads as a bounded text.
+    SetRaw(L"unterminated", REG_SZ, L"abc", 6);
+    EXPECT_TRUE(RegHelper::GetString(s, RegHelper::GetProfileKey().c_str(), L"unterminated", HKEY_LOCAL_MACHINE));
+    EXPECT_EQ(s, L"abc");
+    // A stored text too long for the buffer reads as missing.
+    std::wstring longText(300, L'z');
+    SetRaw(L"toolong", REG_SZ, longText.c_str(), DWORD((longText.size() + 1) * 2));
+    EXPECT_FALSE(RegHelper::GetString(s, RegHelper::GetProfileKey().c_str(), L"toolong", HKEY_LOCAL_MACHINE));
+    EXPECT_EQ(s, L"");
+}
