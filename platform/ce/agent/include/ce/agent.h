@@ -1,0 +1,63 @@
+// The test agent: off unless CE_AGENT names a script file (or "1" for a bare
+// event log). When on, it logs each dialog as it appears ("dialog <id> <hwnd>
+// <caption>") to CE_AGENT_LOG (default: agent.log in the device folder),
+// answers dialogs and message boxes from the script, and gives tests in the
+// same process a listener, control reads and actions. When off, every entry
+// returns after one cached check.
+//
+// Script lines (one rule each, used once, first match wins):
+//   when dialog <id> appears: click <ctl>[, click <ctl>...]
+//   when dialog <id> appears: check <ctl> | text <ctl> <text> | combo <ctl> <index> | end <code> | ok
+//   when message box: answer <code>
+// "<id>" may be "*" for any dialog.
+#pragma once
+
+#include <windows.h>
+#include <functional>
+#include <string>
+
+namespace ce {
+namespace agent {
+
+bool Enabled();
+
+// Re-reads CE_AGENT, CE_AGENT_LOG and the script (tests switch them at run time).
+void Reset();
+
+// Reported by the dialog bridges and the class library's dialog.
+void DialogCreated(HWND dlg, UINT templateId);
+void DialogDestroyed(HWND dlg);
+
+// The template id the agent saw for a dialog, 0 when unknown.
+UINT TemplateId(HWND dlg);
+
+// In-process driver: called (after the dialog's initialisation) for each dialog
+// that appears, whether or not a script rule matched. Works also when the agent
+// is off, so a test can drive dialogs without an environment switch.
+using DialogListener = std::function<void(HWND dlg, UINT templateId)>;
+void SetDialogListener(DialogListener listener);
+
+struct ControlState {
+    bool exists = false;
+    std::wstring text;
+    int check = 0;
+    bool enabled = false;
+    bool visible = false;
+    RECT rect = {};  // in the dialog's client coordinates
+};
+ControlState ReadControl(HWND dlg, int id);
+
+// Actions, as a user would cause them (the notifications follow).
+void Click(HWND dlg, int id);
+void SetCheck(HWND dlg, int id, int state);
+void SetText(HWND dlg, int id, const std::wstring& text);
+void SelectCombo(HWND dlg, int id, int index);
+void PressCaptionOk(HWND dlg);
+void EndWith(HWND dlg, INT_PTR code);
+
+// PNG of a window (its client and frame as on screen) or of the simulated device screen.
+bool CaptureWindow(HWND hwnd, const std::wstring& pngPath);
+bool CaptureScreen(const std::wstring& pngPath);
+
+}  // namespace agent
+}  // namespace ce

@@ -1,0 +1,140 @@
+// Dialog set-up, the soft-key bar, the input panel and tap-and-hold.
+#include <gtest/gtest.h>
+
+#include "ceplatform.h"
+#include "test_device.h"
+
+namespace {
+
+struct Parent {
+    std::vector<UINT> commands;
+    std::vector<UINT> notifies;
+};
+
+LRESULT CALLBACK ParentProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    auto* p = reinterpret_cast<Parent*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    if (p && m == WM_COMMAND)
+        p->commands.push_back(LOWORD(w));
+    if (p && m == WM_NOTIFY)
+        p->notifies.push_back(reinterpret_cast<NMHDR*>(l)->code);
+    return DefWindowProcW(h, m, w, l);
+}
+
+HWND MakeParent(Parent* p)
+{
+    static bool reg = false;
+    if (!reg) {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = ParentProc;
+        wc.lpszClassName = L"ShellTestParent";
+        RegisterClassW(&wc);
+        reg = true;
+    }
+    HWND h = CreateWindowExW(0, L"ShellTestParent", L"p", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, nullptr, nullptr,
+                             nullptr, nullptr);
+    SetWindowLongPtrW(h, GWLP_USERDATA, (LONG_PTR)p);
+    return h;
+}
+
+}  // namespace
+
+TEST(Shell, InitDialogFullScreenUsesTheWorkAreaOfEachDensity)
+{
+    struct Case {
+        int w, h;
+        RECT expect;
+    } cases[] = {{240, 320, {0, 26, 240, 294}}, {480, 640, {0, 52, 480, 588}}, {320, 240, {0, 26, 320, 214}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        TestDevice dev("[screen]\r\nWidth=" + std::to_string(c.w) + "\r\nHeight=" + std::to_string(c.h) + "\r\n");
+        Parent p;
+        HWND dlg = MakeParent(&p);
+        SHINITDLGINFO sid = {SHIDIM_FLAGS, dlg, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_EMPTYMENU};
+        ASSERT_TRUE(SHInitDialog(&sid));
+        RECT r;
+        GetWindowRect(dlg, &r);
+        EXPECT_TRUE(EqualRect(&r, &c.expect)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        DestroyWindow(dlg);
+    }
+    SHINITDLGINFO bad = {SHIDIM_FLAGS, nullptr, 0};
+    EXPECT_FALSE(SHInitDialog(&bad));
+}
+
+TEST(Shell, MenuBarSitsAtTheBottomAndSoftKeysCommandTheParent)
+{
+    TestDevice dev("[screen]\r\nWidth=240\r\nHeight=320\r\n");
+    Parent p;
+    HWND parent = MakeParent(&p);
+    SHMENUBARINFO mbi = {};
+    mbi.cbSize = sizeof mbi;
+    mbi.hwndParent = parent;
+    mbi.nToolBarId = 200;
+    mbi.hInstRes = GetModuleHandleW(nullptr);
+    ASSERT_TRUE(SHCreateMenuBar(&mbi));
+    ASSERT_NE(nullptr, mbi.hwndMB);
+    EXPECT_EQ(mbi.hwndMB, SHFindMenuBar(parent));
+    RECT r;
+    GetWindowRect(mbi.hwndMB, &r);
+    EXPECT_EQ(0, r.left);
+    EXPECT_EQ(294, r.top);
+    EXPECT_EQ(240, r.right);
+    EXPECT_EQ(320, r.bottom);
+
+    HWND key0 = GetDlgItem(mbi.hwndMB, 0x7F00);
+    ASSERT_NE(nullptr, key0);
+    wchar_t text[32];
+    GetWindowTextW(key0, text, 32);
+    EXPECT_STREQ(L"Done", text);
+    SendMessageW(key0, BM_CLICK, 0, 0);
+    ASSERT_EQ(1u, p.commands.size());
+    EXPECT_EQ(301u, p.commands[0]);
+
+    HMENU sub = (HMENU)SendMessageW(mbi.hwndMB, SHCMBM_GETSUBMENU, 0, 0);
+    ASSERT_NE(nullptr, sub);
+    EXPECT_EQ(302u, GetMenuItemID(sub, 0));
+    EXPECT_EQ(nullptr, (HMENU)SendMessageW(mbi.hwndMB, SHCMBM_GETSUBMENU, 0, 301));
+    DestroyWindow(parent);
+
+    // Empty bar; a missing resource fails.
+    parent = MakeParent(&p);
+    SHMENUBARINFO empty = {sizeof(SHMENUBARINFO), parent, SHCMBF_EMPTYBAR};
+    EXPECT_TRUE(SHCreateMenuBar(&empty));
+    SHMENUBARINFO missing = {sizeof(SHMENUBARINFO), parent, 0, 999, GetModuleHandleW(nullptr)};
+    EXPECT_FALSE(SHCreateMenuBar(&missing));
+    DestroyWindow(parent);
+}
+
+TEST(Shell, InputPanelCallsAreCountedAndRecorded)
+{
+    TestDevice dev("");
+    int before = ce::SipCallCount();
+    SipShowIM(SIPF_ON);
+    SHSipPreference(nullptr, SIP_DOWN);
+    SipShowIM(SIPF_OFF);
+    EXPECT_EQ(before + 3, ce::SipCallCount());
+    std::vector<std::string> ev = dev.Events();
+    ASSERT_EQ(3u, ev.size());
+    EXPECT_EQ("input panel\ton", ev[0]);
+    EXPECT_EQ("input panel\tdown", ev[1]);
+    EXPECT_EQ("input panel\toff", ev[2]);
+}
+
+TEST(Shell, ForcedGestureHoldNotifiesParentAndTapDoesNot)
+{
+    Parent p;
+    HWND parent = MakeParent(&p);
+    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, parent, (HMENU)5, nullptr,
+                                 nullptr);
+    SHRGINFO rg = {sizeof rg, child, {3, 4}, SHRG_RETURNCMD | SHRG_NOTIFYPARENT};
+    ce::SetNextGesture(1);
+    EXPECT_EQ(DWORD(GN_CONTEXTMENU), SHRecognizeGesture(&rg));
+    ASSERT_EQ(1u, p.notifies.size());
+    EXPECT_EQ(UINT(NM_RECOGNIZEGESTURE), p.notifies[0]);
+    ce::SetNextGesture(0);
+    EXPECT_EQ(0u, SHRecognizeGesture(&rg));
+    EXPECT_EQ(1u, p.notifies.size());
+    // Without a forced answer and no button down it is a tap.
+    EXPECT_EQ(0u, SHRecognizeGesture(&rg));
+    DestroyWindow(parent);
+}

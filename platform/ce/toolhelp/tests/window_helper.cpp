@@ -1,0 +1,27 @@
+// A device program for tests: one visible top-level window titled by its
+// command line; it ends when the window is closed.
+#include <windows.h>
+
+static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_DESTROY)
+        PostQuitMessage(0);
+    return DefWindowProcW(h, m, w, l);
+}
+
+int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR cmd, int)
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = inst;
+    wc.lpszClassName = L"CeWindowHelper";
+    RegisterClassW(&wc);
+    CreateWindowExW(0, L"CeWindowHelper", cmd && *cmd ? cmd : L"Helper", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 80,
+                    nullptr, nullptr, inst, nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
