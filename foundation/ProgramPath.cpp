@@ -1,0 +1,31 @@
+// Kept apart from the other program services so that a program linking one
+// of them does not pull in the others.
+#include "ProgramStart.h"
+
+CString GetProgramPath()
+{
+    WCHAR szPath[MAX_PATH] = L"";
+    DWORD n = GetModuleFileNameW(nullptr, szPath, MAX_PATH);
+    if (n >= MAX_PATH)
+        n = MAX_PATH - 1;
+    szPath[n] = 0;
+    return CString(szPath);
+}
+
+CString GetProgramFolder()
+{
+    CString strPath = GetProgramPath();
+    int n = strPath.ReverseFind(L'\\');
+    if (n < 0)
+        return CString(L"\\");
+    return strPath.Left(n);
+}
+
+CString GetProgramFileName()
+{
+    CString strPath = GetProgramPath();
+    int n = strPath.ReverseFind(L'\\');
+    if (n < 0)
+        return CString();
+    return strPath.Mid(n);
+}
