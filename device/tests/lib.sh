@@ -33,3 +33,20 @@ has_fuse() { [ -e /dev/fuse ] && command -v fusefat >/dev/null; }
 
 # Writes a CE text shortcut: "<count>#<target>".
 make_link() { printf '%s#%s' "${#2}" "$2" > "$1"; }
+
+# Starts a program in the background, waits (bounded) for a window of it on the
+# device screen, and saves a screenshot.
+shoot_program() {
+  local prog=$1 png=$2 disp
+  cedev run "$D" "$prog" >/dev/null 2>&1 &
+  for _ in $(seq 1 120); do
+    disp=$(cat "$D/state/display" 2>/dev/null || true)
+    if [ -n "$disp" ] && DISPLAY=$disp xdotool search --name '.' getwindowname %@ 2>/dev/null |
+         grep -v -E '^(Default IME|.* - Wine desktop|)$' | grep -q .; then
+      break
+    fi
+    sleep 0.25
+  done
+  sleep 1
+  cedev screenshot "$D" "$png"
+}

@@ -3,7 +3,8 @@
 # restart to the StartUp folder's items being started; a program that keeps
 # asking is stopped by the bound on restarts.
 . "$(dirname "$0")/lib.sh"
-fresh_device
+# A landscape device, to check the screen mode on request as well.
+fresh_device --screen 320x240
 startup="$D/root/Windows/StartUp"
 make_link "$startup/a.lnk" '"\Windows\ceprobe.exe" write \Temp\booted-a.txt a'
 make_link "$startup/b.lnk" '\Windows\ceprobe.exe write "\Temp\booted b.txt" b'
@@ -31,4 +32,10 @@ grep -q "^restart	SetSystemPowerState$" "$D/events.log" || fail "first restart n
 rm -f "$startup/c.lnk" "$D/root/Temp/"* "$D/state/restart.request"
 cedev restart "$D" >/dev/null
 [ "$(cat "$D/root/Temp/booted-a.txt")" = a ] || fail "restart command did not start the StartUp items"
+
+# The screen is the landscape desktop the profile asks for.
+grep -q '^Width=320' "$D/profile.ini" || fail "profile screen: $(cat "$D/profile.ini")"
+shoot_program cedemo "$D/shot.png"
+[ "$(identify -format '%wx%h' "$D/shot.png")" = 320x240 ] || fail "screen is not 320x240"
+[ "$(identify -format '%k' "$D/shot.png")" -gt 4 ] || fail "the screen shows nothing"
 echo "restart test passed"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <mutex>
 
 namespace ce {
 
@@ -38,13 +39,12 @@ std::wstring Normalise(std::wstring p)
     return p;
 }
 
+using Section = std::vector<std::pair<std::wstring, std::wstring>>;
+
 // Key=value lines of one profile section.
-std::vector<std::pair<std::wstring, std::wstring>> ProfileSection(const wchar_t* section)
+Section ReadSection(const std::wstring& ini, const wchar_t* section)
 {
-    std::vector<std::pair<std::wstring, std::wstring>> out;
-    std::wstring ini = ProfilePath();
-    if (ini.empty())
-        return out;
+    Section out;
     std::vector<wchar_t> buf(32768);
     DWORD n = GetPrivateProfileSectionW(section, buf.data(), (DWORD)buf.size(), ini.c_str());
     for (const wchar_t* p = buf.data(); p < buf.data() + n && *p; p += wcslen(p) + 1) {
@@ -56,6 +56,39 @@ std::vector<std::pair<std::wstring, std::wstring>> ProfileSection(const wchar_t*
             out.emplace_back(line.substr(0, eq), line.substr(eq + 1));
     }
     return out;
+}
+
+// Walks ask for every entry, so the sections are read again only when the
+// profile file changes.
+struct ProfileCache {
+    std::wstring path;
+    FILETIME written = {};
+    ULONGLONG size = 0;
+    Section mounts, rom;
+};
+
+std::mutex g_cacheLock;
+ProfileCache g_cache;
+
+Section ProfileSection(const wchar_t* section)
+{
+    std::wstring ini = ProfilePath();
+    if (ini.empty())
+        return Section();
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(ini.c_str(), GetFileExInfoStandard, &data))
+        return Section();
+    ULONGLONG size = ((ULONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    if (g_cache.path != ini || CompareFileTime(&g_cache.written, &data.ftLastWriteTime) != 0 ||
+        g_cache.size != size) {
+        g_cache.path = ini;
+        g_cache.written = data.ftLastWriteTime;
+        g_cache.size = size;
+        g_cache.mounts = ReadSection(ini, L"mounts");
+        g_cache.rom = ReadSection(ini, L"rom");
+    }
+    return wcscmp(section, L"mounts") == 0 ? g_cache.mounts : g_cache.rom;
 }
 
 }  // namespace

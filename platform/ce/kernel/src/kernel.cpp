@@ -218,4 +218,15 @@ BOOL WINAPI ce_ExitWindowsEx(UINT flags, DWORD)
     return FALSE;
 }
 
+void WINAPI ce_keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra)
+{
+    if (vk == VK_OFF) {
+        // One press is a down and an up; the down is the power off.
+        if (!(flags & KEYEVENTF_KEYUP))
+            ce::RecordPowerOff(L"keybd_event");
+        return;
+    }
+    keybd_event(vk, scan, flags, extra);
+}
+
 }  // extern "C"

@@ -121,6 +121,15 @@ TEST_F(Kernel, LogOffNeverReachesTheHost)
     EXPECT_EQ(cetest::ReadBytes(ce::DeviceDir() + L"events.log"), "<missing>");
 }
 
+TEST_F(Kernel, PowerKeyIsRecordedOncePerPressAndNeverReachesWine)
+{
+    std::wstring log = ce::DeviceDir() + L"events.log";
+    DeleteFile(log.c_str());
+    keybd_event(VK_OFF, 0, KEYEVENTF_SILENT, 0);
+    keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
+    EXPECT_EQ(cetest::ReadBytes(log), "power off\tkeybd_event\n");
+}
+
 TEST_F(Kernel, RestartAndPowerOffAreRecordedAndOnlyRestartEndsTheProgram)
 {
     struct {

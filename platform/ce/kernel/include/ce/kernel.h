@@ -25,6 +25,15 @@
 #define POWER_STATE_SUSPEND  0x00200000
 #define POWER_STATE_RESET    0x00800000
 #endif
+// The power key. On the desktop 0xDF is VK_OEM_8 and KEYEVENTF_SILENT equals
+// KEYEVENTF_UNICODE, so neither may reach Wine.
+#ifndef VK_OFF
+#define VK_OFF 0xDF
+#endif
+#ifndef KEYEVENTF_SILENT
+#define KEYEVENTF_SILENT 0x0004
+#endif
+
 #ifndef POWER_FORCE
 #define POWER_FORCE 0x00001000
 #endif
@@ -46,6 +55,8 @@ BOOL WINAPI KernelIoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWO
 // The device form; the desktop has another SetSystemPowerState.
 DWORD WINAPI ce_SetSystemPowerState(LPCWSTR state, DWORD stateFlags, DWORD options);
 BOOL WINAPI ce_ExitWindowsEx(UINT flags, DWORD reason);
+// The device's power key (VK_OFF) is recorded as a power off; other keys go on to Wine.
+void WINAPI ce_keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra);
 
 }  // extern "C"
 
@@ -81,4 +92,6 @@ bool BuildDeviceId(const std::string& preset, const std::string& platform, void*
 #undef ExitWindowsEx
 #define ExitWindowsEx ce_ExitWindowsEx
 #define SetSystemPowerState ce_SetSystemPowerState
+#undef keybd_event
+#define keybd_event ce_keybd_event
 #endif
