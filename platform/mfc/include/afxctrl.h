@@ -244,7 +244,10 @@ public:
     DWORD GetTime(LPSYSTEMTIME pTimeDest) const { return (DWORD)SendMessage(DTM_GETSYSTEMTIME, 0, (LPARAM)pTimeDest); }
     // NULL sets the "no date" state (DTS_SHOWNONE controls only).
     BOOL SetTime(LPSYSTEMTIME pTimeNew = NULL) {
-        return (BOOL)SendMessage(DTM_SETSYSTEMTIME, pTimeNew ? GDT_VALID : GDT_NONE, (LPARAM)pTimeNew);
+        // Some control builds refuse a null record even for "no date".
+        SYSTEMTIME stNone = {};
+        if (!pTimeNew) ::GetLocalTime(&stNone);
+        return (BOOL)SendMessage(DTM_SETSYSTEMTIME, pTimeNew ? GDT_VALID : GDT_NONE, (LPARAM)(pTimeNew ? pTimeNew : &stNone));
     }
     BOOL SetFormat(LPCTSTR pstrFormat) { return (BOOL)SendMessage(DTM_SETFORMATW, 0, (LPARAM)pstrFormat); }
     BOOL SetRange(const SYSTEMTIME* pMinRange, const SYSTEMTIME* pMaxRange);

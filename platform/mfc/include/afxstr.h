@@ -7,6 +7,10 @@
 #include <stdarg.h>
 #include <type_traits>
 
+// A CString handed to Format or any other "..." function arrives as a
+// reference, not as text: make that a compile error. Pass (LPCTSTR)str.
+#pragma GCC diagnostic error "-Wconditionally-supported"
+
 class CString {
 public:
     struct Data;  // header in front of the characters

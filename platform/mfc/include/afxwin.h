@@ -262,7 +262,12 @@ public:
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE) {
         ::MoveWindow(m_hWnd, lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
     }
+    // pWndInsertAfter may be &wndTop, &wndBottom, &wndTopMost or &wndNoTopMost.
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
     void GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
     void GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
     void ScreenToClient(LPPOINT lpPoint) const { ::ScreenToClient(m_hWnd, lpPoint); }
@@ -393,6 +398,7 @@ protected:
     friend class CDialog;
 
 private:
+    explicit CWnd(HWND hWndSentinel) : m_hWnd(hWndSentinel) {}
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 };

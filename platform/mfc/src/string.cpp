@@ -55,8 +55,9 @@ static CString::Data* AllocData(int nLen) {
 
 void CString::Release() {
     Data* d = GetData();
-    if (d->nRefs >= 0 && InterlockedDecrement(&d->nRefs) <= 0) ::operator delete(d);
     m_pszData = EmptyChars();
+    if (reinterpret_cast<void*>(d) == reinterpret_cast<void*>(&g_empty) || d->nRefs < 0) return;
+    if (InterlockedDecrement(&d->nRefs) <= 0) ::operator delete(static_cast<void*>(d));
 }
 
 void CString::AssignCopy(LPCWSTR pch, int nLength) {

@@ -16,8 +16,9 @@ namespace {
 // Windows owned by a CWnd, shared by all threads.
 std::mutex g_mapLock;
 std::unordered_map<HWND, CWnd*>& PermanentMap() {
-    static std::unordered_map<HWND, CWnd*> map;
-    return map;
+    // Never destroyed: windows may still be released while the program exits.
+    static auto* map = new std::unordered_map<HWND, CWnd*>;
+    return *map;
 }
 
 // Per thread: the window being created and temporary wrappers.
@@ -122,7 +123,9 @@ END_MESSAGE_MAP()
 CWnd::CWnd() : m_hWnd(NULL) {}
 
 CWnd::~CWnd() {
-    if (m_hWnd && FromHandle(m_hWnd) == this) {
+    // The z-order sentinels (wndTop and friends) hold no window.
+    bool bSentinel = m_hWnd == HWND_BOTTOM || m_hWnd == HWND_TOPMOST || m_hWnd == HWND_NOTOPMOST;
+    if (m_hWnd && !bSentinel && FromHandle(m_hWnd) == this) {
         // An owned window must not outlive its object.
         ::DestroyWindow(m_hWnd);
         if (m_hWnd) Detach();
@@ -502,9 +505,13 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
 // ---------------------------------------------------------------------------
 // Window helpers.
 
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
+
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
     HWND after = pWndInsertAfter ? pWndInsertAfter->m_hWnd : NULL;
-    // The sentinel wrappers (wndTop and friends) are not used here; callers pass HWND_* through a CWnd.
     return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, nFlags);
 }
 

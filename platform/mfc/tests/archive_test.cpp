@@ -78,7 +78,9 @@ TEST_F(CArchiveTest, StringPrefixes) {
         Bytes b = Stored(s);
         ASSERT_EQ(b.size(), c.prefix.size() + 2 * (size_t)c.nLength) << c.nLength;
         EXPECT_EQ(Bytes(b.begin(), b.begin() + c.prefix.size()), c.prefix) << c.nLength;
-        if (c.nLength) EXPECT_EQ(b[c.prefix.size()], 0xE9) << "UTF-16LE text";
+        if (c.nLength) {
+            EXPECT_EQ(b[c.prefix.size()], 0xE9) << "UTF-16LE text";
+        }
         CString back;
         EXPECT_EQ(LoadCause(b, &back), -1);
         EXPECT_TRUE(back == s) << c.nLength;

@@ -113,7 +113,9 @@ TEST_F(CFileTest, ShareModesDecideSecondOpen) {
         ASSERT_TRUE(a.Open(Path(L"s.bin"), c.first)) << c.what;
         CFileException e;
         EXPECT_EQ(b.Open(Path(L"s.bin"), c.second, &e) != FALSE, c.secondOpens) << c.what;
-        if (!c.secondOpens) EXPECT_EQ(e.m_cause, CFileException::sharingViolation) << c.what;
+        if (!c.secondOpens) {
+            EXPECT_EQ(e.m_cause, CFileException::sharingViolation) << c.what;
+        }
     }
 }
 
