@@ -5,6 +5,7 @@
 #include "CDevId.h"
 #include "CMem.h"
 #include "CScale.h"
+#include "CSystem.h"
 #include "EngineUI.h"
 #include "RegHelper.h"
 #include "drivers/CXScaleCtrl.h"
@@ -221,22 +222,12 @@ std::wstring CConfig::GetDeviceID()
         DeviceID.clear();
         return DeviceID;
     }
-    const Header& r = *reinterpret_cast<const Header*>(buf.data());
-    // The offsets come from the kernel: never read outside the record.
-    auto inside = [&](DWORD off, DWORD n) { return off <= dwNeeded && n <= dwNeeded - off; };
-    if (!inside(r.dwPresetIDOffset, r.dwPresetIDBytes) || !inside(r.dwPlatformIDOffset, r.dwPlatformIDBytes)) {
+    std::wstring id, platform;
+    DWORD dwShort = 0;
+    if (!ParseDeviceIdRecord(buf.data(), dwNeeded, id, platform, dwShort)) {
         AppLogErr(L"CConfig::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [2]...");
         DeviceID.clear();
         return DeviceID;
-    }
-    std::wstring id;
-    for (DWORD i = 0; i < r.dwPresetIDBytes; ++i)
-        id += FormatText(L"%02X", buf[r.dwPresetIDOffset + i]);
-    DWORD dwShort = 0;
-    for (DWORD i = 0; i < r.dwPlatformIDBytes; ++i) {
-        BYTE b = buf[r.dwPlatformIDOffset + i];
-        id += FormatText(L"%02X", b);
-        dwShort = (dwShort + b) << 4;
     }
     AppLogNotice(L"CConfig::GetDeviceID() Device ID is \"%s\", short ID = 0x%x...", id.c_str(), dwShort);
     DeviceID = id;
@@ -542,8 +533,10 @@ void CConfig::DumpTestedSpeeds()
 BOOL CConfig::Startup()
 {
     RegHelper::SetProfileName(L"Default");
+    LoadSoundNames();
     AppLogNotice(L"Corvanta v%d.%02d.%03d startup...", 1, 0, 0);
     IdentifyCPU();
+    CSystem::GetSystemInfo();
     GetDeviceName();
     GetDeviceID();
     GetPlatformType();

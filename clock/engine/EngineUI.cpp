@@ -48,6 +48,12 @@ int EngineMessage(UINT nMsgId, const std::wstring& strCaption, const std::wstrin
 
 std::wstring LoadResString(UINT nId)
 {
+    // The program's string table first; a count of 0 means the id is missing
+    // there, and the shared buffer must not be read then.
+    wchar_t buf[1024];
+    int n = LoadStringW(GetModuleHandleW(nullptr), nId, buf, 1024);
+    if (n > 0)
+        return std::wstring(buf, n);
     for (const StringEntry& e : kStrings)
         if (e.nId == nId)
             return e.pszText;

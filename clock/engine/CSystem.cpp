@@ -1,0 +1,260 @@
+#include "CSystem.h"
+
+#include "AppLog.h"
+#include "CConfig.h"
+#include "CDevId.h"
+#include "EngineUI.h"
+#include "RegHelper.h"
+
+#include <shlobj.h>
+
+#include <vector>
+
+#ifndef IOCTL_HAL_GET_DEVICEID
+#define IOCTL_HAL_GET_DEVICEID 0x01010054
+#endif
+
+int CSystem::DeviceId = 0;
+
+namespace {
+
+struct OsVersionCache {
+    int nMajor = -1;
+    int nMinor = 0;
+    int nBuild = 0;
+    std::wstring strServicePack;
+};
+OsVersionCache g_Version;
+
+struct SoundTable {
+    BOOL bEnabled = FALSE;
+    std::wstring strNotice, strInfo, strQuestion, strWarning, strError;
+};
+SoundTable g_Sounds;
+
+std::wstring SystemText(UINT nAction)
+{
+    wchar_t buf[256] = {};
+    if (!SystemParametersInfoW(nAction, 255, buf, 0))
+        return L"N/A";
+    buf[255] = 0;
+    return FormatText(L"%s", buf);
+}
+
+LPCWSTR ArchitectureName(WORD arch)
+{
+    switch (arch) {
+    case 0: return L"PROCESSOR_ARCHITECTURE_INTEL";
+    case 1: return L"PROCESSOR_ARCHITECTURE_MIPS";
+    case 4: return L"PROCESSOR_ARCHITECTURE_SHX";
+    case 5: return L"PROCESSOR_ARCHITECTURE_ARM";
+    case 0xFFFF: return L"PROCESSOR_ARCHITECTURE_UNKNOWN";
+    default: return L"N/A";
+    }
+}
+
+LPCWSTR LevelName(WORD arch, WORD level)
+{
+    switch (arch) {
+    case 0: return level == 4 ? L"Intel 80486" : level == 5 ? L"Pentium" : L"Unknown";
+    case 1: return level == 3 ? L"MIPS R3000" : level == 4 ? L"MIPS R4000" : level == 5 ? L"MIPS R5000" : L"Unknown";
+    case 4: return level == 3 ? L"SH3/SH3-DSP" : level == 4 ? L"SH4" : L"Unknown";
+    case 5: return level == 4 ? L"ARMV4" : level == 5 ? L"ARMV5" : L"Unknown";
+    default: return L"Unknown";
+    }
+}
+
+std::wstring ProgramFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring s = path;
+    size_t slash = s.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : s.substr(0, slash);
+}
+
+}  // namespace
+
+BOOL ParseDeviceIdRecord(const BYTE* pRecord, DWORD dwSize, std::wstring& strDeviceID, std::wstring& strPlatformID,
+                         DWORD& dwShortID)
+{
+    if (dwSize < 20)
+        return FALSE;
+    DWORD h[5];
+    memcpy(h, pRecord, sizeof(h));
+    // The offsets come from the kernel: never read outside the record.
+    auto inside = [&](DWORD off, DWORD n) { return off <= dwSize && n <= dwSize - off; };
+    if (!inside(h[1], h[2]) || !inside(h[3], h[4]))
+        return FALSE;
+    std::wstring id, platform;
+    for (DWORD i = 0; i < h[2]; ++i)
+        id += FormatText(L"%02X", pRecord[h[1] + i]);
+    DWORD dwShort = 0;
+    for (DWORD i = 0; i < h[4]; ++i) {
+        BYTE b = pRecord[h[3] + i];
+        platform += FormatText(L"%02X", b);
+        dwShort = (dwShort + b) << 4;
+    }
+    strDeviceID = id + platform;
+    strPlatformID = platform;
+    dwShortID = dwShort;
+    return TRUE;
+}
+
+std::wstring CSystem::GetOEMInfo() { return SystemText(SPI_GETOEMINFO); }
+
+std::wstring CSystem::GetPlatformType() { return SystemText(SPI_GETPLATFORMTYPE); }
+
+BOOL CSystem::GetDeviceID(std::wstring& strDeviceID, std::wstring& strPlatformID, DWORD& dwShortID)
+{
+    strDeviceID.clear();
+    strPlatformID.clear();
+    if (!g_pfnKernelIoControl) {
+        AppLogWarn(L"CSystem::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [1]...");
+        return FALSE;
+    }
+    std::vector<BYTE> rec(40, 0);
+    DWORD dwSize = 40;
+    memcpy(rec.data(), &dwSize, 4);
+    DWORD dwRet = 0;
+    SetLastError(0);
+    BOOL bOk = g_pfnKernelIoControl(IOCTL_HAL_GET_DEVICEID, nullptr, 0, rec.data(), dwSize, &dwRet);
+    if (!bOk) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+            AppLogErr(L"  Error %u", GetLastError());
+            AppLogWarn(L"CSystem::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [1]...");
+            return FALSE;
+        }
+        memcpy(&dwSize, rec.data(), 4);
+        if (dwSize < 20)
+            dwSize = 20;
+        rec.assign(dwSize, 0);
+        memcpy(rec.data(), &dwSize, 4);
+        SetLastError(0);
+        bOk = g_pfnKernelIoControl(IOCTL_HAL_GET_DEVICEID, nullptr, 0, rec.data(), dwSize, &dwRet);
+        if (!bOk || GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+            AppLogErr(L"  Error %u", GetLastError());
+            AppLogWarn(L"CSystem::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [2]...");
+            return FALSE;
+        }
+    }
+    std::wstring id, platform;
+    DWORD dwShort = 0;
+    if (!ParseDeviceIdRecord(rec.data(), dwSize, id, platform, dwShort)) {
+        AppLogWarn(L"CSystem::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [2]...");
+        return FALSE;
+    }
+    strDeviceID = id;
+    strPlatformID = platform;
+    dwShortID = dwShort;
+    return TRUE;
+}
+
+void CSystem::GetSystemInfo()
+{
+    AppLogTrace(L"CSystem::GetSystemInfo()...");
+    int nMajor, nMinor, nBuild;
+    std::wstring sp;
+    GetOSVersion(nMajor, nMinor, nBuild, sp);
+    AppLogNotice(L"  OS Version: v%d.%02d.%04d (%s)", nMajor, nMinor, nBuild, sp.c_str());
+    CDevId::DumpVersion();
+    int nId = 0;
+    std::wstring name;
+    if (CDevId::FindDevice(nId, name)) {
+        DeviceId = nId;
+        AppLogNotice(L"  Device: %s", name.c_str());
+    } else {
+        AppLogWarn(L"  Device not recognized...");
+    }
+    std::wstring id, platform;
+    DWORD dwShort = 0;
+    CSystem::GetDeviceID(id, platform, dwShort);
+    AppLogNotice(L"  DeviceID = \"%s\", Short = 0x%08x, PlatformID = \"%s\"...", id.c_str(), dwShort, platform.c_str());
+    AppLogNotice(L"  OEM info: \"%s\"", GetOEMInfo().c_str());
+    AppLogNotice(L"  Platform type: \"%s\"", GetPlatformType().c_str());
+    SYSTEM_INFO si = {};
+    ::GetSystemInfo(&si);
+    AppLogNotice(L"  dwOemId=0x%x", si.dwOemId);
+    AppLogNotice(L"  wProcessorArchitecture=0x%x (%s), si.wProcessorLevel=0x%x (%s), wProcessorRevision=0x%x)",
+                 si.wProcessorArchitecture, ArchitectureName(si.wProcessorArchitecture), si.wProcessorLevel,
+                 LevelName(si.wProcessorArchitecture, si.wProcessorLevel), si.wProcessorRevision);
+    AppLogNotice(L"  dwPageSize=0x%x", si.dwPageSize);
+    AppLogNotice(L"  lpMinimumApplicationAddress=0x%x", DWORD(ULONG_PTR(si.lpMinimumApplicationAddress)));
+    AppLogNotice(L"  lpMaximumApplicationAddress=0x%x", DWORD(ULONG_PTR(si.lpMaximumApplicationAddress)));
+    AppLogNotice(L"  dwActiveProcessorMask=0x%x", DWORD(si.dwActiveProcessorMask));
+    AppLogNotice(L"  dwNumberOfProcessors=0x%x", si.dwNumberOfProcessors);
+    AppLogNotice(L"  dwAllocationGranularity=0x%x", si.dwAllocationGranularity);
+    AppLogTrace(L"CSystem::GetSystemInfo()");
+}
+
+void GetOSVersion(int& nMajor, int& nMinor, int& nBuild, std::wstring& strServicePack)
+{
+    if (g_Version.nMajor < 0) {
+        OSVERSIONINFOW vi = {};
+        vi.dwOSVersionInfoSize = sizeof(vi);
+        if (GetVersionExW(&vi)) {
+            g_Version.nMajor = int(vi.dwMajorVersion);
+            g_Version.nMinor = int(vi.dwMinorVersion);
+            g_Version.nBuild = int(vi.dwBuildNumber);
+            g_Version.strServicePack = vi.szCSDVersion;
+        } else {
+            g_Version.nMajor = 0;
+        }
+    }
+    nMajor = g_Version.nMajor;
+    nMinor = g_Version.nMinor;
+    nBuild = g_Version.nBuild;
+    strServicePack = g_Version.strServicePack;
+}
+
+void ResetOSVersionCache() { g_Version = OsVersionCache(); }
+
+std::wstring GetSpecialFolder(int nCode)
+{
+    if (nCode == 1) {
+        wchar_t path[MAX_PATH] = {};
+        HMODULE h = GetModuleHandleW(L"coredll.dll");
+        if (!h || !GetModuleFileNameW(h, path, MAX_PATH))
+            return std::wstring();
+        std::wstring s = path;
+        size_t slash = s.find_last_of(L'\\');
+        return slash == std::wstring::npos ? std::wstring() : s.substr(0, slash);
+    }
+    static const int csidl[] = {0, 0, CSIDL_PERSONAL, CSIDL_PROGRAM_FILES, CSIDL_STARTMENU, CSIDL_PROGRAMS, CSIDL_STARTUP};
+    if (nCode < 2 || nCode > 6)
+        return std::wstring();
+    wchar_t path[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, path, csidl[nCode], FALSE))
+        return std::wstring();
+    std::wstring s = path;
+    while (s.size() > 1 && s.back() == L'\\')
+        s.pop_back();
+    return s;
+}
+
+std::wstring GetSoundsFolder() { return FormatText(L"%s\\%s", ProgramFolder().c_str(), L"Sounds"); }
+
+void LoadSoundNames()
+{
+    DWORD dw = 1;
+    g_Sounds.bEnabled = RegHelper::QueryProfileDWORD(dw, L"Enable_Sounds") ? dw != 0 : TRUE;
+    g_Sounds.strNotice = g_Sounds.strInfo = g_Sounds.strQuestion = L"Notice.wav";
+    g_Sounds.strWarning = L"Warn.wav";
+    g_Sounds.strError = L"Error.wav";
+}
+
+void PlayEventSound(LPCWSTR pszFile)
+{
+    if (!g_Sounds.bEnabled || !pszFile || !*pszFile)
+        return;
+    std::wstring path = FormatText(L"%s\\%s", GetSoundsFolder().c_str(), pszFile);
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return;
+    PlaySoundW(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC);
+}
+
+void PlayNoticeSound() { PlayEventSound(g_Sounds.strNotice.c_str()); }
+void PlayInfoSound() { PlayEventSound(g_Sounds.strInfo.c_str()); }
+void PlayQuestionSound() { PlayEventSound(g_Sounds.strQuestion.c_str()); }
+void PlayWarningSound() { PlayEventSound(g_Sounds.strWarning.c_str()); }
+void PlayErrorSound() { PlayEventSound(g_Sounds.strError.c_str()); }

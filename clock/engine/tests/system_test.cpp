@@ -1,0 +1,173 @@
+// System queries, device identifier, first start and the device-specific
+// configuration, on a device profile.
+#include "engine_fixture.h"
+
+#include "CDevId.h"
+#include "CSystem.h"
+
+#include <cstring>
+
+namespace {
+
+// A device folder with a profile, reached through CE_DEVICE_DIR.
+class ScopedDevice {
+public:
+    explicit ScopedDevice(const char* profile)
+    {
+        wchar_t dir[MAX_PATH] = L"";
+        GetEnvironmentVariableW(L"TEST_BINARY_DIR", dir, MAX_PATH);
+        m_strDir = std::wstring(L"Z:") + dir + L"/clock_engine_device/";
+        for (wchar_t& ch : m_strDir)
+            if (ch == L'/')
+                ch = L'\\';
+        CreateDirectoryW(m_strDir.c_str(), nullptr);
+        Write(profile);
+        SetEnvironmentVariableW(L"CE_DEVICE_DIR", m_strDir.c_str());
+    }
+    ~ScopedDevice()
+    {
+        SetEnvironmentVariableW(L"CE_DEVICE_DIR", nullptr);
+        DeleteFileW((m_strDir + L"profile.ini").c_str());
+        RemoveDirectoryW(m_strDir.c_str());
+    }
+    void Write(const char* profile)
+    {
+        HANDLE f = CreateFileW((m_strDir + L"profile.ini").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD n = 0;
+        WriteFile(f, profile, DWORD(strlen(profile)), &n, nullptr);
+        CloseHandle(f);
+    }
+
+private:
+    std::wstring m_strDir;
+};
+
+std::vector<BYTE> g_reply;
+
+BOOL WINAPI ReplyKernel(DWORD code, LPVOID, DWORD, LPVOID out, DWORD size, LPDWORD ret)
+{
+    if (code != IOCTL_HAL_GET_DEVICEID) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (size < g_reply.size()) {
+        DWORD need = DWORD(g_reply.size());
+        memcpy(out, &need, 4);
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    memcpy(out, g_reply.data(), g_reply.size());
+    *ret = DWORD(g_reply.size());
+    return TRUE;
+}
+
+std::vector<BYTE> Record(std::vector<BYTE> preset, std::vector<BYTE> platform, size_t pad)
+{
+    DWORD total = DWORD(20 + preset.size() + platform.size() + pad);
+    DWORD h[5] = {total, 20, DWORD(preset.size()), DWORD(20 + preset.size()), DWORD(platform.size())};
+    std::vector<BYTE> r(total, 0);
+    memcpy(r.data(), h, 20);
+    std::copy(preset.begin(), preset.end(), r.begin() + 20);
+    std::copy(platform.begin(), platform.end(), r.begin() + 20 + preset.size());
+    return r;
+}
+
+}  // namespace
+
+using SystemTest = EngineTest;
+
+TEST_F(SystemTest, DeviceIdentifierByTheFirstOrTheRepeatedQuery)
+{
+    PFN_KERNELIOCONTROL old = g_pfnKernelIoControl;
+    g_pfnKernelIoControl = ReplyKernel;
+    struct Case {
+        std::vector<BYTE> record;
+        LPCWSTR id, platform;
+        DWORD shortId;
+    };
+    const Case cases[] = {
+        {Record({0x01, 0x02}, {0x0A, 0x0B}, 0), L"01020A0B", L"0A0B", 0xAB0},           // fits in 40 bytes
+        {Record(std::vector<BYTE>(16, 0x11), {0xFF, 0x01, 0x02}, 8), L"11111111111111111111111111111111FF0102",
+         L"FF0102", ((((0xFFu << 4) + 1) << 4) + 2) << 4},                                // needs the repeat
+    };
+    for (const Case& c : cases) {
+        g_reply = c.record;
+        std::wstring id, platform;
+        DWORD dwShort = 0;
+        EXPECT_TRUE(CSystem::GetDeviceID(id, platform, dwShort));
+        EXPECT_EQ(id, c.id);
+        EXPECT_EQ(platform, c.platform);
+        EXPECT_EQ(dwShort, c.shortId);
+    }
+    // Counts that reach past the record are not read.
+    g_reply = Record({0x01}, {0x02}, 0);
+    DWORD bad = 5000;
+    memcpy(g_reply.data() + 16, &bad, 4);
+    std::wstring id = L"x", platform = L"y";
+    DWORD dwShort = 0;
+    EXPECT_FALSE(CSystem::GetDeviceID(id, platform, dwShort));
+    EXPECT_EQ(id, L"");
+    g_pfnKernelIoControl = old;
+}
+
+TEST_F(SystemTest, FirstStartAppliesTheDeviceConfigurationOnce)
+{
+    ScopedDevice device("[os]\r\nOem=HP iPAQ HW6515\r\nPlatform=PocketPC\r\n");
+    int id = 0;
+    std::wstring name;
+    ASSERT_TRUE(CDevId::FindDevice(id, name));
+    EXPECT_EQ(id, 58);
+
+    EXPECT_TRUE(CConfig::CheckFirstRun(1, 0, 0));
+    EXPECT_EQ(Profile(L"FirstRun"), 1u);
+    EXPECT_EQ(Profile(L"FTS_v1.00.000"), 1u);
+    EXPECT_EQ(Profile(L"DisableBuiltInScaling"), 1u);
+    EXPECT_TRUE(Logged(L"  Device 'HP iPAQ hw6515' has built-in scaling, auto-disabling it..."));
+
+    // A second start of the same version writes nothing.
+    RegHelper::SetProfileDWORD(L"DisableBuiltInScaling", 7);
+    EXPECT_FALSE(CConfig::CheckFirstRun(1, 0, 0));
+    EXPECT_EQ(Profile(L"DisableBuiltInScaling"), 7u);
+    // A new version records itself only.
+    EXPECT_FALSE(CConfig::CheckFirstRun(1, 1, 0));
+    EXPECT_EQ(Profile(L"FTS_v1.01.000"), 1u);
+}
+
+TEST_F(SystemTest, FirmwareScalingSwitchesTheLoadMeterToTheProbe)
+{
+    ScopedDevice device("[os]\r\nOem=hp iPAQ hw6510\r\n");
+    CConfig::IdleTimeSupported = TRUE;
+    CCorvanta::StartLoadMeter();
+    EXPECT_EQ(CConfig::Tuning.dwDisableBuiltInScaling, 1u);
+    EXPECT_NE(CCorvanta::ProbeThread, nullptr) << "device 57 scales itself: idle time cannot be trusted";
+    CCorvanta::StopLoadMeter();
+}
+
+TEST_F(SystemTest, VersionIsCachedAndFoldersByCode)
+{
+    ScopedDevice device("[os]\r\nVersion=4.21\r\nBuild=14049\r\n");
+    ResetOSVersionCache();
+    int major, minor, build;
+    std::wstring sp;
+    GetOSVersion(major, minor, build, sp);
+    EXPECT_EQ(major, 4);
+    EXPECT_EQ(minor, 21);
+    EXPECT_EQ(build, 14049);
+    device.Write("[os]\r\nVersion=5.2\r\n");
+    GetOSVersion(major, minor, build, sp);
+    EXPECT_EQ(minor, 21) << "queried once per process";
+    ResetOSVersionCache();
+
+    EXPECT_EQ(GetSpecialFolder(0), L"");
+    EXPECT_EQ(GetSpecialFolder(7), L"");
+    std::wstring startup = GetSpecialFolder(6);
+    EXPECT_FALSE(startup.empty());
+    EXPECT_NE(startup.back(), L'\\');
+}
+
+TEST_F(SystemTest, StringsOfTheEngine)
+{
+    EXPECT_EQ(LoadResString(32974), L"Warning!");
+    EXPECT_EQ(LoadResString(32991), L"Unkown device");
+    EXPECT_EQ(LoadResString(32852), L"") << "a missing id gives an empty text, not the last one loaded";
+}
