@@ -23,10 +23,17 @@ headless=1
 cedev create "$DEV"
 
 if [ -f "$BUILD/bin/Tarnwell.exe" ]; then
-  # tarnwell lives on the storage card when the card has a file view.
+  # tarnwell lives on the storage card when the card has a file view: copied
+  # through the view when it is mounted, else into the image with mtools
+  # (nothing else has the image open then).
   card="$DEV/root/Storage Card"
+  image="$DEV/cards/card1.img"
   if mountpoint -q "$card"; then
     mkdir -p "$card/Tarnwell" && cp "$BUILD/bin/Tarnwell.exe" "$card/Tarnwell/"
+    prog='\Storage Card\Tarnwell\Tarnwell.exe'
+  elif [ -e /dev/fuse ] && command -v fusefat >/dev/null && [ -f "$image" ]; then
+    MTOOLS_SKIP_CHECK=1 mmd -D s -i "$image" ::/Tarnwell 2>/dev/null || true
+    MTOOLS_SKIP_CHECK=1 mcopy -o -i "$image" "$BUILD/bin/Tarnwell.exe" ::/Tarnwell/Tarnwell.exe
     prog='\Storage Card\Tarnwell\Tarnwell.exe'
   else
     mkdir -p "$DEV/root/Program Files/Tarnwell" && cp "$BUILD/bin/Tarnwell.exe" "$DEV/root/Program Files/Tarnwell/"

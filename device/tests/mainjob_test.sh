@@ -5,10 +5,24 @@
 if [ -f "$D/profile.ini" ]; then cedev stop "$D" >/dev/null 2>&1 || true; fi
 [ -z "$(mounted_under "$D")" ] || fail "$D still has mounts"
 rm -rf "$D"
+# The second run finds a tarnwell (a stand-in: the demo under its name) and
+# starts it from the storage card.
+fake="$D.build"
+rm -rf "$fake" && mkdir -p "$fake/bin"
+cp "$BUILD_DIR/bin/cestart.exe" "$BUILD_DIR/bin/cedemo.exe" "$fake/bin/"
+cp "$BUILD_DIR/bin/cedemo.exe" "$fake/bin/Tarnwell.exe"
 for n in 1 2; do
   rm -f "$D.png"
-  out=$(RUN_NO_BUILD=1 CEDEV_DIR="$D" SHOT="$D.png" bash "$ROOT/scripts/run.sh" 2>&1) || { echo "$out"; fail "run $n failed"; }
+  build=$BUILD_DIR
+  [ $n = 2 ] && build=$fake
+  out=$(RUN_NO_BUILD=1 BUILD_DIR="$build" CEDEV_DIR="$D" SHOT="$D.png" bash "$ROOT/scripts/run.sh" 2>&1) ||
+    { echo "$out"; fail "run $n failed"; }
   echo "$out"
+  if [ $n = 1 ]; then
+    echo "$out" | grep -q 'starting the demo program instead' || fail "run 1 did not say it starts the demo"
+  else
+    echo "$out" | grep -qF 'starting tarnwell (\Storage Card\Tarnwell\Tarnwell.exe)' || fail "run 2 did not start tarnwell from the card"
+  fi
   [ "$(identify -format '%wx%h' "$D.png")" = 240x320 ] || fail "run $n: screenshot is not 240x320"
   # A blank screen has one or two colours; a window with text has many.
   [ "$(identify -format '%k' "$D.png")" -gt 4 ] || fail "run $n: the screen shows nothing"
@@ -16,4 +30,8 @@ for n in 1 2; do
 done
 echo "$out" | grep -q 'exists' || fail "second run made the device again"
 [ "$(ls "$D/cards")" = card1.img ] || fail "cards: $(ls "$D/cards")"
+[ "$(mtype -i "$D/cards/card1.img" ::/Tarnwell/Tarnwell.exe | wc -c)" = "$(stat -c %s "$fake/bin/Tarnwell.exe")" ] ||
+  fail "tarnwell is not on the card"
+fsck.fat -n "$D/cards/card1.img" >/dev/null || fail "card not clean after the runs"
+rm -rf "$fake"
 echo "main job test passed"
