@@ -8,6 +8,8 @@
 #include "../RegHelper.h"
 #include "AppLog.h"
 
+#include <cstdlib>
+
 const float CXScaleCtrl::CRYSTAL_MHZ = 3.6864f;
 
 float CXScaleCtrl::m_fL = 0, CXScaleCtrl::m_fM = 0, CXScaleCtrl::m_fN = 0, CXScaleCtrl::m_fSDRAM = 0;
@@ -603,17 +605,74 @@ void CXScaleCtrl::AddCandidateVariants(float fL, float fM, float fN)
     }
 }
 
+namespace {
+
+// Filter-menu presets: the codes a preset answers, the preset whose rows come
+// first (-1: none) and its own rows as "L:M:N,N,...;...".
+struct Preset {
+    int nCodes[2];
+    int nBase;
+    const char* pszRows;
+};
+
+const Preset kPresets[] = {
+    /* 0 */ {{5, 21}, -1, "27:1:1,1.5,2,2.5,3;27:2:1,1.5,2"},
+    /* 1 */ {{6, 22}, -1, "27:1:1,1.5,2,2.5,3,5;27:2:1,1.5,2,2.5"},
+    /* 2 */ {{9, 25}, 0, "32:1:1,1.5,2,2.5,3;32:2:1,1.5"},
+    /* 3 */ {{10, 26}, 1, "32:1:1,1.5,2,2.5,3;32:2:1,1.5,2"},
+    /* 4 */ {{13, 29}, 2, "36:1:1,1.5,2,2.5,3;36:2:1,1.5"},
+    /* 5 */ {{14, 30}, 3, "36:1:1,1.5,2,2.5,3;36:2:1,1.5,2"},
+    /* 6 */ {{17, 33}, 4, "40:1:1,1.5,2,2.5;40:2:1"},
+    /* 7 */ {{18, 34}, 5, "40:1:1,1.5,2,2.5,3;40:2:1,1.5,2"},
+    /* 8 */ {{37, 53}, -1, "27:1:1,1.5,2,2.5,3;27:2:1,1.5,2;27:4:1"},
+    /* 9 */ {{38, 54}, -1, "27:1:1,1.5,2,2.5,3,5;27:2:1,1.5,2,2.5;27:4:1,1.5"},
+    /* 10 */ {{41, 57}, 8, "32:1:1,1.5,2,2.5,3;32:2:1,1.5"},
+    /* 11 */ {{42, 58}, -1,
+              "27:1:1,1.5,2,2.5,3,5;27:2:1,1.5,2,2.5,3;27:4:1,1.5;32:1:1,1.5,2,2.5,3,5;32:2:1,1.5,2,2.5;32:4:1"},
+    /* 12 */ {{45, 61}, 10, "36:1:1,1.5,2,2.5,3;36:2:1,1.5"},
+    /* 13 */ {{46, 62}, 11, "36:1:1,1.5,2,2.5,3;36:2:1,1.5,2;36:4:1"},
+    /* 14 */ {{49, 65}, 12, "40:1:1,1.5,2,2.5;40:2:1"},
+    /* 15 */ {{50, 66}, 13, "40:1:1,1.5,2,2.5,3;40:2:1,1.5,2;40:4:1"},
+};
+
+void AddPresetRows(int nPreset)
+{
+    const Preset& p = kPresets[nPreset];
+    if (p.nBase >= 0)
+        AddPresetRows(p.nBase);
+    const char* s = p.pszRows;
+    while (*s) {
+        char* end = nullptr;
+        float fL = strtof(s, &end);
+        float fM = strtof(end + 1, &end);
+        s = end + 1;
+        for (;;) {
+            float fN = strtof(s, &end);
+            CXScaleCtrl::AddCandidateVariants(fL, fM, fN);
+            s = end;
+            if (*s != ',')
+                break;
+            ++s;
+        }
+        if (*s == ';')
+            ++s;
+    }
+}
+
+}  // namespace
+
 int CXScaleCtrl::BuildCandidateList(int nCode)
 {
-    // Only the full table (automatic configuration) is built here; the filter
-    // presets come with the speed dialogs.
+    HCURSOR hOld = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     if (nCode == 2) {
-        HCURSOR hOld = SetCursor(LoadCursor(nullptr, IDC_WAIT));
         for (float fL : kL)
             for (float fM : kM)
                 for (float fN : kN)
                     AddCandidateVariants(fL, fM, fN);
-        SetCursor(hOld);
     }
+    for (int i = 0; i < int(sizeof(kPresets) / sizeof(kPresets[0])); ++i)
+        if (kPresets[i].nCodes[0] == nCode || kPresets[i].nCodes[1] == nCode)
+            AddPresetRows(i);
+    SetCursor(hOld);
     return m_nCandidates;
 }

@@ -245,3 +245,37 @@ TEST_F(Pxa25xTest, FavouritesAndCandidates)
     EXPECT_EQ(m_Messages[1].nId, 12u);
     EXPECT_FALSE(CXScaleCtrl::RemoveFavoriteSetting(1)) << "no longer a favourite";
 }
+
+TEST_F(Pxa25xTest, FilterPresetsBuildTheirRows)
+{
+    struct Case {
+        int code;
+        int rows;
+    };
+    const Case cases[] = {{5, 8},   {21, 8},  {6, 10},  {22, 10}, {9, 15},  {10, 18}, {13, 22}, {14, 26},
+                          {17, 27}, {18, 34}, {37, 9},  {38, 12}, {41, 16}, {42, 24}, {45, 23}, {46, 33},
+                          {49, 28}, {50, 42}, {66, 42}, {1, 0},   {3, 0},   {67, 0}};
+    for (const Case& c : cases) {
+        CXScaleCtrl::m_bRunModeSwitch = CXScaleCtrl::m_bHalfSDRAMSwitch = FALSE;
+        CXScaleCtrl::ClearCandidates();
+        EXPECT_EQ(CXScaleCtrl::BuildCandidateList(c.code), c.rows) << "code " << c.code;
+        CXScaleCtrl::m_bRunModeSwitch = CXScaleCtrl::m_bHalfSDRAMSwitch = TRUE;
+        CXScaleCtrl::ClearCandidates();
+        EXPECT_EQ(CXScaleCtrl::BuildCandidateList(c.code), c.rows * 4) << "code " << c.code << ", all variants";
+    }
+    // Order: rows as listed, variants run x1.0, run x0.5, turbo x0.5, turbo x1.0.
+    CXScaleCtrl::ClearCandidates();
+    CXScaleCtrl::BuildCandidateList(41);
+    const XScaleCandidate& first = CXScaleCtrl::m_Candidates[0];
+    EXPECT_EQ(first.fL, 27);
+    EXPECT_EQ(first.fM, 1);
+    EXPECT_EQ(first.fN, 1);
+    EXPECT_FALSE(first.bTurbo);
+    EXPECT_TRUE(first.bSDRAM1x);
+    const XScaleCandidate& last = CXScaleCtrl::m_Candidates[16 * 4 - 1];
+    EXPECT_EQ(last.fL, 32);
+    EXPECT_EQ(last.fM, 2);
+    EXPECT_EQ(last.fN, 1.5f);
+    EXPECT_TRUE(last.bTurbo);
+    EXPECT_TRUE(last.bSDRAM1x);
+}
