@@ -8,6 +8,8 @@ rm -rf "$root"
 mkdir -p "$root/Windows"
 cp -r "$art/Windows/." "$root/Windows/"
 cp "$bin/ossvcs.dll" "$root/Windows/"
+# Any loadable library named ril.dll marks a phone edition.
+cp "$bin/ossvcs.dll" "$root/Windows/ril.dll"
 mkdir -p "$prefix/dosdevices"
 ln -sfn "$root" "$prefix/dosdevices/q:"
 

@@ -173,6 +173,23 @@ TEST(OrbUtility, EventSoundsGoThroughTheShellLibrary)
                           "sound\tPlayEventSoundScript\tSystemExclamation\tp\t0\n");
 }
 
+TEST(OrbUtility, PhoneEditionAndModuleFolder)
+{
+    wchar_t cwd[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, cwd);
+    EXPECT_EQ(COrbUtility::Instance()->IsPhoneEdition(), 0);  // no \windows\ril.dll on this drive
+    ASSERT_TRUE(SetCurrentDirectoryW(L"Q:\\"));
+    EXPECT_EQ(COrbUtility::Instance()->IsPhoneEdition(), 1);
+    SetCurrentDirectoryW(cwd);
+
+    wchar_t folder[300], path[MAX_PATH];
+    ASSERT_EQ(COrbUtility::Instance()->GetModuleFolder(folder), 1);
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    *(wcsrchr(path, L'\\') + 1) = 0;
+    EXPECT_STREQ(folder, path);
+    EXPECT_EQ(COrbUtility::Instance()->GetModuleFolder(nullptr), 0);
+}
+
 TEST(OrbUtility, ScreenShape)
 {
     int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
