@@ -2,6 +2,8 @@
 #include <afx.h>
 #include <gtest/gtest.h>
 
+#include "scratch.h"
+
 #include <stdlib.h>
 
 #include <string>
@@ -14,9 +16,8 @@ typedef std::vector<BYTE> Bytes;
 class CArchiveTest : public testing::Test {
 protected:
     void SetUp() override {
-        WCHAR tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
-        m_strPath.Format(L"%smfc_archive_%lu_%s.bin", tmp, GetCurrentProcessId(),
+        CString tmp = ScratchFolder();
+        m_strPath.Format(L"%smfc_archive_%lu_%s.bin", (LPCWSTR)tmp, GetCurrentProcessId(),
                          (LPCWSTR)CString(testing::UnitTest::GetInstance()->current_test_info()->name()));
     }
     void TearDown() override { DeleteFileW(m_strPath); }

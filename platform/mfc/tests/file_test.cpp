@@ -2,6 +2,8 @@
 #include <afx.h>
 #include <gtest/gtest.h>
 
+#include "scratch.h"
+
 #include <string>
 
 namespace {
@@ -9,9 +11,8 @@ namespace {
 class CFileTest : public testing::Test {
 protected:
     void SetUp() override {
-        WCHAR tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
-        m_strDir.Format(L"%smfc_file_%lu_%s", tmp, GetCurrentProcessId(),
+        CString tmp = ScratchFolder();
+        m_strDir.Format(L"%smfc_file_%lu_%s", (LPCWSTR)tmp, GetCurrentProcessId(),
                         (LPCWSTR)CString(testing::UnitTest::GetInstance()->current_test_info()->name()));
         CreateDirectoryW(m_strDir, NULL);
     }
