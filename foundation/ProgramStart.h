@@ -20,6 +20,24 @@ public:
     // With bWait, returns only after the started process has ended (and not
     // before a first pause of 1,000 ms). TRUE when the shell started the file.
     static BOOL ExecFile(LPCWSTR pszFile, LPCWSTR pszParams, BOOL bExplore, BOOL bWait, HWND hOwner);
+
+    // System facts and storage sizes (maintenance/engines/SystemFacts.cpp)
+    static void GetOSVersion(DWORD& dwMajor, DWORD& dwMinor, DWORD& dwBuild, CString& strServicePack);
+    static CString GetPlatformType();
+    static CString GetOEMInfo();
+    static BOOL GetDeviceID(CString& strId, CString& strPlatformId, DWORD& dwShortId);
+    static void GetSystemInfo();
+    static void MemoryInfo();
+    static ULONGLONG GetStorageCardsSize();
+    static ULONGLONG GetROMFileSize();
+    static void AddROMFileSizes(LPCWSTR pszFolder, LPCWSTR pszMask, BOOL bRecurse);
+    static ULONGLONG GetTotalStorageSize();
+    static DWORD GetStoreSize();
+    static DWORD GetStoreFreeSize();
+    static DWORD GetTotalPhysMemory();
+    static DWORD GetAvailPhysMemory();
+    // Forgets the cached version and ROM size (tests switch devices).
+    static void ResetFactsCache();
 };
 
 // String-table entry nID formatted printf-style with the arguments; empty when

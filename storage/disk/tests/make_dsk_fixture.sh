@@ -10,6 +10,8 @@ bash "$here/../../../platform/ce/storage/tests/make_images.sh" "$fix" >/dev/null
 cd "$fix/dev/cards"
 # Same size and layout as fat16.img, another volume serial.
 mkfs.fat -C -F 16 -s 8 twin.img 32768 >/dev/null
+head -c 9000 /dev/urandom >"$fix/twin.bin"
+MTOOLS_SKIP_CHECK=1 mcopy -i twin.img "$fix/twin.bin" ::/twin.bin
 win() { local p="$fix/dev/cards/$1"; echo "Z:${p//\//\\}"; }
 bin=$(cd "$fix/../bin" 2>/dev/null && pwd || echo /nonexistent)
 cat >"$fix/profile.ini" <<INI

@@ -103,6 +103,9 @@ bool ParseBootSector(const BYTE* s, Layout& l)
         b.wFSInfoSector = Word(s + 48);
         b.wBackupBootSector = Word(s + 50);
     }
+    const BYTE* ext = b.wSectorsPerFAT ? s + 36 : s + 64;
+    if (ext[2] == 0x29)
+        l.serial = Dword(ext + 3);
     l.totalSectors = b.wTotalSectors ? b.wTotalSectors : b.dwBigTotalSectors;
     l.fatSectors = b.wSectorsPerFAT ? b.wSectorsPerFAT : b.dwBigSectorsPerFAT;
     l.rootSectors = (b.wRootEntries * 32u + kSector - 1) / kSector;

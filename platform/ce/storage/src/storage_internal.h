@@ -57,6 +57,7 @@ struct Layout {
     DWORD firstDataSector = 0;   // relative to the volume
     DWORD clusters = 0;
     int fatBits = 0;
+    DWORD serial = 0;            // volume serial of the extended boot record, 0 without one
 };
 bool ParseBootSector(const BYTE* sector, Layout& layout);
 

@@ -693,6 +693,7 @@ BOOL VolumeIoctl(const OpenDevice& d, const std::wstring& mount, DWORD code, LPV
             pb.wCylinders = (WORD)std::min<DWORD>(cyl, 0xFFFF);
             pb.bMediaType = (BYTE)ProfileDword(L"store", d.card.key + L".MediaType", 5);
             pb.Bpb = g.layout.bpb;
+            pb.dwVolumeSerial = g.layout.serial;
             memcpy(out, &pb, sizeof(pb));
             n = sizeof(pb);
         }

@@ -26,7 +26,7 @@ fill fat12.img; fill fat16.img; fill fat32.img
 # A partitioned card: the volume starts at sector 2048.
 truncate -s 48M part.img
 printf 'label: dos\nstart=2048, type=6\n' | sfdisk -q part.img
-mkfs.fat -F 16 -s 4 --offset 2048 part.img $(( (48*1024*1024/512 - 2048) / 2 )) >/dev/null
+mkfs.fat -F 16 -s 4 -h 2048 --offset 2048 part.img $(( (48*1024*1024/512 - 2048) / 2 )) >/dev/null
 fill part.img @@1M
 
 # Format targets: blank FAT images of the sizes each width needs, and a partitioned one.

@@ -155,7 +155,8 @@ struct DEVPB {
     WORD wCylinders;
     BYTE bMediaType;        // DOS media type (5 fixed)
     CE_BPB Bpb;
-    BYTE reserved[360 - 7 - sizeof(CE_BPB)];
+    DWORD dwVolumeSerial;   // from the boot sector, to tell cards of one size apart
+    BYTE reserved[360 - 7 - sizeof(CE_BPB) - 4];
 };
 #pragma pack(pop)
 

@@ -1,0 +1,155 @@
+// The program-wide list of mounted volumes with their FAT parameters and the
+// raw device of each, plus small path and file helpers.
+#pragma once
+
+#include "ceplatform.h"
+#include "afxstr.h"
+
+#include <vector>
+
+struct DSKINFO;
+
+// One mounted volume. Texts are owned; null when never made.
+struct FATINFO {
+    int m_nRawIndex;                // index into the raw device list, -1 when none
+    DWORD m_dwMediaType;
+    LPWSTR m_pszMediaType;
+    DWORD m_dwMediaDescriptor;
+    LPWSTR m_pszMediaDescriptor;
+    DWORD m_dwVersionMajor;
+    DWORD m_dwVersionMinor;
+    LPWSTR m_pszVersion;
+    DWORD m_dwSplFunctions;
+    LPWSTR m_pszSplFunctions;
+    DWORD m_dwDevType;
+    LPWSTR m_pszDevType;
+    DWORD m_dwDevAttr;
+    LPWSTR m_pszDevAttr;
+    DWORD m_dwExtFlags;
+    LPWSTR m_pszExtFlags;
+    DWORD m_dwCylinders;
+    LPWSTR m_pszCylinders;
+    DWORD m_dwSectorSize;
+    LPWSTR m_pszSectorSize;
+    DWORD m_dwSectorsPerCluster;
+    LPWSTR m_pszSectorsPerCluster;
+    DWORD m_dwClusterSize;
+    LPWSTR m_pszClusterSize;
+    DWORD m_dwPartitionSectors;
+    LPWSTR m_pszPartitionSectors;
+    DWORD m_dwReservedSectors;
+    LPWSTR m_pszReservedSectors;
+    DWORD m_dwHiddenSectors;
+    LPWSTR m_pszHiddenSectors;
+    DWORD m_dwSectorsPerTrack;
+    LPWSTR m_pszSectorsPerTrack;
+    DWORD m_dwHeads;
+    LPWSTR m_pszHeads;
+    DWORD m_dwSectorsPerFAT;
+    LPWSTR m_pszSectorsPerFAT;
+    DWORD m_dwFATCopies;
+    LPWSTR m_pszFATCopies;
+    DWORD m_dwRootEntries;
+    LPWSTR m_pszRootEntries;
+    DWORD m_dwRootStartCluster;
+    LPWSTR m_pszRootStartCluster;
+    DWORD m_dwFATType;              // 12, 16 or 32
+    LPWSTR m_pszFATType;            // "FAT12", or the kind of a volume without a raw device
+    LPWSTR m_pszFileSystem;
+    DWORD m_dwFSInfoSector;
+    LPWSTR m_pszFSInfoSector;
+    DWORD m_dwBackupBootSector;
+    LPWSTR m_pszBackupBootSector;
+    DWORD m_dwUsableClusters;
+    LPWSTR m_pszUsableClusters;
+    DWORD m_dwFreeClusters;
+    LPWSTR m_pszFreeClusters;
+    DWORD m_dwUsedClusters;
+    LPWSTR m_pszUsedClusters;
+    ULONGLONG m_qwTotalBytes;       // all bits set when unknown
+    LPWSTR m_pszTotalBytes;
+    LPWSTR m_pszTotalSize;
+    ULONGLONG m_qwUsedBytes;
+    LPWSTR m_pszUsedBytes;
+    LPWSTR m_pszUsedSize;
+    ULONGLONG m_qwFreeBytes;
+    LPWSTR m_pszFreeBytes;
+    LPWSTR m_pszFreeSize;
+    float m_fUsedShare;
+    LPWSTR m_pszUsedShare;
+    LPWSTR m_pszUsedShareShort;
+    float m_fFreeShare;
+    LPWSTR m_pszFreeShare;
+    LPWSTR m_pszFreeShareShort;
+    DWORD m_dwVolumeSerial;         // from the volume parameters; tells cards of one size apart
+    LPWSTR m_pszVolumeDevice;       // "\<mount>\VOL:"
+    LPWSTR m_pszMountName;          // "Storage Card"
+    BOOL m_bFATVolume;
+    BOOL m_bFileStore;
+    BOOL m_bNetwork;
+};
+
+// Storage type of a root folder (CFSUtil::GetStorageType).
+enum {
+    STORAGE_TYPE_NONE = 0,
+    STORAGE_TYPE_RAW_OTHER = 1,
+    STORAGE_TYPE_FAT12 = 2,
+    STORAGE_TYPE_FAT16 = 3,
+    STORAGE_TYPE_FAT32 = 4,
+    STORAGE_TYPE_FILESTORE = 5,
+    STORAGE_TYPE_NETWORK = 6,
+    STORAGE_TYPE_UNKNOWN = 7,
+};
+
+class CFSUtil {
+public:
+    // Volume list
+    static BOOL Initialize();
+    static BOOL Refresh();
+    static BOOL Finalize();
+    static void ReleaseMemory();
+    static int EnumerateFlashVolumes();
+    static BOOL GetFATInfo(LPCWSTR pszVolumeDevice, FATINFO* pInfo);
+    static void MapDRV2VOL();
+    static int GetVolumeCount();
+    static FATINFO* GetVolumeFI(int nIndex);
+    static FATINFO* GetVolumeFIByName(LPCWSTR pszMount);
+    static DSKINFO* GetVolumeDI(LPCWSTR pszMount);
+    static DSKINFO* FindRawResource(LPCWSTR pszDevice);
+    static BOOL HasRawDevice(LPCWSTR pszMount);
+    static BOOL IsOnStorageCard(LPCWSTR pszPath);
+    static int GetStorageType(LPCWSTR pszRootFolder);
+
+    // Path text
+    static BOOL IsPathInFolder(LPCWSTR pszPath, LPCWSTR pszFolder);
+    static BOOL IsPathInFolder(LPCWSTR pszPath, LPCWSTR pszFolder, BOOL bIncludeSubFolders);
+    static CString GetRootFolder(LPCWSTR pszPath);
+    static CString GetPathWithoutRoot(LPCWSTR pszPath);
+    static CString GetParentFolder(LPCWSTR pszPath);
+    static CString GetFileNameFromPath(LPCWSTR pszPath);
+    static void RemoveTrailingBackslash(CString& strPath);
+    static void MakeValidFileName(CString& strText);
+
+    // File system queries
+    static BOOL FileExists(LPCWSTR pszPath);
+    static BOOL IsFolder(LPCWSTR pszPath);
+    static BOOL IsOnMountPoint(LPCWSTR pszPath);
+    static BOOL GetFileStatus(LPCWSTR pszPath, WIN32_FIND_DATAW& fd);
+    static ULONGLONG GetFileSize(LPCWSTR pszPath);
+    static ULONGLONG GetDiskTotalSize(LPCWSTR pszPath);
+    static ULONGLONG GetMountFreeSpace(LPCWSTR pszMount);
+    static ULONGLONG GetFileSizeOnDisk(LPCWSTR pszPath);
+    static void GetFileTimeDaysAgo(DWORD dwDays, FILETIME* pft);
+
+    // Shares in percent, -1.0 when unknown
+    static float GetPercentOfTotalStorage(ULONGLONG qwBytes);
+    static float GetFilePercentOfTotalStorage(LPCWSTR pszPath);
+    static float GetPercentOfVolume(LPCWSTR pszPath, ULONGLONG qwBytes, BOOL bExcludeROM);
+    static float GetFilePercentOfVolume(LPCWSTR pszPath, BOOL bOnDisk, BOOL bExcludeROM);
+
+    // Capacity behind a path for the shares; all bits set when unknown.
+    static ULONGLONG GetVolumeCapacity(LPCWSTR pszPath, BOOL bExcludeROM);
+};
+
+// Case-insensitive match of a name against a pattern with * and ?.
+BOOL MatchWildcard(LPCWSTR pszName, LPCWSTR pszPattern);

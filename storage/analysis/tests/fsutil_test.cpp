@@ -1,0 +1,310 @@
+// The volume list with its raw-device mapping over the fixture's cards, and
+// the name and path helpers.
+#include <gtest/gtest.h>
+
+#include "AppLog.h"
+#include "Dsk.h"
+#include "FSUtil.h"
+#include "RegHelper.h"
+
+#include <string>
+
+namespace {
+
+std::wstring Env(const wchar_t* name)
+{
+    wchar_t buf[1024];
+    DWORD n = GetEnvironmentVariableW(name, buf, 1024);
+    return n && n < 1024 ? std::wstring(buf, n) : std::wstring();
+}
+
+std::string Narrow(LPCWSTR p)
+{
+    std::string s;
+    for (; p && *p; ++p)
+        s += (char)*p;
+    return s;
+}
+
+// ---------------------------------------------------------------- names and paths
+
+TEST(StorageNames, MatchWildcard)
+{
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* pattern;
+        BOOL match;
+    } cases[] = {
+        {L"readme", L"*.*", FALSE},
+        {L"read.me", L"*.*", TRUE},
+        {L"ABC.TXT", L"*.txt", TRUE},
+        {L"x", L"*", TRUE},
+        {L"abcd", L"abc*", TRUE},
+        {L"ab", L"a*b", TRUE},
+        {L"ab", L"a?", TRUE},
+        {L"a", L"a?", FALSE},
+        {L"xA", L"*A", TRUE},
+        {L"abc", L"abd", FALSE},
+        {L"abc", L"ab", FALSE},
+        {L"ab", L"abc", FALSE},
+        {L"", L"", TRUE},
+        {L"", L"?", FALSE},
+        // Matches that need a "*" to take back what it skipped.
+        {L"aba", L"*a", TRUE},
+        {L"a.b.txt", L"*.txt", TRUE},
+        {L"abcabd", L"*abd", TRUE},
+        {L"mississippi", L"*sip*", TRUE},
+        {L"mississippi", L"m*iss*ppi", TRUE},
+        {L"ax", L"*X", TRUE},
+        {L"ab", L"a**", TRUE},
+        {L"ab", L"*?", TRUE},
+        {L"abc", L"abc*", TRUE},
+        {L"", L"*", TRUE},
+        {L"photo.JPG", L"*.jp?", TRUE},
+        {L"a.txt.bak", L"*.txt", FALSE},
+        {L"abc", L"*d*", FALSE},
+        {L"aaaaaaaaaaaaaaaaaaaaaaaab", L"*a*a*a*a*a*a*c", FALSE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchWildcard(c.name, c.pattern), c.match) << Narrow(c.name) << " / " << Narrow(c.pattern);
+}
+
+TEST(StorageNames, IsPathInFolder)
+{
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* folder;
+        int subFolders;   // -1: the two-argument form
+        BOOL in;
+    } cases[] = {
+        {L"\\Storage Card2\\x", L"\\Storage Card", -1, FALSE},
+        {L"\\STORAGE CARD\\x", L"\\Storage Card", -1, TRUE},
+        {L"\\Storage Card", L"\\Storage Card", -1, TRUE},
+        {L"\\anything\\at\\all", L"\\", -1, TRUE},
+        {L"\\Storage", L"\\Storage Card", -1, FALSE},
+        {L"\\Storage Card\\a\\b", L"\\Storage Card", TRUE, TRUE},
+        {L"\\Storage Card\\a", L"\\Storage Card", FALSE, FALSE},
+        {L"\\storage card", L"\\Storage Card", FALSE, TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.path) + " in " + Narrow(c.folder));
+        BOOL in = c.subFolders < 0 ? CFSUtil::IsPathInFolder(c.path, c.folder)
+                                   : CFSUtil::IsPathInFolder(c.path, c.folder, c.subFolders);
+        EXPECT_EQ(in, c.in);
+    }
+}
+
+TEST(StorageNames, PathPieces)
+{
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* root;
+        const wchar_t* withoutRoot;
+        const wchar_t* parent;
+        const wchar_t* name;
+    } cases[] = {
+        {L"\\", L"", L"\\", L"\\", L""},
+        {L"\\Windows", L"\\Windows", L"\\", L"\\", L"Windows"},
+        {L"\\a\\b.txt", L"\\a", L"\\b.txt", L"\\a", L"b.txt"},
+        {L"\\a\\", L"\\a", L"\\", L"\\a\\", L""},
+        {L"b.txt", L"", L"", L"", L"b.txt"},
+        {L"", L"", L"", L"", L""},
+        {L"\\Storage Card\\Photos\\x.jpg", L"\\Storage Card", L"\\Photos\\x.jpg", L"\\Storage Card\\Photos", L"x.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.path));
+        EXPECT_STREQ(CFSUtil::GetRootFolder(c.path), c.root);
+        EXPECT_STREQ(CFSUtil::GetPathWithoutRoot(c.path), c.withoutRoot);
+        EXPECT_STREQ(CFSUtil::GetParentFolder(c.path), c.parent);
+        EXPECT_STREQ(CFSUtil::GetFileNameFromPath(c.path), c.name);
+    }
+    CString s(L"a/b:c?");
+    CFSUtil::MakeValidFileName(s);
+    EXPECT_STREQ(s, L"a_b_c_");
+    CString all(L"\\/:*?<>|x");
+    CFSUtil::MakeValidFileName(all);
+    EXPECT_STREQ(all, L"________x");
+    struct Trail {
+        const wchar_t* in;
+        const wchar_t* out;
+    } trails[] = {{L"\\", L"\\"}, {L"\\a\\", L"\\a"}, {L"\\a", L"\\a"}, {L"", L""}};
+    for (const Trail& t : trails) {
+        CString p(t.in);
+        CFSUtil::RemoveTrailingBackslash(p);
+        EXPECT_STREQ(p, t.out);
+    }
+}
+
+TEST(StorageNames, DaysAgoIsUtc)
+{
+    FILETIME now, bound;
+    GetSystemTimeAsFileTime(&now);
+    CFSUtil::GetFileTimeDaysAgo(2, &bound);
+    ULARGE_INTEGER n, b;
+    n.LowPart = now.dwLowDateTime;
+    n.HighPart = now.dwHighDateTime;
+    b.LowPart = bound.dwLowDateTime;
+    b.HighPart = bound.dwHighDateTime;
+    const ULONGLONG day = 24ull * 3600 * 10000000;
+    // Two days back from the system clock's UTC, to the second, whatever the zone.
+    EXPECT_LE(b.QuadPart, n.QuadPart - 2 * day);
+    EXPECT_GT(b.QuadPart + 10000000ull * 60, n.QuadPart - 2 * day);
+}
+
+// ---------------------------------------------------------------- volume list
+
+class VolumeList : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::wstring fixture = Env(L"STORAGE_FIXTURE");
+        for (auto& c : fixture)
+            if (c == L'/')
+                c = L'\\';
+        ASSERT_TRUE(CopyFileW((L"Z:" + fixture + L"\\profile.ini").c_str(),
+                              (Env(L"CE_DEVICE_DIR") + L"profile.ini").c_str(), FALSE));
+        // The mount folders of the device root, and one plain folder.
+        for (const wchar_t* m : {L"\\Storage Card", L"\\Twin Card", L"\\CF Card", L"\\Part Card", L"\\SD Card",
+                                 L"\\FileStore", L"\\Net Share", L"\\Plain"})
+            CreateDirectoryW(m, nullptr);
+        RegHelper::SetSettingsRoot(L"Software\\StorageTests");
+        AppLogStart((Env(L"CE_DEVICE_DIR") + L"fsutil_test.log").c_str());
+        CDsk::Refresh();
+        CFSUtil::Initialize();
+    }
+    static void TearDownTestSuite()
+    {
+        CFSUtil::Finalize();
+        CDsk::Finalize();
+    }
+};
+
+TEST_F(VolumeList, ListsEveryMountAndNoPlainFolder)
+{
+    std::vector<std::string> mounts;
+    for (int i = 0; i < CFSUtil::GetVolumeCount(); ++i)
+        mounts.push_back(Narrow(CFSUtil::GetVolumeFI(i)->m_pszMountName));
+    std::sort(mounts.begin(), mounts.end());
+    // Every mount of the profile that is a single folder of the root.
+    std::vector<std::string> expected = {"CF Card", "FileStore", "Fmt16", "Net Share", "Part Card",
+                                         "Retry", "SD Card", "Storage Card", "Twin Card"};
+    EXPECT_EQ(mounts, expected);
+    EXPECT_EQ(CFSUtil::GetVolumeFI(-1), nullptr);
+    EXPECT_EQ(CFSUtil::GetVolumeFI(CFSUtil::GetVolumeCount()), nullptr);
+}
+
+TEST_F(VolumeList, FatVolumesCarryTheirParametersAndDevice)
+{
+    struct Case {
+        const wchar_t* mount;
+        const char* device;
+        DWORD fatType, clusterSize, hidden, copies;
+        int storageType;
+    } cases[] = {
+        {L"Storage Card", "HSD1:", 16, 4096, 0, 2, STORAGE_TYPE_FAT16},
+        // Same size as Storage Card: told apart by the boot sector.
+        {L"Twin Card", "DSK1:", 16, 4096, 0, 2, STORAGE_TYPE_FAT16},
+        {L"CF Card", "DSK2:", 32, 512, 0, 1, STORAGE_TYPE_FAT32},
+        {L"Part Card", "DSK3:", 16, 2048, 2048, 2, STORAGE_TYPE_FAT16},
+        {L"SD Card", "SDM0:", 12, 1024, 0, 2, STORAGE_TYPE_FAT12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.mount));
+        FATINFO* v = CFSUtil::GetVolumeFIByName(c.mount);
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(v->m_bFATVolume);
+        EXPECT_EQ(v->m_dwFATType, c.fatType);
+        EXPECT_EQ(v->m_dwClusterSize, c.clusterSize);
+        EXPECT_EQ(v->m_dwHiddenSectors, c.hidden);
+        EXPECT_EQ(v->m_dwFATCopies, c.copies);
+        EXPECT_EQ(v->m_dwSectorSize, 512u);
+        EXPECT_GT(v->m_dwUsedClusters, 0u);
+        EXPECT_EQ(v->m_dwUsedClusters + v->m_dwFreeClusters, v->m_dwUsableClusters);
+        EXPECT_EQ(v->m_qwTotalBytes, (ULONGLONG)v->m_dwUsableClusters * c.clusterSize);
+        EXPECT_STREQ(v->m_pszVolumeDevice, (L"\\" + std::wstring(c.mount) + L"\\VOL:").c_str());
+        DSKINFO* d = CFSUtil::GetVolumeDI(c.mount);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(Narrow(d->m_pszDeviceName), c.device);
+        EXPECT_EQ(GetCardDI(v->m_nRawIndex), d);
+        EXPECT_EQ(CFSUtil::GetVolumeFI(d->m_nVolumeIndex), v);
+        EXPECT_EQ(CFSUtil::GetStorageType((L"\\" + std::wstring(c.mount) + L"\\").c_str()), c.storageType);
+        EXPECT_TRUE(CFSUtil::HasRawDevice(c.mount));
+    }
+    EXPECT_STREQ(CFSUtil::GetVolumeFIByName(L"storage card")->m_pszFATType, L"FAT16");
+    EXPECT_STREQ(CFSUtil::GetVolumeFIByName(L"SD Card")->m_pszFileSystem, L"File system: FAT12");
+}
+
+TEST_F(VolumeList, VolumesWithoutARawDevice)
+{
+    struct Case {
+        const wchar_t* mount;
+        BOOL fileStore, network;
+        const wchar_t* typeText;
+        int storageType;
+    } cases[] = {
+        {L"FileStore", TRUE, FALSE, L"File Store", STORAGE_TYPE_FILESTORE},
+        {L"Net Share", FALSE, TRUE, L"Network", STORAGE_TYPE_NETWORK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.mount));
+        FATINFO* v = CFSUtil::GetVolumeFIByName(c.mount);
+        ASSERT_NE(v, nullptr);
+        EXPECT_FALSE(v->m_bFATVolume);
+        EXPECT_EQ(v->m_bFileStore, c.fileStore);
+        EXPECT_EQ(v->m_bNetwork, c.network);
+        EXPECT_EQ(v->m_nRawIndex, -1);
+        EXPECT_STREQ(v->m_pszFATType, c.typeText);
+        EXPECT_STREQ(v->m_pszTotalSize, L"N/A");
+        EXPECT_STREQ(v->m_pszUsedShareShort, L"N/A");
+        EXPECT_EQ(v->m_qwTotalBytes, ~0ull);
+        EXPECT_EQ(CFSUtil::GetVolumeDI(c.mount), nullptr);
+        EXPECT_FALSE(CFSUtil::HasRawDevice(c.mount));
+        EXPECT_EQ(CFSUtil::GetStorageType((L"\\" + std::wstring(c.mount)).c_str()), c.storageType);
+    }
+    // Raw devices without a volume.
+    for (const char* dev : {"SDM1:", "DSK0:"}) {
+        DSKINFO* d = CFSUtil::FindRawResource(std::wstring(dev, dev + strlen(dev)).c_str());
+        ASSERT_NE(d, nullptr) << dev;
+        EXPECT_EQ(d->m_nVolumeIndex, -1) << dev;
+    }
+    EXPECT_EQ(CFSUtil::FindRawResource(L"XYZ0:"), nullptr);
+    EXPECT_EQ(CFSUtil::GetStorageType(L""), STORAGE_TYPE_NONE);
+    EXPECT_EQ(CFSUtil::GetStorageType(L"\\Windows"), STORAGE_TYPE_NONE);
+    EXPECT_EQ(CFSUtil::GetStorageType(L"\\Plain"), STORAGE_TYPE_NONE);
+    EXPECT_FALSE(CFSUtil::HasRawDevice(L"Plain"));
+}
+
+TEST_F(VolumeList, CardTestsAndSizes)
+{
+    EXPECT_TRUE(CFSUtil::IsOnStorageCard(L"\\Storage Card\\Photos\\a.jpg"));
+    EXPECT_TRUE(CFSUtil::IsOnStorageCard(L"\\net share"));
+    EXPECT_FALSE(CFSUtil::IsOnStorageCard(L"\\Storage Card2\\a"));
+    EXPECT_FALSE(CFSUtil::IsOnStorageCard(L"\\Windows\\a"));
+    EXPECT_TRUE(CFSUtil::IsOnMountPoint(L"\\Storage Card\\x"));
+    EXPECT_FALSE(CFSUtil::IsOnMountPoint(L"\\Windows\\x"));
+    // Failures say "not a card", "not a folder".
+    EXPECT_FALSE(CFSUtil::IsOnMountPoint(L"relative\\x"));
+    EXPECT_FALSE(CFSUtil::IsOnMountPoint(L"\\Nowhere\\x"));
+    EXPECT_FALSE(CFSUtil::IsFolder(L"\\Nowhere"));
+    EXPECT_TRUE(CFSUtil::IsFolder(L"\\Windows"));
+
+    // A file of the object store keeps its plain size on disk.
+    HANDLE h = CreateFileW(L"\\My Documents\\one.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    WriteFile(h, "x", 1, &n, nullptr);
+    CloseHandle(h);
+    EXPECT_TRUE(CFSUtil::FileExists(L"\\My Documents\\one.bin"));
+    EXPECT_TRUE(CFSUtil::FileExists(L"\\My Documents\\*.bin"));
+    EXPECT_EQ(CFSUtil::GetFileSize(L"\\My Documents\\one.bin"), 1ull);
+    EXPECT_EQ(CFSUtil::GetFileSizeOnDisk(L"\\My Documents\\one.bin"), 1ull);
+    EXPECT_EQ(CFSUtil::GetFileSize(L"\\My Documents\\none.bin"), ~0ull);
+    EXPECT_EQ(CFSUtil::GetFileSizeOnDisk(L"\\My Documents\\none.bin"), ~0ull);
+    // Shares of a volume whose size is unknown, or that has no record.
+    EXPECT_GE(CFSUtil::GetPercentOfVolume(L"\\FileStore\\x", 100, TRUE), 0.0f);
+    EXPECT_EQ(CFSUtil::GetPercentOfVolume(L"\\Storage Card\\x", 0, TRUE), 0.0f);
+    FATINFO* v = CFSUtil::GetVolumeFIByName(L"Storage Card");
+    EXPECT_FLOAT_EQ(CFSUtil::GetPercentOfVolume(L"\\Storage Card\\x", v->m_qwTotalBytes / 4, TRUE), 25.0f);
+}
+
+}  // namespace
