@@ -59,6 +59,23 @@ BEGIN_MESSAGE_MAP(CReflectButton, CButton)
     ON_CONTROL_REFLECT_EX(BN_CLICKED, OnReflectedClick)
 END_MESSAGE_MAP()
 
+// An edit control that answers its own clicks.
+class CClickEdit : public CEdit {
+public:
+    int m_nClicks = 0;
+
+protected:
+    void OnReflectedClick(NMHDR*, LRESULT* pResult) {
+        ++m_nClicks;
+        *pResult = 9;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CClickEdit, CEdit)
+    ON_NOTIFY_REFLECT(NM_CLICK, OnReflectedClick)
+END_MESSAGE_MAP()
+
 class CTestDlg : public CDialog {
 public:
     explicit CTestDlg(UINT nID = IDD_MAIN, CWnd* pParent = NULL) : CDialog(nID, pParent) {}
@@ -78,6 +95,7 @@ public:
     std::vector<std::string> m_log;
     int m_nTimerTicks = 0;
     CReflectButton m_btnReflect;
+    CClickEdit m_editText;
     BOOL m_bInitReturn = TRUE;
 
     BOOL OnInitDialog() override {
@@ -123,6 +141,10 @@ protected:
         m_log.push_back("notify " + std::to_string(pNMHDR->idFrom));
         *pResult = 42;
     }
+    void OnTextClick(NMHDR*, LRESULT* pResult) {
+        m_log.push_back("parent saw text click");
+        *pResult = 1;
+    }
     void OnDestroy() {
         m_log.push_back("destroy");
         CDialog::OnDestroy();
@@ -137,6 +159,7 @@ BEGIN_MESSAGE_MAP(CTestDlg, CDialog)
     ON_COMMAND_RANGE(IDC_RANGE1, IDC_RANGE2, OnRange)
     ON_BN_CLICKED(IDC_REFLECT, OnReflectClicked)
     ON_NOTIFY(NM_CLICK, IDC_LABEL, OnListNotify)
+    ON_NOTIFY(NM_CLICK, IDC_TEXT, OnTextClick)
     ON_WM_TIMER()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -295,7 +318,7 @@ TEST(DialogEnd, NestedModalDialogs) {
 TEST(MessageMap, RoutesCommandsMessagesAndNotifications) {
     CTestDlg dlg;
     dlg.m_bExchange = true;
-    LRESULT query = 0, notifyResult = 0;
+    LRESULT query = 0, notifyResult = 0, reflectedResult = 0;
     CWnd* pFromDialog = NULL;
     CWnd* pFromControl = reinterpret_cast<CWnd*>(1);
     CWnd* pItem = NULL;
@@ -311,6 +334,10 @@ TEST(MessageMap, RoutesCommandsMessagesAndNotifications) {
         Click(d, IDC_REFLECT);
         d->m_btnReflect.m_bConsume = TRUE;
         Click(d, IDC_REFLECT);
+        // A reflected notification is the control's own; the parent's entry stays silent.
+        d->m_editText.SubclassDlgItem(IDC_TEXT, d);
+        NMHDR click = {::GetDlgItem(d->m_hWnd, IDC_TEXT), IDC_TEXT, (UINT)NM_CLICK};
+        reflectedResult = d->SendMessage(WM_NOTIFY, IDC_TEXT, (LPARAM)&click);
         pFromDialog = CWnd::FromHandle(d->m_hWnd);
         pFromControl = CWnd::FromHandle(::GetDlgItem(d->m_hWnd, IDC_NUM));
         pItem = d->GetDlgItem(IDC_NUM);
@@ -319,6 +346,8 @@ TEST(MessageMap, RoutesCommandsMessagesAndNotifications) {
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(query, 304);
     EXPECT_EQ(notifyResult, 42);
+    EXPECT_EQ(reflectedResult, 9);
+    EXPECT_EQ(dlg.m_editText.m_nClicks, 1);
     EXPECT_EQ(dlg.m_btnReflect.m_nClicks, 2);
     std::vector<std::string> expected = {"action", "range 1", "range 0", "notify 1015", "parent saw reflect", "destroy"};
     EXPECT_EQ(dlg.m_log, expected);
