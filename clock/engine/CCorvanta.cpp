@@ -5,6 +5,7 @@
 #include "CDevId.h"
 #include "CMem.h"
 #include "CScale.h"
+#include "CSystem.h"
 #include "EngineUI.h"
 #include "RegHelper.h"
 #include "drivers/CXScaleCtrl.h"
@@ -340,4 +341,61 @@ int CCorvanta::UpdateBatteryLevel()
     else
         BatteryLevel = -1;
     return BatteryLevel;
+}
+
+// ---------------------------------------------------------------------------
+// Edition check and wait cursor
+
+namespace {
+int g_nWaitNesting = 0;
+HCURSOR g_hCursorBeforeWait = nullptr;
+
+LPCWSTR EditionOf(int v)
+{
+    if (v >= 502)
+        return L"Windows Mobile 6";
+    if (v >= 500)
+        return L"Windows Mobile 5";
+    if (v >= 420)
+        return L"Windows Mobile 2003 Second Edition";
+    if (v >= 400)
+        return L"Windows Mobile 2003";
+    if (v >= 300)
+        return L"Pocket PC 2002";
+    if (v >= 211)
+        return L"Windows CE 2.11";
+    return L"";
+}
+}  // namespace
+
+void BeginWaitCursor()
+{
+    if (g_nWaitNesting++ == 0)
+        g_hCursorBeforeWait = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+}
+
+void EndWaitCursor()
+{
+    if (g_nWaitNesting == 0)
+        return;
+    if (--g_nWaitNesting == 0)
+        SetCursor(g_hCursorBeforeWait);
+}
+
+void CCorvanta::VerifyBuildVersion()
+{
+    AppLogTrace(L"CCorvanta::VerifyBuildVersion()...");
+    int nMajor, nMinor, nBuild;
+    std::wstring sp;
+    GetOSVersion(nMajor, nMinor, nBuild, sp);
+    int v = nMajor * 100 + nMinor;
+    LPCWSTR pszBuild = L"Windows Mobile 6";
+    if (v < 502) {
+        LPCWSTR pszDevice = EditionOf(v);
+        AppLogWarn(L"  Warning, incompatible software version '%s', need the '%s' version...", pszBuild, pszDevice);
+        std::wstring text = FormatText(LoadResString(33040).c_str(), GetProductName(), pszBuild, GetProductWebAddress(),
+                                       pszDevice, GetProductName());
+        EngineMessage(33, LoadResString(33041), LoadResString(33042) + L"\r\n" + text, MB_OK | MB_ICONWARNING);
+    }
+    AppLogTrace(L"CCorvanta::VerifyBuildVersion()");
 }

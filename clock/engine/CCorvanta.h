@@ -4,6 +4,10 @@
 
 #include "SpeedTypes.h"
 
+// A nesting wait cursor: the first begin shows it, the last end restores the cursor before it.
+void BeginWaitCursor();
+void EndWaitCursor();
+
 class CCorvanta {
 public:
     static const int STABLE_TICKS = 50;
@@ -60,6 +64,9 @@ public:
     static BOOL ReadPowerStatus();
     static BOOL UpdateACLineStatus();
     static int UpdateBatteryLevel();
+
+    // Warns when the device runs another system edition than this build's.
+    static void VerifyBuildVersion();
 
     static void ResetState();
 

@@ -32,6 +32,10 @@ const StringEntry kStrings[] = {
             L"for your processor on the product's web site."},
     {32948, L"<Default>"},
     {32974, L"Warning!"},
+    {33040, L"Warning, you are using a version of %s that has been designed for another OS version (%s). Please "
+            L"visit %s and download the '%s' build of %s."},
+    {33041, L"Warning!"},
+    {33042, L"Incorrect product build/version"},
     {32991, L"Unkown device"},
 };
 
@@ -74,3 +78,6 @@ std::wstring FormatText(LPCWSTR pszFormat, ...)
 }
 
 LPCWSTR GetProductName() { return L"Corvanta"; }
+
+// The program's settings may name another address.
+LPCWSTR GetProductWebAddress() { return L"the product's web site"; }

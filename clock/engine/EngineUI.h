@@ -21,3 +21,4 @@ std::wstring LoadResString(UINT nId);
 std::wstring FormatText(LPCWSTR pszFormat, ...);
 
 LPCWSTR GetProductName();
+LPCWSTR GetProductWebAddress();

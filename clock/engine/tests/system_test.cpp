@@ -171,3 +171,31 @@ TEST_F(SystemTest, StringsOfTheEngine)
     EXPECT_EQ(LoadResString(32991), L"Unkown device");
     EXPECT_EQ(LoadResString(32852), L"") << "a missing id gives an empty text, not the last one loaded";
 }
+
+TEST_F(SystemTest, EditionWarningBelowFivePointTwo)
+{
+    struct Case {
+        const char* profile;
+        bool warned;
+        LPCWSTR edition;
+    };
+    const Case cases[] = {
+        {"[os]\r\nVersion=5.1\r\n", true, L"Windows Mobile 5"},
+        {"[os]\r\nVersion=4.21\r\n", true, L"Windows Mobile 2003 Second Edition"},
+        {"[os]\r\nVersion=3.0\r\n", true, L"Pocket PC 2002"},
+        {"[os]\r\nVersion=5.2\r\n", false, L""},
+    };
+    for (const Case& c : cases) {
+        ScopedDevice device(c.profile);
+        ResetOSVersionCache();
+        m_Messages.clear();
+        CCorvanta::VerifyBuildVersion();
+        ASSERT_EQ(m_Messages.size(), c.warned ? 1u : 0u) << c.profile;
+        if (c.warned) {
+            EXPECT_EQ(m_Messages[0].nId, 33u);
+            EXPECT_NE(m_Messages[0].strText.find(std::wstring(L"download the '") + c.edition + L"' build"), std::wstring::npos)
+                << c.profile;
+        }
+    }
+    ResetOSVersionCache();
+}
