@@ -274,7 +274,19 @@ void AfxDeleteTempMaps() {
     t_state.tempWnds.clear();
     CDC::DeleteTempMap();
     CGdiObject::DeleteTempMap();
+    CMenu::DeleteTempMap();
 }
+
+namespace {
+// Messages that only a message loop delivers: when one of them is done and no
+// other message is being handled, no caller can still hold a temporary wrapper.
+// Modal dialogs run the system's loop, which never goes idle through us.
+bool IsLoopMessage(UINT message) {
+    return message == WM_PAINT || message == WM_TIMER || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           (message >= WM_KEYFIRST && message <= WM_KEYLAST);
+}
+thread_local int t_nMsgDepth = 0;
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Message routing.
@@ -289,6 +301,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     pWnd->m_msgCur.wParam = wParam;
     pWnd->m_msgCur.lParam = lParam;
     LRESULT lResult = 0;
+    ++t_nMsgDepth;
     try {
         lResult = pWnd->WindowProc(message, wParam, lParam);
     } catch (CException* e) {
@@ -296,6 +309,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
         if (!e->IsKindOf(RUNTIME_CLASS(CUserException))) e->ReportError();
         e->Delete();
     }
+    if (--t_nMsgDepth == 0 && IsLoopMessage(message)) AfxDeleteTempMaps();
     if (message == WM_NCDESTROY) {
         WNDPROC super = pWnd->m_pfnSuper;
         if (super) ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, (LONG_PTR)super);
