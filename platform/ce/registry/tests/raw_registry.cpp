@@ -1,5 +1,7 @@
 #include "raw_registry.h"
 
+#include <vector>
+
 namespace raw {
 
 bool KeyExists(HKEY root, const std::wstring& path)
@@ -51,6 +53,39 @@ std::set<std::wstring> SubKeys(HKEY root, const std::wstring& path)
     }
     RegCloseKey(h);
     return names;
+}
+
+std::string RunReg(const std::wstring& args)
+{
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+    HANDLE rd, wr;
+    if (!CreatePipe(&rd, &wr, &sa, 0))
+        return "";
+    SetHandleInformation(rd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si = {sizeof(si)};
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = wr;
+    si.hStdError = wr;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi = {};
+    std::wstring cmd = L"reg.exe " + args;
+    std::vector<wchar_t> buf(cmd.begin(), cmd.end());
+    buf.push_back(0);
+    std::string out;
+    if (CreateProcessW(nullptr, buf.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(wr);
+        char chunk[512];
+        DWORD n;
+        while (ReadFile(rd, chunk, sizeof(chunk), &n, nullptr) && n)
+            out.append(chunk, n);
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    } else {
+        CloseHandle(wr);
+    }
+    CloseHandle(rd);
+    return out;
 }
 
 }  // namespace raw

@@ -20,40 +20,6 @@ std::wstring DevicePath(const wchar_t* root, const std::wstring& sub)
     return std::wstring(L"Software\\CeDevice\\") + root + L"\\" + sub;
 }
 
-// Runs Wine's reg.exe and returns what it printed.
-std::string RunReg(const std::wstring& args)
-{
-    SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
-    HANDLE rd, wr;
-    if (!CreatePipe(&rd, &wr, &sa, 0))
-        return "";
-    SetHandleInformation(rd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW si = {sizeof(si)};
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = wr;
-    si.hStdError = wr;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION pi = {};
-    std::wstring cmd = L"reg.exe " + args;
-    std::vector<wchar_t> buf(cmd.begin(), cmd.end());
-    buf.push_back(0);
-    std::string out;
-    if (CreateProcessW(nullptr, buf.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-        CloseHandle(wr);
-        char chunk[512];
-        DWORD n;
-        while (ReadFile(rd, chunk, sizeof(chunk), &n, nullptr) && n)
-            out.append(chunk, n);
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-    } else {
-        CloseHandle(wr);
-    }
-    CloseHandle(rd);
-    return out;
-}
-
 class RegistryBridge : public ::testing::Test {
 protected:
     void SetUp() override
@@ -104,7 +70,7 @@ TEST_F(RegistryBridge, WineRegQueryShowsWhatWasWritten)
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(h, L"Greeting", 0, REG_SZ, (const BYTE*)text, sizeof(text)));
     RegCloseKey(h);
 
-    std::string out = RunReg(L"query \"HKLM\\Software\\CeDevice\\HKEY_LOCAL_MACHINE\\Software\\RegBridgeTest\" /v Greeting");
+    std::string out = raw::RunReg(L"query \"HKLM\\Software\\CeDevice\\HKEY_LOCAL_MACHINE\\Software\\RegBridgeTest\" /v Greeting");
     EXPECT_NE(std::string::npos, out.find("Greeting")) << out;
     EXPECT_NE(std::string::npos, out.find("REG_SZ")) << out;
     EXPECT_NE(std::string::npos, out.find("hello device")) << out;
