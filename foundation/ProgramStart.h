@@ -5,6 +5,10 @@
 #include "ceplatform.h"
 #include "afxstr.h"
 
+#include <vector>
+
+struct RUNAPPINFO;
+
 // Full path of the running program's file.
 CString GetProgramPath();
 // The program path up to, not including, its last backslash; "\" without one.
@@ -38,6 +42,22 @@ public:
     static DWORD GetAvailPhysMemory();
     // Forgets the cached version and ROM size (tests switch devices).
     static void ResetFactsCache();
+
+    // System services of tarnwell (maintenance/engines/System.cpp, System.h)
+    static BOOL __SoftReset();
+    static BOOL AskSoftReset(BOOL bAsk);
+    static BOOL RebootSpecial(DWORD eMode, int nUnused1 = 0, int nUnused2 = 0);
+    static void PowerOffDevice();
+    static BOOL EnumApps();
+    static BOOL EnumProcesses();
+    static BOOL FindRunningApp(LPCWSTR pszApp, RUNAPPINFO* pInfo = NULL);
+    static BOOL HibernateApp(HWND hWnd, LPCWSTR pszName);
+    static BOOL HibernateApps(BOOL bEnum);
+    static BOOL CompactHeaps(DWORD dwProcessID, LPCWSTR pszName);
+    static BOOL ExecFile(LPCWSTR pchFullPath, LPCWSTR pchParams, BOOL bExplore, BOOL bWait);
+    static void ExploreFolder(LPCWSTR pszFolder);
+    static std::vector<RUNAPPINFO> s_arrApps;
+    static std::vector<RUNAPPINFO> s_arrProcesses;
 };
 
 // String-table entry nID formatted printf-style with the arguments; empty when

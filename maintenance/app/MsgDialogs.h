@@ -47,7 +47,7 @@ protected:
     void ChooseSeverity(UINT& nIconHi, UINT& nIconLo, int& nSound) const override;
     void SetUpButtons() override;
     UINT DefaultButton() const override;
-    afx_msg void OnClose();
+    afx_msg void OnCloseButton();
     DECLARE_MESSAGE_MAP()
 };
 

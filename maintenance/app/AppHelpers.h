@@ -1,0 +1,48 @@
+// Process-wide helpers of tarnwell: names and paths, the log start, the
+// program-path registration, start-menu and start-up shortcuts with the launch
+// request for the next boot, report durations, the message pump and the
+// nesting wait cursor.
+#pragma once
+
+#include "ceplatform.h"
+#include "afxstr.h"
+#include "ProgramStart.h"
+
+#define TARNWELL_SETTINGS_ROOT L"Software\\Quorvantile\\Tarnwell Professional"
+#define TARNWELL_APP_KEY L"Software\\Quorvantile"
+#define TARNWELL_APP_VALUE L"TWP_APP"
+#define LAUNCH_REQUEST_KEY L"Software\\Halcyra\\Startwick"
+
+CString GetModuleFolder(HMODULE hModule);
+CString GetProfileName();
+CString GetLogFilePath();
+CString GetProductName();
+CString GetVersionString();
+CString GetDeviceName();
+CString GetSupportEmail();
+CString GetPublisherSite();
+CString GetDeveloperSite();
+
+void LoadAppLogSettings();
+void StartAppLog();
+void ReopenAppLog();
+void TruncateLogFile();
+void RegisterProgramPath();
+// Profile "Default", log, banner, path registration, configuration load.
+BOOL AppStartup();
+
+// The executable part of a shortcut's target: the text in the first double
+// quotes, else up to the first blank, "?", comma, CR or LF. FALSE when the
+// shortcut cannot be read.
+BOOL GetShortcutTarget(LPCWSTR pszName, LPCWSTR pszFolder, CString& strTarget);
+BOOL FindLinkToProgram(LPCWSTR pszFolder);
+BOOL IsProgramLinked();
+BOOL CreateStartMenuLink();
+BOOL ScheduleStartUpLaunch();
+BOOL RemoveStartUpLinks();
+
+CString FormatDuration(DWORD dwMilliseconds);
+BOOL PumpMessages(HWND hWnd = NULL);
+void BeginWaitCursor();
+void EndWaitCursor();
+int GetWaitCursorCount();

@@ -1,0 +1,275 @@
+#include "MsgDialogs.h"
+
+#include "EventSounds.h"
+#include "MsgBox.h"
+#include "ProgramStart.h"
+#include "ScreenMetrics.h"
+#include "TarnwellRes.h"
+
+// ---------------------------------------------------------------------------
+
+void InitStandardButton(HWND hButton, BOOL bKeepCaption, int nKind)
+{
+    static const UINT kCaptions[] = {IDS_NEXT, IDS_BACK, IDS_OK,  IDS_YES, IDS_NO, IDS_YES_TO_ALL, IDS_NO_TO_ALL,
+                                     IDS_CANCEL, IDS_CLOSE, 87,   88,      89,     91,             33260,
+                                     33737};
+    if (!hButton || nKind < 0 || nKind >= (int)(sizeof kCaptions / sizeof kCaptions[0]) || bKeepCaption)
+        return;
+    CString str = LoadResString(kCaptions[nKind]);
+    if (!str.IsEmpty())
+        SetWindowTextW(hButton, str);
+}
+
+BEGIN_MESSAGE_MAP(CDlg_MsgBox_Base, CDialog)
+    ON_WM_PAINT()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CDlg_MsgBox_Base::CDlg_MsgBox_Base(UINT nIDTemplate) : CDialog(nIDTemplate, NULL) {}
+
+CDlg_MsgBox_Base::~CDlg_MsgBox_Base() {}
+
+BOOL CDlg_MsgBox_Base::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_bFullScreen = FALSE;
+    SetUpButtons();
+    UINT nHi = 0, nLo = 0;
+    int nSound = SoundNotice;
+    ChooseSeverity(nHi, nLo, nSound);
+    PlayEventSound(nSound);
+    BOOL bHiRes = IsHiResScreen() == 1;
+    m_hIcon = (HICON)LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(bHiRes ? nHi : nLo), IMAGE_ICON, 0, 0, 0);
+    ::SetDlgItemTextW(m_hWnd, IDC_MSG_TEXT, m_strText);
+    FontCache::SetWindowFont(bHiRes ? 134 : 7, ::GetDlgItem(m_hWnd, IDC_MSG_TEXT));
+    ::SetFocus(m_hWnd);
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        wchar_t cls[16] = L"";
+        GetClassNameW(h, cls, 16);
+        if (!_wcsicmp(cls, L"Button") && (GetWindowLongW(h, GWL_STYLE) & 0x0F) <= BS_DEFPUSHBUTTON)
+            FontCache::SetWindowFont(136, h);
+    }
+    ::SetActiveWindow(NULL);
+    Sleep(1);
+    ::SetActiveWindow(m_hWnd);
+    HWND hDefault = ::GetDlgItem(m_hWnd, DefaultButton());
+    ::SetFocus(hDefault);
+    // Showing the box moves the focus again; this lands after that.
+    ::PostMessageW(m_hWnd, WM_NEXTDLGCTL, (WPARAM)hDefault, TRUE);
+    return FALSE;
+}
+
+void CDlg_MsgBox_Base::PlaceTextAndCheckBox(DWORD dwMsgId, BOOL& bDontShow)
+{
+    RECT rc = {3, 19, 121, 87};
+    MapDialogRect(&rc);
+    HWND hText = ::GetDlgItem(m_hWnd, IDC_MSG_TEXT), hCheck = ::GetDlgItem(m_hWnd, IDC_MSG_DONTSHOW);
+    if (dwMsgId) {
+        FontCache::SetWindowFont(135, hCheck);
+        rc.bottom -= IsHiResScreen() == 1 ? 28 : 14;
+    } else {
+        ::ShowWindow(hCheck, SW_HIDE);
+        ::EnableWindow(hCheck, FALSE);
+        bDontShow = FALSE;
+    }
+    ::MoveWindow(hText, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+}
+
+LRESULT CDlg_MsgBox_Base::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The input panel's setting changes must not reach the dialog's handling.
+    if (message == WM_SETTINGCHANGE)
+        return 0;
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CDlg_MsgBox_Base::OnPaint()
+{
+    PAINTSTRUCT ps;
+    HDC hdc = ::BeginPaint(m_hWnd, &ps);
+    if (!m_bPainted) {
+        m_bPainted = TRUE;
+        ::BringWindowToTop(m_hWnd);
+    }
+    PaintDialogTitle(m_hWnd, hdc, m_strTitle, m_strSubtitle, m_hIcon, PaintStyle());
+    ::EndPaint(m_hWnd, &ps);
+}
+
+void CDlg_MsgBox_Base::OnDestroy()
+{
+    CDialog::OnDestroy();
+    if (m_hIcon) {
+        DestroyIcon(m_hIcon);
+        m_hIcon = NULL;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CDlg_MsgBox_Notice, CDlg_MsgBox_Base)
+    ON_BN_CLICKED(IDC_MSG_CLOSE, OnCloseButton)
+END_MESSAGE_MAP()
+
+CDlg_MsgBox_Notice::CDlg_MsgBox_Notice() : CDlg_MsgBox_Base(IDD_MSGBOX_NOTICE) { m_dwKind = 0; }
+
+void CDlg_MsgBox_Notice::SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszSubtitle,
+                                    DWORD dwMsgId)
+{
+    m_dwKind = dwKind;
+    m_strText = pszText;
+    m_strTitle = pszTitle;
+    m_strSubtitle = pszSubtitle;
+    m_dwMsgId = dwMsgId;
+}
+
+void CDlg_MsgBox_Notice::SetButtonText(LPCWSTR pszText)
+{
+    m_strButtonText = pszText;
+    m_bButtonTextSet = TRUE;
+}
+
+void CDlg_MsgBox_Notice::ChooseSeverity(UINT& nHi, UINT& nLo, int& nSound) const
+{
+    switch (m_dwKind) {
+    case 1: nHi = IDI_SUCCESS_HI; nLo = IDI_SUCCESS_LO; nSound = SoundInformation; break;
+    case 2: nHi = IDI_WARNING_HI; nLo = IDI_WARNING_LO; nSound = SoundWarning; break;
+    case 3: nHi = IDI_ERROR_HI; nLo = IDI_ERROR_LO; nSound = SoundError; break;
+    default: nHi = IDI_INFO_HI; nLo = IDI_INFO_LO; nSound = SoundNotice; break;
+    }
+}
+
+void CDlg_MsgBox_Notice::SetUpButtons()
+{
+    InitStandardButton(::GetDlgItem(m_hWnd, IDC_MSG_CLOSE), FALSE, 8);
+    if (m_bButtonTextSet)
+        ::SetDlgItemTextW(m_hWnd, IDC_MSG_CLOSE, m_strButtonText);
+    PlaceTextAndCheckBox(m_dwMsgId, m_bDontShow);
+}
+
+UINT CDlg_MsgBox_Notice::DefaultButton() const { return IDC_MSG_CLOSE; }
+
+void CDlg_MsgBox_Notice::OnCloseButton()
+{
+    m_bDontShow = ::IsDlgButtonChecked(m_hWnd, IDC_MSG_DONTSHOW) == BST_CHECKED;
+    EndDialog(IDOK);
+}
+
+// ---------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CDlg_MsgBox_DontShow, CDlg_MsgBox_Base)
+    ON_BN_CLICKED(IDC_MSG_YES, OnYes)
+    ON_BN_CLICKED(IDC_MSG_NO, OnNo)
+END_MESSAGE_MAP()
+
+CDlg_MsgBox_DontShow::CDlg_MsgBox_DontShow() : CDlg_MsgBox_Base(IDD_MSGBOX_DONTSHOW) { m_dwKind = 4; }
+
+void CDlg_MsgBox_DontShow::SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszSubtitle,
+                                      DWORD dwMsgId)
+{
+    m_dwKind = dwKind;
+    m_strText = pszText;
+    m_strTitle = pszTitle;
+    m_strSubtitle = pszSubtitle;
+    m_dwMsgId = dwMsgId;
+}
+
+void CDlg_MsgBox_DontShow::SetButton1Text(LPCWSTR p)
+{
+    m_strButton1Text = p;
+    m_bButton1TextSet = TRUE;
+}
+
+void CDlg_MsgBox_DontShow::SetButton2Text(LPCWSTR p)
+{
+    m_strButton2Text = p;
+    m_bButton2TextSet = TRUE;
+}
+
+void CDlg_MsgBox_DontShow::ChooseSeverity(UINT& nHi, UINT& nLo, int& nSound) const
+{
+    switch (m_dwKind) {
+    case 5: nHi = IDI_INFO_HI; nLo = IDI_INFO_LO; nSound = SoundNotice; break;
+    case 6: nHi = IDI_SUCCESS_HI; nLo = IDI_SUCCESS_LO; nSound = SoundInformation; break;
+    case 7: nHi = IDI_WARNING_HI; nLo = IDI_WARNING_LO; nSound = SoundWarning; break;
+    case 8: nHi = IDI_ERROR_HI; nLo = IDI_ERROR_LO; nSound = SoundError; break;
+    default: nHi = IDI_QUESTION_HI; nLo = IDI_QUESTION_LO; nSound = SoundNotice; break;
+    }
+}
+
+void CDlg_MsgBox_DontShow::SetUpButtons()
+{
+    InitStandardButton(::GetDlgItem(m_hWnd, IDC_MSG_YES), FALSE, 3);
+    InitStandardButton(::GetDlgItem(m_hWnd, IDC_MSG_NO), FALSE, 4);
+    if (m_bButton1TextSet)
+        ::SetDlgItemTextW(m_hWnd, IDC_MSG_YES, m_strButton1Text);
+    if (m_bButton2TextSet)
+        ::SetDlgItemTextW(m_hWnd, IDC_MSG_NO, m_strButton2Text);
+    PlaceTextAndCheckBox(m_dwMsgId, m_bDontShow);
+}
+
+UINT CDlg_MsgBox_DontShow::DefaultButton() const { return IDC_MSG_NO; }
+
+void CDlg_MsgBox_DontShow::OnYes()
+{
+    m_bDontShow = ::IsDlgButtonChecked(m_hWnd, IDC_MSG_DONTSHOW) == BST_CHECKED;
+    EndDialog(IDYES);
+}
+
+void CDlg_MsgBox_DontShow::OnNo()
+{
+    m_bDontShow = ::IsDlgButtonChecked(m_hWnd, IDC_MSG_DONTSHOW) == BST_CHECKED;
+    EndDialog(IDNO);
+}
+
+// ---------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CDlg_MsgBox_YesNoAll, CDlg_MsgBox_Base)
+    ON_BN_CLICKED(IDC_MSG_YES, OnYes)
+    ON_BN_CLICKED(IDC_MSG_NO, OnNo)
+    ON_BN_CLICKED(IDC_MSG_YESTOALL, OnYesToAll)
+    ON_BN_CLICKED(IDC_MSG_NOTOALL, OnNoToAll)
+    ON_BN_CLICKED(IDC_MSG_CANCEL, OnCancelButton)
+END_MESSAGE_MAP()
+
+CDlg_MsgBox_YesNoAll::CDlg_MsgBox_YesNoAll() : CDlg_MsgBox_Base(IDD_MSGBOX_YESNOALL) { m_dwKind = 9; }
+
+void CDlg_MsgBox_YesNoAll::SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszSubtitle)
+{
+    m_dwKind = dwKind;
+    m_strText = pszText;
+    m_strTitle = pszTitle;
+    m_strSubtitle = pszSubtitle;
+}
+
+void CDlg_MsgBox_YesNoAll::ChooseSeverity(UINT& nHi, UINT& nLo, int& nSound) const
+{
+    switch (m_dwKind) {
+    case 10: nHi = IDI_INFO_HI; nLo = IDI_INFO_LO; nSound = SoundNotice; break;
+    case 11: nHi = IDI_SUCCESS_HI; nLo = IDI_SUCCESS_LO; nSound = SoundInformation; break;
+    case 12: nHi = IDI_WARNING_HI; nLo = IDI_WARNING_LO; nSound = SoundWarning; break;
+    case 13: nHi = IDI_ERROR_HI; nLo = IDI_ERROR_LO; nSound = SoundError; break;
+    default: nHi = IDI_QUESTION_HI; nLo = IDI_QUESTION_LO; nSound = SoundWarning; break;
+    }
+}
+
+void CDlg_MsgBox_YesNoAll::SetUpButtons()
+{
+    struct { UINT nId; int nKind; BOOL bSet; const CString* pText; } const kButtons[] = {
+        {IDC_MSG_YES, 3, m_bYesSet, &m_strYes},           {IDC_MSG_NO, 4, m_bNoSet, &m_strNo},
+        {IDC_MSG_YESTOALL, 5, m_bYesToAllSet, &m_strYesToAll}, {IDC_MSG_NOTOALL, 6, m_bNoToAllSet, &m_strNoToAll},
+        {IDC_MSG_CANCEL, 7, m_bCancelSet, &m_strCancel},
+    };
+    for (const auto& b : kButtons)
+        InitStandardButton(::GetDlgItem(m_hWnd, b.nId), FALSE, b.nKind);
+    for (const auto& b : kButtons)
+        if (b.bSet)
+            ::SetDlgItemTextW(m_hWnd, b.nId, *b.pText);
+}
+
+UINT CDlg_MsgBox_YesNoAll::DefaultButton() const { return IDC_MSG_CANCEL; }
+
+void CDlg_MsgBox_YesNoAll::OnYes() { EndDialog(IDYES); }
+void CDlg_MsgBox_YesNoAll::OnNo() { EndDialog(IDNO); }
+void CDlg_MsgBox_YesNoAll::OnYesToAll() { EndDialog(IDYESTOALL); }
+void CDlg_MsgBox_YesNoAll::OnNoToAll() { EndDialog(IDNOTOALL); }
+void CDlg_MsgBox_YesNoAll::OnCancelButton() { EndDialog(IDCANCEL); }

@@ -1,0 +1,169 @@
+// Message boxes: remembered answers per question, which boxes may remember,
+// and what the three dialogs show and return.
+#include <gtest/gtest.h>
+
+#include "AppHelpers.h"
+#include "MsgBox.h"
+#include "MsgDialogs.h"
+#include "RegHelper.h"
+#include "TarnwellRes.h"
+#include "ce/agent.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Seen {
+    UINT id;
+    bool checkVisible;
+    std::wstring text;
+    std::wstring yes, no;
+    HWND focus;
+    LRESULT settingChange;
+};
+
+// Answers each box with the given actions and records what it showed.
+class Driver {
+public:
+    explicit Driver(std::function<void(HWND, UINT)> act)
+    {
+        ce::agent::SetDialogListener([this, act](HWND dlg, UINT id) {
+            Seen s;
+            s.id = id;
+            s.checkVisible = ce::agent::ReadControl(dlg, IDC_MSG_DONTSHOW).visible;
+            s.text = ce::agent::ReadControl(dlg, IDC_MSG_TEXT).text;
+            s.yes = ce::agent::ReadControl(dlg, IDC_MSG_YES).text;
+            s.no = ce::agent::ReadControl(dlg, IDC_MSG_NO).text;
+            s.focus = GetFocus();
+            s.settingChange = SendMessageW(dlg, WM_SETTINGCHANGE, 0, 0);
+            m_seen.push_back(s);
+            act(dlg, id);
+        });
+    }
+    ~Driver() { ce::agent::SetDialogListener(nullptr); }
+    std::vector<Seen> m_seen;
+};
+
+void Click(HWND dlg, int id) { ce::agent::Click(dlg, id); }
+
+class MsgBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
+        RegHelper::SetProfileName(L"Default");
+        RegHelper::DeleteKey(TARNWELL_SETTINGS_ROOT, HKEY_LOCAL_MACHINE);
+    }
+};
+
+}  // namespace
+
+TEST_F(MsgBoxTest, StoredAnswerIsReturnedWithoutAWindow)
+{
+    RegHelper::SetProfileDWORD(L"DS12", IDNO);
+    Driver d([](HWND dlg, UINT) { Click(dlg, IDC_MSG_YES); });
+    for (DWORD kind : {0u, 4u, 7u, 9u})
+        EXPECT_EQ(IDNO, ShowMessageDlg(kind, L"t", L"a", L"b", 12)) << kind;
+    EXPECT_TRUE(d.m_seen.empty());
+    // -1 counts as nothing stored.
+    RegHelper::SetProfileDWORD(L"DS12", 0xFFFFFFFF);
+    EXPECT_EQ(IDYES, ShowMessageDlg(4, L"t", L"a", L"b", 12));
+    EXPECT_EQ(1u, d.m_seen.size());
+}
+
+TEST_F(MsgBoxTest, TickedNoIsRememberedPerQuestion)
+{
+    Driver d([](HWND dlg, UINT) {
+        ce::agent::SetCheck(dlg, IDC_MSG_DONTSHOW, BST_CHECKED);
+        Click(dlg, IDC_MSG_NO);
+    });
+    EXPECT_EQ(IDNO, MsgBoxConfirm(L"Link?", L"Shell integration", L"Question", MSGID_STARTMENU_LINK));
+    ASSERT_EQ(1u, d.m_seen.size());
+    EXPECT_EQ(UINT(IDD_MSGBOX_DONTSHOW), d.m_seen[0].id);
+    EXPECT_TRUE(d.m_seen[0].checkVisible);
+    EXPECT_EQ(L"Link?", d.m_seen[0].text);
+    EXPECT_EQ(L"Yes", d.m_seen[0].yes);
+    EXPECT_EQ(L"No", d.m_seen[0].no);
+    EXPECT_EQ(0, d.m_seen[0].settingChange);
+    DWORD v = 0;
+    EXPECT_TRUE(RegHelper::GetProfileDWORD(v, L"DS22", 0));
+    EXPECT_EQ(DWORD(IDNO), v);
+    // The link question is answered from memory now; another question is still asked.
+    EXPECT_EQ(IDNO, MsgBoxConfirm(L"Link?", L"", L"", MSGID_STARTMENU_LINK));
+    EXPECT_EQ(1u, d.m_seen.size());
+    EXPECT_EQ(IDNO, MsgBoxConfirm(L"Other?", L"", L"", 31));
+    EXPECT_EQ(2u, d.m_seen.size());
+}
+
+TEST_F(MsgBoxTest, ErrorAndFiveButtonBoxesNeverRemember)
+{
+    Driver d([](HWND dlg, UINT id) {
+        if (id == IDD_MSGBOX_NOTICE) {
+            ce::agent::SetCheck(dlg, IDC_MSG_DONTSHOW, BST_CHECKED);
+            Click(dlg, IDC_MSG_CLOSE);
+        } else {
+            Click(dlg, IDC_MSG_YESTOALL);
+        }
+    });
+    EXPECT_EQ(IDOK, MsgBoxError(L"bad", L"Error", L"x", 40));
+    EXPECT_EQ(IDOK, MsgBoxError(L"bad", L"Error", L"x", 40));
+    ASSERT_EQ(2u, d.m_seen.size());
+    EXPECT_FALSE(d.m_seen[0].checkVisible) << "an error box hides the check box";
+    EXPECT_EQ(-1, ReadDontShowAnswer(40));
+
+    EXPECT_EQ(IDYESTOALL, ShowMessageDlg(9, L"all?", L"", L"", 41));
+    EXPECT_EQ(IDYESTOALL, ShowMessageDlg(0xFFFFFFFF, L"all?", L"", L"", 41)) << "a negative kind is a five-button box";
+    ASSERT_EQ(4u, d.m_seen.size());
+    EXPECT_EQ(UINT(IDD_MSGBOX_YESNOALL), d.m_seen[3].id);
+    EXPECT_EQ(-1, ReadDontShowAnswer(41));
+    // A remembered answer of another box is still returned by a five-button call.
+    WriteDontShowAnswer(41, IDNO);
+    EXPECT_EQ(IDNO, ShowMessageDlg(12, L"all?", L"", L"", 41));
+    EXPECT_EQ(4u, d.m_seen.size());
+}
+
+TEST_F(MsgBoxTest, ResultsOfEveryButtonAndTheOkCommand)
+{
+    struct Case {
+        DWORD kind;
+        int button;
+        int result;
+    } const cases[] = {
+        {0, IDC_MSG_CLOSE, IDOK},           {3, IDC_MSG_CLOSE, IDOK},         {4, IDC_MSG_YES, IDYES},
+        {8, IDC_MSG_NO, IDNO},              {9, IDC_MSG_YES, IDYES},          {10, IDC_MSG_NO, IDNO},
+        {11, IDC_MSG_NOTOALL, IDNOTOALL},   {13, IDC_MSG_CANCEL, IDCANCEL},   {5, IDOK, IDOK},
+        {5, IDCANCEL, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        Driver d([&](HWND dlg, UINT) { PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0); });
+        EXPECT_EQ(c.result, ShowMessageDlg(c.kind, L"t", L"", L"", 0)) << c.kind << "/" << c.button;
+    }
+    // Closing through OK after ticking stores nothing.
+    Driver d([](HWND dlg, UINT) {
+        ce::agent::SetCheck(dlg, IDC_MSG_DONTSHOW, BST_CHECKED);
+        PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(IDOK, ShowMessageDlg(5, L"t", L"", L"", 50));
+    EXPECT_EQ(-1, ReadDontShowAnswer(50));
+}
+
+TEST_F(MsgBoxTest, CaptionOverridesAndTextAreaWithAndWithoutId)
+{
+    RECT withId = {}, withoutId = {};
+    Driver d([&](HWND dlg, UINT) {
+        RECT r = ce::agent::ReadControl(dlg, IDC_MSG_TEXT).rect;
+        if (ce::agent::ReadControl(dlg, IDC_MSG_DONTSHOW).visible)
+            withId = r;
+        else
+            withoutId = r;
+        Click(dlg, IDC_MSG_YES);
+    });
+    ShowMessageDlg(4, L"t", L"", L"", 60, L"Do it", L"Skip");
+    ShowMessageDlg(4, L"t", L"", L"", 0);
+    ASSERT_EQ(2u, d.m_seen.size());
+    EXPECT_EQ(L"Do it", d.m_seen[0].yes);
+    EXPECT_EQ(L"Skip", d.m_seen[0].no);
+    EXPECT_EQ(withoutId.bottom - withoutId.top - 14, withId.bottom - withId.top);
+    EXPECT_EQ(withoutId.top, withId.top);
+}

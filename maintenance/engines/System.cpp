@@ -1,0 +1,257 @@
+#include "System.h"
+
+#include "AppHelpers.h"
+#include "AppLog.h"
+#include "MsgBox.h"
+#include "RegHelper.h"
+#include "SystemError.h"
+
+std::vector<RUNAPPINFO> CSystem::s_arrApps;
+std::vector<RUNAPPINFO> CSystem::s_arrProcesses;
+
+namespace {
+
+PFN_RESTART g_pfnRestart = NULL;
+
+LPCWSTR BoolText(BOOL b) { return b ? L"TRUE" : L"FALSE"; }
+
+DWORD OsMajor()
+{
+    OSVERSIONINFOW vi = {sizeof vi};
+    GetVersionExW(&vi);
+    return vi.dwMajorVersion;
+}
+
+BOOL CALLBACK EnumAppsProc(HWND hWnd, LPARAM)
+{
+    LONG lStyle = GetWindowLongW(hWnd, GWL_STYLE);
+    if (!(lStyle & WS_VISIBLE) || hWnd == GetDesktopWindow() || (lStyle & WS_CHILD) ||
+        (GetWindowLongW(hWnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
+        return TRUE;
+    wchar_t szTitle[256] = L"";
+    if (!GetWindowTextW(hWnd, szTitle, 256))
+        return TRUE;
+    DWORD dwPid = 0;
+    GetWindowThreadProcessId(hWnd, &dwPid);
+    RUNAPPINFO info;
+    // Reading the module path needs no more than the query right.
+    HANDLE hProcess = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
+    if (hProcess) {
+        wchar_t szPath[MAX_PATH] = L"";
+        GetModuleFileNameW((HMODULE)hProcess, szPath, MAX_PATH);
+        info.strText1 = szPath;
+        info.dwValue1 = HandleToULong(hProcess);
+        CloseHandle(hProcess);
+    }
+    info.strText2 = szTitle;
+    info.dwValue2 = dwPid;
+    info.dwValue3 = HandleToULong(hWnd);
+    CSystem::s_arrApps.push_back(info);
+    return TRUE;
+}
+
+}  // namespace
+
+void SetRestartHookForTests(PFN_RESTART pfn) { g_pfnRestart = pfn; }
+
+BOOL CSystem::__SoftReset()
+{
+    AppLogNotice(L"CSystem::__SoftReset()");
+    RegFlushKey(HKEY_CLASSES_ROOT);
+    RegFlushKey(HKEY_CURRENT_USER);
+    RegFlushKey(HKEY_LOCAL_MACHINE);
+    RegFlushKey(HKEY_USERS);
+    if (g_pfnRestart) {
+        if (g_pfnRestart())
+            return TRUE;
+    } else if (OsMajor() > 4) {
+        ExitWindowsEx(EWX_REBOOT, 0);
+    } else {
+        KernelIoControl(IOCTL_HAL_REBOOT, NULL, 0, NULL, 0, NULL);
+    }
+    Sleep(5000);
+    return FALSE;
+}
+
+BOOL CSystem::AskSoftReset(BOOL bAsk)
+{
+    if (bAsk && MsgBoxConfirmWarning(LoadResString(32861), LoadResString(32862), LoadResString(32863), 0) != IDYES)
+        return FALSE;
+    __SoftReset();
+    return TRUE;
+}
+
+BOOL CSystem::RebootSpecial(DWORD eMode, int, int)
+{
+    AppLogTrace(L"CSystem::RebootSpecial(eMode = 0x%x)", eMode);
+    ScheduleStartUpLaunch();
+    RegHelper::SetGlobalDWORD(L"RebootMode", eMode);
+    AskSoftReset(TRUE);
+    // Still running: declined, or the restart did not happen. Nothing may be
+    // left for a later start.
+    RemoveStartUpLinks();
+    RegHelper::SetGlobalDWORD(L"RebootMode", 0);
+    AppLogTrace(L"CSystem::RebootSpecial()");
+    return TRUE;
+}
+
+void CSystem::PowerOffDevice()
+{
+    AppLogTrace(L"CSystem::PowerOffDevice()...");
+    keybd_event(VK_OFF, 0, 0, 0);
+    keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP, 0);
+    AppLogTrace(L"CSystem::PowerOffDevice()");
+}
+
+BOOL CSystem::EnumApps()
+{
+    AppLogTrace(L"CSystem::EnumApps()...");
+    s_arrApps.clear();
+    EnumWindows(EnumAppsProc, 0);
+    AppLogTrace(L"CSystem::EnumApps()");
+    return TRUE;
+}
+
+BOOL CSystem::EnumProcesses()
+{
+    AppLogTrace(L"CSystem::EnumProcesses()...");
+    s_arrProcesses.clear();
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (hSnap == INVALID_HANDLE_VALUE) {
+        AppLogErr(L"  Failed to create toolhelp32 snapshot (%s)...", (LPCWSTR)GetSystemErrorText(GetLastError()));
+        AppLogTrace(L"CSystem::EnumProcesses()");
+        return FALSE;
+    }
+    PROCESSENTRY32 pe = {};
+    pe.dwSize = sizeof pe;
+    for (BOOL bOk = Process32First(hSnap, &pe); bOk; bOk = Process32Next(hSnap, &pe)) {
+        CString strFolder = L"\\";
+        HANDLE hProcess = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pe.th32ProcessID);
+        if (hProcess) {
+            strFolder = GetModuleFolder((HMODULE)hProcess);
+            CloseHandle(hProcess);
+        }
+        if (strFolder.IsEmpty())
+            strFolder = L"\\";
+        RUNAPPINFO info;
+        info.strText1 = pe.szExeFile;
+        if (strFolder == L"\\")
+            info.strText2.Format(L"\\%s", pe.szExeFile);
+        else
+            info.strText2.Format(L"%s\\%s", (LPCWSTR)strFolder, pe.szExeFile);
+        info.dwValue1 = pe.th32ProcessID;
+        info.dwValue2 = pe.cntThreads;
+        info.dwValue3 = pe.th32DefaultHeapID;
+        s_arrProcesses.push_back(info);
+    }
+    CloseToolhelp32Snapshot(hSnap);
+    AppLogTrace(L"CSystem::EnumProcesses()");
+    return TRUE;
+}
+
+// A bare file name matches a module path only at a backslash boundary, so
+// "mail.exe" never matches "\Windows\tmail.exe".
+BOOL CSystem::FindRunningApp(LPCWSTR pszApp, RUNAPPINFO* pInfo)
+{
+    EnumApps();
+    CString strApp(pszApp ? pszApp : L"");
+    BOOL bPath = strApp.Find(L'\\') >= 0;
+    for (const RUNAPPINFO& info : s_arrApps) {
+        const CString& strModule = info.strText1;
+        BOOL bMatch;
+        if (bPath) {
+            bMatch = strModule.CompareNoCase(strApp) == 0;
+        } else {
+            int nTail = strApp.GetLength(), nLen = strModule.GetLength();
+            bMatch = nTail > 0 && nTail < nLen && strModule[nLen - nTail - 1] == L'\\' &&
+                     strModule.Right(nTail).CompareNoCase(strApp) == 0;
+        }
+        if (bMatch) {
+            if (pInfo)
+                *pInfo = info;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL CSystem::HibernateApp(HWND hWnd, LPCWSTR pszName)
+{
+    AppLogTrace(L"CSystem::HibernateApp(hWnd = 0x%08x, strName = '%s')...", HandleToULong(hWnd), pszName);
+    AppLogNotice(L"  Hibernating '%s'...", pszName);
+    // A hung application must not hang us.
+    DWORD_PTR dwResult = 0;
+    if (!SendMessageTimeoutW(hWnd, WM_HIBERNATE, 0, 0, SMTO_ABORTIFHUNG, HIBERNATE_TIMEOUT_MS, &dwResult))
+        AppLogNotice(L"  '%s' did not answer...", pszName);
+    AppLogTrace(L"CSystem::HibernateApp()");
+    return TRUE;
+}
+
+BOOL CSystem::HibernateApps(BOOL bEnum)
+{
+    AppLogTrace(L"CSystem::HibernateApps(bEnum = %s)...", BoolText(TRUE));
+    (void)bEnum;
+    EnumApps();
+    MEMORYSTATUS ms = {sizeof ms};
+    GlobalMemoryStatus(&ms);
+    DWORD dwBefore = (DWORD)ms.dwAvailPhys;
+    std::vector<RUNAPPINFO> apps = s_arrApps;
+    for (const RUNAPPINFO& info : apps)
+        HibernateApp(ULongToHandle(info.dwValue3) ? (HWND)ULongToHandle(info.dwValue3) : NULL, info.strText2);
+    Sleep(1000);
+    GlobalMemoryStatus(&ms);
+    AppLogNotice(L"  Memory before: %d bytes, memory after: %d bytes...", (int)dwBefore, (int)ms.dwAvailPhys);
+    AppLogTrace(L"CSystem::HibernateApps()");
+    return TRUE;
+}
+
+BOOL CSystem::CompactHeaps(DWORD dwProcessID, LPCWSTR pszName)
+{
+    AppLogTrace(L"CSystem::CompactHeaps('%s', dwProcessID = 0x%08x)...", pszName, dwProcessID);
+    BOOL bResult = FALSE;
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPHEAPLIST, dwProcessID);
+    if (hSnap == INVALID_HANDLE_VALUE) {
+        AppLogErr(L"  Error creating a heap snapshot (%s)...", (LPCWSTR)GetSystemErrorText(GetLastError()));
+    } else {
+        HEAPLIST32 hl = {};
+        hl.dwSize = sizeof hl;
+        if (!Heap32ListFirst(hSnap, &hl)) {
+            AppLogErr(L"  Error enumerating heaps (%s)...", (LPCWSTR)GetSystemErrorText(GetLastError()));
+        } else {
+            do {
+                AppLogNotice(L"  Compacting heap 0x%08x...", hl.th32HeapID);
+                // The device simulates compaction of another process's heap;
+                // the brackets are kept so the order stays as on the device.
+                DWORD dwOldPerm = SetProcPermissions(0xFFFFFFFF);
+                BOOL bOldMode = SetKMode(TRUE);
+                HeapCompact(ULongToHandle(hl.th32HeapID), 1);
+                SetKMode(bOldMode);
+                SetProcPermissions(dwOldPerm);
+                Sleep(50);
+            } while (Heap32ListNext(hSnap, &hl));
+            bResult = TRUE;
+        }
+        CloseToolhelp32Snapshot(hSnap);
+    }
+    AppLogTrace(L"CSystem::CompactHeaps()");
+    return bResult;
+}
+
+BOOL CSystem::ExecFile(LPCWSTR pchFullPath, LPCWSTR pchParams, BOOL bExplore, BOOL bWait)
+{
+    AppLogTrace(L"CSystem::ExecFile(pchFullPath = %s, pchParams = %s, bExplore = %s)...",
+                pchFullPath ? pchFullPath : L"NULL", pchParams ? pchParams : L"NULL", BoolText(bExplore));
+    BOOL bResult = ExecFile(pchFullPath, pchParams, bExplore, bWait, (HWND)NULL);
+    AppLogTrace(L"CSystem::ExecFile()");
+    return bResult;
+}
+
+void CSystem::ExploreFolder(LPCWSTR pszFolder)
+{
+    AppLogTrace(L"CSystem::ExploreFolder(%s)...", pszFolder);
+    // The folder is one argument, whatever blanks it holds.
+    CString strParams;
+    strParams.Format(L"\"%s\"", pszFolder);
+    ExecFile(L"fexplore", strParams, TRUE, FALSE);
+    AppLogTrace(L"CSystem::ExploreFolder()");
+}

@@ -1,0 +1,27 @@
+// Runs one CSystem call inside the device, as tarnwell would: "reboot <mode>",
+// "power", "hibernate". Ends with 0 when the call returned.
+#include "AppHelpers.h"
+#include "RegHelper.h"
+#include "System.h"
+#include "afxwin.h"
+
+class CProbeApp : public CWinApp {
+public:
+    BOOL InitInstance() override
+    {
+        RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
+        RegHelper::SetProfileName(L"Default");
+        CString strCmd(m_lpCmdLine ? m_lpCmdLine : L"");
+        if (strCmd.Left(7) == L"reboot ")
+            CSystem::RebootSpecial(wcstoul(strCmd.Mid(7), NULL, 10));
+        else if (strCmd == L"power")
+            CSystem::PowerOffDevice();
+        else if (strCmd == L"hibernate")
+            CSystem::HibernateApps(TRUE);
+        m_nExitCode = 0;
+        return FALSE;
+    }
+    int ExitInstance() override { return 0; }
+};
+
+CProbeApp theApp;

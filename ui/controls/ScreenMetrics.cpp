@@ -1,0 +1,320 @@
+#include "ScreenMetrics.h"
+
+#include "AppLog.h"
+#include "RegHelper.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+int g_nHiRes = -2;  // not known yet
+
+struct FONTCACHEENTRY {
+    DWORD dwKey;
+    HFONT hFont;
+};
+std::vector<FONTCACHEENTRY>& Fonts()
+{
+    static std::vector<FONTCACHEENTRY> v;
+    return v;
+}
+
+struct SHADEENTRY {
+    COLORREF cr;
+    int nPercent;
+    COLORREF crResult;
+};
+std::vector<SHADEENTRY>& Shades()
+{
+    static std::vector<SHADEENTRY> v;
+    return v;
+}
+
+int ScreenCaps(int nIndex)
+{
+    HDC hdc = GetDC(NULL);
+    int n = GetDeviceCaps(hdc, nIndex);
+    ReleaseDC(NULL, hdc);
+    return n;
+}
+
+}  // namespace
+
+int GetScreenWidth() { return ScreenCaps(HORZRES); }
+int GetScreenHeight() { return ScreenCaps(VERTRES); }
+
+int GetScreenMode()
+{
+    int w = GetScreenWidth(), h = GetScreenHeight();
+    struct { int w, h, mode; } static const kModes[] = {
+        {240, 320, 1}, {320, 240, 2}, {480, 640, 3}, {640, 480, 4}, {240, 240, 5}, {480, 480, 6},
+    };
+    for (const auto& m : kModes)
+        if (m.w == w && m.h == h)
+            return m.mode;
+    return 0;
+}
+
+void SetHiResFlagForMode(int nMode) { g_nHiRes = (nMode == 3 || nMode == 4) ? 1 : 0; }
+
+int UpdateHiResFlag()
+{
+    int nMode = GetScreenMode();
+    SetHiResFlagForMode(nMode);
+    return nMode;
+}
+
+int IsHiResScreen()
+{
+    if (g_nHiRes == -2)
+        UpdateHiResFlag();
+    return g_nHiRes;
+}
+
+int ScaleForScreen(int n) { return IsHiResScreen() == 1 ? 2 * n : n; }
+
+HFONT FontCache::GetFont(DWORD dwPackedFont, int, int, int)
+{
+    if (dwPackedFont & PF_NOFONT)
+        return NULL;
+    DWORD dwKey = dwPackedFont & PF_KEY_MASK;
+    for (const FONTCACHEENTRY& e : Fonts())
+        if (e.dwKey == dwKey)
+            return e.hFont;
+    LOGFONTW lf = {};
+    // Truncated towards zero: 8 points give -10 at 96 dpi and -21 at 192 dpi.
+    lf.lfHeight = -((int)(dwKey & PF_SIZE_MASK) * ScreenCaps(LOGPIXELSY) / 72);
+    lf.lfWeight = (dwKey & PF_BOLD) ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = (dwKey & PF_ITALIC) ? TRUE : FALSE;
+    lf.lfUnderline = (dwKey & PF_UNDERLINE) ? TRUE : FALSE;
+    if (dwKey & PF_ROTATED)
+        lf.lfEscapement = lf.lfOrientation = 900;
+    DWORD dwClearType = 0;
+    RegHelper::GetProfileDWORD(dwClearType, L"UseClearType", 0);
+    lf.lfQuality = dwClearType ? 5 : DEFAULT_QUALITY;
+    lstrcpyW(lf.lfFaceName, L"Tahoma");
+    HFONT hFont = CreateFontIndirectW(&lf);
+    if (hFont)
+        Fonts().push_back({dwKey, hFont});
+    return hFont;
+}
+
+BOOL FontCache::SetWindowFont(DWORD dwPackedFont, HWND hWnd)
+{
+    HFONT hFont = (dwPackedFont & PF_KEY_MASK) ? GetFont(dwPackedFont) : NULL;
+    if (!hFont) {
+        AppLogErr(L"Error, unable to get font from cache, dwPackedFont = 0x%x, hWnd = 0x%x", dwPackedFont,
+                  (unsigned)(UINT_PTR)hWnd);
+        return FALSE;
+    }
+    if (!IsWindow(hWnd))
+        return FALSE;
+    SendMessageW(hWnd, WM_SETFONT, (WPARAM)hFont, TRUE);
+    return TRUE;
+}
+
+void FontCache::Clear()
+{
+    for (FONTCACHEENTRY& e : Fonts())
+        DeleteObject(e.hFont);
+    Fonts().clear();
+}
+
+void FontCache::Release() { Clear(); }
+
+int FontCache::Count() { return (int)Fonts().size(); }
+
+void RGBToHSV(float r, float g, float b, float& h, float& s, float& v)
+{
+    float mx = r > g ? (r > b ? r : b) : (g > b ? g : b);
+    float mn = r < g ? (r < b ? r : b) : (g < b ? g : b);
+    v = mx;
+    if (mx == 0.0f) {
+        s = 0.0f;
+        h = -1.0f;
+        return;
+    }
+    s = (mx - mn) / mx;
+    float d = mx - mn;
+    if (d == 0.0f) {
+        h = 0.0f;  // grey: the hue is never used
+        return;
+    }
+    if (r == mx)
+        h = (g - b) / d;
+    else if (g == mx)
+        h = 2 + (b - r) / d;
+    else
+        h = 4 + (r - g) / d;
+    h *= 60;
+    if (h < 0)
+        h += 360;
+}
+
+void HSVToRGB(float h, float s, float v, float& r, float& g, float& b)
+{
+    if (s == 0.0f) {
+        r = g = b = v * 255;
+        return;
+    }
+    h *= 1.0f / 60;
+    int i = (int)floorf(h);
+    float f = h - i;
+    float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    switch (i) {
+    case 0: r = v; g = t; b = p; break;
+    case 1: r = q; g = v; b = p; break;
+    case 2: r = p; g = v; b = t; break;
+    case 3: r = p; g = q; b = v; break;
+    case 4: r = t; g = p; b = v; break;
+    default: r = v; g = p; b = q; break;
+    }
+    r *= 255;
+    g *= 255;
+    b *= 255;
+}
+
+COLORREF ShadeColor(COLORREF cr, int nPercent)
+{
+    for (const SHADEENTRY& e : Shades())
+        if (e.cr == cr && e.nPercent == nPercent)
+            return e.crResult;
+    float h, s, v;
+    RGBToHSV(GetRValue(cr) * (1.0f / 255), GetGValue(cr) * (1.0f / 255), GetBValue(cr) * (1.0f / 255), h, s, v);
+    v = nPercent * v * 0.01f;
+    if (v > 1.0f)
+        v = 1.0f;
+    float r, g, b;
+    HSVToRGB(h, s, v, r, g, b);
+    COLORREF res = (DWORD)(int)r | ((DWORD)(int)g << 8) | ((DWORD)(int)b << 16);
+    if (Shades().size() < 128)
+        Shades().push_back({cr, nPercent, res});
+    return res;
+}
+
+COLORREF AverageColor(COLORREF a, COLORREF b)
+{
+    return RGB((GetRValue(a) + GetRValue(b)) >> 1, (GetGValue(a) + GetGValue(b)) >> 1,
+               (GetBValue(a) + GetBValue(b)) >> 1);
+}
+
+namespace {
+
+COLORREF Step(COLORREF s, COLORREF e, int k, int span)
+{
+    auto ch = [&](int a, int b) { return (BYTE)(a + (b - a) * k / span); };
+    return RGB(ch(GetRValue(s), GetRValue(e)), ch(GetGValue(s), GetGValue(e)), ch(GetBValue(s), GetBValue(e)));
+}
+
+}  // namespace
+
+void FillGradient(HDC hdc, int left, int top, int right, int bottom, BOOL bVertical, COLORREF crStart, COLORREF crEnd)
+{
+    int span = bVertical ? bottom - top : right - left;
+    if (span <= 0)
+        return;
+    HGDIOBJ hOld = NULL;
+    HPEN hPen = NULL;
+    COLORREF crLast = 0xFFFFFFFF;
+    for (int k = 0; k < span; ++k) {
+        COLORREF cr = Step(crStart, crEnd, k, span);
+        if (cr != crLast) {
+            HPEN hNew = CreatePen(PS_SOLID, 1, cr);
+            HGDIOBJ prev = SelectObject(hdc, hNew);
+            if (!hOld)
+                hOld = prev;
+            if (hPen)
+                DeleteObject(hPen);
+            hPen = hNew;
+            crLast = cr;
+        }
+        if (bVertical) {
+            MoveToEx(hdc, left, top + k, NULL);
+            LineTo(hdc, right, top + k);
+        } else {
+            MoveToEx(hdc, left + k, top, NULL);
+            LineTo(hdc, left + k, bottom);
+        }
+    }
+    SelectObject(hdc, hOld);
+    if (hPen)
+        DeleteObject(hPen);
+}
+
+void DrawGradientFrame(HDC hdc, int left, int top, int right, int bottom, BOOL bVertical, COLORREF crStart,
+                       COLORREF crEnd)
+{
+    int span = bVertical ? bottom - top : right - left;
+    for (int k = 0; k < span; ++k) {
+        COLORREF cr = Step(crStart, crEnd, k, span);
+        if (k == 0 || k == span - 1) {
+            HPEN hPen = CreatePen(PS_SOLID, 1, cr);
+            HGDIOBJ hOld = SelectObject(hdc, hPen);
+            if (bVertical) {
+                MoveToEx(hdc, left, top + k, NULL);
+                LineTo(hdc, right, top + k);
+            } else {
+                MoveToEx(hdc, left + k, top, NULL);
+                LineTo(hdc, left + k, bottom);
+            }
+            SelectObject(hdc, hOld);
+            DeleteObject(hPen);
+        } else if (bVertical) {
+            SetPixel(hdc, left, top + k, cr);
+            SetPixel(hdc, right - 1, top + k, cr);
+        } else {
+            SetPixel(hdc, left + k, top, cr);
+            SetPixel(hdc, left + k, bottom - 1, cr);
+        }
+    }
+}
+
+namespace {
+
+void DottedRule(HDC hdc, int y, int xFrom, int xTo, int nDivisor, BOOL bHiRes)
+{
+    for (int x = xFrom; x < xTo; ++x) {
+        if (x & 2)
+            continue;
+        int red = nDivisor ? 255 * x / nDivisor : 0;
+        COLORREF cr = RGB(red, 0, 255 - red);
+        SetPixel(hdc, x, y, cr);
+        if (bHiRes)
+            SetPixel(hdc, x, y - 1, cr);
+    }
+}
+
+}  // namespace
+
+void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle, HICON hIcon, int nStyle)
+{
+    BOOL bHiRes = IsHiResScreen() == 1;
+    int s = bHiRes ? 2 : 1;
+    RECT rc;
+    GetClientRect(hDlg, &rc);
+    int W = rc.right, H = rc.bottom, L = bHiRes ? 60 : 30;
+    DottedRule(hdc, L, s, W - 36 * s, W - 36, bHiRes);
+    if (nStyle == 2 || nStyle == 3)
+        DottedRule(hdc, H - 27 * s, s, W, W, bHiRes);
+    else if (nStyle == 4)
+        DottedRule(hdc, H - 83 * s, s, W, W, bHiRes);
+    SetBkMode(hdc, TRANSPARENT);
+    HGDIOBJ hOld = SelectObject(hdc, FontCache::GetFont(0x89));
+    HFONT hSub = FontCache::GetFont(bHiRes ? 6 : 8);
+    CString strTitle(pszTitle ? pszTitle : L""), strSub(pszSubtitle ? pszSubtitle : L"");
+    auto text = [&](LPCWSTR t, RECT r, UINT fmt) { DrawTextW(hdc, t, -1, &r, fmt | DT_SINGLELINE | DT_VCENTER); };
+    SetTextColor(hdc, 0xC0C0C0);
+    text(strTitle, {6 * s + s, s, W - 36 * s + s, L - 5 * s + s}, DT_LEFT);
+    SelectObject(hdc, hSub);
+    text(strSub, {6 * s + 1, 18 * s + 1, W - 36 * s + 1, L + 1}, DT_RIGHT);
+    SetTextColor(hdc, 0x9C0000);
+    SelectObject(hdc, FontCache::GetFont(0x89));
+    text(strTitle, {6 * s, 0, W - 36 * s, L - 5 * s}, DT_LEFT);
+    SetTextColor(hdc, 0x0000FF);
+    SelectObject(hdc, hSub);
+    text(strSub, {6 * s, 18 * s, W - 36 * s, L}, DT_RIGHT);
+    SelectObject(hdc, hOld);
+    if (hIcon)
+        DrawIconEx(hdc, W - 2 * s - 32 * s, 2 * s, hIcon, 0, 0, 0, NULL, DI_NORMAL);
+}

@@ -1,0 +1,53 @@
+// Screen modes, the high-resolution flag, the process-wide Tahoma font cache,
+// HSV colour arithmetic, gradients and the dialog title band.
+#pragma once
+
+#include "ceplatform.h"
+#include "afxstr.h"
+
+// Screen modes of GetScreenMode.
+enum {
+    eScreenMode_Other = 0,
+    eScreenMode_240x320 = 1,
+    eScreenMode_320x240 = 2,
+    eScreenMode_480x640 = 3,
+    eScreenMode_640x480 = 4,
+    eScreenMode_240x240 = 5,
+    eScreenMode_480x480 = 6,
+};
+
+int GetScreenWidth();
+int GetScreenHeight();
+int GetScreenMode();
+int IsHiResScreen();
+int UpdateHiResFlag();
+// Sets the flag as a layout pass does (1 for modes 3 and 4, else 0).
+void SetHiResFlagForMode(int nMode);
+int ScaleForScreen(int n);
+
+// Packed font key bits (only bits 0-10 form the key).
+#define PF_SIZE_MASK 0x3F
+#define PF_NOFONT 0x40
+#define PF_BOLD 0x80
+#define PF_ITALIC 0x100
+#define PF_UNDERLINE 0x200
+#define PF_ROTATED 0x400
+#define PF_KEY_MASK 0x7FF
+
+class FontCache {
+public:
+    static HFONT GetFont(DWORD dwPackedFont, int = 0, int = 0, int = 0);
+    static BOOL SetWindowFont(DWORD dwPackedFont, HWND hWnd);
+    static void Clear();
+    static void Release();
+    static int Count();
+};
+
+COLORREF ShadeColor(COLORREF cr, int nPercent);
+void RGBToHSV(float r, float g, float b, float& h, float& s, float& v);
+void HSVToRGB(float h, float s, float v, float& r, float& g, float& b);
+COLORREF AverageColor(COLORREF a, COLORREF b);
+void FillGradient(HDC hdc, int left, int top, int right, int bottom, BOOL bVertical, COLORREF crStart, COLORREF crEnd);
+void DrawGradientFrame(HDC hdc, int left, int top, int right, int bottom, BOOL bVertical, COLORREF crStart,
+                       COLORREF crEnd);
+void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle, HICON hIcon, int nStyle);

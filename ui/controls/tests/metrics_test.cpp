@@ -1,0 +1,97 @@
+// Screen modes, the font cache, colour shading and gradients.
+#include <gtest/gtest.h>
+
+#include "ScreenMetrics.h"
+#include "test_device.h"
+
+TEST(ControlsMetrics, ScreenModeClassificationAndHighResolutionFlag)
+{
+    struct Case {
+        int w, h, mode, hires;
+    } const cases[] = {
+        {240, 320, 1, 0}, {320, 240, 2, 0}, {480, 640, 3, 1}, {640, 480, 4, 1},
+        {240, 240, 5, 0}, {480, 480, 6, 0}, {480, 800, 0, 0}, {800, 480, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        TestDevice dev("[screen]\r\nWidth=" + std::to_string(c.w) + "\r\nHeight=" + std::to_string(c.h) + "\r\n");
+        EXPECT_EQ(c.mode, GetScreenMode());
+        EXPECT_EQ(c.mode, UpdateHiResFlag());
+        EXPECT_EQ(c.hires, IsHiResScreen());
+        EXPECT_EQ(c.hires ? 14 : 7, ScaleForScreen(7));
+    }
+}
+
+TEST(ControlsMetrics, FontCacheKeysShareOneFontPerKey)
+{
+    TestDevice dev("[screen]\r\nWidth=240\r\nHeight=320\r\n");
+    FontCache::Clear();
+    HFONT a = FontCache::GetFont(0x89);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(a, FontCache::GetFont(0x89));
+    EXPECT_EQ(a, FontCache::GetFont(0x889)) << "bit 0x800 is outside the key";
+    EXPECT_EQ(nullptr, FontCache::GetFont(0x48));
+    EXPECT_EQ(1, FontCache::Count());
+    LOGFONTW lf = {};
+    GetObjectW(a, sizeof lf, &lf);
+    EXPECT_EQ(-12, lf.lfHeight);  // 9 points at 96 dpi
+    EXPECT_EQ(FW_BOLD, lf.lfWeight);
+    EXPECT_STREQ(L"Tahoma", lf.lfFaceName);
+
+    HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(FontCache::SetWindowFont(0, w));
+    EXPECT_FALSE(FontCache::SetWindowFont(0x40, w));
+    EXPECT_TRUE(FontCache::SetWindowFont(8, w));
+    EXPECT_EQ((LRESULT)FontCache::GetFont(8), SendMessageW(w, WM_GETFONT, 0, 0));
+    DestroyWindow(w);
+    FontCache::Clear();
+    EXPECT_EQ(0, FontCache::Count());
+}
+
+TEST(ControlsMetrics, FontHeightsFollowTheDensity)
+{
+    struct Case {
+        int side;
+        DWORD key;
+        LONG height;
+    } const cases[] = {{320, 8, -10}, {640, 8, -21}, {320, 9, -12}, {640, 9, -24}};
+    for (const Case& c : cases) {
+        TestDevice dev("[screen]\r\nWidth=" + std::to_string(c.side * 3 / 4) + "\r\nHeight=" +
+                       std::to_string(c.side) + "\r\n");
+        FontCache::Clear();
+        LOGFONTW lf = {};
+        GetObjectW(FontCache::GetFont(c.key), sizeof lf, &lf);
+        EXPECT_EQ(c.height, lf.lfHeight) << c.side << " key " << c.key;
+    }
+    FontCache::Clear();
+}
+
+TEST(ControlsMetrics, ShadeAndAverageColours)
+{
+    EXPECT_EQ(COLORREF(0x00007F), ShadeColor(0x0000FF, 50));
+    EXPECT_EQ(COLORREF(0), ShadeColor(0, 60));
+    EXPECT_EQ(COLORREF(0x0000FF), ShadeColor(0x00007F, 300)) << "brightens up to full value only";
+    EXPECT_EQ(ShadeColor(0x336699, 75), ShadeColor(0x336699, 75));
+    EXPECT_EQ(RGB(100, 50, 25), AverageColor(RGB(200, 100, 50), RGB(0, 0, 0)));
+}
+
+TEST(ControlsMetrics, GradientLinesRunFromStartTowardsEnd)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 20, 20);
+    ReleaseDC(nullptr, screen);
+    SelectObject(dc, bmp);
+    RECT all = {0, 0, 20, 20};
+    FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    FillGradient(dc, 0, 0, 10, 1, TRUE, RGB(0, 0, 200), RGB(200, 0, 0));
+    EXPECT_EQ(RGB(0, 0, 200), GetPixel(dc, 5, 0));
+    EXPECT_EQ(RGB(255, 255, 255), GetPixel(dc, 5, 1));
+    FillGradient(dc, 0, 5, 10, 5, TRUE, RGB(0, 0, 0), RGB(0, 0, 0));  // empty span
+    EXPECT_EQ(RGB(255, 255, 255), GetPixel(dc, 5, 5));
+    FillGradient(dc, 0, 10, 4, 20, FALSE, RGB(0, 0, 0), RGB(200, 0, 0));
+    EXPECT_EQ(RGB(0, 0, 0), GetPixel(dc, 0, 12));
+    EXPECT_EQ(RGB(150, 0, 0), GetPixel(dc, 3, 12));
+    DeleteDC(dc);
+    DeleteObject(bmp);
+}
