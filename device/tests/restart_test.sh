@@ -5,6 +5,13 @@
 . "$(dirname "$0")/lib.sh"
 # A landscape device, to check the screen mode on request as well.
 fresh_device --screen 320x240
+# The registry seed sits under the device's own key, apart from Wine's.
+# (Through a file: Wine's helpers would hold a pipe open.)
+WINEPREFIX="$D/prefix" WINEDEBUG=-all wine reg query \
+  'HKLM\Software\CeDevice\HKEY_LOCAL_MACHINE\System\StorageManager\Profiles\SDMemory' /v Folder \
+  > "$D/reg.txt" 2>/dev/null </dev/null || true
+grep -q 'Storage Card' "$D/reg.txt" || fail "registry seed not imported: $(cat "$D/reg.txt")"
+WINEPREFIX="$D/prefix" wineserver -k
 startup="$D/root/Windows/StartUp"
 make_link "$startup/a.lnk" '"\Windows\ceprobe.exe" write \Temp\booted-a.txt a'
 make_link "$startup/b.lnk" '\Windows\ceprobe.exe write "\Temp\booted b.txt" b'
