@@ -1,5 +1,5 @@
 // CDialog: modal and modeless dialogs from templates, and dialog data exchange.
-#include "afxwin.h"
+#include "afximpl.h"
 
 #include <errno.h>
 #include <float.h>
@@ -56,6 +56,10 @@ DWORD StripCeExStyles(std::vector<BYTE>& t) {
 }
 
 }  // namespace
+
+void AfxCallDialogInitHook(HWND hDlg, BOOL bFullScreen) {
+    if (g_pfnDialogInit) g_pfnDialogInit(hDlg, bFullScreen);
+}
 
 AFX_DIALOG_INIT_HOOK AfxSetDialogInitHook(AFX_DIALOG_INIT_HOOK pfnHook) {
     AFX_DIALOG_INIT_HOOK old = g_pfnDialogInit;
@@ -197,7 +201,7 @@ void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
 BOOL CDialog::HandleInitDialog() {
     AfxUnhookWindowCreate();
     if (m_dwCeExStyle) ::SetPropW(m_hWnd, kCeExStyleProp, (HANDLE)(UINT_PTR)m_dwCeExStyle);
-    if (g_pfnDialogInit) g_pfnDialogInit(m_hWnd, m_bFullScreen);
+    AfxCallDialogInitHook(m_hWnd, m_bFullScreen);
     BOOL bResult = OnInitDialog();
 #ifdef AFX_HAVE_CE_AGENT
     ce::agent::DialogCreated(m_hWnd, IS_INTRESOURCE(m_lpszTemplateName) ? (UINT)(UINT_PTR)m_lpszTemplateName : 0);

@@ -1,5 +1,5 @@
 // Property sheets over the common-controls sheet, pages as library dialogs.
-#include "afxwin.h"
+#include "afximpl.h"
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
@@ -92,10 +92,19 @@ INT_PTR CALLBACK AfxPropPageDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lPar
     return pPage->HandleInitDialog();
 }
 
+namespace {
+// The sheet is the device's full-screen window; its pages are not.
+int CALLBACK SheetCallback(HWND hWnd, UINT uMsg, LPARAM) {
+    if (uMsg == PSCB_INITIALIZED) AfxCallDialogInitHook(hWnd, TRUE);
+    return 0;
+}
+}  // namespace
+
 CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage) : m_pParentWnd(pParentWnd) {
     memset(&m_psh, 0, sizeof(m_psh));
     m_psh.dwSize = sizeof(m_psh);
-    m_psh.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+    m_psh.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USECALLBACK;
+    m_psh.pfnCallback = SheetCallback;
     m_psh.nStartPage = iSelectPage;
     if (nIDCaption) m_strCaption.LoadString(nIDCaption);
 }
@@ -103,7 +112,8 @@ CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPa
 CPropertySheet::CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage) : m_pParentWnd(pParentWnd) {
     memset(&m_psh, 0, sizeof(m_psh));
     m_psh.dwSize = sizeof(m_psh);
-    m_psh.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+    m_psh.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USECALLBACK;
+    m_psh.pfnCallback = SheetCallback;
     m_psh.nStartPage = iSelectPage;
     m_strCaption = pszCaption;
 }

@@ -435,6 +435,9 @@ TEST(PropertySheetTest, PagesActivateAndEndCodes) {
     // Drive the sheet from the first page's queue once it is shown.
     static CPropertySheet* s_sheet;
     s_sheet = &sheet;
+    static std::vector<std::pair<HWND, BOOL>> s_inits;
+    s_inits.clear();
+    AFX_DIALOG_INIT_HOOK old = AfxSetDialogInitHook([](HWND h, BOOL bFull) { s_inits.push_back({h, bFull}); });
     ::SetTimer(NULL, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
         if (!s_sheet->m_hWnd) return;
         ::KillTimer(NULL, id);
@@ -442,6 +445,12 @@ TEST(PropertySheetTest, PagesActivateAndEndCodes) {
         s_sheet->EndDialog(555);
     });
     EXPECT_EQ(sheet.DoModal(), 555);
+    AfxSetDialogInitHook(old);
+    // The sheet is sized full screen; its pages (children) are not.
+    ASSERT_GE(s_inits.size(), 2u);
+    int nFull = 0;
+    for (auto& init : s_inits) nFull += init.second ? 1 : 0;
+    EXPECT_EQ(nFull, 1);
     std::vector<std::string> expected = {"one active", "one leave", "two active"};
     ASSERT_GE(log.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3), expected);
