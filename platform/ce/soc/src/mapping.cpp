@@ -77,6 +77,8 @@ CSocModel& Device()
     if (!slot) {
         std::wstring dir = DeviceDir();
         slot = CreateModel(LoadConfig(dir.empty() ? std::wstring() : dir + L"profile.ini"));
+        if (!dir.empty())
+            slot->EnableSharing(dir);
     }
     return *slot;
 }

@@ -7,6 +7,7 @@
 #include "ce/device.h"
 
 #include <cmath>
+#include <cstring>
 #include <cwctype>
 
 namespace ce {
@@ -67,7 +68,78 @@ CSocModel::CSocModel(const Config& config) : m_config(config)
     m_nVoltage = config.voltage;
 }
 
-CSocModel::~CSocModel() = default;
+CSocModel::~CSocModel()
+{
+    if (m_pShared)
+        UnmapViewOfFile(m_pShared);
+    if (m_hShared)
+        CloseHandle(m_hShared);
+}
+
+bool CSocModel::EnableSharing(const std::wstring& deviceDir)
+{
+    m_hShared = OpenSharedState(deviceDir);
+    if (!m_hShared)
+        return false;
+    m_pShared = static_cast<SharedState*>(MapViewOfFile(m_hShared, FILE_MAP_WRITE, 0, 0, sizeof(SharedState)));
+    if (!m_pShared) {
+        CloseHandle(m_hShared);
+        m_hShared = nullptr;
+        return false;
+    }
+    // A new program start is a device reset: the block starts over.
+    m_pShared->writeCount = 0;
+    Publish();
+    return true;
+}
+
+void CSocModel::Publish()
+{
+    SharedState* s = m_pShared;
+    if (!s)
+        return;
+    Clocks c = ComputeClocks();
+    const double values[12] = {c.core, c.run, c.turbo, c.bus, c.memctl, c.memory,
+                               c.lcd, c.peripheral, c.dsp, c.dspmmu, c.adc, c.timer};
+    for (int i = 0; i < 12; ++i)
+        s->clocks[i] = values[i];
+    s->chip = DWORD(m_config.chip);
+    s->mainId = m_dwMainId;
+    s->voltage = m_nVoltage;
+    s->pllLocked = PllLocked();
+    s->hung = m_bHung;
+    while (s->writeCount < m_log.size()) {
+        const WriteRecord& w = m_log[s->writeCount];
+        SharedWrite& d = s->writes[s->writeCount % SHARED_WRITES];
+        d.coprocessor = w.coprocessor;
+        d.address = w.address;
+        d.oldValue = w.oldValue;
+        d.newValue = w.newValue;
+        ++s->writeCount;
+    }
+    s->magic = SHARED_MAGIC;
+    InterlockedIncrement(&s->sequence);
+}
+
+HANDLE OpenSharedState(const std::wstring& deviceDir)
+{
+    // Object names cannot hold backslashes.
+    std::wstring name = L"CeSocModel_" + deviceDir;
+    for (wchar_t& ch : name)
+        if (ch == L'\\' || ch == L':')
+            ch = L'_';
+    return CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(SharedState), name.c_str());
+}
+
+bool ReadSharedState(HANDLE block, SharedState& state)
+{
+    void* view = MapViewOfFile(block, FILE_MAP_READ, 0, 0, sizeof(SharedState));
+    if (!view)
+        return false;
+    memcpy(&state, view, sizeof(SharedState));
+    UnmapViewOfFile(view);
+    return state.magic == SHARED_MAGIC;
+}
 
 void CSocModel::Define(DWORD phys, const wchar_t* name, DWORD value, DWORD readOnly)
 {
@@ -127,6 +199,8 @@ bool CSocModel::Read(DWORD phys, DWORD& value)
     }
     value = r->value;
     OnRead(phys, value);
+    if (m_pShared && m_pShared->pllLocked != BOOL(PllLocked()))
+        Publish();
     return true;
 }
 
@@ -146,6 +220,7 @@ bool CSocModel::Write(DWORD phys, DWORD value)
     w.name = r->name;
     m_log.push_back(w);
     OnWrite(phys, old, r->value, false);
+    Publish();
     return true;
 }
 
@@ -157,6 +232,7 @@ void CSocModel::Poke(DWORD phys, DWORD value)
     DWORD old = r->value;
     r->value = value;
     OnWrite(phys, old, value, true);
+    Publish();
 }
 
 DWORD CSocModel::Peek(DWORD phys) const { return Value(phys); }
@@ -190,6 +266,7 @@ bool CSocModel::WriteCoprocessor(int cp, int reg, DWORD value)
         w.name = L"CP15 control";
         m_log.push_back(w);
         m_dwControl = value;
+        Publish();
         return true;
     }
     DWORD old = 0;
@@ -199,16 +276,18 @@ bool CSocModel::WriteCoprocessor(int cp, int reg, DWORD value)
     }
     w.oldValue = old;
     m_log.push_back(w);
-    return CpWrite(cp, reg, value, false);
+    bool ok = CpWrite(cp, reg, value, false);
+    Publish();
+    return ok;
 }
 
 void CSocModel::PokeCoprocessor(int cp, int reg, DWORD value)
 {
-    if (cp == 15 && reg == 1) {
+    if (cp == 15 && reg == 1)
         m_dwControl = value;
-        return;
-    }
-    CpWrite(cp, reg, value, true);
+    else
+        CpWrite(cp, reg, value, true);
+    Publish();
 }
 
 Clocks CSocModel::GetClocks() const { return ComputeClocks(); }
@@ -231,6 +310,7 @@ void CSocModel::CheckStable(const wchar_t* what)
 void CSocModel::Hang(const std::wstring& reason)
 {
     m_bHung = true;
+    Publish();
     RecordEvent(L"hang", reason);
     if (m_onHang) {
         m_onHang(reason);

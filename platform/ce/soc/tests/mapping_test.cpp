@@ -171,3 +171,81 @@ TEST(SocProfile, ConfigurationComesFromTheSocSection)
     EXPECT_EQ(none.chip, Chip::PXA25x);
     EXPECT_FALSE(none.faults.failMap);
 }
+
+// ---------------------------------------------------------------------------
+// A program's processor seen from another process through the device's block.
+
+namespace {
+
+std::wstring TestDeviceDir()
+{
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    return std::wstring(tmp) + L"soc_shared_device\\";
+}
+
+}  // namespace
+
+TEST(SocShared, DISABLED_ChildDrivesTheChipUntilItHangs)
+{
+    // Built from the device profile: shared, and a hang ends this process.
+    CSocModel& m = Device();
+    m.Write(0x41300000, 0x1C5);
+    m.WriteCoprocessor(14, 6, 2);  // 331.776 MHz: fine
+    m.WriteCoprocessor(14, 6, 3);  // turbo 497.664 MHz: above the profile's limit
+    m.Write(0x41300000, 0x121);    // never reached
+}
+
+TEST(SocShared, AnotherProcessSeesStateWritesAndTheHang)
+{
+    std::wstring dir = TestDeviceDir();
+    CreateDirectoryW(dir.c_str(), nullptr);
+    const char profile[] = "[soc]\r\nChip=PXA25x\r\nHangAboveMHz=400\r\n";
+    HANDLE f = CreateFileW((dir + L"profile.ini").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n = 0;
+    WriteFile(f, profile, sizeof(profile) - 1, &n, nullptr);
+    CloseHandle(f);
+    DeleteFileW((dir + L"events.log").c_str());
+
+    HANDLE block = OpenSharedState(dir);
+    ASSERT_NE(block, nullptr);
+    SetEnvironmentVariableW(L"CE_DEVICE_DIR", dir.c_str());
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring cmd = std::wstring(L"\"") + exe +
+                       L"\" --gtest_also_run_disabled_tests --gtest_filter=SocShared.DISABLED_ChildDrivesTheChipUntilItHangs";
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    BOOL started = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    SetEnvironmentVariableW(L"CE_DEVICE_DIR", nullptr);
+    ASSERT_TRUE(started);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    EXPECT_EQ(code, 0xDEADu) << "the hang ends the process at once";
+
+    SharedState s;
+    ASSERT_TRUE(ReadSharedState(block, s));
+    CloseHandle(block);
+    EXPECT_TRUE(s.hung);
+    EXPECT_EQ(s.chip, DWORD(Chip::PXA25x));
+    EXPECT_NEAR(s.clocks[0] / 1e6, 497.664, 0.001) << "core";
+    ASSERT_EQ(s.writeCount, 3u);
+    EXPECT_EQ(s.writes[0].address, 0x41300000u);
+    EXPECT_EQ(s.writes[0].newValue, 0x1C5u);
+    EXPECT_EQ(s.writes[2].coprocessor, 1u);
+    EXPECT_EQ(s.writes[2].newValue, 3u);
+
+    // The hang is on the device's record too.
+    HANDLE log = CreateFileW((dir + L"events.log").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(log, INVALID_HANDLE_VALUE);
+    char buf[512] = {};
+    ReadFile(log, buf, sizeof(buf) - 1, &n, nullptr);
+    CloseHandle(log);
+    EXPECT_EQ(std::string(buf).rfind("hang\tCCLKCFG: core 497.664 MHz above 400.000 MHz\n", 0), 0u) << buf;
+    DeleteFileW((dir + L"events.log").c_str());
+    DeleteFileW((dir + L"profile.ini").c_str());
+    RemoveDirectoryW(dir.c_str());
+}

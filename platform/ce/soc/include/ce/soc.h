@@ -133,6 +133,10 @@ public:
 
     void SetHangHandler(HangHandler handler) { m_onHang = std::move(handler); }
 
+    // Mirrors the model's state into the named shared block of a device, so that
+    // a test process can watch a program drive the chip.
+    bool EnableSharing(const std::wstring& deviceDir);
+
 protected:
     struct Reg {
         std::wstring name;
@@ -169,9 +173,40 @@ protected:
     std::map<DWORD, Reg> m_regs;
     std::vector<WriteRecord> m_log;
     HangHandler m_onHang;
+    HANDLE m_hShared = nullptr;
+    struct SharedState* m_pShared = nullptr;
+    void Publish();
 };
 
 std::unique_ptr<CSocModel> CreateModel(const Config& config);
+
+// The shared block of a device: the last state the running program's model
+// published. The block lives while any process holds it open, so a test opens
+// it before it starts the program and reads it after the program ended.
+const int SHARED_WRITES = 512;
+struct SharedWrite {
+    DWORD coprocessor;
+    DWORD address;
+    DWORD oldValue;
+    DWORD newValue;
+};
+struct SharedState {
+    DWORD magic;           // SHARED_MAGIC once a model published
+    DWORD chip;            // Chip
+    DWORD mainId;
+    LONG sequence;         // grows with every publication
+    double clocks[12];     // Clocks, field by field
+    int voltage;
+    BOOL pllLocked;
+    BOOL hung;
+    DWORD writeCount;      // all writes so far; the last SHARED_WRITES are kept
+    SharedWrite writes[SHARED_WRITES];  // write n at writes[n % SHARED_WRITES]
+};
+const DWORD SHARED_MAGIC = 0x43536F43;
+// Opens (creating when needed) the device's block; NULL on failure.
+HANDLE OpenSharedState(const std::wstring& deviceDir);
+// Copies the block; false when no model published into it yet.
+bool ReadSharedState(HANDLE block, SharedState& state);
 
 // The device's [soc] profile section read into a configuration (defaults for
 // a missing file or key).
