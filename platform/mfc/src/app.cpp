@@ -202,11 +202,18 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow) {
     ::InitCommonControlsEx(&icc);
 
     if (!pApp->CheckSingleInstance()) return 0;
-    if (!pApp->InitInstance()) {
-        if (pApp->m_pMainWnd && pApp->m_pMainWnd->m_hWnd) pApp->m_pMainWnd->DestroyWindow();
-        return pApp->ExitInstance();
+    try {
+        if (!pApp->InitInstance()) {
+            if (pApp->m_pMainWnd && pApp->m_pMainWnd->m_hWnd) pApp->m_pMainWnd->DestroyWindow();
+            return pApp->ExitInstance();
+        }
+        return pApp->Run();
+    } catch (CException* e) {
+        // Tell the user instead of ending without a word.
+        if (!e->IsKindOf(RUNTIME_CLASS(CUserException))) e->ReportError();
+        e->Delete();
+        return -1;
     }
-    return pApp->Run();
 }
 
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT) {

@@ -233,7 +233,18 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam) {
         pDlg = reinterpret_cast<CDialog*>(lParam);
         if (!pDlg || !pDlg->SubclassWindow(hWnd)) return TRUE;
     }
-    return pDlg->HandleInitDialog();
+    try {
+        return pDlg->HandleInitDialog();
+    } catch (CException* e) {
+        // The exception must not cross the system's dialog code: the dialog fails instead.
+        if (!e->IsKindOf(RUNTIME_CLASS(CUserException))) e->ReportError();
+        e->Delete();
+        if (pDlg->m_bModal)
+            ::EndDialog(hWnd, -1);
+        else
+            ::PostMessageW(hWnd, WM_CLOSE, 0, 0);
+        return FALSE;
+    }
 }
 
 // ---------------------------------------------------------------------------

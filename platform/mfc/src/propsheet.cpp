@@ -89,7 +89,13 @@ INT_PTR CALLBACK AfxPropPageDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lPar
     auto* psp = reinterpret_cast<PROPSHEETPAGEW*>(lParam);
     auto* pPage = reinterpret_cast<CPropertyPage*>(psp->lParam);
     if (!pPage || !pPage->SubclassWindow(hWnd)) return TRUE;
-    return pPage->HandleInitDialog();
+    try {
+        return pPage->HandleInitDialog();
+    } catch (CException* e) {
+        if (!e->IsKindOf(RUNTIME_CLASS(CUserException))) e->ReportError();
+        e->Delete();
+        return FALSE;
+    }
 }
 
 namespace {

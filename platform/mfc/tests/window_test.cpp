@@ -292,6 +292,25 @@ TEST(DialogEnd, DoModalReturnsTheEndDialogCode) {
     EXPECT_EQ(missing.DoModal(), -1) << "a missing template";
 }
 
+// A template without the controls the exchange names.
+class CMismatchDlg : public CDialog {
+public:
+    CMismatchDlg() : CDialog(IDD_CEOK) {}
+    int m_nNum = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_NUM, m_nNum); }
+};
+
+TEST(DialogEnd, ExchangeWithMissingControlFailsTheDialog) {
+    CMismatchDlg dlg;
+    int boxesBefore = MessageBoxCloser::s_count;
+    MessageBoxCloser::Arm();
+    EXPECT_EQ(dlg.DoModal(), -1);
+    EXPECT_EQ(MessageBoxCloser::s_count, boxesBefore + 1) << "the user is told";
+    EXPECT_EQ(dlg.m_hWnd, (HWND)NULL);
+}
+
 TEST(DialogEnd, NestedModalDialogs) {
     CTestDlg outer;
     outer.m_bExchange = false;
