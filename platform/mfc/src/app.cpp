@@ -186,16 +186,16 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow) {
     pApp->m_lpCmdLine = const_cast<LPTSTR>((LPCTSTR)pApp->m_strCmdLine);
     pApp->m_nCmdShow = nCmdShow;
     pApp->m_nThreadID = ::GetCurrentThreadId();
+    WCHAR szModule[MAX_PATH] = {};
+    ::GetModuleFileNameW(NULL, szModule, MAX_PATH);
+    CString title(szModule);
+    title = title.Mid(title.ReverseFind(L'\\') + 1);
+    int dot = title.ReverseFind(L'.');
+    pApp->m_strExeName = dot > 0 ? title.Left(dot) : title;
+    pApp->m_pszExeName = pApp->m_strExeName;
     if (pApp->m_strAppName.IsEmpty()) {
-        WCHAR szModule[MAX_PATH] = {};
-        ::GetModuleFileNameW(NULL, szModule, MAX_PATH);
-        CString title(szModule);
-        title = title.Mid(title.ReverseFind(L'\\') + 1);
-        pApp->m_strExeName = title;
-        int dot = title.ReverseFind(L'.');
-        pApp->m_strAppName = dot > 0 ? title.Left(dot) : title;
+        pApp->m_strAppName = pApp->m_strExeName;
         pApp->m_pszAppName = pApp->m_strAppName;
-        pApp->m_pszExeName = pApp->m_strExeName;
     }
 
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_BAR_CLASSES};
