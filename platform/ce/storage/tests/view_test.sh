@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The card's FUSE view is never writable while a raw writer holds the card:
+# a device program's raw write waits until the tooling has taken the view
+# away, and the view comes back at the restart.
+. "$(dirname "$0")/../../../../device/tests/lib.sh"
+has_fuse || { echo "no FUSE here: skipped"; exit 77; }
+fresh_device >/dev/null
+img=$D/cards/card1.img
+# A first program run mounts the card's view.
+cedev run "$D" ceprobe write '\Temp\t.txt' t >/dev/null || fail "the first program failed"
+mountpoint -q "$D/root/Storage Card" || fail "the card's view is not mounted at the start"
+[ -e "$D/state/DSK1.mounted" ] || fail "no marker of a writable view"
+last=$(( $(stat -c %s "$img") / 512 - 1 ))
+
+cedev run "$D" storage_rawwrite.exe 'DSK1:' "$last" 0xA5 '\Storage Card\Photos' || fail "the raw writer failed"
+out=$(cat "$D/root/Temp/rawwrite.txt")
+echo "$out"
+echo "$out" | grep -q '^view before: yes' || fail "the view was not there before the write"
+echo "$out" | grep -q '^write: ok' || fail "the write failed"
+echo "$out" | grep -q '^view after: no' || fail "the view was still there when the write went through"
+! mountpoint -q "$D/root/Storage Card" || fail "the view is back before the restart"
+[ ! -e "$D/state/DSK1.mounted" ] || fail "the writable view's marker is left"
+python3 - "$img" "$last" <<'PY' || fail "the sector on the card is not the written one"
+import sys
+img, last = sys.argv[1], int(sys.argv[2])
+with open(img, "rb") as f:
+    f.seek(last * 512)
+    assert f.read(512) == b"\xa5" * 512
+PY
+
+cedev restart "$D" >/dev/null
+mountpoint -q "$D/root/Storage Card" || fail "the view is not back after the restart"
+[ ! -e "$D/state/DSK1.rawwriter" ] || fail "the raw writer's request survived the restart"
+cedev stop "$D" >/dev/null
+fsck.fat -n "$img" >/dev/null || fail "the card is not clean"
+echo "ok"
