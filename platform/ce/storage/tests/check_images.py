@@ -44,6 +44,8 @@ def bpb(img, start):
         f["fat32"], _, _, f["rootclus"], f["fsinfo"], f["backup"] = struct.unpack_from("<IHHIHH", b, 36)
     else:
         f.update(fat32=0, rootclus=0, fsinfo=0, backup=0)
+    ext = 36 if f["fat16"] else 64
+    f["serial"] = struct.unpack_from("<I", b, ext + 3)[0] if b[ext + 2] == 0x29 else 0
     return f
 
 

@@ -389,11 +389,11 @@ std::string FactsLine(const char* image, const DEVPB& pb, const CE_FREE_SPACE& f
     char line[400];
     snprintf(line, sizeof line,
              "%s bps=%u spc=%u reserved=%u fats=%u root=%u total16=%u total32=%u media=%u fat16=%u fat32=%lu "
-             "spt=%u heads=%u hidden=%lu rootclus=%lu fsinfo=%u backup=%u cylinders=%u free=%lu clusters=%lu",
+             "spt=%u heads=%u hidden=%lu rootclus=%lu fsinfo=%u backup=%u cylinders=%u free=%lu clusters=%lu serial=%lu",
              image, b.wBytesPerSector, b.bSectorsPerCluster, b.wReservedSectors, b.bNumberOfFATs, b.wRootEntries,
              b.wTotalSectors, b.dwBigTotalSectors, b.bMediaDescriptor, b.wSectorsPerFAT, b.dwBigSectorsPerFAT,
              b.wSectorsPerTrack, b.wHeads, b.dwHiddenSectors, b.dwRootDirStartCluster, b.wFSInfoSector,
-             b.wBackupBootSector, pb.wCylinders, fs.dwFreeClusters, fs.dwClusters);
+             b.wBackupBootSector, pb.wCylinders, fs.dwFreeClusters, fs.dwClusters, pb.dwVolumeSerial);
     return line;
 }
 
