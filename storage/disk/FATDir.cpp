@@ -206,8 +206,6 @@ BOOL CFATHelper::EnumFATFSLevel(FATVOLUME* pVol, const std::wstring& strFolder, 
     FATFINDDATA find;
     if (!FATFindFirst(&find, pVol, strPath.c_str()))
         return TRUE;
-    if (ancestors.size() == 1)
-        ancestors[0] = find.m_dwDirStart;
     for (;;) {
         if (!pEnum->EnumItem(&find, strFolder.c_str())) {
             AppLogNotice(L"  pEnumFATFS returned FALSE, exiting...");
@@ -280,7 +278,9 @@ BOOL CFATHelper::AdvanceEntry(FATFINDDATA* f)
         AppLogErr(L"  Folder cluster %d links beyond the last cluster (%d), stopping the folder...", f->m_dwCurrentUnit, v);
         return FALSE;
     }
-    if (f->m_dwUnitsLoaded >= pVol->m_dwClusterCount) {
+    if (f->m_setVisited.empty())
+        f->m_setVisited.insert(f->m_dwCurrentUnit);
+    if (!f->m_setVisited.insert(v).second || f->m_dwUnitsLoaded >= pVol->m_dwClusterCount) {
         AppLogErr(L"  Folder chain starting at cluster %d loops (at cluster %d), stopping the folder...", f->m_dwDirStart,
                   f->m_dwCurrentUnit);
         return FALSE;
@@ -350,6 +350,7 @@ BOOL CFATHelper::FATFindFirst(FATFINDDATA* f, FATVOLUME* pVol, LPCWSTR pszPath)
     f->m_strName.clear();
     f->m_pVolume = pVol;
     f->m_dwUnitsLoaded = 0;
+    f->m_setVisited.clear();
     if (pVol->m_bFATType == FAT_TYPE_FAT32) {
         f->m_dwCurrentUnit = pVol->m_dwRootCluster;
         f->m_bFixedRoot = FALSE;
@@ -398,6 +399,7 @@ BOOL CFATHelper::FATFindFirst(FATFINDDATA* f, FATVOLUME* pVol, LPCWSTR pszPath)
         f->m_dwCurrentUnit = c;
         f->m_dwEntryIndex = 0;
         f->m_dwUnitsLoaded = 0;
+        f->m_setVisited.clear();
         f->m_bLongPending = FALSE;
         f->m_strName.clear();
         if (!ReadCluster(pVol, c, f->m_pBuffer, TRUE)) {

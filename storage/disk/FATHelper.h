@@ -6,6 +6,7 @@
 
 #include "FATLog.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,10 @@ struct FATFINDDATA
     BOOL m_bLongPending;
     BYTE m_bStoredChecksum;
     BYTE m_bLongOrder;
-    // Units loaded for the current directory; a chain longer than the volume
-    // has clusters is a loop and ends the search.
+    // Units loaded for the current directory, and the clusters of its chain
+    // seen so far: a chain that comes back to one of them loops.
     DWORD m_dwUnitsLoaded;
+    std::set<DWORD> m_setVisited;
 
 private:
     FATFINDDATA(const FATFINDDATA&) = delete;
