@@ -7,13 +7,9 @@ namespace {
 const wchar_t kLocaleKey[] = L"SOFTWARE\\Nexalor\\QLX";
 const DWORD kEnglish = 9;
 
-const DLGTEMPLATE* FindDialog(HINSTANCE module, UINT id)
+bool HasDialog(HINSTANCE module, UINT id)
 {
-    HRSRC res = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5) /* dialog */);
-    if (!res)
-        return nullptr;
-    HGLOBAL data = LoadResource(module, res);
-    return data ? (const DLGTEMPLATE*)LockResource(data) : nullptr;
+    return FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5) /* dialog */) != nullptr;
 }
 
 }  // namespace
@@ -82,23 +78,22 @@ UINT CLocale::GetResourceID(UINT id, DWORD language)
 INT_PTR CLocale::LocalizedDialogBox(HINSTANCE module, UINT dialogId, HWND parent, DLGPROC procedure)
 {
     INT_PTR result = -1;
-    if (const DLGTEMPLATE* t = FindDialog(module, GetResourceID(dialogId)))
-        result = DialogBoxIndirectParamW(module, t, parent, procedure, 0);
-    if (result == -1 && GetResourceID(dialogId) != dialogId) {
-        if (const DLGTEMPLATE* t = FindDialog(module, dialogId))
-            result = DialogBoxIndirectParamW(module, t, parent, procedure, 0);
-    }
+    // Through the platform's dialog calls, so templates get the device's look.
+    UINT translated = GetResourceID(dialogId);
+    if (HasDialog(module, translated))
+        result = DialogBoxParamW(module, MAKEINTRESOURCEW(translated), parent, procedure, 0);
+    if (result == -1 && translated != dialogId && HasDialog(module, dialogId))
+        result = DialogBoxParamW(module, MAKEINTRESOURCEW(dialogId), parent, procedure, 0);
     return result;
 }
 
 HWND CLocale::LocalizedCreateDialog(HINSTANCE module, UINT dialogId, HWND parent, DLGPROC procedure)
 {
     HWND wnd = nullptr;
-    if (const DLGTEMPLATE* t = FindDialog(module, GetResourceID(dialogId)))
-        wnd = CreateDialogIndirectParamW(module, t, parent, procedure, 0);
-    if (!wnd && GetResourceID(dialogId) != dialogId) {
-        if (const DLGTEMPLATE* t = FindDialog(module, dialogId))
-            wnd = CreateDialogIndirectParamW(module, t, parent, procedure, 0);
-    }
+    UINT translated = GetResourceID(dialogId);
+    if (HasDialog(module, translated))
+        wnd = CreateDialogParamW(module, MAKEINTRESOURCEW(translated), parent, procedure, 0);
+    if (!wnd && translated != dialogId && HasDialog(module, dialogId))
+        wnd = CreateDialogParamW(module, MAKEINTRESOURCEW(dialogId), parent, procedure, 0);
     return wnd;
 }

@@ -114,6 +114,13 @@ HRESULT RecordEventSoundScript(LPCWSTR script, LPCWSTR text, DWORD value)
 namespace {
 
 const wchar_t kExStyleProp[] = L"CeDeviceExStyle";
+// Where the dialog bridge keeps the bits it took out of a dialog template.
+const wchar_t kDialogExStyleProp[] = L"CeDialogExStyle";
+
+DWORD RememberedExStyle(HWND hwnd)
+{
+    return (DWORD)(UINT_PTR)GetPropW(hwnd, kExStyleProp) | (DWORD)(UINT_PTR)GetPropW(hwnd, kDialogExStyleProp);
+}
 
 // One recorder for both sound calls; a synchronous call lasts as long as the file.
 BOOL RecordSound(const wchar_t* call, LPCWSTR sound, DWORD flags, bool byFile)
@@ -215,7 +222,7 @@ LONG WINAPI ce_GetWindowLongW(HWND hwnd, int index)
 {
     LONG v = GetWindowLongW(hwnd, index);
     if (index == GWL_EXSTYLE)
-        v |= (LONG)(UINT_PTR)GetPropW(hwnd, kExStyleProp);
+        v |= (LONG)RememberedExStyle(hwnd);
     return v;
 }
 
@@ -223,7 +230,7 @@ LONG_PTR WINAPI ce_GetWindowLongPtrW(HWND hwnd, int index)
 {
     LONG_PTR v = GetWindowLongPtrW(hwnd, index);
     if (index == GWL_EXSTYLE)
-        v = (LONG_PTR)(DWORD)((DWORD)v | (DWORD)(UINT_PTR)GetPropW(hwnd, kExStyleProp));
+        v = (LONG_PTR)(DWORD)((DWORD)v | RememberedExStyle(hwnd));
     return v;
 }
 

@@ -121,6 +121,9 @@ TEST(CeWindows, DeviceExStylesAreStrippedAndRemembered)
     HWND plain = CreateWindowExW(0, L"STATIC", L"y", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(plain);
     EXPECT_EQ((DWORD)GetWindowLongW(plain, GWL_EXSTYLE) & CE_WS_EX_DEVICE_ONLY, 0u);
+    // Bits the dialog bridge took out of a template show the same way.
+    SetPropW(plain, L"CeDialogExStyle", (HANDLE)(UINT_PTR)WS_EX_CAPTIONOKBTN);
+    EXPECT_EQ((DWORD)GetWindowLongW(plain, GWL_EXSTYLE) & CE_WS_EX_DEVICE_ONLY, (DWORD)WS_EX_CAPTIONOKBTN);
     DestroyWindow(plain);
 }
 
