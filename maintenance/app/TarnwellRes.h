@@ -31,6 +31,8 @@
 
 #define IDM_EXIT 32778
 #define IDR_MENUBAR 5000
+#define IDS_MB_EXIT 5001
+#define IDS_MB_MENU 5002
 
 #define IDS_NA 31
 #define IDS_NEXT 68

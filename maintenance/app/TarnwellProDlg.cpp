@@ -1,0 +1,328 @@
+#include "TarnwellProDlg.h"
+
+#include "AppHelpers.h"
+#include "AppLog.h"
+#include "Cfg.h"
+#include "Dsk.h"
+#include "EventSounds.h"
+#include "FATHelper.h"
+#include "FSUtil.h"
+#include "MsgBox.h"
+#include "RegHelper.h"
+#include "ScreenMetrics.h"
+#include "System.h"
+#include "Tarnwell.h"
+#include "TarnwellRes.h"
+
+BOOL g_bStartedInSafeMode = FALSE;
+int g_nIgnoredCloseRequests = 0;
+
+namespace {
+
+BOOL g_bFirstPaintDone = FALSE;
+
+CString NormalisedFolder(LPCWSTR psz)
+{
+    CString str(psz ? psz : L"");
+    str.Trim();
+    while (str.GetLength() > 1 && str[str.GetLength() - 1] == L'\\')
+        str = str.Left(str.GetLength() - 1);
+    return str;
+}
+
+// TRUE when a equals b or lies inside it (case ignored).
+BOOL IsSameOrInside(const CString& a, const CString& b)
+{
+    if (b.IsEmpty())
+        return FALSE;
+    if (a.CompareNoCase(b) == 0)
+        return TRUE;
+    return a.GetLength() > b.GetLength() && a.Left(b.GetLength()).CompareNoCase(b) == 0 &&
+           (a[b.GetLength()] == L'\\' || b == L"\\");
+}
+
+void DeleteTree(const CString& strFolder)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(strFolder + L"\\*", &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (!wcscmp(fd.cFileName, L".") || !wcscmp(fd.cFileName, L".."))
+                continue;
+            CString strPath = strFolder + L"\\" + fd.cFileName;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                DeleteTree(strPath);
+            } else {
+                SetFileAttributesW(strPath, FILE_ATTRIBUTE_NORMAL);
+                if (!DeleteFileW(strPath))
+                    AppLogErr(L"  Failed to delete '%s'...", (LPCWSTR)strPath);
+            }
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    if (!RemoveDirectoryW(strFolder))
+        AppLogErr(L"  Failed to remove '%s'...", (LPCWSTR)strFolder);
+}
+
+}  // namespace
+
+BOOL IsDeletableRelocSource(LPCWSTR pszFolder, LPCWSTR pszRelocDst)
+{
+    CString str = NormalisedFolder(pszFolder), strDst = NormalisedFolder(pszRelocDst);
+    if (str.GetLength() < 2 || str[0] != L'\\' || str.Find(L"..") >= 0 || str.Find(L':') >= 0)
+        return FALSE;
+    DWORD dwAttr = GetFileAttributesW(str);
+    if (dwAttr == INVALID_FILE_ATTRIBUTES || !(dwAttr & FILE_ATTRIBUTE_DIRECTORY))
+        return FALSE;
+    // A mount folder is a volume: never delete one.
+    if ((dwAttr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY)) ==
+        (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY))
+        return FALSE;
+    static const int kSpecial[] = {CSIDL_PROGRAMS, CSIDL_PERSONAL, CSIDL_STARTUP, CSIDL_STARTMENU,
+                                   CSIDL_MYMUSIC,  CSIDL_APPDATA,  CSIDL_PROGRAM_FILES};
+    for (int nCsidl : kSpecial) {
+        wchar_t buf[MAX_PATH] = L"";
+        if (SHGetSpecialFolderPath(NULL, buf, nCsidl, FALSE) && str.CompareNoCase(NormalisedFolder(buf)) == 0)
+            return FALSE;
+    }
+    if (str.CompareNoCase(L"\\Windows") == 0 || str.CompareNoCase(L"\\Temp") == 0)
+        return FALSE;
+    // Never the relocation's target, nor anything holding it.
+    if (IsSameOrInside(str, strDst) || IsSameOrInside(strDst, str))
+        return FALSE;
+    return TRUE;
+}
+
+BEGIN_MESSAGE_MAP(CTarnwellProDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_COMMAND(IDM_EXIT, OnExit)
+END_MESSAGE_MAP()
+
+CTarnwellProDlg::CTarnwellProDlg() : CDialog(IDD_TARNWELLPRO_DIALOG, NULL)
+{
+    m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : NULL;
+}
+
+CTarnwellProDlg::~CTarnwellProDlg() {}
+
+void CTarnwellProDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_DESCRIPTION, m_edtDescription);
+    DDX_Control(pDX, IDC_MODULE_LIST, m_lstModules);
+}
+
+BOOL CTarnwellProDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, (LPARAM)m_hIcon);
+    ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, (LPARAM)m_hIcon);
+    // Centred on the device's screen (the desktop of the device, not Wine's).
+    RECT rc;
+    ::GetWindowRect(m_hWnd, &rc);
+    ::SetWindowPos(m_hWnd, NULL, (GetSystemMetrics(SM_CXSCREEN) - (rc.right - rc.left)) / 2,
+                   (GetSystemMetrics(SM_CYSCREEN) - (rc.bottom - rc.top)) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!Initialize())
+        PostQuitMessage(1);
+    m_edtDescription.SetWindowText(LoadResString(IDS_WELCOME, (LPCWSTR)GetProductName()));
+    return TRUE;
+}
+
+BOOL CTarnwellProDlg::Initialize()
+{
+    UpdateHiResFlag();
+    BOOL bResult = AppStartup();
+    if (bResult) {
+        AppLogTrace(L"RODUVarir::Initialize()...");
+        AppLogTrace(L"RODUVarir::Initialize()");
+        InitEventSounds();
+        AppLogTrace(L"CDsk::Initialize()...");
+        CDsk::EnumerateFlashDisks();
+        AppLogTrace(L"CDsk::Initialize()");
+        if (CFSUtil::Initialize())
+            CFATHelper::Reset();
+        else
+            bResult = FALSE;
+        AppLogNotice(L"Boot complete%s", L"");
+    }
+    m_bDragging = FALSE;
+    m_nSelectedModule = -1;
+    m_nGraphTimer = SetTimer(IDT_GRAPH, 1000, NULL);
+    return bResult;
+}
+
+void CTarnwellProDlg::CreateMenuBar()
+{
+    SHMENUBARINFO mbi = {};
+    mbi.cbSize = sizeof mbi;
+    mbi.hwndParent = m_hWnd;
+    mbi.nToolBarId = IDR_MENUBAR;
+    mbi.hInstRes = AfxGetResourceHandle();
+    m_hWndMenuBar = SHCreateMenuBar(&mbi) ? mbi.hwndMB : NULL;
+}
+
+void CTarnwellProDlg::OnPaint()
+{
+    PAINTSTRUCT ps;
+    ::BeginPaint(m_hWnd, &ps);
+    ::EndPaint(m_hWnd, &ps);
+    if (g_bFirstPaintDone)
+        return;
+    g_bFirstPaintDone = TRUE;
+    m_bLayoutReady = TRUE;
+    CreateMenuBar();
+    m_nOneShotTimer = SetTimer(IDT_STARTUP_NOTICES, 100, NULL);
+}
+
+void CTarnwellProDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == IDT_STARTUP_NOTICES && m_nOneShotTimer) {
+        KillTimer(IDT_STARTUP_NOTICES);
+        m_nOneShotTimer = 0;
+        if (!IsProgramLinked()) {
+            if (MsgBoxConfirm(LoadResString(IDS_LINK_TEXT, (LPCWSTR)GetProductName()), LoadResString(IDS_LINK_TITLE),
+                              LoadResString(IDS_LINK_SUBTITLE), MSGID_STARTMENU_LINK) == IDYES)
+                CreateStartMenuLink();
+        }
+        CTarnwell::VerifyBuildVersion();
+        m_nOneShotTimer = SetTimer(IDT_STARTUP_WORK, 2000, NULL);
+    } else if (nIDEvent == IDT_STARTUP_WORK && m_nOneShotTimer) {
+        KillTimer(IDT_STARTUP_WORK);
+        m_nOneShotTimer = 0;
+        CheckSpecialStartupMode();
+    }
+    Default();
+}
+
+void CTarnwellProDlg::CleanUpRelocatedCache()
+{
+    CString strSrc, strDst;
+    RegHelper::GetGlobalString(strSrc, L"RelocSrc", L"");
+    RegHelper::GetGlobalString(strDst, L"RelocDst", L"");
+    if (strSrc.IsEmpty())
+        return;
+    if (!IsDeletableRelocSource(strSrc, strDst)) {
+        AppLogErr(L"  Refusing to delete '%s' (target '%s'), aborting...", (LPCWSTR)strSrc, (LPCWSTR)strDst);
+    } else {
+        AppLogNotice(L"  Deleting locked files...");
+        DeleteTree(NormalisedFolder(strSrc));
+        MsgBoxNotice(LoadResString(IDS_RELOC_DONE_TEXT), LoadResString(IDS_RELOC_DONE_TITLE),
+                     LoadResString(IDS_RELOC_DONE_SUBTITLE), 0);
+    }
+    // Used once: a stale value must never drive a later deletion.
+    RegHelper::SetGlobalString(L"RelocSrc", L"");
+}
+
+BOOL CTarnwellProDlg::CheckSpecialStartupMode()
+{
+    AppLogTrace(L"CTarnwellProDlg::CheckSpecialStartupMode()...");
+    m_bSpecialStartup = FALSE;
+    DWORD dwMode = 0;
+    RegHelper::GetGlobalDWORD(dwMode, L"RebootMode", 0);
+    switch (dwMode) {
+    case eStartUpMode_RelocateIECache:
+        AppLogNotice(L"  StartUpMode is eStartUpMode_RelocateIECache");
+        CleanUpRelocatedCache();
+        m_bSpecialStartup = TRUE;
+        break;
+    case eStartUpMode_ScanDisk:
+    case eStartUpMode_Defragment:
+        // The scan-disk and defragment modules come with the module list.
+        AppLogNotice(L"  StartUpMode is %d", (int)dwMode);
+        m_bSpecialStartup = TRUE;
+        break;
+    default:
+        break;
+    }
+    if (m_bSpecialStartup) {
+        RemoveStartUpLinks();
+        RegHelper::SetGlobalDWORD(L"RebootMode", 0);
+    }
+    AppLogTrace(L"CTarnwellProDlg::CheckSpecialStartupMode()");
+    return m_bSpecialStartup;
+}
+
+LRESULT CTarnwellProDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE && g_nIgnoredCloseRequests > 0) {
+        --g_nIgnoredCloseRequests;
+        return 0;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CTarnwellProDlg::OnExit() { EndDialog(IDOK); }
+
+BOOL CTarnwellProDlg::Finalize()
+{
+    RegFlushKey(HKEY_CLASSES_ROOT);
+    RegFlushKey(HKEY_CURRENT_USER);
+    RegFlushKey(HKEY_LOCAL_MACHINE);
+    RegFlushKey(HKEY_USERS);
+    CFSUtil::Finalize();
+    AppLogTrace(L"CDsk::Finalize()...");
+    CDsk::ReleaseMemory();
+    AppLogTrace(L"CDsk::Finalize()");
+    AppLogTrace(L"RODUVarir::Finalize()...");
+    AppLogTrace(L"RODUVarir::Finalize()");
+    CCfg::SaveSettings();
+    AppLogNotice(L"Exiting.");
+    AppLogStop();
+    return TRUE;
+}
+
+void CTarnwellProDlg::OnDestroy()
+{
+    int nAnswer = IDNO;
+    Finalize();
+    if (m_nOneShotTimer) {
+        KillTimer(IDT_STARTUP_NOTICES);
+        KillTimer(IDT_STARTUP_WORK);
+        m_nOneShotTimer = 0;
+    }
+    if (nAnswer == IDYES)
+        CSystem::AskSoftReset(TRUE);
+    if (m_hWndMenuBar) {
+        ::DestroyWindow(m_hWndMenuBar);
+        m_hWndMenuBar = NULL;
+    }
+    CDialog::OnDestroy();
+    PostQuitMessage(0);
+}
+
+// The build check belongs to the application object; it runs from the main dialog's first timer.
+void CTarnwell::VerifyBuildVersion()
+{
+    AppLogTrace(L"CTarnwell::VerifyBuildVersion()...");
+    OSVERSIONINFOW vi = {sizeof vi};
+    GetVersionExW(&vi);
+    DWORD dwCode = vi.dwMajorVersion * 100 + vi.dwMinorVersion;
+    CString strRunning;
+    if (dwCode >= 502)
+        strRunning = L"Windows Mobile 6";
+    else if (dwCode >= 500)
+        strRunning = L"Windows Mobile 5";
+    else if (dwCode >= 420)
+        strRunning = L"Windows Mobile 2003 Second Edition";
+    else if (dwCode >= 400)
+        strRunning = L"Windows Mobile 2003";
+    else if (dwCode >= 300) {
+        wchar_t szType[64] = L"";
+        SystemParametersInfoW(SPI_GETPLATFORMTYPE, 64, szType, 0);
+        strRunning = wcscmp(szType, L"PocketPC") == 0 ? L"Pocket PC 2002" : L"PocketPC 2000 (Windows CE 3.0)";
+    } else if (dwCode >= 211)
+        strRunning = L"Windows CE 2.11";
+    LPCWSTR pszTarget = L"Windows Mobile 6";
+    if (dwCode < 502) {
+        AppLogWarn(L"  Warning, incompatible software version '%s', need the '%s' version...", pszTarget,
+                   (LPCWSTR)strRunning);
+        CString strProduct = GetProductName();
+        MsgBoxWarning(LoadResString(33666, (LPCWSTR)strProduct, pszTarget, (LPCWSTR)GetPublisherSite(),
+                                    (LPCWSTR)strRunning, (LPCWSTR)strProduct),
+                      LoadResString(33667), LoadResString(33668), MSGID_BUILD_WARNING);
+    }
+    AppLogTrace(L"CTarnwell::VerifyBuildVersion()");
+}

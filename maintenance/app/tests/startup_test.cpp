@@ -1,0 +1,94 @@
+// The work left by a special restart and the guarded clean-up of a relocated cache.
+#include <gtest/gtest.h>
+
+#include "AppHelpers.h"
+#include "RegHelper.h"
+#include "TarnwellProDlg.h"
+#include "ce/agent.h"
+
+namespace {
+
+void MakeFile(LPCWSTR path)
+{
+    HANDLE f = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(f);
+}
+
+}  // namespace
+
+TEST(TarnwellStartup, RelocationSourceMustBeAnOrdinaryFolderOutsideTheTarget)
+{
+    CreateDirectoryW(L"\\Old Cache", nullptr);
+    CreateDirectoryW(L"\\Old Cache\\sub", nullptr);
+    CreateDirectoryW(L"\\Storage Cache", nullptr);
+    struct Case {
+        LPCWSTR src, dst;
+        BOOL ok;
+    } const cases[] = {
+        {L"\\Old Cache", L"\\Storage Cache", TRUE},
+        {L"\\Old Cache\\", L"\\Storage Cache", TRUE},
+        {L"", L"\\Storage Cache", FALSE},
+        {L"\\", L"\\Storage Cache", FALSE},
+        {L"\\Windows", L"\\Storage Cache", FALSE},
+        {L"\\My Documents", L"\\Storage Cache", FALSE},
+        {L"\\Program Files", L"\\Storage Cache", FALSE},
+        {L"\\Windows\\StartUp", L"\\Storage Cache", FALSE},
+        {L"Old Cache", L"\\Storage Cache", FALSE},
+        {L"\\Old Cache\\..\\Windows", L"\\Storage Cache", FALSE},
+        {L"\\Old Cache", L"\\Old Cache\\sub", FALSE},
+        {L"\\Old Cache\\sub", L"\\Old Cache", FALSE},
+        {L"\\Old Cache", L"\\old cache", FALSE},
+        {L"\\No Such Folder", L"\\Storage Cache", FALSE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.ok, IsDeletableRelocSource(c.src, c.dst)) << (LPCWSTR)c.src << " / " << (LPCWSTR)c.dst;
+    RemoveDirectoryW(L"\\Old Cache\\sub");
+    RemoveDirectoryW(L"\\Old Cache");
+    RemoveDirectoryW(L"\\Storage Cache");
+}
+
+TEST(TarnwellStartup, PendingJobRunsOnceAndIsCleared)
+{
+    RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
+    RegHelper::SetProfileName(L"Default");
+    RegHelper::DeleteKey(TARNWELL_SETTINGS_ROOT, HKEY_LOCAL_MACHINE);
+    CreateDirectoryW(L"\\Old Cache", nullptr);
+    CreateDirectoryW(L"\\Old Cache\\a", nullptr);
+    MakeFile(L"\\Old Cache\\a\\x.dat");
+    MakeFile(L"\\Old Cache\\y.dat");
+    RegHelper::SetGlobalDWORD(L"RebootMode", 1);
+    RegHelper::SetGlobalString(L"RelocSrc", L"\\Old Cache");
+    RegHelper::SetGlobalString(L"RelocDst", L"\\Storage Card\\Cache");
+    ScheduleStartUpLaunch();
+
+    CTarnwellProDlg dlg;
+    // The notice at the end is answered by the caller's agent; none runs here,
+    // so answer it with the in-process listener.
+    ce::agent::SetDialogListener([](HWND h, UINT) { ce::agent::Click(h, 1045); });
+    EXPECT_TRUE(dlg.CheckSpecialStartupMode());
+    ce::agent::SetDialogListener(nullptr);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Old Cache"));
+    DWORD mode = 9;
+    RegHelper::GetGlobalDWORD(mode, L"RebootMode", 9);
+    EXPECT_EQ(0u, mode);
+    CString src = L"x";
+    RegHelper::GetGlobalString(src, L"RelocSrc", L"");
+    EXPECT_TRUE(src.IsEmpty());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows\\StartUp\\Runfold.lnk"));
+    // Once done, the next start has nothing to do.
+    EXPECT_FALSE(dlg.CheckSpecialStartupMode());
+
+    // A crafted value is refused and still cleared; nothing is deleted.
+    RegHelper::SetGlobalDWORD(L"RebootMode", 1);
+    RegHelper::SetGlobalString(L"RelocSrc", L"\\Windows");
+    EXPECT_TRUE(dlg.CheckSpecialStartupMode());
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows"));
+    RegHelper::GetGlobalString(src, L"RelocSrc", L"");
+    EXPECT_TRUE(src.IsEmpty());
+
+    // An unknown mode is left alone.
+    RegHelper::SetGlobalDWORD(L"RebootMode", 7);
+    EXPECT_FALSE(dlg.CheckSpecialStartupMode());
+    RegHelper::GetGlobalDWORD(mode, L"RebootMode", 9);
+    EXPECT_EQ(7u, mode);
+}
