@@ -437,9 +437,13 @@ bool CaptureWindow(HWND hwnd, const std::wstring& pngPath)
     HDC mem = CreateCompatibleDC(screen);
     HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
     HGDIOBJ old = SelectObject(mem, bmp);
-    BOOL drawn = PrintWindow(hwnd, mem, 0);
+    // A window on screen is copied from there, children and all; a hidden one draws itself.
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    BOOL drawn = FALSE;
+    if (IsWindowVisible(hwnd))
+        drawn = BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
     if (!drawn)
-        BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+        PrintWindow(hwnd, mem, 0);
     SelectObject(mem, old);
     bool ok = SavePng(bmp, w, h, pngPath);
     DeleteObject(bmp);
