@@ -4,6 +4,10 @@
 
 #include "AppHelpers.h"
 #include "RegHelper.h"
+#include "ce/device.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -164,4 +168,66 @@ TEST(TarnwellHelpers, NamesAndFolders)
     RegHelper::SetString(L"Pocket", L"Ident", L"Name", HKEY_LOCAL_MACHINE);
     EXPECT_STREQ(L"Pocket", (LPCWSTR)GetDeviceName());
     RegHelper::DeleteKey(L"Ident", HKEY_LOCAL_MACHINE);
+}
+
+#include "Cfg.h"
+#include "EventSounds.h"
+
+namespace {
+
+std::vector<std::string> SoundEvents()
+{
+    std::vector<std::string> out;
+    HANDLE f = CreateFileW((ce::DeviceDir() + L"events.log").c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return out;
+    std::string all;
+    char buf[4096];
+    DWORD got;
+    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got)
+        all.append(buf, got);
+    CloseHandle(f);
+    size_t s = 0, nl;
+    while ((nl = all.find('\n', s)) != std::string::npos) {
+        if (all.compare(s, 6, "sound\t") == 0)
+            out.push_back(all.substr(s, nl - s));
+        s = nl + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(TarnwellSounds, EventSoundsPlayFromTheSoundsFolderWhileEnabled)
+{
+    CString strLaunch = GetSoundsFolder() + L"\\Launch.wav", strSaved = GetSoundsFolder() + L"\\Launch.saved";
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(strLaunch)) << (LPCWSTR)strLaunch;
+    size_t before = SoundEvents().size();
+
+    CCfg::Enable_Sounds = 0;
+    InitEventSounds();
+    PlaySoundLaunch();
+    PlaySoundError();
+    EXPECT_EQ(before, SoundEvents().size()) << "switched off: nothing plays";
+
+    CCfg::Enable_Sounds = 1;
+    PlaySoundLaunch();
+    EXPECT_EQ(before, SoundEvents().size()) << "a changed setting waits for the table to be filled again";
+    InitEventSounds();
+    PlaySoundLaunch();
+    PlaySoundWarning();
+    std::vector<std::string> ev = SoundEvents();
+    ASSERT_EQ(before + 2, ev.size());
+    EXPECT_NE(std::string::npos, ev[before].find("Launch.wav\t0x00020001\t90"));
+    EXPECT_NE(std::string::npos, ev[before + 1].find("Warn.wav\t0x00020001\t160"));
+
+    // Without Launch.wav only launches are silent.
+    ASSERT_TRUE(MoveFileW(strLaunch, strSaved));
+    PlaySoundLaunch();
+    PlaySoundNotice();
+    MoveFileW(strSaved, strLaunch);
+    ev = SoundEvents();
+    ASSERT_EQ(before + 3, ev.size());
+    EXPECT_NE(std::string::npos, ev.back().find("Notice.wav"));
 }
