@@ -735,7 +735,8 @@ namespace {
 
 float Share(ULONGLONG qwBytes, ULONGLONG qwCapacity)
 {
-    if (qwCapacity == ~0ull)
+    // An unknown capacity, or none (a failed size query), gives no share.
+    if (qwCapacity == ~0ull || qwCapacity == 0)
         return -1.0f;
     float fBytes = (float)qwBytes;
     float fCapacity = (float)qwCapacity;
