@@ -1,0 +1,140 @@
+// The volume checker: checks one opened FAT12/16/32 volume and repairs what
+// it finds when its options allow it, asking an IScanDiskEvents sink.
+#pragma once
+
+#include "FATLog.h"
+
+#include <string>
+#include <vector>
+
+#include "BMap.h"
+#include "FATHelper.h"
+#include "ScanDiskEvents.h"
+
+// One chain of clusters and the file or folder it belongs to.
+struct SCANCHAIN
+{
+    SCANCHAIN() : m_bFolder(FALSE), m_dwKind(0) {}
+
+    std::wstring m_strName;
+    std::vector<DWORD> m_arrClusters;
+    BOOL m_bFolder;
+    // Why a chain is in the corrupted list: a bad link (0), a directory entry
+    // size that does not match the chain (1), a start outside the volume (2).
+    DWORD m_dwKind;
+};
+
+// Result flags.
+#define SCANDISK_ERROR            0x1
+#define SCANDISK_USER_ABORT       0x2
+#define SCANDISK_SYSTEM_ABORT     0x4
+#define SCANDISK_BAD_FAT_COUNT    0x8
+#define SCANDISK_FATS_DIFFER      0x10
+#define SCANDISK_CROSS_LINKED     0x20
+#define SCANDISK_LOST_CLUSTERS    0x40
+#define SCANDISK_INVALID_VALUE    0x80
+#define SCANDISK_CORRUPTED_CHAIN  0x200
+
+// Counters, in their stored order.
+enum ScanDiskCounter
+{
+    SDC_LOST_FOUND, SDC_LOST_DISCARDED, SDC_LOST_DISCARD_FAILED,
+    SDC_INVALID_FOUND, SDC_INVALID_DISCARDED, SDC_INVALID_DISCARD_FAILED,
+    SDC_LOST_CHAINS, SDC_FILE_CHAINS_SAVED, SDC_CLUSTERS_SAVED, SDC_SAVES_FAILED, SDC_CLUSTERS_SAVES_FAILED,
+    SDC_FOLDER_CHAINS_DISCARDED, SDC_FOLDER_CLUSTERS_DISCARDED, SDC_FOLDER_DISCARDS_FAILED, SDC_FOLDER_CLUSTERS_FAILED,
+    SDC_FILES, SDC_FOLDERS, SDC_CLUSTERS_IN_CHAINS, SDC_CLUSTERS_USED,
+    SDC_CORRUPTED_FIXED, SDC_CORRUPTED_FAILED, SDC_CROSS_FIXED, SDC_CROSS_FAILED,
+    SDC_CYCLED_FIXED, SDC_CYCLED_FAILED,
+    SDC_COUNT
+};
+
+class CScanDisk : public IEnumFATFS
+{
+public:
+    CScanDisk();
+    virtual ~CScanDisk();
+
+    virtual BOOL EnumItem(FATFINDDATA* pFind, LPCWSTR pszFolder);
+
+    BOOL ScanVolume(FATVOLUME* pVol);
+    void UserAbort();
+    void DumpSettings();
+    LONG RaiseEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwNum1, DWORD dwNum2, DWORD dwNum3,
+                    DWORD dwNum4);
+
+    void SetSink(IScanDiskEvents* pSink) { m_pEvents = pSink; }
+    void ResetOptions();
+    BOOL HasErrors() const { return (m_dwResult & SCANDISK_ERROR) != 0; }
+    BOOL IsUserAborted() const { return (m_dwResult & (SCANDISK_USER_ABORT | SCANDISK_SYSTEM_ABORT)) != 0; }
+    DWORD GetResult() const { return m_dwResult; }
+    LONG GetCounter(ScanDiskCounter n) const { return m_lCounters[n]; }
+
+    // Phases; public so the dialogs and tests can name them.
+    BOOL CheckFATs();
+    BOOL EnumFileChains();
+    BOOL CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder);
+    BOOL CheckForLostClusters();
+    BOOL BuildLostClusterChains(FATVOLUME* pVol);
+    BOOL SaveLostChains(FATVOLUME* pVol);
+    BOOL SaveLostChain(SCANCHAIN& chain, FATVOLUME* pVol);
+    BOOL DiscardChain(SCANCHAIN& chain, FATVOLUME* pVol);
+    BOOL DiscardLostClusters(FATVOLUME* pVol);
+    BOOL DiscardInvalidClusters(FATVOLUME* pVol);
+    BOOL FixCrossLinkedChains(FATVOLUME* pVol);
+    BOOL FixCorruptedChains(FATVOLUME* pVol);
+    BOOL FixCycledChains(FATVOLUME* pVol);
+
+    IScanDiskEvents* m_pEvents;
+    BOOL m_bEnumerating;
+    CBMap* m_pEnumMap;
+    CBMap* m_pCrossMap;
+    std::vector<SCANCHAIN> m_arrFileChains;
+    std::vector<DWORD> m_arrLostClusters;
+    std::vector<DWORD> m_arrInvalidClusters;
+    std::vector<SCANCHAIN> m_arrLostChains;
+    FATVOLUME* m_pVolume;
+    BOOL m_bUserAbort;
+    BOOL m_bSystemAbort;
+
+    // Options, in their stored order.
+    BOOL m_bVerifyOnly;
+    BOOL m_bAbortOnFirstError;
+    BOOL m_bAutoFix;
+    BOOL m_bDiscardLostClusters;
+    BOOL m_bVerboseErrors;
+    BOOL m_bDumpLostInvalid;
+    BOOL m_bVerboseUI;
+
+    DWORD m_dwResult;
+    LONG m_lCounters[SDC_COUNT];
+
+    std::vector<SCANCHAIN> m_arrCrossLinked;
+    std::vector<SCANCHAIN> m_arrCycled;
+    std::vector<SCANCHAIN> m_arrCorrupted;
+
+private:
+    CScanDisk(const CScanDisk&) = delete;
+    CScanDisk& operator=(const CScanDisk&) = delete;
+
+    enum WalkEnd { WALK_OK, WALK_CORRUPTED, WALK_CYCLED, WALK_CROSSLINKED };
+
+    BOOL IsAborted();
+    void LogAbortReason();
+    void SetFlags(DWORD dwFlags) { m_dwResult |= dwFlags; }
+    WalkEnd WalkChain(DWORD dwFirst, SCANCHAIN& chain);
+    void DumpChain(const SCANCHAIN& chain);
+    void DumpClusterList(const std::vector<DWORD>& list);
+    void MoveToProblemList(size_t nIndex, std::vector<SCANCHAIN>& list, DWORD dwEvent, LPCWSTR pszLabel);
+    void HandleCrossLinked(size_t nIndex);
+    // Asks the sink about one repair; returns TRUE to repair. bAuto becomes
+    // TRUE after yes-to-all, bStop after no-to-all.
+    BOOL Ask(DWORD dwCode, LPCWSTR pszText, DWORD dwNum1, DWORD dwNum2, DWORD dwNum3, DWORD dwNum4, BOOL& bAuto,
+             BOOL& bStop);
+    std::wstring NextFreeName(LPCWSTR pszFormat, DWORD& dwCounter);
+    DWORD SizeFor(DWORD dwSize, DWORD dwClusters, BOOL bFolder) const;
+    BOOL UpdateEntry(const SCANCHAIN& chain, BOOL bSetFirst, DWORD dwFirst, DWORD dwClusters, BOOL bLogFound);
+    BOOL FixSizeChain(SCANCHAIN& chain);
+
+    DWORD m_dwFileNumber;
+    DWORD m_dwFolderNumber;
+};

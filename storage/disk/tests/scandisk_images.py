@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+"""Makes damaged FAT12/16/32 images for the volume checker tests.
+
+For each image <name>.img it writes <name>.expect: the result flags the
+checker must report ("flags=0x..."), whether fsck.fat -n finds damage
+("fsck=damaged" or "fsck=clean"), and "intact=<name> <sha256>" for every file
+the damage does not touch (these must read back unchanged after repairs).
+
+usage: scandisk_images.py <output folder>
+"""
+import hashlib
+import os
+import random
+import struct
+import subprocess
+import sys
+
+OUT = sys.argv[1]
+ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+
+
+def run(*args, check=True):
+    return subprocess.run(args, check=check, env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+
+class Img:
+    """The FAT of an image, decoded and edited independently of the engine."""
+
+    def __init__(self, path):
+        self.path = path
+        self.data = bytearray(open(path, "rb").read())
+        b = self.data
+        u16 = lambda o: struct.unpack_from("<H", b, o)[0]
+        u32 = lambda o: struct.unpack_from("<I", b, o)[0]
+        self.bps, self.spc, self.res, self.nfats = u16(11), b[13], u16(14), b[16]
+        self.rootents = u16(17)
+        tot = u16(19) or u32(32)
+        self.spf = u16(22) or u32(36)
+        rootsecs = (self.rootents * 32 + self.bps - 1) // self.bps
+        self.first_data = self.res + self.nfats * self.spf + rootsecs
+        self.clusters = (tot - self.first_data) // self.spc
+        self.type = 12 if self.clusters < 4085 else 16 if self.clusters < 65525 else 32
+        self.root_cluster = u32(44) if self.type == 32 else None
+        self.root_off = (self.res + self.nfats * self.spf) * self.bps
+        self.csize = self.bps * self.spc
+        self.eoc = {12: 0xFFF, 16: 0xFFFF, 32: 0x0FFFFFFF}[self.type]
+
+    def fat_off(self, k=0):
+        return (self.res + k * self.spf) * self.bps
+
+    def get(self, c):
+        o = self.fat_off()
+        if self.type == 12:
+            v = struct.unpack_from("<H", self.data, o + c + c // 2)[0]
+            return v >> 4 if c & 1 else v & 0xFFF
+        if self.type == 16:
+            return struct.unpack_from("<H", self.data, o + 2 * c)[0]
+        return struct.unpack_from("<I", self.data, o + 4 * c)[0] & 0x0FFFFFFF
+
+    def set(self, c, v, copies=None):
+        for k in (range(self.nfats) if copies is None else copies):
+            o = self.fat_off(k)
+            if self.type == 12:
+                p = o + c + c // 2
+                old = struct.unpack_from("<H", self.data, p)[0]
+                new = (old & 0x000F) | (v << 4) if c & 1 else (old & 0xF000) | (v & 0xFFF)
+                struct.pack_into("<H", self.data, p, new)
+            elif self.type == 16:
+                struct.pack_into("<H", self.data, o + 2 * c, v)
+            else:
+                p = o + 4 * c
+                old = struct.unpack_from("<I", self.data, p)[0]
+                struct.pack_into("<I", self.data, p, (old & 0xF0000000) | v)
+
+    def chain(self, c):
+        out = []
+        while 2 <= c <= self.clusters + 1 and c not in out:
+            out.append(c)
+            c = self.get(c)
+        return out
+
+    def free(self, n):
+        got = [c for c in range(self.clusters + 1, 1, -1) if self.get(c) == 0][:n]
+        return sorted(got)
+
+    def root_entry(self, name83):
+        """Offset of the root entry with the 11-byte name."""
+        if self.type == 32:
+            off = (self.first_data + (self.root_cluster - 2) * self.spc) * self.bps
+            n = self.csize // 32
+        else:
+            off, n = self.root_off, self.rootents
+        for i in range(n):
+            e = off + 32 * i
+            if self.data[e:e + 11] == name83:
+                return e
+        raise KeyError(name83)
+
+    def first(self, name83):
+        e = self.root_entry(name83)
+        return struct.unpack_from("<H", self.data, e + 26)[0] | (struct.unpack_from("<H", self.data, e + 20)[0] << 16)
+
+    def set_size(self, name83, size):
+        struct.pack_into("<I", self.data, self.root_entry(name83) + 28, size)
+
+    def write_cluster(self, c, payload):
+        off = (self.first_data + (c - 2) * self.spc) * self.bps
+        self.data[off:off + self.csize] = payload.ljust(self.csize, b"\0")[:self.csize]
+
+    def save(self):
+        open(self.path, "wb").write(self.data)
+
+
+def blob(n, seed):
+    r = random.Random(seed)
+    return bytes(r.getrandbits(8) for _ in range(n))
+
+
+FILES = [("A.BIN", b"A       BIN", 3), ("B.BIN", b"B       BIN", 3), ("C.BIN", b"C       BIN", 4),
+         ("KEEP.TXT", b"KEEP    TXT", 2)]
+
+
+def base(name, kib, fat, spc):
+    path = os.path.join(OUT, name + ".img")
+    if os.path.exists(path):
+        os.remove(path)
+    run("mkfs.fat", "-C", path, str(kib), "-F", str(fat), "-s", str(spc), "-f", "2", "-i", "5CA4D15C")
+    csize = 512 * spc
+    contents = {}
+    for i, (fname, _, nclus) in enumerate(FILES):
+        data = blob(nclus * csize - 100, 10 + i)
+        src = os.path.join(OUT, name + "." + fname)
+        open(src, "wb").write(data)
+        run("mcopy", "-o", "-i", path, src, "::/" + fname)
+        os.remove(src)
+        contents[fname] = data
+    return path, contents
+
+
+# Each damage: (name, edit(img), result flags the checker reports, files it leaves intact)
+def lost(v):
+    cl = v.free(3)
+    for a, b in zip(cl, cl[1:]):
+        v.set(a, b)
+    v.set(cl[-1], v.eoc)
+    for i, c in enumerate(cl):
+        v.write_cluster(c, blob(v.csize, 99 + i))
+
+
+def crossmid(v):
+    a, b = v.chain(v.first(b"A       BIN")), v.chain(v.first(b"B       BIN"))
+    v.set(b[0], a[1])
+
+
+def crosslast(v):
+    a, b = v.chain(v.first(b"A       BIN")), v.chain(v.first(b"B       BIN"))
+    v.set(b[1], a[2])
+
+
+def intofree(v):
+    a = v.chain(v.first(b"A       BIN"))
+    v.set(a[1], v.free(1)[0])
+
+
+def beyond(v):
+    a = v.chain(v.first(b"A       BIN"))
+    v.set(a[1], v.clusters + 10)
+
+
+def loop(v):
+    c = v.chain(v.first(b"C       BIN"))
+    v.set(c[3], c[1])
+
+
+def sizelong(v):
+    v.set_size(b"A       BIN", 6 * v.csize)
+
+
+def sizeshort(v):
+    v.set_size(b"A       BIN", v.csize + 1)
+
+
+def fatdiff(v):
+    c = v.free(1)[0]
+    v.set(c, v.eoc, copies=[1])
+
+
+def badstart(v):
+    e = v.root_entry(b"B       BIN")
+    struct.pack_into("<H", v.data, e + 26, 1)
+    struct.pack_into("<H", v.data, e + 20, 0)
+
+
+DAMAGES = [
+    ("clean", None, 0x0, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("lost", lost, 0x41, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("crossmid", crossmid, 0x61, ["A.BIN", "C.BIN", "KEEP.TXT"]),
+    ("crosslast", crosslast, 0x61, ["A.BIN", "C.BIN", "KEEP.TXT"]),
+    ("intofree", intofree, 0x241, ["B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("beyond", beyond, 0xC1, ["B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("loop", loop, 0x21, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("sizelong", sizelong, 0x201, ["B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("sizeshort", sizeshort, 0x201, ["B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("badstart", badstart, 0x241, ["A.BIN", "C.BIN", "KEEP.TXT"]),
+    ("fatdiff", fatdiff, 0x11, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+]
+
+VOLUMES = [("12", 2048, 12, 1), ("16", 16384, 16, 4), ("32", 40960, 32, 1)]
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    names = []
+    for suffix, kib, fat, spc in VOLUMES:
+        for dname, edit, flags, intact in DAMAGES:
+            name = "sd%s_%s" % (suffix, dname)
+            path, contents = base(name, kib, fat, spc)
+            v = Img(path)
+            assert v.type == fat, (name, v.type)
+            if edit:
+                edit(v)
+                v.save()
+            r = run("fsck.fat", "-n", path, check=False)
+            report = r.stdout.decode("utf-8", "replace")
+            open(os.path.join(OUT, name + ".fsck"), "w").write(report)
+            damaged = r.returncode != 0
+            if damaged != (edit is not None):
+                sys.exit("%s: fsck.fat -n does not see the image as %s:\n%s"
+                         % (name, "damaged" if edit else "clean", report))
+            with open(os.path.join(OUT, name + ".expect"), "w") as f:
+                f.write("flags=0x%x\n" % flags)
+                f.write("fsck=%s\n" % ("damaged" if damaged else "clean"))
+                if dname == "lost":
+                    lostdata = b"".join(blob(v.csize, 99 + i) for i in range(3))
+                    f.write("chk=FILE0001.CHK %s\n" % hashlib.sha256(lostdata).hexdigest())
+                for fname in intact:
+                    f.write("intact=%s %s\n" % (fname, hashlib.sha256(contents[fname]).hexdigest()))
+            names.append(name)
+    open(os.path.join(OUT, "images.txt"), "w").write("\n".join(names) + "\n")
+
+
+main()

@@ -1,0 +1,238 @@
+// The volume checker on damaged images made by scandisk_images.py: what it
+// reports without writing, the repairs that scandisk_verify.py then checks
+// with fsck.fat and mtools, and how it acts on its sink's answers.
+#include "fat_test_util.h"
+#include "ScanDisk.h"
+
+#include <gtest/gtest.h>
+
+using namespace fattest;
+
+namespace {
+
+std::string Dir()
+{
+    const char* p = getenv("SCANDISK_IMAGES");
+    return p ? p : "";
+}
+
+std::wstring Image(const std::string& name) { return WinPath(Dir() + "/" + name + ".img"); }
+
+std::vector<std::string> Names()
+{
+    std::vector<std::string> out;
+    for (const std::string& l : ReadLines(WinPath(Dir() + "/images.txt")))
+        if (!l.empty())
+            out.push_back(l);
+    return out;
+}
+
+DWORD ExpectedFlags(const std::string& name)
+{
+    auto keys = ReadKeys(WinPath(Dir() + "/" + name + ".expect"));
+    return (DWORD)strtoul(keys["flags"].c_str(), NULL, 16);
+}
+
+std::wstring OutImage(const std::string& name)
+{
+    const char* p = getenv("TEST_BINARY_DIR");
+    std::string dir = std::string(p ? p : ".") + "/scandisk_out";
+    ::CreateDirectoryW(WinPath(dir).c_str(), NULL);
+    return WinPath(dir + "/" + name + ".img");
+}
+
+void RepairOptions(CScanDisk& sd)
+{
+    sd.m_bVerifyOnly = FALSE;
+    sd.m_bAbortOnFirstError = FALSE;
+    sd.m_bAutoFix = TRUE;
+    sd.m_bDiscardLostClusters = FALSE;
+}
+
+// Records every event and answers questions from a script.
+class CScriptSink : public IScanDiskEvents
+{
+public:
+    LONG OnEvent(DWORD code, LPCWSTR, LPCWSTR, DWORD, DWORD, DWORD, DWORD) override
+    {
+        m_events.push_back(code);
+        bool question = code == 25 || code == 29 || code == 34 || code == 35 || code == 39 || code == 42 || code == 46;
+        if (!question)
+            return 0;
+        LONG a = m_next < m_answers.size() ? m_answers[m_next] : m_default;
+        m_next++;
+        return a;
+    }
+    size_t Count(DWORD code) const { return std::count(m_events.begin(), m_events.end(), code); }
+
+    std::vector<LONG> m_answers;
+    LONG m_default = SCANDISK_ANSWER_NO;
+    size_t m_next = 0;
+    std::vector<DWORD> m_events;
+};
+
+struct MemVolume
+{
+    explicit MemVolume(const std::string& name) : io(LoadImage_(name))
+    {
+        CFATHelper::SetSectorIO(io.get());
+        ok = CFATHelper::FATInit(&vol, L"DSK1:");
+    }
+    ~MemVolume()
+    {
+        if (ok)
+            CFATHelper::FATClose(&vol);
+    }
+    static std::unique_ptr<CMemSectorIO> LoadImage_(const std::string& name)
+    {
+        return std::unique_ptr<CMemSectorIO>(new CMemSectorIO(ReadFileBytes(Image(name))));
+    }
+    std::unique_ptr<CMemSectorIO> io;
+    FATVOLUME vol;
+    BOOL ok = FALSE;
+};
+
+} // namespace
+
+TEST(ScanDiskCheck, ReportsEachDamageWithoutWriting)
+{
+    std::vector<std::string> names = Names();
+    ASSERT_EQ(names.size(), 33u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ScopedSettings set;
+        CLogCapture log;
+        std::vector<BYTE> before = ReadFileBytes(Image(name));
+        DWORD flags = 0;
+        {
+            MemVolume m(name);
+            ASSERT_TRUE(m.ok);
+            CScanDisk sd;
+            CScriptSink sink;
+            sd.SetSink(&sink);
+            EXPECT_TRUE(sd.ScanVolume(&m.vol));
+            flags = sd.GetResult();
+            EXPECT_EQ(sink.Count(1), 1u);
+            EXPECT_EQ(sink.m_events.back(), 2u);
+            CFATHelper::FATClose(&m.vol);
+            m.ok = FALSE;
+            EXPECT_TRUE(m.io->m_data == before) << "the check wrote to the volume";
+        }
+        EXPECT_EQ(flags, ExpectedFlags(name)) << log.Dump();
+    }
+}
+
+TEST(ScanDiskRepair, RepairsEveryDamageToACleanVolume)
+{
+    for (const std::string& name : Names()) {
+        SCOPED_TRACE(name);
+        ScopedSettings set;
+        CLogCapture log;
+        std::wstring out = OutImage(name);
+        ASSERT_TRUE(::CopyFileW(Image(name).c_str(), out.c_str(), FALSE));
+        CFATImageIO io;
+        ASSERT_TRUE(io.Open(out.c_str(), TRUE));
+        CFATHelper::SetSectorIO(&io);
+        FATVOLUME vol;
+        ASSERT_TRUE(CFATHelper::FATInit(&vol, L"DSK1:"));
+        CScanDisk sd;
+        RepairOptions(sd);
+        ASSERT_TRUE(sd.ScanVolume(&vol));
+        EXPECT_EQ(sd.GetResult(), ExpectedFlags(name));
+        if (name.find("fatdiff") != std::string::npos) {
+            // Copies that differ stop the scan before any repair.
+            EXPECT_EQ(sd.GetCounter(SDC_FILES), 0);
+        } else {
+            // One repair run leaves nothing for a second check to find.
+            CScanDisk check;
+            ASSERT_TRUE(check.ScanVolume(&vol));
+            EXPECT_EQ(check.GetResult(), 0u) << log.Dump();
+            EXPECT_EQ(check.GetCounter(SDC_LOST_FOUND), 0);
+        }
+        EXPECT_TRUE(CFATHelper::FATClose(&vol));
+        io.Close();
+    }
+}
+
+TEST(ScanDiskAnswers, LostClusterQuestionsFollowTheAnswerContract)
+{
+    struct Case {
+        const char* what;
+        bool sink;
+        std::vector<LONG> answers;
+        LONG fallback;
+        size_t questions;
+        LONG discarded;
+        bool aborted;
+    };
+    const Case cases[] = {
+        {"no sink", false, {}, SCANDISK_ANSWER_NO, 0, 0, false},
+        {"yes each", true, {}, SCANDISK_ANSWER_YES, 3, 3, false},
+        {"no each", true, {}, SCANDISK_ANSWER_NO, 3, 0, false},
+        {"yes to all", true, {SCANDISK_ANSWER_YESTOALL}, SCANDISK_ANSWER_NO, 1, 3, false},
+        {"no then yes to all", true, {SCANDISK_ANSWER_NO, SCANDISK_ANSWER_YESTOALL}, SCANDISK_ANSWER_NO, 2, 2, false},
+        {"no to all", true, {SCANDISK_ANSWER_NOTOALL}, SCANDISK_ANSWER_YES, 1, 0, false},
+        {"cancel", true, {IDCANCEL}, SCANDISK_ANSWER_YES, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedSettings set;
+        CLogCapture log;
+        MemVolume m("sd16_lost");
+        ASSERT_TRUE(m.ok);
+        CScanDisk sd;
+        sd.m_bVerifyOnly = FALSE;
+        sd.m_bDiscardLostClusters = TRUE;
+        CScriptSink sink;
+        sink.m_answers = c.answers;
+        sink.m_default = c.fallback;
+        if (c.sink)
+            sd.SetSink(&sink);
+        ASSERT_TRUE(sd.ScanVolume(&m.vol));
+        EXPECT_EQ(sink.Count(25), c.questions);
+        EXPECT_EQ(sd.GetCounter(SDC_LOST_FOUND), 3);
+        EXPECT_EQ(sd.GetCounter(SDC_LOST_DISCARDED), c.discarded);
+        EXPECT_EQ(sink.Count(3), c.aborted ? 1u : 0u);
+        EXPECT_EQ(sd.IsUserAborted() != FALSE, c.aborted);
+        if (c.sink && !c.aborted)
+            EXPECT_EQ(sink.Count(24), (size_t)c.discarded);
+        CScanDisk again;
+        ASSERT_TRUE(again.ScanVolume(&m.vol));
+        EXPECT_EQ(again.GetCounter(SDC_LOST_FOUND), 3 - c.discarded);
+    }
+}
+
+TEST(ScanDiskRepair, RecoveryFileTakesTheFirstFreeNumber)
+{
+    ScopedSettings set;
+    CLogCapture log;
+    MemVolume m("sd32_lost");
+    ASSERT_TRUE(m.ok);
+    ASSERT_TRUE(CFATHelper::CreateFile(&m.vol, L"\\", L"FILE0001.CHK", 0, 0));
+    ASSERT_TRUE(CFATHelper::CreateFile(&m.vol, L"\\", L"FILE0002.CHK", 0, 0));
+    CScanDisk sd;
+    RepairOptions(sd);
+    ASSERT_TRUE(sd.ScanVolume(&m.vol));
+    ASSERT_EQ(sd.m_arrLostChains.size(), 1u);
+    EXPECT_EQ(sd.m_arrLostChains[0].m_strName, L"FILE0003.CHK");
+    EXPECT_EQ(sd.GetCounter(SDC_FILE_CHAINS_SAVED), 1);
+    FATFINDDATA find;
+    ASSERT_TRUE(CFATHelper::FATFindFirst(&find, &m.vol, L"\\FILE0003.CHK"));
+    EXPECT_EQ(find.m_dwSize, 3 * m.vol.GetClusterSize());
+    CFATHelper::FATFindClose(&find);
+}
+
+TEST(ScanDiskCheck, ChainsSharingOnlyTheirLastClusterAreBothCrossLinked)
+{
+    ScopedSettings set;
+    CLogCapture log;
+    MemVolume m("sd12_crosslast");
+    ASSERT_TRUE(m.ok);
+    CScanDisk sd;
+    CScriptSink sink;
+    sd.SetSink(&sink);
+    ASSERT_TRUE(sd.ScanVolume(&m.vol));
+    ASSERT_EQ(sd.m_arrCrossLinked.size(), 2u);
+    EXPECT_EQ(sink.Count(13), 2u);
+    EXPECT_EQ(sd.m_arrCrossLinked[0].m_arrClusters.back(), sd.m_arrCrossLinked[1].m_arrClusters.back());
+}

@@ -1,0 +1,18 @@
+# The volume checker on damaged images: scandisk_images.py makes them (and
+# confirms fsck.fat sees the damage), scandisk_test checks and repairs them,
+# scandisk_verify.py checks the repaired images with fsck.fat and mtools.
+set(SCANDISK_IMAGES ${CMAKE_BINARY_DIR}/scandisk_images)
+find_program(PYTHON3 python3 REQUIRED)
+
+add_test(NAME scandisk_images
+         COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/scandisk_images.py ${SCANDISK_IMAGES})
+set_tests_properties(scandisk_images PROPERTIES FIXTURES_SETUP scandisk_images)
+
+add_wine_test(scandisk_test SOURCES tests/scandisk_test.cpp LIBS storage_disk ENV SCANDISK_IMAGES=${SCANDISK_IMAGES})
+target_include_directories(scandisk_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+set_tests_properties(scandisk_test PROPERTIES FIXTURES_REQUIRED "wine;scandisk_images" FIXTURES_SETUP scandisk_repaired)
+
+add_test(NAME scandisk_verify
+         COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/scandisk_verify.py ${SCANDISK_IMAGES}
+                 ${CMAKE_BINARY_DIR}/scandisk_out)
+set_tests_properties(scandisk_verify PROPERTIES FIXTURES_REQUIRED "scandisk_images;scandisk_repaired")

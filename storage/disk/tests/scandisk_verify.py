@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""Checks the images the volume checker repaired: fsck.fat -n must call each
+one clean, every file the damage left intact must read back unchanged, and
+recovered chains must hold the lost bytes.
+
+usage: scandisk_verify.py <image folder> <repaired folder>
+"""
+import hashlib
+import os
+import subprocess
+import sys
+
+SRC, OUT = sys.argv[1], sys.argv[2]
+ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+failures = []
+
+for name in open(os.path.join(SRC, "images.txt")).read().split():
+    img = os.path.join(OUT, name + ".img")
+    if not os.path.exists(img):
+        failures.append("%s: no repaired image" % name)
+        continue
+    if not name.endswith("_fatdiff"):
+        r = subprocess.run(["fsck.fat", "-n", img], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if r.returncode != 0:
+            failures.append("%s: fsck.fat -n reports:\n%s" % (name, r.stdout.decode("utf-8", "replace")))
+    for line in open(os.path.join(SRC, name + ".expect")):
+        key, _, value = line.strip().partition("=")
+        if key not in ("intact", "chk"):
+            continue
+        fname, digest = value.split()
+        r = subprocess.run(["mtype", "-i", img, "::/" + fname], env=ENV, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE)
+        if r.returncode != 0 or hashlib.sha256(r.stdout).hexdigest() != digest:
+            failures.append("%s: %s does not read back unchanged" % (name, fname))
+
+for f in failures:
+    print(f)
+sys.exit(1 if failures else 0)
