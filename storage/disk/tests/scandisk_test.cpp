@@ -59,6 +59,8 @@ public:
         bool question = code == 25 || code == 29 || code == 34 || code == 35 || code == 39 || code == 42 || code == 46;
         if (!question)
             return 0;
+        if (m_scriptCode && code != m_scriptCode)
+            return SCANDISK_ANSWER_NO;
         LONG a = m_next < m_answers.size() ? m_answers[m_next] : m_default;
         m_next++;
         return a;
@@ -68,6 +70,7 @@ public:
     std::vector<LONG> m_answers;
     LONG m_default = SCANDISK_ANSWER_NO;
     size_t m_next = 0;
+    DWORD m_scriptCode = 0;     // when set, other questions are answered no
     std::vector<DWORD> m_events;
 };
 
@@ -235,4 +238,130 @@ TEST(ScanDiskCheck, ChainsSharingOnlyTheirLastClusterAreBothCrossLinked)
     ASSERT_EQ(sd.m_arrCrossLinked.size(), 2u);
     EXPECT_EQ(sink.Count(13), 2u);
     EXPECT_EQ(sd.m_arrCrossLinked[0].m_arrClusters.back(), sd.m_arrCrossLinked[1].m_arrClusters.back());
+}
+
+TEST(ScanDiskAnswers, NothingIsWrittenWithoutConsent)
+{
+    // Repair mode, no sink, no automatic fixing: every question is answered
+    // no, so no damage of any kind may change a byte.
+    const char* images[] = {"sd12_lost", "sd16_crossmid", "sd32_loop", "sd16_intofree", "sd32_sizeshort",
+                            "sd12_beyond", "sd32_badstart"};
+    for (BOOL discard : {FALSE, TRUE}) {
+        for (const char* image : images) {
+            SCOPED_TRACE(std::string(image) + (discard ? " discarding" : " saving"));
+            ScopedSettings set;
+            CLogCapture log;
+            std::vector<BYTE> before = ReadFileBytes(Image(image));
+            MemVolume m(image);
+            ASSERT_TRUE(m.ok);
+            CScanDisk sd;
+            sd.m_bVerifyOnly = FALSE;
+            sd.m_bDiscardLostClusters = discard;
+            ASSERT_TRUE(sd.ScanVolume(&m.vol));
+            EXPECT_TRUE(sd.HasErrors());
+            CFATHelper::FATClose(&m.vol);
+            m.ok = FALSE;
+            EXPECT_TRUE(m.io->m_data == before);
+        }
+    }
+}
+
+TEST(ScanDiskRepair, CrossLinkFixKeepsClustersTheUnfixedFileStillUses)
+{
+    // B (walked first, found at the shared cluster) is fixed, its partner A
+    // is not: the old clusters B shared with A must stay allocated.
+    ScopedSettings set;
+    CLogCapture log;
+    MemVolume m("sd16_crossmid");
+    ASSERT_TRUE(m.ok);
+    FATFINDDATA find;
+    ASSERT_TRUE(CFATHelper::FATFindFirst(&find, &m.vol, L"\\A.BIN"));
+    std::vector<DWORD> chainA;
+    DWORD stop = 0;
+    ASSERT_TRUE(CFATHelper::GetChain(&m.vol, find.m_dwFirstCluster, chainA, &stop));
+    CFATHelper::FATFindClose(&find);
+    ASSERT_EQ(chainA.size(), 3u);
+
+    CScanDisk sd;
+    sd.m_bVerifyOnly = FALSE;
+    CScriptSink sink;
+    sink.m_answers = {SCANDISK_ANSWER_YES, SCANDISK_ANSWER_NO};
+    sink.m_scriptCode = 39;
+    sd.SetSink(&sink);
+    ASSERT_TRUE(sd.ScanVolume(&m.vol));
+    ASSERT_EQ(sd.m_arrCrossLinked.size(), 2u);
+    EXPECT_EQ(sd.m_arrCrossLinked[0].m_strName, L"\\B.BIN");
+    EXPECT_EQ(sd.GetCounter(SDC_CROSS_FIXED), 1);
+    EXPECT_EQ(sink.Count(44), 1u);
+
+    std::vector<DWORD> after;
+    ASSERT_TRUE(CFATHelper::GetChain(&m.vol, chainA.front(), after, &stop));
+    EXPECT_EQ(after, chainA);
+    // B now owns a copy of its whole chain; only its lost tail is left over.
+    CScanDisk check;
+    ASSERT_TRUE(check.ScanVolume(&m.vol));
+    EXPECT_EQ(check.GetResult() & ~(DWORD)(SCANDISK_ERROR | SCANDISK_LOST_CLUSTERS), 0u) << log.Dump();
+    EXPECT_EQ(check.GetCounter(SDC_LOST_FOUND), 2);
+}
+
+TEST(ScanDiskCheck, PhasesRaiseTheirEventsInOrder)
+{
+    struct Case {
+        const char* image;
+        BOOL verifyOnly, discard;
+        std::vector<DWORD> present, absent;
+    };
+    const Case cases[] = {
+        {"sd16_clean", TRUE, FALSE, {1, 4, 5, 7, 10, 11, 12, 16, 17, 18, 19, 2}, {8, 13, 14, 15, 20, 23, 31}},
+        {"sd16_lost", TRUE, FALSE, {17, 19, 20, 21, 22}, {23, 31, 35, 40}},
+        {"sd16_lost", FALSE, FALSE, {20, 21, 22, 31, 35, 40}, {23, 32}},
+        {"sd16_lost", FALSE, TRUE, {23, 25, 26}, {20, 31}},
+        {"sd16_fatdiff", FALSE, TRUE, {4, 8, 10, 2}, {7, 11, 17}},
+        {"sd16_loop", FALSE, FALSE, {14, 45, 46, 50}, {13, 15}},
+        {"sd16_crossmid", FALSE, FALSE, {13, 36, 39, 48}, {14, 44}},
+        {"sd16_intofree", FALSE, FALSE, {15, 41, 42, 49}, {13, 14}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.image) + (c.verifyOnly ? " verify" : " repair"));
+        ScopedSettings set;
+        CLogCapture log;
+        MemVolume m(c.image);
+        ASSERT_TRUE(m.ok);
+        CScanDisk sd;
+        sd.m_bVerifyOnly = c.verifyOnly;
+        sd.m_bDiscardLostClusters = c.discard;
+        CScriptSink sink;
+        sd.SetSink(&sink);
+        ASSERT_TRUE(sd.ScanVolume(&m.vol));
+        for (DWORD e : c.present)
+            EXPECT_GT(sink.Count(e), 0u) << "event " << e;
+        for (DWORD e : c.absent)
+            EXPECT_EQ(sink.Count(e), 0u) << "event " << e;
+        ASSERT_FALSE(sink.m_events.empty());
+        EXPECT_EQ(sink.m_events.front(), 1u);
+        EXPECT_EQ(sink.m_events.back(), 2u);
+    }
+}
+
+TEST(ScanDiskCheck, UnmirroredFAT32CopiesAreNotCompared)
+{
+    // With mirroring off only the active copy is kept up to date, so a
+    // difference in the other copy is no damage.
+    ScopedSettings set;
+    CLogCapture log;
+    std::vector<BYTE> data = ReadFileBytes(Image("sd32_fatdiff"));
+    ASSERT_GT(data.size(), 512u);
+    Put16(&data[40], 0x80);
+    CMemSectorIO io(data);
+    CFATHelper::SetSectorIO(&io);
+    FATVOLUME vol;
+    ASSERT_TRUE(CFATHelper::FATInit(&vol, L"DSK1:"));
+    CScanDisk sd;
+    CScriptSink sink;
+    sd.SetSink(&sink);
+    ASSERT_TRUE(sd.ScanVolume(&vol));
+    EXPECT_EQ(sd.GetResult(), 0u);
+    EXPECT_EQ(sink.Count(6), 1u);
+    EXPECT_EQ(sink.Count(8), 0u);
+    CFATHelper::FATClose(&vol);
 }
