@@ -185,6 +185,12 @@ def fatdiff(v):
     v.set(c, v.eoc, copies=[1])
 
 
+def lostdir(v):
+    # The folder's entry is deleted: its own cluster and its file's chain
+    # are left allocated with nothing pointing at them.
+    v.data[v.root_entry(b"SUB        ")] = 0xE5
+
+
 def badstart(v):
     e = v.root_entry(b"B       BIN")
     struct.pack_into("<H", v.data, e + 26, 1)
@@ -201,6 +207,7 @@ DAMAGES = [
     ("loop", loop, 0x21, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
     ("sizelong", sizelong, 0x201, ["B.BIN", "C.BIN", "KEEP.TXT"]),
     ("sizeshort", sizeshort, 0x201, ["B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("lostdir", lostdir, 0x41, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
     ("badstart", badstart, 0x241, ["A.BIN", "C.BIN", "KEEP.TXT"]),
     ("fatdiff", fatdiff, 0x11, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
 ]
@@ -215,6 +222,13 @@ def main():
         for dname, edit, flags, intact in DAMAGES:
             name = "sd%s_%s" % (suffix, dname)
             path, contents = base(name, kib, fat, spc)
+            inner = blob(2 * 512 * spc + 7, 77)
+            if dname == "lostdir":
+                run("mmd", "-i", path, "::/SUB")
+                src = os.path.join(OUT, name + ".inner")
+                open(src, "wb").write(inner)
+                run("mcopy", "-o", "-i", path, src, "::/SUB/INNER.BIN")
+                os.remove(src)
             v = Img(path)
             assert v.type == fat, (name, v.type)
             if edit:
@@ -233,6 +247,10 @@ def main():
                 if dname == "lost":
                     lostdata = b"".join(blob(v.csize, 99 + i) for i in range(3))
                     f.write("chk=FILE0001.CHK %s\n" % hashlib.sha256(lostdata).hexdigest())
+                if dname == "lostdir":
+                    # The folder is freed; the file it held comes back as a
+                    # recovery file whose first bytes are the file's bytes.
+                    f.write("chkprefix=FILE0001.CHK %d %s\n" % (len(inner), hashlib.sha256(inner).hexdigest()))
                 for fname in intact:
                     f.write("intact=%s %s\n" % (fname, hashlib.sha256(contents[fname]).hexdigest()))
             names.append(name)

@@ -100,7 +100,7 @@ struct MemVolume
 TEST(ScanDiskCheck, ReportsEachDamageWithoutWriting)
 {
     std::vector<std::string> names = Names();
-    ASSERT_EQ(names.size(), 33u);
+    ASSERT_EQ(names.size(), 36u);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ScopedSettings set;
@@ -317,6 +317,7 @@ TEST(ScanDiskCheck, PhasesRaiseTheirEventsInOrder)
         {"sd16_lost", FALSE, FALSE, {20, 21, 22, 31, 35, 40}, {23, 32}},
         {"sd16_lost", FALSE, TRUE, {23, 25, 26}, {20, 31}},
         {"sd16_fatdiff", FALSE, TRUE, {4, 8, 10, 2}, {7, 11, 17}},
+        {"sd16_lostdir", FALSE, FALSE, {21, 31, 34, 35, 40}, {23}},
         {"sd16_loop", FALSE, FALSE, {14, 45, 46, 50}, {13, 15}},
         {"sd16_crossmid", FALSE, FALSE, {13, 36, 39, 48}, {14, 44}},
         {"sd16_intofree", FALSE, FALSE, {15, 41, 42, 49}, {13, 14}},
@@ -364,4 +365,32 @@ TEST(ScanDiskCheck, UnmirroredFAT32CopiesAreNotCompared)
     EXPECT_EQ(sink.Count(6), 1u);
     EXPECT_EQ(sink.Count(8), 0u);
     CFATHelper::FATClose(&vol);
+}
+
+TEST(ScanDiskRepair, LostFolderChainIsFreedAndItsFileSaved)
+{
+    for (const char* image : {"sd12_lostdir", "sd16_lostdir", "sd32_lostdir"}) {
+        SCOPED_TRACE(image);
+        ScopedSettings set;
+        CLogCapture log;
+        MemVolume m(image);
+        ASSERT_TRUE(m.ok);
+        CScanDisk sd;
+        RepairOptions(sd);
+        ASSERT_TRUE(sd.ScanVolume(&m.vol));
+        ASSERT_EQ(sd.m_arrLostChains.size(), 2u);
+        size_t folders = 0;
+        for (const SCANCHAIN& c : sd.m_arrLostChains)
+            if (c.m_bFolder) {
+                folders++;
+                EXPECT_EQ(c.m_strName, L"DIR00001.CHK");
+            } else {
+                EXPECT_EQ(c.m_strName, L"FILE0001.CHK");
+            }
+        EXPECT_EQ(folders, 1u);
+        EXPECT_EQ(sd.GetCounter(SDC_FOLDER_CHAINS_DISCARDED), 1);
+        EXPECT_EQ(sd.GetCounter(SDC_FILE_CHAINS_SAVED), 1);
+        FATFINDDATA find;
+        EXPECT_FALSE(CFATHelper::FATFindFirst(&find, &m.vol, L"\\DIR00001.CHK"));
+    }
 }

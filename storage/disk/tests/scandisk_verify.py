@@ -25,12 +25,15 @@ for name in open(os.path.join(SRC, "images.txt")).read().split():
             failures.append("%s: fsck.fat -n reports:\n%s" % (name, r.stdout.decode("utf-8", "replace")))
     for line in open(os.path.join(SRC, name + ".expect")):
         key, _, value = line.strip().partition("=")
-        if key not in ("intact", "chk"):
+        if key not in ("intact", "chk", "chkprefix"):
             continue
-        fname, digest = value.split()
+        parts = value.split()
+        fname, digest = parts[0], parts[-1]
+        length = int(parts[1]) if key == "chkprefix" else None
         r = subprocess.run(["mtype", "-i", img, "::/" + fname], env=ENV, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE)
-        if r.returncode != 0 or hashlib.sha256(r.stdout).hexdigest() != digest:
+        data = r.stdout[:length] if length is not None else r.stdout
+        if r.returncode != 0 or hashlib.sha256(data).hexdigest() != digest:
             failures.append("%s: %s does not read back unchanged" % (name, fname))
 
 for f in failures:
