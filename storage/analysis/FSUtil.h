@@ -4,6 +4,7 @@
 
 #include "ceplatform.h"
 #include "afxstr.h"
+#include "EnumFS.h"
 
 #include <vector>
 
@@ -103,6 +104,15 @@ enum {
 
 class CFSUtil {
 public:
+    // File-system walk, deletion, shredding and CRC-32 of file contents
+    static BOOL EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive);
+    static BOOL DeleteFile(LPCWSTR pszPath, LPCWSTR pszDisplayName);
+    static BOOL ShredDeleteFile(LPCWSTR pszPath, BOOL bShred);
+    static BOOL DeleteFolder(LPCWSTR pszPath);
+    static BOOL GetFileCRC32(LPCWSTR pszPath, DWORD* pdwCRC);
+    // The "ShredFilesOnDelete" setting that DeleteFile follows.
+    static void SetShredFilesOnDelete(BOOL bShred);
+
     // Volume list
     static BOOL Initialize();
     static BOOL Refresh();

@@ -24,3 +24,8 @@ set_tests_properties(fat_write_test PROPERTIES FIXTURES_SETUP fat_written)
 add_test(NAME fat_write_verify
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/fat_write_verify.py ${FAT_IMAGES} ${CMAKE_BINARY_DIR}/fat_out)
 set_tests_properties(fat_write_verify PROPERTIES FIXTURES_REQUIRED "fat_images;fat_written")
+
+# The walk that bench/fat_walk.sh measures.
+add_executable(fat_walk_bench tests/fat_walk_bench.cpp)
+target_link_libraries(fat_walk_bench PRIVATE storage_disk)
+target_link_options(fat_walk_bench PRIVATE -mconsole -municode)

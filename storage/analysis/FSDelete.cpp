@@ -1,0 +1,164 @@
+// Deleting files and folders, shredding a file before its deletion, and the
+// CRC-32 of a file's contents.
+#include "FSUtil.h"
+#include "AppLog.h"
+#include "SystemError.h"
+
+namespace {
+
+BOOL g_bShredFilesOnDelete = FALSE;
+
+const DWORD kShredBufferSize = 65536;
+const DWORD kCRCBufferSize = 16384;
+
+// The standard table of the reflected polynomial 0xEDB88320.
+struct CRCTable {
+    DWORD v[256];
+    CRCTable()
+    {
+        for (DWORD i = 0; i < 256; i++) {
+            DWORD c = i;
+            for (int k = 0; k < 8; k++)
+                c = (c & 1) ? 0xEDB88320 ^ (c >> 1) : c >> 1;
+            v[i] = c;
+        }
+    }
+};
+const CRCTable g_crcTable;
+
+// Overwrites the file twice per chunk, ones then zeros; each pass is pushed
+// to the medium before the next, so the zeros cannot overtake the ones in a
+// cache and leave the data behind a delayed write.
+BOOL Shred(LPCWSTR pszPath)
+{
+    BYTE* pBuffer = (BYTE*)::LocalAlloc(LPTR, kShredBufferSize);
+    if (pBuffer == NULL) {
+        AppLogErr(L"  Not enough memory to shred file %s...", pszPath);
+        return FALSE;
+    }
+    HANDLE h = ::CreateFileW(pszPath, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD dwErr = ::GetLastError();
+        AppLogErr(L"  Could not open file %s, aborting shred (%s)...", pszPath, (LPCWSTR)GetSystemErrorText(dwErr));
+        ::LocalFree(pBuffer);
+        return FALSE;
+    }
+    BOOL bOK = TRUE;
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(h, &size))
+        size.QuadPart = 0;
+    for (ULONGLONG b = 0; b < (ULONGLONG)size.QuadPart && bOK; b += kShredBufferSize) {
+        ULONGLONG left = (ULONGLONG)size.QuadPart - b;
+        DWORD n = left < kShredBufferSize ? (DWORD)left : kShredBufferSize;
+        const BYTE fills[2] = {0xFF, 0x00};
+        for (BYTE fill : fills) {
+            FillMemory(pBuffer, n, fill);
+            LARGE_INTEGER pos;
+            pos.QuadPart = (LONGLONG)b;
+            DWORD done = 0;
+            if (!::SetFilePointerEx(h, pos, NULL, FILE_BEGIN) || !::WriteFile(h, pBuffer, n, &done, NULL) ||
+                done != n || !::FlushFileBuffers(h)) {
+                AppLogErr(L"  Writing to file %s failed while shredding (%s)...", pszPath,
+                          (LPCWSTR)GetSystemErrorText(::GetLastError()));
+                bOK = FALSE;
+                break;
+            }
+        }
+    }
+    ::CloseHandle(h);
+    ::LocalFree(pBuffer);
+    return bOK;
+}
+
+} // namespace
+
+void CFSUtil::SetShredFilesOnDelete(BOOL bShred)
+{
+    g_bShredFilesOnDelete = bShred;
+}
+
+BOOL CFSUtil::ShredDeleteFile(LPCWSTR pszPath, BOOL bShred)
+{
+    if (bShred)
+        Shred(pszPath);     // a failed shred does not stop the deletion
+    if (::DeleteFileW(pszPath))
+        return TRUE;
+    DWORD dwErr = ::GetLastError();
+    AppLogWarn(L"  Could not delete file '%s', %s", pszPath, (LPCWSTR)GetSystemErrorText(dwErr));
+    ::SetLastError(dwErr);
+    return FALSE;
+}
+
+BOOL CFSUtil::DeleteFile(LPCWSTR pszPath, LPCWSTR pszDisplayName)
+{
+    AppLogTrace(L"CFSUtil::DeleteFile('%s')...", pszPath);
+    (void)pszDisplayName;
+    // Read-only, hidden and system would stop the deletion; they come back
+    // when the file stays, so a failed delete changes nothing.
+    DWORD dwOld = ::GetFileAttributesW(pszPath);
+    ::SetFileAttributesW(pszPath, FILE_ATTRIBUTE_ARCHIVE);
+    BOOL bResult = ShredDeleteFile(pszPath, g_bShredFilesOnDelete);
+    if (!bResult) {
+        DWORD dwErr = ::GetLastError();
+        AppLogWarn(L"  Failed, %s", (LPCWSTR)GetSystemErrorText(dwErr));
+        if (dwOld != INVALID_FILE_ATTRIBUTES && ::GetFileAttributesW(pszPath) != INVALID_FILE_ATTRIBUTES)
+            ::SetFileAttributesW(pszPath, dwOld);
+    }
+    AppLogTrace(L"CFSUtil::DeleteFile()");
+    return bResult;
+}
+
+BOOL CFSUtil::DeleteFolder(LPCWSTR pszPath)
+{
+    if (::RemoveDirectoryW(pszPath))
+        return TRUE;
+    AppLogWarn(L"  Could not delete folder '%s', %s", pszPath, (LPCWSTR)GetSystemErrorText(::GetLastError()));
+    return FALSE;
+}
+
+BOOL CFSUtil::GetFileCRC32(LPCWSTR pszPath, DWORD* pdwCRC)
+{
+    *pdwCRC = 0;
+    DWORD dwAttr = ::GetFileAttributesW(pszPath);
+    if (dwAttr == INVALID_FILE_ATTRIBUTES) {
+        AppLogErr(L"  Unable to get attributes of file '%s', skipping CRC calculation...", pszPath);
+        return FALSE;
+    }
+    if (dwAttr & 0x40) {
+        AppLogWarn(L"  File '%s' is in ROM, skipping CRC calculation...", pszPath);
+        return FALSE;
+    }
+    HANDLE h = ::CreateFileW(pszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE) {
+        AppLogErr(L"  Unable to open file '%s', skipping CRC calculation...", pszPath);
+        return FALSE;
+    }
+    BYTE* pBuffer = (BYTE*)::LocalAlloc(LPTR, kCRCBufferSize);
+    if (pBuffer == NULL) {
+        AppLogErr(L"  Failed to allocate %d bytes for the CRC buffer...", kCRCBufferSize);
+        ::CloseHandle(h);
+        return FALSE;
+    }
+    DWORD c = 0xFFFFFFFF, n = 0;
+    BOOL bOK = TRUE;
+    for (;;) {
+        if (!::ReadFile(h, pBuffer, kCRCBufferSize, &n, NULL)) {
+            // A read error must not pass for the CRC of a shorter file.
+            AppLogErr(L"  Reading file '%s' failed, skipping CRC calculation...", pszPath);
+            bOK = FALSE;
+            break;
+        }
+        if (n == 0)
+            break;
+        for (DWORD i = 0; i < n; i++)
+            c = g_crcTable.v[(c ^ pBuffer[i]) & 0xFF] ^ (c >> 8);
+    }
+    ::CloseHandle(h);
+    if (::LocalFree(pBuffer) != NULL)
+        AppLogErr(L"  Error releasing the CRC buffer memory...");
+    if (!bOK)
+        return FALSE;
+    *pdwCRC = c ^ 0xFFFFFFFF;
+    return TRUE;
+}
