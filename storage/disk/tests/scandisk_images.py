@@ -247,6 +247,12 @@ def main():
                 if dname == "lost":
                     lostdata = b"".join(blob(v.csize, 99 + i) for i in range(3))
                     f.write("chk=FILE0001.CHK %s\n" % hashlib.sha256(lostdata).hexdigest())
+                if dname == "sizeshort":
+                    # The file keeps the bytes its size covers; the clusters
+                    # past them come back as a recovery file.
+                    a, cs = contents["A.BIN"], v.csize
+                    f.write("expect=A.BIN %s\n" % hashlib.sha256(a[:cs + 1]).hexdigest())
+                    f.write("chkprefix=FILE0001.CHK %d %s\n" % (len(a) - 2 * cs, hashlib.sha256(a[2 * cs:]).hexdigest()))
                 if dname == "lostdir":
                     # The folder is freed; the file it held comes back as a
                     # recovery file whose first bytes are the file's bytes.

@@ -25,7 +25,7 @@ for name in open(os.path.join(SRC, "images.txt")).read().split():
             failures.append("%s: fsck.fat -n reports:\n%s" % (name, r.stdout.decode("utf-8", "replace")))
     for line in open(os.path.join(SRC, name + ".expect")):
         key, _, value = line.strip().partition("=")
-        if key not in ("intact", "chk", "chkprefix"):
+        if key not in ("intact", "expect", "chk", "chkprefix"):
             continue
         parts = value.split()
         fname, digest = parts[0], parts[-1]
