@@ -394,3 +394,29 @@ TEST(ScanDiskRepair, LostFolderChainIsFreedAndItsFileSaved)
         EXPECT_FALSE(CFATHelper::FATFindFirst(&find, &m.vol, L"\\DIR00001.CHK"));
     }
 }
+
+TEST(ScanDiskCheck, AbortOnFirstErrorStopsBeforeAnyRepair)
+{
+    for (const char* image : {"sd16_crossmid", "sd32_lost", "sd12_intofree"}) {
+        SCOPED_TRACE(image);
+        ScopedSettings set;
+        CLogCapture log;
+        std::vector<BYTE> before = ReadFileBytes(Image(image));
+        MemVolume m(image);
+        ASSERT_TRUE(m.ok);
+        CScanDisk sd;
+        RepairOptions(sd);
+        sd.m_bAbortOnFirstError = TRUE;
+        CScriptSink sink;
+        sd.SetSink(&sink);
+        ASSERT_TRUE(sd.ScanVolume(&m.vol));
+        EXPECT_TRUE(sd.HasErrors());
+        EXPECT_TRUE(sd.IsUserAborted());
+        EXPECT_EQ(sd.GetResult() & SCANDISK_USER_ABORT, 0u);
+        for (DWORD e : {23u, 31u, 36u, 41u, 45u})
+            EXPECT_EQ(sink.Count(e), 0u) << "event " << e;
+        CFATHelper::FATClose(&m.vol);
+        m.ok = FALSE;
+        EXPECT_TRUE(m.io->m_data == before);
+    }
+}
