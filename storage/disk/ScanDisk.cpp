@@ -201,6 +201,13 @@ BOOL CScanDisk::ScanVolume(FATVOLUME* pVol)
                     DiscardLostClusters(pVol);
                     DiscardInvalidClusters(pVol);
                 } else {
+                    // A cluster with an invalid value that no chain reaches
+                    // ends a lost chain: it is saved with it (and ended there)
+                    // instead of staying invalid with its data unreachable.
+                    for (DWORD c : m_arrInvalidClusters)
+                        if (!m_pEnumMap->GetAt(c))
+                            m_arrLostClusters.push_back(c);
+                    std::sort(m_arrLostClusters.begin(), m_arrLostClusters.end());
                     BuildLostClusterChains(pVol);
                     if (m_bVerifyOnly)
                         bStop = TRUE;

@@ -185,6 +185,15 @@ def fatdiff(v):
     v.set(c, v.eoc, copies=[1])
 
 
+def strayinvalid(v):
+    # A lost chain whose last cluster links beyond the volume.
+    cl = v.free(2)
+    v.set(cl[0], cl[1])
+    v.set(cl[1], v.clusters + 10)
+    for i, c in enumerate(cl):
+        v.write_cluster(c, blob(v.csize, 99 + i))
+
+
 def lostdir(v):
     # The folder's entry is deleted: its own cluster and its file's chain
     # are left allocated with nothing pointing at them.
@@ -207,6 +216,7 @@ DAMAGES = [
     ("loop", loop, 0x21, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
     ("sizelong", sizelong, 0x201, ["B.BIN", "C.BIN", "KEEP.TXT"]),
     ("sizeshort", sizeshort, 0x201, ["B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("strayinvalid", strayinvalid, 0xC1, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
     ("lostdir", lostdir, 0x41, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
     ("badstart", badstart, 0x241, ["A.BIN", "C.BIN", "KEEP.TXT"]),
     ("fatdiff", fatdiff, 0x11, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
@@ -244,8 +254,8 @@ def main():
             with open(os.path.join(OUT, name + ".expect"), "w") as f:
                 f.write("flags=0x%x\n" % flags)
                 f.write("fsck=%s\n" % ("damaged" if damaged else "clean"))
-                if dname == "lost":
-                    lostdata = b"".join(blob(v.csize, 99 + i) for i in range(3))
+                if dname in ("lost", "strayinvalid"):
+                    lostdata = b"".join(blob(v.csize, 99 + i) for i in range(3 if dname == "lost" else 2))
                     f.write("chk=FILE0001.CHK %s\n" % hashlib.sha256(lostdata).hexdigest())
                 if dname == "sizeshort":
                     # The file keeps the bytes its size covers; the clusters
