@@ -1,6 +1,7 @@
 // Opening and closing a volume: the boot sector search, BPB validation and
 // decoding, the engine-wide state.
 #include "FATHelper.h"
+#include "FATDskIO.h"
 #include "FATLog.h"
 
 #include <cstring>
@@ -10,6 +11,7 @@ namespace {
 FATSETTINGS g_settings;             // zeros until the first Reset
 IFSNotify* g_pNotify = NULL;
 IFATSectorIO* g_pSectorIO = NULL;
+CFATDskIO g_dskIO;                  // the bound raw device of the open volume
 
 inline WORD Get16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
 inline DWORD Get32(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
@@ -234,8 +236,10 @@ BOOL CFATHelper::FATInit(FATVOLUME* pVol, LPCWSTR pszResource)
 
     IFATSectorIO* pIO = g_pSectorIO;
     if (pIO == NULL) {
-        AppLogWarn(L"  Could not find the raw device for volume '%s', aborting...", pVol->m_strResource.c_str());
-        return FALSE;
+        // Without a medium set by the caller: the raw device of that name.
+        if (!g_dskIO.Bind(pVol->m_strResource.c_str()))
+            return FALSE;
+        pIO = &g_dskIO;
     }
     if (!pIO->Flush())
         AppLogWarn(L"  FlushFileBuffers() failed, error %d...", ::GetLastError());
@@ -247,6 +251,8 @@ BOOL CFATHelper::FATInit(FATVOLUME* pVol, LPCWSTR pszResource)
     pVol->m_pFATStatus = NULL;
 
     if (!OpenBPB(pVol)) {
+        if (pIO == &g_dskIO)
+            g_dskIO.Unbind();
         pVol->m_pIO = NULL;
         pVol->m_hDevice = 0;
         AppLogTrace(L"CFATHelper::FATInit()");
@@ -286,6 +292,8 @@ BOOL CFATHelper::FATClose(FATVOLUME* pVol)
     if (pVol->m_pIO != NULL && !pVol->m_pIO->Flush()) {
         AppLogWarn(L"  FlushFileBuffers() failed, error %d...", ::GetLastError());
     }
+    if (pVol->m_pIO == &g_dskIO)
+        bResult = g_dskIO.Unbind();
     pVol->m_pIO = NULL;
     ReleaseClustCache(pVol);
     pVol->m_bOpen = FALSE;

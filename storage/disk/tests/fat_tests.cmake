@@ -29,3 +29,10 @@ set_tests_properties(fat_write_verify PROPERTIES FIXTURES_REQUIRED "fat_images;f
 add_executable(fat_walk_bench tests/fat_walk_bench.cpp)
 target_link_libraries(fat_walk_bench PRIVATE storage_disk)
 target_link_options(fat_walk_bench PRIVATE -mconsole -municode)
+
+# The engine bound to a raw device of a throw-away emulated device.
+add_wine_test(fat_dsk_test DEVICE
+    SOURCES tests/fat_dsk_test.cpp tests/storage_test_strings.rc
+    LIBS storage_disk
+    ENV STORAGE_FIXTURE=${CMAKE_BINARY_DIR}/storage_dsk_fixture)
+set_tests_properties(fat_dsk_test PROPERTIES FIXTURES_REQUIRED "wine;storage_dsk_images")

@@ -1,0 +1,27 @@
+// Sector access through the program's one bound raw device (CDsk).
+#pragma once
+
+#include "FATSectorIO.h"
+
+class CFATDskIO : public IFATSectorIO
+{
+public:
+    CFATDskIO() : m_hDevice(0), m_dwTotalSectors(0), m_dwBytesPerSector(512) {}
+
+    // Binds the named raw device; FALSE when it is not listed or cannot be bound.
+    BOOL Bind(LPCWSTR pszDevice);
+    // Unbinds it; the result of CDsk::Unbind.
+    BOOL Unbind();
+    HANDLE GetHandle() const { return m_hDevice; }
+
+    virtual BOOL ReadSectors(DWORD dwFirst, DWORD dwCount, DWORD dwSectorSize, void* pBuffer);
+    virtual BOOL WriteSectors(DWORD dwFirst, DWORD dwCount, DWORD dwSectorSize, const void* pBuffer);
+    virtual BOOL Flush();
+    virtual DWORD GetTotalSectors() { return m_dwTotalSectors; }
+    virtual DWORD GetBytesPerSector() { return m_dwBytesPerSector; }
+
+private:
+    HANDLE m_hDevice;
+    DWORD m_dwTotalSectors;
+    DWORD m_dwBytesPerSector;
+};
