@@ -931,6 +931,15 @@ BOOL CScanDisk::FixCrossLinkedChains(FATVOLUME* pVol)
         if (!Ask(39, chain.m_strName.c_str(), i, count, (DWORD)chain.m_arrClusters.size(), chain.m_bFolder, bAuto, bStop))
             continue;
         processed++;
+        if (chain.m_bFolder) {
+            // A copied folder would keep "." and its subfolders' ".." pointing
+            // at the old clusters; the folder keeps its chain, and freeing
+            // below spares every cluster it still uses.
+            AppLogErr(L"  Cross-linked folder '%s' is left on its clusters...", chain.m_strName.c_str());
+            RaiseEvent(37, chain.m_strName.c_str(), NULL, i, count, (DWORD)chain.m_arrClusters.size(), 0);
+            m_lCounters[SDC_CROSS_FAILED]++;
+            continue;
+        }
         // A chain found cross-linked in its own walk stops at the shared
         // cluster; its file goes on past it, so the copy takes the whole
         // chain and the file keeps all its bytes.

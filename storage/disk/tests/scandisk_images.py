@@ -194,6 +194,13 @@ def strayinvalid(v):
         v.write_cluster(c, blob(v.csize, 99 + i))
 
 
+def crossdir(v):
+    # B's second cluster link goes to the folder's only cluster.
+    b = v.chain(v.first(b"B       BIN"))
+    v.set(b[0], v.first(b"SUB        "))
+    v.set_size(b"B       BIN", 2 * v.csize - 5)
+
+
 def lostdir(v):
     # The folder's entry is deleted: its own cluster and its file's chain
     # are left allocated with nothing pointing at them.
@@ -217,6 +224,7 @@ DAMAGES = [
     ("sizelong", sizelong, 0x201, ["B.BIN", "C.BIN", "KEEP.TXT"]),
     ("sizeshort", sizeshort, 0x201, ["B.BIN", "C.BIN", "KEEP.TXT"]),
     ("strayinvalid", strayinvalid, 0xC1, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("crossdir", crossdir, 0x61, ["A.BIN", "C.BIN", "KEEP.TXT", "SUB/INNER.BIN"]),
     ("lostdir", lostdir, 0x41, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
     ("badstart", badstart, 0x241, ["A.BIN", "C.BIN", "KEEP.TXT"]),
     ("fatdiff", fatdiff, 0x11, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
@@ -233,7 +241,8 @@ def main():
             name = "sd%s_%s" % (suffix, dname)
             path, contents = base(name, kib, fat, spc)
             inner = blob(2 * 512 * spc + 7, 77)
-            if dname == "lostdir":
+            contents["SUB/INNER.BIN"] = inner
+            if dname in ("lostdir", "crossdir"):
                 run("mmd", "-i", path, "::/SUB")
                 src = os.path.join(OUT, name + ".inner")
                 open(src, "wb").write(inner)

@@ -100,7 +100,7 @@ struct MemVolume
 TEST(ScanDiskCheck, ReportsEachDamageWithoutWriting)
 {
     std::vector<std::string> names = Names();
-    ASSERT_EQ(names.size(), 39u);
+    ASSERT_EQ(names.size(), 42u);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ScopedSettings set;
