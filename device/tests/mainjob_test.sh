@@ -5,16 +5,16 @@
 if [ -f "$D/profile.ini" ]; then cedev stop "$D" >/dev/null 2>&1 || true; fi
 [ -z "$(mounted_under "$D")" ] || fail "$D still has mounts"
 rm -rf "$D"
-# The second run finds a tarnwell (a stand-in: the demo under its name) and
-# starts it from the storage card.
+# The first run sees a build without tarnwell and falls back to the demo; the
+# second finds the real tarnwell and starts it from the storage card.
 fake="$D.build"
 rm -rf "$fake" && mkdir -p "$fake/bin"
 cp "$BUILD_DIR/bin/cestart.exe" "$BUILD_DIR/bin/cedemo.exe" "$fake/bin/"
-cp "$BUILD_DIR/bin/cedemo.exe" "$fake/bin/Tarnwell.exe"
+[ -f "$BUILD_DIR/bin/Tarnwell.exe" ] || fail "the build has no Tarnwell.exe"
 for n in 1 2; do
   rm -f "$D.png"
-  build=$BUILD_DIR
-  [ $n = 2 ] && build=$fake
+  build=$fake
+  [ $n = 2 ] && build=$BUILD_DIR
   out=$(RUN_NO_BUILD=1 BUILD_DIR="$build" CEDEV_DIR="$D" SHOT="$D.png" bash "$ROOT/scripts/run.sh" 2>&1) ||
     { echo "$out"; fail "run $n failed"; }
   echo "$out"
@@ -30,7 +30,7 @@ for n in 1 2; do
 done
 echo "$out" | grep -q 'exists' || fail "second run made the device again"
 [ "$(ls "$D/cards")" = card1.img ] || fail "cards: $(ls "$D/cards")"
-[ "$(mtype -i "$D/cards/card1.img" ::/Tarnwell/Tarnwell.exe | wc -c)" = "$(stat -c %s "$fake/bin/Tarnwell.exe")" ] ||
+[ "$(mtype -i "$D/cards/card1.img" ::/Tarnwell/Tarnwell.exe | wc -c)" = "$(stat -c %s "$BUILD_DIR/bin/Tarnwell.exe")" ] ||
   fail "tarnwell is not on the card"
 fsck.fat -n "$D/cards/card1.img" >/dev/null || fail "card not clean after the runs"
 rm -rf "$fake"

@@ -236,6 +236,11 @@ LRESULT CALLBACK CbtHook(int code, WPARAM wp, LPARAM lp)
     }
     if (code == HCBT_ACTIVATE) {
         HWND h = reinterpret_cast<HWND>(wp);
+        // Activation of another program's window can reach this hook too.
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        if (pid != GetCurrentProcessId())
+            return CallNextHookEx(self, code, wp, lp);
         wchar_t cls[16] = L"";
         GetClassNameW(h, cls, 16);
         // A dialog without a known template: a system message box.
