@@ -153,6 +153,9 @@ BOOL WINAPI ce_ShellExecuteExW(SHELLEXECUTEINFOW* info)
     info->hProcess = nullptr;
     std::wstring verb = info->lpVerb ? info->lpVerb : L"open";
     std::wstring file = info->lpFile;
+    // The device takes a file name in double quotes as the name itself.
+    if (file.size() >= 2 && file.front() == L'"' && file.back() == L'"')
+        file = file.substr(1, file.size() - 2);
     std::wstring params = info->lpParameters ? info->lpParameters : L"";
     HANDLE* process = (info->fMask & SEE_MASK_NOCLOSEPROCESS) ? &info->hProcess : nullptr;
 

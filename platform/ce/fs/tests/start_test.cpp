@@ -45,6 +45,7 @@ TEST(Start, ShellExecuteExPassesParametersAsTheWholeCommandLine)
         {L"\\Windows\\ceprobe.exe", L"report \\Temp\\r.txt \"a b\" c", "report \\Temp\\r.txt \"a b\" c"},
         {L"\\windows\\CEPROBE.EXE", L"report \\Temp\\r.txt ceprobe", "report \\Temp\\r.txt ceprobe"},
         {L"\\Windows\\ceprobe", L"report \\Temp\\r.txt", "report \\Temp\\r.txt"},
+        {L"\"\\Windows\\ceprobe.exe\"", L"report \\Temp\\r.txt", "report \\Temp\\r.txt"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.cmdline);
