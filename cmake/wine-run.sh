@@ -17,8 +17,11 @@ if [ -n "${CE_TEST_DEVICE:-}" ]; then
   rm -rf "$dev/root" "$dev/state" "$dev/events.log" "$dev/profile.ini"
   mkdir -p "$dev/root/Windows/StartUp" "$dev/root/Windows/Start Menu/Programs" "$dev/root/My Documents" \
            "$dev/root/Program Files" "$dev/root/Temp" "$dev/root/Application Data" "$dev/state"
+  # Copies, not links: a test that writes or deletes a file in \Windows must
+  # never reach the build's own programs. Test programs run from the build.
   for f in "${CE_TEST_BIN:-/nonexistent}"/*.exe "${CE_TEST_BIN:-/nonexistent}"/*.dll; do
-    [ -e "$f" ] && ln -s "$f" "$dev/root/Windows/"
+    case $f in *_test.exe) continue ;; esac
+    [ -e "$f" ] && cp --reflink=auto "$f" "$dev/root/Windows/"
   done
   [ -n "${CE_TEST_PROFILE:-}" ] && cp "$CE_TEST_PROFILE" "$dev/profile.ini"
   mkdir -p "$WINEPREFIX/dosdevices"
