@@ -305,11 +305,11 @@ def partitioned():
         with open(vol, "rb") as g:
             shutil.copyfileobj(g, f)
     os.remove(vol)
-    spec = img + "@@%d" % (63 * 512)
-    mcopy_in(spec, blob(1234, 9), "/INSIDE.TXT")
+    at_offset = img + "@@%d" % (63 * 512)
+    mcopy_in(at_offset, blob(1234, 9), "/INSIDE.TXT")
     v = Vol(img, 63 * 512)
-    check_minfo(v, spec)
-    write_expect(v, spec, "partitioned")
+    check_minfo(v, at_offset)
+    write_expect(v, at_offset, "partitioned")
 
 
 def forensics():
@@ -319,10 +319,10 @@ def forensics():
     with lzma.open(FORENSICS) as src, open(img, "wb") as dst:
         shutil.copyfileobj(src, dst)
     off = struct.unpack_from("<I", open(img, "rb").read(512), 454)[0] * 512
-    spec = img + "@@%d" % off
+    at_offset = img + "@@%d" % off
     v = Vol(img, off)
-    check_minfo(v, spec)
-    write_expect(v, spec, "forensics")
+    check_minfo(v, at_offset)
+    write_expect(v, at_offset, "forensics")
 
 
 def trees():
