@@ -68,7 +68,7 @@ HANDLE WINAPI ce_FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
     }
     std::wstring host = ToHostPath(pattern);
     std::wstring folder = ToDevicePath(FolderOf(host));
-    std::wstring pattern = NameOf(host);
+    std::wstring nameMask = NameOf(host);
     auto state = new FindState;
     std::set<std::wstring> listedMounts;
 
@@ -95,7 +95,7 @@ HANDLE WINAPI ce_FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
         for (auto& l : listedMounts)
             listed = listed || CompareStringOrdinal(l.c_str(), -1, m.c_str(), -1, TRUE) == CSTR_EQUAL;
         std::wstring name = NameOf(m);
-        if (!listed && PathMatchSpecW(name.c_str(), pattern.c_str())) {
+        if (!listed && PathMatchSpecW(name.c_str(), nameMask.c_str())) {
             FillMount(fd, name);
             state->entries.push_back(fd);
         }
