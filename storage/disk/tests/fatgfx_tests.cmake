@@ -1,0 +1,1 @@
+# Tests of the cluster map and its view.
