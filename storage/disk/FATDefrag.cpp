@@ -1,0 +1,626 @@
+// The FAT defragmenter: fragmentation check, and moves of fragmented chains
+// onto free runs with the directory entries that point at them.
+#include "FATDefrag.h"
+
+#include "Cfg.h"
+
+#include <cstring>
+
+IFSNotify* FATGetNotify();
+
+namespace {
+
+LPCWSTR Bool(BOOL b) { return b ? L"TRUE" : L"FALSE"; }
+
+BOOL IsDotName(const std::wstring& s) { return s == L"." || s == L".."; }
+
+std::wstring ItemPath(LPCWSTR pszFolder, const std::wstring& strName)
+{
+    std::wstring s = pszFolder ? pszFolder : L"";
+    if (s.empty() || s.back() != L'\\')
+        s += L'\\';
+    return s + strName;
+}
+
+DWORD Percent(DWORD dwPart, DWORD dwWhole) { return dwWhole ? (DWORD)((ULONGLONG)dwPart * 100 / dwWhole) : 0; }
+float PercentF(DWORD dwPart, DWORD dwWhole) { return dwWhole ? (float)dwPart * 100.0f / (float)dwWhole : 0.0f; }
+
+// The chain-move progress of the engine (the cluster map follows it).
+void EngineNotify(DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD dwV1, DWORD dwV2)
+{
+    if (IFSNotify* p = FATGetNotify())
+        p->Notify(NULL, NULL, dwPos, dwTotal, dwEvent, dwV1, dwV2);
+}
+
+} // namespace
+
+CFATDefrag::CFATDefrag()
+    : m_dwMode(eFDM_Idle), m_bRestartNeeded(FALSE), m_bAbort(FALSE), m_dwNewFirstCluster(0), m_pVolume(NULL),
+      m_pItemSink(NULL), m_pNotify(NULL), m_dwItemsProcessed(0), m_dwRunTotal(1), m_bDotUpdateFailed(FALSE)
+{
+    memset(&m_stats, 0, sizeof(m_stats));
+    memset(&m_statsBefore, 0, sizeof(m_statsBefore));
+    memset(&m_statsAfter, 0, sizeof(m_statsAfter));
+    LoadSettings();
+    DumpSettings();
+}
+
+CFATDefrag::~CFATDefrag()
+{
+}
+
+// The configuration as the shell loaded it.
+void CFATDefrag::LoadSettings()
+{
+    m_bDefragmentFolders = CCfg::Defrag_DefragmentFolders != 0;
+    m_bDefragmentFiles = CCfg::Defrag_DefragmentFiles != 0;
+    m_btFragmentationTrigger = CCfg::Defrag_FragmentationTrigger;
+    m_bForceFlush_WB_FAT_Cache = CCfg::Defrag_ForceFlush_WB_FAT_Cache != 0;
+    m_defragPolicy = CCfg::Defrag_Policy;
+    m_nFileGrowth = (LONG)CCfg::Defrag_FileGrowth;
+    m_bPreciseFreeClusterChainSearches = CCfg::Defrag_PreciseFreeClusterChainSearches != 0;
+    m_bReverseSearches = CCfg::Defrag_ReverseSearches != 0;
+    m_bForceDefragAlways = CCfg::Defrag_DebugForceDefragAlways != 0;
+}
+
+void CFATDefrag::DumpSettings()
+{
+    AppLogTrace(L"CFATDefrag::DumpSettings()...");
+    AppLogNotice(L"  m_bDefragmentFiles = %s", Bool(m_bDefragmentFiles));
+    AppLogNotice(L"  m_bDefragmentFolders = %s", Bool(m_bDefragmentFolders));
+    AppLogNotice(L"  m_bForceFlush_WB_FAT_Cache = %s", Bool(m_bForceFlush_WB_FAT_Cache));
+    AppLogNotice(L"  m_btFragmentationTrigger = %d", (int)m_btFragmentationTrigger);
+    AppLogNotice(L"  m_defragPolicy = %s",
+                 m_defragPolicy == eFDP_OptimizeForFileGrowth ? L"eFDP_OptimizeForFileGrowth" : L"eFDP_Default");
+    AppLogNotice(L"  m_nFileGrowth = %d", (int)m_nFileGrowth);
+    AppLogNotice(L"  m_bPreciseFreeClusterChainSearches = %s", Bool(m_bPreciseFreeClusterChainSearches));
+    AppLogNotice(L"  m_bReverseSearches = %d", (int)m_bReverseSearches);
+    AppLogNotice(L"  m_bForceDefragAlways = %s", Bool(m_bForceDefragAlways));
+    LPCWSTR pszPolicy = m_defragPolicy == eFDP_Default                ? L"eFDP_Default"
+                        : m_defragPolicy == eFDP_OptimizeForFileGrowth ? L"eFDP_OptimizeForFileGrowth"
+                                                                       : L"Unknown";
+    AppLogNotice(L"  m_defragPolicy = %s", pszPolicy);
+    AppLogNotice(L"  m_nFileGrowth = %d", (int)m_nFileGrowth);
+    AppLogTrace(L"CFATDefrag::DumpSettings()");
+}
+
+void CFATDefrag::ResetStats()
+{
+    memset(&m_stats, 0, sizeof(m_stats));
+}
+
+void CFATDefrag::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent,
+                        DWORD dwValue1, DWORD dwValue2)
+{
+    if (m_pNotify)
+        m_pNotify->Notify(pszText1 ? pszText1 : L"", pszText2 ? pszText2 : L"", dwPos, dwTotal, dwEvent, dwValue1,
+                          dwValue2);
+}
+
+BOOL CFATDefrag::EnumItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
+{
+    if (m_bAbort || m_dwMode == eFDM_Idle)
+        return FALSE;
+    switch (m_dwMode) {
+    case eFDM_Check:
+        CheckItem(pFind, pszFolder);
+        break;
+    case eFDM_Defragment:
+        DefragmentItem(pFind, pszFolder);
+        break;
+    case eFDM_UpdateDot:
+        UpdateDotEntry(pFind, pszFolder);
+        break;
+    case eFDM_UpdateDotDot:
+        UpdateDotDotEntry(pFind, pszFolder);
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Measuring
+
+BOOL CFATDefrag::MeasureItem(FATFINDDATA* pFind, LPCWSTR pszFolder, DWORD* pdwClusters, DWORD* pdwFragmented)
+{
+    *pdwClusters = 0;
+    *pdwFragmented = 0;
+    if ((pFind->m_dwAttributes & FAT_ATTR_VOLUMEID) || IsDotName(pFind->m_strName))
+        return FALSE;
+    FATVOLUME* pVol = pFind->m_pVolume;
+    BOOL bFolder = (pFind->m_dwAttributes & FAT_ATTR_DIRECTORY) != 0;
+    DWORD dwClusters = 0, dwFragmented = 0;
+    if (bFolder || pFind->m_dwSize != 0) {
+        DWORD c = pFind->m_dwFirstCluster;
+        // A damaged chain that loops must not hold the walk forever.
+        while (c >= 2 && c <= pVol->GetHighestCluster() && dwClusters < pVol->m_dwClusterCount) {
+            DWORD v;
+            if (!CFATHelper::GetFATClusterValue(pVol, c, &v, -1))
+                break;
+            dwClusters++;
+            if (!CFATHelper::IsNextClusterValue(pVol, v))
+                break;
+            if (v != c + 1)
+                dwFragmented++;
+            c = v;
+        }
+    }
+    DWORD dwPercent = Percent(dwFragmented, dwClusters);
+    if (dwPercent != 0)
+        AppLogNotice(L"  %s: \"%s\", start cluster = %d, total clusters = %d, fragmented clusters = %d, fragmentation = %d%%",
+                     bFolder ? L"Folder" : L"File", ItemPath(pszFolder, pFind->m_strName).c_str(),
+                     pFind->m_dwFirstCluster, dwClusters, dwFragmented, dwPercent);
+    *pdwClusters = dwClusters;
+    *pdwFragmented = dwFragmented;
+    return TRUE;
+}
+
+void CFATDefrag::CheckItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
+{
+    DWORD dwClusters, dwFragmented;
+    if (!MeasureItem(pFind, pszFolder, &dwClusters, &dwFragmented))
+        return;
+    if (m_pItemSink && dwClusters && dwFragmented)
+        m_pItemSink->OnFragItem(pszFolder, pFind, dwFragmented, dwClusters);
+    if (pFind->m_dwAttributes & FAT_ATTR_DIRECTORY) {
+        m_stats.m_dwFolders++;
+        m_stats.m_dwFolderClusters += dwClusters;
+        m_stats.m_dwFragmentedFolderClusters += dwFragmented;
+        if (dwFragmented)
+            m_stats.m_dwFragmentedFolders++;
+    } else {
+        m_stats.m_dwFiles++;
+        m_stats.m_dwFileClusters += dwClusters;
+        m_stats.m_dwFragmentedFileClusters += dwFragmented;
+        if (dwFragmented)
+            m_stats.m_dwFragmentedFiles++;
+    }
+}
+
+void CFATDefrag::ComputeTotals()
+{
+    DEFRAGSTATS& s = m_stats;
+    DWORD dwClusters = s.m_dwFileClusters + s.m_dwFolderClusters;
+    DWORD dwFragmented = s.m_dwFragmentedFileClusters + s.m_dwFragmentedFolderClusters;
+    s.m_dwTotalFragmentation = Percent(dwFragmented, dwClusters);
+    s.m_fTotalFragmentation = PercentF(dwFragmented, dwClusters);
+    AppLogNotice(L"  Total volume fragmentation: %.2f%% (%d clusters/%d fragmented, %d files and folders/%d fragmented)",
+                 (double)s.m_fTotalFragmentation, dwClusters, dwFragmented, s.m_dwFiles + s.m_dwFolders,
+                 s.m_dwFragmentedFiles + s.m_dwFragmentedFolders);
+    s.m_dwFileFragmentation = Percent(s.m_dwFragmentedFileClusters, s.m_dwFileClusters);
+    s.m_fFileFragmentation = PercentF(s.m_dwFragmentedFileClusters, s.m_dwFileClusters);
+    AppLogNotice(L"  File fragmentation: %.2f%% (%d clusters/%d fragmented, %d files/%d fragmented)",
+                 (double)s.m_fFileFragmentation, s.m_dwFileClusters, s.m_dwFragmentedFileClusters, s.m_dwFiles,
+                 s.m_dwFragmentedFiles);
+    s.m_dwFolderFragmentation = Percent(s.m_dwFragmentedFolderClusters, s.m_dwFolderClusters);
+    s.m_fFolderFragmentation = PercentF(s.m_dwFragmentedFolderClusters, s.m_dwFolderClusters);
+    AppLogNotice(L"  Folder fragmentation: %.2f%% (%d clusters/%d fragmented, %d folders/%d fragmented)",
+                 (double)s.m_fFolderFragmentation, s.m_dwFolderClusters, s.m_dwFragmentedFolderClusters, s.m_dwFolders,
+                 s.m_dwFragmentedFolders);
+}
+
+BOOL CFATDefrag::CheckFragmentation(FATVOLUME* pVol, IFragItemSink* pSink)
+{
+    AppLogTrace(L"CFATDefrag::CheckFragmentation()...");
+    m_dwMode = eFDM_Check;
+    m_bAbort = FALSE;
+    DWORD dwClustersMoved = m_stats.m_dwClustersMoved, dwFiles = m_stats.m_dwFilesDefragmented;
+    DWORD dwFolders = m_stats.m_dwFoldersDefragmented, dwTime = m_stats.m_dwDefragTime;
+    memset(&m_stats, 0, sizeof(m_stats));
+    m_stats.m_dwClustersMoved = dwClustersMoved;
+    m_stats.m_dwFilesDefragmented = dwFiles;
+    m_stats.m_dwFoldersDefragmented = dwFolders;
+    m_stats.m_dwDefragTime = dwTime;
+    m_pItemSink = pSink;
+    CFATHelper::EnumFATFS(pVol, L"\\", L"*", this, TRUE);
+    ComputeTotals();
+    m_dwMode = eFDM_Idle;
+    m_pItemSink = NULL;
+    AppLogTrace(L"CFATDefrag::CheckFragmentation()");
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Defragmenting
+
+DWORD CFATDefrag::ProgressTotal() const
+{
+    if (m_defragPolicy == eFDP_OptimizeForFileGrowth || m_bForceDefragAlways)
+        return m_stats.m_dwFiles + m_stats.m_dwFolders;
+    return (m_bDefragmentFiles ? m_stats.m_dwFragmentedFiles : 0) +
+           (m_bDefragmentFolders ? m_stats.m_dwFragmentedFolders : 0);
+}
+
+BOOL CFATDefrag::FlushIfWriteBack()
+{
+    FATVOLUME* pVol = m_pVolume;
+    if (!pVol->m_bFATCached || !pVol->m_bFATWriteBack)
+        return TRUE;
+    return CFATHelper::FlushFATCache(pVol);
+}
+
+BOOL CFATDefrag::CopyClusters(const std::vector<DWORD>& chain, DWORD dwDest)
+{
+    FATVOLUME* pVol = m_pVolume;
+    std::vector<BYTE> buf(pVol->GetClusterSize());
+    DWORD n = (DWORD)chain.size();
+    for (DWORD i = 0; i < n; i++) {
+        if (!CFATHelper::ReadCluster(pVol, chain[i], buf.data(), FALSE)) {
+            AppLogErr(L"  Error reading cluster %d, aborting!", chain[i]);
+            return FALSE;
+        }
+        if (!CFATHelper::WriteCluster(pVol, dwDest + i, buf.data())) {
+            AppLogErr(L"  Error writting cluster %d, aborting!", dwDest + i);
+            return FALSE;
+        }
+        EngineNotify(i, n, 9, chain[i], dwDest + i);
+    }
+    return TRUE;
+}
+
+BOOL CFATDefrag::LinkRun(DWORD dwDest, DWORD dwLen, DWORD dwLastValue)
+{
+    for (DWORD i = 0; i < dwLen; i++) {
+        DWORD v = i + 1 < dwLen ? dwDest + i + 1 : dwLastValue;
+        if (!CFATHelper::SetFATClusterValueAll(m_pVolume, dwDest + i, v)) {
+            AppLogErr(L"  Could not set the value of cluster %d to %d...", dwDest + i, v);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+BOOL CFATDefrag::FreeClusters(const std::vector<DWORD>& clusters)
+{
+    BOOL bOK = TRUE;
+    for (DWORD c : clusters) {
+        if (!CFATHelper::SetFATClusterValueAll(m_pVolume, c, 0)) {
+            AppLogErr(L"  Could not free cluster %d...", c);
+            bOK = FALSE;
+        }
+    }
+    return bOK;
+}
+
+BOOL CFATDefrag::RelinkChain(const std::vector<DWORD>& chain, DWORD dwLastValue)
+{
+    BOOL bOK = TRUE;
+    for (size_t i = 0; i < chain.size(); i++) {
+        DWORD v = i + 1 < chain.size() ? chain[i + 1] : dwLastValue;
+        if (!CFATHelper::SetFATClusterValueAll(m_pVolume, chain[i], v))
+            bOK = FALSE;
+    }
+    return bOK;
+}
+
+BOOL CFATDefrag::SetEntryAt(const ENTRYPOS& pos, DWORD dwCluster)
+{
+    FATFINDDATA find;
+    find.m_pVolume = m_pVolume;
+    find.m_bFixedRoot = pos.m_bFixedRoot;
+    find.m_dwFoundUnit = pos.m_dwUnit;
+    find.m_dwFoundIndex = pos.m_dwIndex;
+    return CFATHelper::SetDirEntryFirstCluster(m_pVolume, &find, dwCluster);
+}
+
+// The order keeps the item whole on the medium after every single write:
+// the data goes to free clusters, the new run is linked as a chain of its own
+// (and flushed) before the entry points at it, and the old chain is freed
+// only after the entry was rewritten. An interruption leaves at worst a lost
+// chain, which the volume checker reclaims.
+BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, LPCWSTR pszFolder, const std::wstring& strPath, BOOL bFolder,
+                          DWORD dwClusters, DWORD dwDest, DWORD* pdwEvent)
+{
+    FATVOLUME* pVol = m_pVolume;
+    DWORD dwFirst = pFind->m_dwFirstCluster;
+    DWORD n = dwClusters;
+    AppLogTrace(L"CFATHelper::MoveChain(dwSrc = %d, dwDest = %d, dwLen = %d)...", dwFirst, dwDest, n);
+    *pdwEvent = bFolder ? 44 : 43;
+    EngineNotify(0, n, 8, 0, 0);
+
+    std::vector<DWORD> chain;
+    DWORD dwStop = 0, dwLastValue = 0;
+    BOOL bOK = TRUE;
+    if (n == 0 || !CFATHelper::GetChain(pVol, dwFirst, chain, &dwStop) || chain.size() != n ||
+        !CFATHelper::GetFATClusterValue(pVol, chain.back(), &dwLastValue, -1)) {
+        AppLogErr(L"  The chain at cluster %d does not have %d clusters (walked %d), aborting...", dwFirst, n,
+                  (DWORD)chain.size());
+        bOK = FALSE;
+    } else if (dwDest < 2 || (ULONGLONG)dwDest + n - 1 > pVol->GetHighestCluster()) {
+        AppLogErr(L"  The destination run (%d clusters at cluster %d) is outside the volume, aborting...", n, dwDest);
+        bOK = FALSE;
+    } else {
+        for (DWORD i = 0; i < n && bOK; i++) {
+            DWORD v;
+            if (!CFATHelper::GetFATClusterValue(pVol, dwDest + i, &v, -1) || v != 0) {
+                AppLogErr(L"  Destination cluster %d is not free, aborting...", dwDest + i);
+                bOK = FALSE;
+            }
+        }
+    }
+    if (bOK)
+        bOK = CopyClusters(chain, dwDest);
+    EngineNotify(n, n, 10, 0, 0);
+    if (!bOK) {
+        EngineNotify(2 * n, 2 * n, 13, 0, 0);
+        AppLogTrace(L"CFATHelper::MoveChain()");
+        return FALSE;
+    }
+
+    std::vector<DWORD> run(n);
+    for (DWORD i = 0; i < n; i++)
+        run[i] = dwDest + i;
+    EngineNotify(0, 2 * n, 11, 0, 0);
+    if (!LinkRun(dwDest, n, dwLastValue) || (m_bForceFlush_WB_FAT_Cache && !FlushIfWriteBack())) {
+        AppLogErr(L"  Linking the new chain at cluster %d failed, releasing it...", dwDest);
+        FreeClusters(run);
+        FlushIfWriteBack();
+        EngineNotify(2 * n, 2 * n, 13, 0, 0);
+        AppLogTrace(L"CFATHelper::MoveChain()");
+        return FALSE;
+    }
+
+    // From here on a failure is one of the directory entries.
+    *pdwEvent = 42;
+    BOOL bEntry = CFATHelper::SetDirEntryFirstCluster(pVol, pFind, dwDest);
+    if (bEntry && bFolder) {
+        AppLogNotice(L"  Updating the '.' and '..' child folder pointers...");
+        m_dwNewFirstCluster = dwDest;
+        m_arrDotDotUpdated.clear();
+        m_bDotUpdateFailed = FALSE;
+        DWORD dwMode = m_dwMode;
+        m_dwMode = eFDM_UpdateDot;
+        CFATHelper::EnumFATFS(pVol, strPath.c_str(), L"*", this, FALSE);
+        m_dwMode = dwMode;
+        if (m_bDotUpdateFailed) {
+            // The old chain still holds the folder as it was, its "." entry
+            // included: point everything back at it.
+            AppLogErr(L"  Could not update the '.' and '..' entries of \"%s\", moving the folder back...", strPath.c_str());
+            for (const ENTRYPOS& pos : m_arrDotDotUpdated)
+                SetEntryAt(pos, dwFirst);
+            if (!CFATHelper::SetDirEntryFirstCluster(pVol, pFind, dwFirst))
+                AppLogErr(L"  Could not point \"%s\" back at cluster %d!", strPath.c_str(), dwFirst);
+            bEntry = FALSE;
+        }
+        m_arrDotDotUpdated.clear();
+    }
+    if (!bEntry) {
+        // The entry still points at the old chain, which is linked and whole.
+        FreeClusters(run);
+        FlushIfWriteBack();
+        EngineNotify(2 * n, 2 * n, 13, 0, 0);
+        AppLogTrace(L"CFATHelper::MoveChain()");
+        (void)pszFolder;
+        return FALSE;
+    }
+
+    // Clusters that cannot be freed stay allocated to nothing: lost clusters
+    // for the checker, never a damaged file.
+    for (DWORD i = 0; i < n; i++) {
+        if (!CFATHelper::SetFATClusterValueAll(pVol, chain[i], 0))
+            AppLogErr(L"  Could not free cluster %d...", chain[i]);
+        else
+            EngineNotify(2 * (i + 1), 2 * n, 12, chain[i], dwDest + i);
+    }
+    EngineNotify(2 * n, 2 * n, 13, 0, 0);
+    AppLogTrace(L"CFATHelper::MoveChain()");
+    pFind->m_dwFirstCluster = dwDest;
+    return TRUE;
+}
+
+BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
+{
+    DWORD dwClusters, dwFragmented;
+    if (!MeasureItem(pFind, pszFolder, &dwClusters, &dwFragmented))
+        return FALSE;
+    BOOL bGrowth = m_defragPolicy == eFDP_OptimizeForFileGrowth;
+    DWORD dwPercent = Percent(dwFragmented, dwClusters);
+    if (dwClusters == 0 || !(m_bForceDefragAlways || dwFragmented || bGrowth) ||
+        (m_btFragmentationTrigger != 0 && dwPercent <= m_btFragmentationTrigger))
+        return FALSE;
+    FATVOLUME* pVol = m_pVolume;
+    BOOL bFolder = (pFind->m_dwAttributes & FAT_ATTR_DIRECTORY) != 0;
+    if (bFolder ? !m_bDefragmentFolders : !m_bDefragmentFiles)
+        return FALSE;
+
+    DWORD dwTotal = ProgressTotal();
+    std::wstring strPath = ItemPath(pszFolder, pFind->m_strName);
+    LPCWSTR pszName = pFind->m_strName.c_str();
+    DWORD dwFirst = pFind->m_dwFirstCluster;
+    HANDLE hLock = INVALID_HANDLE_VALUE;
+    if (bFolder) {
+        AppLogNotice(L"  Fragmented folder \"%s\" starting at cluster %d, %d/%d fragmented clusters", strPath.c_str(),
+                     dwFirst, dwFragmented, dwClusters);
+        Notify(pszName, pszFolder, m_dwItemsProcessed, dwTotal, 18, dwFirst, pFind->m_dwSize);
+    } else {
+        AppLogNotice(L"  Fragmented file \"%s\" starting at cluster %d, %d/%d fragmented clusters", strPath.c_str(),
+                     dwFirst, dwFragmented, dwClusters);
+        // Nobody may use the file through the system while it moves. A volume
+        // whose file view was taken away has no such path, and then nobody can.
+        if (!pVol->m_strResource.empty()) {
+            std::wstring strLock = L"\\" + pVol->m_strResource + L"\\" + strPath.substr(1);
+            hLock = ::CreateFileW(strLock.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+            if (hLock == INVALID_HANDLE_VALUE) {
+                DWORD dwErr = ::GetLastError();
+                if (dwErr != ERROR_FILE_NOT_FOUND && dwErr != ERROR_PATH_NOT_FOUND) {
+                    AppLogWarn(L"  Could not lock file '%s', skipping...", strLock.c_str());
+                    return FALSE;
+                }
+                AppLogNotice(L"  '%s' is not reachable through the file system, nothing else can hold it open",
+                             strLock.c_str());
+            }
+        }
+        Notify(pszName, pszFolder, m_dwItemsProcessed, dwTotal, 16, dwFirst, pFind->m_dwSize);
+    }
+
+    DWORD dwNeeded = dwClusters;
+    if (bGrowth) {
+        dwNeeded = dwClusters + (DWORD)((ULONGLONG)dwClusters * (DWORD)m_nFileGrowth / 100);
+        AppLogNotice(L"  Adjusting needed chain length from %d to %d clusters (%d %% growth)", dwClusters, dwNeeded,
+                     (int)m_nFileGrowth);
+    }
+    BOOL bMoved = FALSE;
+    DWORD dwStart = 0, dwFound = 0;
+    if (!CFATHelper::FindFreeChain(pVol, dwNeeded, !m_bReverseSearches, m_bPreciseFreeClusterChainSearches, &dwStart,
+                                   &dwFound, bGrowth)) {
+        if (bFolder) {
+            Notify(pszName, pszFolder, 0, 0, 45, 0, dwClusters);
+            AppLogWarn(L"  Could not find a suitable free chain (found %d, need %d clusters)", 0, dwClusters);
+        }
+    } else if (dwFound != dwNeeded) {
+        Notify(pszName, pszFolder, 0, 0, 45, dwFound, dwClusters);
+        if (bFolder)
+            AppLogWarn(L"  Could not find a suitable free chain (%d clusters long)", dwFound);
+        else
+            AppLogWarn(L"  Could not find a suitable free chain (found %d, need %d clusters)", dwFound, dwClusters);
+    } else {
+        DWORD dwEvent = 0;
+        if (MoveItem(pFind, pszFolder, strPath, bFolder, dwClusters, dwStart, &dwEvent)) {
+            bMoved = TRUE;
+            if (bGrowth)
+                for (DWORD i = 0; i < dwNeeded; i++)
+                    CFATHelper::MarkClusterReserved(dwStart + i);
+            m_stats.m_dwClustersMoved += dwClusters;
+            if (bFolder)
+                m_stats.m_dwFoldersDefragmented++;
+            else
+                m_stats.m_dwFilesDefragmented++;
+            m_bRestartNeeded = TRUE;
+        } else if (dwEvent == 42) {
+            Notify(pszName, pszFolder, 0, 0, 42, 0, 0);
+            AppLogWarn(L"  Could not update the directory entry");
+            // The FAT was changed and put back: the system's view may still
+            // have seen the change.
+            m_bRestartNeeded = TRUE;
+        } else {
+            Notify(pszName, pszFolder, 0, dwClusters, dwEvent, dwFirst, dwStart);
+            AppLogWarn(bFolder ? L"  Could not move the folder clusters (%d clusters from %d to %d)"
+                               : L"  Could not move the file clusters (%d clusters from %d to %d)",
+                       dwClusters, dwFirst, dwStart);
+        }
+    }
+    m_dwItemsProcessed++;
+    Notify(pszName, pszFolder, m_dwItemsProcessed, dwTotal, bFolder ? 19 : 17, dwFirst, pFind->m_dwSize);
+    if (hLock != INVALID_HANDLE_VALUE)
+        ::CloseHandle(hLock);
+    if (bMoved && m_bForceFlush_WB_FAT_Cache && pVol->m_bFATCached && pVol->m_bFATWriteBack)
+        CFATHelper::FlushFATCache(pVol);
+    return bMoved;
+}
+
+void CFATDefrag::UpdateDotEntry(FATFINDDATA* pFind, LPCWSTR pszFolder)
+{
+    if (!(pFind->m_dwAttributes & FAT_ATTR_DIRECTORY))
+        return;
+    if (pFind->m_strName == L".") {
+        Notify(NULL, NULL, 0, 0, 20, 0, 0);
+        if (CFATHelper::SetDirEntryFirstCluster(m_pVolume, pFind, m_dwNewFirstCluster))
+            AppLogNotice(L"  Updated dot entry of \"%s\" to point at cluster %d", pszFolder, m_dwNewFirstCluster);
+        else
+            m_bDotUpdateFailed = TRUE;
+    } else if (pFind->m_strName != L"..") {
+        DWORD dwMode = m_dwMode;
+        m_dwMode = eFDM_UpdateDotDot;
+        CFATHelper::EnumFATFS(m_pVolume, ItemPath(pszFolder, pFind->m_strName).c_str(), L"*", this, FALSE);
+        m_dwMode = dwMode;
+    }
+}
+
+void CFATDefrag::UpdateDotDotEntry(FATFINDDATA* pFind, LPCWSTR pszFolder)
+{
+    if (!(pFind->m_dwAttributes & FAT_ATTR_DIRECTORY) || pFind->m_strName != L"..")
+        return;
+    Notify(NULL, NULL, 0, 0, 21, 0, 0);
+    ENTRYPOS pos = {pFind->m_bFixedRoot, pFind->m_dwFoundUnit, pFind->m_dwFoundIndex};
+    if (CFATHelper::SetDirEntryFirstCluster(m_pVolume, pFind, m_dwNewFirstCluster)) {
+        m_arrDotDotUpdated.push_back(pos);
+        AppLogNotice(L"  Updated dot-dot entry of '%s' to point at cluster %d", pszFolder, m_dwNewFirstCluster);
+    } else {
+        m_bDotUpdateFailed = TRUE;
+    }
+}
+
+BOOL CFATDefrag::DefragmentVolume(FATVOLUME* pVol)
+{
+    AppLogTrace(L"CFATDefrag::DefragmentVolume()...");
+    DumpSettings();
+    m_bAbort = FALSE;
+    DWORD dwStartTicks = ::GetTickCount();
+    CheckFragmentation(pVol, NULL);
+    m_statsBefore = m_stats;
+
+    if (m_bForceDefragAlways)
+        m_dwRunTotal = m_stats.m_dwFiles + m_stats.m_dwFolders;
+    else if (m_bDefragmentFiles)
+        m_dwRunTotal = m_stats.m_dwFragmentedFiles;
+    else if (m_bDefragmentFolders)
+        m_dwRunTotal = m_stats.m_dwFragmentedFolders;
+    else
+        m_dwRunTotal = 1;
+    Notify(NULL, NULL, 0, m_dwRunTotal, 14, 0, 0);
+
+    BOOL bGrowth = m_defragPolicy == eFDP_OptimizeForFileGrowth;
+    CFATHelper::ReleaseReservedMap();
+    m_stats.m_dwClustersMoved = 0;
+    m_stats.m_dwFilesDefragmented = 0;
+    m_stats.m_dwFoldersDefragmented = 0;
+    m_stats.m_dwDefragTime = 0;
+    m_dwItemsProcessed = 0;
+    m_pVolume = pVol;
+    if (bGrowth) {
+        AppLogNotice(L"  eFDP_OptimizeForFileGrowth policy, trying to allocate %d bytes to hold the reserved FAT map...",
+                     (pVol->m_dwClusterCount / 8 + 1) * 2);
+        CFATHelper::AllocateReservedMap(pVol);
+    }
+
+    m_dwMode = eFDM_Defragment;
+    CFATHelper::EnumFATFS(pVol, L"\\", L"*", this, TRUE);
+    m_dwMode = eFDM_Idle;
+    m_pItemSink = NULL;
+
+    if (!m_bForceFlush_WB_FAT_Cache && pVol->m_bFATCached && pVol->m_bFATWriteBack)
+        CFATHelper::FlushFATCache(pVol);
+    CFATHelper::CleanupAfterDefragmentation();
+
+    AppLogNotice(L"  Files defragmented: %d, folders defragmented: %d, total clusters moved: %d",
+                 m_stats.m_dwFilesDefragmented, m_stats.m_dwFoldersDefragmented, m_stats.m_dwClustersMoved);
+    Notify(NULL, NULL, m_dwRunTotal, m_dwRunTotal, 15, m_stats.m_dwFilesDefragmented,
+           m_stats.m_dwFoldersDefragmented);
+    m_stats.m_dwDefragTime = ::GetTickCount() - dwStartTicks;
+    AppLogNotice(L"  Total defragmentation time: %dms", m_stats.m_dwDefragTime);
+
+    CheckFragmentation(pVol, NULL);
+    m_statsAfter = m_stats;
+    if (m_bRestartNeeded)
+        AppLogNotice(L"  The device needs to be rebooted");
+    AppLogTrace(L"CFATDefrag::DefragmentVolume()");
+    return TRUE;
+}
+
+BOOL CFATDefrag::DefragmentFile(FATVOLUME* pVol, LPCWSTR pszFolder, LPCWSTR pszName)
+{
+    AppLogTrace(L"CFATDefrag::DefragmentFile('%s', '%s')...", pszFolder ? pszFolder : L"", pszName ? pszName : L"");
+    DumpSettings();
+    BOOL bGrowth = m_defragPolicy == eFDP_OptimizeForFileGrowth;
+    CFATHelper::ReleaseReservedMap();
+    if (bGrowth) {
+        AppLogNotice(L"  eFDP_OptimizeForFileGrowth policy, trying to allocate %d bytes to hold the reserved FAT map...",
+                     (pVol->m_dwClusterCount / 8 + 1) * 2);
+        CFATHelper::AllocateReservedMap(pVol);
+    }
+    m_dwMode = eFDM_Defragment;
+    m_bAbort = FALSE;
+    m_pVolume = pVol;
+    CFATHelper::EnumFATFS(pVol, pszFolder, pszName, this, TRUE);
+    m_dwMode = eFDM_Idle;
+    m_pItemSink = NULL;
+    if (!m_bForceFlush_WB_FAT_Cache && pVol->m_bFATCached && pVol->m_bFATWriteBack)
+        CFATHelper::FlushFATCache(pVol);
+    CFATHelper::CleanupAfterDefragmentation();
+    if (m_bRestartNeeded)
+        AppLogNotice(L"  The device needs to be rebooted");
+    AppLogTrace(L"CFATDefrag::DefragmentFile()");
+    return TRUE;
+}
