@@ -1,0 +1,466 @@
+#include "Dlg_ChooseVolume.h"
+
+#include "AppHelpers.h"
+#include "AppLog.h"
+#include "Cfg.h"
+#include "Dsk.h"
+#include "FSUtil.h"
+#include "ModuleDlgFrame.h"
+#include "ProgramStart.h"
+#include "ScreenMetrics.h"
+#include "StorageDlgsRes.h"
+#include "SystemError.h"
+
+namespace {
+
+// Filled on the first initialisation of the class: portrait, landscape, square.
+DLGLAYOUTITEM g_layPortrait[5], g_layLandscape[5], g_laySquare[5];
+DWORD g_dwTablesFilled = 0;
+
+const COLORREF kSystemColor = 0xFF000000;
+
+// Who the mode offers: the three exclusion switches, the RAM row, several.
+struct ModeFilter {
+    BOOL bSkipFileStores, bSkipNetwork, bSkipOther, bRamFirst, bSeveral;
+};
+
+ModeFilter FilterOf(DWORD dwMode)
+{
+    switch (dwMode) {
+    case 1:
+    case 2:
+        return {FALSE, TRUE, FALSE, FALSE, TRUE};
+    case 3:
+    case 7:
+    case 8:
+        return {TRUE, TRUE, TRUE, FALSE, TRUE};
+    case 4:
+        return {FALSE, TRUE, TRUE, FALSE, FALSE};
+    case 5:
+        return {FALSE, FALSE, TRUE, FALSE, TRUE};
+    case 6:
+        return {FALSE, FALSE, FALSE, TRUE, FALSE};
+    default:
+        // No caller uses another mode: volumes with a raw device, one at a time.
+        return {TRUE, TRUE, TRUE, FALSE, FALSE};
+    }
+}
+
+const DWORD kNoVolume = (DWORD)-1;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlg_ChooseVolume, CDialog)
+    ON_WM_PAINT()
+    ON_WM_TIMER()
+    ON_WM_SIZE()
+    ON_WM_HELPINFO()
+    ON_WM_DESTROY()
+    ON_COMMAND(IDM_VOLUME_REFRESH, OnRefresh)
+    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
+    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+    ON_NOTIFY(NM_CLICK, IDC_CV_LIST, OnListClick)
+    ON_NOTIFY(NM_SETFOCUS, IDC_CV_LIST, OnListSetFocus)
+    ON_NOTIFY(LVN_ITEMCHANGED, IDC_CV_LIST, OnListItemChanged)
+    ON_NOTIFY(NM_RCLICK, IDC_CV_LIST, OnListRClick)
+END_MESSAGE_MAP()
+
+CDlg_ChooseVolume::CDlg_ChooseVolume()
+    : CDialog(IDD_CHOOSE_VOLUME, NULL),
+      m_dwMode(0),
+      m_bMultipleChoice(FALSE),
+      m_bValidChoice(FALSE),
+      m_nTimer(0),
+      m_bFirstPaint(FALSE)
+{
+}
+
+CDlg_ChooseVolume::~CDlg_ChooseVolume() {}
+
+void CDlg_ChooseVolume::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_CV_USAGE, m_barUsage);
+    DDX_Control(pDX, IDC_HDR_CANCEL, m_btnCancel);
+    DDX_Control(pDX, IDC_HDR_BACK, m_btnBack);
+    DDX_Control(pDX, IDC_HDR_NEXT, m_btnNext);
+    DDX_Control(pDX, IDC_CV_LIST, m_lstVolumes);
+}
+
+void CDlg_ChooseVolume::GetModeTexts(CString& strTitle, CString& strSubtitle, UINT& nIconLo, UINT& nIconHi) const
+{
+    static const struct {
+        UINT nTitle, nSubtitle, nIconLo, nIconHi;
+    } kModes[] = {
+        {0, 0, 1021, 1020},
+        {IDS_CV_DEFRAG_TITLE, IDS_CV_DEFRAG_SUBTITLE, 897, 898},
+        {IDS_CV_FRAG_TITLE, IDS_CV_FRAG_SUBTITLE, 894, 893},
+        {IDS_CV_SLACK_TITLE, IDS_CV_SLACK_SUBTITLE, 967, 966},
+        {IDS_CV_FORMAT_TITLE, IDS_CV_FORMAT_SUBTITLE, 884, 881},
+        {IDS_CV_CARDINFO_TITLE, IDS_CV_CARDINFO_SUBTITLE, 1032, 1031},
+        {IDS_CV_BENCH_TITLE, IDS_CV_BENCH_SUBTITLE, 1048, 1047},
+        {IDS_CV_BADSECT_TITLE, IDS_CV_BADSECT_SUBTITLE, 1069, 1068},
+        {IDS_CV_SCANDISK_TITLE, IDS_CV_SCANDISK_SUBTITLE, 1089, 1090},
+    };
+    int i = (m_dwMode >= 1 && m_dwMode <= 8) ? (int)m_dwMode : 0;
+    strTitle = kModes[i].nTitle ? LoadResString(kModes[i].nTitle) : CString();
+    strSubtitle = kModes[i].nSubtitle ? LoadResString(kModes[i].nSubtitle) : CString();
+    nIconLo = kModes[i].nIconLo;
+    nIconHi = kModes[i].nIconHi;
+}
+
+BOOL CDlg_ChooseVolume::OnInitDialog()
+{
+    AppLogTrace(L"CDlg_ChooseVolume::OnInitDialog()...");
+    CDialog::OnInitDialog();
+    if (!(g_dwTablesFilled & 1)) {
+        DLGLAYOUTITEM p[] = {
+            {IDC_CV_USAGE, 2, 106, 116, 10, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 2, 119, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 41, 119, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 80, 119, 38, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {0},
+        };
+        memcpy(g_layPortrait, p, sizeof p);
+        g_dwTablesFilled |= 1;
+    }
+    if (!(g_dwTablesFilled & 2)) {
+        DLGLAYOUTITEM l[] = {
+            {IDC_CV_USAGE, 2, 66, 156, 10, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 2, 79, 52, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 54, 79, 52, 13, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 106, 79, 52, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {0},
+        };
+        memcpy(g_layLandscape, l, sizeof l);
+        g_dwTablesFilled |= 2;
+    }
+    if (!(g_dwTablesFilled & 4)) {
+        DLGLAYOUTITEM s[] = {
+            {IDC_CV_USAGE, 2, 66, 116, 10, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 2, 79, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 41, 79, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 80, 79, 38, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {0},
+        };
+        memcpy(g_laySquare, s, sizeof s);
+        g_dwTablesFilled |= 4;
+    }
+    CString strTitle, strSubtitle;
+    UINT nIconLo = 0, nIconHi = 0;
+    GetModeTexts(strTitle, strSubtitle, nIconLo, nIconHi);
+    m_layout.Init(this, MODULE_LAYOUT_FLAGS, nIconLo, nIconHi, g_layPortrait, g_layLandscape, NULL, NULL, g_laySquare);
+
+    m_barUsage.SetRange32(0, 100);
+    m_barUsage.SendMessage(PBM_SETBARCOLOR, 0, (LPARAM)CLR_DEFAULT);
+    m_barUsage.SendMessage(PBM_SETBKCOLOR, 0, (LPARAM)CLR_DEFAULT);
+    m_barUsage.SetWindowText(LoadResString(IDS_CV_CHOOSE_HINT));
+    m_barUsage.SetPos(0);
+
+    int nIcon = IsHiResScreen() ? 32 : 16;
+    m_imlVolumes.Create(nIcon, nIcon, ILC_COLOR32 | ILC_MASK, 4, 0);
+    static const UINT kIcons[4][2] = {{847, 1021}, {848, 849}, {852, 850}, {1050, 1051}};
+    for (const auto& pair : kIcons) {
+        UINT nID = IsHiResScreen() ? pair[1] : pair[0];
+        HICON h = (HICON)LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nID), IMAGE_ICON, nIcon, nIcon, 0);
+        if (!h)
+            h = LoadIconW(NULL, IDI_APPLICATION);
+        m_imlVolumes.Add(h);
+    }
+    m_lstVolumes.SetImageList(&m_imlVolumes, LVSIL_SMALL);
+
+    m_btnBack.EnableWindow(FALSE);
+    m_btnNext.EnableWindow(FALSE);
+    m_lstVolumes.SetExtendedStyle(m_lstVolumes.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    m_btnCancel.SetFocus();
+    AppLogTrace(L"CDlg_ChooseVolume::OnInitDialog()");
+    return FALSE;
+}
+
+void CDlg_ChooseVolume::OnPaint()
+{
+    if (!m_bFirstPaint) {
+        m_bFirstPaint = TRUE;
+        m_nTimer = SetTimer(IDT_CHOOSE_VOLUME_START, 250);
+    }
+    CString strTitle, strSubtitle;
+    UINT nIconLo, nIconHi;
+    GetModeTexts(strTitle, strSubtitle, nIconLo, nIconHi);
+    ModuleDlg::PaintTitle(this, m_layout, strTitle, strSubtitle, FALSE);
+}
+
+void CDlg_ChooseVolume::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == IDT_CHOOSE_VOLUME_START && m_nTimer != 0) {
+        KillTimer(IDT_CHOOSE_VOLUME_START);
+        m_nTimer = 0;
+        RefreshList(TRUE);
+    }
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CDlg_ChooseVolume::OnSize(UINT nType, int cx, int cy)
+{
+    m_layout.OnSize(nType);
+    CDialog::OnSize(nType, cx, cy);
+}
+
+BOOL CDlg_ChooseVolume::OnHelpInfo(HELPINFO*)
+{
+    CString strPath = GetProgramFolder() + L"\\Help\\html_cho.htm";
+    if (CFSUtil::FileExists(strPath)) {
+        CString strArgs;
+        strArgs.Format(L"file:%s", (LPCWSTR)strPath);
+        CSystem::ExecFile(L"peghelp.exe", strArgs, FALSE, FALSE, m_hWnd);
+    }
+    return TRUE;
+}
+
+void CDlg_ChooseVolume::OnDestroy()
+{
+    if (m_nTimer) {
+        KillTimer(IDT_CHOOSE_VOLUME_START);
+        m_nTimer = 0;
+    }
+    CDialog::OnDestroy();
+    m_layout.Destroy();
+}
+
+void CDlg_ChooseVolume::OnRefresh()
+{
+    RefreshList(TRUE);
+}
+
+void CDlg_ChooseVolume::RefreshList(BOOL bReread)
+{
+    AppLogTrace(L"CDlg_ChooseVolume::RefreshList()...");
+    if (bReread) {
+        BeginWaitCursor();
+        CDsk::Refresh();
+        CFSUtil::Refresh();
+        EndWaitCursor();
+    }
+    FillList();
+    UpdateNext();
+    AppLogTrace(L"CDlg_ChooseVolume::RefreshList()");
+}
+
+void CDlg_ChooseVolume::FillList()
+{
+    ModeFilter f = FilterOf(m_dwMode);
+    m_lstVolumes.DeleteAllItems();
+    CHeaderCtrl* pHeader = m_lstVolumes.GetHeaderCtrl();
+    int nColumns = pHeader ? pHeader->GetItemCount() : 0;
+    for (int i = 0; i < nColumns; ++i)
+        m_lstVolumes.DeleteColumn(0);
+    m_lstVolumes.InsertColumn(0, LoadResString(IDS_COL_NAME), LVCFMT_LEFT, 1);
+    m_lstVolumes.InsertColumn(1, LoadResString(IDS_COL_TYPE), LVCFMT_LEFT, 1);
+    m_lstVolumes.InsertColumn(2, LoadResString(IDS_COL_SIZE), LVCFMT_RIGHT, 1);
+    m_lstVolumes.InsertColumn(3, LoadResString(IDS_COL_USED), LVCFMT_RIGHT, 1);
+
+    DWORD dwExStyle = m_lstVolumes.GetExtendedStyle();
+    if (f.bSeveral)
+        dwExStyle |= LVS_EX_CHECKBOXES;
+    else
+        dwExStyle &= ~LVS_EX_CHECKBOXES;
+    m_lstVolumes.SetExtendedStyle(dwExStyle);
+    m_bMultipleChoice = f.bSeveral;
+
+    int nRow = 0;
+    if (f.bRamFirst) {
+        STORE_INFORMATION si = {};
+        GetStoreInformation(&si);
+        double dUsed = si.dwStoreSize ? (double)(si.dwStoreSize - si.dwFreeSize) * 100.0 / si.dwStoreSize : 0.0;
+        CString strUsed;
+        strUsed.Format(L"%.2f%%", dUsed);
+        int n = m_lstVolumes.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, nRow++, LoadResString(IDS_RAM), 0, 0, 3,
+                                        (LPARAM)kNoVolume);
+        m_lstVolumes.SetItemText(n, 1, LoadResString(IDS_RAM));
+        m_lstVolumes.SetItemText(n, 2, FormatByteSize(si.dwStoreSize, FALSE, TRUE, FALSE));
+        m_lstVolumes.SetItemText(n, 3, strUsed);
+    }
+    for (int i = 0; i < CFSUtil::GetVolumeCount(); ++i) {
+        FATINFO* fi = CFSUtil::GetVolumeFI(i);
+        if (!fi)
+            continue;
+        int nImage = 0;
+        if (fi->m_nRawIndex == -1) {
+            if (fi->m_bFileStore) {
+                if (f.bSkipFileStores)
+                    continue;
+                nImage = 1;
+            } else if (fi->m_bNetwork) {
+                if (f.bSkipNetwork)
+                    continue;
+                nImage = 2;
+            } else {
+                if (f.bSkipOther)
+                    continue;
+                nImage = 1;
+            }
+        }
+        int n = m_lstVolumes.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, nRow++,
+                                        fi->m_pszMountName ? fi->m_pszMountName : L"", 0, 0, nImage, (LPARAM)i);
+        m_lstVolumes.SetItemText(n, 1, fi->m_pszFATType ? fi->m_pszFATType : L"");
+        m_lstVolumes.SetItemText(n, 2, fi->m_pszTotalSize ? fi->m_pszTotalSize : L"");
+        m_lstVolumes.SetItemText(n, 3, fi->m_pszUsedShare ? fi->m_pszUsedShare : L"");
+    }
+    for (int c = 0; c < 4; ++c)
+        m_lstVolumes.SetColumnWidth(c, LVSCW_AUTOSIZE_USEHEADER);
+    m_bValidChoice = FALSE;
+}
+
+void CDlg_ChooseVolume::UpdateNext()
+{
+    BOOL bValid = FALSE;
+    int nCount = m_lstVolumes.GetItemCount();
+    if (m_bMultipleChoice) {
+        for (int i = 0; i < nCount && !bValid; ++i)
+            bValid = m_lstVolumes.GetCheck(i) == 1;
+    } else {
+        bValid = nCount > 0 && m_lstVolumes.GetNextItem(-1, LVNI_SELECTED) != -1;
+    }
+    m_bValidChoice = bValid;
+    m_btnNext.EnableWindow(bValid);
+}
+
+void CDlg_ChooseVolume::ShowUsage(int nItem)
+{
+    if (nItem < 0) {
+        m_barUsage.SendMessage(PBM_SETBARCOLOR, 0, (LPARAM)CLR_DEFAULT);
+        m_barUsage.SendMessage(PBM_SETBKCOLOR, 0, (LPARAM)CLR_DEFAULT);
+        m_barUsage.SetWindowText(LoadResString(IDS_CV_CHOOSE_HINT));
+        m_barUsage.SetPos(0);
+        return;
+    }
+    DWORD dwIndex = (DWORD)m_lstVolumes.GetItemData(nItem);
+    CString strText;
+    int nPos = 0;
+    BOOL bKnown = TRUE;
+    if (dwIndex == kNoVolume) {
+        STORE_INFORMATION si = {};
+        GetStoreInformation(&si);
+        double dFree = si.dwStoreSize ? (double)si.dwFreeSize * 100.0 / si.dwStoreSize : 0.0;
+        nPos = 100 - (int)dFree;
+        strText = LoadResString(IDS_CV_SIZE_FREE, (LPCWSTR)FormatByteSize(si.dwStoreSize, FALSE, TRUE, FALSE), dFree);
+    } else {
+        FATINFO* fi = CFSUtil::GetVolumeFI((int)dwIndex);
+        DSKINFO* di = fi && fi->m_nRawIndex != -1 ? GetCardDI(fi->m_nRawIndex) : NULL;
+        CString strSize;
+        if (di && di->m_qwSize != ~0ULL)
+            strSize = di->m_pszSizeText ? di->m_pszSizeText : L"";
+        else if (fi && fi->m_nRawIndex == -1 && fi->m_qwTotalBytes != ~0ULL)
+            strSize = fi->m_pszTotalSize ? fi->m_pszTotalSize : L"";
+        else
+            bKnown = FALSE;
+        if (bKnown) {
+            nPos = (int)fi->m_fUsedShare;
+            strText = LoadResString(IDS_CV_SIZE_FREE, (LPCWSTR)strSize, (double)fi->m_fFreeShare);
+        }
+    }
+    if (!bKnown) {
+        m_barUsage.SendMessage(PBM_SETBARCOLOR, 0, (LPARAM)0x0000FF);
+        m_barUsage.SendMessage(PBM_SETBKCOLOR, 0, (LPARAM)0x00FFFF);
+        m_barUsage.SetWindowText(LoadResString(IDS_CV_NO_DETAILS));
+        m_barUsage.SetPos(0);
+        return;
+    }
+    COLORREF crBar = 0x0000FF, crBk = 0x00FF00;
+    if (CCfg::PrgCtrl_Is_Gradient == 0) {
+        crBar = ShadeColor(crBar, 75);
+        crBk = ShadeColor(crBk, 75);
+    }
+    m_barUsage.SendMessage(PBM_SETBARCOLOR, 0, (LPARAM)crBar);
+    m_barUsage.SendMessage(PBM_SETBKCOLOR, 0, (LPARAM)crBk);
+    m_barUsage.SetWindowText(strText);
+    m_barUsage.SetPos(nPos);
+}
+
+void CDlg_ChooseVolume::OnListClick(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    NMITEMACTIVATE* pItem = reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
+    LVHITTESTINFO hit = {};
+    hit.pt = pItem->ptAction;
+    int nItem = m_lstVolumes.HitTest(&hit);
+    if (nItem >= 0 && !(hit.flags & LVHT_ONITEM))
+        nItem = -1;
+    ShowUsage(nItem);
+    UpdateNext();
+    *pResult = 0;
+}
+
+void CDlg_ChooseVolume::OnListSetFocus(NMHDR*, LRESULT* pResult)
+{
+    UpdateNext();
+    *pResult = 0;
+}
+
+void CDlg_ChooseVolume::OnListItemChanged(NMHDR*, LRESULT* pResult)
+{
+    UpdateNext();
+    *pResult = 0;
+}
+
+void CDlg_ChooseVolume::OnListRClick(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    // The tap-and-hold menus: the item menu over a row, the refresh menu elsewhere.
+    NMITEMACTIVATE* pItem = reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
+    UINT nMenu = pItem->iItem >= 0 ? IDR_CV_ITEM_MENU : IDR_CV_EMPTY_MENU;
+    HMENU hMenu = LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nMenu));
+    if (hMenu) {
+        POINT pt = pItem->ptAction;
+        ::ClientToScreen(m_lstVolumes.m_hWnd, &pt);
+        TrackPopupMenu(GetSubMenu(hMenu, 0), TPM_LEFTALIGN | TPM_TOPALIGN, pt.x, pt.y, 0, m_hWnd, NULL);
+        DestroyMenu(hMenu);
+    }
+    *pResult = 0;
+}
+
+void CDlg_ChooseVolume::OnNext()
+{
+    AppLogTrace(L"CDlg_ChooseVolume::OnNext()...");
+    m_arrSelectedVolumes.RemoveAll();
+    m_arrSelectedIndexes.clear();
+    int nCount = m_lstVolumes.GetItemCount();
+    std::vector<int> rows;
+    if (m_bMultipleChoice) {
+        for (int i = 0; i < nCount; ++i)
+            if (m_lstVolumes.GetCheck(i) == 1)
+                rows.push_back(i);
+    } else {
+        int nSel = m_lstVolumes.GetNextItem(-1, LVNI_SELECTED);
+        if (nCount == 0 || nSel < 0) {
+            AppLogTrace(L"CDlg_ChooseVolume::OnNext()");
+            return;
+        }
+        rows.push_back(nSel);
+    }
+    for (int nRow : rows) {
+        DWORD dwIndex = (DWORD)m_lstVolumes.GetItemData(nRow);
+        CString strName = L"\\";
+        if (dwIndex != kNoVolume) {
+            FATINFO* fi = CFSUtil::GetVolumeFI((int)dwIndex);
+            strName = fi && fi->m_pszMountName ? fi->m_pszMountName : L"";
+        }
+        AppLogNotice(L"  Chosen volume '%s'", (LPCWSTR)strName);
+        m_arrSelectedVolumes.Add(strName);
+        m_arrSelectedIndexes.push_back(dwIndex);
+    }
+    AppLogTrace(L"CDlg_ChooseVolume::OnNext()");
+    EndDialog(MODULE_END_NEXT);
+}
+
+void CDlg_ChooseVolume::OnCancelButton()
+{
+    EndDialog(IDCANCEL);
+}
+
+BOOL CDlg_ChooseVolume::GetSelectedVolumes(CStringArray& arrVolumes)
+{
+    if (!m_bValidChoice)
+        return FALSE;
+    arrVolumes.RemoveAll();
+    for (int i = 0; i < m_arrSelectedVolumes.GetSize(); ++i)
+        arrVolumes.Add(m_arrSelectedVolumes[i]);
+    return TRUE;
+}

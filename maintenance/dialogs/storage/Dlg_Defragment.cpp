@@ -1,0 +1,755 @@
+#include "Dlg_Defragment.h"
+
+#include "AppHelpers.h"
+#include "AppLog.h"
+#include "Cfg.h"
+#include "Dsk.h"
+#include "FSUtil.h"
+#include "ModuleDlgFrame.h"
+#include "MsgBox.h"
+#include "ProgramStart.h"
+#include "ScreenMetrics.h"
+
+namespace {
+
+DLGLAYOUTITEM g_layPortrait[9], g_layLandscape[9], g_laySquare[9];
+DWORD g_dwTablesFilled = 0;
+
+DWORD Percent(DWORD dwPos, DWORD dwTotal)
+{
+    if (dwTotal == 0)
+        return 0;
+    ULONGLONG q = (ULONGLONG)dwPos * 100 / dwTotal;
+    return q > 100 ? 100 : (DWORD)q;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlg_Defragment, CDialog)
+    ON_WM_PAINT()
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_WM_SIZE()
+    ON_BN_CLICKED(IDC_DEFRAG_START, OnStartStop)
+    ON_BN_CLICKED(IDC_HDR_BACK, OnBack)
+    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
+    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+END_MESSAGE_MAP()
+
+void CDlg_Defragment::ClearStats(DEFRAGSTATS& st)
+{
+    DWORD* p = reinterpret_cast<DWORD*>(&st);
+    for (size_t i = 0; i < sizeof st / sizeof(DWORD); ++i)
+        p[i] = (DWORD)-1;
+    st.m_fTotalFragmentation = st.m_fFileFragmentation = st.m_fFolderFragmentation = -1.0f;
+}
+
+CDlg_Defragment::CDlg_Defragment()
+    : CDialog(IDD_DEFRAGMENT, NULL),
+      m_bUnattended(FALSE),
+      m_bInSafeMode(FALSE),
+      m_pfnSafeModeRestart(NULL),
+      m_bInCallback(FALSE),
+      m_nScreenMode(0),
+      m_nTimer(0),
+      m_bVolumeOpened(FALSE),
+      m_bDefragmenting(FALSE),
+      m_bChecking(FALSE),
+      m_dwMainBarTick(0),
+      m_dwExtBarTick(0),
+      m_dwExtTextTick(0),
+      m_dwMainTextTick(0),
+      m_dwLastPos(0),
+      m_bVolumeModified(FALSE),
+      m_bFirstPaint(FALSE),
+      m_bRelayoutPending(FALSE),
+      m_bUnattendedJobDone(FALSE)
+{
+    ClearStats(m_statsBefore);
+    ClearStats(m_statsAfter);
+}
+
+CDlg_Defragment::~CDlg_Defragment()
+{
+    m_ScanDisk.SetSink(NULL);
+    m_FATDefrag.SetNotify(NULL);
+}
+
+void CDlg_Defragment::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_DEFRAG_START, m_btnStart);
+    DDX_Control(pDX, IDC_HDR_NEXT, m_btnNext);
+    DDX_Control(pDX, IDC_HDR_CANCEL, m_btnCancel);
+    DDX_Control(pDX, IDC_HDR_BACK, m_btnBack);
+    DDX_Control(pDX, IDC_DEFRAG_MAP, m_ctlMap);
+    DDX_Control(pDX, IDC_DEFRAG_EXT_BAR, m_barExtended);
+    DDX_Control(pDX, IDC_DEFRAG_MAIN_BAR, m_barMain);
+    DDX_Text(pDX, IDC_DEFRAG_MAIN_STATUS, m_strMainStatus);
+    DDX_Text(pDX, IDC_DEFRAG_EXT_STATUS, m_strExtStatus);
+}
+
+BOOL CDlg_Defragment::OnInitDialog()
+{
+    AppLogTrace(L"CDlg_Defragment::OnInitDialog()...");
+    CDialog::OnInitDialog();
+    if (!(g_dwTablesFilled & 1)) {
+        DLGLAYOUTITEM p[] = {
+            {IDC_DEFRAG_MAIN_BAR, 2, 25, 116, 8, 0, NULL, 0},
+            {IDC_DEFRAG_EXT_STATUS, 2, 35, 116, 8, 0, NULL, 0},
+            {IDC_DEFRAG_EXT_BAR, 2, 44, 116, 8, 0, NULL, 0},
+            {IDC_DEFRAG_MAP, 2, 54, 116, 48, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 2, 119, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 41, 119, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 80, 119, 38, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {IDC_DEFRAG_START, 2, 104, 116, 13, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+            {0},
+        };
+        memcpy(g_layPortrait, p, sizeof p);
+        g_dwTablesFilled |= 1;
+    }
+    if (!(g_dwTablesFilled & 2)) {
+        DLGLAYOUTITEM l[] = {
+            {IDC_DEFRAG_MAIN_BAR, 2, 25, 156, 7, 0, NULL, 0},
+            {IDC_DEFRAG_EXT_STATUS, 2, 33, 156, 8, 0, NULL, 0},
+            {IDC_DEFRAG_EXT_BAR, 2, 42, 156, 7, 0, NULL, 0},
+            {IDC_DEFRAG_MAP, 2, 51, 156, 26, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 2, 79, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 41, 79, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 119, 79, 39, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {IDC_DEFRAG_START, 80, 79, 38, 13, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+            {0},
+        };
+        memcpy(g_layLandscape, l, sizeof l);
+        g_dwTablesFilled |= 2;
+    }
+    if (!(g_dwTablesFilled & 4)) {
+        DLGLAYOUTITEM s[] = {
+            {IDC_DEFRAG_MAIN_BAR, 2, 25, 116, 7, 0, NULL, 0},
+            {IDC_DEFRAG_EXT_STATUS, 2, 33, 116, 8, 0, NULL, 0},
+            {IDC_DEFRAG_EXT_BAR, 2, 42, 116, 7, 0, NULL, 0},
+            {IDC_DEFRAG_MAP, 2, 51, 116, 26, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 2, 79, 28, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 31, 79, 28, 13, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 90, 79, 28, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {IDC_DEFRAG_START, 60, 79, 29, 13, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+            {0},
+        };
+        memcpy(g_laySquare, s, sizeof s);
+        g_dwTablesFilled |= 4;
+    }
+    m_layout.Init(this, MODULE_LAYOUT_FLAGS, 897, 898, g_layPortrait, g_layLandscape, NULL, NULL, g_laySquare);
+    m_nScreenMode = GetScreenMode();
+    m_dwMainBarTick = m_dwExtBarTick = m_dwExtTextTick = m_dwMainTextTick = 0;
+    m_bVolumeOpened = FALSE;
+    ModuleDlg::EnableHeaderButtons(this, FALSE);
+    m_btnStart.EnableWindow(FALSE);
+    m_arrErrors.RemoveAll();
+    m_barMain.SetRange32(0, 100);
+    m_barExtended.SetRange32(0, 100);
+    SetReady();
+    m_btnCancel.SetFocus();
+    AppLogTrace(L"CDlg_Defragment::OnInitDialog()");
+    return FALSE;
+}
+
+void CDlg_Defragment::Repaint()
+{
+    m_bInCallback = FALSE;
+    ModuleDlg::Repaint(this);
+}
+
+void CDlg_Defragment::SetReady()
+{
+    m_barMain.SetPos(0);
+    m_barExtended.SetPos(0);
+    m_strMainStatus = LoadResString(IDS_DF_READY);
+    m_strExtStatus.Empty();
+    m_btnStart.SetWindowText(LoadResString(IDS_DF_START_CAPTION, (LPCWSTR)m_strVolume));
+    TransferTexts();
+    m_bDefragmenting = FALSE;
+    m_bChecking = FALSE;
+    ModuleDlg::EnableHeaderButtons(this, TRUE);
+    m_btnStart.EnableWindow(TRUE);
+    m_barMain.Invalidate();
+    m_barExtended.Invalidate();
+    Repaint();
+}
+
+void CDlg_Defragment::TransferTexts()
+{
+    if (m_hWnd)
+        UpdateData(FALSE);
+}
+
+void CDlg_Defragment::OnPaint()
+{
+    if (!m_bFirstPaint) {
+        m_bFirstPaint = TRUE;
+        m_nTimer = SetTimer(IDT_DEFRAG_PREPARE, 100);
+    }
+    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_DF_TITLE),
+                          LoadResString(IDS_DF_SUBTITLE, (LPCWSTR)m_strVolume), m_bInCallback);
+}
+
+void CDlg_Defragment::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == IDT_DEFRAG_PREPARE && m_nTimer != 0) {
+        KillTimer(IDT_DEFRAG_PREPARE);
+        m_nTimer = 0;
+        if (IsJobRunning()) {
+            // Measuring and redrawing now would pull the volume out from under
+            // the job: the map is rebuilt when the job has returned.
+            m_bRelayoutPending = TRUE;
+        } else {
+            Prepare();
+            if (m_bUnattended && !m_bUnattendedJobDone && m_bVolumeOpened && m_hWnd) {
+                m_bUnattendedJobDone = TRUE;
+                RunJob();
+            }
+        }
+    }
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CDlg_Defragment::OnSize(UINT nType, int cx, int cy)
+{
+    m_layout.OnSize(nType);
+    CDialog::OnSize(nType, cx, cy);
+    if (!m_layout.m_dwApplied)
+        return;
+    int nMode = GetScreenMode();
+    if (nMode == m_nScreenMode)
+        return;
+    m_nScreenMode = nMode;
+    if (IsJobRunning()) {
+        m_bRelayoutPending = TRUE;
+        return;
+    }
+    m_ctlMap.ReleaseBuffers();
+    m_nTimer = SetTimer(IDT_DEFRAG_PREPARE, 500);
+}
+
+void CDlg_Defragment::OnDestroy()
+{
+    if (m_nTimer) {
+        KillTimer(IDT_DEFRAG_PREPARE);
+        m_nTimer = 0;
+    }
+    if (m_bVolumeOpened)
+        CFATHelper::FATClose(&m_vol);
+    CFATHelper::SetNotify(NULL);
+    m_bVolumeOpened = FALSE;
+    CDialog::OnDestroy();
+    m_layout.Destroy();
+}
+
+void CDlg_Defragment::OnNext()
+{
+    if (!IsJobRunning())
+        EndDialog(MODULE_END_NEXT);
+}
+
+void CDlg_Defragment::OnBack()
+{
+    if (!IsJobRunning())
+        EndDialog(MODULE_END_BACK);
+}
+
+void CDlg_Defragment::OnCancelButton()
+{
+    if (!IsJobRunning())
+        EndDialog(IDCANCEL);
+}
+
+void CDlg_Defragment::Prepare()
+{
+    AppLogTrace(L"CDlg_Defragment::Prepare()...");
+    BeginWaitCursor();
+    ModuleDlg::EnableHeaderButtons(this, FALSE);
+    m_btnStart.EnableWindow(FALSE);
+    if (!m_bVolumeOpened) {
+        CFATHelper::SetNotify(static_cast<IFSNotify*>(this));
+        DSKINFO* pDI = CFSUtil::GetVolumeDI(m_strVolume);
+        if (pDI && pDI->m_pszDeviceName)
+            m_bVolumeOpened = CFATHelper::FATInit(&m_vol, pDI->m_pszDeviceName);
+        else
+            AppLogWarn(L"  No raw device for volume '%s'", (LPCWSTR)m_strVolume);
+        if (!m_bVolumeOpened)
+            CFATHelper::SetNotify(NULL);
+    }
+    m_ctlMap.InitGrid();
+    if (m_bVolumeOpened) {
+        m_ctlMap.SetForwardNotify(static_cast<IFSNotify*>(this));
+        m_FATGfx.CreateFATMap(&m_vol, m_ctlMap.GetCellCount());
+        m_ctlMap.AttachMap(&m_FATGfx);
+        m_ctlMap.SetUnavailable(FALSE);
+        m_ctlMap.ShowMap();
+        m_FATGfx.InitMap();
+        m_ctlMap.InvalidateMap();
+        PumpMessages();
+        m_FATGfx.RebuildFileMap();
+        m_ctlMap.RedrawMap();
+        m_ctlMap.InvalidateMap();
+        PumpMessages();
+        EndWaitCursor();
+        m_FATDefrag.CheckFragmentation(&m_vol, NULL);
+        m_statsBefore = m_FATDefrag.m_stats;
+        SetReady();
+    } else {
+        EndWaitCursor();
+        m_ctlMap.SetUnavailable(TRUE);
+        m_ctlMap.InvalidateMap();
+        ModuleDlg::EnableHeaderButtons(this, TRUE);
+        if (m_bUnattended) {
+            AppLogWarn(L"  Volume '%s' cannot be opened, unattended run ends", (LPCWSTR)m_strVolume);
+            AppLogTrace(L"CDlg_Defragment::Prepare()");
+            EndDialog(IDCANCEL);
+            return;
+        }
+        MsgBoxWarning(LoadResString(IDS_DF_NO_RAW, (LPCWSTR)m_strVolume), L"", LoadResString(IDS_DF_NO_RAW_SUBTITLE),
+                      3);
+        m_strMainStatus = LoadResString(IDS_DF_READY);
+        m_btnStart.SetWindowText(LoadResString(IDS_DF_START_CAPTION, (LPCWSTR)m_strVolume));
+        TransferTexts();
+        m_btnStart.EnableWindow(FALSE);
+        Repaint();
+    }
+    PumpMessages();
+    AppLogTrace(L"CDlg_Defragment::Prepare()");
+}
+
+void CDlg_Defragment::OnStartStop()
+{
+    if (IsJobRunning())
+        StopJob();
+    else
+        RunJob();
+}
+
+void CDlg_Defragment::RunJob()
+{
+    AppLogTrace(L"CDlg_Defragment::RunJob()...");
+    if (!m_bVolumeOpened) {
+        AppLogTrace(L"CDlg_Defragment::RunJob()");
+        return;
+    }
+    int nAnswer = IDYES;
+    if (!m_bUnattended) {
+        if (CCfg::UseSafeMode && !m_bInSafeMode && m_pfnSafeModeRestart) {
+            if (MsgBoxConfirmWarning(LoadResString(IDS_DF_SAFEMODE_Q), LoadResString(IDS_DF_SAFEMODE_TITLE),
+                                     LoadResString(IDS_DF_SAFEMODE_SUBTITLE), 0) == IDYES)
+                m_pfnSafeModeRestart();
+        }
+        nAnswer = MsgBoxConfirmWarning(LoadResString(IDS_DF_CONFIRM, (LPCWSTR)GetProductName(), (LPCWSTR)m_strVolume),
+                                       LoadResString(IDS_DF_CONFIRM_TITLE), LoadResString(IDS_DF_CONFIRM_SUBTITLE), 0);
+    }
+    Repaint();
+    if (nAnswer != IDYES) {
+        AppLogTrace(L"CDlg_Defragment::RunJob()");
+        return;
+    }
+    m_btnStart.SetWindowText(LoadResString(IDS_DF_STOP_CAPTION));
+    ModuleDlg::EnableHeaderButtons(this, FALSE);
+    m_bChecking = TRUE;
+    SetMainText(LoadResString(IDS_DF_CHECKING, (LPCWSTR)m_strVolume));
+
+    // The check before moving anything never repairs: every question is answered No.
+    m_ScanDisk.m_bVerifyOnly = TRUE;
+    m_ScanDisk.m_bAbortOnFirstError = TRUE;
+    m_ScanDisk.m_bAutoFix = FALSE;
+    m_ScanDisk.m_bDiscardLostClusters = TRUE;
+    m_ScanDisk.m_bVerboseErrors = FALSE;
+    m_ScanDisk.m_bDumpLostInvalid = FALSE;
+    m_ScanDisk.m_bVerboseUI = FALSE;
+    m_ScanDisk.SetSink(static_cast<IScanDiskEvents*>(this));
+    m_ScanDisk.ScanVolume(&m_vol);
+    m_ScanDisk.SetSink(NULL);
+    m_bChecking = FALSE;
+
+    DWORD dwResult = m_ScanDisk.GetResult();
+    BOOL bEnd = FALSE;
+    if (dwResult & 0x7) {
+        BOOL bStopped = (dwResult & 0x6) != 0;
+        SetReady();
+        if (bStopped)
+            AppLogNotice(L"  Check of '%s' stopped, nothing defragmented", (LPCWSTR)m_strVolume);
+        else
+            AppLogWarn(L"  Errors found on '%s', nothing defragmented", (LPCWSTR)m_strVolume);
+        if (m_bUnattended) {
+            // Nobody is there to leave the dialog: end it, so a run over
+            // several volumes goes on.
+            AppLogNotice(L"  Unattended run ends without defragmentation");
+            bEnd = TRUE;
+        } else if (!bStopped) {
+            MsgBoxError(LoadResString(IDS_DF_ERRORS, (LPCWSTR)m_strVolume), LoadResString(IDS_DF_ERRORS_TITLE),
+                        LoadResString(IDS_DF_ERRORS_SUBTITLE), 0);
+        }
+        Repaint();
+    } else {
+        m_bDefragmenting = TRUE;
+        m_FATDefrag.SetNotify(static_cast<IFSNotify*>(this));
+        m_FATDefrag.DefragmentVolume(&m_vol);
+        m_FATDefrag.SetNotify(NULL);
+        m_statsBefore = m_FATDefrag.m_statsBefore;
+        m_statsAfter = m_FATDefrag.m_statsAfter;
+        m_bDefragmenting = FALSE;
+        SetReady();
+        if (!m_bUnattended)
+            MsgBoxNotice(LoadResString(IDS_DF_FINISHED, (LPCWSTR)m_strVolume), LoadResString(IDS_DF_FINISHED_TITLE),
+                         LoadResString(IDS_DF_FINISHED_SUBTITLE), 2);
+        Repaint();
+        m_bVolumeModified = m_FATDefrag.IsRestartNeeded();
+        if (m_bUnattended) {
+            AppLogTrace(L"CDlg_Defragment::RunJob()");
+            EndDialog(IDOK);
+            return;
+        }
+    }
+    if (bEnd) {
+        AppLogTrace(L"CDlg_Defragment::RunJob()");
+        EndDialog(IDCANCEL);
+        return;
+    }
+    if (m_bRelayoutPending && m_hWnd) {
+        m_bRelayoutPending = FALSE;
+        m_ctlMap.ReleaseBuffers();
+        m_nTimer = SetTimer(IDT_DEFRAG_PREPARE, 500);
+    }
+    AppLogTrace(L"CDlg_Defragment::RunJob()");
+}
+
+void CDlg_Defragment::StopJob()
+{
+    AppLogTrace(L"CDlg_Defragment::StopJob()...");
+    if (m_bDefragmenting)
+        m_FATDefrag.SetAbort();
+    if (m_bChecking)
+        m_ScanDisk.UserAbort();
+    if (!m_bUnattended)
+        MsgBoxWarning(LoadResString(IDS_DF_STOP_WARNING), LoadResString(IDS_DF_STOP_WARNING_TITLE),
+                      LoadResString(IDS_DF_STOP_WARNING_SUBTITLE), 1);
+    m_btnStart.EnableWindow(FALSE);
+    Repaint();
+    AppLogTrace(L"CDlg_Defragment::StopJob()");
+}
+
+void CDlg_Defragment::UpdateMainBar(DWORD dwPos, DWORD dwTotal, DWORD dwCode, DWORD dwForceCode, BOOL* pbUpdated)
+{
+    if (pbUpdated)
+        *pbUpdated = FALSE;
+    DWORD dwNow = GetTickCount();
+    if (dwNow - m_dwMainBarTick < 100 && dwCode != dwForceCode)
+        return;
+    DWORD dwPercent = Percent(dwPos, dwTotal);
+    if ((int)dwPercent != m_barMain.GetPos() || dwCode == dwForceCode) {
+        m_barMain.SetPos((int)dwPercent);
+        m_barMain.UpdateWindow();
+    }
+    if (pbUpdated)
+        *pbUpdated = TRUE;
+    m_dwMainBarTick = dwNow;
+    PumpMessages();
+}
+
+void CDlg_Defragment::UpdateExtBar(DWORD dwPos, DWORD dwTotal, DWORD dwCode, DWORD dwForceCode, BOOL* pbUpdated)
+{
+    if (pbUpdated)
+        *pbUpdated = FALSE;
+    DWORD dwNow = GetTickCount();
+    if (dwNow - m_dwExtBarTick < 100 && dwCode != dwForceCode)
+        return;
+    DWORD dwPercent = Percent(dwPos, dwTotal);
+    if ((int)dwPercent != m_barExtended.GetPos() || dwCode == dwForceCode) {
+        m_barExtended.SetPos((int)dwPercent);
+        m_barExtended.UpdateWindow();
+    }
+    m_barMain.UpdateWindow();
+    if (pbUpdated)
+        *pbUpdated = TRUE;
+    m_dwExtBarTick = dwNow;
+    PumpMessages();
+}
+
+void CDlg_Defragment::SetMainText(LPCWSTR pszText)
+{
+    DWORD dwNow = GetTickCount();
+    if (dwNow - m_dwMainTextTick <= 50)
+        return;
+    m_dwMainTextTick = dwNow;
+    m_strMainStatus = pszText;
+    TransferTexts();
+    PumpMessages();
+}
+
+void CDlg_Defragment::SetExtText(LPCWSTR pszText)
+{
+    DWORD dwNow = GetTickCount();
+    if (dwNow - m_dwExtTextTick <= 50)
+        return;
+    m_dwExtTextTick = dwNow;
+    m_strExtStatus = pszText;
+    TransferTexts();
+    PumpMessages();
+}
+
+void CDlg_Defragment::ResetBar(CProgressCtrl& bar, DWORD& dwTick)
+{
+    bar.SetRange32(0, 100);
+    bar.SetPos(0);
+    dwTick = 0;
+    bar.Invalidate();
+}
+
+void CDlg_Defragment::BarDone(CProgressCtrl& bar, CString& strText)
+{
+    int nLower = 0, nUpper = 100;
+    bar.GetRange(nLower, nUpper);
+    bar.SetPos(nUpper);
+    strText.Empty();
+    TransferTexts();
+    bar.UpdateWindow();
+    PumpMessages();
+}
+
+void CDlg_Defragment::RefreshMap(BOOL bNow)
+{
+    if (!CCfg::FATBmp_Enabled || !m_bVolumeOpened)
+        return;
+    m_ctlMap.Refresh(bNow);
+}
+
+void CDlg_Defragment::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent,
+                             DWORD dwValue1, DWORD dwValue2)
+{
+    m_bInCallback = TRUE;
+    LPCWSTR pszName = pszText1 ? pszText1 : L"";
+    LPCWSTR pszFolder = pszText2 ? pszText2 : L"";
+    BOOL bUpdated = FALSE;
+    CString strText;
+    switch (dwEvent) {
+    case 1:
+        ResetBar(m_barMain, m_dwMainBarTick);
+        m_dwLastPos = 0;
+        break;
+    case 2:
+    case 3:
+        UpdateMainBar(dwPos, dwTotal, dwEvent, 3, &bUpdated);
+        if (bUpdated) {
+            if (m_dwLastPos > dwPos)
+                m_dwLastPos = dwPos;
+            SetMainText(LoadResString(IDS_READING_FAT, m_dwLastPos, dwPos));
+            m_dwLastPos = dwPos;
+        }
+        break;
+    case 4:
+        SetExtText(LoadResString(IDS_FLUSHING_FAT));
+        break;
+    case 5:
+        ResetBar(m_barExtended, m_dwExtBarTick);
+        m_dwLastPos = dwValue1;
+        break;
+    case 6:
+    case 7:
+        UpdateExtBar(dwPos, dwTotal, dwEvent, 7, &bUpdated);
+        if (bUpdated) {
+            if (dwValue1 != 0) {
+                SetExtText(LoadResString(IDS_DF_SEARCH_FREE, dwValue1, m_dwLastPos));
+                m_dwLastPos = dwValue1;
+            } else {
+                SetExtText(LoadResString(IDS_DF_SEARCH_FREE, m_dwLastPos, dwPos));
+                m_dwLastPos = dwPos;
+            }
+        }
+        break;
+    case 8:
+    case 11:
+        ResetBar(m_barExtended, m_dwExtBarTick);
+        break;
+    case 9:
+        // The two cells are marked even when the bar is not redrawn.
+        m_FATGfx.SetCell(dwValue1, 0x20);
+        m_FATGfx.SetCell(dwValue2, 0x40);
+        RefreshMap(FALSE);
+        UpdateExtBar(dwPos, dwTotal, dwEvent, 10, &bUpdated);
+        if (bUpdated)
+            SetExtText(LoadResString(IDS_DF_MOVING, dwValue1, dwValue2));
+        break;
+    case 10:
+        RefreshMap(FALSE);
+        UpdateExtBar(dwPos, dwTotal, dwEvent, 10);
+        break;
+    case 12:
+        UpdateExtBar(dwPos, dwTotal, dwEvent, (DWORD)-1, &bUpdated);
+        if (bUpdated)
+            SetExtText(LoadResString(IDS_DF_UPDATING_FAT, dwValue1, dwValue2));
+        break;
+    case 14:
+        ResetBar(m_barMain, m_dwMainBarTick);
+        m_ctlMap.InvalidateMap();
+        break;
+    case 15:
+        BarDone(m_barMain, m_strMainStatus);
+        BarDone(m_barExtended, m_strExtStatus);
+        RefreshMap(TRUE);
+        break;
+    case 16:
+    case 18:
+        m_FATGfx.HighlightPath(pszFolder, pszName);
+        RefreshMap(TRUE);
+        if (dwEvent == 18)
+            strText.Format(L"<%s>", pszName);
+        else
+            strText = pszName;
+        SetMainText(strText);
+        UpdateMainBar(dwPos, dwTotal, dwEvent, dwEvent);
+        break;
+    case 17:
+    case 19:
+        m_FATGfx.ClearFileBits();
+        m_FATGfx.RebuildFileMap();
+        RefreshMap(FALSE);
+        if (dwEvent == 19)
+            strText.Format(L"<%s>", pszName);
+        else
+            strText = pszName;
+        SetMainText(strText);
+        UpdateMainBar(dwPos, dwTotal, dwEvent, dwEvent);
+        break;
+    case 20:
+        SetExtText(LoadResString(IDS_DF_UPDATING_DOT));
+        break;
+    case 21:
+        SetExtText(LoadResString(IDS_DF_UPDATING_DOTDOT));
+        break;
+    case 22:
+        ResetBar(m_barExtended, m_dwExtBarTick);
+        m_dwLastPos = 2;
+        break;
+    case 23:
+        UpdateMainBar(dwPos, dwTotal, dwEvent, (DWORD)-1, &bUpdated);
+        if (bUpdated) {
+            SetMainText(LoadResString(IDS_DF_CHECKING_CLUSTERS, m_dwLastPos, dwPos));
+            m_dwLastPos = dwPos;
+        }
+        break;
+    case 24:
+        SetMainText(pszName);
+        break;
+    case 25:
+        BarDone(m_barMain, m_strMainStatus);
+        BarDone(m_barExtended, m_strExtStatus);
+        break;
+    case 26:
+        SetExtText(LoadResString(IDS_DF_UPDATING_MAP));
+        break;
+    case 42:
+        m_arrErrors.Add(LoadResString(IDS_DF_ERR_DIRENTRY, pszFolder, pszName));
+        break;
+    case 43:
+        m_arrErrors.Add(LoadResString(IDS_DF_ERR_MOVE_FILE, pszFolder, pszName, dwTotal, dwValue1, dwValue2));
+        break;
+    case 44:
+        m_arrErrors.Add(LoadResString(IDS_DF_ERR_MOVE_FOLDER, pszFolder, pszName, dwTotal, dwValue1, dwValue2));
+        break;
+    case 45:
+        m_arrErrors.Add(LoadResString(IDS_DF_ERR_NO_FREE, pszFolder, pszName, dwValue1, dwValue2));
+        break;
+    default:
+        break;
+    }
+    m_bInCallback = FALSE;
+}
+
+LONG CDlg_Defragment::OnEvent(DWORD dwCode, LPCWSTR, LPCWSTR, DWORD dwPos, DWORD dwTotal, DWORD dwValue1,
+                              DWORD dwValue2)
+{
+    m_bInCallback = TRUE;
+    BOOL bUpdated = FALSE;
+    switch (dwCode) {
+    case 1:
+        ResetBar(m_barExtended, m_dwExtBarTick);
+        SetExtText(LoadResString(IDS_SD_STARTING));
+        break;
+    case 2:
+    case 10:
+    case 22:
+    case 26:
+    case 30:
+        BarDone(m_barExtended, m_strExtStatus);
+        SetExtText(LoadResString(IDS_DONE));
+        break;
+    case 4:
+        ResetBar(m_barExtended, m_dwExtBarTick);
+        SetExtText(LoadResString(IDS_SD_FAT_COMPARE));
+        m_dwLastPos = 0;
+        break;
+    case 5:
+        UpdateExtBar(dwPos, dwTotal, dwCode, (DWORD)-1, &bUpdated);
+        if (bUpdated) {
+            if (m_dwLastPos > dwValue1)
+                m_dwLastPos = dwValue1;
+            SetExtText(LoadResString(IDS_SD_VERIFY_FAT, m_dwLastPos, dwValue1));
+            m_dwLastPos = dwValue1;
+        }
+        break;
+    case 11:
+        ResetBar(m_barExtended, m_dwExtBarTick);
+        SetExtText(LoadResString(IDS_SD_ENUMERATING));
+        break;
+    case 16:
+        ResetBar(m_barExtended, m_dwExtBarTick);
+        BarDone(m_barExtended, m_strExtStatus);
+        SetExtText(LoadResString(IDS_DONE));
+        break;
+    case 17:
+        ResetBar(m_barExtended, m_dwExtBarTick);
+        SetExtText(LoadResString(IDS_SD_LOOKING_LOST));
+        break;
+    case 18:
+        UpdateExtBar(dwPos, dwTotal, dwCode, (DWORD)-1, &bUpdated);
+        if (bUpdated)
+            SetExtText(dwValue1 == 1 ? LoadResString(IDS_SD_LOST_FOUND_ONE, 1)
+                                     : LoadResString(IDS_SD_LOST_FOUND_MANY, dwValue1));
+        break;
+    case 19:
+        BarDone(m_barExtended, m_strExtStatus);
+        SetExtText(LoadResString(IDS_DONE));
+        break;
+    case 20:
+        ResetBar(m_barExtended, m_dwExtBarTick);
+        SetExtText(LoadResString(IDS_SD_ASSEMBLING));
+        break;
+    case 21:
+        UpdateExtBar(dwPos, dwTotal, dwCode, (DWORD)-1, &bUpdated);
+        if (bUpdated)
+            SetExtText(dwValue2 == 1 ? LoadResString(IDS_SD_CHAINS_FOUND_ONE, 1)
+                                     : LoadResString(IDS_SD_CHAINS_FOUND_MANY, dwValue2));
+        break;
+    case 23:
+        ResetBar(m_barExtended, m_dwExtBarTick);
+        SetExtText(LoadResString(IDS_SD_DISCARDING_LOST));
+        break;
+    case 24:
+        UpdateExtBar(dwPos, dwTotal, dwCode, (DWORD)-1, &bUpdated);
+        if (bUpdated)
+            SetExtText(dwValue1 == 1 ? LoadResString(IDS_SD_LOST_DISCARDED_ONE, 1)
+                                     : LoadResString(IDS_SD_LOST_DISCARDED_MANY, dwValue1));
+        break;
+    case 27:
+        ResetBar(m_barExtended, m_dwExtBarTick);
+        SetExtText(LoadResString(IDS_SD_DISCARDING_INVALID));
+        break;
+    case 28:
+        UpdateExtBar(dwPos, dwTotal, dwCode, (DWORD)-1, &bUpdated);
+        if (bUpdated)
+            SetExtText(dwValue1 == 1 ? LoadResString(IDS_SD_INVALID_DISCARDED_ONE, 1)
+                                     : LoadResString(IDS_SD_INVALID_DISCARDED_MANY, dwValue1));
+        break;
+    default:
+        break;
+    }
+    m_bInCallback = FALSE;
+    // The check before a defragmentation repairs nothing.
+    return IDNO;
+}

@@ -1,0 +1,110 @@
+// Defragment dialog (dialog 1008): opens one FAT volume, draws its cluster
+// map and measures it when shown; the start button checks the volume with the
+// verify-only checker and, when it is clean, defragments it while the bars,
+// the status lines and the map follow the engine. Everything runs on the
+// user-interface thread; the engines' reports pump messages, so Stop works.
+#pragma once
+
+#include "afxwin.h"
+#include "afxctrl.h"
+#include "afxcoll.h"
+#include "DlgLayout.h"
+#include "StorageDlgsRes.h"
+#include "FATDefrag.h"
+#include "FATGfx.h"
+#include "FATMapCtrl.h"
+#include "FSNotify.h"
+#include "ScanDisk.h"
+#include "ScanDiskEvents.h"
+
+// Asked for when the user accepts the safe-mode restart: puts the device into
+// safe mode and asks for the restart with the pending defragmentation; it
+// returns when the device did not restart (and safe mode was left again).
+typedef void (*PFN_SAFEMODE_RESTART)();
+
+class CDlg_Defragment : public CDialog, public IFSNotify, public IScanDiskEvents {
+public:
+    CDlg_Defragment();
+    ~CDlg_Defragment() override;
+
+    void SetVolume(LPCWSTR pszVolume) { m_strVolume = pszVolume; }
+
+    // IFSNotify: the FAT engine, the defragmenter and the map.
+    void Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD dwValue1,
+                DWORD dwValue2) override;
+    // IScanDiskEvents: the verify-only check before a defragmentation.
+    LONG OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwValue1,
+                 DWORD dwValue2) override;
+
+    // Inputs, set before DoModal.
+    // Unattended (command line): starts by itself, shows no box, ends itself.
+    BOOL m_bUnattended;
+    // The program runs in safe mode: no safe-mode restart is offered.
+    BOOL m_bInSafeMode;
+    // Without it no safe-mode restart is offered.
+    PFN_SAFEMODE_RESTART m_pfnSafeModeRestart;
+
+    CButton m_btnStart, m_btnNext, m_btnCancel, m_btnBack;
+    CFATMapCtrl m_ctlMap;
+    CProgressCtrl m_barExtended, m_barMain;
+    CString m_strMainStatus, m_strExtStatus;
+    BOOL m_bInCallback;
+    DlgLayout m_layout;
+    int m_nScreenMode;
+    CFATGfx m_FATGfx;
+    UINT_PTR m_nTimer;
+    CString m_strVolume;
+    BOOL m_bVolumeOpened;
+    BOOL m_bDefragmenting;
+    BOOL m_bChecking;
+    DWORD m_dwMainBarTick, m_dwExtBarTick, m_dwExtTextTick, m_dwMainTextTick;
+    DWORD m_dwLastPos;
+    CFATDefrag m_FATDefrag;
+    CScanDisk m_ScanDisk;
+    // Results, read after DoModal.
+    // The device should be restarted so the system drops its view of the volume.
+    BOOL m_bVolumeModified;
+    BOOL m_bFirstPaint;
+    // The volume with its cache settings and counters.
+    FATVOLUME m_vol;
+    // Before: the preparation's measurement, replaced by the defragmenter's own;
+    // after: the end of a defragmentation. Fields are -1 (-1.0) when not measured.
+    DEFRAGSTATS m_statsBefore;
+    DEFRAGSTATS m_statsAfter;
+    CStringArray m_arrErrors;
+    // A screen-mode change during a job: the map is rebuilt after the job.
+    BOOL m_bRelayoutPending;
+    // The unattended job runs once, on the first preparation only.
+    BOOL m_bUnattendedJobDone;
+
+    static void ClearStats(DEFRAGSTATS& stats);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    afx_msg void OnPaint();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnDestroy();
+    afx_msg void OnStartStop();
+    afx_msg void OnNext();
+    afx_msg void OnBack();
+    afx_msg void OnCancelButton();
+    DECLARE_MESSAGE_MAP()
+
+    void SetReady();
+    void Prepare();
+    void RunJob();
+    void StopJob();
+    void Repaint();
+    BOOL IsJobRunning() const { return m_bChecking || m_bDefragmenting; }
+    // Throttled updates; each pumps messages after a change.
+    void UpdateMainBar(DWORD dwPos, DWORD dwTotal, DWORD dwCode, DWORD dwForceCode, BOOL* pbUpdated = NULL);
+    void UpdateExtBar(DWORD dwPos, DWORD dwTotal, DWORD dwCode, DWORD dwForceCode, BOOL* pbUpdated = NULL);
+    void SetMainText(LPCWSTR pszText);
+    void SetExtText(LPCWSTR pszText);
+    void ResetBar(CProgressCtrl& bar, DWORD& dwTick);
+    void BarDone(CProgressCtrl& bar, CString& strText);
+    void TransferTexts();
+    void RefreshMap(BOOL bNow);
+};

@@ -1,0 +1,701 @@
+#include "Dlg_ScanDisk.h"
+
+#include "AppHelpers.h"
+#include "AppLog.h"
+#include "Cfg.h"
+#include "FSUtil.h"
+#include "Dsk.h"
+#include "ModuleDlgFrame.h"
+#include "MsgBox.h"
+#include "ProgramStart.h"
+#include "ScreenMetrics.h"
+#include "StorageDlgsRes.h"
+
+namespace {
+
+DLGLAYOUTITEM g_layPortrait[7], g_layLandscape[7], g_laySquare[7];
+DWORD g_dwTablesFilled = 0;
+
+CString Unit(DWORD n) { return LoadResString(n == 1 ? IDS_SD_UNIT_CLUSTER : IDS_SD_UNIT_CLUSTERS); }
+CString Kind(DWORD n) { return LoadResString(n == 1 ? IDS_SD_KIND_FOLDER : IDS_SD_KIND_FILE); }
+
+// Strings of the "one item handled" events: status singular, status plural,
+// verbose success row, verbose failure row; 0 for none.
+struct ItemTexts {
+    DWORD dwCode;
+    UINT nStatusOne, nStatusMany, nRowOk, nRowFailed;
+};
+const ItemTexts kItemTexts[] = {
+    {24, IDS_SD_LOST_DISCARDED_ONE, IDS_SD_LOST_DISCARDED_MANY, IDS_SD_ROW_LOST_DISCARDED, IDS_SD_ROW_LOST_DISCARD_FAILED},
+    {28, IDS_SD_INVALID_DISCARDED_ONE, IDS_SD_INVALID_DISCARDED_MANY, IDS_SD_ROW_INVALID_DISCARDED,
+     IDS_SD_ROW_INVALID_DISCARD_FAILED},
+    {32, IDS_SD_LOST_CHAIN_DONE_ONE, IDS_SD_LOST_CHAIN_DONE_MANY, IDS_SD_ROW_CHAIN_RECOVERED,
+     IDS_SD_ROW_CHAIN_RECOVER_FAILED},
+    {33, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY, IDS_SD_ROW_CHAIN_DISCARDED, IDS_SD_ROW_CHAIN_DISCARD_FAILED},
+    {37, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY, IDS_SD_ROW_CROSS_FIXED, IDS_SD_ROW_CROSS_FIX_FAILED},
+    {43, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY, IDS_SD_ROW_CORRUPT_FIXED, IDS_SD_ROW_CORRUPT_FIX_FAILED},
+    {47, 0, 0, IDS_SD_ROW_DEADLOCK_FIXED, IDS_SD_ROW_DEADLOCK_FIX_FAILED},
+};
+
+// Phase summaries: "... %d of %d, failed: %d".
+struct SummaryText {
+    DWORD dwCode;
+    UINT nText;
+};
+const SummaryText kSummaries[] = {
+    {26, IDS_SD_SUM_LOST}, {30, IDS_SD_SUM_INVALID}, {40, IDS_SD_SUM_CHAINS},
+    {48, IDS_SD_SUM_CROSS}, {49, IDS_SD_SUM_CORRUPT}, {50, IDS_SD_SUM_DEADLOCK},
+};
+
+// Questions: event, whole text, title, subtitle.
+struct Question {
+    DWORD dwCode;
+    UINT nText, nTitle, nSubtitle;
+};
+const Question kQuestions[] = {
+    {25, IDS_SD_Q1, IDS_SD_Q1_TITLE, IDS_SD_Q1_SUBTITLE}, {29, IDS_SD_Q2, IDS_SD_Q2_TITLE, IDS_SD_Q2_SUBTITLE},
+    {34, IDS_SD_Q3, IDS_SD_Q3_TITLE, IDS_SD_Q3_SUBTITLE}, {35, IDS_SD_Q4, IDS_SD_Q4_TITLE, IDS_SD_Q4_SUBTITLE},
+    {38, IDS_SD_Q5, IDS_SD_Q5_TITLE, IDS_SD_Q5_SUBTITLE}, {39, IDS_SD_Q6, IDS_SD_Q6_TITLE, IDS_SD_Q6_SUBTITLE},
+    {42, IDS_SD_Q7, IDS_SD_Q7_TITLE, IDS_SD_Q7_SUBTITLE}, {46, IDS_SD_Q8, IDS_SD_Q8_TITLE, IDS_SD_Q8_SUBTITLE},
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlg_ScanDisk, CDialog)
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_WM_PAINT()
+    ON_WM_TIMER()
+    ON_BN_CLICKED(IDC_SD_START, OnStartStop)
+    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+    ON_BN_CLICKED(IDC_HDR_BACK, OnBack)
+    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
+END_MESSAGE_MAP()
+
+CDlg_ScanDisk::CDlg_ScanDisk()
+    : CDialog(IDD_SCANDISK, NULL),
+      m_nTimer(0),
+      m_bFirstPaint(FALSE),
+      m_bVolumeOpened(FALSE),
+      m_bInCallback(FALSE),
+      m_dwLastProgressTick(0),
+      m_dwLastStatusTick(0),
+      m_dwLastPos(0),
+      m_bRunning(FALSE)
+{
+}
+
+CDlg_ScanDisk::~CDlg_ScanDisk()
+{
+    m_ScanDisk.SetSink(NULL);
+}
+
+void CDlg_ScanDisk::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_SD_START, m_btnStart);
+    DDX_Control(pDX, IDC_SD_PROGRESS, m_barProgress);
+    DDX_Control(pDX, IDC_SD_EVENTS, m_lstEvents);
+    DDX_Control(pDX, IDC_HDR_CANCEL, m_btnCancel);
+    DDX_Control(pDX, IDC_HDR_NEXT, m_btnNext);
+    DDX_Control(pDX, IDC_HDR_BACK, m_btnBack);
+    DDX_Text(pDX, IDC_SD_STATUS, m_strStatus);
+}
+
+BOOL CDlg_ScanDisk::OnInitDialog()
+{
+    AppLogTrace(L"CDlg_ScanDisk::OnInitDialog()...");
+    CDialog::OnInitDialog();
+    if (!(g_dwTablesFilled & 1)) {
+        DLGLAYOUTITEM p[] = {
+            {IDC_SD_PROGRESS, 2, 91, 116, 9, 0, NULL, 0},
+            {IDC_SD_EVENTS, 2, 16, 116, 62, 0, NULL, 0},
+            {IDC_SD_START, 2, 103, 116, 13, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+            {IDC_HDR_CANCEL, 2, 119, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 41, 119, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 80, 119, 38, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {0},
+        };
+        memcpy(g_layPortrait, p, sizeof p);
+        g_dwTablesFilled |= 1;
+    }
+    if (!(g_dwTablesFilled & 2)) {
+        DLGLAYOUTITEM l[] = {
+            {IDC_SD_PROGRESS, 2, 53, 156, 8, 0, NULL, 0},
+            {IDC_SD_EVENTS, 2, 16, 156, 26, 0, NULL, 0},
+            {IDC_SD_START, 2, 64, 156, 13, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+            {IDC_HDR_CANCEL, 2, 79, 52, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 54, 79, 52, 13, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 106, 79, 52, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {0},
+        };
+        memcpy(g_layLandscape, l, sizeof l);
+        g_dwTablesFilled |= 2;
+    }
+    if (!(g_dwTablesFilled & 4)) {
+        DLGLAYOUTITEM s[] = {
+            {IDC_SD_PROGRESS, 2, 53, 116, 8, 0, NULL, 0},
+            {IDC_SD_EVENTS, 2, 16, 116, 26, 0, NULL, 0},
+            {IDC_SD_START, 2, 64, 116, 13, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+            {IDC_HDR_CANCEL, 2, 79, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 41, 79, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 80, 79, 38, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {0},
+        };
+        memcpy(g_laySquare, s, sizeof s);
+        g_dwTablesFilled |= 4;
+    }
+    m_layout.Init(this, MODULE_LAYOUT_FLAGS, 1089, 1090, g_layPortrait, g_layLandscape, NULL, NULL, g_laySquare);
+
+    m_lstEvents.InsertColumn(0, LoadResString(IDS_SD_COL_EVENT), LVCFMT_LEFT, IsHiResScreen() ? 400 : 200);
+    int nIcon = IsHiResScreen() ? 32 : 16;
+    m_imlEvents.Create(nIcon, nIcon, ILC_COLOR32 | ILC_MASK, 4, 0);
+    static const UINT kIcons[4][2] = {{906, 907}, {910, 909}, {917, 918}, {1036, 1037}};
+    static const LPCWSTR kStock[4] = {IDI_INFORMATION, IDI_APPLICATION, IDI_ERROR, IDI_WARNING};
+    for (int i = 0; i < 4; ++i) {
+        UINT nID = IsHiResScreen() ? kIcons[i][0] : kIcons[i][1];
+        HICON h = (HICON)LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nID), IMAGE_ICON, nIcon, nIcon, 0);
+        if (!h)
+            h = LoadIconW(NULL, kStock[i]);
+        m_imlEvents.Add(h);
+    }
+    m_lstEvents.SetImageList(&m_imlEvents, LVSIL_SMALL);
+    m_lstEvents.SetExtendedStyle(m_lstEvents.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+
+    m_btnCancel.SetFocus();
+    SetReady();
+    // Nothing reacts before the dialog has been painted once.
+    ModuleDlg::EnableHeaderButtons(this, FALSE);
+    m_btnStart.EnableWindow(FALSE);
+    AppLogTrace(L"CDlg_ScanDisk::OnInitDialog()");
+    return FALSE;
+}
+
+void CDlg_ScanDisk::OnPaint()
+{
+    if (!m_bFirstPaint) {
+        m_bFirstPaint = TRUE;
+        m_nTimer = SetTimer(IDT_SCANDISK_START, 100);
+    }
+    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_SD_TITLE),
+                          LoadResString(IDS_SD_SUBTITLE, (LPCWSTR)m_strVolume), m_bInCallback);
+}
+
+void CDlg_ScanDisk::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == IDT_SCANDISK_START && m_nTimer != 0) {
+        KillTimer(IDT_SCANDISK_START);
+        m_nTimer = 0;
+        PumpMessages();
+        if (!m_bRunning) {
+            ModuleDlg::EnableHeaderButtons(this, TRUE);
+            m_btnStart.EnableWindow(TRUE);
+        }
+        PumpMessages();
+    }
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CDlg_ScanDisk::OnSize(UINT nType, int cx, int cy)
+{
+    m_layout.OnSize(nType);
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CDlg_ScanDisk::OnDestroy()
+{
+    if (m_nTimer) {
+        KillTimer(IDT_SCANDISK_START);
+        m_nTimer = 0;
+    }
+    CloseVolume();
+    CDialog::OnDestroy();
+    m_layout.Destroy();
+}
+
+void CDlg_ScanDisk::OnStartStop()
+{
+    if (m_bRunning)
+        StopScan();
+    else
+        StartScan();
+}
+
+void CDlg_ScanDisk::OnNext()
+{
+    if (!m_bRunning)
+        EndDialog(MODULE_END_NEXT);
+}
+
+void CDlg_ScanDisk::OnBack()
+{
+    if (!m_bRunning)
+        EndDialog(MODULE_END_BACK);
+}
+
+void CDlg_ScanDisk::OnCancelButton()
+{
+    if (!m_bRunning)
+        EndDialog(IDCANCEL);
+}
+
+void CDlg_ScanDisk::Repaint()
+{
+    m_bInCallback = FALSE;
+    ModuleDlg::Repaint(this);
+}
+
+void CDlg_ScanDisk::SetReady()
+{
+    m_barProgress.SetPos(0);
+    m_strStatus = LoadResString(IDS_SD_READY);
+    m_btnStart.SetWindowText(LoadResString(IDS_SD_START_CAPTION, (LPCWSTR)m_strVolume));
+    UpdateData(FALSE);
+    m_bRunning = FALSE;
+    ModuleDlg::EnableHeaderButtons(this, TRUE);
+    m_btnStart.EnableWindow(TRUE);
+    m_barProgress.Invalidate();
+    Repaint();
+}
+
+BOOL CDlg_ScanDisk::OpenVolume()
+{
+    if (m_bVolumeOpened)
+        return TRUE;
+    CFATHelper::SetNotify(static_cast<IFSNotify*>(this));
+    // The engine binds the raw device behind the mounted volume.
+    DSKINFO* pDI = CFSUtil::GetVolumeDI(m_strVolume);
+    if (pDI == NULL || pDI->m_pszDeviceName == NULL) {
+        AppLogWarn(L"  No raw device for volume '%s'", (LPCWSTR)m_strVolume);
+        CFATHelper::SetNotify(NULL);
+        return FALSE;
+    }
+    m_bVolumeOpened = CFATHelper::FATInit(&m_vol, pDI->m_pszDeviceName);
+    if (!m_bVolumeOpened)
+        CFATHelper::SetNotify(NULL);
+    return m_bVolumeOpened;
+}
+
+void CDlg_ScanDisk::CloseVolume()
+{
+    if (m_bVolumeOpened) {
+        // The written flag is the caller's result: keep it across the close.
+        BOOL bWritten = m_vol.m_bVolumeWritten;
+        CFATHelper::FATClose(&m_vol);
+        m_vol.m_bVolumeWritten = m_vol.m_bVolumeWritten || bWritten;
+    }
+    CFATHelper::SetNotify(NULL);
+    m_bVolumeOpened = FALSE;
+}
+
+void CDlg_ScanDisk::StartScan()
+{
+    AppLogTrace(L"CDlg_ScanDisk::StartScan()...");
+    int nAnswer = MsgBoxConfirmWarning(LoadResString(IDS_SD_START_WARNING, (LPCWSTR)GetProductName(),
+                                                     (LPCWSTR)m_strVolume),
+                                       LoadResString(IDS_SD_START_WARNING_TITLE),
+                                       LoadResString(IDS_SD_START_WARNING_SUBTITLE), 34);
+    Repaint();
+    if (nAnswer != IDYES) {
+        AppLogTrace(L"CDlg_ScanDisk::StartScan()");
+        return;
+    }
+    m_lstEvents.DeleteAllItems();
+    m_ScanDisk.SetSink(static_cast<IScanDiskEvents*>(this));
+    const CFG_SCANDISK& cfg = CCfg::m_recScanDisk;
+    m_ScanDisk.m_bVerifyOnly = cfg.ScanDisk_VerifyOnly;
+    m_ScanDisk.m_bAbortOnFirstError = cfg.ScanDisk_AFE;
+    m_ScanDisk.m_bAutoFix = cfg.ScanDisk_AutoFix;
+    m_ScanDisk.m_bDiscardLostClusters = cfg.ScanDisk_DiscardLostClusters;
+    m_ScanDisk.m_bVerboseErrors = cfg.ScanDisk_VerboseErrorReporting;
+    m_ScanDisk.m_bDumpLostInvalid = cfg.ScanDisk_DumpLostInvalidClusters;
+    m_ScanDisk.m_bVerboseUI = cfg.ScanDisk_VerboseUI;
+    m_bRunning = TRUE;
+    // A run of this dialog goes through every phase and logs only the summaries.
+    m_ScanDisk.m_bAbortOnFirstError = FALSE;
+    m_ScanDisk.m_bVerboseErrors = FALSE;
+    m_ScanDisk.m_bDumpLostInvalid = FALSE;
+    BeginWaitCursor();
+    ModuleDlg::EnableHeaderButtons(this, FALSE);
+    m_btnStart.EnableWindow(FALSE);
+    if (OpenVolume()) {
+        m_btnStart.EnableWindow(TRUE);
+        m_btnStart.SetWindowText(LoadResString(IDS_SD_STOP_CAPTION));
+        m_ScanDisk.ScanVolume(&m_vol);
+        CloseVolume();
+    }
+    EndWaitCursor();
+    m_ScanDisk.SetSink(NULL);
+    SetReady();
+    AppLogTrace(L"CDlg_ScanDisk::StartScan()");
+}
+
+void CDlg_ScanDisk::StopScan()
+{
+    AppLogTrace(L"CDlg_ScanDisk::StopScan()...");
+    int nAnswer = MsgBoxConfirmWarning(LoadResString(IDS_SD_STOP_QUESTION, (LPCWSTR)m_strVolume),
+                                       LoadResString(IDS_SD_STOP_QUESTION_TITLE),
+                                       LoadResString(IDS_SD_STOP_QUESTION_SUBTITLE), 0);
+    Repaint();
+    if (nAnswer == IDYES && m_bRunning) {
+        m_btnStart.EnableWindow(FALSE);
+        m_ScanDisk.UserAbort();
+        MsgBoxWarning(LoadResString(IDS_SD_STOP_NOTICE), LoadResString(IDS_SD_STOP_NOTICE_TITLE),
+                      LoadResString(IDS_SD_STOP_NOTICE_SUBTITLE), 0);
+        Repaint();
+    }
+    AppLogTrace(L"CDlg_ScanDisk::StopScan()");
+}
+
+BOOL CDlg_ScanDisk::UpdateMainProgress(DWORD dwCode, DWORD dwLastCode, DWORD dwPos, DWORD dwTotal)
+{
+    if (dwTotal == 0) {
+        AppLogWarn(L"CDlg_ScanDisk::UpdateMainProgress() dwEvents is NULL...");
+        return FALSE;
+    }
+    DWORD dwNow = GetTickCount();
+    if (dwNow - m_dwLastProgressTick <= 100 && dwCode != dwLastCode)
+        return FALSE;
+    // 64-bit product: large positions must not wrap the percentage.
+    DWORD dwPercent = (DWORD)((ULONGLONG)dwPos * 100 / dwTotal);
+    if (dwPercent > 100)
+        dwPercent = 100;
+    if ((int)dwPercent != m_barProgress.GetPos() || dwCode == dwLastCode) {
+        m_barProgress.SetPos((int)dwPercent);
+        m_barProgress.UpdateWindow();
+    }
+    m_dwLastProgressTick = dwNow;
+    PumpMessages();
+    return TRUE;
+}
+
+void CDlg_ScanDisk::SetStatusText(LPCWSTR pszText)
+{
+    DWORD dwNow = GetTickCount();
+    if (dwNow - m_dwLastStatusTick <= 50)
+        return;
+    m_dwLastStatusTick = dwNow;
+    m_strStatus = pszText;
+    UpdateData(FALSE);
+    PumpMessages();
+}
+
+void CDlg_ScanDisk::RestartProgress(LPCWSTR pszCaption)
+{
+    m_barProgress.SetRange32(0, 100);
+    m_barProgress.SetPos(0);
+    if (pszCaption && *pszCaption)
+        m_barProgress.SetWindowText(pszCaption);
+    m_barProgress.Invalidate();
+    PumpMessages();
+}
+
+void CDlg_ScanDisk::CompleteProgress()
+{
+    int nLower = 0, nUpper = 100;
+    m_barProgress.GetRange(nLower, nUpper);
+    m_barProgress.SetPos(nUpper);
+    m_strStatus.Empty();
+    UpdateData(FALSE);
+    PumpMessages();
+}
+
+void CDlg_ScanDisk::AddEventRow(int nKind, LPCWSTR pszText)
+{
+    int nImage = (nKind == eScanRow_Success || nKind == eScanRow_Error || nKind == eScanRow_Warning) ? nKind : 0;
+    int n = m_lstEvents.InsertItem(m_lstEvents.GetItemCount(), pszText, nImage);
+    m_lstEvents.EnsureVisible(n, TRUE);
+    m_lstEvents.UpdateWindow();
+    PumpMessages();
+}
+
+void CDlg_ScanDisk::Notify(LPCWSTR, LPCWSTR, DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD, DWORD)
+{
+    m_bInCallback = TRUE;
+    switch (dwEvent) {
+    case 1:
+        m_dwLastPos = 0;
+        RestartProgress(L"");
+        break;
+    case 2:
+    case 3:
+        if (UpdateMainProgress(dwEvent, 3, dwPos, dwTotal)) {
+            if (m_dwLastPos > dwPos)
+                m_dwLastPos = dwPos;
+            SetStatusText(LoadResString(IDS_READING_FAT, m_dwLastPos, dwPos));
+            m_dwLastPos = dwPos;
+        }
+        break;
+    case 4:
+        SetStatusText(LoadResString(IDS_FLUSHING_FAT));
+        break;
+    default:
+        break;
+    }
+    m_bInCallback = FALSE;
+}
+
+LONG CDlg_ScanDisk::AskQuestion(DWORD dwCode, LPCWSTR pszText1, DWORD dwValue1, DWORD dwValue2)
+{
+    for (const Question& q : kQuestions) {
+        if (q.dwCode != dwCode)
+            continue;
+        CString strText;
+        LPCWSTR pszName = pszText1 ? pszText1 : L"";
+        switch (dwCode) {
+        case 25:
+        case 29:
+            strText = LoadResString(q.nText, dwValue1);
+            break;
+        case 34:
+            strText = LoadResString(q.nText, dwValue2, (LPCWSTR)Unit(dwValue2));
+            break;
+        case 35:
+            strText = LoadResString(q.nText, pszName, dwValue2, (LPCWSTR)Unit(dwValue2));
+            break;
+        default:
+            strText = LoadResString(q.nText, (LPCWSTR)Kind(dwValue2), pszName, dwValue1, (LPCWSTR)Unit(dwValue1));
+            break;
+        }
+        int nAnswer = MsgBoxYesNoAll(strText, LoadResString(q.nTitle), LoadResString(q.nSubtitle));
+        Repaint();
+        return nAnswer;
+    }
+    return IDNO;
+}
+
+void CDlg_ScanDisk::OnItemHandled(DWORD dwCode, LPCWSTR pszText1, DWORD dwPos, DWORD dwTotal, DWORD dwValue1,
+                                  DWORD dwValue2)
+{
+    for (const ItemTexts& t : kItemTexts) {
+        if (t.dwCode != dwCode)
+            continue;
+        if (t.nStatusOne && UpdateMainProgress(dwCode, 0, dwPos, dwTotal)) {
+            if (dwPos == 1)
+                SetStatusText(LoadResString(t.nStatusOne, 1));
+            else
+                SetStatusText(LoadResString(t.nStatusMany, dwPos));
+        }
+        if (!m_ScanDisk.m_bVerboseUI)
+            return;
+        UINT nRow = dwValue2 ? t.nRowOk : t.nRowFailed;
+        int nKind = dwValue2 ? eScanRow_Success : eScanRow_Error;
+        if (dwCode == 24 || dwCode == 28)
+            AddEventRow(nKind, LoadResString(nRow, dwValue1));
+        else
+            AddEventRow(nKind, LoadResString(nRow, pszText1 ? pszText1 : L"", dwValue1, (LPCWSTR)Unit(dwValue1)));
+        return;
+    }
+}
+
+void CDlg_ScanDisk::OnPhaseSummary(DWORD dwCode, DWORD dwTotal, DWORD dwValue1, DWORD dwValue2)
+{
+    for (const SummaryText& s : kSummaries) {
+        if (s.dwCode != dwCode)
+            continue;
+        AddEventRow(dwValue1 == dwTotal ? eScanRow_Success : eScanRow_Warning,
+                    LoadResString(s.nText, dwValue1, dwTotal, dwValue2));
+        CompleteProgress();
+        SetStatusText(LoadResString(IDS_DONE));
+        return;
+    }
+}
+
+LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal,
+                            DWORD dwValue1, DWORD dwValue2)
+{
+    m_bInCallback = TRUE;
+    LONG lAnswer = IDNO;
+    switch (dwCode) {
+    case 1:
+        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_CHECKING, (LPCWSTR)m_strVolume));
+        RestartProgress(L"");
+        SetStatusText(LoadResString(IDS_SD_STARTING));
+        break;
+    case 2:
+        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_FINISHED));
+        break;
+    case 3:
+        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_ABORTED));
+        break;
+    case 4:
+        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_CHECK_FATS));
+        RestartProgress(L"");
+        SetStatusText(LoadResString(IDS_SD_FAT_COMPARE));
+        m_dwLastPos = 0;
+        break;
+    case 5:
+        if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal)) {
+            if (m_dwLastPos > dwValue1)
+                m_dwLastPos = dwValue1;
+            SetStatusText(LoadResString(IDS_SD_VERIFY_FAT, m_dwLastPos, dwValue1));
+            m_dwLastPos = dwValue1;
+        }
+        break;
+    case 6:
+        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_NO_BACKUP_FAT));
+        break;
+    case 7:
+        AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_FATS_MATCH));
+        break;
+    case 8:
+        AddEventRow(eScanRow_Error, LoadResString(IDS_SD_ROW_FATS_DIFFER));
+        break;
+    case 10:
+        CompleteProgress();
+        SetStatusText(LoadResString(IDS_DONE));
+        if (dwValue1 == 0)
+            AddEventRow(eScanRow_Error, LoadResString(IDS_SD_ROW_FAT_VERIFY_FAILED));
+        break;
+    case 11:
+        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_ENUMERATING));
+        RestartProgress(L"");
+        SetStatusText(LoadResString(IDS_SD_ENUMERATING));
+        break;
+    case 12:
+        if (dwValue1)
+            {
+            CString strName;
+            strName.Format(L"<%s>", pszText1 ? pszText1 : L"");
+            SetStatusText(strName);
+        }
+        else
+            SetStatusText(pszText1 ? pszText1 : L"");
+        break;
+    case 13:
+    case 14:
+    case 15:
+        if (m_ScanDisk.m_bVerboseUI) {
+            UINT nLabel = dwCode == 13 ? IDS_SD_CROSS_LINKED : dwCode == 14 ? IDS_SD_SELF_CROSS_LINKED
+                                                                            : IDS_SD_INVALID_EOC;
+            AddEventRow(eScanRow_Warning,
+                        LoadResString(IDS_SD_ROW_BAD_CHAIN, (LPCWSTR)LoadResString(nLabel),
+                                      (LPCWSTR)LoadResString(dwValue1 ? IDS_SD_KIND_FOLDER : IDS_SD_KIND_FILE),
+                                      pszText2 ? pszText2 : L"", dwValue2));
+        }
+        break;
+    case 16:
+        if (dwPos == 0)
+            AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_NO_ERRORS, dwValue1, dwValue2));
+        else
+            AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_ISSUES, dwPos, dwValue1, dwValue2));
+        RestartProgress(L"");
+        CompleteProgress();
+        SetStatusText(LoadResString(IDS_DONE));
+        break;
+    case 17:
+        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_SEARCH_LOST));
+        RestartProgress(L"");
+        SetStatusText(LoadResString(IDS_SD_LOOKING_LOST));
+        break;
+    case 18:
+        if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal)) {
+            if (dwValue1 == 1)
+                SetStatusText(LoadResString(IDS_SD_LOST_FOUND_ONE, 1));
+            else
+                SetStatusText(LoadResString(IDS_SD_LOST_FOUND_MANY, dwValue1));
+        }
+        break;
+    case 19:
+        if (dwValue1)
+            AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_LOST_FOUND, dwValue1));
+        else
+            AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_NO_LOST));
+        CompleteProgress();
+        SetStatusText(LoadResString(IDS_DONE));
+        break;
+    case 20:
+        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_BUILD_CHAINS));
+        RestartProgress(L"");
+        SetStatusText(LoadResString(IDS_SD_ASSEMBLING));
+        break;
+    case 21:
+        if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal)) {
+            if (dwValue2 == 1)
+                SetStatusText(LoadResString(IDS_SD_CHAINS_FOUND_ONE, 1));
+            else
+                SetStatusText(LoadResString(IDS_SD_CHAINS_FOUND_MANY, dwValue2));
+        }
+        if (m_ScanDisk.m_bVerboseUI) {
+            if (dwValue1 == 1)
+                AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_LOST_CHAIN_ONE, pszText1 ? pszText1 : L"", 1));
+            else
+                AddEventRow(eScanRow_Warning,
+                            LoadResString(IDS_SD_ROW_LOST_CHAIN_MANY, pszText1 ? pszText1 : L"", dwValue1));
+        }
+        break;
+    case 22:
+        if (dwValue1 == 1)
+            AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_LOST_CHAINS_ONE, 1));
+        else
+            AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_LOST_CHAINS_MANY, dwValue1));
+        CompleteProgress();
+        SetStatusText(LoadResString(IDS_DONE));
+        break;
+    case 23:
+        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_DISCARD_LOST));
+        RestartProgress(L"");
+        SetStatusText(LoadResString(IDS_SD_DISCARDING_LOST));
+        break;
+    case 27:
+        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_DISCARD_INVALID));
+        RestartProgress(L"");
+        SetStatusText(LoadResString(IDS_SD_DISCARDING_INVALID));
+        break;
+    case 31:
+        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_CONVERT_CHAINS));
+        RestartProgress(L"");
+        SetStatusText(LoadResString(IDS_SD_SAVING_CHAINS));
+        break;
+    case 36:
+        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_FIX_CROSS));
+        RestartProgress(L"");
+        SetStatusText(LoadResString(IDS_SD_FIXING_CROSS));
+        break;
+    case 41:
+        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_FIX_CORRUPT));
+        RestartProgress(L"");
+        SetStatusText(LoadResString(IDS_SD_FIXING_CORRUPT));
+        break;
+    case 44:
+        RestartProgress(L"");
+        SetStatusText(LoadResString(IDS_SD_DISCARDING_ORPHANS));
+        break;
+    case 45:
+        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_FIX_DEADLOCK));
+        RestartProgress(L"");
+        SetStatusText(LoadResString(IDS_SD_FIXING_DEADLOCK));
+        break;
+    case 24:
+    case 28:
+    case 32:
+    case 33:
+    case 37:
+    case 43:
+    case 47:
+        OnItemHandled(dwCode, pszText1, dwPos, dwTotal, dwValue1, dwValue2);
+        break;
+    case 26:
+    case 30:
+    case 40:
+    case 48:
+    case 49:
+    case 50:
+        OnPhaseSummary(dwCode, dwTotal, dwValue1, dwValue2);
+        break;
+    case 25:
+    case 29:
+    case 34:
+    case 35:
+    case 38:
+    case 39:
+    case 42:
+    case 46:
+        lAnswer = AskQuestion(dwCode, pszText1, dwValue1, dwValue2);
+        break;
+    default:
+        break;
+    }
+    m_bInCallback = FALSE;
+    return lAnswer;
+}

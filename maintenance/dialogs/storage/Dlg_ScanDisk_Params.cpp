@@ -1,0 +1,155 @@
+#include "Dlg_ScanDisk_Params.h"
+
+#include "AppLog.h"
+#include "ModuleDlgFrame.h"
+#include "ProgramStart.h"
+#include "StorageDlgsRes.h"
+
+namespace {
+
+DLGLAYOUTITEM g_layPortrait[7], g_layLandscape[7], g_laySquare[7];
+DWORD g_dwTablesFilled = 0;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlg_ScanDisk_Params, CDialog)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
+    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+    ON_BN_CLICKED(IDC_SD_VERIFY_ONLY, OnCheckBox)
+    ON_BN_CLICKED(IDC_SD_DISCARD_LOST, OnCheckBox)
+    ON_BN_CLICKED(IDC_SD_VERBOSE_UI, OnCheckBox)
+    ON_BN_CLICKED(IDC_SD_AUTO_FIX, OnCheckBox)
+END_MESSAGE_MAP()
+
+CDlg_ScanDisk_Params::CDlg_ScanDisk_Params()
+    : CDialog(IDD_SCANDISK_PARAMS, NULL),
+      m_bAutoFix(0),
+      m_bDiscardLostClusters(0),
+      m_bVerboseUI(0),
+      m_bVerifyOnly(0),
+      m_recScanDisk()
+{
+}
+
+CDlg_ScanDisk_Params::~CDlg_ScanDisk_Params() {}
+
+void CDlg_ScanDisk_Params::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_HDR_CANCEL, m_btnCancel);
+    DDX_Control(pDX, IDC_HDR_BACK, m_btnBack);
+    DDX_Control(pDX, IDC_HDR_NEXT, m_btnNext);
+    DDX_Control(pDX, IDC_SD_DISCARD_LOST, m_chkDiscardLost);
+    DDX_Control(pDX, IDC_SD_AUTO_FIX, m_chkAutoFix);
+    DDX_Check(pDX, IDC_SD_AUTO_FIX, m_bAutoFix);
+    DDX_Check(pDX, IDC_SD_DISCARD_LOST, m_bDiscardLostClusters);
+    DDX_Check(pDX, IDC_SD_VERBOSE_UI, m_bVerboseUI);
+    DDX_Check(pDX, IDC_SD_VERIFY_ONLY, m_bVerifyOnly);
+}
+
+BOOL CDlg_ScanDisk_Params::OnInitDialog()
+{
+    AppLogTrace(L"CDlg_ScanDisk_Params::OnInitDialog()...");
+    CDialog::OnInitDialog();
+    if (!(g_dwTablesFilled & 1)) {
+        DLGLAYOUTITEM p[] = {
+            {IDC_SD_AUTO_FIX, 6, 36, 110, 10, 0, NULL, 0},
+            {IDC_SD_DISCARD_LOST, 6, 50, 110, 10, 0, NULL, 0},
+            {IDC_SD_VERBOSE_UI, 6, 64, 110, 10, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 2, 119, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 41, 119, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 80, 119, 38, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {0},
+        };
+        memcpy(g_layPortrait, p, sizeof p);
+        g_dwTablesFilled |= 1;
+    }
+    if (!(g_dwTablesFilled & 2)) {
+        DLGLAYOUTITEM l[] = {
+            {IDC_SD_AUTO_FIX, 6, 34, 150, 10, 0, NULL, 0},
+            {IDC_SD_DISCARD_LOST, 6, 46, 150, 10, 0, NULL, 0},
+            {IDC_SD_VERBOSE_UI, 6, 58, 150, 10, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 2, 79, 52, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 54, 79, 52, 13, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 106, 79, 52, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {0},
+        };
+        memcpy(g_layLandscape, l, sizeof l);
+        g_dwTablesFilled |= 2;
+    }
+    if (!(g_dwTablesFilled & 4)) {
+        DLGLAYOUTITEM s[] = {
+            {IDC_SD_AUTO_FIX, 6, 34, 110, 10, 0, NULL, 0},
+            {IDC_SD_DISCARD_LOST, 6, 46, 110, 10, 0, NULL, 0},
+            {IDC_SD_VERBOSE_UI, 6, 58, 110, 10, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 2, 79, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 41, 79, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 80, 79, 38, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {0},
+        };
+        memcpy(g_laySquare, s, sizeof s);
+        g_dwTablesFilled |= 4;
+    }
+    m_layout.Init(this, MODULE_LAYOUT_FLAGS, 1089, 1090, g_layPortrait, g_layLandscape, NULL, NULL, g_laySquare);
+    m_btnBack.EnableWindow(FALSE);
+    m_recScanDisk = CCfg::m_recScanDisk;
+    m_bAutoFix = m_recScanDisk.ScanDisk_AutoFix ? 1 : 0;
+    m_bDiscardLostClusters = m_recScanDisk.ScanDisk_DiscardLostClusters ? 1 : 0;
+    m_bVerboseUI = m_recScanDisk.ScanDisk_VerboseUI ? 1 : 0;
+    m_bVerifyOnly = m_recScanDisk.ScanDisk_VerifyOnly ? 1 : 0;
+    UpdateData(FALSE);
+    ApplyEnablingRule();
+    m_btnCancel.SetFocus();
+    AppLogTrace(L"CDlg_ScanDisk_Params::OnInitDialog()");
+    return FALSE;
+}
+
+void CDlg_ScanDisk_Params::ApplyEnablingRule()
+{
+    UpdateData(TRUE);
+    m_chkAutoFix.EnableWindow(!m_bVerifyOnly);
+    m_chkDiscardLost.EnableWindow(!m_bVerifyOnly);
+}
+
+void CDlg_ScanDisk_Params::OnCheckBox()
+{
+    ApplyEnablingRule();
+}
+
+void CDlg_ScanDisk_Params::OnPaint()
+{
+    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_SDP_TITLE), LoadResString(IDS_SDP_SUBTITLE), FALSE);
+}
+
+void CDlg_ScanDisk_Params::OnSize(UINT nType, int cx, int cy)
+{
+    m_layout.OnSize(nType);
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CDlg_ScanDisk_Params::OnDestroy()
+{
+    CDialog::OnDestroy();
+    m_layout.Destroy();
+}
+
+void CDlg_ScanDisk_Params::OnNext()
+{
+    AppLogTrace(L"CDlg_ScanDisk_Params::OnNext()...");
+    UpdateData(TRUE);
+    m_recScanDisk.ScanDisk_AutoFix = m_bAutoFix;
+    m_recScanDisk.ScanDisk_VerboseUI = m_bVerboseUI;
+    m_recScanDisk.ScanDisk_VerifyOnly = m_bVerifyOnly;
+    m_recScanDisk.ScanDisk_DiscardLostClusters = m_bDiscardLostClusters;
+    CCfg::m_recScanDisk = m_recScanDisk;
+    AppLogTrace(L"CDlg_ScanDisk_Params::OnNext()");
+    EndDialog(MODULE_END_NEXT);
+}
+
+void CDlg_ScanDisk_Params::OnCancelButton()
+{
+    EndDialog(IDCANCEL);
+}

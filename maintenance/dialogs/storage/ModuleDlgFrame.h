@@ -1,0 +1,33 @@
+// What every module dialog of tarnwell's tools shares without a common base
+// class: the header buttons and their end codes, the layout flag word, the
+// title band, and the repaint that ends a job run on the user-interface thread.
+#pragma once
+
+#include "afxwin.h"
+#include "StorageDlgsRes.h"
+
+class DlgLayout;
+
+// End codes of a module page; IDCANCEL ends the module.
+#define MODULE_END_NEXT 10835
+#define MODULE_END_BACK 10836
+
+// Portrait, landscape and square tables present; 480x640 and 640x480 scale them.
+#define MODULE_LAYOUT_FLAGS 0x80000026
+
+// Standard button kinds of the layout tables.
+#define BTN_KIND_NEXT 7
+#define BTN_KIND_BACK 8
+#define BTN_KIND_CANCEL 14
+#define BTN_KIND_ICON_ONLY 23
+
+namespace ModuleDlg {
+
+void EnableHeaderButtons(CWnd* pDlg, BOOL bEnable);
+// Paints the title band (style 2) in answer to WM_PAINT; with bSkipBand the
+// paint is only validated, as inside an engine's notification.
+void PaintTitle(CWnd* pDlg, const DlgLayout& layout, LPCWSTR pszTitle, LPCWSTR pszSubtitle, BOOL bSkipBand);
+// The repaint after a job or a message box: erase, update, pump.
+void Repaint(CWnd* pDlg);
+
+}  // namespace ModuleDlg
