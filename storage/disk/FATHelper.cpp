@@ -1,6 +1,7 @@
 // Opening and closing a volume: the boot sector search, BPB validation and
 // decoding, the engine-wide state.
 #include "FATHelper.h"
+#include "Cfg.h"
 #include "FATDskIO.h"
 #include "FATLog.h"
 
@@ -110,15 +111,15 @@ BOOL CFATHelper::Reset()
 {
     AppLogTrace(L"CFATHelper::Reset()...");
     FATSETTINGS& s = g_settings;
-    // Defaults of the configuration values; the configuration store overrides
-    // them through Settings() before the next open.
-    s.m_bCacheFAT = 1;
-    s.m_bFATCacheIsDynamic = 0;
-    s.m_bFATCacheIsWriteBack = 1;
-    s.m_bFATCacheIsReadOnDemand = 0;
-    s.m_dwFATCacheInitialSize = 4096;
-    s.m_bCacheClusters = 1;
-    s.m_dwClusterCacheInitialSize = 128;
+    // The cache switches come from the configuration as it was loaded; a
+    // changed configuration reaches the engine only through the next Reset.
+    s.m_bCacheFAT = CCfg::FAT_Cache_Enable;
+    s.m_bFATCacheIsDynamic = CCfg::FAT_Cache_Is_Dynamic;
+    s.m_bFATCacheIsWriteBack = CCfg::FAT_Cache_Is_Write_Back;
+    s.m_bFATCacheIsReadOnDemand = CCfg::FAT_Cache_Is_Read_On_Demand;
+    s.m_dwFATCacheInitialSize = CCfg::FAT_Cache_Init_Size;
+    s.m_bCacheClusters = CCfg::Cluster_Cache_Enable;
+    s.m_dwClusterCacheInitialSize = CCfg::Cluster_Cache_Init_Size;
     s.m_dwFATCacheMinSize = 4;
     s.m_dwFATCacheHitRefCountIncrease = 3;
     s.m_dwFATCacheRefCountNew = 20;

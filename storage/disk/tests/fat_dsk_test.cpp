@@ -1,4 +1,5 @@
 // The engine on a raw device of the emulated device, bound through CDsk.
+#include "Cfg.h"
 #include "Dsk.h"
 #include "FATHelper.h"
 #include "RegHelper.h"
@@ -40,6 +41,7 @@ TEST(FATOnDevice, OpensWalksAndUnbindsTheRawDevice)
                           FALSE));
     RegHelper::SetSettingsRoot(L"Software\\StorageTests");
     CDsk::Refresh();
+    CCfg::LoadSettings();
     CFATHelper::Reset();
     CFATHelper::SetSectorIO(NULL);
 

@@ -2,8 +2,10 @@
 // injected faults, and a listener that keeps the log lines.
 #pragma once
 
+#include "Cfg.h"
 #include "FATHelper.h"
 #include "FATImageIO.h"
+#include "RegHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -230,10 +232,25 @@ inline DWORD Get32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (
 inline void Put16(BYTE* p, DWORD v) { p[0] = (BYTE)v; p[1] = (BYTE)(v >> 8); }
 inline void Put32(BYTE* p, DWORD v) { Put16(p, v); Put16(p + 2, v >> 16); }
 
+// The configuration as a device without stored settings has it, loaded once:
+// CFATHelper::Reset copies its cache switches. A settings root of its own keeps
+// other tests' stored values out.
+inline void LoadDefaultConfiguration()
+{
+    static bool s_bLoaded = false;
+    if (s_bLoaded)
+        return;
+    s_bLoaded = true;
+    CString strRoot = RegHelper::GetSettingsRoot();
+    RegHelper::SetSettingsRoot(L"Software\\FATEngineTests\\NoSettings");
+    CCfg::LoadSettings();
+    RegHelper::SetSettingsRoot(strRoot);
+}
+
 // Engine settings for one test, back to the defaults afterwards.
 struct ScopedSettings
 {
-    ScopedSettings() { CFATHelper::Reset(); }
+    ScopedSettings() { LoadDefaultConfiguration(); CFATHelper::Reset(); }
     ~ScopedSettings() { CFATHelper::Reset(); CFATHelper::SetSectorIO(NULL); }
     FATSETTINGS& operator*() { return CFATHelper::Settings(); }
     FATSETTINGS* operator->() { return &CFATHelper::Settings(); }

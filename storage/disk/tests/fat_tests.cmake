@@ -19,6 +19,7 @@ add_fat_test(fat_bpb_test)
 add_fat_test(fat_entries_test)
 add_fat_test(fat_walk_test)
 add_fat_test(fat_write_test)
+add_fat_test(fat_settings_test)
 set_tests_properties(fat_write_test PROPERTIES FIXTURES_SETUP fat_written)
 
 add_test(NAME fat_write_verify

@@ -1,5 +1,6 @@
 // Full raw walk of a volume image: counts files and folders and prints the
 // elapsed time, so bench/fat_walk.sh can set it against fsck.fat.
+#include "Cfg.h"
 #include "FATHelper.h"
 #include "FATImageIO.h"
 
@@ -27,6 +28,8 @@ int wmain(int argc, wchar_t** argv)
         fwprintf(stderr, L"usage: fat_walk_bench <image>\n");
         return 2;
     }
+    // The caches set up as the program sets them up.
+    CCfg::LoadSettings();
     CFATHelper::Reset();
     CFATImageIO io;
     if (!io.Open(argv[1], FALSE)) {
