@@ -1,1 +1,12 @@
-# Tests of the cluster map and its view.
+# Tests of the cluster map and its view. fatgfx_images.py makes the images and
+# computes the cells the map must hold, from its own reading of each image.
+set(FATGFX_IMAGES ${CMAKE_BINARY_DIR}/fatgfx_images)
+find_program(PYTHON3 python3 REQUIRED)
+
+add_test(NAME fatgfx_images
+         COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/fatgfx_images.py ${FATGFX_IMAGES})
+set_tests_properties(fatgfx_images PROPERTIES FIXTURES_SETUP fatgfx_images)
+
+add_wine_test(fatgfx_test SOURCES tests/fatgfx_test.cpp LIBS storage_disk ENV FAT_IMAGES=${FATGFX_IMAGES})
+target_include_directories(fatgfx_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+set_tests_properties(fatgfx_test PROPERTIES FIXTURES_REQUIRED "wine;fatgfx_images")
