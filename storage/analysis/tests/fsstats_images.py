@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""Cards for the statistics and slack test, and what the statistics of each
+walked folder must be, computed here by decoding the image's directories
+independently of the engine.
+
+Writes cards/stats16.img (FAT16, 2 KiB clusters, with a volume label) and
+cards/stats32.img (FAT32, 512-byte clusters), profile.ini naming them, and
+cases.txt: one line per case "<mount>\t<folder>\t<expect file>"; each expect
+file holds "key value" lines.
+
+usage: fsstats_images.py <output folder>
+"""
+import os
+import struct
+import subprocess
+import sys
+
+OUT = sys.argv[1]
+ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+SIZES = [512, 1024, 2048, 4096, 8192, 16384, 32768, 65536]
+
+
+def run(*args):
+    subprocess.run(args, check=True, env=ENV, stdout=subprocess.DEVNULL)
+
+
+def pattern(n, seed):
+    return bytes((i * 31 + seed) & 0xFF for i in range(n))
+
+
+# path -> size; folders end in "/". Attributes set with mattrib afterwards.
+TREE = [
+    ("one/", None), ("one/ONE.TXT", 1),
+    ("docs/", None), ("docs/empty.txt", 0), ("docs/Report of the year.doc", 2048),
+    ("docs/notes.txt", 2049), ("docs/deep/", None), ("docs/deep/deeper/", None),
+    ("docs/deep/deeper/big.bin", 200001), ("docs/deep/small.bin", 513),
+    ("media/", None), ("media/song.mp3", 70000), ("media/clip.avi", 65536),
+    ("media/Empty Folder/", None),
+    ("readme.txt", 1000), ("sys.bin", 4097), ("hidden.dat", 12345),
+]
+ATTRS = [("+r", "readme.txt"), ("+s", "sys.bin"), ("+h", "hidden.dat"), ("+h", "media/Empty Folder"),
+         ("+s", "docs/deep"), ("+r", "docs/deep/deeper"), ("-a", "media/song.mp3"), ("+a", "docs")]
+
+
+class Volume:
+    """Just enough of FAT to list directories: boot sector, FAT, chains."""
+
+    def __init__(self, path):
+        self.d = open(path, "rb").read()
+        d = self.d
+        self.bps, self.spc, self.res, self.nfats, self.rootents = struct.unpack_from("<HBHBH", d, 11)
+        tot = struct.unpack_from("<H", d, 19)[0] or struct.unpack_from("<I", d, 32)[0]
+        self.spf = struct.unpack_from("<H", d, 22)[0] or struct.unpack_from("<I", d, 36)[0]
+        rootsecs = (self.rootents * 32 + self.bps - 1) // self.bps
+        self.first_data = self.res + self.nfats * self.spf + rootsecs
+        clusters = (tot - self.first_data) // self.spc
+        self.fat32 = clusters >= 65525
+        self.root_cluster = struct.unpack_from("<I", d, 44)[0] if self.fat32 else None
+        self.csize = self.bps * self.spc
+
+    def next(self, c):
+        o = self.res * self.bps
+        if self.fat32:
+            return struct.unpack_from("<I", self.d, o + 4 * c)[0] & 0x0FFFFFFF
+        return struct.unpack_from("<H", self.d, o + 2 * c)[0]
+
+    def chain_bytes(self, c):
+        out = b""
+        end = 0x0FFFFFF8 if self.fat32 else 0xFFF8
+        while 2 <= c < end:
+            s = self.first_data + (c - 2) * self.spc
+            out += self.d[s * self.bps:(s + self.spc) * self.bps]
+            c = self.next(c)
+        return out
+
+    def root_bytes(self):
+        if self.fat32:
+            return self.chain_bytes(self.root_cluster)
+        o = (self.res + self.nfats * self.spf) * self.bps
+        return self.d[o:o + self.rootents * 32]
+
+    def entries(self, raw):
+        """(name, attr, first cluster, size) of each short entry; long-name
+        parts are collected for the name."""
+        lfn = []
+        for i in range(0, len(raw), 32):
+            e = raw[i:i + 32]
+            if e[0] == 0:
+                break
+            if e[0] == 0xE5:
+                lfn = []
+                continue
+            attr = e[11]
+            if attr & 0x3F == 0x0F:
+                part = e[1:11] + e[14:26] + e[28:32]
+                lfn.insert(0, part.decode("utf-16-le").split("\0")[0])
+                continue
+            short = e[0:8].decode("latin-1").rstrip() + ("." + e[8:11].decode("latin-1").rstrip()
+                                                        if e[8:11].strip() else "")
+            name = "".join(lfn) or short
+            lfn = []
+            first = struct.unpack_from("<H", e, 26)[0] | (struct.unpack_from("<H", e, 20)[0] << 16)
+            yield name, attr, first, struct.unpack_from("<I", e, 28)[0]
+
+    def folder(self, path):
+        raw = self.root_bytes()
+        for part in [p for p in path.split("/") if p]:
+            for name, attr, first, _ in self.entries(raw):
+                if name.lower() == part.lower() and attr & 0x10:
+                    raw = self.chain_bytes(first)
+                    break
+            else:
+                raise SystemExit("no folder " + path)
+        return raw
+
+
+def f32(x):
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def round_up(s, c):
+    return c * (s // c) + (c if s % c else 0) if c else s
+
+
+def share(d, r):
+    # Single precision throughout, as the engine computes it.
+    if d == 0:
+        return 0.0
+    return f32(f32(f32(f32(d) - f32(r)) * f32(100.0)) / f32(d))
+
+
+def stats(vol, path):
+    st = dict(files=0, folders=0, size=0, ondisk=0, afiles=0, afolders=0, rfiles=0, rfolders=0, sfiles=0,
+              sfolders=0, hfiles=0, hfolders=0)
+    theo = [0] * len(SIZES)
+
+    def walk(raw):
+        for name, attr, first, size in vol.entries(raw):
+            if attr & 0x08 or name in (".", ".."):
+                continue
+            kind = "folders" if attr & 0x10 else "files"
+            st[kind] += 1
+            for bit, key in ((0x20, "a"), (0x01, "r"), (0x04, "s"), (0x02, "h")):
+                if attr & bit:
+                    st[key + kind] += 1
+            if attr & 0x10:
+                walk(vol.chain_bytes(first))
+            else:
+                st["size"] += size
+                st["ondisk"] += round_up(size, vol.csize)
+                for i, n in enumerate(SIZES):
+                    theo[i] += round_up(size, n)
+
+    walk(vol.folder(path))
+    lines = ["%s %d" % kv for kv in st.items()]
+    lines.append("cluster %d" % vol.csize)
+    lines.append("wasted %d" % (st["ondisk"] - st["size"]))
+    lines.append("share %.9g" % share(st["ondisk"], st["size"]))
+    for n, d in zip(SIZES, theo):
+        lines.append("ondisk%d %d" % (n, d))
+        lines.append("wasted%d %d" % (n, d - st["size"]))
+        lines.append("share%d %.9g" % (n, share(d, st["size"])))
+    return "\n".join(lines) + "\n"
+
+
+def make(path, mkfs_args, kib):
+    if os.path.exists(path):
+        os.remove(path)
+    run("mkfs.fat", "-C", *mkfs_args, path, str(kib))
+    tmp = os.path.join(OUT, "tmp.bin")
+    for seed, (name, size) in enumerate(TREE):
+        if size is None:
+            run("mmd", "-i", path, "::/" + name.rstrip("/"))
+        else:
+            open(tmp, "wb").write(pattern(size, seed))
+            run("mcopy", "-i", path, tmp, "::/" + name)
+    for flag, name in ATTRS:
+        run("mattrib", "-i", path, flag, "::/" + name)
+    os.remove(tmp)
+
+
+os.makedirs(os.path.join(OUT, "cards"), exist_ok=True)
+cards = [("stats16.img", "Stats16", "HSD1:", ["-F", "16", "-s", "4", "-n", "STATSLABEL", "-i", "57A70016"], 16384),
+         ("stats32.img", "Stats32", "HSD2:", ["-F", "32", "-s", "1", "-i", "57A70032"], 34816)]
+cases = []
+for img, mount, dev, args, kib in cards:
+    path = os.path.join(OUT, "cards", img)
+    make(path, args, kib)
+    vol = Volume(path)
+    for folder in ("", "one", "docs", "media/Empty Folder"):
+        name = "%s_%s.expect" % (mount, folder.replace("/", "_").replace(" ", "_") or "root")
+        open(os.path.join(OUT, name), "w").write(stats(vol, folder))
+        cases.append("%s\t%s\t%s" % (mount, "\\" + folder.replace("/", "\\") if folder else "", name))
+open(os.path.join(OUT, "cases.txt"), "w").write("\n".join(cases) + "\n")
+
+
+def win(p):
+    return "Z:" + os.path.abspath(p).replace("/", "\\")
+
+
+with open(os.path.join(OUT, "profile.ini"), "w") as f:
+    f.write("[streams]\n")
+    for img, mount, dev, _, _ in cards:
+        f.write("%s=%s\n" % (dev, win(os.path.join(OUT, "cards", img))))
+    f.write("\n[mounts]\n")
+    for img, mount, dev, _, _ in cards:
+        f.write("%s=\\%s\n" % (dev, mount))
