@@ -2,6 +2,7 @@
 
 #include "AppHelpers.h"
 #include "AppLog.h"
+#include "CmdLine.h"
 #include "Cfg.h"
 #include "Dsk.h"
 #include "EventSounds.h"
@@ -10,6 +11,7 @@
 #include "MsgBox.h"
 #include "RegHelper.h"
 #include "ScreenMetrics.h"
+#include "StartUpMgr.h"
 #include "System.h"
 #include "Tarnwell.h"
 #include "TarnwellRes.h"
@@ -98,6 +100,12 @@ BEGIN_MESSAGE_MAP(CTarnwellProDlg, CDialog)
     ON_WM_TIMER()
     ON_WM_DESTROY()
     ON_COMMAND(IDM_EXIT, OnExit)
+    ON_NOTIFY(LVN_ITEMCHANGED, IDC_MODULE_LIST, OnModuleChanged)
+    ON_NOTIFY(NM_CLICK, IDC_MODULE_LIST, OnModuleClick)
+    ON_NOTIFY(NM_DBLCLK, IDC_MODULE_LIST, OnDblClkModuleList)
+    ON_COMMAND(IDM_CONTEXT_LAUNCH, OnContextLaunch)
+    ON_COMMAND(IDM_CONTEXT_HELP, OnContextHelp)
+    ON_COMMAND(IDM_LAUNCH_SELECTED, OnLaunchSelected)
 END_MESSAGE_MAP()
 
 CTarnwellProDlg::CTarnwellProDlg() : CDialog(IDD_TARNWELLPRO_DIALOG, NULL)
@@ -127,6 +135,15 @@ BOOL CTarnwellProDlg::OnInitDialog()
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!Initialize())
         PostQuitMessage(1);
+    CCmdLine::ParseCommandLine();
+    // The columns go in first, so that the titles set with the items stay.
+    m_lstModules.SetAutoSizeColumns(FALSE);
+    m_lstModules.InsertColumn(0, LoadResString(IDS_COL_MODULE), LVCFMT_LEFT, 200);
+    m_lstModules.InsertColumn(1, LoadResString(IDS_COL_DESCRIPTION), LVCFMT_LEFT, 200);
+    BuildModuleList();
+    m_lstModules.EnableColumnSort(TRUE);
+    m_lstModules.SetExtendedStyle(m_lstModules.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    m_lstModules.SetRowColors(TRUE);
     m_edtDescription.SetWindowText(LoadResString(IDS_WELCOME, (LPCWSTR)GetProductName()));
     return TRUE;
 }
@@ -182,17 +199,19 @@ void CTarnwellProDlg::OnTimer(UINT_PTR nIDEvent)
     if (nIDEvent == IDT_STARTUP_NOTICES && m_nOneShotTimer) {
         KillTimer(IDT_STARTUP_NOTICES);
         m_nOneShotTimer = 0;
-        if (!IsProgramLinked()) {
+        if (!IsProgramLinked() && !CCmdLine::m_bUnattended) {
             if (MsgBoxConfirm(LoadResString(IDS_LINK_TEXT, (LPCWSTR)GetProductName()), LoadResString(IDS_LINK_TITLE),
                               LoadResString(IDS_LINK_SUBTITLE), MSGID_STARTMENU_LINK) == IDYES)
                 CreateStartMenuLink();
         }
-        CTarnwell::VerifyBuildVersion();
+        if (!CCmdLine::m_bUnattended)
+            CTarnwell::VerifyBuildVersion();
         m_nOneShotTimer = SetTimer(IDT_STARTUP_WORK, 2000, NULL);
     } else if (nIDEvent == IDT_STARTUP_WORK && m_nOneShotTimer) {
         KillTimer(IDT_STARTUP_WORK);
         m_nOneShotTimer = 0;
-        CheckSpecialStartupMode();
+        if (!CheckSpecialStartupMode())
+            ProcessCommandLine();
     }
     Default();
 }
@@ -220,26 +239,33 @@ BOOL CTarnwellProDlg::CheckSpecialStartupMode()
 {
     AppLogTrace(L"CTarnwellProDlg::CheckSpecialStartupMode()...");
     m_bSpecialStartup = FALSE;
+    g_bStartedInSafeMode = CStartUpMgr::IsInSafeMode();
     DWORD dwMode = 0;
     RegHelper::GetGlobalDWORD(dwMode, L"RebootMode", 0);
+    if (dwMode >= eStartUpMode_RelocateIECache && dwMode <= eStartUpMode_Defragment) {
+        m_bSpecialStartup = TRUE;
+        // The request is used up before the job runs: a job that fails or
+        // restarts the device must never come back at every start.
+        RemoveStartUpLinks();
+        RegHelper::SetGlobalDWORD(L"RebootMode", 0);
+    }
     switch (dwMode) {
     case eStartUpMode_RelocateIECache:
         AppLogNotice(L"  StartUpMode is eStartUpMode_RelocateIECache");
         CleanUpRelocatedCache();
-        m_bSpecialStartup = TRUE;
         break;
     case eStartUpMode_ScanDisk:
+        ACT_ScanDisk();
+        break;
     case eStartUpMode_Defragment:
-        // The scan-disk and defragment modules come with the module list.
-        AppLogNotice(L"  StartUpMode is %d", (int)dwMode);
-        m_bSpecialStartup = TRUE;
+        ACT_Defragment();
         break;
     default:
         break;
     }
     if (m_bSpecialStartup) {
-        RemoveStartUpLinks();
-        RegHelper::SetGlobalDWORD(L"RebootMode", 0);
+        CStartUpMgr mgr;
+        mgr.ExitSafeMode();
     }
     AppLogTrace(L"CTarnwellProDlg::CheckSpecialStartupMode()");
     return m_bSpecialStartup;
@@ -250,6 +276,16 @@ LRESULT CTarnwellProDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_CLOSE && g_nIgnoredCloseRequests > 0) {
         --g_nIgnoredCloseRequests;
         return 0;
+    }
+    if (message == WM_LISTCTRLEX_TAP && CCfg::DblClickActivation == 0 && m_bModulesReady) {
+        LVHITTESTINFO hti = {};
+        hti.pt.x = (short)LOWORD(lParam);
+        hti.pt.y = (short)HIWORD(lParam);
+        int nModule = ModuleOfRow(m_lstModules.HitTest(&hti));
+        if (nModule >= 0 && nModule == m_nSelectedModule) {
+            MODULEINFO info = m_aModules[nModule];
+            LaunchAction(info.dwAction);
+        }
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }
@@ -277,6 +313,12 @@ BOOL CTarnwellProDlg::Finalize()
 void CTarnwellProDlg::OnDestroy()
 {
     int nAnswer = IDNO;
+    if (g_bStartedInSafeMode) {
+        CStartUpMgr mgr;
+        mgr.ExitSafeMode();
+        nAnswer = MsgBoxConfirmWarning(LoadResString(IDS_SAFEMODE_TEXT), LoadResString(IDS_SAFEMODE_TITLE),
+                                       LoadResString(IDS_SAFEMODE_SUBTITLE), 0);
+    }
     Finalize();
     if (m_nOneShotTimer) {
         KillTimer(IDT_STARTUP_NOTICES);

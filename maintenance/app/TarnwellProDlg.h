@@ -3,11 +3,53 @@
 #pragma once
 
 #include "afxwin.h"
+#include "TarnwellRes.h"
+#include "afxcoll.h"
+#include "ListCtrlEx.h"
 
 // Timers of the main dialog.
 #define IDT_GRAPH 2035
 #define IDT_STARTUP_NOTICES 36117
 #define IDT_STARTUP_WORK 36118
+
+// Action ids of the modules (9 names none).
+enum eLaunchAction {
+    laDefragmentCheck = 1,
+    laDefragment = 2,
+    laSlackAnalysis = 3,
+    laFormat = 4,
+    laFindLargeFiles = 5,
+    laFindLargeFolders = 6,
+    laCEDB = 7,
+    laDuplicateFiles = 8,
+    laBadLinks = 10,
+    laNotificationQueue = 11,
+    laFileSystemCleanup = 12,
+    laRegistryCleanup = 13,
+    laCardInformation = 14,
+    laCardBenchmark = 15,
+    laRecoverBadSectors = 16,
+    laUninstall = 17,
+    laCompactMemory = 18,
+    laRelocate = 19,
+    laStorageCache = 20,
+    laScanDisk = 21,
+    laPimCleanup = 22,
+};
+
+// One module of the list.
+struct MODULEINFO {
+    DWORD dwAction = 0;
+    DWORD dwGroup = 0;
+    DWORD dwSmallIcon = 0;
+    DWORD dwLargeIcon = 0;
+    CString strListText;
+    CString strName;
+    CString strTitle;
+    CString strDescription;
+    DWORD dwReserved = 0;
+    DWORD dwIndex = 0;
+};
 
 extern BOOL g_bStartedInSafeMode;
 extern int g_nIgnoredCloseRequests;
@@ -20,9 +62,40 @@ public:
     BOOL Initialize();
     BOOL Finalize();
     BOOL CheckSpecialStartupMode();
+    BOOL ProcessCommandLine();
+
+    void BuildModuleList();
+    BOOL LaunchAction(DWORD nActionID);
+    // The module of a list row (its item data), -1 when the row has none.
+    int ModuleOfRow(int nRow) const;
+    void ShowModuleDescription(int nModule);
+
+    // Module actions; each returns TRUE.
+    BOOL ACT_Fragmentation_Check();
+    BOOL ACT_Defragment();
+    BOOL ACT_SlackAnalysis();
+    BOOL ACT_Format();
+    BOOL ACT_FindLargeFiles();
+    BOOL ACT_FindLargeFolders();
+    BOOL ACT_CEDB();
+    BOOL ACT_FindDuplicateFiles();
+    BOOL ACT_FindBadLinks();
+    BOOL ACT_NotifiyQueue();
+    BOOL ACT_FileSystemCleanup();
+    BOOL ACT_RegistryCleanup();
+    BOOL ACT_CardInformation();
+    BOOL ACT_CardBenchmark();
+    BOOL ACT_RecoverBadSectors();
+    BOOL ACT_Uninstall();
+    BOOL ACT_CompactMemory();
+    BOOL ACT_Relocate();
+    BOOL ACT_StorageCache();
+    BOOL ACT_ScanDisk();
+    BOOL ACT_PimCleanup();
 
     CEdit m_edtDescription;
-    CListCtrl m_lstModules;
+    CListCtrlEx m_lstModules;
+    CArray<MODULEINFO, const MODULEINFO&> m_aModules;
     HICON m_hIcon = NULL;
     HWND m_hWndMenuBar = NULL;
     UINT_PTR m_nGraphTimer = 0;
@@ -43,6 +116,14 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnExit();
     void CreateMenuBar();
+    afx_msg void OnModuleChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnModuleClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnDblClkModuleList(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnContextLaunch();
+    afx_msg void OnContextHelp();
+    afx_msg void OnLaunchSelected();
+    // Tells the user that a module is not in this build yet.
+    void NotAvailableYet(LPCWSTR pszAction);
     // Deletes the old folder of a relocated browser cache, when it is safe to.
     void CleanUpRelocatedCache();
     DECLARE_MESSAGE_MAP()

@@ -76,6 +76,91 @@ ICONS = [
     (865, 'question_hi', 'circle', (120, 60, 180), True),
 ]
 
+# Module, report and wait-popup icons: id, name, shape, colour, sizes.
+MORE_ICONS = [
+    (1031, 'card_information_64', 'circle', (40, 110, 200), (64,)),
+    (1032, 'card_information_32', 'circle', (40, 110, 200), (32,)),
+    (1033, 'card_information_16', 'circle', (40, 110, 200), (16,)),
+    (1078, 'free_ram_64', 'square', (200, 120, 30), (64,)),
+    (1079, 'free_ram_32', 'square', (200, 120, 30), (32,)),
+    (1080, 'free_ram_16', 'square', (200, 120, 30), (16,)),
+    (1117, 'outlook_cleanup_64', 'diamond', (60, 160, 90), (64,)),
+    (1116, 'outlook_cleanup_32', 'diamond', (60, 160, 90), (32,)),
+    (1118, 'outlook_cleanup_16', 'diamond', (60, 160, 90), (16,)),
+    (1090, 'scan_disk_64', 'triangle', (170, 60, 160), (64,)),
+    (1089, 'scan_disk_32', 'triangle', (170, 60, 160), (32,)),
+    (1088, 'scan_disk_16', 'triangle', (170, 60, 160), (16,)),
+    (1047, 'card_benchmark_64', 'circle', (30, 150, 170), (64,)),
+    (1048, 'card_benchmark_32', 'circle', (30, 150, 170), (32,)),
+    (1049, 'card_benchmark_16', 'circle', (30, 150, 170), (16,)),
+    (893, 'fragmentation_status_64', 'square', (200, 60, 60), (64,)),
+    (894, 'fragmentation_status_32', 'square', (200, 60, 60), (32,)),
+    (895, 'fragmentation_status_16', 'square', (200, 60, 60), (16,)),
+    (898, 'defragment_64', 'diamond', (120, 120, 40), (64,)),
+    (897, 'defragment_32', 'diamond', (120, 120, 40), (32,)),
+    (896, 'defragment_16', 'diamond', (120, 120, 40), (16,)),
+    (966, 'slack_analysis_64', 'triangle', (40, 110, 200), (64,)),
+    (967, 'slack_analysis_32', 'triangle', (40, 110, 200), (32,)),
+    (968, 'slack_analysis_16', 'triangle', (40, 110, 200), (16,)),
+    (881, 'format_64', 'circle', (200, 120, 30), (64,)),
+    (884, 'format_32', 'circle', (200, 120, 30), (32,)),
+    (885, 'format_16', 'circle', (200, 120, 30), (16,)),
+    (1068, 'recover_bad_sectors_64', 'square', (60, 160, 90), (64,)),
+    (1069, 'recover_bad_sectors_32', 'square', (60, 160, 90), (32,)),
+    (1070, 'recover_bad_sectors_16', 'square', (60, 160, 90), (16,)),
+    (823, 'ce_databases_64', 'diamond', (170, 60, 160), (64,)),
+    (843, 'ce_databases_32', 'diamond', (170, 60, 160), (32,)),
+    (819, 'ce_databases_16', 'diamond', (170, 60, 160), (16,)),
+    (921, 'find_duplicate_files_64', 'triangle', (30, 150, 170), (64,)),
+    (920, 'find_duplicate_files_32', 'triangle', (30, 150, 170), (32,)),
+    (919, 'find_duplicate_files_16', 'triangle', (30, 150, 170), (16,)),
+    (932, 'find_invalid_shortucts_64', 'circle', (200, 60, 60), (64,)),
+    (931, 'find_invalid_shortucts_32', 'circle', (200, 60, 60), (32,)),
+    (930, 'find_invalid_shortucts_16', 'circle', (200, 60, 60), (16,)),
+    (899, 'large_files_64', 'square', (120, 120, 40), (64,)),
+    (900, 'large_files_32', 'square', (120, 120, 40), (32,)),
+    (901, 'large_files_16', 'square', (120, 120, 40), (16,)),
+    (950, 'large_folders_64', 'diamond', (40, 110, 200), (64,)),
+    (951, 'large_folders_32', 'diamond', (40, 110, 200), (32,)),
+    (952, 'large_folders_16', 'diamond', (40, 110, 200), (16,)),
+    (953, 'notification_queue_64', 'triangle', (200, 120, 30), (64,)),
+    (954, 'notification_queue_32', 'triangle', (200, 120, 30), (32,)),
+    (955, 'notification_queue_16', 'triangle', (200, 120, 30), (16,)),
+    (999, 'file_system_cleanup_64', 'circle', (60, 160, 90), (64,)),
+    (998, 'file_system_cleanup_32', 'circle', (60, 160, 90), (32,)),
+    (996, 'file_system_cleanup_16', 'circle', (60, 160, 90), (16,)),
+    (1002, 'registry_cleanup_64', 'square', (170, 60, 160), (64,)),
+    (1003, 'registry_cleanup_32', 'square', (170, 60, 160), (32,)),
+    (1004, 'registry_cleanup_16', 'square', (170, 60, 160), (16,)),
+    (1074, 'uninstall_applications_64', 'diamond', (30, 150, 170), (64,)),
+    (1073, 'uninstall_applications_32', 'diamond', (30, 150, 170), (32,)),
+    (1084, 'relocate_64', 'triangle', (200, 60, 60), (64,)),
+    (1083, 'relocate_32', 'triangle', (200, 60, 60), (32,)),
+    (1085, 'relocate_16', 'triangle', (200, 60, 60), (16,)),
+    (949, 'storage_cache_64', 'circle', (120, 120, 40), (64,)),
+    (948, 'storage_cache_32', 'circle', (120, 120, 40), (32,)),
+    (1086, 'storage_cache_16', 'circle', (120, 120, 40), (16,)),
+    (906, 'rep_info_32', 'circle', (40, 90, 220), (32,)),
+    (907, 'rep_info_16', 'circle', (40, 90, 220), (16,)),
+    (910, 'rep_success_32', 'circle', (30, 160, 60), (32,)),
+    (909, 'rep_success_16', 'circle', (30, 160, 60), (16,)),
+    (912, 'rep_tools_32', 'square', (110, 110, 120), (32,)),
+    (913, 'rep_tools_16', 'square', (110, 110, 120), (16,)),
+    (917, 'rep_error_32', 'diamond', (210, 40, 40), (32,)),
+    (918, 'rep_error_16', 'diamond', (210, 40, 40), (16,)),
+    (804, 'rep_file_32', 'square', (230, 230, 210), (32,)),
+    (802, 'rep_file_16', 'square', (230, 230, 210), (16,)),
+    (805, 'rep_folder_32', 'square', (230, 190, 60), (32,)),
+    (803, 'rep_folder_16', 'square', (230, 190, 60), (16,)),
+    (1006, 'rep_regkey_32', 'diamond', (90, 90, 200), (32,)),
+    (1009, 'rep_regkey_16', 'diamond', (90, 90, 200), (16,)),
+    (1007, 'rep_binary_16', 'triangle', (60, 140, 140), (16,)),
+    (904, 'report_title_64', 'circle', (40, 110, 200), (64,)),
+    (905, 'report_title_32', 'circle', (40, 110, 200), (32,)),
+    (956, 'hourglass_64', 'triangle', (150, 110, 60), (64,)),
+    (1059, 'hourglass_32', 'triangle', (150, 110, 60), (32,)),
+]
+
 SOUNDS = [('Notice', 660, 120), ('Warn', 440, 160), ('Error', 220, 200), ('Launch', 880, 90)]
 
 
@@ -96,6 +181,11 @@ def main():
         path = os.path.join(out, name + '.ico')
         with open(path, 'wb') as f:
             f.write(ico(sizes))
+        lines.append('%d ICON "%s"' % (rid, path.replace('\\', '/')))
+    for rid, name, shape, colour, sizes in MORE_ICONS:
+        path = os.path.join(out, name + '.ico')
+        with open(path, 'wb') as f:
+            f.write(ico({n: draw(n, shape, colour) for n in sizes}))
         lines.append('%d ICON "%s"' % (rid, path.replace('\\', '/')))
     with open(os.path.join(out, 'art.rc'), 'w') as f:
         f.write('\n'.join(lines) + '\n')

@@ -1,0 +1,218 @@
+// The Defragment module (volume chooser, the Defragment page and a report per
+// volume) and the unattended defragmentation of the command line.
+#include "TarnwellProDlg.h"
+
+#include "AppHelpers.h"
+#include "AppLog.h"
+#include "Cfg.h"
+#include "CmdLine.h"
+#include "Dlg_ChooseVolume.h"
+#include "Dlg_Defragment.h"
+#include "Dlg_Report.h"
+#include "FSUtil.h"
+#include "MsgBox.h"
+#include "StartUpMgr.h"
+#include "System.h"
+#include "TarnwellRes.h"
+
+namespace {
+
+enum eStep { eStepChoose, eStepVolume, eStepDone, eStepEnd };
+
+// Safe mode for the next start, the restart with the pending defragmentation,
+// and the undo when the device did not restart.
+void SafeModeRestartForDefrag()
+{
+    CStartUpMgr mgr;
+    mgr.EnterSafeMode();
+    CSystem::RebootSpecial(eStartUpMode_Defragment, 1, 1);
+    mgr.ExitSafeMode();
+}
+
+void PrepareDefragDialog(CDlg_Defragment& dlg, LPCWSTR pszVolume)
+{
+    dlg.SetVolume(pszVolume);
+    dlg.m_bUnattended = CCmdLine::m_bUnattended;
+    dlg.m_bInSafeMode = g_bStartedInSafeMode;
+    dlg.m_pfnSafeModeRestart = CCfg::UseSafeMode ? SafeModeRestartForDefrag : NULL;
+}
+
+}  // namespace
+
+// hits x 100 / (hits + misses) without overflow; 0 without any access.
+float HitRatio(DWORD dwHits, DWORD dwMisses)
+{
+    ULONGLONG qwTotal = (ULONGLONG)dwHits + dwMisses;
+    return qwTotal ? (float)((double)dwHits * 100.0 / (double)qwTotal) : 0.0f;
+}
+
+void FillDefragReport(CDlg_Report& rep, const DEFRAGSTATS& before, const DEFRAGSTATS& after, const FATVOLUME& vol,
+                      const CStringArray& arrErrors)
+{
+    CString strYes = LoadResString(IDS_YES_TEXT), strNo = LoadResString(IDS_NO_TEXT);
+    auto yn = [&](BOOL b) { return b ? (LPCWSTR)strYes : (LPCWSTR)strNo; };
+    rep.AddPercentRow(LoadResString(32866), before.m_fTotalFragmentation, L"", eRepInfo);
+    rep.AddPercentRow(LoadResString(32867), after.m_fTotalFragmentation, L"", eRepSuccess);
+    rep.AddPercentRow(LoadResString(32868), before.m_fFileFragmentation, L"", eRepInfo);
+    rep.AddPercentRow(LoadResString(32869), after.m_fFileFragmentation, L"", eRepSuccess);
+    rep.AddPercentRow(LoadResString(32870), before.m_fFolderFragmentation, L"", eRepInfo);
+    rep.AddPercentRow(LoadResString(32871), after.m_fFolderFragmentation, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(32872), (int)before.m_dwFiles, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(32873), (int)after.m_dwFilesDefragmented, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(32874), (int)before.m_dwFragmentedFiles, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(32875), (int)after.m_dwFragmentedFiles, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(32876), (int)before.m_dwFileClusters, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(32877), (int)before.m_dwFragmentedFileClusters, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(32878), (int)after.m_dwFragmentedFileClusters, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(32879), (int)before.m_dwFolders, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(32880), (int)after.m_dwFoldersDefragmented, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(32881), (int)before.m_dwFragmentedFolders, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(32882), (int)after.m_dwFragmentedFolders, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(32883), (int)before.m_dwFolderClusters, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(32884), (int)before.m_dwFragmentedFolderClusters, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(32885), (int)after.m_dwFragmentedFolderClusters, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(32886), (int)after.m_dwClustersMoved, L"", eRepSuccess);
+    DWORD dwTime = after.m_dwDefragTime;
+    rep.AddTextRow(LoadResString(32887), dwTime == (DWORD)-1 ? LoadResString(IDS_NA) : FormatDuration(dwTime), L"",
+                   eRepSuccess);
+    if (dwTime != (DWORD)-1 && dwTime != 0)
+        rep.AddFloatRow(LoadResString(32888),
+                        (float)((double)after.m_dwClustersMoved * 60.0 / ((double)dwTime * 0.001)),
+                        LoadResString(32889));
+    rep.AddTextRow(LoadResString(32890), yn(vol.m_bFATCached), L"", eRepTools);
+    rep.AddIntRow(LoadResString(32891), (int)vol.m_dwCachedFAT, LoadResString(32892), eRepTools);
+    rep.AddTextRow(LoadResString(32893), yn(vol.m_bFATCacheDynamic), L"", eRepTools);
+    rep.AddTextRow(LoadResString(32894), yn(vol.m_bFATReadOnDemand), L"", eRepTools);
+    rep.AddTextRow(LoadResString(32895), yn(vol.m_bFATWriteBack), L"", eRepTools);
+    rep.AddIntRow(LoadResString(32901), (int)vol.m_dwFATHits, L"", eRepTools);
+    rep.AddIntRow(LoadResString(32902), (int)vol.m_dwFATMisses, L"", eRepTools);
+    rep.AddPercentRow(LoadResString(32903), HitRatio(vol.m_dwFATHits, vol.m_dwFATMisses), L"", eRepTools);
+    // In 64 bits: the product of three 32-bit values.
+    CString strCache;
+    strCache.Format(L"%I64u", (ULONGLONG)vol.m_dwBytesPerSector * vol.m_dwSectorsPerCluster * vol.m_dwClustSlots);
+    rep.AddTextRow(LoadResString(32896), strCache, LoadResString(32897), eRepTools);
+    rep.AddIntRow(LoadResString(32898), (int)vol.m_dwClustHits, L"", eRepTools);
+    rep.AddIntRow(LoadResString(32899), (int)vol.m_dwClustMisses, L"", eRepTools);
+    rep.AddPercentRow(LoadResString(32900), HitRatio(vol.m_dwClustHits, vol.m_dwClustMisses), L"", eRepTools);
+    for (INT_PTR i = 0; i < arrErrors.GetSize(); ++i)
+        rep.AddTextRow(LoadResString(33057), arrErrors[i], L"", eRepError);
+}
+
+// The closing notices of the defragment and scan-disk modules.
+void EndStorageAction()
+{
+    if (g_bStartedInSafeMode)
+        MsgBoxNotice(LoadResString(34056, (LPCWSTR)GetProductName()), LoadResString(34057), LoadResString(34058),
+                     37);
+    if (CCfg::m_bSoftResetPending) {
+        if (MsgBoxConfirmWarning(LoadResString(32858, (LPCWSTR)GetProductName()), LoadResString(32859),
+                                 LoadResString(32860), 0) == IDYES) {
+            CSystem::AskSoftReset(TRUE);
+            CCfg::m_bSoftResetPending = FALSE;
+        }
+    }
+}
+
+BOOL CTarnwellProDlg::ACT_Defragment()
+{
+    AppLogTrace(L"CTarnwellProDlg::ACT_Defragment()...");
+    if (g_bStartedInSafeMode) {
+        CStartUpMgr mgr;
+        mgr.ExitSafeMode();
+        MsgBoxNotice(LoadResString(34053, (LPCWSTR)GetProductName()), LoadResString(34054), LoadResString(34055),
+                     36);
+    }
+    CStringArray arrVolumes;
+    int nIndex = 0;
+    eStep step = eStepChoose;
+    while (step == eStepChoose || step == eStepVolume) {
+        if (step == eStepChoose) {
+            CDlg_ChooseVolume dlgChoose;
+            dlgChoose.SetMode(eChooseVolume_Defragment);
+            INT_PTR nResult = dlgChoose.DoModal();
+            if (nResult == WIZ_NEXT && dlgChoose.GetSelectedVolumes(arrVolumes)) {
+                step = eStepVolume;
+                nIndex = 0;
+            } else {
+                step = eStepEnd;
+            }
+            continue;
+        }
+        if (arrVolumes.GetSize() == 0) {
+            step = eStepEnd;
+            break;
+        }
+        CString strVolume = arrVolumes[nIndex];
+        CDlg_Defragment* pDlg = new CDlg_Defragment;
+        PrepareDefragDialog(*pDlg, strVolume);
+        INT_PTR nResult = pDlg->DoModal();
+        if (pDlg->m_bVolumeModified)
+            CCfg::m_bSoftResetPending = TRUE;
+        CDlg_Report rep;
+        if (nIndex < arrVolumes.GetSize() - 1)
+            rep.SetLastStep(FALSE);
+        rep.SetTitles(LoadResString(32864), LoadResString(32865, (LPCWSTR)strVolume));
+        FillDefragReport(rep, pDlg->m_statsBefore, pDlg->m_statsAfter, pDlg->m_vol, pDlg->m_arrErrors);
+        rep.SetCompleted();
+        if (nResult == WIZ_BACK) {
+            if (nIndex == 0)
+                step = eStepChoose;
+            else
+                --nIndex;
+        } else if (nResult == WIZ_NEXT) {
+            INT_PTR nReport = rep.DoModal();
+            if (nReport == WIZ_NEXT) {
+                if (++nIndex >= arrVolumes.GetSize())
+                    step = eStepDone;
+            } else if (nReport != WIZ_BACK) {
+                step = eStepEnd;
+            }
+        } else {
+            step = eStepEnd;
+        }
+        delete pDlg;
+    }
+    EndStorageAction();
+    AppLogTrace(L"CTarnwellProDlg::ACT_Defragment()");
+    return TRUE;
+}
+
+BOOL CTarnwellProDlg::ProcessCommandLine()
+{
+    AppLogTrace(L"CTarnwellProDlg::ProcessCommandLine()...");
+    BOOL bRan = FALSE, bResetNeeded = FALSE;
+    auto run = [&](LPCWSTR pszVolume) {
+        AppLogNotice(L"  Starting defragment on storage device '%s'...", pszVolume);
+        CDlg_Defragment* pDlg = new CDlg_Defragment;
+        PrepareDefragDialog(*pDlg, pszVolume);
+        pDlg->DoModal();
+        if (pDlg->m_bVolumeModified)
+            bResetNeeded = TRUE;
+        delete pDlg;
+    };
+    if (CCmdLine::m_bDefragAll) {
+        bRan = TRUE;
+        AppLogNotice(L"  Starting defragmentation of all storage devices...");
+        for (int i = 0; i < CFSUtil::GetVolumeCount(); ++i) {
+            FATINFO* pInfo = CFSUtil::GetVolumeFI(i);
+            if (!pInfo)
+                continue;
+            CString strName = pInfo->m_pszMountName ? pInfo->m_pszMountName : L"";
+            if (CFSUtil::HasRawDevice(strName))
+                run(strName);
+        }
+    } else if (CCmdLine::m_bDefragVolume) {
+        bRan = TRUE;
+        run(CCmdLine::m_strVolume);
+    }
+    if (bResetNeeded)
+        AppLogNotice(L"  Finished defragmentation, soft reset needed...");
+    AppLogTrace(L"CTarnwellProDlg::ProcessCommandLine()");
+    if (bResetNeeded && !CCmdLine::m_bNoReset) {
+        CSystem::__SoftReset();
+        CCfg::m_bSoftResetPending = FALSE;
+    }
+    if (bRan)
+        PostQuitMessage(0);
+    return 1;
+}

@@ -1,0 +1,156 @@
+// The Scan Disk module: the safe-mode offer, the volume chooser, the options
+// page, and the scan-disk page with its report per volume.
+#include "TarnwellProDlg.h"
+
+#include "AppHelpers.h"
+#include "AppLog.h"
+#include "Cfg.h"
+#include "Dlg_ChooseVolume.h"
+#include "Dlg_Report.h"
+#include "Dlg_ScanDisk.h"
+#include "Dlg_ScanDisk_Params.h"
+#include "MsgBox.h"
+#include "StartUpMgr.h"
+#include "System.h"
+#include "TarnwellRes.h"
+
+void EndStorageAction();
+
+namespace {
+
+enum eStep { eStepChoose, eStepOptions, eStepVolume, eStepDone, eStepEnd };
+
+}  // namespace
+
+void FillScanDiskReport(CDlg_Report& rep, LPCWSTR pszVolume, const CScanDisk& sd)
+{
+    auto c = [&](ScanDiskCounter n) { return (int)sd.GetCounter(n); };
+    auto errIf = [](int n) { return n != 0 ? eRepError : eRepInfo; };
+    auto okIf = [](int n) { return n != 0 ? eRepSuccess : eRepInfo; };
+    rep.AddTextRow(LoadResString(34012), pszVolume, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(34013), c(SDC_FILES), L"", eRepInfo);
+    rep.AddIntRow(LoadResString(34014), c(SDC_FOLDERS), L"", eRepInfo);
+    rep.AddIntRow(LoadResString(34015), c(SDC_CLUSTERS_IN_CHAINS), L"", eRepInfo);
+    rep.AddIntRow(LoadResString(34016), c(SDC_CLUSTERS_USED), L"",
+                  c(SDC_CLUSTERS_USED) != c(SDC_CLUSTERS_IN_CHAINS) ? eRepError : eRepInfo);
+    int nLost = c(SDC_LOST_FOUND), nInvalid = c(SDC_INVALID_FOUND);
+    rep.AddIntRow(LoadResString(34027), nLost, L"", errIf(nLost));
+    rep.AddIntRow(LoadResString(34028), nInvalid, L"", errIf(nInvalid));
+    if (nLost != 0 || nInvalid != 0) {
+        rep.AddIntRow(LoadResString(34017), c(SDC_LOST_DISCARDED), L"", okIf(c(SDC_LOST_DISCARDED)));
+        rep.AddIntRow(LoadResString(34031), c(SDC_LOST_DISCARD_FAILED), L"", errIf(c(SDC_LOST_DISCARD_FAILED)));
+        rep.AddIntRow(LoadResString(34029), c(SDC_INVALID_DISCARDED), L"", okIf(c(SDC_INVALID_DISCARDED)));
+        rep.AddIntRow(LoadResString(34030), c(SDC_INVALID_DISCARD_FAILED), L"",
+                      errIf(c(SDC_INVALID_DISCARD_FAILED)));
+        int nChains = c(SDC_LOST_CHAINS);
+        rep.AddIntRow(LoadResString(34018), nChains, L"", errIf(nChains));
+        if (nChains != 0) {
+            const struct {
+                UINT nString;
+                ScanDiskCounter n;
+                BOOL bGood;
+            } rows[] = {
+                {34019, SDC_FILE_CHAINS_SAVED, TRUE},       {34021, SDC_CLUSTERS_SAVED, TRUE},
+                {34020, SDC_SAVES_FAILED, FALSE},           {34022, SDC_CLUSTERS_SAVES_FAILED, FALSE},
+                {34023, SDC_FOLDER_CHAINS_DISCARDED, TRUE}, {34025, SDC_FOLDER_CLUSTERS_DISCARDED, TRUE},
+                {34024, SDC_FOLDER_DISCARDS_FAILED, FALSE}, {34026, SDC_FOLDER_CLUSTERS_FAILED, FALSE},
+            };
+            for (const auto& r : rows)
+                rep.AddIntRow(LoadResString(r.nString), c(r.n), L"", r.bGood ? okIf(c(r.n)) : errIf(c(r.n)));
+        }
+    }
+    const struct {
+        UINT nFound, nFixed, nFailed;
+        int nFoundCount;
+        ScanDiskCounter fixed, failed;
+    } kinds[] = {
+        {34032, 34033, 34034, (int)sd.m_arrCorrupted.size(), SDC_CORRUPTED_FIXED, SDC_CORRUPTED_FAILED},
+        {34039, 34035, 34036, (int)sd.m_arrCrossLinked.size(), SDC_CROSS_FIXED, SDC_CROSS_FAILED},
+        {34040, 34037, 34038, (int)sd.m_arrCycled.size(), SDC_CYCLED_FIXED, SDC_CYCLED_FAILED},
+    };
+    for (const auto& k : kinds) {
+        rep.AddIntRow(LoadResString(k.nFound), k.nFoundCount, L"", k.nFoundCount > 0 ? eRepError : eRepInfo);
+        if (k.nFoundCount > 0) {
+            rep.AddIntRow(LoadResString(k.nFixed), c(k.fixed), L"", okIf(c(k.fixed)));
+            rep.AddIntRow(LoadResString(k.nFailed), c(k.failed), L"", errIf(c(k.failed)));
+        }
+    }
+}
+
+BOOL CTarnwellProDlg::ACT_ScanDisk()
+{
+    AppLogTrace(L"CTarnwellProDlg::ACT_ScanDisk()...");
+    if (CCfg::UseSafeMode) {
+        if (g_bStartedInSafeMode) {
+            CStartUpMgr mgr;
+            mgr.ExitSafeMode();
+            MsgBoxNotice(LoadResString(34044, (LPCWSTR)GetProductName()), LoadResString(34045),
+                         LoadResString(34046), 35);
+        } else if (MsgBoxConfirmWarning(LoadResString(34041), LoadResString(34042), LoadResString(34043), 0) ==
+                   IDYES) {
+            CStartUpMgr mgr;
+            mgr.EnterSafeMode();
+            CSystem::RebootSpecial(eStartUpMode_ScanDisk, 1, 1);
+            mgr.ExitSafeMode();
+        }
+    }
+    CStringArray arrVolumes;
+    int nIndex = 0;
+    eStep step = eStepChoose;
+    while (step == eStepChoose || step == eStepOptions || step == eStepVolume) {
+        if (step == eStepChoose) {
+            CDlg_ChooseVolume dlgChoose;
+            dlgChoose.SetMode(eChooseVolume_ScanDisk);
+            INT_PTR nResult = dlgChoose.DoModal();
+            if (nResult == WIZ_NEXT && dlgChoose.GetSelectedVolumes(arrVolumes)) {
+                step = eStepOptions;
+                nIndex = 0;
+            } else {
+                step = eStepEnd;
+            }
+            continue;
+        }
+        if (step == eStepOptions) {
+            CDlg_ScanDisk_Params dlgParams;
+            INT_PTR nResult = dlgParams.DoModal();
+            step = nResult == WIZ_NEXT ? eStepVolume : nResult == WIZ_BACK ? eStepChoose : eStepEnd;
+            continue;
+        }
+        if (arrVolumes.GetSize() == 0) {
+            step = eStepEnd;
+            break;
+        }
+        CString strVolume = arrVolumes[nIndex];
+        CDlg_ScanDisk* pDlg = new CDlg_ScanDisk;
+        pDlg->SetVolume(strVolume);
+        INT_PTR nResult = pDlg->DoModal();
+        if (pDlg->IsVolumeModified())
+            CCfg::m_bSoftResetPending = TRUE;
+        CDlg_Report rep;
+        if (nIndex < arrVolumes.GetSize() - 1)
+            rep.SetLastStep(FALSE);
+        rep.SetTitles(LoadResString(34010), LoadResString(34011, (LPCWSTR)strVolume));
+        FillScanDiskReport(rep, strVolume, pDlg->m_ScanDisk);
+        rep.SetCompleted();
+        if (nResult == WIZ_BACK) {
+            if (nIndex == 0)
+                step = eStepOptions;
+            else
+                --nIndex;
+        } else if (nResult == WIZ_NEXT) {
+            INT_PTR nReport = rep.DoModal();
+            if (nReport == WIZ_NEXT) {
+                if (++nIndex >= arrVolumes.GetSize())
+                    step = eStepDone;
+            } else if (nReport != WIZ_BACK) {
+                step = eStepEnd;
+            }
+        } else {
+            step = eStepEnd;
+        }
+        delete pDlg;
+    }
+    EndStorageAction();
+    AppLogTrace(L"CTarnwellProDlg::ACT_ScanDisk()");
+    return TRUE;
+}

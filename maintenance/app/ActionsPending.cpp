@@ -1,0 +1,43 @@
+// Modules whose pages are not in this build yet: each logs its entry and exit
+// and tells the user so.
+#include "TarnwellProDlg.h"
+
+#include "AppHelpers.h"
+#include "AppLog.h"
+#include "MsgBox.h"
+#include "TarnwellRes.h"
+
+void CTarnwellProDlg::NotAvailableYet(LPCWSTR pszAction)
+{
+    AppLogTrace(L"CTarnwellProDlg::%s()...", pszAction);
+    MsgBoxNotice(LoadResString(IDS_MODULE_NOT_AVAILABLE, (LPCWSTR)GetProductName()), LoadResString(IDS_NOTICE),
+                 LoadResString(IDS_MODULE_NOT_AVAILABLE_SUB));
+    AppLogTrace(L"CTarnwellProDlg::%s()", pszAction);
+}
+
+#define PENDING_ACTION(name)                 \
+    BOOL CTarnwellProDlg::name()             \
+    {                                        \
+        NotAvailableYet(L## #name);          \
+        return TRUE;                         \
+    }
+
+PENDING_ACTION(ACT_Fragmentation_Check)
+PENDING_ACTION(ACT_SlackAnalysis)
+PENDING_ACTION(ACT_Format)
+PENDING_ACTION(ACT_FindLargeFiles)
+PENDING_ACTION(ACT_FindLargeFolders)
+PENDING_ACTION(ACT_CEDB)
+PENDING_ACTION(ACT_FindDuplicateFiles)
+PENDING_ACTION(ACT_FindBadLinks)
+PENDING_ACTION(ACT_NotifiyQueue)
+PENDING_ACTION(ACT_FileSystemCleanup)
+PENDING_ACTION(ACT_RegistryCleanup)
+PENDING_ACTION(ACT_CardInformation)
+PENDING_ACTION(ACT_CardBenchmark)
+PENDING_ACTION(ACT_RecoverBadSectors)
+PENDING_ACTION(ACT_Uninstall)
+PENDING_ACTION(ACT_CompactMemory)
+PENDING_ACTION(ACT_Relocate)
+PENDING_ACTION(ACT_StorageCache)
+PENDING_ACTION(ACT_PimCleanup)
