@@ -1,5 +1,7 @@
 #include "EngineUI.h"
 
+#include "CDevId.h"
+
 #include <stdarg.h>
 
 #include <vector>
@@ -63,6 +65,8 @@ std::wstring LoadResString(UINT nId)
             return e.pszText;
     return std::wstring();
 }
+
+std::wstring CDevId::UnknownDeviceName() { return LoadResString(32991); }
 
 std::wstring FormatText(LPCWSTR pszFormat, ...)
 {

@@ -1,6 +1,8 @@
 #include "SystemFacts.h"
 
+#include "AppHelpers.h"
 #include "AppLog.h"
+#include "CDevId.h"
 #include "RegHelper.h"
 #include "SystemError.h"
 
@@ -143,6 +145,8 @@ BOOL CSystem::GetDeviceID(CString& strId, CString& strPlatformId, DWORD& dwShort
     return TRUE;
 }
 
+std::wstring CDevId::UnknownDeviceName() { return (LPCWSTR)LoadResString(33657); }
+
 void CSystem::GetSystemInfo()
 {
     AppLogTrace(L"CSystem::GetSystemInfo()...");
@@ -150,6 +154,12 @@ void CSystem::GetSystemInfo()
     CString strSP;
     GetOSVersion(dwMajor, dwMinor, dwBuild, strSP);
     AppLogNotice(L"  OS Version: v%d.%02d.%04d (%s)", dwMajor, dwMinor, dwBuild, (LPCWSTR)strSP);
+    CDevId::DumpVersion();
+    int nModelId = 0;
+    std::wstring strModel;
+    if (CDevId::FindDevice(nModelId, strModel))
+        AppLogNotice(L"  Device: %s", strModel.c_str());
+    AppLogNotice(L"  Device name: \"%s\"", (LPCWSTR)GetDeviceName());
     CString strId, strPlatformId;
     DWORD dwShort = 0;
     if (!GetDeviceID(strId, strPlatformId, dwShort)) {

@@ -103,6 +103,48 @@ TEST_F(SystemFacts, VersionTextsAndDeviceId)
     EXPECT_NE(log.find("  OEM info: \"Test Device\""), std::string::npos);
 }
 
+TEST_F(SystemFacts, StartUpFactsNameTheModelAndTheDevice)
+{
+    struct Case {
+        const wchar_t* oem;
+        const wchar_t* identName;  // HKLM "Ident" "Name"
+        const char* modelLine;     // null: the model table does not know the device
+        const char* nameLine;
+    };
+    const Case cases[] = {
+        {L"HP IPAQ HW6515", L"Pocket Tester", "  Device: HP iPAQ hw6515", "  Device name: \"Pocket Tester\""},
+        {L"Test Device", L"Somebody's PDA", nullptr, "  Device name: \"Somebody's PDA\""},
+    };
+    CString strSeeded;
+    RegHelper::GetString(strSeeded, L"Ident", L"Name", HKEY_LOCAL_MACHINE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nameLine);
+        AppLogTruncate();
+        Set(L"os", L"Oem", c.oem);
+        RegHelper::SetString(c.identName, L"Ident", L"Name", HKEY_LOCAL_MACHINE);
+        CSystem::GetSystemInfo();
+        std::string log = ReadLog();
+        size_t version = log.find("  CDevId database v1.00, 122 records...");
+        size_t model = log.find("  Device: ");
+        size_t name = log.find(c.nameLine);
+        size_t id = log.find("  DeviceID = ");
+        ASSERT_NE(version, std::string::npos) << log;
+        ASSERT_NE(name, std::string::npos) << log;
+        EXPECT_LT(log.find("  OS Version: "), version);
+        if (c.modelLine) {
+            EXPECT_EQ(model, log.find(c.modelLine)) << log;
+            EXPECT_LT(version, model);
+            EXPECT_LT(model, name);
+        } else {
+            EXPECT_EQ(model, std::string::npos) << log;
+        }
+        EXPECT_LT(version, name);
+        EXPECT_LT(name, id);
+    }
+    Set(L"os", L"Oem", L"Test Device");
+    RegHelper::SetString(strSeeded, L"Ident", L"Name", HKEY_LOCAL_MACHINE);
+}
+
 TEST_F(SystemFacts, LongDeviceIdIsReadOnTheSecondCall)
 {
     // 20 header bytes + 24 + 4 id bytes do not fit the first 40-byte block.

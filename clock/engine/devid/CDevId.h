@@ -1,4 +1,6 @@
 // The table of known devices, looked up by OEM information and platform type.
+// Both programs link this code; it needs only the logger and the system's
+// parameter queries.
 #pragma once
 
 #include "ceplatform.h"
@@ -23,4 +25,8 @@ public:
     static void DumpVersion();
     static int RecordCount();
     static BOOL HasFirmwareScaling(int nId);
+
+    // The name a device the table does not know gets. Each program takes it
+    // from its own string table, so each defines this once.
+    static std::wstring UnknownDeviceName();
 };

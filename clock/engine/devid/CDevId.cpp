@@ -1,7 +1,6 @@
 #include "CDevId.h"
 
 #include "AppLog.h"
-#include "EngineUI.h"
 
 extern const DeviceRecord g_DeviceTable[];
 
@@ -47,7 +46,7 @@ BOOL CDevId::FindDevice(const std::wstring& strOEM, const std::wstring& strPlatf
         strName = r->pszName;
         return TRUE;
     }
-    strName = LoadResString(32991);
+    strName = UnknownDeviceName();
     return FALSE;
 }
 
