@@ -551,13 +551,10 @@ BOOL CFATDefrag::DefragmentVolume(FATVOLUME* pVol)
     CheckFragmentation(pVol, NULL);
     m_statsBefore = m_stats;
 
-    if (m_bForceDefragAlways)
-        m_dwRunTotal = m_stats.m_dwFiles + m_stats.m_dwFolders;
-    else if (m_bDefragmentFiles)
-        m_dwRunTotal = m_stats.m_dwFragmentedFiles;
-    else if (m_bDefragmentFolders)
-        m_dwRunTotal = m_stats.m_dwFragmentedFolders;
-    else
+    // The same total as the items' own progress events, so the position
+    // never passes it.
+    m_dwRunTotal = ProgressTotal();
+    if (m_dwRunTotal == 0)
         m_dwRunTotal = 1;
     Notify(NULL, NULL, 0, m_dwRunTotal, 14, 0, 0);
 

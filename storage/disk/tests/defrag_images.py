@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""Makes fragmented FAT12/16/32 images for the defragmenter tests.
+
+frag12/frag16/frag32: small files written, every other one deleted, larger
+files written into the holes; a folder whose chain is split by files written
+between its entries, with subfolders (their ".." entries point at it).
+plain12: contiguous files only. trigger12 and place12: small fixtures of the
+placement cases. For each image <name>.img, <name>.expect holds
+"file=<path> <sha256>" for every file, "fragmented=<n>" (chains with a link to
+any cluster but the next one, counted by defrag_fat.py) and fixture values.
+
+usage: defrag_images.py <output folder> [<results folder to empty>]
+"""
+import hashlib
+import os
+import random
+import struct
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from defrag_fat import Volume  # noqa: E402
+
+OUT = sys.argv[1]
+ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+
+
+def run(*args):
+    return subprocess.run(args, check=True, env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+
+def blob(n, seed):
+    r = random.Random(seed)
+    return bytes(r.getrandbits(8) for _ in range(n))
+
+
+class Maker:
+    def __init__(self, name, kib, fat, spc):
+        self.name = name
+        self.path = os.path.join(OUT, name + ".img")
+        if os.path.exists(self.path):
+            os.remove(self.path)
+        run("mkfs.fat", "-C", self.path, str(kib), "-F", str(fat), "-s", str(spc), "-f", "2", "-i", "DEF7A600")
+        self.cs = 512 * spc
+        self.files = {}
+        self.seed = 0
+
+    def put(self, path, size):
+        self.seed += 1
+        data = blob(size, sum(self.name.encode()) * 1000 + self.seed)
+        src = os.path.join(OUT, self.name + ".src")
+        open(src, "wb").write(data)
+        run("mcopy", "-o", "-i", self.path, src, "::" + path)
+        os.remove(src)
+        self.files[path] = data
+
+    def empties(self, folder, names):
+        srcs = []
+        for n in names:
+            s = os.path.join(OUT, n)
+            open(s, "wb").close()
+            srcs.append(s)
+        run("mcopy", "-o", "-i", self.path, *srcs, "::" + folder + "/")
+        for s in srcs:
+            os.remove(s)
+        for n in names:
+            self.files[folder + "/" + n] = b""
+
+    def forget_next_free(self):
+        """Without the FSInfo hint the next writes start at the first hole."""
+        b = bytearray(open(self.path, "rb").read())
+        if struct.unpack_from("<H", b, 22)[0] == 0:
+            fsinfo = struct.unpack_from("<H", b, 48)[0] * 512
+            struct.pack_into("<I", b, fsinfo + 492, 0xFFFFFFFF)
+            open(self.path, "wb").write(b)
+
+    def delete(self, path):
+        run("mdel", "-i", self.path, "::" + path)
+        del self.files[path]
+
+    def finish(self, extra=()):
+        v = Volume(self.path)
+        frag = sum(1 for p, folder, first, size, _ in v.walk() if first and v.fragmented(first))
+        with open(os.path.join(OUT, self.name + ".expect"), "w") as f:
+            f.write("fragmented=%d\n" % frag)
+            for k, val in extra:
+                f.write("%s=%s\n" % (k, val))
+            for p, data in sorted(self.files.items()):
+                f.write("file=%s %s\n" % (p, hashlib.sha256(data).hexdigest()))
+        r = subprocess.run(["fsck.fat", "-n", self.path], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if r.returncode != 0:
+            sys.exit("%s: not clean before the test:\n%s" % (self.name, r.stdout.decode()))
+        return v, frag
+
+
+def fragmented(name, kib, fat, spc):
+    m = Maker(name, kib, fat, spc)
+    cs = m.cs
+    for i in range(60):
+        m.put("/S%02d.BIN" % i, cs - 10 if i % 3 else cs)
+    run("mmd", "-i", m.path, "::/DIR", "::/DIR/SUBA", "::/DIR/SUBB")
+    m.put("/DIR/SUBA/IN.BIN", 2 * cs + 1)
+    # Long names take several entries each, so the folder grows by a cluster
+    # per batch, and the root file written between batches splits its chain.
+    per_batch = cs // 32 // 6 + 2
+    for b in range(3):
+        m.empties("/DIR", ["entry_with_a_long_name_%d_%02d.dat" % (b, k) for k in range(per_batch)])
+        m.put("/R%d.BIN" % b, 2 * cs)
+    for i in range(0, 60, 2):
+        m.delete("/S%02d.BIN" % i)
+    m.forget_next_free()
+    m.put("/BIG0.BIN", 7 * cs - 3)
+    m.put("/DIR/SUBB/BIG1.BIN", 5 * cs)
+    m.put("/BIG2.BIN", 9 * cs + 100)
+    m.put("/DIR/MID.BIN", 3 * cs)
+    v, frag = m.finish()
+    assert v.type == fat, (name, v.type)
+    dirfrag = v.fragmented(next(f for p, _, f, _, _ in v.walk() if p == "/DIR"))
+    assert frag >= 5 and dirfrag > 0, (name, frag, dirfrag)
+
+
+def plain():
+    m = Maker("plain12", 2048, 12, 1)
+    for i in range(4):
+        m.put("/P%d.BIN" % i, (i + 1) * 512 + 7)
+    run("mmd", "-i", m.path, "::/SUB")
+    m.put("/SUB/Q.BIN", 3 * 512)
+    assert m.finish()[1] == 0
+
+
+def move_tail(v, first, keep, dest):
+    """Moves the clusters of a chain after the first `keep` to dest.. (free)."""
+    ch = v.chain(first)
+    tail = ch[keep:]
+    eoc = {12: 0xFFF, 16: 0xFFFF, 32: 0x0FFFFFFF}[v.type]
+    for i, c in enumerate(tail):
+        d = dest + i
+        off = (v.first_data + (d - 2) * v.spc) * v.bps
+        v.data[off:off + v.csize] = v.cluster_bytes(c)
+    setv = lambda c, val: set_fat(v, c, val)
+    for c in tail:
+        setv(c, 0)
+    setv(ch[keep - 1], dest)
+    for i in range(len(tail)):
+        setv(dest + i, dest + i + 1 if i + 1 < len(tail) else eoc)
+    open(v.path, "wb").write(v.data)
+
+
+def set_fat(v, c, val):
+    for k in range(v.nfats):
+        o = (v.res + k * v.spf) * v.bps
+        if v.type == 12:
+            p = o + c + c // 2
+            old = struct.unpack_from("<H", v.data, p)[0]
+            new = (old & 0x000F) | (val << 4) if c & 1 else (old & 0xF000) | (val & 0xFFF)
+            struct.pack_into("<H", v.data, p, new)
+        elif v.type == 16:
+            struct.pack_into("<H", v.data, o + 2 * c, val)
+        else:
+            struct.pack_into("<I", v.data, o + 4 * c, val)
+
+
+def first_of(v, path):
+    return next(f for p, _, f, _, _ in v.walk() if p == path)
+
+
+def trigger():
+    # T.BIN: 10 clusters in two pieces of 5 (1 fragmented link, 10 %); U.BIN
+    # 2 clusters right behind it.
+    m = Maker("trigger12", 2048, 12, 1)
+    m.put("/T.BIN", 10 * 512)
+    m.put("/U.BIN", 2 * 512)
+    v = Volume(m.path)
+    move_tail(v, first_of(v, "/T.BIN"), 5, 600)
+    v, frag = m.finish([("last", v.clusters + 1)])
+    assert frag == 1
+
+
+def place():
+    # Holes of 4 and of 3 clusters bounded by used clusters; P.BIN: 3 clusters
+    # split 2+1, its tail far behind.
+    m = Maker("place12", 2048, 12, 1)
+    m.put("/A.BIN", 512)
+    m.put("/H4.BIN", 4 * 512)
+    m.put("/B.BIN", 512)
+    m.put("/H3.BIN", 3 * 512)
+    m.put("/C.BIN", 512)
+    m.put("/P.BIN", 3 * 512)
+    m.put("/D.BIN", 512)
+    v = Volume(m.path)
+    h4, h3 = first_of(v, "/H4.BIN"), first_of(v, "/H3.BIN")
+    m.delete("/H4.BIN")
+    m.delete("/H3.BIN")
+    v = Volume(m.path)
+    move_tail(v, first_of(v, "/P.BIN"), 2, 700)
+    v, frag = m.finish([("hole4", h4), ("hole3", h3), ("last", v.clusters + 1)])
+    assert frag == 1
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    if len(sys.argv) > 2 and os.path.isdir(sys.argv[2]):
+        for f in os.listdir(sys.argv[2]):
+            os.remove(os.path.join(sys.argv[2], f))
+    fragmented("frag12", 2048, 12, 1)
+    fragmented("frag16", 16384, 16, 4)
+    fragmented("frag32", 40960, 32, 1)
+    plain()
+    trigger()
+    place()
+
+
+main()

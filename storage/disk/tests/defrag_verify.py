@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Checks the volumes the defragmenter tests left: fsck.fat -n must call each
+one clean, every file must read back (through mtools) as it was written, every
+"." and ".." entry must point where it belongs, and after a whole run ("full")
+no file or folder may be fragmented any more.
+
+usage: defrag_verify.py <image folder> <results folder>
+"""
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from defrag_fat import Volume  # noqa: E402
+
+SRC, OUT = sys.argv[1], sys.argv[2]
+ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+
+
+def expected_files(source):
+    files = {}
+    for line in open(os.path.join(SRC, source + ".expect")):
+        key, _, value = line.strip().partition("=")
+        if key == "file":
+            path, digest = value.rsplit(" ", 1)
+            files[path] = digest
+    return files
+
+
+def check(img, source, kind):
+    problems = []
+    r = subprocess.run(["fsck.fat", "-n", img], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    report = r.stdout.decode("utf-8", "replace")
+    if kind == "cut_dots":
+        # Cut while a moved folder's "." and ".." entries were rewritten: the
+        # checker does not rewrite those entries, so that is all fsck.fat may
+        # still find.
+        lines = [l for l in report.splitlines()[1:] if l.strip() and not l.startswith(img)
+                 and "Leaving filesystem unchanged" not in l and "summary uninitialized" not in l]
+        odd = [l for i, l in enumerate(lines) if "'..' entry" not in l and "'.' entry" not in l
+               and not (l.startswith("/") and i + 1 < len(lines) and "entry" in lines[i + 1])]
+        if odd:
+            problems.append("fsck.fat -n reports more than the dot entries:\n" + report)
+    elif r.returncode != 0:
+        problems.append("fsck.fat -n reports:\n" + report)
+    tmp = tempfile.mkdtemp()
+    try:
+        r = subprocess.run(["mcopy", "-s", "-n", "-i", img, "::/", tmp], env=ENV, stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT)
+        if r.returncode != 0:
+            problems.append("mcopy failed: " + r.stdout.decode("utf-8", "replace"))
+        for path, digest in expected_files(source).items():
+            local = os.path.join(tmp, path.lstrip("/"))
+            if not os.path.exists(local):
+                problems.append("%s is missing" % path)
+            elif hashlib.sha256(open(local, "rb").read()).hexdigest() != digest:
+                problems.append("%s does not read back unchanged" % path)
+    finally:
+        shutil.rmtree(tmp)
+    v = Volume(img)
+    if kind != "cut_dots":
+        problems += ["dot entries: " + d for d in v.dot_errors()]
+    if kind == "full":
+        frag = [p for p, _, first, _, _ in v.walk() if first and v.fragmented(first)]
+        if frag:
+            problems.append("still fragmented: " + ", ".join(frag))
+    return problems
+
+
+failures = []
+names = sorted(f[:-4] for f in os.listdir(OUT) if f.endswith(".src"))
+if not names:
+    failures.append("no volumes in " + OUT)
+for name in names:
+    source, kind = open(os.path.join(OUT, name + ".src")).read().split()
+    for p in check(os.path.join(OUT, name + ".img"), source, kind):
+        failures.append("%s: %s" % (name, p))
+print("%d volumes checked" % len(names))
+for f in failures:
+    print(f)
+sys.exit(1 if failures else 0)
