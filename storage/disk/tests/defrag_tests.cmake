@@ -18,3 +18,8 @@ add_test(NAME defrag_verify
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/defrag_verify.py ${DEFRAG_IMAGES}
                  ${CMAKE_BINARY_DIR}/defrag_out)
 set_tests_properties(defrag_verify PROPERTIES FIXTURES_REQUIRED "defrag_images;defrag_done")
+
+# bench/defrag.sh runs it on a larger fragmented image.
+add_executable(defrag_bench tests/defrag_bench.cpp)
+target_link_libraries(defrag_bench PRIVATE storage_disk)
+target_link_options(defrag_bench PRIVATE -mconsole -municode)
