@@ -2,6 +2,7 @@
 // volume) and the unattended defragmentation of the command line.
 #include "TarnwellProDlg.h"
 
+#include "ActionReports.h"
 #include "AppHelpers.h"
 #include "AppLog.h"
 #include "Cfg.h"

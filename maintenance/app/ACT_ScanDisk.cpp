@@ -2,6 +2,7 @@
 // page, and the scan-disk page with its report per volume.
 #include "TarnwellProDlg.h"
 
+#include "ActionReports.h"
 #include "AppHelpers.h"
 #include "AppLog.h"
 #include "Cfg.h"
@@ -14,7 +15,6 @@
 #include "System.h"
 #include "TarnwellRes.h"
 
-void EndStorageAction();
 
 namespace {
 

@@ -1,0 +1,14 @@
+// The report rows of the storage modules, built from what their pages leave.
+#pragma once
+
+#include "Dlg_Report.h"
+#include "FATDefrag.h"
+#include "ScanDisk.h"
+
+// hits x 100 / (hits + misses), without overflow; 0 without any access.
+float HitRatio(DWORD dwHits, DWORD dwMisses);
+void FillDefragReport(CDlg_Report& rep, const DEFRAGSTATS& before, const DEFRAGSTATS& after, const FATVOLUME& vol,
+                      const CStringArray& arrErrors);
+void FillScanDiskReport(CDlg_Report& rep, LPCWSTR pszVolume, const CScanDisk& sd);
+// The closing notices of the defragment and scan-disk modules.
+void EndStorageAction();
