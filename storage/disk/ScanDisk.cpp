@@ -182,7 +182,13 @@ BOOL CScanDisk::ScanVolume(FATVOLUME* pVol)
     }
 
     if (bResult) {
-        if (CheckFATs() && !(m_dwResult & SCANDISK_ERROR)) {
+        BOOL bFATsAgree = CheckFATs() && !(m_dwResult & SCANDISK_ERROR);
+        // Copies that differ are repaired first when repairs are allowed;
+        // otherwise the volume is neither walked nor repaired.
+        if (!bFATsAgree && (m_dwResult & SCANDISK_FATS_DIFFER) && !(m_dwResult & SCANDISK_BAD_FAT_COUNT) &&
+            !m_bVerifyOnly && !IsAborted())
+            bFATsAgree = FixFATCopies(pVol);
+        if (bFATsAgree) {
             EnumFileChains();
             if (!IsAborted()) {
                 CheckForLostClusters();
@@ -318,6 +324,56 @@ BOOL CScanDisk::CheckFATs()
     return bResult;
 }
 
+// The copy the file system reads (FAT 0; CheckFATs compares FAT32 copies
+// only while they are mirrored) is taken as the true one: every other copy
+// gets its bytes, sector by sector, only where they differ.
+BOOL CScanDisk::FixFATCopies(FATVOLUME* pVol)
+{
+    AppLogTrace(L"CScanDisk::FixFATCopies()...");
+    DWORD F = pVol->m_dwFirstFATSector, S = pVol->m_dwSectorsPerFAT, K = pVol->m_dwNumFATs;
+    DWORD bps = pVol->m_dwBytesPerSector;
+    BOOL bAuto = FALSE, bStop = FALSE;
+    if (!Ask(SCANDISK_EVENT_FIX_FATS, NULL, 0, K, S, 0, bAuto, bStop)) {
+        AppLogNotice(L"  FAT copies left as they are...");
+        AppLogTrace(L"CScanDisk::FixFATCopies()");
+        return FALSE;
+    }
+    AppLogNotice(L"  Writing FAT copy 1 over the other %d %s...", K - 1, Plural(K - 1, L"copy", L"copies"));
+    CFATHelper::FlushFATCache(pVol);
+    std::vector<BYTE> src(bps), dst(bps);
+    BOOL bOK = TRUE;
+    DWORD dwWritten = 0;
+    for (DWORD i = 0; i < S && !IsAborted(); i++) {
+        if (!CFATHelper::ReadSectors(pVol, F + i, 1, src.data())) {
+            AppLogErr(L"  Unable to read sector %d (FAT sector %d) belonging to FAT copy %d, aborting...", F + i, i, 1);
+            bOK = FALSE;
+            break;
+        }
+        for (DWORD k = 1; k < K; k++) {
+            DWORD dwSector = F + k * S + i;
+            if (CFATHelper::ReadSectors(pVol, dwSector, 1, dst.data()) && dst == src)
+                continue;
+            if (!CFATHelper::WriteSectors(pVol, dwSector, 1, src.data())) {
+                AppLogErr(L"  Unable to write sector %d (FAT sector %d) of FAT copy %d...", dwSector, i, k + 1);
+                bOK = FALSE;
+            } else {
+                dwWritten++;
+            }
+        }
+    }
+    if (IsAborted()) {
+        LogAbortReason();
+        bOK = FALSE;
+    }
+    if (bOK)
+        AppLogNotice(L"  FAT copies repaired, %d %s rewritten", dwWritten, Plural(dwWritten, L"sector", L"sectors"));
+    else
+        AppLogErr(L"  FAT copies could not be repaired, aborting...");
+    RaiseEvent(SCANDISK_EVENT_FATS_FIXED, NULL, NULL, 0, K, dwWritten, bOK ? 1 : 0);
+    AppLogTrace(L"CScanDisk::FixFATCopies()");
+    return bOK;
+}
+
 // ---------------------------------------------------------------------------
 // Chain collection
 
@@ -341,7 +397,13 @@ CScanDisk::WalkEnd CScanDisk::WalkChain(DWORD dwFirst, SCANCHAIN& chain)
         } else if (!CFATHelper::IsNextClusterValue(pVol, v) && !CFATHelper::IsEOCValue(pVol, v)) {
             SetFlags(SCANDISK_ERROR | SCANDISK_CORRUPTED_CHAIN);
             end = WALK_CORRUPTED;
-        } else if (bSeen) {
+        } else if (CFATHelper::IsNextClusterValue(pVol, v) && !bSeen) {
+            bGoOn = TRUE;
+        }
+        // A cluster another chain already reached is shared, whatever its own
+        // value: two chains that both end at the same bad link would be cut
+        // at the same cluster by their corrupted fixes and stay joined.
+        if (bSeen) {
             SetFlags(SCANDISK_ERROR | SCANDISK_CROSS_LINKED);
             if (std::find(chain.m_arrClusters.begin(), chain.m_arrClusters.end(), c) != chain.m_arrClusters.end()) {
                 end = WALK_CYCLED;
@@ -349,8 +411,6 @@ CScanDisk::WalkEnd CScanDisk::WalkChain(DWORD dwFirst, SCANCHAIN& chain)
                 end = WALK_CROSSLINKED;
                 m_pCrossMap->SetAt(c);
             }
-        } else if (CFATHelper::IsNextClusterValue(pVol, v)) {
-            bGoOn = TRUE;
         }
         m_pEnumMap->SetAt(c);
         chain.m_arrClusters.push_back(c);
@@ -472,13 +532,19 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
 
 void CScanDisk::MoveToProblemList(size_t nIndex, std::vector<SCANCHAIN>& list, DWORD dwEvent, LPCWSTR pszLabel)
 {
-    SCANCHAIN chain = m_arrFileChains[nIndex];
+    MoveChain(m_arrFileChains, nIndex, list, dwEvent, pszLabel);
+}
+
+void CScanDisk::MoveChain(std::vector<SCANCHAIN>& from, size_t nIndex, std::vector<SCANCHAIN>& list, DWORD dwEvent,
+                          LPCWSTR pszLabel)
+{
+    SCANCHAIN chain = from[nIndex];
     list.push_back(chain);
     DWORD n = (DWORD)chain.m_arrClusters.size();
     AppLogNotice(L"  %s %s chain: '%s', %d %s", pszLabel, chain.m_bFolder ? L"Folder" : L"File", chain.m_strName.c_str(),
                  n, Plural(n, L"cluster", L"clusters"));
     DumpChain(chain);
-    m_arrFileChains.erase(m_arrFileChains.begin() + nIndex);
+    from.erase(from.begin() + nIndex);
     size_t slash = chain.m_strName.rfind(L'\\');
     std::wstring strLeaf = slash == std::wstring::npos ? chain.m_strName : chain.m_strName.substr(slash + 1);
     RaiseEvent(dwEvent, strLeaf.c_str(), chain.m_strName.c_str(), (DWORD)list.size() - 1, (DWORD)list.size(),
@@ -500,17 +566,26 @@ void CScanDisk::HandleCrossLinked(size_t nIndex)
     for (DWORD c : shared)
         if (m_pCrossMap->GetAt(c))
             marked.insert(c);
-    for (size_t i = 0; i < m_arrFileChains.size();) {
-        BOOL bPartner = FALSE;
-        for (DWORD c : m_arrFileChains[i].m_arrClusters)
-            if (marked.count(c)) {
-                bPartner = TRUE;
-                break;
-            }
-        if (bPartner)
-            MoveToProblemList(i, m_arrCrossLinked, 13, L"Cross-linked");
-        else
-            i++;
+    // Partners are looked for among the healthy chains and among the
+    // corrupted ones: a chain that was cut short by a bad link still owns the
+    // clusters it reached, and fixing the two apart would leave them shared.
+    for (std::vector<SCANCHAIN>* pList : {&m_arrFileChains, &m_arrCorrupted}) {
+        std::vector<SCANCHAIN>& list = *pList;
+        for (size_t i = 0; i < list.size();) {
+            BOOL bPartner = FALSE;
+            for (DWORD c : list[i].m_arrClusters)
+                if (marked.count(c)) {
+                    bPartner = TRUE;
+                    break;
+                }
+            // Only a chain cut short by a bad link moves over: a chain whose
+            // size disagrees with it keeps its own fix, which saves the
+            // clusters past the size, and the copy spares its clusters.
+            if (bPartner && list[i].m_dwKind == 0)
+                MoveChain(list, i, m_arrCrossLinked, 13, L"Cross-linked");
+            else
+                i++;
+        }
     }
 }
 

@@ -35,6 +35,13 @@ struct SCANCHAIN
 #define SCANDISK_INVALID_VALUE    0x80
 #define SCANDISK_CORRUPTED_CHAIN  0x200
 
+// Events of the FAT copy repair, after the sink's own codes 1-50: the
+// question (number 1: the copy written over the others, number 2: copies,
+// number 3: sectors per FAT) and the result (number 3: sectors rewritten,
+// number 4: 1 repaired, 0 failed).
+#define SCANDISK_EVENT_FIX_FATS      51
+#define SCANDISK_EVENT_FATS_FIXED    52
+
 // Counters, in their stored order.
 enum ScanDiskCounter
 {
@@ -71,6 +78,8 @@ public:
 
     // Phases; public so the dialogs and tests can name them.
     BOOL CheckFATs();
+    // Writes the FAT copy in use over the others, after consent.
+    BOOL FixFATCopies(FATVOLUME* pVol);
     BOOL EnumFileChains();
     BOOL CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder);
     BOOL CheckForLostClusters();
@@ -125,6 +134,8 @@ private:
     void DumpChain(const SCANCHAIN& chain);
     void DumpClusterList(const std::vector<DWORD>& list);
     void MoveToProblemList(size_t nIndex, std::vector<SCANCHAIN>& list, DWORD dwEvent, LPCWSTR pszLabel);
+    void MoveChain(std::vector<SCANCHAIN>& from, size_t nIndex, std::vector<SCANCHAIN>& list, DWORD dwEvent,
+                   LPCWSTR pszLabel);
     void HandleCrossLinked(size_t nIndex);
     // Asks the sink about one repair; returns TRUE to repair. bAuto becomes
     // TRUE after yes-to-all, bStop after no-to-all.

@@ -180,6 +180,15 @@ def sizeshort(v):
     v.set_size(b"A       BIN", v.csize + 1)
 
 
+def crossbad(v):
+    # A's chain runs into a free cluster; B's first cluster links to that
+    # same cluster, so both chains end at one bad link.
+    a, b = v.chain(v.first(b"A       BIN")), v.chain(v.first(b"B       BIN"))
+    f = v.free(1)[0]
+    v.set(a[1], f)
+    v.set(b[0], f)
+
+
 def fatdiff(v):
     c = v.free(1)[0]
     v.set(c, v.eoc, copies=[1])
@@ -228,6 +237,7 @@ DAMAGES = [
     ("lostdir", lostdir, 0x41, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
     ("badstart", badstart, 0x241, ["A.BIN", "C.BIN", "KEEP.TXT"]),
     ("fatdiff", fatdiff, 0x11, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("crossbad", crossbad, 0x261, ["C.BIN", "KEEP.TXT"]),
 ]
 
 VOLUMES = [("12", 2048, 12, 1), ("16", 16384, 16, 4), ("32", 40960, 32, 1)]
@@ -272,6 +282,11 @@ def main():
                     a, cs = contents["A.BIN"], v.csize
                     f.write("expect=A.BIN %s\n" % hashlib.sha256(a[:cs + 1]).hexdigest())
                     f.write("chkprefix=FILE0001.CHK %d %s\n" % (len(a) - 2 * cs, hashlib.sha256(a[2 * cs:]).hexdigest()))
+                if dname == "crossbad":
+                    # Each file keeps the clusters it reached before the bad link.
+                    a, b, cs = contents["A.BIN"], contents["B.BIN"], v.csize
+                    f.write("chkprefix=A.BIN %d %s\n" % (2 * cs, hashlib.sha256(a[:2 * cs]).hexdigest()))
+                    f.write("chkprefix=B.BIN %d %s\n" % (cs, hashlib.sha256(b[:cs]).hexdigest()))
                 if dname == "lostdir":
                     # The folder is freed; the file it held comes back as a
                     # recovery file whose first bytes are the file's bytes.

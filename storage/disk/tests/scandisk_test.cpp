@@ -56,7 +56,8 @@ public:
     LONG OnEvent(DWORD code, LPCWSTR, LPCWSTR, DWORD, DWORD, DWORD, DWORD) override
     {
         m_events.push_back(code);
-        bool question = code == 25 || code == 29 || code == 34 || code == 35 || code == 39 || code == 42 || code == 46;
+        bool question = code == 25 || code == 29 || code == 34 || code == 35 || code == 39 || code == 42 || code == 46 ||
+                        code == SCANDISK_EVENT_FIX_FATS;
         if (!question)
             return 0;
         if (m_scriptCode && code != m_scriptCode)
@@ -100,7 +101,7 @@ struct MemVolume
 TEST(ScanDiskCheck, ReportsEachDamageWithoutWriting)
 {
     std::vector<std::string> names = Names();
-    ASSERT_EQ(names.size(), 42u);
+    ASSERT_EQ(names.size(), 45u);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ScopedSettings set;
@@ -142,16 +143,13 @@ TEST(ScanDiskRepair, RepairsEveryDamageToACleanVolume)
         RepairOptions(sd);
         ASSERT_TRUE(sd.ScanVolume(&vol));
         EXPECT_EQ(sd.GetResult(), ExpectedFlags(name));
-        if (name.find("fatdiff") != std::string::npos) {
-            // Copies that differ stop the scan before any repair.
-            EXPECT_EQ(sd.GetCounter(SDC_FILES), 0);
-        } else {
-            // One repair run leaves nothing for a second check to find.
-            CScanDisk check;
-            ASSERT_TRUE(check.ScanVolume(&vol));
-            EXPECT_EQ(check.GetResult(), 0u) << log.Dump();
-            EXPECT_EQ(check.GetCounter(SDC_LOST_FOUND), 0);
-        }
+        // One repair run leaves nothing for a second check to find; FAT
+        // copies that differed were made equal first, then walked.
+        EXPECT_GT(sd.GetCounter(SDC_FILES), 0);
+        CScanDisk check;
+        ASSERT_TRUE(check.ScanVolume(&vol));
+        EXPECT_EQ(check.GetResult(), 0u) << log.Dump();
+        EXPECT_EQ(check.GetCounter(SDC_LOST_FOUND), 0);
         EXPECT_TRUE(CFATHelper::FATClose(&vol));
         io.Close();
     }
@@ -244,8 +242,8 @@ TEST(ScanDiskAnswers, NothingIsWrittenWithoutConsent)
 {
     // Repair mode, no sink, no automatic fixing: every question is answered
     // no, so no damage of any kind may change a byte.
-    const char* images[] = {"sd12_lost", "sd16_crossmid", "sd32_loop", "sd16_intofree", "sd32_sizeshort",
-                            "sd12_beyond", "sd32_badstart"};
+    const char* images[] = {"sd12_lost",      "sd16_crossmid", "sd32_loop",    "sd16_intofree", "sd32_sizeshort",
+                            "sd12_beyond",    "sd32_badstart", "sd16_fatdiff", "sd12_crossbad"};
     for (BOOL discard : {FALSE, TRUE}) {
         for (const char* image : images) {
             SCOPED_TRACE(std::string(image) + (discard ? " discarding" : " saving"));
@@ -418,5 +416,83 @@ TEST(ScanDiskCheck, AbortOnFirstErrorStopsBeforeAnyRepair)
         CFATHelper::FATClose(&m.vol);
         m.ok = FALSE;
         EXPECT_TRUE(m.io->m_data == before);
+    }
+}
+
+TEST(ScanDiskRepair, FatCopiesThatDifferAreRepairedOnlyWithConsent)
+{
+    struct Case {
+        const char* what;
+        BOOL verifyOnly;
+        LONG answer;
+        size_t questions;
+        bool repaired;
+        bool aborted;
+    };
+    const Case cases[] = {
+        {"verify only", TRUE, SCANDISK_ANSWER_YES, 0, false, false},
+        {"declined", FALSE, SCANDISK_ANSWER_NO, 1, false, false},
+        {"cancelled", FALSE, IDCANCEL, 1, false, true},
+        {"accepted", FALSE, SCANDISK_ANSWER_YES, 1, true, false},
+        {"yes to all", FALSE, SCANDISK_ANSWER_YESTOALL, 1, true, false},
+    };
+    for (const char* image : {"sd12_fatdiff", "sd16_fatdiff", "sd32_fatdiff"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(image) + " " + c.what);
+            ScopedSettings set;
+            CLogCapture log;
+            std::vector<BYTE> before = ReadFileBytes(Image(image));
+            MemVolume m(image);
+            ASSERT_TRUE(m.ok);
+            const size_t bps = m.vol.m_dwBytesPerSector, fat = m.vol.m_dwSectorsPerFAT * bps;
+            const size_t first = (size_t)m.vol.m_dwFirstFATSector * bps;
+            ASSERT_EQ(m.vol.m_dwNumFATs, 2u);
+            CScanDisk sd;
+            sd.m_bVerifyOnly = c.verifyOnly;
+            CScriptSink sink;
+            sink.m_default = c.answer;
+            sd.SetSink(&sink);
+            ASSERT_TRUE(sd.ScanVolume(&m.vol));
+            EXPECT_EQ(sd.GetResult() & SCANDISK_FATS_DIFFER, (DWORD)SCANDISK_FATS_DIFFER);
+            EXPECT_EQ(sink.Count(SCANDISK_EVENT_FIX_FATS), c.questions);
+            EXPECT_EQ(sink.Count(3), c.aborted ? 1u : 0u);
+            // The walk follows only copies that agree.
+            EXPECT_EQ(sink.Count(11), c.repaired ? 1u : 0u);
+            EXPECT_EQ(sink.Count(SCANDISK_EVENT_FATS_FIXED), c.repaired ? 1u : 0u);
+            CFATHelper::FATClose(&m.vol);
+            m.ok = FALSE;
+            const std::vector<BYTE>& after = m.io->m_data;
+            // The copy the file system reads never changes.
+            EXPECT_TRUE(std::equal(after.begin() + first, after.begin() + first + fat, before.begin() + first));
+            bool equal = std::equal(after.begin() + first, after.begin() + first + fat, after.begin() + first + fat);
+            EXPECT_EQ(equal, c.repaired);
+            if (!c.repaired)
+                EXPECT_TRUE(after == before);
+        }
+    }
+}
+
+TEST(ScanDiskCheck, ChainCutShortByABadLinkIsThePartnerOfTheChainJoiningIt)
+{
+    // A runs into a free cluster; B's first link goes to that same cluster.
+    // A, corrupted in its own walk, must be found as B's partner: their two
+    // corrupted fixes would otherwise both end at the shared cluster.
+    for (const char* image : {"sd12_crossbad", "sd16_crossbad", "sd32_crossbad"}) {
+        SCOPED_TRACE(image);
+        ScopedSettings set;
+        CLogCapture log;
+        MemVolume m(image);
+        ASSERT_TRUE(m.ok);
+        CScanDisk sd;
+        CScriptSink sink;
+        sd.SetSink(&sink);
+        ASSERT_TRUE(sd.ScanVolume(&m.vol));
+        ASSERT_EQ(sd.m_arrCrossLinked.size(), 2u);
+        EXPECT_EQ(sd.m_arrCrossLinked[0].m_strName, L"\\B.BIN");
+        EXPECT_EQ(sd.m_arrCrossLinked[1].m_strName, L"\\A.BIN");
+        EXPECT_EQ(sd.m_arrCrossLinked[0].m_arrClusters.back(), sd.m_arrCrossLinked[1].m_arrClusters.back());
+        EXPECT_TRUE(sd.m_arrCorrupted.empty());
+        EXPECT_EQ(sink.Count(15), 1u);
+        EXPECT_EQ(sink.Count(13), 2u);
     }
 }

@@ -19,10 +19,9 @@ for name in open(os.path.join(SRC, "images.txt")).read().split():
     if not os.path.exists(img):
         failures.append("%s: no repaired image" % name)
         continue
-    if not name.endswith("_fatdiff"):
-        r = subprocess.run(["fsck.fat", "-n", img], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        if r.returncode != 0:
-            failures.append("%s: fsck.fat -n reports:\n%s" % (name, r.stdout.decode("utf-8", "replace")))
+    r = subprocess.run(["fsck.fat", "-n", img], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if r.returncode != 0:
+        failures.append("%s: fsck.fat -n reports:\n%s" % (name, r.stdout.decode("utf-8", "replace")))
     for line in open(os.path.join(SRC, name + ".expect")):
         key, _, value = line.strip().partition("=")
         if key not in ("intact", "expect", "chk", "chkprefix"):
