@@ -124,19 +124,31 @@ BOOL ConfirmPair(const DSKINFO* d, const FATINFO* v)
     return bMatch;
 }
 
-WCHAR Fold(WCHAR c)
-{
-    return (WCHAR)towupper(c);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- volume list
+
+namespace {
+
+// The FAT engine opens a volume named by its raw device or by its mount name;
+// only the volume list knows the second.
+class CVolumeDeviceLookup : public IRawDeviceLookup {
+public:
+    DSKINFO* FindRawDevice(LPCWSTR pszResource) override
+    {
+        DSKINFO* pInfo = CFSUtil::FindRawResource(pszResource);
+        return pInfo ? pInfo : CFSUtil::GetVolumeDI(pszResource);
+    }
+};
+CVolumeDeviceLookup g_deviceLookup;
+
+}  // namespace
 
 BOOL CFSUtil::Initialize()
 {
     AppLogTrace(L"CFSUtil::Initialize()...");
     CFATHelper::Initialize();
+    CFATHelper::SetRawDeviceLookup(&g_deviceLookup);
     EnumerateFlashVolumes();
     MapDRV2VOL();
     AppLogTrace(L"CFSUtil::Initialize()");
@@ -158,6 +170,7 @@ BOOL CFSUtil::Finalize()
 {
     AppLogTrace(L"CFSUtil::Finalize()...");
     CFATHelper::Finalize();
+    CFATHelper::SetRawDeviceLookup(nullptr);
     ReleaseMemory();
     AppLogTrace(L"CFSUtil::Finalize()");
     return TRUE;
@@ -459,16 +472,11 @@ DSKINFO* CFSUtil::GetVolumeDI(LPCWSTR pszMount)
 DSKINFO* CFSUtil::FindRawResource(LPCWSTR pszDevice)
 {
     AppLogTrace(L"CFSUtil::FindRawResource(strRes = '%s')...", pszDevice);
-    for (int i = 0; i < CDsk::GetCount(); ++i) {
-        DSKINFO* d = GetCardDI(i);
-        if (d && d->m_pszDeviceName && _wcsicmp(d->m_pszDeviceName, pszDevice) == 0) {
-            AppLogTrace(L"CFSUtil::FindRawResource()");
-            return d;
-        }
-    }
-    AppLogWarn(L"  No DSKINFO for the resource given...");
+    DSKINFO* d = FindCardDI(pszDevice);
+    if (d == nullptr)
+        AppLogWarn(L"  No DSKINFO for the resource given...");
     AppLogTrace(L"CFSUtil::FindRawResource()");
-    return nullptr;
+    return d;
 }
 
 BOOL CFSUtil::HasRawDevice(LPCWSTR pszMount)
@@ -513,34 +521,6 @@ int CFSUtil::GetStorageType(LPCWSTR pszRootFolder)
 }
 
 // ---------------------------------------------------------------- names and paths
-
-BOOL MatchWildcard(LPCWSTR pszName, LPCWSTR pszPattern)
-{
-    // "*" takes any run of characters, "?" exactly one; letters compare
-    // without regard to case. On a mismatch the last "*" takes one more
-    // character and the match resumes behind it.
-    const WCHAR* n = pszName ? pszName : L"";
-    const WCHAR* p = pszPattern ? pszPattern : L"";
-    const WCHAR* pStar = nullptr;
-    const WCHAR* nStar = nullptr;
-    while (*n) {
-        if (*p == L'*') {
-            pStar = p++;
-            nStar = n;
-        } else if (*p && (*p == L'?' || Fold(*p) == Fold(*n))) {
-            ++p;
-            ++n;
-        } else if (pStar) {
-            p = pStar + 1;
-            n = ++nStar;
-        } else {
-            return FALSE;
-        }
-    }
-    while (*p == L'*')
-        ++p;
-    return *p == 0;
-}
 
 BOOL CFSUtil::IsPathInFolder(LPCWSTR pszPath, LPCWSTR pszFolder)
 {

@@ -5,6 +5,7 @@
 #include "ceplatform.h"
 #include "afxstr.h"
 #include "EnumFS.h"
+#include "Wildcard.h"
 
 #include <vector>
 
@@ -160,6 +161,3 @@ public:
     // Capacity behind a path for the shares; all bits set when unknown.
     static ULONGLONG GetVolumeCapacity(LPCWSTR pszPath, BOOL bExcludeROM);
 };
-
-// Case-insensitive match of a name against a pattern with * and ?.
-BOOL MatchWildcard(LPCWSTR pszName, LPCWSTR pszPattern);

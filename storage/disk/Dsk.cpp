@@ -202,6 +202,14 @@ DSKINFO* GetCardDI(int nIndex)
     return nullptr;
 }
 
+DSKINFO* FindCardDI(LPCWSTR pszDevice)
+{
+    for (DSKINFO* d : g_arrDisks)
+        if (d && d->m_pszDeviceName && pszDevice && _wcsicmp(d->m_pszDeviceName, pszDevice) == 0)
+            return d;
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- identification
 
 BOOL CDsk::GetStorageID(LPCWSTR pszDevice, BYTE* pBuffer, DWORD dwBufferSize, DSKINFO* pInfo)

@@ -96,6 +96,8 @@ public:
 
 // The record of device nIndex, or null (negative index, empty list, past the end).
 DSKINFO* GetCardDI(int nIndex);
+// The first record whose device name equals pszDevice without regard to case, or null.
+DSKINFO* FindCardDI(LPCWSTR pszDevice);
 
 // Opens the volume device, flushes it and closes it; FALSE when it does not open.
 BOOL FlushVolumeDevice(LPCWSTR pszVolume);

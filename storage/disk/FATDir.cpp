@@ -2,6 +2,7 @@
 // extend and create directory entries.
 #include "FATHelper.h"
 #include "FATLog.h"
+#include "Wildcard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,11 +38,6 @@ BOOL EqualNoCase(const std::wstring& a, const std::wstring& b)
 {
     return ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), (int)a.size(), b.c_str(), (int)b.size()) ==
            CSTR_EQUAL;
-}
-
-BOOL CharEqualNoCase(wchar_t a, wchar_t b)
-{
-    return ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, &a, 1, &b, 1) == CSTR_EQUAL;
 }
 
 // Decodes one packed date and time; an invalid calendar time gives a zero
@@ -134,34 +130,6 @@ BOOL MakeShortName(LPCWSTR pszName, BYTE* out)
 }
 
 } // namespace
-
-BOOL FATMatchMask(LPCWSTR n, LPCWSTR p)
-{
-    if (n == NULL || p == NULL)
-        return FALSE;
-    for (;;) {
-        if (*p == 0 || *n == 0)
-            return *p == 0 && *n == 0;
-        if (*p == L'?' || *p == *n) {
-            p++;
-            n++;
-            continue;
-        }
-        if (*p == L'*') {
-            wchar_t q = p[1];
-            if (q == 0)
-                return TRUE;
-            p++;
-            while (*n && !(*n == q && *n != L'?'))
-                n++;
-            continue;
-        }
-        if (!CharEqualNoCase(*p, *n))
-            return FALSE;
-        p++;
-        n++;
-    }
-}
 
 FATFINDDATA::FATFINDDATA()
     : m_pVolume(NULL), m_dwDirStart(0), m_dwCurrentUnit(0), m_dwEntryIndex(0), m_pBuffer(NULL),
@@ -329,7 +297,7 @@ BOOL CFATHelper::FindEntry(FATFINDDATA* f, BOOL bFolderOnly, const std::wstring&
         ParseShortDirEntry(f, e);
         f->m_bLongPending = FALSE;
         BOOL bMatch = bFolderOnly ? ((f->m_dwAttributes & FAT_ATTR_DIRECTORY) && EqualNoCase(f->m_strName, strName))
-                                  : FATMatchMask(f->m_strName.c_str(), f->m_strMask.c_str());
+                                  : MatchWildcard(f->m_strName.c_str(), f->m_strMask.c_str());
         if (bMatch) {
             f->m_dwFoundIndex = idx;
             f->m_dwFoundUnit = f->m_dwCurrentUnit;

@@ -2,18 +2,8 @@
 #include "Dsk.h"
 #include "FATLog.h"
 
-BOOL CFATDskIO::Bind(LPCWSTR pszDevice)
+BOOL CFATDskIO::Bind(const DSKINFO* pInfo)
 {
-    DSKINFO* pInfo = NULL;
-    for (int i = 0; i < CDsk::GetCount() && pInfo == NULL; i++) {
-        DSKINFO* p = GetCardDI(i);
-        if (p && p->m_pszDeviceName && lstrcmpiW(p->m_pszDeviceName, pszDevice) == 0)
-            pInfo = p;
-    }
-    if (pInfo == NULL) {
-        AppLogWarn(L"  Could not find the raw device for volume '%s', aborting...", pszDevice);
-        return FALSE;
-    }
     m_hDevice = CDsk::Bind(pInfo->m_pszDeviceName, FALSE);
     if (m_hDevice == 0) {
         AppLogWarn(L"  Could not bind to raw device '%s', aborting...", pInfo->m_pszDeviceName);

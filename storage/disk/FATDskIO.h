@@ -3,13 +3,15 @@
 
 #include "FATSectorIO.h"
 
+struct DSKINFO;
+
 class CFATDskIO : public IFATSectorIO
 {
 public:
     CFATDskIO() : m_hDevice(0), m_dwTotalSectors(0), m_dwBytesPerSector(512) {}
 
-    // Binds the named raw device; FALSE when it is not listed or cannot be bound.
-    BOOL Bind(LPCWSTR pszDevice);
+    // Binds the raw device of that record; FALSE when it cannot be bound.
+    BOOL Bind(const DSKINFO* pInfo);
     // Unbinds it; the result of CDsk::Unbind.
     BOOL Unbind();
     HANDLE GetHandle() const { return m_hDevice; }

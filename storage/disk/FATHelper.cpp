@@ -2,6 +2,7 @@
 // decoding, the engine-wide state.
 #include "FATHelper.h"
 #include "Cfg.h"
+#include "Dsk.h"
 #include "FATDskIO.h"
 #include "FATLog.h"
 
@@ -12,6 +13,7 @@ namespace {
 FATSETTINGS g_settings;             // zeros until the first Reset
 IFSNotify* g_pNotify = NULL;
 IFATSectorIO* g_pSectorIO = NULL;
+IRawDeviceLookup* g_pDeviceLookup = NULL;
 CFATDskIO g_dskIO;                  // the bound raw device of the open volume
 
 inline WORD Get16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
@@ -173,6 +175,11 @@ void CFATHelper::SetNotify(IFSNotify* pNotify)
     g_pNotify = pNotify;
 }
 
+void CFATHelper::SetRawDeviceLookup(IRawDeviceLookup* pLookup)
+{
+    g_pDeviceLookup = pLookup;
+}
+
 void CFATHelper::SetSectorIO(IFATSectorIO* pIO)
 {
     g_pSectorIO = pIO;
@@ -237,8 +244,15 @@ BOOL CFATHelper::FATInit(FATVOLUME* pVol, LPCWSTR pszResource)
 
     IFATSectorIO* pIO = g_pSectorIO;
     if (pIO == NULL) {
-        // Without a medium set by the caller: the raw device of that name.
-        if (!g_dskIO.Bind(pVol->m_strResource.c_str()))
+        // Without a medium set by the caller: the raw device of that name, or
+        // the one that carries the volume of that mount name.
+        LPCWSTR pszName = pVol->m_strResource.c_str();
+        DSKINFO* pInfo = g_pDeviceLookup ? g_pDeviceLookup->FindRawDevice(pszName) : FindCardDI(pszName);
+        if (pInfo == NULL) {
+            AppLogWarn(L"  Could not find the raw device for volume '%s', aborting...", pszName);
+            return FALSE;
+        }
+        if (!g_dskIO.Bind(pInfo))
             return FALSE;
         pIO = &g_dskIO;
     }

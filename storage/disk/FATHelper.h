@@ -90,6 +90,18 @@ struct FATSETTINGS
     DWORD m_dwClusterCacherefMinAge;
 };
 
+struct DSKINFO;
+
+// Finds the raw device behind the resource name given to FATInit: a raw device
+// name or the mount name of a volume. The volume list knows both and installs
+// itself when it starts; without it only raw device names are found.
+class IRawDeviceLookup
+{
+public:
+    virtual ~IRawDeviceLookup() {}
+    virtual DSKINFO* FindRawDevice(LPCWSTR pszResource) = 0;
+};
+
 class CFATHelper
 {
 public:
@@ -100,6 +112,8 @@ public:
     static void DumpSettings();
     static void SetNotify(IFSNotify* pNotify);
     static FATSETTINGS& Settings();
+    // How FATInit finds the raw device of a name; null: raw device names only.
+    static void SetRawDeviceLookup(IRawDeviceLookup* pLookup);
     // The medium the next FATInit binds to instead of the raw device layer.
     static void SetSectorIO(IFATSectorIO* pIO);
     static IFATSectorIO* GetSectorIO();
@@ -195,6 +209,3 @@ private:
     static BOOL FindEntry(FATFINDDATA* pFind, BOOL bFolderOnly, const std::wstring& strName);
     static void InvalidateFSInfo(FATVOLUME* pVol);
 };
-
-// Case-insensitive match with * and ?.
-BOOL FATMatchMask(LPCWSTR pszName, LPCWSTR pszMask);

@@ -4,6 +4,7 @@
 
 #include "AppLog.h"
 #include "Dsk.h"
+#include "FATHelper.h"
 #include "FSUtil.h"
 #include "RegHelper.h"
 
@@ -272,6 +273,51 @@ TEST_F(VolumeList, VolumesWithoutARawDevice)
     EXPECT_EQ(CFSUtil::GetStorageType(L"\\Windows"), STORAGE_TYPE_NONE);
     EXPECT_EQ(CFSUtil::GetStorageType(L"\\Plain"), STORAGE_TYPE_NONE);
     EXPECT_FALSE(CFSUtil::HasRawDevice(L"Plain"));
+}
+
+TEST_F(VolumeList, FATEngineOpensAVolumeByMountOrDeviceName)
+{
+    CFATHelper::SetSectorIO(nullptr);
+    struct Opened {
+        BOOL ok;
+        DWORD serial, bootSector, fatType, clusters;
+    };
+    auto open = [](LPCWSTR name) {
+        FATVOLUME vol;
+        Opened r = {CFATHelper::FATInit(&vol, name), vol.m_dwSerialNumber, vol.m_dwBootSector, vol.m_bFATType,
+                    vol.m_dwClusterCount};
+        if (r.ok) {
+            EXPECT_NE(CDsk::GetHandle(), (HANDLE)0);
+            EXPECT_TRUE(CFATHelper::FATClose(&vol));
+        }
+        EXPECT_EQ(CDsk::GetHandle(), (HANDLE)0);
+        return r;
+    };
+    // Storage Card and Twin Card have the same size; only the pairing by boot
+    // sector tells which device carries which.
+    const struct { const wchar_t* mount; const wchar_t* device; } cards[] = {
+        {L"Storage Card", L"HSD1:"}, {L"twin card", L"DSK1:"}, {L"CF Card", L"DSK2:"},
+        {L"Part Card", L"DSK3:"}, {L"SD Card", L"SDM0:"},
+    };
+    std::vector<DWORD> serials;
+    for (const auto& c : cards) {
+        SCOPED_TRACE(Narrow(c.mount));
+        Opened byDevice = open(c.device);
+        Opened byMount = open(c.mount);
+        ASSERT_TRUE(byDevice.ok);
+        ASSERT_TRUE(byMount.ok);
+        EXPECT_EQ(byMount.serial, byDevice.serial);
+        EXPECT_EQ(byMount.bootSector, byDevice.bootSector);
+        EXPECT_EQ(byMount.fatType, byDevice.fatType);
+        EXPECT_EQ(byMount.clusters, byDevice.clusters);
+        serials.push_back(byMount.serial);
+    }
+    EXPECT_NE(serials[0], serials[1]);
+    // Volumes without a raw device, a plain folder and an unknown name.
+    for (const wchar_t* name : {L"FileStore", L"Net Share", L"Plain", L"XYZ0:"}) {
+        SCOPED_TRACE(Narrow(name));
+        EXPECT_FALSE(open(name).ok);
+    }
 }
 
 TEST_F(VolumeList, CardTestsAndSizes)

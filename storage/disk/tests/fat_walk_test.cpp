@@ -295,15 +295,30 @@ TEST(DirEntries, ShortNamesTimesAndChecksums)
     EXPECT_TRUE(log.Contains(L"  DIR_Name, 0x58"));
 }
 
-TEST(DirEntries, WildcardRules)
+TEST(Walk, MasksMatchWithTheProgramsOneMatcher)
 {
-    struct Case { const wchar_t* name; const wchar_t* mask; BOOL match; };
+    ScopedSettings set;
+    Opened o("tree16");
+    ASSERT_TRUE(o.ok);
+    struct Case { const wchar_t* mask; std::vector<std::string> names; };
     const Case cases[] = {
-        {L"readme", L"*.*", FALSE}, {L"read.me", L"*.*", TRUE}, {L"ABC.TXT", L"*.txt", TRUE},
-        {L"x", L"*", TRUE}, {L"", L"*", FALSE}, {L"abc", L"abc*", FALSE}, {L"abcd", L"abc*", TRUE},
-        {L"ab", L"a*b", TRUE}, {L"ab", L"a?", TRUE}, {L"a", L"a?", FALSE}, {L"aba", L"*a", FALSE},
-        {L"ab", L"a**", FALSE}, {L"ax", L"*X", FALSE}, {L"xA", L"*A", TRUE},
+        // The "*" gives back what it took and letters compare without case:
+        // a matcher that stops at the first "e" finds nothing here.
+        {L"*e", {"MAKEFILE"}},
+        {L"*ü*", {"Ünïcödé naïve café.txt"}},
+        {L"*.TXT", {"README.TXT", "Ünïcödé naïve café.txt", "日本語のファイル.txt"}},
+        {L"?.?", {"A.B"}},
+        {L"many", {"Many"}},
+        {L"*.*.*", {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.match, FATMatchMask(c.name, c.mask)) << WideToUtf8(c.name) << " " << WideToUtf8(c.mask);
+    for (const Case& c : cases) {
+        CCollect root;
+        CFATHelper::EnumFATFS(&o.vol, L"\\", c.mask, &root, FALSE);
+        std::vector<std::string> names;
+        for (auto& r : root.m_rows) {
+            size_t a = r.find('\t') + 1;
+            names.push_back(r.substr(a, r.find('\t', a) - a));
+        }
+        EXPECT_EQ(c.names, names) << WideToUtf8(c.mask);
+    }
 }
