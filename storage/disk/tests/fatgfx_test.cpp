@@ -184,7 +184,13 @@ TEST(FATGfxImages, HighlightMarksOnlyTheItemAndReplacesThePreviousOne)
                 EXPECT_TRUE(map.HighlightPath(h.folder.c_str(), h.name.c_str()));
                 EXPECT_EQ("", Diff(map, want));
             }
-            // A rebuild drops the highlight.
+            // A rebuild drops the highlight, surface-scan marks and item marks
+            // that no longer hold, and keeps the bad and reserved ones.
+            DWORD stale = 1;
+            while (stale < size && base[stale] != 0)
+                ++stale;
+            ASSERT_LT(stale, size);
+            map.SetCell(stale * map.GetClustersPerCell(), FATMAP_FRAGMENTED | FATMAP_VERIFIED | FATMAP_FAILED);
             map.RebuildFileMap();
             EXPECT_EQ("", Diff(map, base));
         }
