@@ -16,3 +16,8 @@ add_test(NAME scandisk_verify
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/scandisk_verify.py ${SCANDISK_IMAGES}
                  ${CMAKE_BINARY_DIR}/scandisk_out)
 set_tests_properties(scandisk_verify PROPERTIES FIXTURES_REQUIRED "scandisk_images;scandisk_repaired")
+
+# The verify-only check that bench/scandisk.sh measures.
+add_executable(scandisk_bench tests/scandisk_bench.cpp)
+target_link_libraries(scandisk_bench PRIVATE storage_disk maintenance_cfg)
+target_link_options(scandisk_bench PRIVATE -mconsole -municode)
