@@ -4,8 +4,8 @@
 frag12/frag16/frag32: small files written, every other one deleted, larger
 files written into the holes; a folder whose chain is split by files written
 between its entries, with subfolders (their ".." entries point at it).
-plain12: contiguous files only. trigger12 and place12: small fixtures of the
-placement cases. For each image <name>.img, <name>.expect holds
+plain12: contiguous files only. trigger12, place12 and full12: small
+fixtures of the placement cases. For each image <name>.img, <name>.expect holds
 "file=<path> <sha256>" for every file, "fragmented=<n>" (chains with a link to
 any cluster but the next one, counted by defrag_fat.py) and fixture values.
 
@@ -197,6 +197,24 @@ def place():
     assert frag == 1
 
 
+def full():
+    # X.BIN: 6 clusters split 3+3; the only free run left is 2 clusters long,
+    # between used clusters.
+    m = Maker("full12", 256, 12, 1)
+    m.put("/A.BIN", 3 * 512)
+    m.put("/H.BIN", 3 * 512)
+    m.put("/B.BIN", 512)
+    m.delete("/H.BIN")
+    m.put("/X.BIN", 6 * 512)
+    m.put("/G.BIN", 2 * 512)
+    v = Volume(m.path)
+    used = sum(1 for c in range(2, v.clusters + 2) if v.get(c))
+    m.put("/FILL.BIN", (v.clusters - used) * 512)
+    m.delete("/G.BIN")
+    v, frag = m.finish()
+    assert frag == 1 and sum(1 for c in range(2, v.clusters + 2) if v.get(c) == 0) == 2
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     if len(sys.argv) > 2 and os.path.isdir(sys.argv[2]):
@@ -208,6 +226,7 @@ def main():
     plain()
     trigger()
     place()
+    full()
 
 
 main()

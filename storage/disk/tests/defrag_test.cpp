@@ -475,9 +475,10 @@ TEST_F(DefragFailures, FileHeldOpenIsSkipped)
 // were, and its clusters untouched.
 TEST_F(DefragFailures, ItemThatCannotMoveLeavesTheVolumeAsItWas)
 {
-    enum Fault { kNoRun, kDataWrite, kEntryWrite, kDotWrite };
+    enum Fault { kNoRun, kShortRun, kDataWrite, kEntryWrite, kDotWrite };
     struct Case { const char* name; const char* image; Fault fault; DWORD event; } cases[] = {
         {"no run of the exact length", "trigger12", kNoRun, 0},
+        {"only a shorter run", "full12", kShortRun, 45},
         {"copy fails", "trigger12", kDataWrite, 43},
         {"entry rewrite fails", "trigger12", kEntryWrite, 42},
         {"dot entry rewrite fails", "frag12", kDotWrite, 42},
@@ -513,6 +514,12 @@ TEST_F(DefragFailures, ItemThatCannotMoveLeavesTheVolumeAsItWas)
             EXPECT_EQ(events.Count(c.event), 1u) << log.Dump();
         if (c.event == 42)
             EXPECT_TRUE(log.Contains(L"  Could not update the directory entry"));
+        if (c.event == 45) {
+            EXPECT_TRUE(log.Contains(L"  Could not find a suitable free chain (found 2, need 6 clusters)"));
+            ASSERT_TRUE(events.Find(45) != NULL);
+            EXPECT_EQ(events.Find(45)->v1, 2u);
+            EXPECT_EQ(events.Find(45)->v2, 6u);
+        }
         EXPECT_EQ(d.m_statsAfter.m_dwFilesDefragmented + d.m_statsAfter.m_dwFoldersDefragmented, 0u);
         EXPECT_EQ(d.m_statsAfter.m_dwFragmentedFiles + d.m_statsAfter.m_dwFragmentedFolders,
                   d.m_statsBefore.m_dwFragmentedFiles + d.m_statsBefore.m_dwFragmentedFolders);
