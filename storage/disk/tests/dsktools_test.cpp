@@ -123,7 +123,7 @@ protected:
     {
         ASSERT_TRUE(CopyFileW((Fixture() + L"\\profile.ini").c_str(), (Env(L"CE_DEVICE_DIR") + L"profile.ini").c_str(),
                               FALSE));
-        for (const wchar_t* m : {L"\\Bad Card", L"\\Flaky Card", L"\\Good Card", L"\\Busy Card"})
+        for (const wchar_t* m : {L"\\Bad Card", L"\\Flaky Card", L"\\Good Card", L"\\Busy Card", L"\\Part Card"})
             CreateDirectoryW(m, nullptr);
         RegHelper::SetSettingsRoot(L"Software\\StorageTests");
         AppLogStart(LogPath().c_str());
@@ -149,7 +149,7 @@ protected:
 TEST_F(DskTools, ReportsExactlyTheFailingSectorsOfTheCard)
 {
     std::map<std::string, DWORD> layout = Layout();
-    const DWORD first = layout["first"], total = layout["total"], spc = layout["spc"];
+    const DWORD first = layout["first"], total = layout["end"], spc = layout["spc"];
     ASSERT_GT(first, 0u);
     struct Case {
         DWORD writeTest;
@@ -201,6 +201,26 @@ TEST_F(DskTools, ReportsExactlyTheFailingSectorsOfTheCard)
         }
         EXPECT_EQ(CDsk::GetHandle(), (HANDLE)0);
     }
+}
+
+TEST_F(DskTools, PartitionedCardIsCheckedUpToTheLastSectorOfItsVolume)
+{
+    // The data area is given in device sectors, and so is its end: the
+    // volume's last sector lies past its own sector count.
+    std::map<std::string, DWORD> layout = Layout();
+    const DWORD first = layout["partfirst"], end = layout["partend"];
+    ASSERT_GT(first, 128u);
+    CDskTools tools;
+    CRecorder rec;
+    tools.SetNotify(&rec);
+    tools.RecoverBadSectors(L"Part Card");
+    ASSERT_FALSE(rec.m_events.empty());
+    EXPECT_EQ(rec.m_events.front().total, end - first) << Log();
+    EXPECT_EQ(rec.Count(DSKTOOLS_EVENT_SECTOR), (size_t)(end - first));
+    EXPECT_EQ(rec.Sectors(DSKTOOLS_EVENT_FAILED), std::set<DWORD>{end - 1});
+    EXPECT_EQ(rec.Sectors(DSKTOOLS_EVENT_SECTOR).count(first), 1u);
+    EXPECT_EQ(rec.Sectors(DSKTOOLS_EVENT_SECTOR).count(first - 1), 0u);
+    EXPECT_TRUE(SameAsOriginal("part12"));
 }
 
 TEST_F(DskTools, SectorThatReadsOnARetryPassesWithoutAWriteTest)
