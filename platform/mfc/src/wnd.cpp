@@ -351,6 +351,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     } else if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
         const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), message, 0, 0);
         if (e) bHandled = DispatchEntry(e, message, wParam, lParam, &lResult);
+    } else if (message == WM_DRAWITEM && !FindEntry(GetMessageMap(), message, 0, 0)) {
+        // An owner-drawn control draws itself unless its parent handles the request.
+        const DRAWITEMSTRUCT* pDIS = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        CWnd* pChild = pDIS && pDIS->CtlType != ODT_MENU ? FromHandle(pDIS->hwndItem) : NULL;
+        if (pChild && pChild != this && pChild->OnChildNotify(message, wParam, lParam, &lResult)) {
+            bHandled = TRUE;
+            lResult = TRUE;
+        }
     } else {
         const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), message, 0, 0);
         if (e) bHandled = DispatchEntry(e, message, wParam, lParam, &lResult);
