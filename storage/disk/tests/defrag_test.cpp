@@ -222,6 +222,35 @@ TEST_F(DefragVolume, UnfragmentedVolumeIsLeftAlone)
     EXPECT_TRUE(m.io->m_data == m.original);
 }
 
+// The FAT cache's modes change when the FAT is written, never the result.
+TEST_F(DefragVolume, EveryFATCacheModeEndsInTheSameVolume)
+{
+    struct Mode { const char* name; BOOL cache, dynamic, writeBack; } modes[] = {
+        {"staticwb", TRUE, FALSE, TRUE}, {"staticwt", TRUE, FALSE, FALSE}, {"dynwb", TRUE, TRUE, TRUE},
+        {"dynwt", TRUE, TRUE, FALSE}, {"uncached", FALSE, FALSE, FALSE},
+    };
+    std::vector<BYTE> first;
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        settings->m_bCacheFAT = mode.cache;
+        settings->m_bFATCacheIsDynamic = mode.dynamic;
+        settings->m_bFATCacheIsWriteBack = mode.writeBack;
+        settings->m_dwFATCacheInitialSize = 8;      // a dynamic cache that must evict
+        MemVolume m("frag16");
+        ASSERT_TRUE(m.ok);
+        CFATDefrag d;
+        ASSERT_TRUE(d.DefragmentVolume(&m.vol));
+        EXPECT_EQ(d.m_statsAfter.m_dwFragmentedFiles + d.m_statsAfter.m_dwFragmentedFolders, 0u);
+        m.Close();
+        if (first.empty()) {
+            first = m.io->m_data;
+            SaveOut(std::string("mode_") + mode.name, "frag16", "full", m.io->m_data);
+        } else {
+            EXPECT_TRUE(m.io->m_data == first);
+        }
+    }
+}
+
 // The check alone: the sink hears of each fragmented item with its counts,
 // and nothing is written.
 TEST_F(DefragVolume, CheckReportsEachFragmentedItemToTheSink)
@@ -623,8 +652,14 @@ BOOL RepairAfterCut(MemVolume& m, DWORD* pdwResult)
 // rewritten, fsck.fat content with the result.
 TEST_F(DefragInterrupted, CutOffDeviceLeavesARepairableVolume)
 {
-    for (const char* name : {"frag12", "frag32"}) {
+    struct Run { const char* name; BOOL writeBack; DWORD steps; } runs[] = {
+        {"frag12", TRUE, 40}, {"frag12", FALSE, 15}, {"frag32", TRUE, 12},
+    };
+    for (const Run& run : runs) {
+        const char* name = run.name;
         SCOPED_TRACE(name);
+        SCOPED_TRACE(run.writeBack);
+        settings->m_bFATCacheIsWriteBack = run.writeBack;
         DWORD total = 0;
         CWriteMarks marks;
         {
@@ -639,7 +674,7 @@ TEST_F(DefragInterrupted, CutOffDeviceLeavesARepairableVolume)
         }
         ASSERT_GT(total, 10u);
         ASSERT_EQ(marks.dotWindows.size(), 1u);
-        DWORD steps = std::string(name) == "frag12" ? 40 : 12;
+        DWORD steps = run.steps;
         std::set<DWORD> cuts;
         for (DWORD k = 0; k < steps; k++)
             cuts.insert(k * (total - 1) / (steps - 1));
@@ -661,9 +696,10 @@ TEST_F(DefragInterrupted, CutOffDeviceLeavesARepairableVolume)
             ASSERT_TRUE(RepairAfterCut(m, &dwResult));
             if (dwResult & SCANDISK_FATS_DIFFER)
                 differ++;
-            SaveOut(std::string("cut_") + name + "_" + std::to_string(n), name,
+            SaveOut(std::string("cut_") + name + (run.writeBack ? "_wb_" : "_wt_") + std::to_string(n), name,
                     marks.InDotWindow(n) ? "cut_dots" : "cut", m.io->m_data);
         }
-        printf("%s: %d cuts, %d with FAT copies that differed\n", name, (int)cuts.size(), differ);
+        printf("%s %s: %d cuts, %d with FAT copies that differed\n", name, run.writeBack ? "write-back" : "write-through",
+               (int)cuts.size(), differ);
     }
 }
