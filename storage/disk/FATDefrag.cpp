@@ -284,17 +284,6 @@ BOOL CFATDefrag::FreeClusters(const std::vector<DWORD>& clusters)
     return bOK;
 }
 
-BOOL CFATDefrag::RelinkChain(const std::vector<DWORD>& chain, DWORD dwLastValue)
-{
-    BOOL bOK = TRUE;
-    for (size_t i = 0; i < chain.size(); i++) {
-        DWORD v = i + 1 < chain.size() ? chain[i + 1] : dwLastValue;
-        if (!CFATHelper::SetFATClusterValueAll(m_pVolume, chain[i], v))
-            bOK = FALSE;
-    }
-    return bOK;
-}
-
 BOOL CFATDefrag::SetEntryAt(const ENTRYPOS& pos, DWORD dwCluster)
 {
     FATFINDDATA find;
@@ -310,13 +299,13 @@ BOOL CFATDefrag::SetEntryAt(const ENTRYPOS& pos, DWORD dwCluster)
 // (and flushed) before the entry points at it, and the old chain is freed
 // only after the entry was rewritten. An interruption leaves at worst a lost
 // chain, which the volume checker reclaims.
-BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, LPCWSTR pszFolder, const std::wstring& strPath, BOOL bFolder,
-                          DWORD dwClusters, DWORD dwDest, DWORD* pdwEvent)
+BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL bFolder, DWORD dwClusters,
+                          DWORD dwDest, DWORD* pdwEvent)
 {
     FATVOLUME* pVol = m_pVolume;
     DWORD dwFirst = pFind->m_dwFirstCluster;
     DWORD n = dwClusters;
-    AppLogTrace(L"CFATHelper::MoveChain(dwSrc = %d, dwDest = %d, dwLen = %d)...", dwFirst, dwDest, n);
+    AppLogTrace(L"CFATDefrag::MoveItem(dwSrc = %d, dwDest = %d, dwLen = %d)...", dwFirst, dwDest, n);
     *pdwEvent = bFolder ? 44 : 43;
     EngineNotify(0, n, 8, 0, 0);
 
@@ -345,7 +334,7 @@ BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, LPCWSTR pszFolder, const std::wstr
     EngineNotify(n, n, 10, 0, 0);
     if (!bOK) {
         EngineNotify(2 * n, 2 * n, 13, 0, 0);
-        AppLogTrace(L"CFATHelper::MoveChain()");
+        AppLogTrace(L"CFATDefrag::MoveItem()");
         return FALSE;
     }
 
@@ -358,7 +347,7 @@ BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, LPCWSTR pszFolder, const std::wstr
         FreeClusters(run);
         FlushIfWriteBack();
         EngineNotify(2 * n, 2 * n, 13, 0, 0);
-        AppLogTrace(L"CFATHelper::MoveChain()");
+        AppLogTrace(L"CFATDefrag::MoveItem()");
         return FALSE;
     }
 
@@ -391,8 +380,7 @@ BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, LPCWSTR pszFolder, const std::wstr
         FreeClusters(run);
         FlushIfWriteBack();
         EngineNotify(2 * n, 2 * n, 13, 0, 0);
-        AppLogTrace(L"CFATHelper::MoveChain()");
-        (void)pszFolder;
+        AppLogTrace(L"CFATDefrag::MoveItem()");
         return FALSE;
     }
 
@@ -405,7 +393,7 @@ BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, LPCWSTR pszFolder, const std::wstr
             EngineNotify(2 * (i + 1), 2 * n, 12, chain[i], dwDest + i);
     }
     EngineNotify(2 * n, 2 * n, 13, 0, 0);
-    AppLogTrace(L"CFATHelper::MoveChain()");
+    AppLogTrace(L"CFATDefrag::MoveItem()");
     pFind->m_dwFirstCluster = dwDest;
     return TRUE;
 }
@@ -477,7 +465,7 @@ BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
             AppLogWarn(L"  Could not find a suitable free chain (found %d, need %d clusters)", dwFound, dwClusters);
     } else {
         DWORD dwEvent = 0;
-        if (MoveItem(pFind, pszFolder, strPath, bFolder, dwClusters, dwStart, &dwEvent)) {
+        if (MoveItem(pFind, strPath, bFolder, dwClusters, dwStart, &dwEvent)) {
             bMoved = TRUE;
             if (bGrowth)
                 for (DWORD i = 0; i < dwNeeded; i++)

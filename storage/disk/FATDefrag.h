@@ -128,12 +128,11 @@ private:
     // Moves an item's chain onto the free run at dwDest and points its entry
     // (and a folder's "." and ".." entries) there; FALSE leaves the item where
     // it was whenever the medium allows it.
-    BOOL MoveItem(FATFINDDATA* pFind, LPCWSTR pszFolder, const std::wstring& strPath, BOOL bFolder,
-                  DWORD dwClusters, DWORD dwDest, DWORD* pdwEvent);
+    BOOL MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL bFolder, DWORD dwClusters, DWORD dwDest,
+                  DWORD* pdwEvent);
     BOOL CopyClusters(const std::vector<DWORD>& chain, DWORD dwDest);
     BOOL LinkRun(DWORD dwDest, DWORD dwLen, DWORD dwLastValue);
     BOOL FreeClusters(const std::vector<DWORD>& clusters);
-    BOOL RelinkChain(const std::vector<DWORD>& chain, DWORD dwLastValue);
     BOOL SetEntryAt(const ENTRYPOS& pos, DWORD dwCluster);
     BOOL FlushIfWriteBack();
 
