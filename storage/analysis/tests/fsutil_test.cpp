@@ -8,6 +8,7 @@
 #include "FSUtil.h"
 #include "RegHelper.h"
 
+#include <set>
 #include <string>
 
 namespace {
@@ -233,6 +234,70 @@ TEST_F(VolumeList, FatVolumesCarryTheirParametersAndDevice)
     }
     EXPECT_STREQ(CFSUtil::GetVolumeFIByName(L"storage card")->m_pszFATType, L"FAT16");
     EXPECT_STREQ(CFSUtil::GetVolumeFIByName(L"SD Card")->m_pszFileSystem, L"File system: FAT12");
+}
+
+TEST_F(VolumeList, FieldsAgreeWithMinfoAndFsck)
+{
+    // mount<TAB>field<TAB>value lines written by the fixture from minfo and fsck.fat -v.
+    std::wstring path = Env(L"STORAGE_FIXTURE") + L"/volumes.txt";
+    for (auto& c : path)
+        if (c == L'/')
+            c = L'\\';
+    HANDLE h = CreateFileW((L"Z:" + path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    std::string text(1 << 16, '\0');
+    DWORD n = 0;
+    ReadFile(h, &text[0], (DWORD)text.size(), &n, nullptr);
+    CloseHandle(h);
+    text.resize(n);
+
+    std::set<std::string> mounts;
+    int nCompared = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        pos = end == std::string::npos ? text.size() : end + 1;
+        size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
+        if (t1 == std::string::npos || t2 == std::string::npos)
+            continue;
+        std::string mount = line.substr(0, t1), field = line.substr(t1 + 1, t2 - t1 - 1);
+        DWORD expected = (DWORD)std::stoul(line.substr(t2 + 1));
+        FATINFO* v = CFSUtil::GetVolumeFIByName(std::wstring(mount.begin(), mount.end()).c_str());
+        ASSERT_NE(v, nullptr) << mount;
+        mounts.insert(mount);
+        const struct { const char* name; DWORD value; } fields[] = {
+            {"SectorSize", v->m_dwSectorSize},
+            {"SectorsPerCluster", v->m_dwSectorsPerCluster},
+            {"ReservedSectors", v->m_dwReservedSectors},
+            {"FATCopies", v->m_dwFATCopies},
+            {"RootEntries", v->m_dwRootEntries},
+            {"PartitionSectors", v->m_dwPartitionSectors},
+            {"MediaDescriptor", v->m_dwMediaDescriptor},
+            {"SectorsPerFAT", v->m_dwSectorsPerFAT},
+            {"SectorsPerTrack", v->m_dwSectorsPerTrack},
+            {"Heads", v->m_dwHeads},
+            {"HiddenSectors", v->m_dwHiddenSectors},
+            {"UsedClusters", v->m_dwUsedClusters},
+            {"UsableClusters", v->m_dwUsableClusters},
+            {"RootStartCluster", v->m_dwRootStartCluster},
+            {"FSInfoSector", v->m_dwFSInfoSector},
+            {"BackupBootSector", v->m_dwBackupBootSector},
+            {"ExtFlags", v->m_dwExtFlags},
+            {"Version", (v->m_dwVersionMajor << 8) | v->m_dwVersionMinor},
+        };
+        bool known = false;
+        for (const auto& f : fields) {
+            if (field != f.name)
+                continue;
+            known = true;
+            EXPECT_EQ(expected, f.value) << mount << " " << field;
+            ++nCompared;
+        }
+        EXPECT_TRUE(known) << field;
+    }
+    EXPECT_EQ(5u, mounts.size());
+    EXPECT_GE(nCompared, 5 * 13);
 }
 
 TEST_F(VolumeList, VolumesWithoutARawDevice)

@@ -59,3 +59,5 @@ SMC0.FormatVolumeErrors=87,31
 TotalPhys=67108864
 AvailPhys=16777216
 INI
+# What minfo and fsck.fat read on each FAT card, for the volume list's fields.
+python3 "$here/volume_facts.py" "$fix" >"$fix/volumes.txt"
