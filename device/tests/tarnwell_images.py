@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Cards for tarnwell's end-to-end runs: a 32 MiB FAT16 image with many
+fragmented files (frag.img), the same with a cross-link (cross.img), and one
+with lost clusters and a lost chain (lost.img). <name>.sums holds
+"<path> <sha256>" per file; the fragmented-file count comes from the
+defragmenter tests' own short decoder.
+
+usage: tarnwell_images.py <output folder>
+"""
+import hashlib
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "storage", "disk", "tests"))
+from defrag_fat import Volume  # noqa: E402
+
+OUT = sys.argv[1]
+ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+
+
+def run(*args):
+    subprocess.run(args, check=True, env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+
+def blob(n, seed):
+    r = random.Random(seed)
+    return bytes(r.getrandbits(8) for _ in range(n))
+
+
+def put(img, path, data):
+    src = os.path.join(OUT, "put.tmp")
+    open(src, "wb").write(data)
+    run("mcopy", "-o", "-i", img, src, "::" + path)
+    os.remove(src)
+
+
+def fat16(v, c, val):
+    for k in range(v.nfats):
+        struct.pack_into("<H", v.data, v.res * v.bps + k * v.spf * v.bps + 2 * c, val)
+
+
+def fragmented_count(path):
+    v = Volume(path)
+    return sum(1 for p, folder, first, size, _ in v.walk() if first and v.fragmented(first))
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    img = os.path.join(OUT, "frag.img")
+    if os.path.exists(img):
+        os.remove(img)
+    # No volume label: the file view would show it as a file.
+    run("mkfs.fat", "-C", img, "32768", "-F", "16", "-s", "4", "-i", "7A2E1C00")
+    cs = 2048
+    files = {}
+    for i in range(100):
+        files["/F%03d.BIN" % i] = blob(cs - 17, i)
+        put(img, "/F%03d.BIN" % i, files["/F%03d.BIN" % i])
+    run("mmd", "-i", img, "::/DOCS")
+    for i in range(0, 100, 2):
+        run("mdel", "-i", img, "::/F%03d.BIN" % i)
+        del files["/F%03d.BIN" % i]
+    # Two-cluster files land in two holes each: every one is fragmented.
+    for i in range(24):
+        p = ("/DOCS/D%02d.DAT" if i % 3 == 0 else "/G%02d.DAT") % i
+        files[p] = blob(2 * cs - 5, 1000 + i)
+        put(img, p, files[p])
+    n = fragmented_count(img)
+    assert n >= 20, n
+    with open(os.path.join(OUT, "frag.sums"), "w") as f:
+        for p, data in sorted(files.items()):
+            f.write("%s %s\n" % (p, hashlib.sha256(data).hexdigest()))
+    # A cross-link: the first cluster of one file points into another file's chain.
+    cross = os.path.join(OUT, "cross.img")
+    shutil.copy(img, cross)
+    v = Volume(cross)
+    ents = {p: first for p, folder, first, size, _ in v.walk()}
+    a, b = v.chain(ents["/G01.DAT"]), v.chain(ents["/G02.DAT"])
+    fat16(v, b[0], a[1])
+    open(cross, "wb").write(v.data)
+    # Lost clusters: a chain of three clusters that no entry owns.
+    lost = os.path.join(OUT, "lost.img")
+    shutil.copy(img, lost)
+    v = Volume(lost)
+    free = [c for c in range(2, v.clusters + 2) if v.get(c) == 0][-3:]
+    for x, y in zip(free, free[1:]):
+        fat16(v, x, y)
+    fat16(v, free[-1], 0xFFFF)
+    open(lost, "wb").write(v.data)
+    print("fragmented=%d" % n)
+
+
+main()
