@@ -317,8 +317,9 @@ TEST_F(DefragPlacement, TriggerMovesOnlyItemsAboveIt)
         EXPECT_EQ(m.FirstCluster(L"\\T.BIN") != before, c.moved);
         EXPECT_EQ(d.m_statsAfter.m_dwFragmentedFiles, c.moved ? 0u : 1u);
         m.Close();
-        if (!c.moved)
+        if (!c.moved) {
             EXPECT_TRUE(m.io->m_data == m.original);
+        }
     }
 }
 
@@ -539,10 +540,12 @@ TEST_F(DefragFailures, ItemThatCannotMoveLeavesTheVolumeAsItWas)
             m.io->m_failWrite.insert(CFATHelper::GetFirstSectorOfCluster(&m.vol, subb));
         }
         ASSERT_TRUE(d.DefragmentVolume(&m.vol));
-        if (c.event)
+        if (c.event) {
             EXPECT_EQ(events.Count(c.event), 1u) << log.Dump();
-        if (c.event == 42)
+        }
+        if (c.event == 42) {
             EXPECT_TRUE(log.Contains(L"  Could not update the directory entry"));
+        }
         if (c.event == 45) {
             EXPECT_TRUE(log.Contains(L"  Could not find a suitable free chain (found 2, need 6 clusters)"));
             ASSERT_TRUE(events.Find(45) != NULL);
