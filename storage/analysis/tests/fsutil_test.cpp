@@ -188,7 +188,7 @@ TEST_F(VolumeList, ListsEveryMountAndNoPlainFolder)
         mounts.push_back(Narrow(CFSUtil::GetVolumeFI(i)->m_pszMountName));
     std::sort(mounts.begin(), mounts.end());
     // Every mount of the profile that is a single folder of the root.
-    std::vector<std::string> expected = {"CF Card", "FileStore", "Fmt16", "Net Share", "Part Card",
+    std::vector<std::string> expected = {"CF Card", "FileStore", "Fmt12", "Fmt16", "Fmt32", "Net Share", "Part Card",
                                          "Retry", "SD Card", "Storage Card", "Twin Card"};
     EXPECT_EQ(mounts, expected);
     EXPECT_EQ(CFSUtil::GetVolumeFI(-1), nullptr);

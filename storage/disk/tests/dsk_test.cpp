@@ -81,12 +81,12 @@ TEST_F(DskTest, ListHoldsTheTableInProbeOrder)
     for (int i = 0; i < CDsk::GetCount(); ++i)
         names.push_back(Narrow(GetCardDI(i)->m_pszDeviceName));
     std::vector<std::string> expected = {"DSK0:", "DSK1:", "DSK2:", "DSK3:", "SDM0:", "SDM1:",
-                                         "SMC0:", "SMC2:", "HSD1:", "HSD2:"};
+                                         "SMC0:", "SMC2:", "HSD1:", "HSD2:", "SDC0:", "SDC1:"};
     EXPECT_EQ(names, expected);
     for (int i = 0; i < CDsk::GetCount(); ++i)
         EXPECT_EQ(GetCardDI(i)->m_nVolumeIndex, -1);
     CDsk::Refresh();
-    EXPECT_TRUE(LogHas("10 storage cards found"));
+    EXPECT_TRUE(LogHas("12 storage cards found"));
     EXPECT_TRUE(LogHas("Raw flash card found: \"HSD1:\", 32.00 MB"));
     EXPECT_EQ(CDsk::GetHandle(), (HANDLE)0);
 }
@@ -290,6 +290,24 @@ TEST_F(DskTest, VolumeFormatLogsAndRetries)
             EXPECT_NE(log.find(s), std::string::npos) << s << "\n" << log;
         for (auto& s : c.absent)
             EXPECT_EQ(log.find(s), std::string::npos) << s;
+        EXPECT_EQ(CDsk::GetHandle(), (HANDLE)0);
+    }
+}
+
+TEST_F(DskTest, EachFATTypeIsFormattedAsAsked)
+{
+    // dsk_format_verify.py then checks the cards with fsck.fat and minfo.
+    struct Case {
+        const wchar_t* volume;
+        DWORD format, param, secClus, root;
+    } cases[] = {
+        {L"\\Fmt12\\VOL:", FMTVOL_12BIT_FAT, FMTVOL_QUICK | FMTVOL_BACKUP_FAT | FMTVOL_CLUSTER_SIZE | FMTVOL_ROOT_ENTRIES,
+         8, 256},
+        {L"\\Fmt32\\VOL:", FMTVOL_32BIT_FAT, FMTVOL_QUICK | FMTVOL_BACKUP_FAT | FMTVOL_CLUSTER_SIZE, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.volume));
+        EXPECT_TRUE(CDsk::FormatVolume(c.volume, c.format, c.param, c.secClus, 512, c.root, 0));
         EXPECT_EQ(CDsk::GetHandle(), (HANDLE)0);
     }
 }

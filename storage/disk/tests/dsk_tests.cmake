@@ -9,4 +9,11 @@ add_wine_test(storage_dsk_test DEVICE
     SOURCES tests/dsk_test.cpp tests/storage_test_strings.rc
     LIBS storage_disk
     ENV STORAGE_FIXTURE=${DSK_FIXTURE})
-set_tests_properties(storage_dsk_test PROPERTIES FIXTURES_REQUIRED "wine;storage_dsk_images")
+set_tests_properties(storage_dsk_test PROPERTIES FIXTURES_REQUIRED "wine;storage_dsk_images"
+                     FIXTURES_SETUP storage_dsk_formatted)
+
+# The volumes the engine formatted, read by fsck.fat and checked for what was asked.
+add_test(NAME storage_dsk_format_verify
+         COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/dsk_format_verify.py ${DSK_FIXTURE})
+set_tests_properties(storage_dsk_format_verify PROPERTIES
+                     FIXTURES_REQUIRED "storage_dsk_images;storage_dsk_formatted")

@@ -26,6 +26,8 @@ HSD1:=$(win fat16.img)
 HSD2:=$(win fmt16.img)
 SMC0:=$(win retry.img)
 SMC2:=$(win running.img)
+SDC0:=$(win fmt12.img)
+SDC1:=$(win fmt32.img)
 
 [mounts]
 DSK1:=\\Twin Card
@@ -36,6 +38,8 @@ HSD1:=\\Storage Card
 HSD2:=\\Fmt16
 SMC0:=\\Retry
 SMC2:=${bin//\//\\}
+SDC0:=\\Fmt12
+SDC1:=\\Fmt32
 FS1:=\\FileStore
 NET1:=\\Net Share
 
