@@ -496,3 +496,52 @@ TEST(ScanDiskCheck, ChainCutShortByABadLinkIsThePartnerOfTheChainJoiningIt)
         EXPECT_EQ(sink.Count(13), 2u);
     }
 }
+
+TEST(ScanDiskRepair, CrossLinkedChainsStayAsTheyAreWhenNoCopyCanBeMade)
+{
+    // Every free cluster is marked bad: the copies cannot be made, so both
+    // chains are passed over and nothing of theirs may be freed.
+    ScopedSettings set;
+    CLogCapture log;
+    MemVolume m("sd12_crossmid");
+    ASSERT_TRUE(m.ok);
+    DWORD dwBad = 0xFF7;
+    for (DWORD c = 2; c <= m.vol.GetHighestCluster(); c++) {
+        DWORD v = 1;
+        ASSERT_TRUE(CFATHelper::GetFATClusterValue(&m.vol, c, &v));
+        if (v == 0)
+            ASSERT_TRUE(CFATHelper::SetFATClusterValueAll(&m.vol, c, dwBad));
+    }
+    CFATHelper::FlushFATCache(&m.vol);
+    auto chainOf = [&](LPCWSTR path) {
+        FATFINDDATA find;
+        std::vector<DWORD> chain;
+        DWORD stop = 0;
+        if (CFATHelper::FATFindFirst(&find, &m.vol, path)) {
+            CFATHelper::GetChain(&m.vol, find.m_dwFirstCluster, chain, &stop);
+            CFATHelper::FATFindClose(&find);
+        }
+        return chain;
+    };
+    std::vector<DWORD> a = chainOf(L"\\A.BIN"), b = chainOf(L"\\B.BIN");
+    ASSERT_EQ(a.size(), 3u);
+
+    CScanDisk sd;
+    RepairOptions(sd);
+    CScriptSink sink;
+    sd.SetSink(&sink);
+    ASSERT_TRUE(sd.ScanVolume(&m.vol));
+    EXPECT_EQ(sd.m_arrCrossLinked.size(), 2u) << log.Dump();
+    EXPECT_EQ(sd.GetCounter(SDC_CROSS_FIXED), 0);
+    EXPECT_EQ(sink.Count(37), 0u);
+    EXPECT_EQ(sink.Count(44), 0u);
+    EXPECT_EQ(chainOf(L"\\A.BIN"), a);
+    EXPECT_EQ(chainOf(L"\\B.BIN"), b);
+    // Still cross-linked; B's old tail was saved as a recovery file, which
+    // needs no free cluster, so nothing is left lost.
+    CScanDisk check;
+    ASSERT_TRUE(check.ScanVolume(&m.vol));
+    EXPECT_EQ(check.GetResult() & SCANDISK_CROSS_LINKED, (DWORD)SCANDISK_CROSS_LINKED);
+    EXPECT_EQ(sd.GetCounter(SDC_FILE_CHAINS_SAVED), 1);
+    EXPECT_EQ(check.GetCounter(SDC_LOST_FOUND), 0);
+}
