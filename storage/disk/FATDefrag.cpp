@@ -284,6 +284,17 @@ BOOL CFATDefrag::FreeClusters(const std::vector<DWORD>& clusters)
     return bOK;
 }
 
+// Gives back a run that no entry points at; when that fails the volume is
+// not as it was, and only a restart shows the system the truth.
+void CFATDefrag::ReleaseRun(const std::vector<DWORD>& run)
+{
+    BOOL bFreed = FreeClusters(run);
+    if (!FlushIfWriteBack() || !bFreed) {
+        AppLogErr(L"  Could not release the clusters from %d on, the volume checker will find them lost...", run[0]);
+        m_bRestartNeeded = TRUE;
+    }
+}
+
 BOOL CFATDefrag::SetEntryAt(const ENTRYPOS& pos, DWORD dwCluster)
 {
     FATFINDDATA find;
@@ -344,8 +355,7 @@ BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL 
     EngineNotify(0, 2 * n, 11, 0, 0);
     if (!LinkRun(dwDest, n, dwLastValue) || (m_bForceFlush_WB_FAT_Cache && !FlushIfWriteBack())) {
         AppLogErr(L"  Linking the new chain at cluster %d failed, releasing it...", dwDest);
-        FreeClusters(run);
-        FlushIfWriteBack();
+        ReleaseRun(run);
         EngineNotify(2 * n, 2 * n, 13, 0, 0);
         AppLogTrace(L"CFATDefrag::MoveItem()");
         return FALSE;
@@ -367,18 +377,28 @@ BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL 
             // The old chain still holds the folder as it was, its "." entry
             // included: point everything back at it.
             AppLogErr(L"  Could not update the '.' and '..' entries of \"%s\", moving the folder back...", strPath.c_str());
+            BOOL bBack = TRUE;
             for (const ENTRYPOS& pos : m_arrDotDotUpdated)
-                SetEntryAt(pos, dwFirst);
-            if (!CFATHelper::SetDirEntryFirstCluster(pVol, pFind, dwFirst))
+                bBack = SetEntryAt(pos, dwFirst) && bBack;
+            if (!CFATHelper::SetDirEntryFirstCluster(pVol, pFind, dwFirst)) {
                 AppLogErr(L"  Could not point \"%s\" back at cluster %d!", strPath.c_str(), dwFirst);
+                bBack = FALSE;
+            }
+            if (!bBack) {
+                // Entries left pointing at the new run: keep it allocated.
+                m_bRestartNeeded = TRUE;
+                m_arrDotDotUpdated.clear();
+                EngineNotify(2 * n, 2 * n, 13, 0, 0);
+                AppLogTrace(L"CFATDefrag::MoveItem()");
+                return FALSE;
+            }
             bEntry = FALSE;
         }
         m_arrDotDotUpdated.clear();
     }
     if (!bEntry) {
         // The entry still points at the old chain, which is linked and whole.
-        FreeClusters(run);
-        FlushIfWriteBack();
+        ReleaseRun(run);
         EngineNotify(2 * n, 2 * n, 13, 0, 0);
         AppLogTrace(L"CFATDefrag::MoveItem()");
         return FALSE;
@@ -479,9 +499,6 @@ BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
         } else if (dwEvent == 42) {
             Notify(pszName, pszFolder, 0, 0, 42, 0, 0);
             AppLogWarn(L"  Could not update the directory entry");
-            // The FAT was changed and put back: the system's view may still
-            // have seen the change.
-            m_bRestartNeeded = TRUE;
         } else {
             Notify(pszName, pszFolder, 0, dwClusters, dwEvent, dwFirst, dwStart);
             AppLogWarn(bFolder ? L"  Could not move the folder clusters (%d clusters from %d to %d)"

@@ -133,6 +133,7 @@ private:
     BOOL CopyClusters(const std::vector<DWORD>& chain, DWORD dwDest);
     BOOL LinkRun(DWORD dwDest, DWORD dwLen, DWORD dwLastValue);
     BOOL FreeClusters(const std::vector<DWORD>& clusters);
+    void ReleaseRun(const std::vector<DWORD>& run);
     BOOL SetEntryAt(const ENTRYPOS& pos, DWORD dwCluster);
     BOOL FlushIfWriteBack();
 

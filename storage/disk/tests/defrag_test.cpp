@@ -553,6 +553,8 @@ TEST_F(DefragFailures, ItemThatCannotMoveLeavesTheVolumeAsItWas)
             EXPECT_EQ(events.Find(45)->v2, 6u);
         }
         EXPECT_EQ(d.m_statsAfter.m_dwFilesDefragmented + d.m_statsAfter.m_dwFoldersDefragmented, 0u);
+        EXPECT_FALSE(d.IsRestartNeeded());
+        EXPECT_FALSE(log.Contains(L"  The device needs to be rebooted"));
         EXPECT_EQ(d.m_statsAfter.m_dwFragmentedFiles + d.m_statsAfter.m_dwFragmentedFolders,
                   d.m_statsBefore.m_dwFragmentedFiles + d.m_statsBefore.m_dwFragmentedFolders);
         if (c.fault == kDotWrite) {
