@@ -80,13 +80,13 @@ TEST_F(DskTest, ListHoldsTheTableInProbeOrder)
     std::vector<std::string> names;
     for (int i = 0; i < CDsk::GetCount(); ++i)
         names.push_back(Narrow(GetCardDI(i)->m_pszDeviceName));
-    std::vector<std::string> expected = {"DSK0:", "DSK1:", "DSK2:", "DSK3:", "SDM0:", "SDM1:",
+    std::vector<std::string> expected = {"DSK0:", "DSK1:", "DSK2:", "DSK3:", "SDM0:", "SDM1:", "SDM2:",
                                          "SMC0:", "SMC2:", "HSD1:", "HSD2:", "SDC0:", "SDC1:"};
     EXPECT_EQ(names, expected);
     for (int i = 0; i < CDsk::GetCount(); ++i)
         EXPECT_EQ(GetCardDI(i)->m_nVolumeIndex, -1);
     CDsk::Refresh();
-    EXPECT_TRUE(LogHas("12 storage cards found"));
+    EXPECT_TRUE(LogHas("13 storage cards found"));
     EXPECT_TRUE(LogHas("Raw flash card found: \"HSD1:\", 32.00 MB"));
     EXPECT_EQ(CDsk::GetHandle(), (HANDLE)0);
 }
@@ -233,7 +233,8 @@ TEST_F(DskTest, OneDeviceIsBoundAtATime)
 
 TEST_F(DskTest, SectorsRoundTripAndBadSectorsFail)
 {
-    HANDLE h = CDsk::Bind(L"SDM1:", TRUE);
+    // SDM2 is a raw card of 2,048 sectors that no later test rewrites.
+    HANDLE h = CDsk::Bind(L"SDM2:", TRUE);
     ASSERT_NE(h, (HANDLE)0);
     std::vector<BYTE> pattern(3 * 512);
     for (size_t i = 0; i < pattern.size(); ++i)
@@ -242,12 +243,13 @@ TEST_F(DskTest, SectorsRoundTripAndBadSectorsFail)
     std::vector<BYTE> back(3 * 512);
     EXPECT_TRUE(CDsk::ReadSectors(h, 40, 3, 512, back.data()));
     EXPECT_EQ(back, pattern);
+    // dsk_verify.py reads these sectors from the image itself.
     // A null source writes zeros.
     EXPECT_GE(CDsk::WritePattern(h, 41, 1, 512, nullptr), 1u);
     EXPECT_TRUE(CDsk::ReadSectors(h, 40, 3, 512, back.data()));
     EXPECT_EQ(std::vector<BYTE>(back.begin() + 512, back.begin() + 1024), std::vector<BYTE>(512, 0));
-    EXPECT_FALSE(CDsk::ReadSectors(h, 4095, 2, 512, back.data()));
-    EXPECT_TRUE(LogHas("DISK_IOCTL_READ failed reading from sectors 4095 through 4096. SG_REQ.sr_status=87..."));
+    EXPECT_FALSE(CDsk::ReadSectors(h, 2047, 2, 512, back.data()));
+    EXPECT_TRUE(LogHas("DISK_IOCTL_READ failed reading from sectors 2047 through 2048. SG_REQ.sr_status=87..."));
     CDsk::Unbind(h);
 
     h = CDsk::Bind(L"DSK0:", FALSE);
@@ -296,7 +298,7 @@ TEST_F(DskTest, VolumeFormatLogsAndRetries)
 
 TEST_F(DskTest, EachFATTypeIsFormattedAsAsked)
 {
-    // dsk_format_verify.py then checks the cards with fsck.fat and minfo.
+    // dsk_verify.py then checks the cards with fsck.fat.
     struct Case {
         const wchar_t* volume;
         DWORD format, param, secClus, root;

@@ -12,8 +12,8 @@ add_wine_test(storage_dsk_test DEVICE
 set_tests_properties(storage_dsk_test PROPERTIES FIXTURES_REQUIRED "wine;storage_dsk_images"
                      FIXTURES_SETUP storage_dsk_formatted)
 
-# The volumes the engine formatted, read by fsck.fat and checked for what was asked.
-add_test(NAME storage_dsk_format_verify
-         COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/dsk_format_verify.py ${DSK_FIXTURE})
-set_tests_properties(storage_dsk_format_verify PROPERTIES
+# What the engine wrote and formatted, read from the images by Python and fsck.fat.
+add_test(NAME storage_dsk_verify
+         COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/dsk_verify.py ${DSK_FIXTURE})
+set_tests_properties(storage_dsk_verify PROPERTIES
                      FIXTURES_REQUIRED "storage_dsk_images;storage_dsk_formatted")

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""After storage_dsk_test: the volumes the engine formatted are clean for
-fsck.fat -n and have the FAT type, cluster size and root size that were asked."""
+"""After storage_dsk_test, reading the card images directly: the sectors the
+engine wrote hold its bytes, a failed write to a bad sector changed nothing on
+its card, and the volumes the engine formatted are clean for fsck.fat -n with
+the FAT type, cluster size and root size that were asked."""
 import os
 import re
 import subprocess
@@ -14,9 +16,29 @@ WANTED = [
 ]
 
 
+def sectors_written(cards, failures):
+    # dsk_test wrote bytes (i * 13 + 1) to sectors 40-42 of SDM2, then zeros to 41.
+    pattern = bytes((i * 13 + 1) & 0xFF for i in range(3 * 512))
+    want = pattern[:512] + bytes(512) + pattern[1024:]
+    with open(os.path.join(cards, "view.img"), "rb") as f:
+        f.seek(40 * 512)
+        got = f.read(3 * 512)
+    if got != want:
+        failures.append("view.img: sectors 40-42 do not hold what was written")
+
+
+def bad_card_unchanged(fix, cards, failures):
+    with open(os.path.join(cards, "bad.img"), "rb") as a, open(os.path.join(fix, "bad.orig"), "rb") as b:
+        if a.read() != b.read():
+            failures.append("bad.img: a failed write to a bad sector changed the card")
+
+
 def main():
-    cards = os.path.join(sys.argv[1], "dev", "cards")
+    fix = sys.argv[1]
+    cards = os.path.join(fix, "dev", "cards")
     failures = []
+    sectors_written(cards, failures)
+    bad_card_unchanged(fix, cards, failures)
     for image, bits, cluster, root in WANTED:
         path = os.path.join(cards, image)
         p = subprocess.run(["fsck.fat", "-n", "-v", path], capture_output=True, text=True)
