@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds the FAT test images with mkfs.fat and mtools, and writes what the
 engine must find in them, decoded here independently and checked against
-minfo and mdir.
+minfo, mdir and fatcat.
 
 usage: fat_images.py <output folder>
 """
@@ -224,6 +224,44 @@ def mdir_listing(img):
     return out
 
 
+def fatcat_listing(img, folder):
+    """(short name, first cluster, size or None for folders) of one folder, read by fatcat -l."""
+    path, _, off = img.partition("@@")
+    args = ["fatcat", path, "-l", folder.replace("\\", "/")]
+    if off:
+        args[2:2] = ["-O", off]
+    # Names are printed as raw bytes; short names then read as ours do.
+    out = subprocess.run(args, check=True, env=ENV, stdout=subprocess.PIPE).stdout.decode("latin-1")
+    got = set()
+    for line in out.splitlines():
+        m = re.match(r"^([df]) \S+ \S+  (.*?)\s+c=(\d+)(?: s=(\d+))?", line)
+        if not m:
+            continue
+        kind, label = m.group(1), m.group(2)
+        # "long/ (SHORT)" when the entry has a long name, else the short name alone.
+        short = label[label.rfind(" (") + 2:-1] if label.endswith(")") and " (" in label else label.rstrip("/")
+        if short in (".", ".."):
+            continue
+        got.add((short.upper(), int(m.group(3)), None if kind == "d" else int(m.group(4))))
+    return got
+
+
+def check_fatcat(rows, img, name):
+    """fatcat sees, folder by folder, the short names, first clusters and sizes we decoded."""
+    folders = {"\\": set()}
+    for folder, n, short, attr, fc, size in rows:
+        if attr & 0x08 or n in (".", ".."):
+            continue
+        folders.setdefault(folder, set()).add((short.upper(), fc, None if attr & 0x10 else size))
+        if attr & 0x10:
+            folders.setdefault(folder + ("" if folder.endswith("\\") else "\\") + n, set())
+    for folder, want in folders.items():
+        if any(ord(c) > 127 for c in folder):
+            continue  # fatcat takes a path in its own encoding
+        got = fatcat_listing(img, folder)
+        assert got == want, (name, folder, got ^ want)
+
+
 def write_expect(v, img, name):
     with open(os.path.join(OUT, name + ".bpb"), "w") as f:
         f.write("\n".join(bpb_lines(v)) + "\n")
@@ -236,6 +274,7 @@ def write_expect(v, img, name):
     ours = sorted((fo.lower(), n.lower(), None if a & 0x10 else s) for fo, n, sh, a, fc, s in rows if not a & 0x08)
     theirs = sorted((fo.lower(), n.lower(), s) for fo, n, s in mdir_listing(img))
     assert ours == theirs, (name, set(ours) ^ set(theirs))
+    check_fatcat(rows, img, name)
 
 
 def mcopy_in(img, data, dest):
