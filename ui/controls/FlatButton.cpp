@@ -19,6 +19,8 @@ int FocusInset() { return HiRes() ? 6 : 3; }
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CFlatButton, CButton)
+
 BEGIN_MESSAGE_MAP(CFlatButton, CButton)
     ON_WM_MOUSEMOVE()
     ON_CONTROL_REFLECT_EX(BN_CLICKED, OnClicked)

@@ -7,6 +7,7 @@
 #include <afxwin.h>
 
 class CFlatButton : public CButton {
+    DECLARE_DYNAMIC(CFlatButton)
 public:
     CFlatButton();
     ~CFlatButton() override;

@@ -210,6 +210,10 @@ protected:
 TEST_F(FlatButton, SubclassingKeepsTheDefaultButtonAndDrawsByOwner)
 {
     HWND ok = m_dlg.m_ok.m_hWnd, cancel = m_dlg.m_cancel.m_hWnd, check = m_dlg.m_check.m_hWnd;
+    // The set-up helpers that get a window handle find the button object.
+    EXPECT_EQ(&m_dlg.m_cancel, DYNAMIC_DOWNCAST(CFlatButton, CWnd::FromHandle(cancel)));
+    EXPECT_EQ(&m_dlg.m_ok, DYNAMIC_DOWNCAST(CFlatButton, CWnd::FromHandle(ok)));
+    EXPECT_EQ(nullptr, DYNAMIC_DOWNCAST(CFlatButton, CWnd::FromHandle(::GetDlgItem(m_dlg.m_hWnd, 1005))));
     for (HWND h : {ok, cancel, check})
         EXPECT_EQ((DWORD)BS_OWNERDRAW, GetWindowLongW(h, GWL_STYLE) & 0x1F);
     EXPECT_TRUE(SendMessageW(ok, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
