@@ -15,20 +15,6 @@ namespace {
 
 std::vector<FATINFO*> g_arrVolumes;   // owns the records
 
-void SetText(LPWSTR& pszField, LPCWSTR pszText)
-{
-    delete[] pszField;
-    pszField = nullptr;
-    if (!pszText)
-        return;
-    size_t n = wcslen(pszText) + 1;
-    pszField = new (std::nothrow) WCHAR[n];
-    if (pszField)
-        memcpy(pszField, pszText, n * sizeof(WCHAR));
-}
-
-LPCWSTR Text(LPCWSTR psz) { return psz ? psz : L""; }
-
 // Every owned text of a record, for clearing and freeing.
 std::vector<LPWSTR*> Texts(FATINFO* p)
 {
@@ -62,8 +48,8 @@ void FreeRecord(FATINFO* p)
 // Stores a value's text and logs it.
 void TextLine(LPWSTR& pszField, const CString& str)
 {
-    SetText(pszField, str);
-    AppLogNotice(L"  %s", Text(pszField));
+    SetOwnedText(pszField, str);
+    AppLogNotice(L"  %s", OwnedText(pszField));
 }
 
 CString VolumePath(LPCWSTR pszMount)
@@ -204,10 +190,10 @@ int CFSUtil::EnumerateFlashVolumes()
             CString strPath = VolumePath(fd.cFileName);
             BOOL bFAT = GetFATInfo(strPath, p);
             p->m_bFATVolume = bFAT;
-            SetText(p->m_pszVolumeDevice, strPath);
-            SetText(p->m_pszMountName, fd.cFileName);
+            SetOwnedText(p->m_pszVolumeDevice, strPath);
+            SetOwnedText(p->m_pszMountName, fd.cFileName);
             if (bFAT)
-                AppLogNotice(L"Storage card found, name: '%s', %s", fd.cFileName, Text(p->m_pszTotalSize));
+                AppLogNotice(L"Storage card found, name: '%s', %s", fd.cFileName, OwnedText(p->m_pszTotalSize));
             else
                 AppLogNotice(L"Storage volume (possibly a file store or a network volume) found, name: '%s'",
                              fd.cFileName);
@@ -273,8 +259,8 @@ BOOL CFSUtil::GetFATInfo(LPCWSTR pszVolumeDevice, FATINFO* p)
     p->m_dwDevType = pb.bDeviceType;
     TextLine(p->m_pszDevType, LoadResString(18, p->m_dwDevType));
     p->m_dwDevAttr = pb.wDeviceAttrs;
-    SetText(p->m_pszDevAttr, LoadResString(19, p->m_dwDevAttr));
-    AppLogNotice(L"  %s, %s", Text(p->m_pszDevAttr), (LPCWSTR)CDsk::GetDeviceFlagsText(p->m_dwDevAttr));
+    SetOwnedText(p->m_pszDevAttr, LoadResString(19, p->m_dwDevAttr));
+    AppLogNotice(L"  %s, %s", OwnedText(p->m_pszDevAttr), (LPCWSTR)CDsk::GetDeviceFlagsText(p->m_dwDevAttr));
     p->m_dwExtFlags = b.wExtFlags;
     TextLine(p->m_pszExtFlags, LoadResString(20, p->m_dwExtFlags));
     p->m_dwCylinders = pb.wCylinders;
@@ -338,12 +324,12 @@ BOOL CFSUtil::GetFATInfo(LPCWSTR pszVolumeDevice, FATINFO* p)
     p->m_qwTotalBytes = (ULONGLONG)p->m_dwUsableClusters * p->m_dwClusterSize;
     p->m_qwUsedBytes = (ULONGLONG)p->m_dwUsedClusters * p->m_dwClusterSize;
     p->m_qwFreeBytes = (ULONGLONG)p->m_dwFreeClusters * p->m_dwClusterSize;
-    SetText(p->m_pszTotalSize, FormatByteSize(p->m_qwTotalBytes, FALSE, TRUE, FALSE));
-    TextLine(p->m_pszTotalBytes, LoadResString(32, Text(p->m_pszTotalSize)));
-    SetText(p->m_pszUsedSize, FormatByteSize(p->m_qwUsedBytes, FALSE, TRUE, FALSE));
-    TextLine(p->m_pszUsedBytes, LoadResString(33, Text(p->m_pszUsedSize)));
-    SetText(p->m_pszFreeSize, FormatByteSize(p->m_qwFreeBytes, FALSE, TRUE, FALSE));
-    TextLine(p->m_pszFreeBytes, LoadResString(34, Text(p->m_pszFreeSize)));
+    SetOwnedText(p->m_pszTotalSize, FormatByteSize(p->m_qwTotalBytes, FALSE, TRUE, FALSE));
+    TextLine(p->m_pszTotalBytes, LoadResString(32, OwnedText(p->m_pszTotalSize)));
+    SetOwnedText(p->m_pszUsedSize, FormatByteSize(p->m_qwUsedBytes, FALSE, TRUE, FALSE));
+    TextLine(p->m_pszUsedBytes, LoadResString(33, OwnedText(p->m_pszUsedSize)));
+    SetOwnedText(p->m_pszFreeSize, FormatByteSize(p->m_qwFreeBytes, FALSE, TRUE, FALSE));
+    TextLine(p->m_pszFreeBytes, LoadResString(34, OwnedText(p->m_pszFreeSize)));
     // An empty volume (no usable clusters) has no share rather than a division by zero.
     if (p->m_dwUsableClusters) {
         p->m_fUsedShare = (float)(p->m_dwUsedClusters * 100) / (float)p->m_dwUsableClusters;
@@ -352,9 +338,9 @@ BOOL CFSUtil::GetFATInfo(LPCWSTR pszVolumeDevice, FATINFO* p)
         p->m_fUsedShare = p->m_fFreeShare = -1.0f;
     }
     TextLine(p->m_pszUsedShare, LoadResString(35, (double)p->m_fUsedShare));
-    SetText(p->m_pszUsedShareShort, LoadResString(37, (double)p->m_fUsedShare));
+    SetOwnedText(p->m_pszUsedShareShort, LoadResString(37, (double)p->m_fUsedShare));
     TextLine(p->m_pszFreeShare, LoadResString(36, (double)p->m_fFreeShare));
-    SetText(p->m_pszFreeShareShort, LoadResString(38, (double)p->m_fFreeShare));
+    SetOwnedText(p->m_pszFreeShareShort, LoadResString(38, (double)p->m_fFreeShare));
     CDsk::Unbind(h);
     AppLogTrace(L"CFSUtil::GetFATInfo()");
     return TRUE;
@@ -382,8 +368,8 @@ void CFSUtil::MapDRV2VOL()
                 continue;
             // Size alone could pair two similar cards the wrong way round.
             if (!ConfirmPair(d, v)) {
-                AppLogWarn(L"  Raw device '%s' does not carry volume '%s'", Text(d->m_pszDeviceName),
-                           Text(v->m_pszVolumeDevice));
+                AppLogWarn(L"  Raw device '%s' does not carry volume '%s'", OwnedText(d->m_pszDeviceName),
+                           OwnedText(v->m_pszVolumeDevice));
                 continue;
             }
             nBest = j;
@@ -400,36 +386,36 @@ void CFSUtil::MapDRV2VOL()
         if (!d)
             continue;
         if (d->m_nVolumeIndex == -1) {
-            AppLogWarn(L"  No matching volume for raw device '%s'", Text(d->m_pszDeviceName));
+            AppLogWarn(L"  No matching volume for raw device '%s'", OwnedText(d->m_pszDeviceName));
             continue;
         }
         FATINFO* v = GetVolumeFI(d->m_nVolumeIndex);
         if (!v) {
             AppLogWarn(L"  Invalid FATINFO index (%d) for raw device '%s'", d->m_nVolumeIndex,
-                       Text(d->m_pszDeviceName));
+                       OwnedText(d->m_pszDeviceName));
             d->m_nVolumeIndex = -1;
             continue;
         }
-        AppLogNotice(L"  Raw device '%s' (%s) is volume '%s' (%s)", Text(d->m_pszDeviceName), Text(d->m_pszSizeText),
-                     Text(v->m_pszVolumeDevice), Text(v->m_pszTotalSize));
+        AppLogNotice(L"  Raw device '%s' (%s) is volume '%s' (%s)", OwnedText(d->m_pszDeviceName), OwnedText(d->m_pszSizeText),
+                     OwnedText(v->m_pszVolumeDevice), OwnedText(v->m_pszTotalSize));
     }
     AppLogNotice(L"Volumes:");
     for (FATINFO* v : g_arrVolumes) {
         if (v->m_nRawIndex != -1) {
             DSKINFO* d = GetCardDI(v->m_nRawIndex);
             if (d) {
-                AppLogNotice(L"  Volume '%s' (%s) is raw device '%s' (%s)", Text(v->m_pszVolumeDevice),
-                             Text(v->m_pszTotalSize), Text(d->m_pszDeviceName), Text(d->m_pszSizeText));
+                AppLogNotice(L"  Volume '%s' (%s) is raw device '%s' (%s)", OwnedText(v->m_pszVolumeDevice),
+                             OwnedText(v->m_pszTotalSize), OwnedText(d->m_pszDeviceName), OwnedText(d->m_pszSizeText));
                 continue;
             }
-            AppLogWarn(L"  Invalid DSKINFO index (%d) for volume '%s'", v->m_nRawIndex, Text(v->m_pszVolumeDevice));
+            AppLogWarn(L"  Invalid DSKINFO index (%d) for volume '%s'", v->m_nRawIndex, OwnedText(v->m_pszVolumeDevice));
             v->m_nRawIndex = -1;
         }
-        SetText(v->m_pszFATType, LoadResString(v->m_bFileStore ? 66 : v->m_bNetwork ? 120 : 121));
+        SetOwnedText(v->m_pszFATType, LoadResString(v->m_bFileStore ? 66 : v->m_bNetwork ? 120 : 121));
         v->m_qwTotalBytes = ~0ull;
-        SetText(v->m_pszTotalSize, LoadResString(31));
-        SetText(v->m_pszUsedShareShort, LoadResString(31));
-        AppLogWarn(L"  No matching raw device for volume '%s'", Text(v->m_pszVolumeDevice));
+        SetOwnedText(v->m_pszTotalSize, LoadResString(31));
+        SetOwnedText(v->m_pszUsedShareShort, LoadResString(31));
+        AppLogWarn(L"  No matching raw device for volume '%s'", OwnedText(v->m_pszVolumeDevice));
     }
     AppLogTrace(L"CFSUtil::MapDRV2VOL()");
 }
@@ -490,7 +476,7 @@ BOOL CFSUtil::HasRawDevice(LPCWSTR pszMount)
 BOOL CFSUtil::IsOnStorageCard(LPCWSTR pszPath)
 {
     for (FATINFO* v : g_arrVolumes) {
-        CString strFolder = CString(L"\\") + Text(v->m_pszMountName);
+        CString strFolder = CString(L"\\") + OwnedText(v->m_pszMountName);
         if (IsPathInFolder(pszPath, strFolder, TRUE))
             return TRUE;
     }
@@ -505,7 +491,7 @@ int CFSUtil::GetStorageType(LPCWSTR pszRootFolder)
     if (strRoot.GetLength() > 1 && strRoot[strRoot.GetLength() - 1] == L'\\')
         strRoot = strRoot.Left(strRoot.GetLength() - 1);
     for (FATINFO* v : g_arrVolumes) {
-        CString strMount = CString(L"\\") + Text(v->m_pszMountName);
+        CString strMount = CString(L"\\") + OwnedText(v->m_pszMountName);
         if (strMount.CompareNoCase(strRoot) != 0)
             continue;
         if (v->m_nRawIndex == -1)

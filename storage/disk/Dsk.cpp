@@ -15,21 +15,6 @@ DWORD g_dwBindError = 0;            // error of the last failed bind
 
 const LPCWSTR kPrefixes[] = {L"DSK", L"SDM", L"SMC", L"HSD", L"SDC"};
 
-// Replaces an owned text.
-void SetText(LPWSTR& pszField, LPCWSTR pszText)
-{
-    delete[] pszField;
-    pszField = nullptr;
-    if (!pszText)
-        return;
-    size_t n = wcslen(pszText) + 1;
-    pszField = new (std::nothrow) WCHAR[n];
-    if (pszField)
-        memcpy(pszField, pszText, n * sizeof(WCHAR));
-}
-
-LPCWSTR Text(LPCWSTR psz) { return psz ? psz : L""; }
-
 void FreeRecord(DSKINFO* p)
 {
     if (!p)
@@ -139,7 +124,7 @@ int CDsk::EnumerateFlashDiskPrefix(LPCWSTR pszPrefix)
         if (!pInfo)
             continue;
         pInfo->m_nVolumeIndex = -1;
-        SetText(pInfo->m_pszDeviceName, strName);
+        SetOwnedText(pInfo->m_pszDeviceName, strName);
 
         AppLogNotice(L"Attempting IOCTL_DISK_GET_STORAGEID on device %s...", (LPCWSTR)strName);
         BYTE id[STORAGEID_BUFFER_SIZE];
@@ -148,7 +133,7 @@ int CDsk::EnumerateFlashDiskPrefix(LPCWSTR pszPrefix)
         AppLogNotice(L"Attempting DISK_IOCTL_GETINFO on device %s...", (LPCWSTR)strName);
         DISK_INFO di;
         if (GetDiskInfo(strName, &di, pInfo)) {
-            AppLogNotice(L"Raw flash card found: \"%s\", %s", (LPCWSTR)strName, Text(pInfo->m_pszSizeText));
+            AppLogNotice(L"Raw flash card found: \"%s\", %s", (LPCWSTR)strName, OwnedText(pInfo->m_pszSizeText));
             g_arrDisks.push_back(pInfo);
             ++nAdded;
         } else {
@@ -192,6 +177,20 @@ int CDsk::GetCount()
     return (int)g_arrDisks.size();
 }
 
+void SetOwnedText(LPWSTR& pszField, LPCWSTR pszText)
+{
+    delete[] pszField;
+    pszField = nullptr;
+    if (!pszText)
+        return;
+    size_t n = wcslen(pszText) + 1;
+    pszField = new (std::nothrow) WCHAR[n];
+    if (pszField)
+        memcpy(pszField, pszText, n * sizeof(WCHAR));
+}
+
+LPCWSTR OwnedText(LPCWSTR psz) { return psz ? psz : L""; }
+
 DSKINFO* GetCardDI(int nIndex)
 {
     if (g_arrDisks.empty() || nIndex < 0)
@@ -216,8 +215,8 @@ BOOL CDsk::GetStorageID(LPCWSTR pszDevice, BYTE* pBuffer, DWORD dwBufferSize, DS
 {
     AppLogTrace(L"CDsk::GetStorageID(%s)...", pszDevice);
     auto notAvailable = [&] {
-        SetText(pInfo->m_pszSerialNumber, LoadResString(31));
-        SetText(pInfo->m_pszManufacturerID, LoadResString(31));
+        SetOwnedText(pInfo->m_pszSerialNumber, LoadResString(31));
+        SetOwnedText(pInfo->m_pszManufacturerID, LoadResString(31));
         DecodeStorageID(pInfo);
     };
     DWORD dwDisabled = 0;
@@ -273,10 +272,10 @@ BOOL CDsk::GetStorageID(LPCWSTR pszDevice, BYTE* pBuffer, DWORD dwBufferSize, DS
     if (bHasManufacturer && bHasSerial && pId->dwSerialNumOffset > pId->dwManufactureIDOffset &&
         pId->dwSerialNumOffset - pId->dwManufactureIDOffset < 64)
         dwManufacturerLimit = pId->dwSerialNumOffset - pId->dwManufactureIDOffset;
-    SetText(pInfo->m_pszManufacturerID,
+    SetOwnedText(pInfo->m_pszManufacturerID,
             bHasManufacturer ? (LPCWSTR)DecodeIdentifier(pBuffer, dwSize, pId->dwManufactureIDOffset, dwManufacturerLimit)
                              : (LPCWSTR)LoadResString(31));
-    SetText(pInfo->m_pszSerialNumber,
+    SetOwnedText(pInfo->m_pszSerialNumber,
             bHasSerial ? (LPCWSTR)DecodeIdentifier(pBuffer, dwSize, pId->dwSerialNumOffset, 64)
                        : (LPCWSTR)LoadResString(31));
     DecodeStorageID(pInfo);
@@ -288,20 +287,20 @@ BOOL CDsk::GetStorageID(LPCWSTR pszDevice, BYTE* pBuffer, DWORD dwBufferSize, DS
 void CDsk::DecodeStorageID(DSKINFO* pInfo)
 {
     AppLogTrace(L"CDsk::DecodeStorageID()...");
-    AppLogNotice(L"  Serial Number: %s", Text(pInfo->m_pszSerialNumber));
-    AppLogNotice(L"  Manufacturer ID: %s", Text(pInfo->m_pszManufacturerID));
+    AppLogNotice(L"  Serial Number: %s", OwnedText(pInfo->m_pszSerialNumber));
+    AppLogNotice(L"  Manufacturer ID: %s", OwnedText(pInfo->m_pszManufacturerID));
     pInfo->m_dwCardType = 0;
-    CString strVendor = GetVendorName(Text(pInfo->m_pszManufacturerID), &pInfo->m_dwVendorCode, &pInfo->m_dwCardType);
-    SetText(pInfo->m_pszVendorName, strVendor);
-    SetText(pInfo->m_pszVendorLine, LoadResString(45, (LPCWSTR)strVendor));
-    AppLogNotice(L"  %s", Text(pInfo->m_pszVendorLine));
-    SetText(pInfo->m_pszDetails, LoadResString(31));
-    SetText(pInfo->m_pszDetailsLine, LoadResString(46, Text(pInfo->m_pszDetails)));
-    AppLogNotice(L"  %s", Text(pInfo->m_pszDetailsLine));
+    CString strVendor = GetVendorName(OwnedText(pInfo->m_pszManufacturerID), &pInfo->m_dwVendorCode, &pInfo->m_dwCardType);
+    SetOwnedText(pInfo->m_pszVendorName, strVendor);
+    SetOwnedText(pInfo->m_pszVendorLine, LoadResString(45, (LPCWSTR)strVendor));
+    AppLogNotice(L"  %s", OwnedText(pInfo->m_pszVendorLine));
+    SetOwnedText(pInfo->m_pszDetails, LoadResString(31));
+    SetOwnedText(pInfo->m_pszDetailsLine, LoadResString(46, OwnedText(pInfo->m_pszDetails)));
+    AppLogNotice(L"  %s", OwnedText(pInfo->m_pszDetailsLine));
     CString strType = GetCardTypeName(pInfo->m_dwCardType, FALSE);
-    SetText(pInfo->m_pszCardTypeName, strType);
-    SetText(pInfo->m_pszCardTypeLine, LoadResString(53, (LPCWSTR)strType));
-    AppLogNotice(L"  %s", Text(pInfo->m_pszCardTypeLine));
+    SetOwnedText(pInfo->m_pszCardTypeName, strType);
+    SetOwnedText(pInfo->m_pszCardTypeLine, LoadResString(53, (LPCWSTR)strType));
+    AppLogNotice(L"  %s", OwnedText(pInfo->m_pszCardTypeLine));
     AppLogTrace(L"CDsk::DecodeStorageID()");
 }
 
@@ -334,7 +333,7 @@ BOOL CDsk::GetStorageDeviceInfo(LPCWSTR pszDevice, DSKINFO* pInfo)
         strClass = L"STORAGE_DEVICE_CLASS_MULTIMEDIA";
     else
         strClass.Format(L"dwDeviceClass = 0x%x", sdi.dwDeviceClass);
-    SetText(pInfo->m_pszDeviceClassText, strClass);
+    SetOwnedText(pInfo->m_pszDeviceClassText, strClass);
     AppLogNotice(L"  Device class: '%s'", (LPCWSTR)strClass);
 
     static const DWORD kTypeBits[] = {0x1, 0x2, 0x4, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800, 0x1000,
@@ -344,19 +343,19 @@ BOOL CDsk::GetStorageDeviceInfo(LPCWSTR pszDevice, DSKINFO* pInfo)
                                          L"UNKNOWN", L"REMOVABALE DRIVE", L"REMOVABLE MEDIA"};
     pInfo->m_dwDeviceType = sdi.dwDeviceType;
     CString strType = BitNames(sdi.dwDeviceType, kTypeBits, kTypeNames, 15);
-    SetText(pInfo->m_pszDeviceTypeText, strType);
+    SetOwnedText(pInfo->m_pszDeviceTypeText, strType);
     AppLogNotice(L"  Device type: 0x%x, '%s'", sdi.dwDeviceType, (LPCWSTR)strType);
 
     static const DWORD kFlagBits[] = {0x1, 0x2, 0x4, 0x8};
     static const LPCWSTR kFlagNames[] = {L"READWRITE", L"READONLY", L"TRANSACTED", L"MEDIASENSE"};
     pInfo->m_dwDeviceFlags = sdi.dwDeviceFlags;
     CString strFlags = BitNames(sdi.dwDeviceFlags, kFlagBits, kFlagNames, 4);
-    SetText(pInfo->m_pszDeviceFlagsText, strFlags);
+    SetOwnedText(pInfo->m_pszDeviceFlagsText, strFlags);
     AppLogNotice(L"  Device flags: 0x%x, '%s'", sdi.dwDeviceFlags, (LPCWSTR)strFlags);
 
     WCHAR szProfile[33] = {};
     memcpy(szProfile, sdi.szProfile, sizeof(sdi.szProfile));
-    SetText(pInfo->m_pszProfileName, szProfile);
+    SetOwnedText(pInfo->m_pszProfileName, szProfile);
     AppLogNotice(L"  Profile name: '%s'", szProfile);
     Unbind(h);
     AppLogTrace(L"CDsk::GetStorageDeviceInfo()");
@@ -401,8 +400,8 @@ BOOL CDsk::GetDiskInfo(LPCWSTR pszDevice, DISK_INFO* pDiskInfo, DSKINFO* pInfo)
         return FALSE;
     }
     auto line = [](LPWSTR& pszField, const CString& str) {
-        SetText(pszField, str);
-        AppLogNotice(L"  %s", Text(pszField));
+        SetOwnedText(pszField, str);
+        AppLogNotice(L"  %s", OwnedText(pszField));
     };
     pInfo->m_dwBytesPerSector = pDiskInfo->di_bytes_per_sect;
     line(pInfo->m_pszBytesPerSectorLine, LoadResString(39, pInfo->m_dwBytesPerSector));
@@ -420,8 +419,8 @@ BOOL CDsk::GetDiskInfo(LPCWSTR pszDevice, DISK_INFO* pDiskInfo, DSKINFO* pInfo)
     line(pInfo->m_pszPageableLine, LoadResString(52, (LPCWSTR)YesNo(f & 0x8)));
     line(pInfo->m_pszReadOnlyLine, LoadResString(61, (LPCWSTR)YesNo(f & 0x10)));
     pInfo->m_qwSize = (ULONGLONG)pInfo->m_dwTotalSectors * pInfo->m_dwBytesPerSector;
-    SetText(pInfo->m_pszSizeText, FormatByteSize(pInfo->m_qwSize, FALSE, TRUE, FALSE));
-    line(pInfo->m_pszSizeLine, LoadResString(44, Text(pInfo->m_pszSizeText)));
+    SetOwnedText(pInfo->m_pszSizeText, FormatByteSize(pInfo->m_qwSize, FALSE, TRUE, FALSE));
+    line(pInfo->m_pszSizeLine, LoadResString(44, OwnedText(pInfo->m_pszSizeText)));
     Unbind(h);
     AppLogTrace(L"CDsk::GetDiskInfo()");
     return TRUE;

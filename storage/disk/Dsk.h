@@ -94,6 +94,12 @@ public:
     static const DWORD STORAGEID_BUFFER_SIZE = 512;
 };
 
+// The owned texts of the storage records (devices and volumes): a copy on the
+// heap, null for a null text or a failed allocation; the old text is freed.
+void SetOwnedText(LPWSTR& pszField, LPCWSTR pszText);
+// An owned text for printing: "" for null.
+LPCWSTR OwnedText(LPCWSTR psz);
+
 // The record of device nIndex, or null (negative index, empty list, past the end).
 DSKINFO* GetCardDI(int nIndex);
 // The first record whose device name equals pszDevice without regard to case, or null.
