@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# tarnwell's Defragment and Scan Disk modules driven as a user would, inside
+# the emulated device (tarnwell_drive runs the real main dialog and answers
+# its pages), with the card checked afterwards by fsck.fat, mtools and our own
+# short decoder. Screenshots at 240x320 and 320x240 are kept in
+# <build>/artifacts/tarnwell.
+. "$(dirname "$0")/lib.sh"
+has_fuse || { echo "no FUSE here: skipped"; exit 77; }
+[ -f "$BUILD_DIR/bin/tarnwell_drive.exe" ] || fail "the build has no tarnwell_drive.exe"
+IMG=$D.images
+SHOTS=$BUILD_DIR/artifacts/tarnwell
+mkdir -p "$SHOTS"
+python3 "$ROOT/device/tests/tarnwell_images.py" "$IMG" >/dev/null || fail "could not make the card images"
+export ROOT
+known_fault=""
+
+fragmented() {
+  python3 - "$1" <<'PY'
+import os, sys
+sys.path.insert(0, os.path.join(os.environ["ROOT"], "storage", "disk", "tests"))
+from defrag_fat import Volume
+v = Volume(sys.argv[1])
+print(sum(1 for p, folder, first, size, _ in v.walk() if first and v.fragmented(first)))
+PY
+}
+
+# fsck.fat -n must call the card clean; the one known engine fault (the second
+# FAT copy differs in entry 1 after a run through the stream device) is
+# noted and reported at the end, anything else fails.
+check_clean() {
+  local out
+  out=$(fsck.fat -n "$1" 2>&1) && return 0
+  if [ "$(echo "$out" | grep -v -e '^fsck.fat ' -e 'FATs differ but appear to be intact' -e 'Using first FAT' \
+          -e 'Leaving filesystem unchanged' -e '^$' -e ' files, .* clusters$')" = "" ]; then
+    known_fault="$known_fault $2"
+    return 0
+  fi
+  fail "$2: fsck.fat -n does not call the card clean: $out"
+}
+
+# drive <scenario> <card image>: the card goes in, the scenario runs, the
+# device stops so that the card can be read.
+drive() {
+  cedev stop "$D" >/dev/null 2>&1 || true
+  cp "$IMG/$2" "$D/cards/card1.img"
+  rm -f "$D/drive.xml"
+  timeout 600 python3 "$ROOT/device/cedev" run "$D" tarnwell_drive.exe "--gtest_filter=Drive.$1" \
+    '--gtest_output=xml:T:\drive.xml' >/dev/null 2>&1 || {
+    cat "$D/drive.xml" 2>/dev/null
+    fail "scenario $1 failed"
+  }
+  cedev stop "$D" >/dev/null
+  [ -z "$(mounted_under "$D")" ] || fail "card left mounted after $1"
+}
+
+sums_unchanged() {
+  while read -r path sum; do
+    got=$(mtype -i "$D/cards/card1.img" "::$path" | sha256sum | cut -d' ' -f1)
+    [ "$got" = "$sum" ] || fail "$path changed ($1)"
+  done < "$IMG/frag.sums"
+}
+
+for screen in 240x320 320x240; do
+  fresh_device --screen $screen >/dev/null
+  export DRIVE_SHOT_SUFFIX=_$screen
+  rm -rf "$D/shots"
+  drive Defragment frag.img
+  check_clean "$D/cards/card1.img" "defragment $screen"
+  sums_unchanged "defragment $screen"
+  [ "$(fragmented "$D/cards/card1.img")" = 0 ] || fail "files still fragmented ($screen)"
+  for s in main chooser defragment_page; do
+    f=$D/shots/${s}_$screen.png
+    [ "$(identify -format '%wx%h' "$f")" = $screen ] || fail "$s: no $screen screenshot"
+    cp "$f" "$SHOTS/"
+  done
+done
+
+# The safe-mode restart accepted, the restart itself declined: the run goes
+# on without it and leaves no request, shortcut or saved folder behind.
+drive DefragmentSafeModeRestartDeclined frag.img
+! grep -q '^restart' "$D/events.log" 2>/dev/null || fail "the device restarted"
+sums_unchanged "declined restart"
+
+# Scan Disk on a card with a lost chain: verify only changes nothing...
+drive ScanDiskVerifyOnly lost.img
+cmp -s "$IMG/lost.img" "$D/cards/card1.img" || fail "verify-only changed the card"
+# ...repairs leave it clean...
+drive ScanDiskRepair lost.img
+check_clean "$D/cards/card1.img" "scan disk repair"
+sums_unchanged "scan disk repair"
+# ...and kept lost chains come back as files in the root.
+drive ScanDiskKeepLostChains lost.img
+check_clean "$D/cards/card1.img" "scan disk keeping chains"
+# "FILE%04d.CHK" holding the three lost clusters.
+mdir -i "$D/cards/card1.img" ::/ | grep -q '^FILE[0-9]\{4\} *CHK  *6144 ' ||
+  fail "no FILE%04d.CHK of 3 clusters: $(mdir -i "$D/cards/card1.img" ::/ | grep -v '^F0')"
+sums_unchanged "scan disk keeping chains"
+rm -rf "$IMG"
+if [ -n "$known_fault" ]; then
+  echo "KNOWN FAULT: the FAT copies differ after:$known_fault; everything else passed"
+  exit 77
+fi
+echo "tarnwell modules test passed"

@@ -1,0 +1,336 @@
+// Runs tarnwell's main dialog inside an emulated device with a card and
+// drives a module as a user would: it picks the module, ticks the card in the
+// chooser, sets the options, starts the page's job, answers the questions and
+// reads the report. The device test around it checks the card afterwards.
+// Scenarios are gtest cases; screenshots go to the device folder's "shots".
+#include <gtest/gtest.h>
+
+#include "AppHelpers.h"
+#include "Cfg.h"
+#include "RegHelper.h"
+#include "StartUpMgr.h"
+#include "TarnwellProDlg.h"
+#include "ce/agent.h"
+#include "ce/device.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct DriveRun {
+    int moduleRow = 6;
+    // Check boxes of the scan-disk options page: verify only, discard lost, auto fix.
+    int verifyOnly = 1, discardLost = 1, autoFix = 1;
+    // Answer to the safe-mode offer and to the restart question that follows.
+    bool safeModeYes = false;
+    int restartAnswer = IDNO;
+    std::wstring shotSuffix;
+
+    // What the run saw.
+    std::vector<std::wstring> reportRows;  // "item=value|image"
+    std::vector<std::wstring> questions;
+    std::vector<std::wstring> notices;
+    std::vector<UINT> dialogs;
+    bool shotsTaken = false;
+};
+
+DriveRun* g_run;
+HWND g_main, g_page;
+
+std::wstring Shot(const std::wstring& name)
+{
+    std::wstring dir = ce::DeviceDir() + L"shots";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return dir + L"\\" + name + g_run->shotSuffix + L".png";
+}
+
+template <class F>
+bool PumpUntil(F done, int ms = 20000)
+{
+    for (int i = 0; i < ms / 10 && !done(); ++i) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (!done())
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return done();
+}
+
+size_t LogCount(const std::string& text)
+{
+    std::string log;
+    HANDLE f = CreateFileW(GetLogFilePath(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    char buf[65536];
+    DWORD got;
+    while (f != INVALID_HANDLE_VALUE && ReadFile(f, buf, sizeof buf, &got, nullptr) && got)
+        log.append(buf, got);
+    if (f != INVALID_HANDLE_VALUE)
+        CloseHandle(f);
+    size_t count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+std::wstring ItemText(HWND list, int row, int col)
+{
+    wchar_t buf[256] = L"";
+    ListView_GetItemText(list, row, col, buf, 256);
+    return buf;
+}
+
+void CALLBACK ShootPage(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    if (g_page && IsWindowVisible(g_page))
+        g_run->shotsTaken = ce::agent::CaptureScreen(Shot(L"defragment_page")) && g_run->shotsTaken;
+}
+
+void CALLBACK PageNext(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    if (g_page)
+        PostMessageW(g_page, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(g_page, 1022));
+}
+
+// The module has returned when the main dialog is enabled again.
+void CALLBACK LeaveWhenBack(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (!IsWindowEnabled(g_main))
+        return;
+    KillTimer(nullptr, id);
+    PostMessageW(g_main, WM_COMMAND, MAKEWPARAM(32778, 0), 0);
+}
+
+void OnDialog(HWND h, UINT id)
+{
+    DriveRun& r = *g_run;
+    r.dialogs.push_back(id);
+    switch (id) {
+    case 1002: {
+        g_main = h;
+        r.shotsTaken = ce::agent::CaptureScreen(Shot(L"main"));
+        HWND list = GetDlgItem(h, 1051);
+        ListView_SetItemState(list, r.moduleRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        PostMessageW(h, WM_COMMAND, MAKEWPARAM(33144, 0), 0);
+        break;
+    }
+    case 1003: {
+        HWND list = GetDlgItem(h, 1027);
+        PumpUntil([&] { return ListView_GetItemCount(list) > 0; });
+        int row = -1;
+        for (int i = 0; i < ListView_GetItemCount(list); ++i)
+            if (ItemText(list, i, 0) == L"Storage Card")
+                row = i;
+        r.shotsTaken = ce::agent::CaptureScreen(Shot(L"chooser")) && r.shotsTaken;
+        if (row < 0) {
+            ce::agent::Click(h, 1026);
+            break;
+        }
+        if (ListView_GetExtendedListViewStyle(list) & LVS_EX_CHECKBOXES)
+            ListView_SetCheckState(list, row, TRUE);
+        ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ce::agent::Click(h, 1022);
+        break;
+    }
+    case 1067:
+        ce::agent::SetCheck(h, 1208, r.verifyOnly);
+        ce::agent::SetCheck(h, 1209, r.discardLost);
+        ce::agent::SetCheck(h, 1211, r.autoFix);
+        ce::agent::Click(h, 1022);
+        break;
+    case 1066: {
+        g_page = h;
+        HWND start = GetDlgItem(h, 1207);
+        PumpUntil([&] { return IsWindowEnabled(start) && IsWindowEnabled(GetDlgItem(h, 1022)); });
+        ce::agent::Click(h, 1207);
+        break;
+    }
+    case 1008: {
+        g_page = h;
+        // Ready once the page has measured the volume (its log says so).
+        size_t n = LogCount("CDlg_Defragment::Prepare()\r\n");
+        PumpUntil([&] { return LogCount("CDlg_Defragment::Prepare()\r\n") > n; });
+        ce::agent::Click(h, 1040);
+        break;
+    }
+    case 1011: {
+        std::wstring text = ce::agent::ReadControl(h, 1047).text;
+        r.questions.push_back(text);
+        int answer = IDYES;
+        if (text.find(L"soft reset (reboot)") != std::wstring::npos)
+            answer = IDNO;
+        else if (text.find(L"about to be soft-resetted") != std::wstring::npos)
+            answer = r.restartAnswer;
+        else if (text.find(L"Safe mode") != std::wstring::npos)
+            answer = r.safeModeYes ? IDYES : IDNO;
+        else if (text.find(L"about to start defragmentation") != std::wstring::npos)
+            SetTimer(nullptr, 0, 400, ShootPage);
+        else if (text.find(L"about to scan volume") != std::wstring::npos && g_page)
+            // The page ends with Next once its scan has returned.
+            PostMessageW(g_page, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(g_page, 1022));
+        ce::agent::Click(h, answer == IDYES ? 1046 : 1049);
+        break;
+    }
+    case 853: {
+        std::wstring text = ce::agent::ReadControl(h, 1047).text;
+        r.notices.push_back(text);
+        ce::agent::Click(h, 1045);
+        if (text.find(L"Finished defragmentation") != std::wstring::npos)
+            SetTimer(nullptr, 0, 700, PageNext);
+        break;
+    }
+    case 1015: {
+        HWND list = GetDlgItem(h, 1071);
+        PumpUntil([&] { return ListView_GetItemCount(list) > 0; }, 5000);
+        for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+            LVITEMW it = {};
+            it.mask = LVIF_IMAGE;
+            it.iItem = i;
+            ListView_GetItem(list, &it);
+            r.reportRows.push_back(ItemText(list, i, 0) + L"=" + ItemText(list, i, 1) + L"|" +
+                                   std::to_wstring(it.iImage));
+        }
+        g_page = nullptr;
+        ce::agent::Click(h, 1022);
+        SetTimer(nullptr, 0, 200, LeaveWhenBack);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Drive(DriveRun& run)
+{
+    RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
+    RegHelper::SetProfileName(L"Default");
+    RegHelper::SetProfileDWORD(L"DS22", IDNO);  // no start-menu question
+    RegHelper::SetProfileDWORD(L"DblClickActivation", 1);
+    for (LPCWSTR name : {L"AppLog_LogNotice", L"AppLog_LogInfo", L"AppLog_LogErr", L"AppLog_LogWarn"})
+        RegHelper::SetProfileDWORD(name, 1);
+    RegHelper::SetProfileDWORD(L"UseSafeMode", run.safeModeYes ? 1 : 0);
+    g_run = &run;
+    g_main = g_page = nullptr;
+    ce::agent::SetDialogListener(OnDialog);
+    CTarnwellProDlg dlg;
+    dlg.DoModal();
+    ce::agent::SetDialogListener(nullptr);
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    for (const std::wstring& row : run.reportRows)
+        wprintf(L"report: %ls\n", row.c_str());
+    for (const std::wstring& q : run.questions)
+        wprintf(L"question: %.60ls\n", q.c_str());
+}
+
+int Find(const DriveRun& run, const std::wstring& item)
+{
+    for (size_t i = 0; i < run.reportRows.size(); ++i)
+        if (run.reportRows[i].compare(0, item.size() + 1, item + L"=") == 0)
+            return (int)i;
+    return -1;
+}
+
+std::wstring Value(const DriveRun& run, const std::wstring& item)
+{
+    int i = Find(run, item);
+    if (i < 0)
+        return L"<none>";
+    const std::wstring& r = run.reportRows[i];
+    return r.substr(item.size() + 1, r.rfind(L'|') - item.size() - 1);
+}
+
+}  // namespace
+
+// Defragment from the list: chooser, page, report; the restart is declined.
+TEST(Drive, Defragment)
+{
+    DriveRun run;
+    wchar_t suffix[32] = L"";
+    GetEnvironmentVariableW(L"DRIVE_SHOT_SUFFIX", suffix, 32);
+    run.shotSuffix = suffix;
+    Drive(run);
+    ASSERT_GE(run.reportRows.size(), 35u);
+    EXPECT_EQ(0, Find(run, L"Total fragmentation before"));
+    EXPECT_EQ(20, Find(run, L"Clusters moved"));
+    EXPECT_EQ(22, Find(run, L"Average speed")) << "a run that took time has its speed";
+    EXPECT_EQ(L"0.00%", Value(run, L"Total fragmentation after"));
+    EXPECT_EQ(L"0", Value(run, L"Fragmented files after"));
+    EXPECT_NE(L"0", Value(run, L"Files defragmented"));
+    EXPECT_EQ(34, Find(run, L"Cluster cache hit ratio"));
+    EXPECT_EQ(35u, run.reportRows.size()) << "no error rows";
+    EXPECT_TRUE(run.shotsTaken);
+    // The soft-reset question came at the end and was declined.
+    ASSERT_FALSE(run.questions.empty());
+    EXPECT_NE(std::wstring::npos, run.questions.back().find(L"soft reset (reboot)"));
+}
+
+// The safe-mode offer accepted and the restart declined: nothing is left.
+TEST(Drive, DefragmentSafeModeRestartDeclined)
+{
+    DriveRun run;
+    run.safeModeYes = true;
+    run.restartAnswer = IDNO;
+    run.shotSuffix = L"_declined";
+    Drive(run);
+    bool offered = false, asked = false;
+    for (const std::wstring& q : run.questions) {
+        offered |= q.find(L"Safe mode") != std::wstring::npos;
+        asked |= q.find(L"about to be soft-resetted") != std::wstring::npos;
+    }
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(asked);
+    DWORD mode = 9;
+    RegHelper::GetGlobalDWORD(mode, L"RebootMode", 9);
+    EXPECT_EQ(0u, mode);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows\\StartUp\\Runfold.lnk"));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows\\StartUp_safe"));
+    EXPECT_FALSE(CStartUpMgr::IsInSafeMode());
+    EXPECT_GE(run.reportRows.size(), 35u) << "the run went on without safe mode";
+}
+
+TEST(Drive, ScanDiskVerifyOnly)
+{
+    DriveRun run;
+    run.moduleRow = 3;
+    run.verifyOnly = 1;
+    run.discardLost = 1;
+    run.autoFix = 0;
+    Drive(run);
+    EXPECT_EQ(L"3", Value(run, L"Lost clusters found"));
+    EXPECT_EQ(L'3', run.reportRows[Find(run, L"Lost clusters found")].back()) << "an error row";
+    EXPECT_EQ(L"0", Value(run, L"Lost clusters discarded"));
+    EXPECT_EQ(L"1", Value(run, L"Lost file chains found"));
+}
+
+TEST(Drive, ScanDiskRepair)
+{
+    DriveRun run;
+    run.moduleRow = 3;
+    run.verifyOnly = 0;
+    run.discardLost = 1;
+    run.autoFix = 1;
+    Drive(run);
+    EXPECT_EQ(L"3", Value(run, L"Lost clusters found"));
+    EXPECT_EQ(L"3", Value(run, L"Lost clusters discarded")) << "discarded, not kept";
+}
+
+TEST(Drive, ScanDiskKeepLostChains)
+{
+    DriveRun run;
+    run.moduleRow = 3;
+    run.verifyOnly = 0;
+    run.discardLost = 0;
+    run.autoFix = 1;
+    Drive(run);
+    EXPECT_EQ(L"1", Value(run, L"Lost chains recovered"));
+    EXPECT_EQ(L"3", Value(run, L"Lost file chain clusters recovered"));
+}
