@@ -81,6 +81,22 @@ drive DefragmentSafeModeRestartDeclined frag.img
 ! grep -q '^restart' "$D/events.log" 2>/dev/null || fail "the device restarted"
 sums_unchanged "declined restart"
 
+# Accepted: the device restarts, runfold starts the program again, and the
+# pending defragmentation runs once at that start and its request is cleared
+# (the restarted scenario checks that inside the device; the boot log has it).
+cedev stop "$D" >/dev/null 2>&1 || true
+cp "$IMG/frag.img" "$D/cards/card1.img"
+out=$(timeout 600 python3 "$ROOT/device/cedev" run "$D" tarnwell_drive.exe \
+        --gtest_filter=Drive.DefragmentSafeModeRestartAccepted 2>&1) || fail "accepted restart: $out"
+grep -q '^restart' "$D/events.log" || fail "the device did not restart"
+echo "$out" | grep -qF 'boot: [       OK ] Drive.PendingJobAfterRestart' || fail "pending job after the restart: $out"
+! echo "$out" | grep -qF 'FAILED' || fail "pending job after the restart: $out"
+cedev stop "$D" >/dev/null
+check_clean "$D/cards/card1.img" "defragment after the restart"
+sums_unchanged "defragment after the restart"
+[ "$(fragmented "$D/cards/card1.img")" = 0 ] || fail "files still fragmented after the pending job"
+[ ! -e "$D/root/Windows/StartUp/Runfold.lnk" ] || fail "the start-up shortcut is left"
+
 # Scan Disk on a card with a lost chain: verify only changes nothing...
 drive ScanDiskVerifyOnly lost.img
 cmp -s "$IMG/lost.img" "$D/cards/card1.img" || fail "verify-only changed the card"

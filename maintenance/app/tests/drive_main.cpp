@@ -27,6 +27,8 @@ struct DriveRun {
     bool safeModeYes = false;
     int restartAnswer = IDNO;
     std::wstring shotSuffix;
+    // The restarted run: the job starts by itself; the user leaves at the end.
+    bool pendingJob = false;
 
     // What the run saw.
     std::vector<std::wstring> reportRows;  // "item=value|image"
@@ -61,7 +63,8 @@ bool PumpUntil(F done, int ms = 20000)
     return done();
 }
 
-size_t LogCount(const std::string& text)
+// Occurrences of a text in the log, in this start only when asked.
+size_t LogCount(const std::string& text, bool thisStartOnly = false)
 {
     std::string log;
     HANDLE f = CreateFileW(GetLogFilePath(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -73,7 +76,10 @@ size_t LogCount(const std::string& text)
     if (f != INVALID_HANDLE_VALUE)
         CloseHandle(f);
     size_t count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+    size_t from = thisStartOnly ? log.rfind(" startup...") : 0;
+    if (from == std::string::npos)
+        from = 0;
+    for (size_t at = log.find(text, from); at != std::string::npos; at = log.find(text, at + 1))
         ++count;
     return count;
 }
@@ -116,6 +122,8 @@ void OnDialog(HWND h, UINT id)
     case 1002: {
         g_main = h;
         r.shotsTaken = ce::agent::CaptureScreen(Shot(L"main"));
+        if (r.moduleRow < 0)
+            break;
         HWND list = GetDlgItem(h, 1051);
         ListView_SetItemState(list, r.moduleRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         PostMessageW(h, WM_COMMAND, MAKEWPARAM(33144, 0), 0);
@@ -215,7 +223,8 @@ void Drive(DriveRun& run)
     RegHelper::SetProfileDWORD(L"DblClickActivation", 1);
     for (LPCWSTR name : {L"AppLog_LogNotice", L"AppLog_LogInfo", L"AppLog_LogErr", L"AppLog_LogWarn"})
         RegHelper::SetProfileDWORD(name, 1);
-    RegHelper::SetProfileDWORD(L"UseSafeMode", run.safeModeYes ? 1 : 0);
+    if (!run.pendingJob)
+        RegHelper::SetProfileDWORD(L"UseSafeMode", run.safeModeYes ? 1 : 0);
     g_run = &run;
     g_main = g_page = nullptr;
     ce::agent::SetDialogListener(OnDialog);
@@ -333,4 +342,50 @@ TEST(Drive, ScanDiskKeepLostChains)
     Drive(run);
     EXPECT_EQ(L"1", Value(run, L"Lost chains recovered"));
     EXPECT_EQ(L"3", Value(run, L"Lost file chain clusters recovered"));
+}
+
+// The safe-mode restart accepted: the device restarts and runfold starts this
+// program again, which then runs only the next scenario.
+TEST(Drive, DefragmentSafeModeRestartAccepted)
+{
+    DriveRun run;
+    run.safeModeYes = true;
+    run.restartAnswer = IDYES;
+    run.shotSuffix = L"_accepted";
+    Drive(run);
+    ADD_FAILURE() << "the device did not restart";
+}
+
+// After the restart: the pending defragmentation runs once from the start-up
+// and the request is cleared.
+TEST(Drive, PendingJobAfterRestart)
+{
+    DriveRun run;
+    run.moduleRow = -1;
+    run.pendingJob = true;
+    run.shotSuffix = L"_pending";
+    Drive(run);
+    EXPECT_GE(run.reportRows.size(), 35u);
+    EXPECT_EQ(L"0", Value(run, L"Fragmented files after"));
+    DWORD mode = 9;
+    RegHelper::GetGlobalDWORD(mode, L"RebootMode", 9);
+    EXPECT_EQ(0u, mode);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows\\StartUp\\Runfold.lnk"));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows\\StartUp_safe"));
+    EXPECT_FALSE(CStartUpMgr::IsInSafeMode());
+    EXPECT_EQ(1u, LogCount("CTarnwellProDlg::ACT_Defragment()...", true)) << "the job ran once in this start";
+}
+
+// A start by runfold after a restart with a pending job runs only the
+// restarted scenario and leaves its result in the device folder.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
+    DWORD dwMode = 0;
+    if (RegHelper::GetDWORD(dwMode, TARNWELL_SETTINGS_ROOT, L"RebootMode", HKEY_LOCAL_MACHINE) && dwMode == 3) {
+        ::testing::GTEST_FLAG(filter) = "Drive.PendingJobAfterRestart";
+        ::testing::GTEST_FLAG(output) = "xml:T:\\pending.xml";
+    }
+    return RUN_ALL_TESTS();
 }
