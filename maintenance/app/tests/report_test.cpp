@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ActionReports.h"
+#include "Dlg_WaitPopup.h"
 #include "AppHelpers.h"
 #include "ce/agent.h"
 
@@ -223,4 +224,27 @@ TEST(Report, ModalRunFillsTheListAndEndsByButton)
         EXPECT_EQ(!c.noBack, back.enabled);
         EXPECT_EQ(c.forward, forward.text);
     }
+}
+
+TEST(WaitPopup, ShowsUpdatesOnlyOnRequestAndGoesAway)
+{
+    CDlg_WaitPopup* popup = new CDlg_WaitPopup;
+    popup->SetText(L"Please wait...", L"Loading report data...");
+    EXPECT_TRUE(popup->Show());
+    HWND h = popup->m_hWnd;
+    ASSERT_TRUE(IsWindow(h));
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_EQ(L"Please wait...", ce::agent::ReadControl(h, 1082).text);
+    EXPECT_EQ(L"Loading report data...", ce::agent::ReadControl(h, 1083).text);
+    popup->SetText(L"Deleting", L"File 2 of 9");
+    EXPECT_EQ(L"Loading report data...", ce::agent::ReadControl(h, 1083).text) << "not before Update";
+    EXPECT_TRUE(popup->Update());
+    EXPECT_EQ(L"Deleting", ce::agent::ReadControl(h, 1082).text);
+    EXPECT_EQ(L"File 2 of 9", ce::agent::ReadControl(h, 1083).text);
+    // A popup, not a full-screen page.
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_LT(r.bottom - r.top, 100);
+    delete popup;
+    EXPECT_FALSE(IsWindow(h));
 }
