@@ -154,6 +154,54 @@ TEST_F(ControlsTest, DateTimeNoDateState) {
     EXPECT_EQ(dt.GetTime(&out), (DWORD)GDT_NONE);
 }
 
+// An owner-drawn button that counts the drawing requests it gets.
+class CCountingButton : public CButton {
+public:
+    void DrawItem(LPDRAWITEMSTRUCT) override { ++m_nDrawn; }
+    int m_nDrawn = 0;
+};
+
+// A parent that draws its owner-drawn children itself.
+class CDrawingParent : public CWnd {
+public:
+    afx_msg void OnDrawItem(int, LPDRAWITEMSTRUCT) { ++m_nDrawn; }
+    int m_nDrawn = 0;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CDrawingParent, CWnd)
+    ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
+TEST_F(ControlsTest, OwnerDrawRequestsGoToTheButtonUnlessTheParentDraws) {
+    struct Case {
+        const char* what;
+        bool parentDraws;
+        int parentCount, buttonCount;
+    } cases[] = {
+        {"parent without a drawing handler", false, 0, 1},
+        {"parent with its own handler", true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawingParent drawing;
+        CWnd* pParent = &m_parent;
+        if (c.parentDraws) {
+            ASSERT_TRUE(drawing.CreateEx(0, NULL, L"drawing host", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, NULL, NULL));
+            pParent = &drawing;
+        }
+        CCountingButton button;
+        ASSERT_TRUE(button.Create(L"x", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 40, 20), pParent, 20));
+        button.m_nDrawn = 0;
+        button.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_EQ(c.buttonCount > 0, button.m_nDrawn > 0);
+        EXPECT_EQ(c.parentCount > 0, drawing.m_nDrawn > 0);
+        button.DestroyWindow();
+        if (c.parentDraws)
+            drawing.DestroyWindow();
+    }
+}
+
 TEST(MenuTest, BuildCheckEnableByPosition) {
     CMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
