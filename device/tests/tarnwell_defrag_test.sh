@@ -68,15 +68,5 @@ grep -qF "]:   Starting defragment on storage device 'Storage Card'..." "$log" |
 grep -qF "Unattended run ends without defragmentation" "$log" || fail "the page did not end the run by itself"
 ! grep -qF "soft reset needed" "$log" || fail "a reset was asked for an unchanged card"
 rm -rf "$IMG"
-if [ $fsck_ok = 0 ]; then
-  # KNOWN FAULT, not of the program's shell: after a defragmentation through
-  # the card's stream device the second FAT copy differs from the first in
-  # entry 1 only (the volume's clean/error bits). Any other complaint fails.
-  if [ "$(echo "$fsck_out" | grep -v -e '^fsck.fat ' -e 'FATs differ but appear to be intact' -e 'Using first FAT' \
-          -e 'Leaving filesystem unchanged' -e '^$' -e ' files, .* clusters$')" = "" ]; then
-    echo "KNOWN FAULT: fsck.fat -n: the two FAT copies differ after the run; everything else passed"
-    exit 77
-  fi
-  fail "fsck.fat -n does not call the card clean: $fsck_out"
-fi
+[ $fsck_ok = 1 ] || fail "fsck.fat -n does not call the card clean: $fsck_out"
 echo "tarnwell defragment test passed"

@@ -12,7 +12,6 @@ SHOTS=$BUILD_DIR/artifacts/tarnwell
 mkdir -p "$SHOTS"
 python3 "$ROOT/device/tests/tarnwell_images.py" "$IMG" >/dev/null || fail "could not make the card images"
 export ROOT
-known_fault=""
 
 fragmented() {
   python3 - "$1" <<'PY'
@@ -24,17 +23,10 @@ print(sum(1 for p, folder, first, size, _ in v.walk() if first and v.fragmented(
 PY
 }
 
-# fsck.fat -n must call the card clean; the one known engine fault (the second
-# FAT copy differs in entry 1 after a run through the stream device) is
-# noted and reported at the end, anything else fails.
+# fsck.fat -n must call the card clean.
 check_clean() {
   local out
   out=$(fsck.fat -n "$1" 2>&1) && return 0
-  if [ "$(echo "$out" | grep -v -e '^fsck.fat ' -e 'FATs differ but appear to be intact' -e 'Using first FAT' \
-          -e 'Leaving filesystem unchanged' -e '^$' -e ' files, .* clusters$')" = "" ]; then
-    known_fault="$known_fault $2"
-    return 0
-  fi
   fail "$2: fsck.fat -n does not call the card clean: $out"
 }
 
@@ -112,8 +104,4 @@ mdir -i "$D/cards/card1.img" ::/ | grep -q '^FILE[0-9]\{4\} *CHK  *6144 ' ||
   fail "no FILE%04d.CHK of 3 clusters: $(mdir -i "$D/cards/card1.img" ::/ | grep -v '^F0')"
 sums_unchanged "scan disk keeping chains"
 rm -rf "$IMG"
-if [ -n "$known_fault" ]; then
-  echo "KNOWN FAULT: the FAT copies differ after:$known_fault; everything else passed"
-  exit 77
-fi
 echo "tarnwell modules test passed"
