@@ -5,6 +5,7 @@
 #include "FATLog.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BMap.h"
@@ -24,6 +25,24 @@ struct SCANCHAIN
     DWORD m_dwKind;
 };
 
+// A "." or ".." entry of a folder that does not point where it belongs.
+struct SCANDOTENTRY
+{
+    std::wstring m_strFolder;
+    DWORD m_dwCluster;      // the folder's first cluster, which holds the entry
+    DWORD m_dwIndex;        // 0: ".", 1: ".."
+    DWORD m_dwStored;
+    DWORD m_dwExpected;
+};
+
+// Long-name entries that no short entry owns: where they are in the folder.
+struct SCANLFNRUN
+{
+    std::wstring m_strFolder;
+    BOOL m_bFixedRoot;
+    std::vector<std::pair<DWORD, DWORD>> m_arrEntries;    // unit (sector or cluster), entry index
+};
+
 // Result flags.
 #define SCANDISK_ERROR            0x1
 #define SCANDISK_USER_ABORT       0x2
@@ -34,6 +53,8 @@ struct SCANCHAIN
 #define SCANDISK_LOST_CLUSTERS    0x40
 #define SCANDISK_INVALID_VALUE    0x80
 #define SCANDISK_CORRUPTED_CHAIN  0x200
+#define SCANDISK_BAD_DOT_ENTRY    0x400
+#define SCANDISK_ORPHANED_LFN     0x800
 
 // Events of the FAT copy repair, after the sink's own codes 1-50: the
 // question (number 1: the copy written over the others, number 2: copies,
@@ -41,6 +62,21 @@ struct SCANCHAIN
 // number 4: 1 repaired, 0 failed).
 #define SCANDISK_EVENT_FIX_FATS      51
 #define SCANDISK_EVENT_FATS_FIXED    52
+
+// A "." or ".." entry that points elsewhere: the finding (text 1: folder,
+// text 2: "." or "..", number 1: cluster stored, number 2: cluster expected),
+// the question (number 1: index, number 2: count, number 3: 0 for ".", 1 for
+// "..", number 4: cluster expected) and the result (number 4: 1 repaired,
+// 0 failed).
+#define SCANDISK_EVENT_BAD_DOT_ENTRY    53
+#define SCANDISK_EVENT_FIX_DOT_ENTRY    54
+#define SCANDISK_EVENT_DOT_ENTRY_FIXED  55
+// Long-name entries without their short entry: the finding (text 1: folder,
+// number 1: entries), the question (number 1: index, number 2: count,
+// number 3: entries) and the result (number 4: 1 deleted, 0 failed).
+#define SCANDISK_EVENT_ORPHANED_LFN     56
+#define SCANDISK_EVENT_FIX_ORPHANED_LFN 57
+#define SCANDISK_EVENT_ORPHANED_LFN_FIXED 58
 
 // Counters, in their stored order.
 enum ScanDiskCounter
@@ -52,6 +88,7 @@ enum ScanDiskCounter
     SDC_FILES, SDC_FOLDERS, SDC_CLUSTERS_IN_CHAINS, SDC_CLUSTERS_USED,
     SDC_CORRUPTED_FIXED, SDC_CORRUPTED_FAILED, SDC_CROSS_FIXED, SDC_CROSS_FAILED,
     SDC_CYCLED_FIXED, SDC_CYCLED_FAILED,
+    SDC_DOT_ENTRIES_FIXED, SDC_DOT_ENTRIES_FAILED, SDC_LFN_RUNS_DELETED, SDC_LFN_RUNS_FAILED,
     SDC_COUNT
 };
 
@@ -92,6 +129,10 @@ public:
     BOOL FixCrossLinkedChains(FATVOLUME* pVol);
     BOOL FixCorruptedChains(FATVOLUME* pVol);
     BOOL FixCycledChains(FATVOLUME* pVol);
+    // "." and ".." entries and long-name runs of every folder.
+    BOOL CheckFolderEntries();
+    BOOL FixDotEntries(FATVOLUME* pVol);
+    BOOL FixOrphanedLongNames(FATVOLUME* pVol);
 
     IScanDiskEvents* m_pEvents;
     BOOL m_bEnumerating;
@@ -120,6 +161,8 @@ public:
     std::vector<SCANCHAIN> m_arrCrossLinked;
     std::vector<SCANCHAIN> m_arrCycled;
     std::vector<SCANCHAIN> m_arrCorrupted;
+    std::vector<SCANDOTENTRY> m_arrBadDots;
+    std::vector<SCANLFNRUN> m_arrOrphanedLFN;
 
 private:
     CScanDisk(const CScanDisk&) = delete;
@@ -145,6 +188,16 @@ private:
     DWORD SizeFor(DWORD dwSize, DWORD dwClusters, BOOL bFolder) const;
     BOOL UpdateEntry(const SCANCHAIN& chain, BOOL bSetFirst, DWORD dwFirst, DWORD dwClusters, BOOL bLogFound);
     BOOL FixSizeChain(SCANCHAIN& chain);
+    // One folder the walk met: its first cluster and its parent's (0 for the root).
+    struct FOLDERREF
+    {
+        std::wstring m_strPath;
+        DWORD m_dwFirst;
+        DWORD m_dwParent;
+    };
+    void CheckFolder(const FOLDERREF* pFolder);
+    void AddOrphanedRun(SCANLFNRUN& run);
+    std::vector<FOLDERREF> m_arrFolders;
 
     DWORD m_dwFileNumber;
     DWORD m_dwFolderNumber;

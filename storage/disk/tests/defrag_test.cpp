@@ -618,43 +618,33 @@ struct CWriteMarks : IFSNotify
     std::vector<std::pair<DWORD, DWORD>> dotWindows;
 };
 
-// The checker only reports FAT copies that differ (it walks nothing then);
-// like fsck.fat, the first copy is put over the others before it repairs.
-BOOL RepairAfterCut(MemVolume& m, DWORD* pdwResult)
+// The checker alone repairs what a cut leaves: FAT copies that differ first,
+// then the walk. A second check then finds nothing.
+BOOL RepairAfterCut(MemVolume& m, DWORD* pdwResult, DWORD* pdwAfter)
 {
     m.Open();
     if (!m.ok)
         return FALSE;
-    DWORD dwResult;
     {
         CScanDisk sd;
         sd.m_bVerifyOnly = FALSE;
         sd.m_bAutoFix = TRUE;
         sd.ScanVolume(&m.vol);
-        dwResult = sd.GetResult();
+        *pdwResult = sd.GetResult();
     }
-    if (dwResult & SCANDISK_FATS_DIFFER) {
-        size_t fat = (size_t)m.vol.m_dwSectorsPerFAT * 512;
-        BYTE* first = m.io->Sector(m.vol.m_dwFirstFATSector);
-        m.Close();
-        for (DWORD k = 1; k < m.vol.m_dwNumFATs; k++)
-            memcpy(first + k * fat, first, fat);
-        m.Open();
-        CScanDisk sd;
-        sd.m_bVerifyOnly = FALSE;
-        sd.m_bAutoFix = TRUE;
-        sd.ScanVolume(&m.vol);
-        dwResult |= sd.GetResult();
+    {
+        CScanDisk check;
+        check.ScanVolume(&m.vol);
+        *pdwAfter = check.GetResult();
     }
     m.Close();
-    *pdwResult = dwResult;
     return TRUE;
 }
 
 // The device fails every write after the N-th, for N across a whole run; the
 // checker then repairs what is left. defrag_verify.py wants every file intact
-// and, except while a moved folder's "." and ".." entries were being
-// rewritten, fsck.fat content with the result.
+// and fsck.fat content with the result, also for every cut while a moved
+// folder's entry, its "." and its subfolders' ".." entries were rewritten.
 TEST_F(DefragInterrupted, CutOffDeviceLeavesARepairableVolume)
 {
     struct Run { const char* name; BOOL writeBack; DWORD steps; } runs[] = {
@@ -683,8 +673,9 @@ TEST_F(DefragInterrupted, CutOffDeviceLeavesARepairableVolume)
         std::set<DWORD> cuts;
         for (DWORD k = 0; k < steps; k++)
             cuts.insert(k * (total - 1) / (steps - 1));
-        cuts.insert(marks.dotWindows[0].first);
-        int differ = 0;
+        for (DWORD n = marks.dotWindows[0].first; n <= marks.dotWindows[0].second; n++)
+            cuts.insert(n);
+        int differ = 0, dots = 0;
         for (DWORD n : cuts) {
             SCOPED_TRACE(n);
             log.Clear();
@@ -697,14 +688,21 @@ TEST_F(DefragInterrupted, CutOffDeviceLeavesARepairableVolume)
             }
             m.Close();
             m.io->m_failAfterWrites = -1;
-            DWORD dwResult = 0;
-            ASSERT_TRUE(RepairAfterCut(m, &dwResult));
+            DWORD dwResult = 0, dwAfter = 0;
+            ASSERT_TRUE(RepairAfterCut(m, &dwResult, &dwAfter));
+            EXPECT_EQ(dwAfter, 0u) << log.Dump();
             if (dwResult & SCANDISK_FATS_DIFFER)
                 differ++;
-            SaveOut(std::string("cut_") + name + (run.writeBack ? "_wb_" : "_wt_") + std::to_string(n), name,
-                    marks.InDotWindow(n) ? "cut_dots" : "cut", m.io->m_data);
+            if (dwResult & SCANDISK_BAD_DOT_ENTRY) {
+                dots++;
+                EXPECT_TRUE(marks.InDotWindow(n)) << "dot entries wrong after a cut outside the folder move";
+            }
+            SaveOut(std::string("cut_") + name + (run.writeBack ? "_wb_" : "_wt_") + std::to_string(n), name, "cut",
+                    m.io->m_data);
         }
-        printf("%s %s: %d cuts, %d with FAT copies that differed\n", name, run.writeBack ? "write-back" : "write-through",
-               (int)cuts.size(), differ);
+        // Some cut in the folder move leaves dot entries for the checker.
+        EXPECT_GT(dots, 0);
+        printf("%s %s: %d cuts, %d with FAT copies that differed, %d with wrong dot entries\n", name,
+               run.writeBack ? "write-back" : "write-through", (int)cuts.size(), differ, dots);
     }
 }

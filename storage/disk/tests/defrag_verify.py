@@ -34,17 +34,7 @@ def check(img, source, kind):
     problems = []
     r = subprocess.run(["fsck.fat", "-n", img], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     report = r.stdout.decode("utf-8", "replace")
-    if kind == "cut_dots":
-        # Cut while a moved folder's "." and ".." entries were rewritten: the
-        # checker does not rewrite those entries, so that is all fsck.fat may
-        # still find.
-        lines = [l for l in report.splitlines()[1:] if l.strip() and not l.startswith(img)
-                 and "Leaving filesystem unchanged" not in l and "summary uninitialized" not in l]
-        odd = [l for i, l in enumerate(lines) if "'..' entry" not in l and "'.' entry" not in l
-               and not (l.startswith("/") and i + 1 < len(lines) and "entry" in lines[i + 1])]
-        if odd:
-            problems.append("fsck.fat -n reports more than the dot entries:\n" + report)
-    elif r.returncode != 0:
+    if r.returncode != 0:
         problems.append("fsck.fat -n reports:\n" + report)
     tmp = tempfile.mkdtemp()
     try:
@@ -61,8 +51,7 @@ def check(img, source, kind):
     finally:
         shutil.rmtree(tmp)
     v = Volume(img)
-    if kind != "cut_dots":
-        problems += ["dot entries: " + d for d in v.dot_errors()]
+    problems += ["dot entries: " + d for d in v.dot_errors()]
     if kind == "full":
         frag = [p for p, _, first, _, _ in v.walk() if first and v.fragmented(first)]
         if frag:
