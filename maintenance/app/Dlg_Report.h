@@ -7,6 +7,7 @@
 #include "TarnwellRes.h"
 #include "afxcoll.h"
 #include "DlgLayout.h"
+#include "FlatButton.h"
 #include "ListCtrlEx.h"
 
 #define IDT_REPORT_FILL 28523
@@ -52,7 +53,7 @@ public:
     const REPORTITEM& GetRow(int n) const { return m_arrRows[n]; }
 
     CListCtrlEx m_lstReport;
-    CButton m_btnNext, m_btnCancel, m_btnBack;
+    CFlatButton m_btnNext, m_btnCancel, m_btnBack;
     BOOL m_bLastStep = TRUE;
     BOOL m_bCompleted = FALSE;
     DlgLayout m_layout;

@@ -1,6 +1,8 @@
 #include "MsgDialogs.h"
 
+#include "Cfg.h"
 #include "EventSounds.h"
+#include "FlatButton.h"
 #include "MsgBox.h"
 #include "ProgramStart.h"
 #include "ScreenMetrics.h"
@@ -8,16 +10,64 @@
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Captions of the tool buttons in the string table.
+const UINT IDS_REFRESH = 87, IDS_REPORT = 88, IDS_LEGEND = 89, IDS_DEFRAGMENT_BUTTON = 91, IDS_DELETE = 33260,
+           IDS_INFO = 33737;
+
+struct STANDARDBUTTON {
+    BOOL bListed;
+    UINT nCaption;  // 0: the caption stays
+    WORD nIconHi, nIconLo;
+    UINT nAlign;
+};
+
+// Ids 813, 815, 816 and 817 name no icon: those buttons show none.
+const STANDARDBUTTON kStandardButtons[] = {
+    {TRUE, IDS_NEXT, 1017, 1015, 2},              // 0
+    {TRUE, IDS_BACK, 1016, 1014, 0},              // 1
+    {TRUE, IDS_OK, 842, 841, 0},                  // 2
+    {TRUE, IDS_YES, 842, 841, 0},                 // 3
+    {TRUE, IDS_NO, 866, 867, 0},                  // 4
+    {TRUE, IDS_YES_TO_ALL, 890, 892, 0},          // 5
+    {TRUE, IDS_NO_TO_ALL, 889, 891, 0},           // 6
+    {TRUE, IDS_CANCEL, 1019, 1018, 0},            // 7
+    {TRUE, IDS_CLOSE, 863, 862, 0},               // 8
+    {TRUE, IDS_REFRESH, 816, 815, 0},             // 9
+    {TRUE, IDS_REPORT, 817, 813, 0},              // 10
+    {TRUE, IDS_LEGEND, 818, 814, 0},              // 11
+    {TRUE, IDS_DEFRAGMENT_BUTTON, 835, 836, 0},   // 12
+    {TRUE, IDS_DELETE, 1000, 1001, 0},            // 13
+    {TRUE, IDS_INFO, 818, 814, 0},                // 14
+    {FALSE, 0, 0, 0, 0},                          // 15
+    {TRUE, 0, 835, 836, 0},                       // 16: icon only
+};
+
+}  // namespace
+
 void InitStandardButton(HWND hButton, BOOL bKeepCaption, int nKind)
 {
-    static const UINT kCaptions[] = {IDS_NEXT, IDS_BACK, IDS_OK,  IDS_YES, IDS_NO, IDS_YES_TO_ALL, IDS_NO_TO_ALL,
-                                     IDS_CANCEL, IDS_CLOSE, 87,   88,      89,     91,             33260,
-                                     33737};
-    if (!hButton || nKind < 0 || nKind >= (int)(sizeof kCaptions / sizeof kCaptions[0]) || bKeepCaption)
+    if (!hButton || nKind < 0 || nKind >= (int)(sizeof kStandardButtons / sizeof kStandardButtons[0]))
         return;
-    CString str = LoadResString(kCaptions[nKind]);
-    if (!str.IsEmpty())
-        SetWindowTextW(hButton, str);
+    const STANDARDBUTTON& btn = kStandardButtons[nKind];
+    if (!btn.bListed)
+        return;
+    if (!bKeepCaption && btn.nCaption) {
+        CString str = LoadResString(btn.nCaption);
+        if (!str.IsEmpty())
+            SetWindowTextW(hButton, str);
+    }
+    // Icons and look need the button object the dialog bound to the control.
+    CFlatButton* pButton = DYNAMIC_DOWNCAST(CFlatButton, CWnd::FromHandlePermanent(hButton));
+    if (!pButton)
+        return;
+    BOOL bHiRes = IsHiResScreen() == 1;
+    WORD nIcon = bHiRes ? btn.nIconHi : btn.nIconLo;
+    DWORD dwSize = bHiRes ? 32 : 16;
+    pButton->SetIcons(nIcon, dwSize, dwSize, nIcon, dwSize, dwSize, nIcon, dwSize, dwSize);
+    pButton->m_bFlat = CCfg::Btn_Is_Flat != 0;
+    pButton->SetAlign(btn.nAlign);
 }
 
 BEGIN_MESSAGE_MAP(CDlg_MsgBox_Base, CDialog)
@@ -44,9 +94,7 @@ BOOL CDlg_MsgBox_Base::OnInitDialog()
     FontCache::SetWindowFont(bHiRes ? 134 : 7, ::GetDlgItem(m_hWnd, IDC_MSG_TEXT));
     ::SetFocus(m_hWnd);
     for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-        wchar_t cls[16] = L"";
-        GetClassNameW(h, cls, 16);
-        if (!_wcsicmp(cls, L"Button") && (GetWindowLongW(h, GWL_STYLE) & 0x0F) <= BS_DEFPUSHBUTTON)
+        if (DYNAMIC_DOWNCAST(CFlatButton, CWnd::FromHandlePermanent(h)))
             FontCache::SetWindowFont(136, h);
     }
     ::SetActiveWindow(NULL);
@@ -128,6 +176,12 @@ void CDlg_MsgBox_Notice::SetButtonText(LPCWSTR pszText)
     m_bButtonTextSet = TRUE;
 }
 
+void CDlg_MsgBox_Notice::DoDataExchange(CDataExchange* pDX)
+{
+    CDlg_MsgBox_Base::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_MSG_CLOSE, m_btnClose);
+}
+
 void CDlg_MsgBox_Notice::ChooseSeverity(UINT& nHi, UINT& nLo, int& nSound) const
 {
     switch (m_dwKind) {
@@ -185,6 +239,13 @@ void CDlg_MsgBox_DontShow::SetButton2Text(LPCWSTR p)
     m_bButton2TextSet = TRUE;
 }
 
+void CDlg_MsgBox_DontShow::DoDataExchange(CDataExchange* pDX)
+{
+    CDlg_MsgBox_Base::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_MSG_YES, m_btnYes);
+    DDX_Control(pDX, IDC_MSG_NO, m_btnNo);
+}
+
 void CDlg_MsgBox_DontShow::ChooseSeverity(UINT& nHi, UINT& nLo, int& nSound) const
 {
     switch (m_dwKind) {
@@ -239,6 +300,16 @@ void CDlg_MsgBox_YesNoAll::SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR psz
     m_strText = pszText;
     m_strTitle = pszTitle;
     m_strSubtitle = pszSubtitle;
+}
+
+void CDlg_MsgBox_YesNoAll::DoDataExchange(CDataExchange* pDX)
+{
+    CDlg_MsgBox_Base::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_MSG_CANCEL, m_btnCancel);
+    DDX_Control(pDX, IDC_MSG_YESTOALL, m_btnYesToAll);
+    DDX_Control(pDX, IDC_MSG_YES, m_btnYes);
+    DDX_Control(pDX, IDC_MSG_NOTOALL, m_btnNoToAll);
+    DDX_Control(pDX, IDC_MSG_NO, m_btnNo);
 }
 
 void CDlg_MsgBox_YesNoAll::ChooseSeverity(UINT& nHi, UINT& nLo, int& nSound) const

@@ -2,6 +2,7 @@
 // "Yes"/"No" with "Don't show again" (1011), and five buttons (1013).
 #pragma once
 
+#include "FlatButton.h"
 #include "afxwin.h"
 
 class CDlg_MsgBox_Base : public CDialog {
@@ -42,8 +43,10 @@ public:
     BOOL m_bDontShow = FALSE;
     BOOL m_bButtonTextSet = FALSE;
     CString m_strButtonText;
+    CFlatButton m_btnClose;
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     void ChooseSeverity(UINT& nIconHi, UINT& nIconLo, int& nSound) const override;
     void SetUpButtons() override;
     UINT DefaultButton() const override;
@@ -63,8 +66,10 @@ public:
     BOOL m_bDontShow = FALSE;
     BOOL m_bButton1TextSet = FALSE, m_bButton2TextSet = FALSE;
     CString m_strButton1Text, m_strButton2Text;
+    CFlatButton m_btnYes, m_btnNo;
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     void ChooseSeverity(UINT& nIconHi, UINT& nIconLo, int& nSound) const override;
     void SetUpButtons() override;
     UINT DefaultButton() const override;
@@ -85,8 +90,10 @@ public:
 
     BOOL m_bYesSet = FALSE, m_bNoSet = FALSE, m_bYesToAllSet = FALSE, m_bNoToAllSet = FALSE, m_bCancelSet = FALSE;
     CString m_strYes, m_strNo, m_strYesToAll, m_strNoToAll, m_strCancel;
+    CFlatButton m_btnCancel, m_btnYesToAll, m_btnYes, m_btnNoToAll, m_btnNo;
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     void ChooseSeverity(UINT& nIconHi, UINT& nIconLo, int& nSound) const override;
     void SetUpButtons() override;
     int PaintStyle() const override { return 4; }
@@ -99,6 +106,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// Standard caption of a button by its standard kind (0 "Next" ... 14 "Info");
-// kinds without a caption leave the button as it is.
+// Standard caption, icons, look and icon alignment of a button by its
+// standard kind (0 "Next" ... 14 "Info", 16 icon only; other kinds change
+// nothing). Icons and look need a CFlatButton bound to the control; any
+// other button gets the caption only.
 void InitStandardButton(HWND hButton, BOOL bKeepCaption, int nKind);

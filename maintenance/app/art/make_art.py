@@ -27,6 +27,22 @@ def ico(pixels_by_size):
     return out + b''.join(images)
 
 
+def segment_distance(px, py, ax, ay, bx, by):
+    vx, vy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy)))
+    return math.hypot(px - ax - t * vx, py - ay - t * vy)
+
+
+# Button pictures as outlines over the unit square: inside when <= 1.
+OUTLINES = {
+    'right': lambda x, y: max(-x, x, abs(y) * 2 / max(1e-6, 1 - x)) if x < 1 else 2,
+    'left': lambda x, y: max(-x, x, abs(y) * 2 / max(1e-6, 1 + x)) if x > -1 else 2,
+    'tick': lambda x, y: min(segment_distance(x, y, -0.75, 0.0, -0.2, 0.6),
+                             segment_distance(x, y, -0.2, 0.6, 0.8, -0.65)) / 0.25,
+    'cross': lambda x, y: max(abs(abs(x) - abs(y)) / 0.38, max(abs(x), abs(y)) / 1.05),
+}
+
+
 def draw(size, shape, colour):
     """A filled shape on a transparent square, with a darker rim."""
     r, g, b = colour
@@ -36,7 +52,9 @@ def draw(size, shape, colour):
         row = []
         for x in range(size):
             dx, dy = (x - c) / c, (y - c) / c
-            if shape == 'circle':
+            if shape in OUTLINES:
+                d = 0.95 * OUTLINES[shape](dx / 0.95, dy / 0.95)
+            elif shape == 'circle':
                 d = math.hypot(dx, dy)
             elif shape == 'triangle':
                 d = max(dy, abs(dx) * 1.9 - (1 - dy) * 0.95 + 0.0) if dy > -0.9 else 2
@@ -161,6 +179,33 @@ MORE_ICONS = [
     (1059, 'hourglass_32', 'triangle', (150, 110, 60), (32,)),
 ]
 
+# Standard-button pictures: id, name, shape, colour, sizes (32 for high
+# resolution, 16 otherwise).
+BUTTON_ICONS = [
+    (1017, 'btn_next_32', 'right', (40, 150, 60), (32,)),
+    (1015, 'btn_next_16', 'right', (40, 150, 60), (16,)),
+    (1016, 'btn_back_32', 'left', (40, 150, 60), (32,)),
+    (1014, 'btn_back_16', 'left', (40, 150, 60), (16,)),
+    (842, 'btn_ok_32', 'tick', (30, 160, 60), (32,)),
+    (841, 'btn_ok_16', 'tick', (30, 160, 60), (16,)),
+    (866, 'btn_no_32', 'cross', (210, 40, 40), (32,)),
+    (867, 'btn_no_16', 'cross', (210, 40, 40), (16,)),
+    (890, 'btn_yes_to_all_32', 'tick', (40, 90, 220), (32,)),
+    (892, 'btn_yes_to_all_16', 'tick', (40, 90, 220), (16,)),
+    (889, 'btn_no_to_all_32', 'cross', (150, 30, 120), (32,)),
+    (891, 'btn_no_to_all_16', 'cross', (150, 30, 120), (16,)),
+    (1019, 'btn_cancel_32', 'circle', (220, 90, 30), (32,)),
+    (1018, 'btn_cancel_16', 'circle', (220, 90, 30), (16,)),
+    (863, 'btn_close_32', 'square', (40, 110, 200), (32,)),
+    (862, 'btn_close_16', 'square', (40, 110, 200), (16,)),
+    (818, 'btn_info_32', 'circle', (40, 90, 220), (32,)),
+    (814, 'btn_info_16', 'circle', (40, 90, 220), (16,)),
+    (835, 'btn_defragment_32', 'diamond', (120, 120, 40), (32,)),
+    (836, 'btn_defragment_16', 'diamond', (120, 120, 40), (16,)),
+    (1000, 'btn_delete_32', 'cross', (170, 30, 30), (32,)),
+    (1001, 'btn_delete_16', 'cross', (170, 30, 30), (16,)),
+]
+
 SOUNDS = [('Notice', 660, 120), ('Warn', 440, 160), ('Error', 220, 200), ('Launch', 880, 90)]
 
 
@@ -182,7 +227,7 @@ def main():
         with open(path, 'wb') as f:
             f.write(ico(sizes))
         lines.append('%d ICON "%s"' % (rid, path.replace('\\', '/')))
-    for rid, name, shape, colour, sizes in MORE_ICONS:
+    for rid, name, shape, colour, sizes in MORE_ICONS + BUTTON_ICONS:
         path = os.path.join(out, name + '.ico')
         with open(path, 'wb') as f:
             f.write(ico({n: draw(n, shape, colour) for n in sizes}))
