@@ -198,10 +198,12 @@ std::wstring ShotPath(const std::string& name)
 {
     wchar_t bin[MAX_PATH] = L"";
     GetEnvironmentVariableW(L"TEST_BINARY_DIR", bin, MAX_PATH);
-    std::wstring p = std::wstring(L"Z:") + bin + L"/stdbutton_shots/";
+    std::wstring p = std::wstring(L"Z:") + bin + L"/artifacts/";
     for (auto& c : p)
         if (c == L'/')
             c = L'\\';
+    CreateDirectoryW(p.c_str(), NULL);
+    p += L"buttons\\";
     CreateDirectoryW(p.c_str(), NULL);
     return p + std::wstring(name.begin(), name.end());
 }
@@ -316,33 +318,49 @@ TEST_F(StandardButton, MessageBoxAndReportButtonsShowTheirIcons)
 {
     CCfg::Btn_Is_Flat = 1;
     ScopedScreen screen(480, 640);
-    struct Expect {
-        UINT id;
-        WORD icon;
+    struct Box {
+        DWORD kind;
+        std::vector<std::pair<int, WORD>> buttons;  // control, icon
+        int press, result;
+        const char* shot;  // screenshot kept for a look at the box
     };
-    const Expect box[] = {{IDC_MSG_YES, 842},      {IDC_MSG_NO, 866},     {IDC_MSG_YESTOALL, 890},
-                          {IDC_MSG_NOTOALL, 889}, {IDC_MSG_CANCEL, 1019}};
-    int nSeen = 0;
-    bool shot = false;
-    ce::agent::SetDialogListener([&](HWND dlg, UINT) {
-        ++nSeen;
-        for (const Expect& e : box) {
-            SCOPED_TRACE("button " + std::to_string(e.id));
-            CFlatButton* p = DYNAMIC_DOWNCAST(CFlatButton, CWnd::FromHandle(::GetDlgItem(dlg, e.id)));
-            ASSERT_TRUE(p) << "bound as a flat button";
-            EXPECT_TRUE(p->m_bFlat);
-            HICON h = LoadIconId(e.icon);
-            POINT at = IconOn(*p, h);
-            EXPECT_LT(at.x, kCanvasW / 4) << "icon left of the caption";
-            DestroyIcon(h);
-        }
-        shot = ce::agent::CaptureWindow(dlg, ShotPath("msgbox_five_buttons_hires.png"));
-        ce::agent::Click(dlg, IDC_MSG_NOTOALL);
-    });
-    EXPECT_EQ(IDNOTOALL, ShowMessageDlg(9, L"Delete the selected files?", L"Delete", L"Question", 0));
-    ce::agent::SetDialogListener(nullptr);
-    EXPECT_EQ(1, nSeen);
-    EXPECT_TRUE(shot) << "screenshot written";
+    const Box boxes[] = {
+        {0, {{IDC_MSG_CLOSE, 863}}, IDC_MSG_CLOSE, IDOK, nullptr},
+        {4, {{IDC_MSG_YES, 842}, {IDC_MSG_NO, 866}}, IDC_MSG_NO, IDNO, nullptr},
+        {9,
+         {{IDC_MSG_YES, 842}, {IDC_MSG_NO, 866}, {IDC_MSG_YESTOALL, 890}, {IDC_MSG_NOTOALL, 889},
+          {IDC_MSG_CANCEL, 1019}},
+         IDC_MSG_NOTOALL, IDNOTOALL, "msgbox_five_buttons_hires.png"},
+    };
+    HFONT hButtonFont = FontCache::GetFont(136);
+    for (const Box& box : boxes) {
+        SCOPED_TRACE("message kind " + std::to_string(box.kind));
+        int nSeen = 0;
+        bool shot = false;
+        ce::agent::SetDialogListener([&](HWND dlg, UINT) {
+            ++nSeen;
+            for (const auto& b : box.buttons) {
+                SCOPED_TRACE("button " + std::to_string(b.first));
+                HWND h = ::GetDlgItem(dlg, b.first);
+                CFlatButton* p = DYNAMIC_DOWNCAST(CFlatButton, CWnd::FromHandle(h));
+                ASSERT_TRUE(p) << "bound as a flat button";
+                EXPECT_TRUE(p->m_bFlat);
+                EXPECT_EQ(hButtonFont, (HFONT)SendMessageW(h, WM_GETFONT, 0, 0));
+                HICON hIcon = LoadIconId(b.second);
+                POINT at = IconOn(*p, hIcon);
+                EXPECT_LT(at.x, kCanvasW / 4) << "icon left of the caption";
+                DestroyIcon(hIcon);
+            }
+            if (box.shot)
+                shot = ce::agent::CaptureWindow(dlg, ShotPath(box.shot));
+            ce::agent::Click(dlg, box.press);
+        });
+        EXPECT_EQ(box.result, ShowMessageDlg(box.kind, L"Delete the selected files?", L"Delete", L"Question", 0));
+        ce::agent::SetDialogListener(nullptr);
+        EXPECT_EQ(1, nSeen);
+        if (box.shot)
+            EXPECT_TRUE(shot) << "screenshot written";
+    }
 
     // The report page's layout rows set up its three wizard buttons.
     CDlg_Report rep;
