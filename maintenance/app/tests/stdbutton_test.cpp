@@ -212,7 +212,7 @@ std::wstring ShotPath(const std::string& name)
 
 TEST_F(StandardButton, CaptionIconSideAndLookOfEveryKind)
 {
-    enum Side { None, Left, Right, Above };
+    enum Side { None, Left, Right };
     struct Case {
         int kind;
         BOOL keep;
