@@ -103,6 +103,30 @@ class Img:
     def set_size(self, name83, size):
         struct.pack_into("<I", self.data, self.root_entry(name83) + 28, size)
 
+    def dir_entries(self, first):
+        """Offsets of the entries of the folder starting at cluster first (None: the root)."""
+        if first is None and self.type != 32:
+            return [self.root_off + 32 * i for i in range(self.rootents)]
+        out = []
+        for c in self.chain(self.root_cluster if first is None else first):
+            off = (self.first_data + (c - 2) * self.spc) * self.bps
+            out += [off + 32 * i for i in range(self.csize // 32)]
+        return out
+
+    def entry(self, first, name83):
+        for e in self.dir_entries(first):
+            if self.data[e:e + 11] == name83:
+                return e
+        raise KeyError(name83)
+
+    def entry_first(self, e):
+        hi = struct.unpack_from("<H", self.data, e + 20)[0] if self.type == 32 else 0
+        return struct.unpack_from("<H", self.data, e + 26)[0] | (hi << 16)
+
+    def set_entry_first(self, e, c):
+        struct.pack_into("<H", self.data, e + 26, c & 0xFFFF)
+        struct.pack_into("<H", self.data, e + 20, c >> 16)
+
     def write_cluster(self, c, payload):
         off = (self.first_data + (c - 2) * self.spc) * self.bps
         self.data[off:off + self.csize] = payload.ljust(self.csize, b"\0")[:self.csize]
@@ -222,6 +246,43 @@ def badstart(v):
     struct.pack_into("<H", v.data, e + 20, 0)
 
 
+def dots(v):
+    # SUB's "." points at A.BIN's first cluster, SUB\DEEP's ".." at the root
+    # instead of SUB; on FAT32 DEEP's "." also gets a stray high word.
+    sub = v.first(b"SUB        ")
+    deep = v.entry_first(v.entry(sub, b"DEEP       "))
+    v.set_entry_first(v.entry(sub, b".          "), v.first(b"A       BIN"))
+    v.set_entry_first(v.entry(deep, b"..         "), 0)
+    if v.type == 32:
+        v.set_entry_first(v.entry(deep, b".          "), deep | 0x10000)
+
+
+def lfn_entry(order, last, text, checksum):
+    """One long-name entry holding up to 13 characters of text."""
+    chars = [ord(ch) for ch in text[:13]]
+    chars += [0] if len(chars) < 13 else []
+    chars += [0xFFFF] * (13 - len(chars))
+    e = bytearray(32)
+    e[0] = order | (0x40 if last else 0)
+    struct.pack_into("<5H", e, 1, *chars[:5])
+    e[11], e[13] = 0x0F, checksum
+    struct.pack_into("<6H", e, 14, *chars[5:11])
+    struct.pack_into("<2H", e, 28, *chars[11:13])
+    return e
+
+
+def orphanlfn(v):
+    # A two-part long name in the root's first free entries with no short
+    # entry after it, and in SUB a long-named file whose short name no
+    # longer matches the checksum its long name carries.
+    free = [e for e in v.dir_entries(None) if v.data[e] == 0]
+    name = "Stray long name entry"
+    for i, e in enumerate(free[:2]):
+        v.data[e:e + 32] = lfn_entry(2 - i, i == 0, name[13 * (1 - i):], 0x5A)
+    e = v.entry(v.first(b"SUB        "), LONG_SHORT)
+    v.data[e + 5] = ord("X")
+
+
 DAMAGES = [
     ("clean", None, 0x0, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
     ("lost", lost, 0x41, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
@@ -238,7 +299,12 @@ DAMAGES = [
     ("badstart", badstart, 0x241, ["A.BIN", "C.BIN", "KEEP.TXT"]),
     ("fatdiff", fatdiff, 0x11, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
     ("crossbad", crossbad, 0x261, ["C.BIN", "KEEP.TXT"]),
+    ("dots", dots, 0x401, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT", "SUB/DEEP/INNER.BIN"]),
+    ("orphanlfn", orphanlfn, 0x801, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT", "SUB/LONGFX~1.BIN"]),
 ]
+
+# The short name mtools gives the long-named file in SUB.
+LONG_NAME, LONG_SHORT = "Long file name.bin", b"LONGFI~1BIN"
 
 VOLUMES = [("12", 2048, 12, 1), ("16", 16384, 16, 4), ("32", 40960, 32, 1)]
 
@@ -248,6 +314,7 @@ def main():
     names = []
     for suffix, kib, fat, spc in VOLUMES:
         for dname, edit, flags, intact in DAMAGES:
+            intact = list(intact)
             name = "sd%s_%s" % (suffix, dname)
             path, contents = base(name, kib, fat, spc)
             inner = blob(2 * 512 * spc + 7, 77)
@@ -258,6 +325,29 @@ def main():
                 open(src, "wb").write(inner)
                 run("mcopy", "-o", "-i", path, src, "::/SUB/INNER.BIN")
                 os.remove(src)
+            if dname == "dots":
+                run("mmd", "-i", path, "::/SUB", "::/SUB/DEEP")
+                src = os.path.join(OUT, name + ".inner")
+                open(src, "wb").write(inner)
+                run("mcopy", "-o", "-i", path, src, "::/SUB/DEEP/INNER.BIN")
+                os.remove(src)
+                contents["SUB/DEEP/INNER.BIN"] = inner
+            if dname == "orphanlfn":
+                run("mmd", "-i", path, "::/SUB")
+                src = os.path.join(OUT, name + ".inner")
+                open(src, "wb").write(inner)
+                run("mcopy", "-o", "-i", path, src, "::/SUB/" + LONG_NAME)
+                # Intact long names after it; with one-sector clusters one
+                # of them runs across a cluster boundary.
+                for i in range(8):
+                    valid = "Valid long name %02d.bin" % i
+                    open(src, "wb").write(blob(100 + i, 200 + i))
+                    run("mcopy", "-o", "-i", path, src, "::/SUB/" + valid)
+                    contents["SUB/" + valid] = blob(100 + i, 200 + i)
+                    intact.append("SUB/" + valid)
+                os.remove(src)
+                # Once its long name is gone, the file answers to its short name.
+                contents["SUB/LONGFX~1.BIN"] = inner
             v = Img(path)
             assert v.type == fat, (name, v.type)
             if edit:

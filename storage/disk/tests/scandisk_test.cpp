@@ -57,7 +57,8 @@ public:
     {
         m_events.push_back(code);
         bool question = code == 25 || code == 29 || code == 34 || code == 35 || code == 39 || code == 42 || code == 46 ||
-                        code == SCANDISK_EVENT_FIX_FATS;
+                        code == SCANDISK_EVENT_FIX_FATS || code == SCANDISK_EVENT_FIX_DOT_ENTRY ||
+                        code == SCANDISK_EVENT_FIX_ORPHANED_LFN;
         if (!question)
             return 0;
         if (m_scriptCode && code != m_scriptCode)
@@ -101,7 +102,7 @@ struct MemVolume
 TEST(ScanDiskCheck, ReportsEachDamageWithoutWriting)
 {
     std::vector<std::string> names = Names();
-    ASSERT_EQ(names.size(), 45u);
+    ASSERT_EQ(names.size(), 51u);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ScopedSettings set;
@@ -243,7 +244,8 @@ TEST(ScanDiskAnswers, NothingIsWrittenWithoutConsent)
     // Repair mode, no sink, no automatic fixing: every question is answered
     // no, so no damage of any kind may change a byte.
     const char* images[] = {"sd12_lost",      "sd16_crossmid", "sd32_loop",    "sd16_intofree", "sd32_sizeshort",
-                            "sd12_beyond",    "sd32_badstart", "sd16_fatdiff", "sd12_crossbad"};
+                            "sd12_beyond",    "sd32_badstart", "sd16_fatdiff", "sd12_crossbad",
+                            "sd32_dots",      "sd12_orphanlfn"};
     for (BOOL discard : {FALSE, TRUE}) {
         for (const char* image : images) {
             SCOPED_TRACE(std::string(image) + (discard ? " discarding" : " saving"));
@@ -544,4 +546,176 @@ TEST(ScanDiskRepair, CrossLinkedChainsStayAsTheyAreWhenNoCopyCanBeMade)
     EXPECT_EQ(check.GetResult() & SCANDISK_CROSS_LINKED, (DWORD)SCANDISK_CROSS_LINKED);
     EXPECT_EQ(sd.GetCounter(SDC_FILE_CHAINS_SAVED), 1);
     EXPECT_EQ(check.GetCounter(SDC_LOST_FOUND), 0);
+}
+
+namespace {
+
+// The first cluster an entry of a folder stores, read back through the engine.
+DWORD StoredFirst(FATVOLUME* pVol, LPCWSTR pszFolder, DWORD dwIndex)
+{
+    FATFINDDATA find;
+    if (!CFATHelper::FATFindFirst(&find, pVol, pszFolder))
+        return 0xFFFFFFFF;
+    FATFINDDATA pos;
+    pos.m_pVolume = pVol;
+    pos.m_dwFoundUnit = find.m_dwFirstCluster;
+    pos.m_dwFoundIndex = dwIndex;
+    CFATHelper::FATFindClose(&find);
+    BYTE e[32];
+    if (!CFATHelper::ReadDirEntry(pVol, &pos, e))
+        return 0xFFFFFFFF;
+    return Get16(e + 26) | (pVol->m_bFATType == FAT_TYPE_FAT32 ? Get16(e + 20) << 16 : 0);
+}
+
+DWORD FirstOf(FATVOLUME* pVol, LPCWSTR pszPath)
+{
+    FATFINDDATA find;
+    if (!CFATHelper::FATFindFirst(&find, pVol, pszPath))
+        return 0xFFFFFFFF;
+    DWORD c = find.m_dwFirstCluster;
+    CFATHelper::FATFindClose(&find);
+    return c;
+}
+
+} // namespace
+
+TEST(ScanDiskFolders, DotEntriesThatPointElsewhereAreFoundAndRewritten)
+{
+    for (const char* image : {"sd12_dots", "sd16_dots", "sd32_dots"}) {
+        SCOPED_TRACE(image);
+        ScopedSettings set;
+        CLogCapture log;
+        MemVolume m(image);
+        ASSERT_TRUE(m.ok);
+        const bool fat32 = m.vol.m_bFATType == FAT_TYPE_FAT32;
+        const DWORD sub = FirstOf(&m.vol, L"\\SUB"), deep = FirstOf(&m.vol, L"\\SUB\\DEEP");
+        const DWORD a = FirstOf(&m.vol, L"\\A.BIN");
+        struct Finding { std::wstring folder; DWORD index, stored, expected; };
+        std::vector<Finding> expected = {{L"\\SUB", 0, a, sub}};
+        if (fat32)
+            expected.push_back({L"\\SUB\\DEEP", 0, deep | 0x10000, deep});
+        expected.push_back({L"\\SUB\\DEEP", 1, 0, sub});
+
+        CScanDisk sd;
+        CScriptSink sink;
+        sd.SetSink(&sink);
+        ASSERT_TRUE(sd.ScanVolume(&m.vol));
+        ASSERT_EQ(sd.m_arrBadDots.size(), expected.size()) << log.Dump();
+        for (size_t i = 0; i < expected.size(); i++) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(sd.m_arrBadDots[i].m_strFolder, expected[i].folder);
+            EXPECT_EQ(sd.m_arrBadDots[i].m_dwIndex, expected[i].index);
+            EXPECT_EQ(sd.m_arrBadDots[i].m_dwStored, expected[i].stored);
+            EXPECT_EQ(sd.m_arrBadDots[i].m_dwExpected, expected[i].expected);
+        }
+        EXPECT_EQ(sink.Count(SCANDISK_EVENT_BAD_DOT_ENTRY), expected.size());
+        EXPECT_EQ(sink.Count(SCANDISK_EVENT_FIX_DOT_ENTRY), 0u);
+        // The root's ".." rule: a folder in the root keeps 0, also on FAT32.
+        EXPECT_EQ(StoredFirst(&m.vol, L"\\SUB", 1), 0u);
+
+        CScanDisk fix;
+        RepairOptions(fix);
+        ASSERT_TRUE(fix.ScanVolume(&m.vol));
+        EXPECT_EQ(fix.GetCounter(SDC_DOT_ENTRIES_FIXED), (LONG)expected.size());
+        EXPECT_EQ(StoredFirst(&m.vol, L"\\SUB", 0), sub);
+        EXPECT_EQ(StoredFirst(&m.vol, L"\\SUB", 1), 0u);
+        EXPECT_EQ(StoredFirst(&m.vol, L"\\SUB\\DEEP", 0), deep);
+        EXPECT_EQ(StoredFirst(&m.vol, L"\\SUB\\DEEP", 1), sub);
+        EXPECT_TRUE(log.Contains(L"  Updated the '..' entry of '\\SUB\\DEEP' to point at cluster " + std::to_wstring(sub) +
+                                 L"..."));
+    }
+}
+
+TEST(ScanDiskFolders, OrphanedLongNamesAreDeletedAndIntactOnesKept)
+{
+    for (const char* image : {"sd12_orphanlfn", "sd16_orphanlfn", "sd32_orphanlfn"}) {
+        SCOPED_TRACE(image);
+        ScopedSettings set;
+        CLogCapture log;
+        MemVolume m(image);
+        ASSERT_TRUE(m.ok);
+        CScanDisk sd;
+        CScriptSink sink;
+        sd.SetSink(&sink);
+        ASSERT_TRUE(sd.ScanVolume(&m.vol));
+        // The stray run in the root and the run whose checksum no longer
+        // matches its short name; the eight intact long names are no finding,
+        // also the one that runs across a cluster boundary.
+        ASSERT_EQ(sd.m_arrOrphanedLFN.size(), 2u) << log.Dump();
+        EXPECT_EQ(sd.m_arrOrphanedLFN[0].m_strFolder, L"\\");
+        EXPECT_EQ(sd.m_arrOrphanedLFN[0].m_arrEntries.size(), 2u);
+        EXPECT_EQ(sd.m_arrOrphanedLFN[1].m_strFolder, L"\\SUB");
+        EXPECT_EQ(sd.m_arrOrphanedLFN[1].m_arrEntries.size(), 2u);
+        EXPECT_EQ(sink.Count(SCANDISK_EVENT_ORPHANED_LFN), 2u);
+
+        CScanDisk fix;
+        RepairOptions(fix);
+        ASSERT_TRUE(fix.ScanVolume(&m.vol));
+        EXPECT_EQ(fix.GetCounter(SDC_LFN_RUNS_DELETED), 2);
+        EXPECT_TRUE(log.Contains(L"  Deleted 2 orphaned long-name entries in '\\SUB'..."));
+        FATFINDDATA find;
+        ASSERT_TRUE(CFATHelper::FATFindFirst(&find, &m.vol, L"\\SUB\\LONGFX~1.BIN"));
+        CFATHelper::FATFindClose(&find);
+        for (int i = 0; i < 8; i++) {
+            wchar_t name[64];
+            swprintf(name, 64, L"\\SUB\\Valid long name %02d.bin", i);
+            EXPECT_TRUE(CFATHelper::FATFindFirst(&find, &m.vol, name)) << i;
+            CFATHelper::FATFindClose(&find);
+        }
+    }
+}
+
+TEST(ScanDiskAnswers, FolderEntryRepairsFollowTheAnswerContract)
+{
+    struct Case {
+        const char* image;
+        DWORD question;
+        ScanDiskCounter fixed;
+        std::vector<LONG> answers;
+        LONG fallback;
+        size_t questions;
+        LONG repaired;
+        bool aborted;
+    };
+    const DWORD kDot = SCANDISK_EVENT_FIX_DOT_ENTRY, kLfn = SCANDISK_EVENT_FIX_ORPHANED_LFN;
+    const Case cases[] = {
+        {"sd16_dots", kDot, SDC_DOT_ENTRIES_FIXED, {}, SCANDISK_ANSWER_NO, 2, 0, false},
+        {"sd16_dots", kDot, SDC_DOT_ENTRIES_FIXED, {SCANDISK_ANSWER_NO}, SCANDISK_ANSWER_YES, 2, 1, false},
+        {"sd16_dots", kDot, SDC_DOT_ENTRIES_FIXED, {SCANDISK_ANSWER_YESTOALL}, SCANDISK_ANSWER_NO, 1, 2, false},
+        {"sd16_dots", kDot, SDC_DOT_ENTRIES_FIXED, {SCANDISK_ANSWER_NOTOALL}, SCANDISK_ANSWER_YES, 1, 0, false},
+        {"sd16_dots", kDot, SDC_DOT_ENTRIES_FIXED, {IDCANCEL}, SCANDISK_ANSWER_YES, 1, 0, true},
+        {"sd32_orphanlfn", kLfn, SDC_LFN_RUNS_DELETED, {}, SCANDISK_ANSWER_NO, 2, 0, false},
+        {"sd32_orphanlfn", kLfn, SDC_LFN_RUNS_DELETED, {SCANDISK_ANSWER_YES}, SCANDISK_ANSWER_NO, 2, 1, false},
+        {"sd32_orphanlfn", kLfn, SDC_LFN_RUNS_DELETED, {SCANDISK_ANSWER_YESTOALL}, SCANDISK_ANSWER_NO, 1, 2, false},
+        {"sd32_orphanlfn", kLfn, SDC_LFN_RUNS_DELETED, {IDCANCEL}, SCANDISK_ANSWER_YES, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.image) + " " + std::to_string(c.answers.empty() ? c.fallback : c.answers[0]));
+        ScopedSettings set;
+        CLogCapture log;
+        std::vector<BYTE> before = ReadFileBytes(Image(c.image));
+        MemVolume m(c.image);
+        ASSERT_TRUE(m.ok);
+        CScanDisk sd;
+        sd.m_bVerifyOnly = FALSE;
+        CScriptSink sink;
+        sink.m_answers = c.answers;
+        sink.m_default = c.fallback;
+        sink.m_scriptCode = c.question;
+        sd.SetSink(&sink);
+        ASSERT_TRUE(sd.ScanVolume(&m.vol));
+        EXPECT_EQ(sink.Count(c.question), c.questions);
+        EXPECT_EQ(sd.GetCounter(c.fixed), c.repaired);
+        EXPECT_EQ(sd.IsUserAborted() != FALSE, c.aborted);
+        if (!c.aborted)
+            EXPECT_EQ(sink.Count(c.question + 1), (size_t)c.repaired);
+        // What was declined is still there for the next check.
+        CScanDisk again;
+        ASSERT_TRUE(again.ScanVolume(&m.vol));
+        EXPECT_EQ(again.m_arrBadDots.size() + again.m_arrOrphanedLFN.size(), (size_t)(2 - c.repaired));
+        CFATHelper::FATClose(&m.vol);
+        m.ok = FALSE;
+        if (c.repaired == 0)
+            EXPECT_TRUE(m.io->m_data == before);
+    }
 }

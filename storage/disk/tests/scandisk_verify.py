@@ -26,9 +26,12 @@ for name in open(os.path.join(SRC, "images.txt")).read().split():
         key, _, value = line.strip().partition("=")
         if key not in ("intact", "expect", "chk", "chkprefix"):
             continue
-        parts = value.split()
-        fname, digest = parts[0], parts[-1]
-        length = int(parts[1]) if key == "chkprefix" else None
+        # Names may hold blanks: the length and the digest are the last fields.
+        if key == "chkprefix":
+            fname, length, digest = value.rsplit(" ", 2)
+            length = int(length)
+        else:
+            (fname, digest), length = value.rsplit(" ", 1), None
         r = subprocess.run(["mtype", "-i", img, "::/" + fname], env=ENV, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE)
         data = r.stdout[:length] if length is not None else r.stdout
