@@ -14,7 +14,7 @@
 namespace {
 
 // Filled on the first initialisation of the class: portrait, landscape, square.
-DLGLAYOUTITEM g_layPortrait[5], g_layLandscape[5], g_laySquare[5];
+DLGLAYOUTITEM g_layPortrait[6], g_layLandscape[6], g_laySquare[6];
 DWORD g_dwTablesFilled = 0;
 
 const COLORREF kSystemColor = 0xFF000000;
@@ -115,10 +115,11 @@ BOOL CDlg_ChooseVolume::OnInitDialog()
     CDialog::OnInitDialog();
     if (!(g_dwTablesFilled & 1)) {
         DLGLAYOUTITEM p[] = {
-            {IDC_CV_USAGE, 2, 106, 116, 10, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 2, 119, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 41, 119, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 80, 119, 38, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {IDC_CV_LIST, 3, 21, 155, 115, 0, NULL, 0},
+            {IDC_CV_USAGE, 3, 141, 155, 13, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 3, 159, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 55, 159, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 107, 159, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
             {0},
         };
         memcpy(g_layPortrait, p, sizeof p);
@@ -126,10 +127,11 @@ BOOL CDlg_ChooseVolume::OnInitDialog()
     }
     if (!(g_dwTablesFilled & 2)) {
         DLGLAYOUTITEM l[] = {
-            {IDC_CV_USAGE, 2, 66, 156, 10, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 2, 79, 52, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 54, 79, 52, 13, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 106, 79, 52, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {IDC_CV_LIST, 3, 21, 208, 63, 0, NULL, 0},
+            {IDC_CV_USAGE, 3, 88, 208, 13, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 3, 105, 69, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 72, 105, 69, 17, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 141, 105, 69, 17, BTN_KIND_NEXT, &m_btnNext, 0},
             {0},
         };
         memcpy(g_layLandscape, l, sizeof l);
@@ -137,10 +139,11 @@ BOOL CDlg_ChooseVolume::OnInitDialog()
     }
     if (!(g_dwTablesFilled & 4)) {
         DLGLAYOUTITEM s[] = {
-            {IDC_CV_USAGE, 2, 66, 116, 10, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 2, 79, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 41, 79, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 80, 79, 38, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {IDC_CV_LIST, 3, 21, 155, 63, 0, NULL, 0},
+            {IDC_CV_USAGE, 3, 88, 155, 13, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 3, 105, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 55, 105, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 107, 105, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
             {0},
         };
         memcpy(g_laySquare, s, sizeof s);
@@ -150,6 +153,8 @@ BOOL CDlg_ChooseVolume::OnInitDialog()
     UINT nIconLo = 0, nIconHi = 0;
     GetModeTexts(strTitle, strSubtitle, nIconLo, nIconHi);
     m_layout.Init(this, MODULE_LAYOUT_FLAGS, nIconLo, nIconHi, g_layPortrait, g_layLandscape, NULL, NULL, g_laySquare);
+    // No caption bar: the page paints its own title band.
+    SetWindowText(L"Choose Volume");
 
     m_barUsage.SetRange32(0, 100);
     m_barUsage.SendMessage(PBM_SETBARCOLOR, 0, (LPARAM)CLR_DEFAULT);

@@ -95,14 +95,14 @@ BOOL CDlg_Defragment::OnInitDialog()
     CDialog::OnInitDialog();
     if (!(g_dwTablesFilled & 1)) {
         DLGLAYOUTITEM p[] = {
-            {IDC_DEFRAG_MAIN_BAR, 2, 25, 116, 8, 0, NULL, 0},
-            {IDC_DEFRAG_EXT_STATUS, 2, 35, 116, 8, 0, NULL, 0},
-            {IDC_DEFRAG_EXT_BAR, 2, 44, 116, 8, 0, NULL, 0},
-            {IDC_DEFRAG_MAP, 2, 54, 116, 48, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 2, 119, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 41, 119, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 80, 119, 38, 13, BTN_KIND_NEXT, &m_btnNext, 0},
-            {IDC_DEFRAG_START, 2, 104, 116, 13, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+            {IDC_DEFRAG_MAIN_BAR, 3, 33, 155, 11, 0, NULL, 0},
+            {IDC_DEFRAG_EXT_STATUS, 3, 47, 155, 11, 0, NULL, 0},
+            {IDC_DEFRAG_EXT_BAR, 3, 59, 155, 11, 0, NULL, 0},
+            {IDC_DEFRAG_MAP, 3, 72, 155, 64, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 3, 159, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 55, 159, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 107, 159, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
+            {IDC_DEFRAG_START, 3, 139, 155, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
             {0},
         };
         memcpy(g_layPortrait, p, sizeof p);
@@ -110,14 +110,14 @@ BOOL CDlg_Defragment::OnInitDialog()
     }
     if (!(g_dwTablesFilled & 2)) {
         DLGLAYOUTITEM l[] = {
-            {IDC_DEFRAG_MAIN_BAR, 2, 25, 156, 7, 0, NULL, 0},
-            {IDC_DEFRAG_EXT_STATUS, 2, 33, 156, 8, 0, NULL, 0},
-            {IDC_DEFRAG_EXT_BAR, 2, 42, 156, 7, 0, NULL, 0},
-            {IDC_DEFRAG_MAP, 2, 51, 156, 26, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 2, 79, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 41, 79, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 119, 79, 39, 13, BTN_KIND_NEXT, &m_btnNext, 0},
-            {IDC_DEFRAG_START, 80, 79, 38, 13, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+            {IDC_DEFRAG_MAIN_BAR, 3, 33, 208, 9, 0, NULL, 0},
+            {IDC_DEFRAG_EXT_STATUS, 3, 44, 208, 11, 0, NULL, 0},
+            {IDC_DEFRAG_EXT_BAR, 3, 56, 208, 9, 0, NULL, 0},
+            {IDC_DEFRAG_MAP, 3, 68, 208, 35, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 3, 105, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 55, 105, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 159, 105, 52, 17, BTN_KIND_NEXT, &m_btnNext, 0},
+            {IDC_DEFRAG_START, 107, 105, 51, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
             {0},
         };
         memcpy(g_layLandscape, l, sizeof l);
@@ -125,20 +125,21 @@ BOOL CDlg_Defragment::OnInitDialog()
     }
     if (!(g_dwTablesFilled & 4)) {
         DLGLAYOUTITEM s[] = {
-            {IDC_DEFRAG_MAIN_BAR, 2, 25, 116, 7, 0, NULL, 0},
-            {IDC_DEFRAG_EXT_STATUS, 2, 33, 116, 8, 0, NULL, 0},
-            {IDC_DEFRAG_EXT_BAR, 2, 42, 116, 7, 0, NULL, 0},
-            {IDC_DEFRAG_MAP, 2, 51, 116, 26, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 2, 79, 28, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 31, 79, 28, 13, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 90, 79, 28, 13, BTN_KIND_NEXT, &m_btnNext, 0},
-            {IDC_DEFRAG_START, 60, 79, 29, 13, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+            {IDC_DEFRAG_MAIN_BAR, 3, 33, 155, 9, 0, NULL, 0},
+            {IDC_DEFRAG_EXT_STATUS, 3, 44, 155, 11, 0, NULL, 0},
+            {IDC_DEFRAG_EXT_BAR, 3, 56, 155, 9, 0, NULL, 0},
+            {IDC_DEFRAG_MAP, 3, 68, 155, 35, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 3, 105, 37, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 41, 105, 37, 17, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 120, 105, 37, 17, BTN_KIND_NEXT, &m_btnNext, 0},
+            {IDC_DEFRAG_START, 80, 105, 39, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
             {0},
         };
         memcpy(g_laySquare, s, sizeof s);
         g_dwTablesFilled |= 4;
     }
     m_layout.Init(this, MODULE_LAYOUT_FLAGS, 897, 898, g_layPortrait, g_layLandscape, NULL, NULL, g_laySquare);
+    SetWindowText(LoadResString(IDS_DF_TITLE));
     m_nScreenMode = GetScreenMode();
     m_dwMainBarTick = m_dwExtBarTick = m_dwExtTextTick = m_dwMainTextTick = 0;
     m_bVolumeOpened = FALSE;
@@ -294,7 +295,10 @@ void CDlg_Defragment::Prepare()
         PumpMessages();
         EndWaitCursor();
         m_FATDefrag.CheckFragmentation(&m_vol, NULL);
-        m_statsBefore = m_FATDefrag.m_stats;
+        // After a defragmentation the before figures are the run's own; a
+        // later preparation (a screen turn) only redraws the map.
+        if (m_statsAfter.m_dwFiles == (DWORD)-1)
+            m_statsBefore = m_FATDefrag.m_stats;
         SetReady();
     } else {
         EndWaitCursor();

@@ -13,7 +13,7 @@
 
 namespace {
 
-DLGLAYOUTITEM g_layPortrait[7], g_layLandscape[7], g_laySquare[7];
+DLGLAYOUTITEM g_layPortrait[8], g_layLandscape[8], g_laySquare[8];
 DWORD g_dwTablesFilled = 0;
 
 CString Unit(DWORD n) { return LoadResString(n == 1 ? IDS_SD_UNIT_CLUSTER : IDS_SD_UNIT_CLUSTERS); }
@@ -108,12 +108,13 @@ BOOL CDlg_ScanDisk::OnInitDialog()
     CDialog::OnInitDialog();
     if (!(g_dwTablesFilled & 1)) {
         DLGLAYOUTITEM p[] = {
-            {IDC_SD_PROGRESS, 2, 91, 116, 9, 0, NULL, 0},
-            {IDC_SD_EVENTS, 2, 16, 116, 62, 0, NULL, 0},
-            {IDC_SD_START, 2, 103, 116, 13, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
-            {IDC_HDR_CANCEL, 2, 119, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 41, 119, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 80, 119, 38, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {IDC_SD_STATUS, 3, 107, 155, 11, 0, NULL, 0},
+            {IDC_SD_PROGRESS, 3, 121, 155, 12, 0, NULL, 0},
+            {IDC_SD_EVENTS, 3, 21, 155, 83, 0, NULL, 0},
+            {IDC_SD_START, 3, 137, 155, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+            {IDC_HDR_CANCEL, 3, 159, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 55, 159, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 107, 159, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
             {0},
         };
         memcpy(g_layPortrait, p, sizeof p);
@@ -121,12 +122,13 @@ BOOL CDlg_ScanDisk::OnInitDialog()
     }
     if (!(g_dwTablesFilled & 2)) {
         DLGLAYOUTITEM l[] = {
-            {IDC_SD_PROGRESS, 2, 53, 156, 8, 0, NULL, 0},
-            {IDC_SD_EVENTS, 2, 16, 156, 26, 0, NULL, 0},
-            {IDC_SD_START, 2, 64, 156, 13, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
-            {IDC_HDR_CANCEL, 2, 79, 52, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 54, 79, 52, 13, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 106, 79, 52, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {IDC_SD_STATUS, 3, 58, 208, 11, 0, NULL, 0},
+            {IDC_SD_PROGRESS, 3, 71, 208, 11, 0, NULL, 0},
+            {IDC_SD_EVENTS, 3, 21, 208, 35, 0, NULL, 0},
+            {IDC_SD_START, 3, 85, 208, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+            {IDC_HDR_CANCEL, 3, 105, 69, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 72, 105, 69, 17, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 141, 105, 69, 17, BTN_KIND_NEXT, &m_btnNext, 0},
             {0},
         };
         memcpy(g_layLandscape, l, sizeof l);
@@ -134,18 +136,20 @@ BOOL CDlg_ScanDisk::OnInitDialog()
     }
     if (!(g_dwTablesFilled & 4)) {
         DLGLAYOUTITEM s[] = {
-            {IDC_SD_PROGRESS, 2, 53, 116, 8, 0, NULL, 0},
-            {IDC_SD_EVENTS, 2, 16, 116, 26, 0, NULL, 0},
-            {IDC_SD_START, 2, 64, 116, 13, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
-            {IDC_HDR_CANCEL, 2, 79, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 41, 79, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 80, 79, 38, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {IDC_SD_STATUS, 3, 58, 155, 11, 0, NULL, 0},
+            {IDC_SD_PROGRESS, 3, 71, 155, 11, 0, NULL, 0},
+            {IDC_SD_EVENTS, 3, 21, 155, 35, 0, NULL, 0},
+            {IDC_SD_START, 3, 85, 155, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+            {IDC_HDR_CANCEL, 3, 105, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 55, 105, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 107, 105, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
             {0},
         };
         memcpy(g_laySquare, s, sizeof s);
         g_dwTablesFilled |= 4;
     }
     m_layout.Init(this, MODULE_LAYOUT_FLAGS, 1089, 1090, g_layPortrait, g_layLandscape, NULL, NULL, g_laySquare);
+    SetWindowText(LoadResString(IDS_SD_TITLE));
 
     m_lstEvents.InsertColumn(0, LoadResString(IDS_SD_COL_EVENT), LVCFMT_LEFT, IsHiResScreen() ? 400 : 200);
     int nIcon = IsHiResScreen() ? 32 : 16;

@@ -56,12 +56,12 @@ BOOL CDlg_ScanDisk_Params::OnInitDialog()
     CDialog::OnInitDialog();
     if (!(g_dwTablesFilled & 1)) {
         DLGLAYOUTITEM p[] = {
-            {IDC_SD_AUTO_FIX, 6, 36, 110, 10, 0, NULL, 0},
-            {IDC_SD_DISCARD_LOST, 6, 50, 110, 10, 0, NULL, 0},
-            {IDC_SD_VERBOSE_UI, 6, 64, 110, 10, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 2, 119, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 41, 119, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 80, 119, 38, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {IDC_SD_AUTO_FIX, 8, 48, 147, 13, 0, NULL, 0},
+            {IDC_SD_DISCARD_LOST, 8, 67, 147, 13, 0, NULL, 0},
+            {IDC_SD_VERBOSE_UI, 8, 85, 147, 13, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 3, 159, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 55, 159, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 107, 159, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
             {0},
         };
         memcpy(g_layPortrait, p, sizeof p);
@@ -69,12 +69,12 @@ BOOL CDlg_ScanDisk_Params::OnInitDialog()
     }
     if (!(g_dwTablesFilled & 2)) {
         DLGLAYOUTITEM l[] = {
-            {IDC_SD_AUTO_FIX, 6, 34, 150, 10, 0, NULL, 0},
-            {IDC_SD_DISCARD_LOST, 6, 46, 150, 10, 0, NULL, 0},
-            {IDC_SD_VERBOSE_UI, 6, 58, 150, 10, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 2, 79, 52, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 54, 79, 52, 13, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 106, 79, 52, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {IDC_SD_AUTO_FIX, 8, 45, 200, 13, 0, NULL, 0},
+            {IDC_SD_DISCARD_LOST, 8, 61, 200, 13, 0, NULL, 0},
+            {IDC_SD_VERBOSE_UI, 8, 77, 200, 13, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 3, 105, 69, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 72, 105, 69, 17, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 141, 105, 69, 17, BTN_KIND_NEXT, &m_btnNext, 0},
             {0},
         };
         memcpy(g_layLandscape, l, sizeof l);
@@ -82,18 +82,19 @@ BOOL CDlg_ScanDisk_Params::OnInitDialog()
     }
     if (!(g_dwTablesFilled & 4)) {
         DLGLAYOUTITEM s[] = {
-            {IDC_SD_AUTO_FIX, 6, 34, 110, 10, 0, NULL, 0},
-            {IDC_SD_DISCARD_LOST, 6, 46, 110, 10, 0, NULL, 0},
-            {IDC_SD_VERBOSE_UI, 6, 58, 110, 10, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 2, 79, 38, 13, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 41, 79, 38, 13, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 80, 79, 38, 13, BTN_KIND_NEXT, &m_btnNext, 0},
+            {IDC_SD_AUTO_FIX, 8, 45, 147, 13, 0, NULL, 0},
+            {IDC_SD_DISCARD_LOST, 8, 61, 147, 13, 0, NULL, 0},
+            {IDC_SD_VERBOSE_UI, 8, 77, 147, 13, 0, NULL, 0},
+            {IDC_HDR_CANCEL, 3, 105, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+            {IDC_HDR_BACK, 55, 105, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
+            {IDC_HDR_NEXT, 107, 105, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
             {0},
         };
         memcpy(g_laySquare, s, sizeof s);
         g_dwTablesFilled |= 4;
     }
     m_layout.Init(this, MODULE_LAYOUT_FLAGS, 1089, 1090, g_layPortrait, g_layLandscape, NULL, NULL, g_laySquare);
+    SetWindowText(LoadResString(IDS_SDP_TITLE));
     m_btnBack.EnableWindow(FALSE);
     m_recScanDisk = CCfg::m_recScanDisk;
     m_bAutoFix = m_recScanDisk.ScanDisk_AutoFix ? 1 : 0;

@@ -1,0 +1,667 @@
+// The storage tool dialogs driven as a user would: the volume chooser over a
+// device with several cards, the Scan Disk options page and run on cards with
+// lost clusters, and the Defragment page on fragmented and damaged cards. The
+// cards come from make_cards.py; verify_cards.py checks them afterwards with
+// fsck.fat, mtools and its own FAT reader.
+#include <gtest/gtest.h>
+
+#include "AppLog.h"
+#include "Cfg.h"
+#include "Dlg_ChooseVolume.h"
+#include "Dlg_Defragment.h"
+#include "Dlg_ScanDisk.h"
+#include "Dlg_ScanDisk_Params.h"
+#include "Dsk.h"
+#include "FATHelper.h"
+#include "FSUtil.h"
+#include "ModuleDlgFrame.h"
+#include "RegHelper.h"
+#include "ce/agent.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Message dialogs of the shell: notice (853), yes/no with "don't show" (1011),
+// five buttons (1013), and their buttons.
+const UINT kNoticeBox = 853, kConfirmBox = 1011, kYesNoAllBox = 1013;
+const int kBoxClose = 1045, kBoxYes = 1046, kBoxNo = 1049;
+
+std::wstring Env(const wchar_t* name)
+{
+    wchar_t buf[1024] = L"";
+    DWORD n = GetEnvironmentVariableW(name, buf, 1024);
+    return n && n < 1024 ? std::wstring(buf, n) : std::wstring();
+}
+
+std::wstring HostPath(std::wstring p)
+{
+    for (auto& c : p)
+        if (c == L'/')
+            c = L'\\';
+    return L"Z:" + p;
+}
+
+std::string ReadBytes(const std::wstring& path)
+{
+    std::string out;
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return out;
+    char buf[65536];
+    DWORD got;
+    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got)
+        out.append(buf, got);
+    CloseHandle(f);
+    return out;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& data)
+{
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD w;
+    WriteFile(f, data.data(), (DWORD)data.size(), &w, nullptr);
+    CloseHandle(f);
+}
+
+std::wstring Cards() { return HostPath(Env(L"STORAGE_CARDS")); }
+std::wstring Card(const wchar_t* img) { return Cards() + L"\\" + img; }
+std::wstring Pristine(const wchar_t* img) { return Cards() + L"\\pristine\\" + img; }
+
+std::wstring Artifact(const wchar_t* name) { return HostPath(Env(L"TEST_BINARY_DIR") + L"/" + name); }
+
+// A picture of the dialog as it is on screen, children painted.
+bool Shot(HWND h, const wchar_t* name)
+{
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return ce::agent::CaptureWindow(h, Artifact(name));
+}
+
+std::string g_baseProfile;
+
+// The device's screen: the profile is read on every query.
+void SetScreen(int w, int h)
+{
+    WriteBytes(Env(L"CE_DEVICE_DIR") + L"profile.ini",
+               g_baseProfile + "\r\n[screen]\r\nWidth=" + std::to_string(w) + "\r\nHeight=" + std::to_string(h) + "\r\n");
+}
+
+// Per-test reactions to the dialogs that appear, by template id.
+std::map<UINT, std::function<void(HWND)>> g_on;
+std::vector<UINT> g_seen;
+
+// A user's tap: only an enabled button reacts; the handler runs from the loop.
+void PostClick(HWND dlg, int id)
+{
+    HWND c = GetDlgItem(dlg, id);
+    if (c && IsWindowEnabled(c))
+        PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)c);
+}
+
+// Waits for a state of the dialog (not for a time): cond is asked every 30 ms
+// from the dialog's own message loop, action runs once when it holds.
+std::function<bool()> g_pollCond;
+std::function<void()> g_pollAction;
+HWND g_pollWnd = nullptr;
+
+void CALLBACK PollProc(HWND hwnd, UINT, UINT_PTR id, DWORD)
+{
+    if (!g_pollCond || !g_pollCond())
+        return;
+    KillTimer(hwnd, id);
+    auto action = g_pollAction;
+    g_pollCond = nullptr;
+    g_pollAction = nullptr;
+    if (action)
+        action();
+}
+
+void When(HWND dlg, std::function<bool()> cond, std::function<void()> action)
+{
+    g_pollCond = std::move(cond);
+    g_pollAction = std::move(action);
+    g_pollWnd = dlg;
+    SetTimer(dlg, 4711, 30, PollProc);
+}
+
+std::vector<std::wstring> ListTexts(HWND list)
+{
+    std::vector<std::wstring> rows;
+    int n = ListView_GetItemCount(list);
+    for (int i = 0; i < n; ++i) {
+        wchar_t buf[512] = L"";
+        ListView_GetItemText(list, i, 0, buf, 512);
+        rows.push_back(buf);
+    }
+    return rows;
+}
+
+int FindRow(HWND list, const std::wstring& text)
+{
+    std::vector<std::wstring> rows = ListTexts(list);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] == text)
+            return (int)i;
+    return -1;
+}
+
+int RowImage(HWND list, int row)
+{
+    LVITEMW it = {};
+    it.mask = LVIF_IMAGE;
+    it.iItem = row;
+    ListView_GetItem(list, &it);
+    return it.iImage;
+}
+
+bool Contains(const std::vector<std::wstring>& rows, const std::wstring& text)
+{
+    return std::find(rows.begin(), rows.end(), text) != rows.end();
+}
+
+std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+std::string Join(const std::vector<std::wstring>& rows)
+{
+    std::string s;
+    for (auto& r : rows)
+        s += Narrow(r) + "\n";
+    return s;
+}
+
+class StorageDialogs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::wstring dev = Env(L"CE_DEVICE_DIR");
+        g_baseProfile = ReadBytes(Cards() + L"\\profile.ini");
+        ASSERT_FALSE(g_baseProfile.empty());
+        SetScreen(240, 320);
+        for (const wchar_t* m : {L"\\Storage Card", L"\\Lost Verify", L"\\Lost Repair", L"\\Lost Keep", L"\\Lost Stop",
+                                 L"\\Frag Card", L"\\Frag UI", L"\\Frag Turn", L"\\Cross Card", L"\\FileStore",
+                                 L"\\Net Share"})
+            CreateDirectoryW(m, nullptr);
+        AppLogStart((dev + L"storage_dialogs_test.log").c_str());
+
+        CCfg::LoadSettings();
+        // Remembered answers of this test stay under a root of its own.
+        RegHelper::SetSettingsRoot(L"Software\\StorageDialogTests");
+        RegHelper::SetProfileName(L"Default");
+        RegHelper::DeleteKey(L"Software\\StorageDialogTests", HKEY_LOCAL_MACHINE);
+        CCfg::UseSafeMode = 0;
+        CDsk::Refresh();
+        CFATHelper::Reset();
+        CFATHelper::SetSectorIO(NULL);
+        CFSUtil::Initialize();
+        ce::agent::SetDialogListener([](HWND h, UINT id) {
+            g_seen.push_back(id);
+            auto it = g_on.find(id);
+            if (it != g_on.end())
+                it->second(h);
+        });
+    }
+    static void TearDownTestSuite()
+    {
+        ce::agent::SetDialogListener(nullptr);
+        CFSUtil::Finalize();
+        CDsk::Finalize();
+        RegHelper::DeleteKey(L"Software\\StorageDialogTests", HKEY_LOCAL_MACHINE);
+        AppLogStop();
+    }
+    void SetUp() override
+    {
+        g_on.clear();
+        g_seen.clear();
+        SetScreen(240, 320);
+    }
+    void TearDown() override
+    {
+        g_on.clear();
+        SetScreen(240, 320);
+    }
+    static int Count(UINT id) { return (int)std::count(g_seen.begin(), g_seen.end(), id); }
+};
+
+// ------------------------------------------------------------------ volume chooser
+
+TEST_F(StorageDialogs, ChooserOffersTheVolumesOfEachMode)
+{
+    const std::vector<std::wstring> raw = {L"Storage Card", L"Lost Verify", L"Lost Repair", L"Lost Keep", L"Lost Stop",
+                                           L"Frag Card", L"Frag UI", L"Frag Turn", L"Cross Card"};
+    struct Case {
+        DWORD mode;
+        bool fileStore, network, ram, checkBoxes;
+    } const cases[] = {
+        {1, true, false, false, true},  {2, true, false, false, true}, {3, false, false, false, true},
+        {4, true, false, false, false}, {5, true, true, false, true},  {6, true, true, true, false},
+        {7, false, false, false, true}, {8, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode));
+        CDlg_ChooseVolume dlg;
+        dlg.SetMode(c.mode);
+        std::vector<std::wstring> rows;
+        DWORD exStyle = 0;
+        int firstImage = -1;
+        g_on[IDD_CHOOSE_VOLUME] = [&](HWND h) {
+            When(h, [&] { return dlg.m_bFirstPaint && dlg.m_nTimer == 0; },
+                 [&, h] {
+                     HWND list = GetDlgItem(h, IDC_CV_LIST);
+                     rows = ListTexts(list);
+                     exStyle = ListView_GetExtendedListViewStyle(list);
+                     firstImage = rows.empty() ? -1 : RowImage(list, 0);
+                     PostClick(h, IDC_HDR_CANCEL);
+                 });
+        };
+        EXPECT_EQ(IDCANCEL, dlg.DoModal());
+        std::set<std::wstring> expected(raw.begin(), raw.end());
+        if (c.fileStore)
+            expected.insert(L"FileStore");
+        if (c.network)
+            expected.insert(L"Net Share");
+        if (c.ram) {
+            expected.insert(L"RAM");
+            ASSERT_FALSE(rows.empty());
+            EXPECT_EQ(L"RAM", rows[0]) << "the RAM row comes first";
+            EXPECT_EQ(3, firstImage);
+        }
+        EXPECT_EQ(expected, std::set<std::wstring>(rows.begin(), rows.end())) << Join(rows);
+        EXPECT_EQ(c.checkBoxes, (exStyle & LVS_EX_CHECKBOXES) != 0);
+        CStringArray chosen;
+        EXPECT_FALSE(dlg.GetSelectedVolumes(chosen)) << "no choice was made";
+    }
+}
+
+TEST_F(StorageDialogs, ChooserHandsBackTheTickedVolumesInListOrder)
+{
+    CDlg_ChooseVolume dlg;
+    dlg.SetMode(eChooseVolume_Defragment);
+    bool nextAfterSelect = true, nextAfterTick = false, backEnabled = true;
+    std::wstring hint;
+    g_on[IDD_CHOOSE_VOLUME] = [&](HWND h) {
+        When(h, [&] { return dlg.m_bFirstPaint && dlg.m_nTimer == 0; },
+             [&, h] {
+                 HWND list = GetDlgItem(h, IDC_CV_LIST);
+                 int frag = FindRow(list, L"Frag Card"), card = FindRow(list, L"Storage Card");
+                 // Selecting a row is not choosing it in a several-volume mode.
+                 ListView_SetItemState(list, frag, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+                 nextAfterSelect = ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
+                 ListView_SetCheckState(list, frag, TRUE);
+                 ListView_SetCheckState(list, card, TRUE);
+                 nextAfterTick = ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
+                 backEnabled = ce::agent::ReadControl(h, IDC_HDR_BACK).enabled;
+                 hint = ce::agent::ReadControl(h, IDC_CV_USAGE).text;
+                 PostClick(h, IDC_HDR_NEXT);
+             });
+    };
+    ASSERT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    EXPECT_FALSE(nextAfterSelect);
+    EXPECT_TRUE(nextAfterTick);
+    EXPECT_FALSE(backEnabled);
+    EXPECT_EQ(L"Choose from the list above", hint);
+    CStringArray chosen;
+    ASSERT_TRUE(dlg.GetSelectedVolumes(chosen));
+    // In list order, which is the order of the volume list.
+    std::vector<std::wstring> got, order;
+    for (int i = 0; i < chosen.GetSize(); ++i)
+        got.push_back((LPCWSTR)chosen[i]);
+    for (int i = 0; i < CFSUtil::GetVolumeCount(); ++i) {
+        std::wstring m = CFSUtil::GetVolumeFI(i)->m_pszMountName;
+        if (m == L"Frag Card" || m == L"Storage Card")
+            order.push_back(m);
+    }
+    EXPECT_EQ(order, got);
+    ASSERT_EQ(2u, dlg.m_arrSelectedIndexes.size());
+    EXPECT_EQ(order[0], std::wstring(CFSUtil::GetVolumeFI((int)dlg.m_arrSelectedIndexes[0])->m_pszMountName));
+}
+
+TEST_F(StorageDialogs, ChooserSingleModeTakesTheSelectedRowAndRamIsTheRoot)
+{
+    CDlg_ChooseVolume dlg;
+    dlg.SetMode(eChooseVolume_Benchmark);
+    bool nextBefore = true;
+    g_on[IDD_CHOOSE_VOLUME] = [&](HWND h) {
+        When(h, [&] { return dlg.m_bFirstPaint && dlg.m_nTimer == 0; },
+             [&, h] {
+                 HWND list = GetDlgItem(h, IDC_CV_LIST);
+                 nextBefore = ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
+                 ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+                 PostClick(h, IDC_HDR_NEXT);
+             });
+    };
+    ASSERT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    EXPECT_FALSE(nextBefore);
+    CStringArray chosen;
+    ASSERT_TRUE(dlg.GetSelectedVolumes(chosen));
+    ASSERT_EQ(1, (int)chosen.GetSize());
+    EXPECT_EQ(L"\\", std::wstring((LPCWSTR)chosen[0]));
+    EXPECT_EQ((DWORD)-1, dlg.m_arrSelectedIndexes[0]);
+}
+
+// Header buttons in one row along the bottom, Cancel, Back, Next, inside the
+// dialog, in both screen shapes; pictures of the chooser are kept.
+TEST_F(StorageDialogs, ChooserAndScanDiskLayOutPortraitAndLandscape)
+{
+    struct Case {
+        int w, h;
+        const wchar_t* shot;
+    } const cases[] = {{240, 320, L"dialogs_choose_volume_240x320.png"}, {320, 240, L"dialogs_choose_volume_320x240.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        SetScreen(c.w, c.h);
+        CDlg_ScanDisk dlg;
+        dlg.SetVolume(L"Storage Card");
+        RECT client = {};
+        ce::agent::ControlState cancel, back, next, start, bar, list;
+        g_on[IDD_SCANDISK] = [&](HWND h) {
+            // The start timer enables the buttons only after its pump.
+            When(h,
+                 [&, h] {
+                     return dlg.m_bFirstPaint && dlg.m_nTimer == 0 && IsWindowEnabled(GetDlgItem(h, IDC_HDR_CANCEL));
+                 },
+                 [&, h] {
+                     GetClientRect(h, &client);
+                     cancel = ce::agent::ReadControl(h, IDC_HDR_CANCEL);
+                     back = ce::agent::ReadControl(h, IDC_HDR_BACK);
+                     next = ce::agent::ReadControl(h, IDC_HDR_NEXT);
+                     start = ce::agent::ReadControl(h, IDC_SD_START);
+                     bar = ce::agent::ReadControl(h, IDC_SD_PROGRESS);
+                     list = ce::agent::ReadControl(h, IDC_SD_EVENTS);
+                     PostClick(h, IDC_HDR_CANCEL);
+                 });
+        };
+        ASSERT_EQ(IDCANCEL, dlg.DoModal());
+        EXPECT_EQ(c.w, client.right);
+        for (const auto* s : {&cancel, &back, &next, &start, &bar, &list}) {
+            EXPECT_TRUE(s->visible);
+            EXPECT_GE(s->rect.left, 0);
+            EXPECT_LE(s->rect.right, client.right);
+            EXPECT_LE(s->rect.bottom, client.bottom);
+        }
+        EXPECT_EQ(cancel.rect.top, back.rect.top);
+        EXPECT_EQ(back.rect.top, next.rect.top);
+        EXPECT_LE(cancel.rect.right, back.rect.left);
+        EXPECT_LE(back.rect.right, next.rect.left);
+        EXPECT_LE(start.rect.bottom, next.rect.top);
+        EXPECT_LE(list.rect.bottom, bar.rect.top);
+        EXPECT_GT(client.bottom - next.rect.bottom, -1);
+        EXPECT_LT(client.bottom - next.rect.bottom, 12) << "the header row sits at the bottom edge";
+
+        CDlg_ChooseVolume chooser;
+        chooser.SetMode(eChooseVolume_Defragment);
+        g_on[IDD_CHOOSE_VOLUME] = [&](HWND h) {
+            When(h, [&] { return chooser.m_bFirstPaint && chooser.m_nTimer == 0; },
+                 [&, h] {
+                     EXPECT_TRUE(Shot(h, c.shot));
+                     PostClick(h, IDC_HDR_CANCEL);
+                 });
+        };
+        EXPECT_EQ(IDCANCEL, chooser.DoModal());
+    }
+}
+
+// ------------------------------------------------------------------ Scan Disk options
+
+TEST_F(StorageDialogs, ScanDiskOptionsFollowVerifyOnlyAndWriteTheBlockOnNext)
+{
+    struct Case {
+        const char* name;
+        bool untickVerifyOnly;
+        int end;
+    } const cases[] = {{"next", true, MODULE_END_NEXT}, {"cancel", true, IDCANCEL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Values the page does not show pass through unchanged.
+        CCfg::m_recScanDisk = {1, 0, 1, 0, 1, 1, 0};
+        CDlg_ScanDisk_Params dlg;
+        bool fixEnabledAtStart = true, discardEnabledAtStart = true, fixTicked = false;
+        bool fixEnabledAfter = false, discardEnabledAfter = false, backEnabled = true;
+        g_on[IDD_SCANDISK_PARAMS] = [&](HWND h) {
+            fixEnabledAtStart = ce::agent::ReadControl(h, IDC_SD_AUTO_FIX).enabled;
+            discardEnabledAtStart = ce::agent::ReadControl(h, IDC_SD_DISCARD_LOST).enabled;
+            fixTicked = ce::agent::ReadControl(h, IDC_SD_AUTO_FIX).check == BST_CHECKED;
+            backEnabled = ce::agent::ReadControl(h, IDC_HDR_BACK).enabled;
+            if (c.untickVerifyOnly)
+                ce::agent::SetCheck(h, IDC_SD_VERIFY_ONLY, BST_UNCHECKED);
+            fixEnabledAfter = ce::agent::ReadControl(h, IDC_SD_AUTO_FIX).enabled;
+            discardEnabledAfter = ce::agent::ReadControl(h, IDC_SD_DISCARD_LOST).enabled;
+            ce::agent::SetCheck(h, IDC_SD_VERBOSE_UI, BST_CHECKED);
+            PostClick(h, c.end == MODULE_END_NEXT ? IDC_HDR_NEXT : IDC_HDR_CANCEL);
+        };
+        ASSERT_EQ(c.end, dlg.DoModal());
+        EXPECT_FALSE(fixEnabledAtStart);
+        EXPECT_FALSE(discardEnabledAtStart);
+        EXPECT_TRUE(fixTicked) << "a greyed box keeps its tick";
+        EXPECT_TRUE(fixEnabledAfter);
+        EXPECT_TRUE(discardEnabledAfter);
+        EXPECT_FALSE(backEnabled);
+        const CFG_SCANDISK& r = CCfg::m_recScanDisk;
+        CFG_SCANDISK expected = c.end == MODULE_END_NEXT ? CFG_SCANDISK{0, 0, 1, 0, 1, 1, 1}
+                                                          : CFG_SCANDISK{1, 0, 1, 0, 1, 1, 0};
+        EXPECT_EQ(0, memcmp(&expected, &r, sizeof r))
+            << r.ScanDisk_VerifyOnly << r.ScanDisk_AFE << r.ScanDisk_AutoFix << r.ScanDisk_DiscardLostClusters
+            << r.ScanDisk_VerboseErrorReporting << r.ScanDisk_DumpLostInvalidClusters << r.ScanDisk_VerboseUI;
+    }
+}
+
+// ------------------------------------------------------------------ Scan Disk runs
+
+struct ScanResult {
+    INT_PTR end = 0;
+    std::vector<std::wstring> rows;
+    bool buttonsAtInit = true;
+    bool written = false;
+    LONG lostFound = -1;
+};
+
+// Opens the dialog for a volume, starts the check, answers Yes to the start
+// warning, waits until the dialog is ready again and leaves with Next.
+template <class Dlg>
+ScanResult RunScan(Dlg& dlg, const wchar_t* volume)
+{
+    ScanResult r;
+    dlg.SetVolume(volume);
+    g_on[IDD_SCANDISK] = [&](HWND h) {
+        r.buttonsAtInit = ce::agent::ReadControl(h, IDC_SD_START).enabled ||
+                          ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
+        When(h,
+             [&dlg, h] {
+                 return dlg.m_bFirstPaint && dlg.m_nTimer == 0 && IsWindowEnabled(GetDlgItem(h, IDC_SD_START));
+             },
+             [&, h] {
+                 PostClick(h, IDC_SD_START);
+                 When(h, [&dlg] { return !dlg.m_bRunning && dlg.m_lstEvents.GetItemCount() > 0; },
+                      [&, h] {
+                          r.rows = ListTexts(GetDlgItem(h, IDC_SD_EVENTS));
+                          PostClick(h, IDC_HDR_NEXT);
+                      });
+             });
+    };
+    g_on[kConfirmBox] = [](HWND h) { PostClick(h, kBoxYes); };
+    g_on[kNoticeBox] = [](HWND h) { PostClick(h, kBoxClose); };
+    r.end = dlg.DoModal();
+    r.written = dlg.IsVolumeModified() != FALSE;
+    r.lostFound = dlg.m_ScanDisk.GetCounter(SDC_LOST_FOUND);
+    return r;
+}
+
+TEST_F(StorageDialogs, ScanDiskVerifyOnlyReportsLostClustersAndWritesNothing)
+{
+    CCfg::m_recScanDisk = {1, 1, 1, 1, 0, 0, 0};
+    CDlg_ScanDisk dlg;
+    ScanResult r = RunScan(dlg, L"Lost Verify");
+    EXPECT_EQ(MODULE_END_NEXT, r.end);
+    EXPECT_FALSE(r.buttonsAtInit) << "nothing reacts before the first paint";
+    EXPECT_TRUE(Contains(r.rows, L"Checking volume \"Lost Verify\"...")) << Join(r.rows);
+    EXPECT_TRUE(Contains(r.rows, L"Number of lost clusters found: 3")) << Join(r.rows);
+    EXPECT_TRUE(Contains(r.rows, L"Finished.")) << Join(r.rows);
+    EXPECT_FALSE(Contains(r.rows, L"Lost clusters discarded: 3 of 3, failed: 0"));
+    EXPECT_EQ(3, r.lostFound);
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(ReadBytes(Pristine(L"lost_verify.img")), ReadBytes(Card(L"lost_verify.img")))
+        << "a verify-only check leaves the card byte for byte";
+}
+
+TEST_F(StorageDialogs, ScanDiskRepairsWithTheOptionsOfThePage)
+{
+    struct Case {
+        const wchar_t* volume;
+        DWORD discard;
+        const wchar_t* summary;
+    } const cases[] = {
+        {L"Lost Repair", 1, L"Lost clusters discarded: 3 of 3, failed: 0"},
+        {L"Lost Keep", 0, L"Lost chains recovered: 1 of 1, failed: 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.volume));
+        // Repair without asking; the dialog switches abort-on-first-error off.
+        CCfg::m_recScanDisk = {0, 1, 1, c.discard, 0, 0, 1};
+        CDlg_ScanDisk dlg;
+        ScanResult r = RunScan(dlg, c.volume);
+        EXPECT_EQ(MODULE_END_NEXT, r.end);
+        EXPECT_TRUE(Contains(r.rows, c.summary)) << Join(r.rows);
+        EXPECT_TRUE(Contains(r.rows, L"Finished.")) << Join(r.rows);
+        EXPECT_TRUE(r.written) << "the caller recommends a soft reset";
+        EXPECT_EQ(0, Count(kYesNoAllBox)) << "automatic fixing asks nothing";
+    }
+}
+
+// Stop taps the start button while the check runs: the user confirms, the
+// checker stops, and nothing is repaired.
+class CStopScanDlg : public CDlg_ScanDisk {
+public:
+    LONG OnEvent(DWORD dwCode, LPCWSTR t1, LPCWSTR t2, DWORD a, DWORD b, DWORD c, DWORD d) override
+    {
+        if (dwCode == 4 && !m_bTapped) {
+            m_bTapped = true;
+            m_bStartEnabledWhileRunning = m_btnStart.IsWindowEnabled() != FALSE;
+            m_bNextEnabledWhileRunning = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_HDR_NEXT)) != FALSE;
+            PostClick(m_hWnd, IDC_SD_START);
+        }
+        return CDlg_ScanDisk::OnEvent(dwCode, t1, t2, a, b, c, d);
+    }
+    bool m_bTapped = false;
+    bool m_bStartEnabledWhileRunning = false;
+    bool m_bNextEnabledWhileRunning = true;
+};
+
+TEST_F(StorageDialogs, ScanDiskStopEndsTheRunningCheckBeforeAnyRepair)
+{
+    CCfg::m_recScanDisk = {0, 0, 1, 1, 0, 0, 0};
+    CStopScanDlg dlg;
+    ScanResult r = RunScan(dlg, L"Lost Stop");
+    EXPECT_EQ(MODULE_END_NEXT, r.end);
+    EXPECT_TRUE(dlg.m_bStartEnabledWhileRunning) << "the start button turns into Stop";
+    EXPECT_FALSE(dlg.m_bNextEnabledWhileRunning) << "the dialog cannot end during a check";
+    EXPECT_TRUE(Contains(r.rows, L"Aborted by user...")) << Join(r.rows);
+    EXPECT_FALSE(Contains(r.rows, L"Lost clusters discarded: 3 of 3, failed: 0")) << Join(r.rows);
+    EXPECT_EQ(2, Count(kConfirmBox)) << "start warning and stop question";
+    EXPECT_EQ(1, Count(kNoticeBox)) << "the stop notice";
+    EXPECT_NE(0u, dlg.m_ScanDisk.GetResult() & SCANDISK_USER_ABORT);
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(ReadBytes(Pristine(L"lost_stop.img")), ReadBytes(Card(L"lost_stop.img")));
+}
+
+// ------------------------------------------------------------------ Defragment
+
+TEST_F(StorageDialogs, DefragmentUnattendedDefragmentsAndEndsByItself)
+{
+    CDlg_Defragment dlg;
+    dlg.SetVolume(L"Frag Card");
+    dlg.m_bUnattended = TRUE;
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(0u, g_seen.size() - Count(IDD_DEFRAGMENT)) << "an unattended run shows no box";
+    EXPECT_EQ(4u, dlg.m_statsBefore.m_dwFragmentedFiles);
+    EXPECT_EQ(0u, dlg.m_statsAfter.m_dwFragmentedFiles);
+    EXPECT_EQ(4u, dlg.m_statsAfter.m_dwFilesDefragmented);
+    EXPECT_EQ(0, (int)dlg.m_arrErrors.GetSize());
+}
+
+TEST_F(StorageDialogs, DefragmentUnattendedEndsWithCancelWhenItCannotGoOn)
+{
+    struct Case {
+        const wchar_t* volume;
+        const wchar_t* image;  // null: no raw device
+    } const cases[] = {{L"Cross Card", L"cross.img"}, {L"FileStore", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.volume));
+        g_seen.clear();
+        CDlg_Defragment dlg;
+        dlg.SetVolume(c.volume);
+        dlg.m_bUnattended = TRUE;
+        EXPECT_EQ(IDCANCEL, dlg.DoModal()) << "an unattended run never waits for a user";
+        EXPECT_EQ(0u, g_seen.size() - Count(IDD_DEFRAGMENT)) << "and shows no box";
+        EXPECT_EQ((DWORD)-1, dlg.m_statsAfter.m_dwFragmentedFiles);
+        EXPECT_EQ(-1.0f, dlg.m_statsAfter.m_fTotalFragmentation);
+        EXPECT_FALSE(dlg.m_bVolumeModified);
+        if (c.image) {
+            EXPECT_EQ(ReadBytes(Pristine(c.image)), ReadBytes(Card(c.image))) << "nothing was moved";
+        }
+    }
+}
+
+// A screen turn while the defragmentation runs: the map is rebuilt only when
+// the job has returned, and the statistics of the run stay whole.
+class CTurnDefragDlg : public CDlg_Defragment {
+public:
+    void Notify(LPCWSTR t1, LPCWSTR t2, DWORD a, DWORD b, DWORD code, DWORD c, DWORD d) override
+    {
+        if (code == 16 && !m_bTurned) {
+            m_bTurned = true;
+            m_nColumnsBefore = m_ctlMap.GetColumns();
+            EXPECT_TRUE(Shot(m_hWnd, L"dialogs_defragment_run_240x320.png"));
+            SetScreen(320, 240);
+            SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+            m_bPendingAfterTurn = m_bRelayoutPending != FALSE;
+            m_bStillDefragmenting = m_bDefragmenting != FALSE;
+        }
+        CDlg_Defragment::Notify(t1, t2, a, b, code, c, d);
+    }
+    bool m_bTurned = false, m_bPendingAfterTurn = false, m_bStillDefragmenting = false;
+    int m_nColumnsBefore = 0;
+};
+
+TEST_F(StorageDialogs, DefragmentRunsFromTheStartButtonAndDefersTheRelayoutOfATurn)
+{
+    CTurnDefragDlg dlg;
+    dlg.SetVolume(L"Frag Turn");
+    int columnsAfter = 0;
+    bool mapShownBeforeStart = false;
+    g_on[IDD_DEFRAGMENT] = [&](HWND h) {
+        When(h, [&dlg, h] { return dlg.m_bVolumeOpened && IsWindowEnabled(GetDlgItem(h, IDC_DEFRAG_START)); },
+             [&, h] {
+                 mapShownBeforeStart = dlg.m_statsBefore.m_dwFiles != (DWORD)-1;
+                 PostClick(h, IDC_DEFRAG_START);
+                 When(h, [&dlg] { return dlg.m_bTurned && !dlg.m_bDefragmenting && !dlg.m_bRelayoutPending &&
+                                         dlg.m_nTimer == 0 && IsWindowEnabled(dlg.m_btnStart.m_hWnd); },
+                      [&, h] {
+                          columnsAfter = dlg.m_ctlMap.GetColumns();
+                          EXPECT_TRUE(Shot(h, L"dialogs_defragment_320x240.png"));
+                          PostClick(h, IDC_HDR_NEXT);
+                      });
+             });
+    };
+    g_on[kConfirmBox] = [](HWND h) { PostClick(h, kBoxYes); };
+    g_on[kNoticeBox] = [](HWND h) { PostClick(h, kBoxClose); };
+    ASSERT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    EXPECT_TRUE(mapShownBeforeStart) << "the volume was measured when the dialog was shown";
+    EXPECT_EQ(1, Count(kConfirmBox)) << "the confirmation";
+    EXPECT_EQ(1, Count(kNoticeBox)) << "the finished notice";
+    ASSERT_TRUE(dlg.m_bTurned);
+    EXPECT_TRUE(dlg.m_bPendingAfterTurn) << "the relayout waits for the job";
+    EXPECT_TRUE(dlg.m_bStillDefragmenting) << "the turn did not end the job";
+    EXPECT_NE(dlg.m_nColumnsBefore, columnsAfter) << "the map was rebuilt for the new shape afterwards";
+    EXPECT_EQ(4u, dlg.m_statsBefore.m_dwFragmentedFiles) << "the rebuild keeps the run's before figures";
+    EXPECT_EQ(0u, dlg.m_statsAfter.m_dwFragmentedFiles);
+    EXPECT_EQ(4u, dlg.m_statsAfter.m_dwFilesDefragmented);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Checks the cards the storage dialog tests worked on, with tools we did not
+write: fsck.fat -n must call repaired and defragmented cards clean, mtools
+must read every file back unchanged, and a short FAT16 reader of its own
+counts the fragmented files. Cards that must not change are compared with
+their pristine copies byte for byte."""
+import os
+import re
+import struct
+import subprocess
+import sys
+
+cards = sys.argv[1]
+env = dict(os.environ, MTOOLS_SKIP_CHECK='1')
+failures = []
+
+
+def check(ok, what):
+    print(('ok   ' if ok else 'FAIL ') + what)
+    if not ok:
+        failures.append(what)
+
+
+def img(name):
+    return os.path.join(cards, name)
+
+
+def same(name):
+    with open(img(name), 'rb') as a, open(os.path.join(cards, 'pristine', name), 'rb') as b:
+        return a.read() == b.read()
+
+
+def fsck_clean(name):
+    r = subprocess.run(['fsck.fat', '-n', img(name)], capture_output=True, text=True)
+    return r.returncode == 0, r.stdout
+
+
+def read_file(name, member):
+    r = subprocess.run(['mtype', '-i', img(name), '::/' + member], capture_output=True, env=env)
+    return r.stdout if r.returncode == 0 else None
+
+
+def fragmented_files(name):
+    with open(img(name), 'rb') as f:
+        d = f.read()
+    bps, spc, rsv, nfats, root, _, _, spf = struct.unpack_from('<HBHBHHBH', d, 11)
+    fat = d[rsv * bps:(rsv + spf) * bps]
+    start = (rsv + nfats * spf) * bps
+    n = 0
+    for i in range(root):
+        e = d[start + i * 32:start + i * 32 + 32]
+        if e[0] in (0, 0xE5) or e[11] == 0x0F or e[11] & 0x08:
+            continue
+        c = struct.unpack_from('<H', e, 26)[0]
+        chain = []
+        while 2 <= c < 0xFFF8 and len(chain) < 70000:
+            chain.append(c)
+            c = struct.unpack_from('<H', fat, c * 2)[0]
+        if any(b != a + 1 for a, b in zip(chain, chain[1:])):
+            n += 1
+    return n
+
+
+check(same('lost_verify.img'), 'verify-only check left lost_verify.img byte-identical')
+check(same('lost_stop.img'), 'stopped check left lost_stop.img byte-identical')
+check(same('cross.img'), 'defragmentation refused cross.img and left it byte-identical')
+check(same('clean.img'), 'the chooser and layout runs left clean.img alone')
+
+for name in ('lost_repair.img', 'lost_keep.img'):
+    ok, out = fsck_clean(name)
+    check(ok, 'fsck.fat -n calls the repaired %s clean %s' % (name, '' if ok else out))
+    with open(os.path.join(cards, 'files', 'keep.txt'), 'rb') as f:
+        check(read_file(name, 'keep.txt') == f.read(), 'keep.txt reads back unchanged from ' + name)
+
+r = subprocess.run(['mdir', '-b', '-i', img('lost_keep.img'), '::/'], capture_output=True, text=True, env=env)
+check(any(re.fullmatch(r'::/FILE\d{4}\.CHK', n) for n in r.stdout.split()),
+      'the kept lost chain is a FILEnnnn.CHK file in the root: ' + r.stdout.strip())
+r = subprocess.run(['mdir', '-b', '-i', img('lost_repair.img'), '::/'], capture_output=True, text=True, env=env)
+check('CHK' not in r.stdout, 'discarded lost clusters leave no recovery file')
+
+for name in ('frag.img', 'frag_turn.img'):
+    ok, out = fsck_clean(name)
+    check(ok, 'fsck.fat -n calls the defragmented %s clean %s' % (name, '' if ok else out))
+    check(fragmented_files(name) == 0, 'no fragmented file left on ' + name)
+    for member in ['big%d.bin' % i for i in range(4)] + ['s%02d.bin' % i for i in range(1, 24, 2)]:
+        with open(os.path.join(cards, 'files', member), 'rb') as f:
+            check(read_file(name, member) == f.read(), '%s reads back unchanged from %s' % (member, name))
+
+sys.exit(1 if failures else 0)
