@@ -373,8 +373,10 @@ void CDlg_Defragment::RunJob()
 
     DWORD dwResult = m_ScanDisk.GetResult();
     BOOL bEnd = FALSE;
-    if (dwResult & 0x7) {
-        BOOL bStopped = (dwResult & 0x6) != 0;
+    if (dwResult & (SCANDISK_ERROR | SCANDISK_USER_ABORT | SCANDISK_SYSTEM_ABORT)) {
+        // The check stops itself at the first error (system abort): that is
+        // still a volume with errors, so only the user's stop goes unreported.
+        BOOL bStopped = (dwResult & SCANDISK_USER_ABORT) != 0;
         SetReady();
         if (bStopped)
             AppLogNotice(L"  Check of '%s' stopped, nothing defragmented", (LPCWSTR)m_strVolume);

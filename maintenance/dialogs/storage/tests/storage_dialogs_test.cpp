@@ -91,7 +91,8 @@ std::string g_baseProfile;
 void SetScreen(int w, int h)
 {
     WriteBytes(Env(L"CE_DEVICE_DIR") + L"profile.ini",
-               g_baseProfile + "\r\n[screen]\r\nWidth=" + std::to_string(w) + "\r\nHeight=" + std::to_string(h) + "\r\n");
+               g_baseProfile + "\r\n[screen]\r\nWidth=" + std::to_string(w) + "\r\nHeight=" + std::to_string(h) +
+                   "\r\n");
 }
 
 // Per-test reactions to the dialogs that appear, by template id.
@@ -167,6 +168,8 @@ bool Contains(const std::vector<std::wstring>& rows, const std::wstring& text)
     return std::find(rows.begin(), rows.end(), text) != rows.end();
 }
 
+int Count(UINT id) { return (int)std::count(g_seen.begin(), g_seen.end(), id); }
+
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
 std::string Join(const std::vector<std::wstring>& rows)
@@ -189,6 +192,7 @@ protected:
                                  L"\\Frag Card", L"\\Frag UI", L"\\Frag Turn", L"\\Cross Card", L"\\FileStore",
                                  L"\\Net Share"})
             CreateDirectoryW(m, nullptr);
+        DeleteFileW((dev + L"storage_dialogs_test.log").c_str());
         AppLogStart((dev + L"storage_dialogs_test.log").c_str());
 
         CCfg::LoadSettings();
@@ -227,7 +231,6 @@ protected:
         g_on.clear();
         SetScreen(240, 320);
     }
-    static int Count(UINT id) { return (int)std::count(g_seen.begin(), g_seen.end(), id); }
 };
 
 // ------------------------------------------------------------------ volume chooser
@@ -353,7 +356,8 @@ TEST_F(StorageDialogs, ChooserAndScanDiskLayOutPortraitAndLandscape)
     struct Case {
         int w, h;
         const wchar_t* shot;
-    } const cases[] = {{240, 320, L"dialogs_choose_volume_240x320.png"}, {320, 240, L"dialogs_choose_volume_320x240.png"}};
+    } const cases[] = {{240, 320, L"dialogs_choose_volume_240x320.png"},
+                       {320, 240, L"dialogs_choose_volume_320x240.png"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         SetScreen(c.w, c.h);
@@ -606,6 +610,82 @@ TEST_F(StorageDialogs, DefragmentUnattendedEndsWithCancelWhenItCannotGoOn)
             EXPECT_EQ(ReadBytes(Pristine(c.image)), ReadBytes(Card(c.image))) << "nothing was moved";
         }
     }
+}
+
+// Errors found by the check before a user's run: the error box, nothing
+// moved, and the dialog stays open until the user leaves it.
+TEST_F(StorageDialogs, DefragmentRefusesAVolumeWithErrorsAndStaysOpen)
+{
+    CDlg_Defragment dlg;
+    dlg.SetVolume(L"Cross Card");
+    bool stayedOpen = false;
+    HWND box = nullptr;
+    g_on[IDD_DEFRAGMENT] = [&](HWND h) {
+        When(h, [&dlg, h] { return dlg.m_bVolumeOpened && IsWindowEnabled(GetDlgItem(h, IDC_DEFRAG_START)); },
+             [&, h] {
+                 PostClick(h, IDC_DEFRAG_START);
+                 When(h, [&] { return box && !IsWindow(box); },
+                      [&, h] {
+                          stayedOpen = IsWindow(h) && IsWindowEnabled(GetDlgItem(h, IDC_HDR_NEXT));
+                          PostClick(h, IDC_HDR_NEXT);
+                      });
+             });
+    };
+    g_on[kConfirmBox] = [](HWND h) { PostClick(h, kBoxYes); };
+    g_on[kNoticeBox] = [&](HWND h) {
+        box = h;
+        PostClick(h, kBoxClose);
+    };
+    ASSERT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(1, Count(kNoticeBox)) << "the error box, and no finished notice";
+    EXPECT_NE(0u, dlg.m_ScanDisk.GetResult() & SCANDISK_ERROR);
+    EXPECT_EQ((DWORD)-1, dlg.m_statsAfter.m_dwFilesDefragmented);
+    EXPECT_FALSE(dlg.m_bVolumeModified);
+    EXPECT_EQ(ReadBytes(Pristine(L"cross.img")), ReadBytes(Card(L"cross.img")));
+}
+
+// Stop tapped while a file is being moved: one warning, the engine finishes
+// the chain it is on, the volume is measured again and the notice follows.
+class CStopDefragDlg : public CDlg_Defragment {
+public:
+    void Notify(LPCWSTR t1, LPCWSTR t2, DWORD a, DWORD b, DWORD code, DWORD c, DWORD d) override
+    {
+        if (code == 16 && !m_bTapped) {
+            m_bTapped = true;
+            m_bStopOffered = m_btnStart.IsWindowEnabled() != FALSE;
+            PostClick(m_hWnd, IDC_DEFRAG_START);
+        }
+        CDlg_Defragment::Notify(t1, t2, a, b, code, c, d);
+    }
+    bool m_bTapped = false, m_bStopOffered = false;
+};
+
+TEST_F(StorageDialogs, DefragmentStopEndsAfterTheCurrentChainAndStillMeasures)
+{
+    CStopDefragDlg dlg;
+    dlg.SetVolume(L"Frag UI");
+    g_on[IDD_DEFRAGMENT] = [&](HWND h) {
+        When(h, [&dlg, h] { return dlg.m_bVolumeOpened && IsWindowEnabled(GetDlgItem(h, IDC_DEFRAG_START)); },
+             [&, h] {
+                 PostClick(h, IDC_DEFRAG_START);
+                 When(h,
+                      [&dlg] {
+                          return dlg.m_bTapped && !dlg.m_bDefragmenting && IsWindowEnabled(dlg.m_btnNext.m_hWnd);
+                      },
+                      [h] { PostClick(h, IDC_HDR_NEXT); });
+             });
+    };
+    g_on[kConfirmBox] = [](HWND h) { PostClick(h, kBoxYes); };
+    g_on[kNoticeBox] = [](HWND h) { PostClick(h, kBoxClose); };
+    ASSERT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    ASSERT_TRUE(dlg.m_bTapped);
+    EXPECT_TRUE(dlg.m_bStopOffered) << "the start button stops the job";
+    EXPECT_EQ(2, Count(kNoticeBox)) << "the stop warning once, then the finished notice";
+    EXPECT_EQ(4u, dlg.m_statsBefore.m_dwFragmentedFiles);
+    EXPECT_NE((DWORD)-1, dlg.m_statsAfter.m_dwFiles) << "a stopped run still measures the volume";
+    EXPECT_LT(dlg.m_statsAfter.m_dwFilesDefragmented, 4u);
+    EXPECT_EQ(dlg.m_statsAfter.m_dwFragmentedFiles, 4u - dlg.m_statsAfter.m_dwFilesDefragmented);
 }
 
 // A screen turn while the defragmentation runs: the map is rebuilt only when

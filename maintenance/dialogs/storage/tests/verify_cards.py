@@ -78,10 +78,14 @@ check(any(re.fullmatch(r'::/FILE\d{4}\.CHK', n) for n in r.stdout.split()),
 r = subprocess.run(['mdir', '-b', '-i', img('lost_repair.img'), '::/'], capture_output=True, text=True, env=env)
 check('CHK' not in r.stdout, 'discarded lost clusters leave no recovery file')
 
-for name in ('frag.img', 'frag_turn.img'):
+for name in ('frag.img', 'frag_turn.img', 'frag_ui.img'):
     ok, out = fsck_clean(name)
     check(ok, 'fsck.fat -n calls the defragmented %s clean %s' % (name, '' if ok else out))
-    check(fragmented_files(name) == 0, 'no fragmented file left on ' + name)
+    # frag_ui.img was stopped after its first file.
+    if name != 'frag_ui.img':
+        check(fragmented_files(name) == 0, 'no fragmented file left on ' + name)
+    else:
+        check(fragmented_files(name) < 4, 'the stopped run defragmented the file it was on')
     for member in ['big%d.bin' % i for i in range(4)] + ['s%02d.bin' % i for i in range(1, 24, 2)]:
         with open(os.path.join(cards, 'files', member), 'rb') as f:
             check(read_file(name, member) == f.read(), '%s reads back unchanged from %s' % (member, name))
