@@ -7,6 +7,7 @@
 #include "afxctrl.h"
 #include "afxcoll.h"
 #include "DlgLayout.h"
+#include "FlatButton.h"
 #include "StorageDlgsRes.h"
 
 #include <vector>
@@ -34,7 +35,7 @@ public:
     BOOL GetSelectedVolumes(CStringArray& arrVolumes);
 
     CProgressCtrl m_barUsage;
-    CButton m_btnCancel, m_btnBack, m_btnNext;
+    CFlatButton m_btnCancel, m_btnBack, m_btnNext;
     CListCtrl m_lstVolumes;
     DlgLayout m_layout;
     DWORD m_dwMode;

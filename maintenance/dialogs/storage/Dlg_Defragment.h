@@ -9,6 +9,7 @@
 #include "afxctrl.h"
 #include "afxcoll.h"
 #include "DlgLayout.h"
+#include "FlatButton.h"
 #include "StorageDlgsRes.h"
 #include "FATDefrag.h"
 #include "FATGfx.h"
@@ -44,7 +45,7 @@ public:
     // Without it no safe-mode restart is offered.
     PFN_SAFEMODE_RESTART m_pfnSafeModeRestart;
 
-    CButton m_btnStart, m_btnNext, m_btnCancel, m_btnBack;
+    CFlatButton m_btnStart, m_btnNext, m_btnCancel, m_btnBack;
     CFATMapCtrl m_ctlMap;
     CProgressCtrl m_barExtended, m_barMain;
     CString m_strMainStatus, m_strExtStatus;

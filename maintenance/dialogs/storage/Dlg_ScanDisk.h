@@ -7,6 +7,7 @@
 #include "afxwin.h"
 #include "afxctrl.h"
 #include "DlgLayout.h"
+#include "FlatButton.h"
 #include "StorageDlgsRes.h"
 #include "FSNotify.h"
 #include "ScanDisk.h"
@@ -39,10 +40,10 @@ public:
     LONG OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwValue1,
                  DWORD dwValue2) override;
 
-    CButton m_btnStart;
+    CFlatButton m_btnStart;
     CProgressCtrl m_barProgress;
     CListCtrl m_lstEvents;
-    CButton m_btnCancel, m_btnNext, m_btnBack;
+    CFlatButton m_btnCancel, m_btnNext, m_btnBack;
     CString m_strStatus;
     DlgLayout m_layout;
     UINT_PTR m_nTimer;

@@ -6,6 +6,7 @@
 #include "afxctrl.h"
 #include "Cfg.h"
 #include "DlgLayout.h"
+#include "FlatButton.h"
 #include "StorageDlgsRes.h"
 
 class CDlg_ScanDisk_Params : public CDialog {
@@ -13,7 +14,7 @@ public:
     CDlg_ScanDisk_Params();
     ~CDlg_ScanDisk_Params() override;
 
-    CButton m_btnCancel, m_btnBack, m_btnNext;
+    CFlatButton m_btnCancel, m_btnBack, m_btnNext;
     DlgLayout m_layout;
     CButton m_chkDiscardLost, m_chkAutoFix;
     int m_bAutoFix;

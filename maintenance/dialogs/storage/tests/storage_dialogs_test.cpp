@@ -671,7 +671,8 @@ TEST_F(StorageDialogs, DefragmentStopEndsAfterTheCurrentChainAndStillMeasures)
                  PostClick(h, IDC_DEFRAG_START);
                  When(h,
                       [&dlg] {
-                          return dlg.m_bTapped && !dlg.m_bDefragmenting && IsWindowEnabled(dlg.m_btnNext.m_hWnd);
+                          return dlg.m_statsAfter.m_dwFiles != (DWORD)-1 && !dlg.m_bDefragmenting &&
+                                 IsWindowEnabled(dlg.m_btnNext.m_hWnd);
                       },
                       [h] { PostClick(h, IDC_HDR_NEXT); });
              });
@@ -720,8 +721,9 @@ TEST_F(StorageDialogs, DefragmentRunsFromTheStartButtonAndDefersTheRelayoutOfATu
              [&, h] {
                  mapShownBeforeStart = dlg.m_statsBefore.m_dwFiles != (DWORD)-1;
                  PostClick(h, IDC_DEFRAG_START);
-                 When(h, [&dlg] { return dlg.m_bTurned && !dlg.m_bDefragmenting && !dlg.m_bRelayoutPending &&
-                                         dlg.m_nTimer == 0 && IsWindowEnabled(dlg.m_btnStart.m_hWnd); },
+                 When(h, [&dlg] { return dlg.m_statsAfter.m_dwFiles != (DWORD)-1 && !dlg.m_bDefragmenting &&
+                                         !dlg.m_bRelayoutPending && dlg.m_nTimer == 0 &&
+                                         IsWindowEnabled(dlg.m_btnStart.m_hWnd); },
                       [&, h] {
                           columnsAfter = dlg.m_ctlMap.GetColumns();
                           EXPECT_TRUE(Shot(h, L"dialogs_defragment_320x240.png"));
