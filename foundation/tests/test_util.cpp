@@ -38,6 +38,22 @@ std::string ReadBytes(const std::wstring& path)
     return bytes;
 }
 
+std::wstring Env(const wchar_t* name)
+{
+    wchar_t buf[1024];
+    DWORD n = GetEnvironmentVariableW(name, buf, 1024);
+    return n && n < 1024 ? std::wstring(buf, n) : std::wstring();
+}
+
+std::wstring HostPath(const std::wstring& unixPath)
+{
+    std::wstring p = unixPath;
+    for (auto& ch : p)
+        if (ch == L'/')
+            ch = L'\\';
+    return L"Z:" + p;
+}
+
 bool FileExists(const std::wstring& path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -9,6 +9,7 @@
 #include "FSStats.h"
 #include "FSUtil.h"
 #include "RegHelper.h"
+#include "test_util.h"
 
 #include <map>
 #include <string>
@@ -16,36 +17,10 @@
 
 namespace {
 
-std::wstring Env(const wchar_t* name)
-{
-    wchar_t buf[1024];
-    DWORD n = GetEnvironmentVariableW(name, buf, 1024);
-    return n && n < 1024 ? std::wstring(buf, n) : std::wstring();
-}
+using testutil::Env;
+using testutil::ReadBytes;
 
-std::wstring Fixture()
-{
-    std::wstring f = Env(L"FSSTATS_FIXTURE");
-    for (auto& c : f)
-        if (c == L'/')
-            c = L'\\';
-    return L"Z:" + f;
-}
-
-std::string ReadAll(const std::wstring& path)
-{
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return std::string();
-    std::string text;
-    char buf[65536];
-    DWORD n = 0;
-    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n)
-        text.append(buf, n);
-    ::CloseHandle(h);
-    return text;
-}
+std::wstring Fixture() { return testutil::HostPath(Env(L"FSSTATS_FIXTURE")); }
 
 std::vector<std::string> Split(const std::string& text, char sep)
 {
@@ -64,7 +39,7 @@ std::vector<std::string> Split(const std::string& text, char sep)
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 std::wstring LogPath() { return Env(L"CE_DEVICE_DIR") + L"fsstats_test.log"; }
-std::string Log() { return ReadAll(LogPath()); }
+std::string Log() { return ReadBytes(LogPath()); }
 
 void WriteFile_(const std::wstring& path, size_t size)
 {
@@ -128,7 +103,7 @@ protected:
 TEST_F(FSStats, CardFoldersMatchTheImageDecodedIndependently)
 {
     std::vector<std::string> cases;
-    for (const std::string& l : Split(ReadAll(Fixture() + L"\\cases.txt"), '\n'))
+    for (const std::string& l : Split(ReadBytes(Fixture() + L"\\cases.txt"), '\n'))
         if (!l.empty())
             cases.push_back(l);
     ASSERT_EQ(cases.size(), 8u);
@@ -138,7 +113,7 @@ TEST_F(FSStats, CardFoldersMatchTheImageDecodedIndependently)
         std::wstring folder = L"\\" + Wide(f[0]) + Wide(f[1]);
         SCOPED_TRACE(f[0] + f[1]);
         std::map<std::string, std::string> e;
-        for (const std::string& kv : Split(ReadAll(Fixture() + L"\\" + Wide(f[2])), '\n')) {
+        for (const std::string& kv : Split(ReadBytes(Fixture() + L"\\" + Wide(f[2])), '\n')) {
             size_t sp = kv.find(' ');
             if (sp != std::string::npos)
                 e[kv.substr(0, sp)] = kv.substr(sp + 1);

@@ -11,6 +11,7 @@
 #include "FATHelper.h"
 #include "FSUtil.h"
 #include "RegHelper.h"
+#include "test_util.h"
 
 #include <algorithm>
 #include <map>
@@ -20,39 +21,13 @@
 
 namespace {
 
-std::wstring Env(const wchar_t* name)
-{
-    wchar_t buf[1024];
-    DWORD n = GetEnvironmentVariableW(name, buf, 1024);
-    return n && n < 1024 ? std::wstring(buf, n) : std::wstring();
-}
+using testutil::Env;
+using testutil::ReadBytes;
 
-std::wstring Fixture()
-{
-    std::wstring f = Env(L"DSKTOOLS_FIXTURE");
-    for (auto& c : f)
-        if (c == L'/')
-            c = L'\\';
-    return L"Z:" + f;
-}
-
-std::string ReadAll(const std::wstring& path)
-{
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return std::string();
-    std::string text;
-    char buf[65536];
-    DWORD n = 0;
-    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n)
-        text.append(buf, n);
-    ::CloseHandle(h);
-    return text;
-}
+std::wstring Fixture() { return testutil::HostPath(Env(L"DSKTOOLS_FIXTURE")); }
 
 std::wstring LogPath() { return Env(L"CE_DEVICE_DIR") + L"dsktools_test.log"; }
-std::string Log() { return ReadAll(LogPath()); }
+std::string Log() { return ReadBytes(LogPath()); }
 
 size_t CountOf(const std::string& text, const std::string& what)
 {
@@ -65,7 +40,7 @@ size_t CountOf(const std::string& text, const std::string& what)
 std::map<std::string, DWORD> Layout()
 {
     std::map<std::string, DWORD> out;
-    std::string text = ReadAll(Fixture() + L"\\layout.txt");
+    std::string text = ReadBytes(Fixture() + L"\\layout.txt");
     size_t p = 0;
     while (p < text.size()) {
         size_t e = text.find('\n', p);
@@ -82,7 +57,7 @@ bool SameAsOriginal(const char* card)
 {
     std::wstring base = Fixture() + L"\\cards\\";
     std::wstring name(card, card + strlen(card));
-    std::string now = ReadAll(base + name + L".img"), orig = ReadAll(base + name + L".orig");
+    std::string now = ReadBytes(base + name + L".img"), orig = ReadBytes(base + name + L".orig");
     return !orig.empty() && now == orig;
 }
 

@@ -5,7 +5,8 @@ add_test(NAME dsktools_cards COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/dskt
 set_tests_properties(dsktools_cards PROPERTIES FIXTURES_SETUP dsktools_cards)
 
 add_wine_test(dsktools_test DEVICE
-    SOURCES tests/dsktools_test.cpp tests/storage_test_strings.rc
+    SOURCES tests/dsktools_test.cpp tests/storage_test_strings.rc ${CMAKE_SOURCE_DIR}/foundation/tests/test_util.cpp
     LIBS storage_dsktools
     ENV DSKTOOLS_FIXTURE=${DSKTOOLS_FIXTURE})
 set_tests_properties(dsktools_test PROPERTIES FIXTURES_REQUIRED "wine;dsktools_cards")
+target_include_directories(dsktools_test PRIVATE ${CMAKE_SOURCE_DIR}/foundation/tests)
