@@ -18,6 +18,8 @@ DWORD g_dwTablesFilled = 0;
 
 CString Unit(DWORD n) { return LoadResString(n == 1 ? IDS_SD_UNIT_CLUSTER : IDS_SD_UNIT_CLUSTERS); }
 CString Kind(DWORD n) { return LoadResString(n == 1 ? IDS_SD_KIND_FOLDER : IDS_SD_KIND_FILE); }
+CString Entries(DWORD n) { return LoadResString(n == 1 ? IDS_SD_UNIT_ENTRY : IDS_SD_UNIT_ENTRIES); }
+LPCWSTR Dot(DWORD dwIndex) { return dwIndex ? L".." : L"."; }
 
 // Strings of the "one item handled" events: status singular, status plural,
 // verbose success row, verbose failure row; 0 for none.
@@ -36,6 +38,10 @@ const ItemTexts kItemTexts[] = {
     {37, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY, IDS_SD_ROW_CROSS_FIXED, IDS_SD_ROW_CROSS_FIX_FAILED},
     {43, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY, IDS_SD_ROW_CORRUPT_FIXED, IDS_SD_ROW_CORRUPT_FIX_FAILED},
     {47, 0, 0, IDS_SD_ROW_DEADLOCK_FIXED, IDS_SD_ROW_DEADLOCK_FIX_FAILED},
+    {SCANDISK_EVENT_DOT_ENTRY_FIXED, IDS_SD_ENTRY_DONE_ONE, IDS_SD_ENTRY_DONE_MANY, IDS_SD_ROW_DOT_FIXED,
+     IDS_SD_ROW_DOT_FIX_FAILED},
+    {SCANDISK_EVENT_ORPHANED_LFN_FIXED, IDS_SD_ENTRY_DONE_ONE, IDS_SD_ENTRY_DONE_MANY, IDS_SD_ROW_LFN_DELETED,
+     IDS_SD_ROW_LFN_DELETE_FAILED},
 };
 
 // Phase summaries: "... %d of %d, failed: %d".
@@ -58,6 +64,9 @@ const Question kQuestions[] = {
     {34, IDS_SD_Q3, IDS_SD_Q3_TITLE, IDS_SD_Q3_SUBTITLE}, {35, IDS_SD_Q4, IDS_SD_Q4_TITLE, IDS_SD_Q4_SUBTITLE},
     {38, IDS_SD_Q5, IDS_SD_Q5_TITLE, IDS_SD_Q5_SUBTITLE}, {39, IDS_SD_Q6, IDS_SD_Q6_TITLE, IDS_SD_Q6_SUBTITLE},
     {42, IDS_SD_Q7, IDS_SD_Q7_TITLE, IDS_SD_Q7_SUBTITLE}, {46, IDS_SD_Q8, IDS_SD_Q8_TITLE, IDS_SD_Q8_SUBTITLE},
+    {SCANDISK_EVENT_FIX_FATS, IDS_SD_Q9, IDS_SD_Q9_TITLE, IDS_SD_Q9_SUBTITLE},
+    {SCANDISK_EVENT_FIX_DOT_ENTRY, IDS_SD_Q10, IDS_SD_Q10_TITLE, IDS_SD_Q10_SUBTITLE},
+    {SCANDISK_EVENT_FIX_ORPHANED_LFN, IDS_SD_Q11, IDS_SD_Q11_TITLE, IDS_SD_Q11_SUBTITLE},
 };
 
 }  // namespace
@@ -440,7 +449,7 @@ void CDlg_ScanDisk::Notify(LPCWSTR, LPCWSTR, DWORD dwPos, DWORD dwTotal, DWORD d
     m_bInCallback = FALSE;
 }
 
-LONG CDlg_ScanDisk::AskQuestion(DWORD dwCode, LPCWSTR pszText1, DWORD dwValue1, DWORD dwValue2)
+LONG CDlg_ScanDisk::AskQuestion(DWORD dwCode, LPCWSTR pszText1, DWORD dwTotal, DWORD dwValue1, DWORD dwValue2)
 {
     for (const Question& q : kQuestions) {
         if (q.dwCode != dwCode)
@@ -458,6 +467,15 @@ LONG CDlg_ScanDisk::AskQuestion(DWORD dwCode, LPCWSTR pszText1, DWORD dwValue1, 
         case 35:
             strText = LoadResString(q.nText, pszName, dwValue2, (LPCWSTR)Unit(dwValue2));
             break;
+        case SCANDISK_EVENT_FIX_FATS:
+            strText = LoadResString(q.nText, dwTotal);
+            break;
+        case SCANDISK_EVENT_FIX_DOT_ENTRY:
+            strText = LoadResString(q.nText, Dot(dwValue1), pszName, dwValue2);
+            break;
+        case SCANDISK_EVENT_FIX_ORPHANED_LFN:
+            strText = LoadResString(q.nText, dwValue1, (LPCWSTR)Entries(dwValue1), pszName);
+            break;
         default:
             strText = LoadResString(q.nText, (LPCWSTR)Kind(dwValue2), pszName, dwValue1, (LPCWSTR)Unit(dwValue1));
             break;
@@ -469,7 +487,7 @@ LONG CDlg_ScanDisk::AskQuestion(DWORD dwCode, LPCWSTR pszText1, DWORD dwValue1, 
     return IDNO;
 }
 
-void CDlg_ScanDisk::OnItemHandled(DWORD dwCode, LPCWSTR pszText1, DWORD dwPos, DWORD dwTotal, DWORD dwValue1,
+void CDlg_ScanDisk::OnItemHandled(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwValue1,
                                   DWORD dwValue2)
 {
     for (const ItemTexts& t : kItemTexts) {
@@ -487,6 +505,10 @@ void CDlg_ScanDisk::OnItemHandled(DWORD dwCode, LPCWSTR pszText1, DWORD dwPos, D
         int nKind = dwValue2 ? eScanRow_Success : eScanRow_Error;
         if (dwCode == 24 || dwCode == 28)
             AddEventRow(nKind, LoadResString(nRow, dwValue1));
+        else if (dwCode == SCANDISK_EVENT_DOT_ENTRY_FIXED)
+            AddEventRow(nKind, LoadResString(nRow, pszText2 ? pszText2 : L"", pszText1 ? pszText1 : L""));
+        else if (dwCode == SCANDISK_EVENT_ORPHANED_LFN_FIXED)
+            AddEventRow(nKind, LoadResString(nRow, dwValue1, (LPCWSTR)Entries(dwValue1), pszText1 ? pszText1 : L""));
         else
             AddEventRow(nKind, LoadResString(nRow, pszText1 ? pszText1 : L"", dwValue1, (LPCWSTR)Unit(dwValue1)));
         return;
@@ -588,6 +610,24 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
         CompleteProgress();
         SetStatusText(LoadResString(IDS_DONE));
         break;
+    case SCANDISK_EVENT_BAD_DOT_ENTRY:
+        if (m_ScanDisk.m_bVerboseUI)
+            AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_BAD_DOT, pszText2 ? pszText2 : L"",
+                                                        pszText1 ? pszText1 : L"", dwPos, dwTotal));
+        break;
+    case SCANDISK_EVENT_ORPHANED_LFN:
+        if (m_ScanDisk.m_bVerboseUI)
+            AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_ORPHANED_LFN, pszText1 ? pszText1 : L"", dwPos));
+        break;
+    case SCANDISK_EVENT_FATS_FIXED:
+        // The checker walks the volume only when the copies were made equal.
+        if (dwValue2)
+            AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_FATS_FIXED, dwValue1));
+        else
+            AddEventRow(eScanRow_Error, LoadResString(IDS_SD_ROW_FATS_FIX_FAILED));
+        CompleteProgress();
+        SetStatusText(LoadResString(IDS_DONE));
+        break;
     case 17:
         AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_SEARCH_LOST));
         RestartProgress(L"");
@@ -678,7 +718,9 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
     case 37:
     case 43:
     case 47:
-        OnItemHandled(dwCode, pszText1, dwPos, dwTotal, dwValue1, dwValue2);
+    case SCANDISK_EVENT_DOT_ENTRY_FIXED:
+    case SCANDISK_EVENT_ORPHANED_LFN_FIXED:
+        OnItemHandled(dwCode, pszText1, pszText2, dwPos, dwTotal, dwValue1, dwValue2);
         break;
     case 26:
     case 30:
@@ -696,7 +738,10 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
     case 39:
     case 42:
     case 46:
-        lAnswer = AskQuestion(dwCode, pszText1, dwValue1, dwValue2);
+    case SCANDISK_EVENT_FIX_FATS:
+    case SCANDISK_EVENT_FIX_DOT_ENTRY:
+    case SCANDISK_EVENT_FIX_ORPHANED_LFN:
+        lAnswer = AskQuestion(dwCode, pszText1, dwTotal, dwValue1, dwValue2);
         break;
     default:
         break;

@@ -32,7 +32,7 @@ namespace {
 // Message dialogs of the shell: notice (853), yes/no with "don't show" (1011),
 // five buttons (1013), and their buttons.
 const UINT kNoticeBox = 853, kConfirmBox = 1011, kYesNoAllBox = 1013;
-const int kBoxClose = 1045, kBoxYes = 1046, kBoxNo = 1049;
+const int kBoxClose = 1045, kBoxYes = 1046, kBoxNo = 1049, kBoxText = 1047, kBoxYesToAll = 1051;
 
 std::wstring Env(const wchar_t* name)
 {
@@ -190,7 +190,7 @@ protected:
         SetScreen(240, 320);
         for (const wchar_t* m : {L"\\Storage Card", L"\\Lost Verify", L"\\Lost Repair", L"\\Lost Keep", L"\\Lost Stop",
                                  L"\\Frag Card", L"\\Frag UI", L"\\Frag Turn", L"\\Cross Card", L"\\FileStore",
-                                 L"\\Net Share"})
+                                 L"\\Net Share", L"\\Dots Verify", L"\\Dots Ask", L"\\Dots Auto"})
             CreateDirectoryW(m, nullptr);
         DeleteFileW((dev + L"storage_dialogs_test.log").c_str());
         AppLogStart((dev + L"storage_dialogs_test.log").c_str());
@@ -238,7 +238,8 @@ protected:
 TEST_F(StorageDialogs, ChooserOffersTheVolumesOfEachMode)
 {
     const std::vector<std::wstring> raw = {L"Storage Card", L"Lost Verify", L"Lost Repair", L"Lost Keep", L"Lost Stop",
-                                           L"Frag Card", L"Frag UI", L"Frag Turn", L"Cross Card"};
+                                           L"Frag Card", L"Frag UI", L"Frag Turn", L"Cross Card",
+                                           L"Dots Verify", L"Dots Ask", L"Dots Auto"};
     struct Case {
         DWORD mode;
         bool fileStore, network, ram, checkBoxes;
@@ -572,6 +573,77 @@ TEST_F(StorageDialogs, ScanDiskStopEndsTheRunningCheckBeforeAnyRepair)
     EXPECT_NE(0u, dlg.m_ScanDisk.GetResult() & SCANDISK_USER_ABORT);
     EXPECT_FALSE(r.written);
     EXPECT_EQ(ReadBytes(Pristine(L"lost_stop.img")), ReadBytes(Card(L"lost_stop.img")));
+}
+
+// Rows holding every fragment given.
+int RowsWith(const std::vector<std::wstring>& rows, std::initializer_list<const wchar_t*> fragments)
+{
+    return (int)std::count_if(rows.begin(), rows.end(), [&](const std::wstring& row) {
+        for (const wchar_t* f : fragments)
+            if (row.find(f) == std::wstring::npos)
+                return false;
+        return true;
+    });
+}
+
+// The card has SUB's "." and SUB\DEEP's ".." pointing elsewhere and an
+// orphaned two-part long name in the root.
+TEST_F(StorageDialogs, ScanDiskVerifyOnlyReportsWrongDotEntriesAndOrphanedLongNames)
+{
+    CCfg::m_recScanDisk = {1, 0, 0, 1, 0, 0, 1};
+    CDlg_ScanDisk dlg;
+    ScanResult r = RunScan(dlg, L"Dots Verify");
+    EXPECT_EQ(MODULE_END_NEXT, r.end);
+    EXPECT_EQ(1, RowsWith(r.rows, {L"Wrong '.' entry in folder", L"SUB'"})) << Join(r.rows);
+    EXPECT_EQ(1, RowsWith(r.rows, {L"Wrong '..' entry in folder", L"DEEP'", L"instead of"})) << Join(r.rows);
+    EXPECT_EQ(1, RowsWith(r.rows, {L"Orphaned long-name entries in folder '\\': 2"})) << Join(r.rows);
+    EXPECT_EQ(0, RowsWith(r.rows, {L"Fixed"})) << Join(r.rows);
+    EXPECT_EQ(0, Count(kYesNoAllBox)) << "a verify-only check asks no repair question";
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(ReadBytes(Pristine(L"dots_verify.img")), ReadBytes(Card(L"dots_verify.img")));
+}
+
+// The same damage plus FAT copies that differ, repaired: once answering each
+// kind's first question with "Yes to all", once with automatic fixing. The
+// cards are checked by fsck.fat afterwards.
+TEST_F(StorageDialogs, ScanDiskRepairsFatCopiesDotEntriesAndOrphanedLongNames)
+{
+    struct Case {
+        const wchar_t* volume;
+        DWORD autoFix;
+        int questions;  // FAT copies, dot entries (two, one box), long name
+    } const cases[] = {
+        {L"Dots Ask", 0, 3},
+        {L"Dots Auto", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.volume));
+        g_seen.clear();
+        CCfg::m_recScanDisk = {0, 0, c.autoFix, 1, 0, 0, 1};
+        std::vector<std::wstring> asked;
+        CDlg_ScanDisk dlg;
+        g_on[kYesNoAllBox] = [&](HWND h) {
+            asked.push_back(ce::agent::ReadControl(h, kBoxText).text);
+            PostClick(h, kBoxYesToAll);
+        };
+        ScanResult r = RunScan(dlg, c.volume);
+        EXPECT_EQ(MODULE_END_NEXT, r.end);
+        EXPECT_EQ(c.questions, Count(kYesNoAllBox));
+        if (c.questions) {
+            EXPECT_EQ(1, RowsWith(asked, {L"copies of the FAT differ"})) << Join(asked);
+            EXPECT_EQ(1, RowsWith(asked, {L"entry of folder", L"to cluster"})) << Join(asked);
+            EXPECT_EQ(1, RowsWith(asked, {L"Delete 2 orphaned long-name entries in folder '\\'"})) << Join(asked);
+        }
+        EXPECT_EQ(1, RowsWith(r.rows, {L"FAT copies repaired, sectors rewritten: 1"})) << Join(r.rows);
+        EXPECT_EQ(1, RowsWith(r.rows, {L"Fixed the '.' entry of folder", L"SUB'"})) << Join(r.rows);
+        EXPECT_EQ(1, RowsWith(r.rows, {L"Fixed the '..' entry of folder", L"DEEP'"})) << Join(r.rows);
+        EXPECT_EQ(1, RowsWith(r.rows, {L"Deleted 2 orphaned long-name entries in folder '\\'."})) << Join(r.rows);
+        EXPECT_EQ(0, RowsWith(r.rows, {L"Failed"})) << Join(r.rows);
+        EXPECT_TRUE(Contains(r.rows, L"Finished.")) << Join(r.rows);
+        EXPECT_TRUE(r.written);
+        EXPECT_EQ(2, dlg.m_ScanDisk.GetCounter(SDC_DOT_ENTRIES_FIXED));
+        EXPECT_EQ(1, dlg.m_ScanDisk.GetCounter(SDC_LFN_RUNS_DELETED));
+    }
 }
 
 // ------------------------------------------------------------------ Defragment

@@ -65,12 +65,20 @@ check(same('lost_verify.img'), 'verify-only check left lost_verify.img byte-iden
 check(same('lost_stop.img'), 'stopped check left lost_stop.img byte-identical')
 check(same('cross.img'), 'defragmentation refused cross.img and left it byte-identical')
 check(same('clean.img'), 'the chooser and layout runs left clean.img alone')
+check(same('dots_verify.img'), 'verify-only check left dots_verify.img byte-identical')
 
 for name in ('lost_repair.img', 'lost_keep.img'):
     ok, out = fsck_clean(name)
     check(ok, 'fsck.fat -n calls the repaired %s clean %s' % (name, '' if ok else out))
     with open(os.path.join(cards, 'files', 'keep.txt'), 'rb') as f:
         check(read_file(name, 'keep.txt') == f.read(), 'keep.txt reads back unchanged from ' + name)
+
+for name in ('dots_ask.img', 'dots_auto.img'):
+    ok, out = fsck_clean(name)
+    check(ok, 'fsck.fat -n calls the repaired %s clean %s' % (name, '' if ok else out))
+    for member, src in (('keep.txt', 'keep.txt'), ('sub/deep/inner.bin', 'inner.bin')):
+        with open(os.path.join(cards, 'files', src), 'rb') as f:
+            check(read_file(name, member) == f.read(), '%s reads back unchanged from %s' % (member, name))
 
 r = subprocess.run(['mdir', '-b', '-i', img('lost_keep.img'), '::/'], capture_output=True, text=True, env=env)
 check(any(re.fullmatch(r'::/FILE\d{4}\.CHK', n) for n in r.stdout.split()),
