@@ -162,17 +162,14 @@ BOOL CDlg_ChooseVolume::OnInitDialog()
     m_barUsage.SetWindowText(LoadResString(IDS_CV_CHOOSE_HINT));
     m_barUsage.SetPos(0);
 
-    int nIcon = IsHiResScreen() ? 32 : 16;
-    m_imlVolumes.Create(nIcon, nIcon, ILC_COLOR32 | ILC_MASK, 4, 0);
-    static const UINT kIcons[4][2] = {{847, 1021}, {848, 849}, {852, 850}, {1050, 1051}};
-    for (const auto& pair : kIcons) {
-        UINT nID = IsHiResScreen() ? pair[1] : pair[0];
-        HICON h = (HICON)LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nID), IMAGE_ICON, nIcon, nIcon, 0);
-        if (!h)
-            h = LoadIconW(NULL, IDI_APPLICATION);
-        m_imlVolumes.Add(h);
-    }
-    m_lstVolumes.SetImageList(&m_imlVolumes, LVSIL_SMALL);
+    m_lstVolumes.SetContextMenus(IDR_CV_ITEM_MENU, IDR_CV_EMPTY_MENU);
+    m_lstVolumes.SetNotifyWnd(this);
+    // Raw device, file store or other, network drive, RAM.
+    static const ModuleDlg::ListIcon kIcons[4] = {
+        {847, 1021, IDI_APPLICATION}, {848, 849, IDI_APPLICATION}, {852, 850, IDI_APPLICATION},
+        {1050, 1051, IDI_APPLICATION}};
+    ModuleDlg::AddListIcons(m_lstVolumes, kIcons, 4);
+    m_lstVolumes.SetRowColors(TRUE);
 
     m_btnBack.EnableWindow(FALSE);
     m_btnNext.EnableWindow(FALSE);
@@ -258,6 +255,7 @@ void CDlg_ChooseVolume::FillList()
     int nColumns = pHeader ? pHeader->GetItemCount() : 0;
     for (int i = 0; i < nColumns; ++i)
         m_lstVolumes.DeleteColumn(0);
+    m_lstVolumes.SetRedraw(FALSE);
     m_lstVolumes.InsertColumn(0, LoadResString(IDS_COL_NAME), LVCFMT_LEFT, 1);
     m_lstVolumes.InsertColumn(1, LoadResString(IDS_COL_TYPE), LVCFMT_LEFT, 1);
     m_lstVolumes.InsertColumn(2, LoadResString(IDS_COL_SIZE), LVCFMT_RIGHT, 1);
@@ -271,18 +269,14 @@ void CDlg_ChooseVolume::FillList()
     m_lstVolumes.SetExtendedStyle(dwExStyle);
     m_bMultipleChoice = f.bSeveral;
 
-    int nRow = 0;
     if (f.bRamFirst) {
         STORE_INFORMATION si = {};
         GetStoreInformation(&si);
         double dUsed = si.dwStoreSize ? (double)(si.dwStoreSize - si.dwFreeSize) * 100.0 / si.dwStoreSize : 0.0;
         CString strUsed;
         strUsed.Format(L"%.2f%%", dUsed);
-        int n = m_lstVolumes.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, nRow++, LoadResString(IDS_RAM), 0, 0, 3,
-                                        (LPARAM)kNoVolume);
-        m_lstVolumes.SetItemText(n, 1, LoadResString(IDS_RAM));
-        m_lstVolumes.SetItemText(n, 2, FormatByteSize(si.dwStoreSize, FALSE, TRUE, FALSE));
-        m_lstVolumes.SetItemText(n, 3, strUsed);
+        AddRow(3, LoadResString(IDS_RAM), LoadResString(IDS_RAM), FormatByteSize(si.dwStoreSize, FALSE, TRUE, FALSE),
+               strUsed, kNoVolume);
     }
     for (int i = 0; i < CFSUtil::GetVolumeCount(); ++i) {
         FATINFO* fi = CFSUtil::GetVolumeFI(i);
@@ -304,15 +298,26 @@ void CDlg_ChooseVolume::FillList()
                 nImage = 1;
             }
         }
-        int n = m_lstVolumes.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, nRow++,
-                                        fi->m_pszMountName ? fi->m_pszMountName : L"", 0, 0, nImage, (LPARAM)i);
-        m_lstVolumes.SetItemText(n, 1, fi->m_pszFATType ? fi->m_pszFATType : L"");
-        m_lstVolumes.SetItemText(n, 2, fi->m_pszTotalSize ? fi->m_pszTotalSize : L"");
-        m_lstVolumes.SetItemText(n, 3, fi->m_pszUsedShare ? fi->m_pszUsedShare : L"");
+        AddRow(nImage, fi->m_pszMountName ? fi->m_pszMountName : L"", fi->m_pszFATType ? fi->m_pszFATType : L"",
+               fi->m_pszTotalSize ? fi->m_pszTotalSize : L"", fi->m_pszUsedShare ? fi->m_pszUsedShare : L"", (DWORD)i);
     }
-    for (int c = 0; c < 4; ++c)
-        m_lstVolumes.SetColumnWidth(c, LVSCW_AUTOSIZE_USEHEADER);
+    m_lstVolumes.SetRedraw(TRUE);
+    m_lstVolumes.AutoSizeColumns();
     m_bValidChoice = FALSE;
+}
+
+// Appends a row whose record keeps the index in the mounted-volume list.
+int CDlg_ChooseVolume::AddRow(int nImage, LPCWSTR pszName, LPCWSTR pszType, LPCWSTR pszSize, LPCWSTR pszUsed,
+                              DWORD dwData)
+{
+    int n = m_lstVolumes.InsertItem(m_lstVolumes.GetItemCount(), pszName, nImage);
+    if (n < 0)
+        return n;
+    m_lstVolumes.SetItemText(n, 1, pszType);
+    m_lstVolumes.SetItemText(n, 2, pszSize);
+    m_lstVolumes.SetItemText(n, 3, pszUsed);
+    m_lstVolumes.SetItemData(n, dwData);
+    return n;
 }
 
 void CDlg_ChooseVolume::UpdateNext()

@@ -8,6 +8,7 @@
 #include "afxcoll.h"
 #include "DlgLayout.h"
 #include "FlatButton.h"
+#include "ListCtrlEx.h"
 #include "StorageDlgsRes.h"
 
 #include <vector>
@@ -36,7 +37,7 @@ public:
 
     CProgressCtrl m_barUsage;
     CFlatButton m_btnCancel, m_btnBack, m_btnNext;
-    CListCtrl m_lstVolumes;
+    CListCtrlEx m_lstVolumes;
     DlgLayout m_layout;
     DWORD m_dwMode;
     BOOL m_bMultipleChoice;
@@ -62,6 +63,7 @@ protected:
     afx_msg void OnListSetFocus(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListRClick(NMHDR* pNMHDR, LRESULT* pResult);
+    int AddRow(int nImage, LPCWSTR pszName, LPCWSTR pszType, LPCWSTR pszSize, LPCWSTR pszUsed, DWORD dwData);
     DECLARE_MESSAGE_MAP()
 
     void RefreshList(BOOL bReread);
@@ -69,6 +71,4 @@ protected:
     void UpdateNext();
     void ShowUsage(int nItem);
     void GetModeTexts(CString& strTitle, CString& strSubtitle, UINT& nIconLo, UINT& nIconHi) const;
-
-    CImageList m_imlVolumes;
 };

@@ -162,19 +162,16 @@ BOOL CDlg_ScanDisk::OnInitDialog()
     SetWindowText(LoadResString(IDS_SD_TITLE));
 
     m_lstEvents.InsertColumn(0, LoadResString(IDS_SD_COL_EVENT), LVCFMT_LEFT, IsHiResScreen() ? 400 : 200);
-    int nIcon = IsHiResScreen() ? 32 : 16;
-    m_imlEvents.Create(nIcon, nIcon, ILC_COLOR32 | ILC_MASK, 4, 0);
-    static const UINT kIcons[4][2] = {{906, 907}, {910, 909}, {917, 918}, {1036, 1037}};
-    static const LPCWSTR kStock[4] = {IDI_INFORMATION, IDI_APPLICATION, IDI_ERROR, IDI_WARNING};
-    for (int i = 0; i < 4; ++i) {
-        UINT nID = IsHiResScreen() ? kIcons[i][0] : kIcons[i][1];
-        HICON h = (HICON)LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nID), IMAGE_ICON, nIcon, nIcon, 0);
-        if (!h)
-            h = LoadIconW(NULL, kStock[i]);
-        m_imlEvents.Add(h);
-    }
-    m_lstEvents.SetImageList(&m_imlEvents, LVSIL_SMALL);
+    // Information, success, error, warning: a row's image tells its kind.
+    static const ModuleDlg::ListIcon kIcons[4] = {{907, 906, IDI_INFORMATION}, {909, 910, IDI_APPLICATION},
+                                                  {918, 917, IDI_ERROR}, {1037, 1036, IDI_WARNING}};
+    ModuleDlg::AddListIcons(m_lstEvents, kIcons, 4);
     m_lstEvents.SetExtendedStyle(m_lstEvents.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    m_lstEvents.SetRowColors(TRUE);
+    m_lstEvents.SetAutoSizeColumns(FALSE);
+    m_lstEvents.EnableColumnSort(FALSE);
+    m_lstEvents.SetContextMenus(0, 0);
+    m_lstEvents.SetNotifyWnd(this);
 
     m_btnCancel.SetFocus();
     SetReady();

@@ -8,6 +8,7 @@
 #include "afxctrl.h"
 #include "DlgLayout.h"
 #include "FlatButton.h"
+#include "ListCtrlEx.h"
 #include "StorageDlgsRes.h"
 #include "FSNotify.h"
 #include "ScanDisk.h"
@@ -42,7 +43,7 @@ public:
 
     CFlatButton m_btnStart;
     CProgressCtrl m_barProgress;
-    CListCtrl m_lstEvents;
+    CListCtrlEx m_lstEvents;
     CFlatButton m_btnCancel, m_btnNext, m_btnBack;
     CString m_strStatus;
     DlgLayout m_layout;
@@ -85,6 +86,4 @@ protected:
     void OnItemHandled(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwValue1, DWORD dwValue2);
     void OnPhaseSummary(DWORD dwCode, DWORD dwTotal, DWORD dwValue1, DWORD dwValue2);
     void Repaint();
-
-    CImageList m_imlEvents;
 };

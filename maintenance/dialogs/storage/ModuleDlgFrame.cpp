@@ -2,6 +2,7 @@
 
 #include "AppHelpers.h"
 #include "DlgLayout.h"
+#include "ListCtrlEx.h"
 #include "ScreenMetrics.h"
 
 namespace ModuleDlg {
@@ -31,6 +32,17 @@ void Repaint(CWnd* pDlg)
     ::InvalidateRect(pDlg->m_hWnd, NULL, TRUE);
     ::UpdateWindow(pDlg->m_hWnd);
     PumpMessages();
+}
+
+void AddListIcons(CListCtrlEx& list, const ListIcon* pIcons, int nCount)
+{
+    BOOL bHiRes = IsHiResScreen();
+    list.CreateImageLists(bHiRes, FALSE);
+    for (int i = 0; i < nCount; ++i) {
+        if (list.AddSmallIcon(bHiRes ? pIcons[i].nIconHi : pIcons[i].nIconLo) < 0)
+            list.AddIcon(LoadIconW(NULL, pIcons[i].pszStock));
+    }
+    list.AttachImageLists();
 }
 
 }  // namespace ModuleDlg

@@ -7,6 +7,7 @@
 #include "StorageDlgsRes.h"
 
 class DlgLayout;
+class CListCtrlEx;
 
 // End codes of a module page; IDCANCEL ends the module.
 #define MODULE_END_NEXT 10835
@@ -29,5 +30,15 @@ void EnableHeaderButtons(CWnd* pDlg, BOOL bEnable);
 void PaintTitle(CWnd* pDlg, const DlgLayout& layout, LPCWSTR pszTitle, LPCWSTR pszSubtitle, BOOL bSkipBand);
 // The repaint after a job or a message box: erase, update, pump.
 void Repaint(CWnd* pDlg);
+
+// Creates the list's small image list (32 pixels on high-resolution screens)
+// with one icon per row kind, in order: the first id of a pair on other
+// screens, the second on high-resolution ones. A missing icon is replaced by
+// the stock one of its kind, so that image n stays kind n.
+struct ListIcon {
+    UINT nIconLo, nIconHi;
+    LPCWSTR pszStock;
+};
+void AddListIcons(CListCtrlEx& list, const ListIcon* pIcons, int nCount);
 
 }  // namespace ModuleDlg

@@ -255,6 +255,8 @@ TEST_F(StorageDialogs, ChooserOffersTheVolumesOfEachMode)
         std::vector<std::wstring> rows;
         DWORD exStyle = 0;
         int firstImage = -1;
+        std::vector<std::wstring> recordNames;
+        bool rowColors = false;
         g_on[IDD_CHOOSE_VOLUME] = [&](HWND h) {
             When(h, [&] { return dlg.m_bFirstPaint && dlg.m_nTimer == 0; },
                  [&, h] {
@@ -262,6 +264,15 @@ TEST_F(StorageDialogs, ChooserOffersTheVolumesOfEachMode)
                      rows = ListTexts(list);
                      exStyle = ListView_GetExtendedListViewStyle(list);
                      firstImage = rows.empty() ? -1 : RowImage(list, 0);
+                     // Each row's record names the volume Next hands back.
+                     for (size_t i = 0; i < rows.size(); ++i) {
+                         DWORD dwIndex = dlg.m_lstVolumes.GetItemData((int)i);
+                         FATINFO* fi = dwIndex == (DWORD)-1 ? nullptr : CFSUtil::GetVolumeFI((int)dwIndex);
+                         recordNames.push_back(dwIndex == (DWORD)-1 ? L"RAM"
+                                               : fi && fi->m_pszMountName ? fi->m_pszMountName : L"?");
+                     }
+                     rowColors = dlg.m_lstVolumes.HasRowColors() && dlg.m_lstVolumes.GetRowColor(0) == 0xFFF3DF &&
+                                 dlg.m_lstVolumes.GetRowColor(1) == 0xFFFFFF;
                      PostClick(h, IDC_HDR_CANCEL);
                  });
         };
@@ -279,6 +290,8 @@ TEST_F(StorageDialogs, ChooserOffersTheVolumesOfEachMode)
         }
         EXPECT_EQ(expected, std::set<std::wstring>(rows.begin(), rows.end())) << Join(rows);
         EXPECT_EQ(c.checkBoxes, (exStyle & LVS_EX_CHECKBOXES) != 0);
+        EXPECT_EQ(rows, recordNames) << "item values index the volumes of their rows";
+        EXPECT_TRUE(rowColors);
         CStringArray chosen;
         EXPECT_FALSE(dlg.GetSelectedVolumes(chosen)) << "no choice was made";
     }
@@ -462,6 +475,7 @@ TEST_F(StorageDialogs, ScanDiskOptionsFollowVerifyOnlyAndWriteTheBlockOnNext)
 struct ScanResult {
     INT_PTR end = 0;
     std::vector<std::wstring> rows;
+    std::vector<int> images;
     bool buttonsAtInit = true;
     bool written = false;
     LONG lostFound = -1;
@@ -486,6 +500,8 @@ ScanResult RunScan(Dlg& dlg, const wchar_t* volume)
                  When(h, [&dlg] { return !dlg.m_bRunning && dlg.m_lstEvents.GetItemCount() > 0; },
                       [&, h] {
                           r.rows = ListTexts(GetDlgItem(h, IDC_SD_EVENTS));
+                          for (size_t i = 0; i < r.rows.size(); ++i)
+                              r.images.push_back(RowImage(GetDlgItem(h, IDC_SD_EVENTS), (int)i));
                           PostClick(h, IDC_HDR_NEXT);
                       });
              });
@@ -598,6 +614,16 @@ TEST_F(StorageDialogs, ScanDiskVerifyOnlyReportsWrongDotEntriesAndOrphanedLongNa
     EXPECT_EQ(1, RowsWith(r.rows, {L"Wrong '..' entry in folder", L"DEEP'", L"instead of"})) << Join(r.rows);
     EXPECT_EQ(1, RowsWith(r.rows, {L"Orphaned long-name entries in folder '\\': 2"})) << Join(r.rows);
     EXPECT_EQ(0, RowsWith(r.rows, {L"Fixed"})) << Join(r.rows);
+    // Findings are warning rows; the checker's steps information rows.
+    ASSERT_EQ(r.rows.size(), r.images.size());
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        bool finding = RowsWith({r.rows[i]}, {L"Wrong"}) + RowsWith({r.rows[i]}, {L"Orphaned"}) > 0;
+        if (finding)
+            EXPECT_EQ(eScanRow_Warning, r.images[i]) << Narrow(r.rows[i]);
+        else if (r.rows[i] == L"Checking FAT copies...")
+            EXPECT_EQ(eScanRow_Info, r.images[i]);
+    }
+    EXPECT_TRUE(dlg.m_lstEvents.HasRowColors());
     EXPECT_EQ(0, Count(kYesNoAllBox)) << "a verify-only check asks no repair question";
     EXPECT_FALSE(r.written);
     EXPECT_EQ(ReadBytes(Pristine(L"dots_verify.img")), ReadBytes(Card(L"dots_verify.img")));
