@@ -13,10 +13,6 @@
 
 namespace {
 
-// Filled on the first initialisation of the class: portrait, landscape, square.
-DLGLAYOUTITEM g_layPortrait[6], g_layLandscape[6], g_laySquare[6];
-DWORD g_dwTablesFilled = 0;
-
 const COLORREF kSystemColor = 0xFF000000;
 
 // Who the mode offers: the three exclusion switches, the RAM row, several.
@@ -113,46 +109,24 @@ BOOL CDlg_ChooseVolume::OnInitDialog()
 {
     AppLogTrace(L"CDlg_ChooseVolume::OnInitDialog()...");
     CDialog::OnInitDialog();
-    if (!(g_dwTablesFilled & 1)) {
-        DLGLAYOUTITEM p[] = {
-            {IDC_CV_LIST, 3, 21, 155, 115, 0, NULL, 0},
-            {IDC_CV_USAGE, 3, 141, 155, 13, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 3, 159, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 55, 159, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 107, 159, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-            {0},
-        };
-        memcpy(g_layPortrait, p, sizeof p);
-        g_dwTablesFilled |= 1;
-    }
-    if (!(g_dwTablesFilled & 2)) {
-        DLGLAYOUTITEM l[] = {
-            {IDC_CV_LIST, 3, 21, 208, 63, 0, NULL, 0},
-            {IDC_CV_USAGE, 3, 88, 208, 13, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 3, 105, 69, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 72, 105, 69, 17, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 141, 105, 69, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-            {0},
-        };
-        memcpy(g_layLandscape, l, sizeof l);
-        g_dwTablesFilled |= 2;
-    }
-    if (!(g_dwTablesFilled & 4)) {
-        DLGLAYOUTITEM s[] = {
-            {IDC_CV_LIST, 3, 21, 155, 63, 0, NULL, 0},
-            {IDC_CV_USAGE, 3, 88, 155, 13, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 3, 105, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 55, 105, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 107, 105, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-            {0},
-        };
-        memcpy(g_laySquare, s, sizeof s);
-        g_dwTablesFilled |= 4;
-    }
     CString strTitle, strSubtitle;
     UINT nIconLo = 0, nIconHi = 0;
     GetModeTexts(strTitle, strSubtitle, nIconLo, nIconHi);
-    m_layout.Init(this, MODULE_LAYOUT_FLAGS, nIconLo, nIconHi, g_layPortrait, g_layLandscape, NULL, NULL, g_laySquare);
+    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
+    ModuleDlg::InitLayout(this, m_layout, nIconLo, nIconHi,
+                          {
+                              {IDC_CV_LIST, 3, 21, 155, 115, 0, NULL, 0},
+                              {IDC_CV_USAGE, 3, 141, 155, 13, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_CV_LIST, 3, 21, 208, 63, 0, NULL, 0},
+                              {IDC_CV_USAGE, 3, 88, 208, 13, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_CV_LIST, 3, 21, 155, 63, 0, NULL, 0},
+                              {IDC_CV_USAGE, 3, 88, 155, 13, 0, NULL, 0},
+                          },
+                          &header);
     // No caption bar: the page paints its own title band.
     SetWindowText(L"Choose Volume");
 

@@ -12,9 +12,6 @@
 
 namespace {
 
-DLGLAYOUTITEM g_layPortrait[9], g_layLandscape[9], g_laySquare[9];
-DWORD g_dwTablesFilled = 0;
-
 DWORD Percent(DWORD dwPos, DWORD dwTotal)
 {
     if (dwTotal == 0)
@@ -93,52 +90,38 @@ BOOL CDlg_Defragment::OnInitDialog()
 {
     AppLogTrace(L"CDlg_Defragment::OnInitDialog()...");
     CDialog::OnInitDialog();
-    if (!(g_dwTablesFilled & 1)) {
-        DLGLAYOUTITEM p[] = {
-            {IDC_DEFRAG_MAIN_BAR, 3, 33, 155, 11, 0, NULL, 0},
-            {IDC_DEFRAG_EXT_STATUS, 3, 47, 155, 11, 0, NULL, 0},
-            {IDC_DEFRAG_EXT_BAR, 3, 59, 155, 11, 0, NULL, 0},
-            {IDC_DEFRAG_MAP, 3, 72, 155, 64, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 3, 159, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 55, 159, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 107, 159, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-            {IDC_DEFRAG_START, 3, 139, 155, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
-            {0},
-        };
-        memcpy(g_layPortrait, p, sizeof p);
-        g_dwTablesFilled |= 1;
-    }
-    if (!(g_dwTablesFilled & 2)) {
-        DLGLAYOUTITEM l[] = {
-            {IDC_DEFRAG_MAIN_BAR, 3, 33, 208, 9, 0, NULL, 0},
-            {IDC_DEFRAG_EXT_STATUS, 3, 44, 208, 11, 0, NULL, 0},
-            {IDC_DEFRAG_EXT_BAR, 3, 56, 208, 9, 0, NULL, 0},
-            {IDC_DEFRAG_MAP, 3, 68, 208, 35, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 3, 105, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 55, 105, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 159, 105, 52, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-            {IDC_DEFRAG_START, 107, 105, 51, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
-            {0},
-        };
-        memcpy(g_layLandscape, l, sizeof l);
-        g_dwTablesFilled |= 2;
-    }
-    if (!(g_dwTablesFilled & 4)) {
-        DLGLAYOUTITEM s[] = {
-            {IDC_DEFRAG_MAIN_BAR, 3, 33, 155, 9, 0, NULL, 0},
-            {IDC_DEFRAG_EXT_STATUS, 3, 44, 155, 11, 0, NULL, 0},
-            {IDC_DEFRAG_EXT_BAR, 3, 56, 155, 9, 0, NULL, 0},
-            {IDC_DEFRAG_MAP, 3, 68, 155, 35, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 3, 105, 37, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 41, 105, 37, 17, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 120, 105, 37, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-            {IDC_DEFRAG_START, 80, 105, 39, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
-            {0},
-        };
-        memcpy(g_laySquare, s, sizeof s);
-        g_dwTablesFilled |= 4;
-    }
-    m_layout.Init(this, MODULE_LAYOUT_FLAGS, 897, 898, g_layPortrait, g_layLandscape, NULL, NULL, g_laySquare);
+    ModuleDlg::InitLayout(this, m_layout, 897, 898,
+                          {
+                              {IDC_DEFRAG_MAIN_BAR, 3, 33, 155, 11, 0, NULL, 0},
+                              {IDC_DEFRAG_EXT_STATUS, 3, 47, 155, 11, 0, NULL, 0},
+                              {IDC_DEFRAG_EXT_BAR, 3, 59, 155, 11, 0, NULL, 0},
+                              {IDC_DEFRAG_MAP, 3, 72, 155, 64, 0, NULL, 0},
+                              {IDC_HDR_CANCEL, 3, 159, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+                              {IDC_HDR_BACK, 55, 159, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
+                              {IDC_HDR_NEXT, 107, 159, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
+                              {IDC_DEFRAG_START, 3, 139, 155, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+                          },
+                          {
+                              {IDC_DEFRAG_MAIN_BAR, 3, 33, 208, 9, 0, NULL, 0},
+                              {IDC_DEFRAG_EXT_STATUS, 3, 44, 208, 11, 0, NULL, 0},
+                              {IDC_DEFRAG_EXT_BAR, 3, 56, 208, 9, 0, NULL, 0},
+                              {IDC_DEFRAG_MAP, 3, 68, 208, 35, 0, NULL, 0},
+                              {IDC_HDR_CANCEL, 3, 105, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+                              {IDC_HDR_BACK, 55, 105, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
+                              {IDC_HDR_NEXT, 159, 105, 52, 17, BTN_KIND_NEXT, &m_btnNext, 0},
+                              {IDC_DEFRAG_START, 107, 105, 51, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+                          },
+                          {
+                              {IDC_DEFRAG_MAIN_BAR, 3, 33, 155, 9, 0, NULL, 0},
+                              {IDC_DEFRAG_EXT_STATUS, 3, 44, 155, 11, 0, NULL, 0},
+                              {IDC_DEFRAG_EXT_BAR, 3, 56, 155, 9, 0, NULL, 0},
+                              {IDC_DEFRAG_MAP, 3, 68, 155, 35, 0, NULL, 0},
+                              {IDC_HDR_CANCEL, 3, 105, 37, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+                              {IDC_HDR_BACK, 41, 105, 37, 17, BTN_KIND_BACK, &m_btnBack, 0},
+                              {IDC_HDR_NEXT, 120, 105, 37, 17, BTN_KIND_NEXT, &m_btnNext, 0},
+                              {IDC_DEFRAG_START, 80, 105, 39, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+                          },
+                          NULL);
     SetWindowText(LoadResString(IDS_DF_TITLE));
     m_nScreenMode = GetScreenMode();
     m_dwMainBarTick = m_dwExtBarTick = m_dwExtTextTick = m_dwMainTextTick = 0;

@@ -13,9 +13,6 @@
 
 namespace {
 
-DLGLAYOUTITEM g_layPortrait[8], g_layLandscape[8], g_laySquare[8];
-DWORD g_dwTablesFilled = 0;
-
 CString Unit(DWORD n) { return LoadResString(n == 1 ? IDS_SD_UNIT_CLUSTER : IDS_SD_UNIT_CLUSTERS); }
 CString Kind(DWORD n) { return LoadResString(n == 1 ? IDS_SD_KIND_FOLDER : IDS_SD_KIND_FILE); }
 CString Entries(DWORD n) { return LoadResString(n == 1 ? IDS_SD_UNIT_ENTRY : IDS_SD_UNIT_ENTRIES); }
@@ -116,49 +113,27 @@ BOOL CDlg_ScanDisk::OnInitDialog()
 {
     AppLogTrace(L"CDlg_ScanDisk::OnInitDialog()...");
     CDialog::OnInitDialog();
-    if (!(g_dwTablesFilled & 1)) {
-        DLGLAYOUTITEM p[] = {
-            {IDC_SD_STATUS, 3, 107, 155, 11, 0, NULL, 0},
-            {IDC_SD_PROGRESS, 3, 121, 155, 12, 0, NULL, 0},
-            {IDC_SD_EVENTS, 3, 21, 155, 83, 0, NULL, 0},
-            {IDC_SD_START, 3, 137, 155, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
-            {IDC_HDR_CANCEL, 3, 159, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 55, 159, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 107, 159, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-            {0},
-        };
-        memcpy(g_layPortrait, p, sizeof p);
-        g_dwTablesFilled |= 1;
-    }
-    if (!(g_dwTablesFilled & 2)) {
-        DLGLAYOUTITEM l[] = {
-            {IDC_SD_STATUS, 3, 58, 208, 11, 0, NULL, 0},
-            {IDC_SD_PROGRESS, 3, 71, 208, 11, 0, NULL, 0},
-            {IDC_SD_EVENTS, 3, 21, 208, 35, 0, NULL, 0},
-            {IDC_SD_START, 3, 85, 208, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
-            {IDC_HDR_CANCEL, 3, 105, 69, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 72, 105, 69, 17, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 141, 105, 69, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-            {0},
-        };
-        memcpy(g_layLandscape, l, sizeof l);
-        g_dwTablesFilled |= 2;
-    }
-    if (!(g_dwTablesFilled & 4)) {
-        DLGLAYOUTITEM s[] = {
-            {IDC_SD_STATUS, 3, 58, 155, 11, 0, NULL, 0},
-            {IDC_SD_PROGRESS, 3, 71, 155, 11, 0, NULL, 0},
-            {IDC_SD_EVENTS, 3, 21, 155, 35, 0, NULL, 0},
-            {IDC_SD_START, 3, 85, 155, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
-            {IDC_HDR_CANCEL, 3, 105, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 55, 105, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 107, 105, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-            {0},
-        };
-        memcpy(g_laySquare, s, sizeof s);
-        g_dwTablesFilled |= 4;
-    }
-    m_layout.Init(this, MODULE_LAYOUT_FLAGS, 1089, 1090, g_layPortrait, g_layLandscape, NULL, NULL, g_laySquare);
+    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
+    ModuleDlg::InitLayout(this, m_layout, 1089, 1090,
+                          {
+                              {IDC_SD_STATUS, 3, 107, 155, 11, 0, NULL, 0},
+                              {IDC_SD_PROGRESS, 3, 121, 155, 12, 0, NULL, 0},
+                              {IDC_SD_EVENTS, 3, 21, 155, 83, 0, NULL, 0},
+                              {IDC_SD_START, 3, 137, 155, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+                          },
+                          {
+                              {IDC_SD_STATUS, 3, 58, 208, 11, 0, NULL, 0},
+                              {IDC_SD_PROGRESS, 3, 71, 208, 11, 0, NULL, 0},
+                              {IDC_SD_EVENTS, 3, 21, 208, 35, 0, NULL, 0},
+                              {IDC_SD_START, 3, 85, 208, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+                          },
+                          {
+                              {IDC_SD_STATUS, 3, 58, 155, 11, 0, NULL, 0},
+                              {IDC_SD_PROGRESS, 3, 71, 155, 11, 0, NULL, 0},
+                              {IDC_SD_EVENTS, 3, 21, 155, 35, 0, NULL, 0},
+                              {IDC_SD_START, 3, 85, 155, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+                          },
+                          &header);
     SetWindowText(LoadResString(IDS_SD_TITLE));
 
     m_lstEvents.InsertColumn(0, LoadResString(IDS_SD_COL_EVENT), LVCFMT_LEFT, IsHiResScreen() ? 400 : 200);

@@ -5,13 +5,6 @@
 #include "ProgramStart.h"
 #include "StorageDlgsRes.h"
 
-namespace {
-
-DLGLAYOUTITEM g_layPortrait[7], g_layLandscape[7], g_laySquare[7];
-DWORD g_dwTablesFilled = 0;
-
-}  // namespace
-
 BEGIN_MESSAGE_MAP(CDlg_ScanDisk_Params, CDialog)
     ON_WM_PAINT()
     ON_WM_SIZE()
@@ -54,46 +47,24 @@ BOOL CDlg_ScanDisk_Params::OnInitDialog()
 {
     AppLogTrace(L"CDlg_ScanDisk_Params::OnInitDialog()...");
     CDialog::OnInitDialog();
-    if (!(g_dwTablesFilled & 1)) {
-        DLGLAYOUTITEM p[] = {
-            {IDC_SD_AUTO_FIX, 8, 48, 147, 13, 0, NULL, 0},
-            {IDC_SD_DISCARD_LOST, 8, 67, 147, 13, 0, NULL, 0},
-            {IDC_SD_VERBOSE_UI, 8, 85, 147, 13, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 3, 159, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 55, 159, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 107, 159, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-            {0},
-        };
-        memcpy(g_layPortrait, p, sizeof p);
-        g_dwTablesFilled |= 1;
-    }
-    if (!(g_dwTablesFilled & 2)) {
-        DLGLAYOUTITEM l[] = {
-            {IDC_SD_AUTO_FIX, 8, 45, 200, 13, 0, NULL, 0},
-            {IDC_SD_DISCARD_LOST, 8, 61, 200, 13, 0, NULL, 0},
-            {IDC_SD_VERBOSE_UI, 8, 77, 200, 13, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 3, 105, 69, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 72, 105, 69, 17, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 141, 105, 69, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-            {0},
-        };
-        memcpy(g_layLandscape, l, sizeof l);
-        g_dwTablesFilled |= 2;
-    }
-    if (!(g_dwTablesFilled & 4)) {
-        DLGLAYOUTITEM s[] = {
-            {IDC_SD_AUTO_FIX, 8, 45, 147, 13, 0, NULL, 0},
-            {IDC_SD_DISCARD_LOST, 8, 61, 147, 13, 0, NULL, 0},
-            {IDC_SD_VERBOSE_UI, 8, 77, 147, 13, 0, NULL, 0},
-            {IDC_HDR_CANCEL, 3, 105, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-            {IDC_HDR_BACK, 55, 105, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
-            {IDC_HDR_NEXT, 107, 105, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-            {0},
-        };
-        memcpy(g_laySquare, s, sizeof s);
-        g_dwTablesFilled |= 4;
-    }
-    m_layout.Init(this, MODULE_LAYOUT_FLAGS, 1089, 1090, g_layPortrait, g_layLandscape, NULL, NULL, g_laySquare);
+    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
+    ModuleDlg::InitLayout(this, m_layout, 1089, 1090,
+                          {
+                              {IDC_SD_AUTO_FIX, 8, 48, 147, 13, 0, NULL, 0},
+                              {IDC_SD_DISCARD_LOST, 8, 67, 147, 13, 0, NULL, 0},
+                              {IDC_SD_VERBOSE_UI, 8, 85, 147, 13, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_SD_AUTO_FIX, 8, 45, 200, 13, 0, NULL, 0},
+                              {IDC_SD_DISCARD_LOST, 8, 61, 200, 13, 0, NULL, 0},
+                              {IDC_SD_VERBOSE_UI, 8, 77, 200, 13, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_SD_AUTO_FIX, 8, 45, 147, 13, 0, NULL, 0},
+                              {IDC_SD_DISCARD_LOST, 8, 61, 147, 13, 0, NULL, 0},
+                              {IDC_SD_VERBOSE_UI, 8, 77, 147, 13, 0, NULL, 0},
+                          },
+                          &header);
     SetWindowText(LoadResString(IDS_SDP_TITLE));
     m_btnBack.EnableWindow(FALSE);
     m_recScanDisk = CCfg::m_recScanDisk;

@@ -5,6 +5,8 @@
 #include "ListCtrlEx.h"
 #include "ScreenMetrics.h"
 
+#include <vector>
+
 namespace ModuleDlg {
 
 void EnableHeaderButtons(CWnd* pDlg, BOOL bEnable)
@@ -14,6 +16,36 @@ void EnableHeaderButtons(CWnd* pDlg, BOOL bEnable)
         if (h)
             ::EnableWindow(h, bEnable);
     }
+}
+
+namespace {
+
+// One shape's table: the page's rows, the header row at y with buttons of
+// width cx, 1 unit apart from x = 3 on, and the end mark.
+std::vector<DLGLAYOUTITEM> Table(std::initializer_list<DLGLAYOUTITEM> rows, const HeaderButtons* pHeader, int y,
+                                 int cx, int step)
+{
+    std::vector<DLGLAYOUTITEM> t(rows);
+    if (pHeader) {
+        t.push_back({IDC_HDR_CANCEL, 3, y, cx, 17, BTN_KIND_CANCEL, pHeader->pCancel, 0});
+        t.push_back({IDC_HDR_BACK, 3 + step, y, cx, 17, BTN_KIND_BACK, pHeader->pBack, 0});
+        t.push_back({IDC_HDR_NEXT, 3 + 2 * step, y, cx, 17, BTN_KIND_NEXT, pHeader->pNext, 0});
+    }
+    t.push_back({0});
+    return t;
+}
+
+}  // namespace
+
+void InitLayout(CWnd* pDlg, DlgLayout& layout, UINT nIconLo, UINT nIconHi,
+                std::initializer_list<DLGLAYOUTITEM> portrait, std::initializer_list<DLGLAYOUTITEM> landscape,
+                std::initializer_list<DLGLAYOUTITEM> square, const HeaderButtons* pHeader)
+{
+    std::vector<DLGLAYOUTITEM> p = Table(portrait, pHeader, 159, 51, 52);
+    std::vector<DLGLAYOUTITEM> l = Table(landscape, pHeader, 105, 69, 69);
+    std::vector<DLGLAYOUTITEM> s = Table(square, pHeader, 105, 51, 52);
+    // The layout keeps copies of the tables.
+    layout.Init(pDlg, MODULE_LAYOUT_FLAGS, nIconLo, nIconHi, p.data(), l.data(), NULL, NULL, s.data());
 }
 
 void PaintTitle(CWnd* pDlg, const DlgLayout& layout, LPCWSTR pszTitle, LPCWSTR pszSubtitle, BOOL bSkipBand)

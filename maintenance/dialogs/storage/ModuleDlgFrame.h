@@ -4,10 +4,13 @@
 #pragma once
 
 #include "afxwin.h"
+#include "DlgLayout.h"
 #include "StorageDlgsRes.h"
 
-class DlgLayout;
+#include <initializer_list>
+
 class CListCtrlEx;
+class CFlatButton;
 
 // End codes of a module page; IDCANCEL ends the module.
 #define MODULE_END_NEXT 10835
@@ -25,6 +28,18 @@ class CListCtrlEx;
 namespace ModuleDlg {
 
 void EnableHeaderButtons(CWnd* pDlg, BOOL bEnable);
+
+// The header buttons Cancel, Back and Next of a page.
+struct HeaderButtons {
+    CFlatButton* pCancel;
+    CFlatButton* pBack;
+    CFlatButton* pNext;
+};
+// Lays a page out with its own rows for portrait, landscape and square
+// screens; with pHeader the standard row of header buttons follows them.
+void InitLayout(CWnd* pDlg, DlgLayout& layout, UINT nIconLo, UINT nIconHi,
+                std::initializer_list<DLGLAYOUTITEM> portrait, std::initializer_list<DLGLAYOUTITEM> landscape,
+                std::initializer_list<DLGLAYOUTITEM> square, const HeaderButtons* pHeader);
 // Paints the title band (style 2) in answer to WM_PAINT; with bSkipBand the
 // paint is only validated, as inside an engine's notification.
 void PaintTitle(CWnd* pDlg, const DlgLayout& layout, LPCWSTR pszTitle, LPCWSTR pszSubtitle, BOOL bSkipBand);
