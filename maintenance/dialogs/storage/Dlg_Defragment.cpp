@@ -3,6 +3,7 @@
 #include "AppHelpers.h"
 #include "AppLog.h"
 #include "Cfg.h"
+#include "CheckerTexts.h"
 #include "Dsk.h"
 #include "FSUtil.h"
 #include "ModuleDlgFrame.h"
@@ -655,88 +656,54 @@ LONG CDlg_Defragment::OnEvent(DWORD dwCode, LPCWSTR, LPCWSTR, DWORD dwPos, DWORD
 {
     m_bInCallback = TRUE;
     BOOL bUpdated = FALSE;
-    switch (dwCode) {
-    case 1:
+    CString strFound;
+    if (UINT nStatus = CheckerTexts::PhaseStatus(dwCode)) {
         ResetBar(m_barExtended, m_dwExtBarTick);
-        SetExtText(LoadResString(IDS_SD_STARTING));
-        break;
-    case 2:
-    case 10:
-    case 22:
-    case 26:
-    case 30:
-        BarDone(m_barExtended, m_strExtStatus);
-        SetExtText(LoadResString(IDS_DONE));
-        break;
-    case 4:
-        ResetBar(m_barExtended, m_dwExtBarTick);
-        SetExtText(LoadResString(IDS_SD_FAT_COMPARE));
-        m_dwLastPos = 0;
-        break;
-    case 5:
+        SetExtText(LoadResString(nStatus));
+        if (dwCode == 4)
+            m_dwLastPos = 0;
+    } else if (CheckerTexts::FoundStatus(dwCode, dwValue1, dwValue2, strFound)) {
         UpdateExtBar(dwPos, dwTotal, dwCode, (DWORD)-1, &bUpdated);
-        if (bUpdated) {
-            if (m_dwLastPos > dwValue1)
+        if (bUpdated)
+            SetExtText(strFound);
+    } else {
+        switch (dwCode) {
+        case 16:
+            ResetBar(m_barExtended, m_dwExtBarTick);
+            // fall through
+        case 2:
+        case 10:
+        case 19:
+        case 22:
+        case 26:
+        case 30:
+            BarDone(m_barExtended, m_strExtStatus);
+            SetExtText(LoadResString(IDS_DONE));
+            break;
+        case 5:
+            UpdateExtBar(dwPos, dwTotal, dwCode, (DWORD)-1, &bUpdated);
+            if (bUpdated) {
+                if (m_dwLastPos > dwValue1)
+                    m_dwLastPos = dwValue1;
+                SetExtText(LoadResString(IDS_SD_VERIFY_FAT, m_dwLastPos, dwValue1));
                 m_dwLastPos = dwValue1;
-            SetExtText(LoadResString(IDS_SD_VERIFY_FAT, m_dwLastPos, dwValue1));
-            m_dwLastPos = dwValue1;
+            }
+            break;
+        case 24:
+        case 28:
+            UpdateExtBar(dwPos, dwTotal, dwCode, (DWORD)-1, &bUpdated);
+            if (bUpdated) {
+                BOOL bLost = dwCode == 24;
+                if (dwValue1 == 1)
+                    SetExtText(LoadResString(bLost ? IDS_SD_LOST_DISCARDED_ONE : IDS_SD_INVALID_DISCARDED_ONE, 1));
+                else
+                    SetExtText(LoadResString(bLost ? IDS_SD_LOST_DISCARDED_MANY : IDS_SD_INVALID_DISCARDED_MANY,
+                                             dwValue1));
+            }
+            break;
+        default:
+            break;
         }
-        break;
-    case 11:
-        ResetBar(m_barExtended, m_dwExtBarTick);
-        SetExtText(LoadResString(IDS_SD_ENUMERATING));
-        break;
-    case 16:
-        ResetBar(m_barExtended, m_dwExtBarTick);
-        BarDone(m_barExtended, m_strExtStatus);
-        SetExtText(LoadResString(IDS_DONE));
-        break;
-    case 17:
-        ResetBar(m_barExtended, m_dwExtBarTick);
-        SetExtText(LoadResString(IDS_SD_LOOKING_LOST));
-        break;
-    case 18:
-        UpdateExtBar(dwPos, dwTotal, dwCode, (DWORD)-1, &bUpdated);
-        if (bUpdated)
-            SetExtText(dwValue1 == 1 ? LoadResString(IDS_SD_LOST_FOUND_ONE, 1)
-                                     : LoadResString(IDS_SD_LOST_FOUND_MANY, dwValue1));
-        break;
-    case 19:
-        BarDone(m_barExtended, m_strExtStatus);
-        SetExtText(LoadResString(IDS_DONE));
-        break;
-    case 20:
-        ResetBar(m_barExtended, m_dwExtBarTick);
-        SetExtText(LoadResString(IDS_SD_ASSEMBLING));
-        break;
-    case 21:
-        UpdateExtBar(dwPos, dwTotal, dwCode, (DWORD)-1, &bUpdated);
-        if (bUpdated)
-            SetExtText(dwValue2 == 1 ? LoadResString(IDS_SD_CHAINS_FOUND_ONE, 1)
-                                     : LoadResString(IDS_SD_CHAINS_FOUND_MANY, dwValue2));
-        break;
-    case 23:
-        ResetBar(m_barExtended, m_dwExtBarTick);
-        SetExtText(LoadResString(IDS_SD_DISCARDING_LOST));
-        break;
-    case 24:
-        UpdateExtBar(dwPos, dwTotal, dwCode, (DWORD)-1, &bUpdated);
-        if (bUpdated)
-            SetExtText(dwValue1 == 1 ? LoadResString(IDS_SD_LOST_DISCARDED_ONE, 1)
-                                     : LoadResString(IDS_SD_LOST_DISCARDED_MANY, dwValue1));
-        break;
-    case 27:
-        ResetBar(m_barExtended, m_dwExtBarTick);
-        SetExtText(LoadResString(IDS_SD_DISCARDING_INVALID));
-        break;
-    case 28:
-        UpdateExtBar(dwPos, dwTotal, dwCode, (DWORD)-1, &bUpdated);
-        if (bUpdated)
-            SetExtText(dwValue1 == 1 ? LoadResString(IDS_SD_INVALID_DISCARDED_ONE, 1)
-                                     : LoadResString(IDS_SD_INVALID_DISCARDED_MANY, dwValue1));
-        break;
-    default:
-        break;
     }
     m_bInCallback = FALSE;
     // The check before a defragmentation repairs nothing.

@@ -3,6 +3,7 @@
 #include "AppHelpers.h"
 #include "AppLog.h"
 #include "Cfg.h"
+#include "CheckerTexts.h"
 #include "FSUtil.h"
 #include "Dsk.h"
 #include "ModuleDlgFrame.h"
@@ -40,6 +41,24 @@ const ItemTexts kItemTexts[] = {
     {SCANDISK_EVENT_ORPHANED_LFN_FIXED, IDS_SD_ENTRY_DONE_ONE, IDS_SD_ENTRY_DONE_MANY, IDS_SD_ROW_LFN_DELETED,
      IDS_SD_ROW_LFN_DELETE_FAILED},
 };
+
+// The row each phase of the check starts with (1 names the volume, 44 has none).
+UINT PhaseRow(DWORD dwCode)
+{
+    static const struct {
+        DWORD dwCode;
+        UINT nRow;
+    } kRows[] = {
+        {4, IDS_SD_ROW_CHECK_FATS},      {11, IDS_SD_ROW_ENUMERATING},     {17, IDS_SD_ROW_SEARCH_LOST},
+        {20, IDS_SD_ROW_BUILD_CHAINS},   {23, IDS_SD_ROW_DISCARD_LOST},    {27, IDS_SD_ROW_DISCARD_INVALID},
+        {31, IDS_SD_ROW_CONVERT_CHAINS}, {36, IDS_SD_ROW_FIX_CROSS},       {41, IDS_SD_ROW_FIX_CORRUPT},
+        {45, IDS_SD_ROW_FIX_DEADLOCK},
+    };
+    for (const auto& r : kRows)
+        if (r.dwCode == dwCode)
+            return r.nRow;
+    return 0;
+}
 
 // Phase summaries: "... %d of %d, failed: %d".
 struct SummaryText {
@@ -505,23 +524,26 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
 {
     m_bInCallback = TRUE;
     LONG lAnswer = IDNO;
-    switch (dwCode) {
-    case 1:
-        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_CHECKING, (LPCWSTR)m_strVolume));
+    if (UINT nStatus = CheckerTexts::PhaseStatus(dwCode)) {
+        UINT nRow = PhaseRow(dwCode);
+        if (dwCode == 1)
+            AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_CHECKING, (LPCWSTR)m_strVolume));
+        else if (nRow)
+            AddEventRow(eScanRow_Info, LoadResString(nRow));
         RestartProgress(L"");
-        SetStatusText(LoadResString(IDS_SD_STARTING));
-        break;
+        SetStatusText(LoadResString(nStatus));
+        if (dwCode == 4)
+            m_dwLastPos = 0;
+        m_bInCallback = FALSE;
+        return lAnswer;
+    }
+    CString strFound;
+    switch (dwCode) {
     case 2:
         AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_FINISHED));
         break;
     case 3:
         AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_ABORTED));
-        break;
-    case 4:
-        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_CHECK_FATS));
-        RestartProgress(L"");
-        SetStatusText(LoadResString(IDS_SD_FAT_COMPARE));
-        m_dwLastPos = 0;
         break;
     case 5:
         if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal)) {
@@ -545,11 +567,6 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
         SetStatusText(LoadResString(IDS_DONE));
         if (dwValue1 == 0)
             AddEventRow(eScanRow_Error, LoadResString(IDS_SD_ROW_FAT_VERIFY_FAILED));
-        break;
-    case 11:
-        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_ENUMERATING));
-        RestartProgress(L"");
-        SetStatusText(LoadResString(IDS_SD_ENUMERATING));
         break;
     case 12:
         if (dwValue1)
@@ -600,18 +617,10 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
         CompleteProgress();
         SetStatusText(LoadResString(IDS_DONE));
         break;
-    case 17:
-        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_SEARCH_LOST));
-        RestartProgress(L"");
-        SetStatusText(LoadResString(IDS_SD_LOOKING_LOST));
-        break;
     case 18:
-        if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal)) {
-            if (dwValue1 == 1)
-                SetStatusText(LoadResString(IDS_SD_LOST_FOUND_ONE, 1));
-            else
-                SetStatusText(LoadResString(IDS_SD_LOST_FOUND_MANY, dwValue1));
-        }
+        if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal) &&
+            CheckerTexts::FoundStatus(dwCode, dwValue1, dwValue2, strFound))
+            SetStatusText(strFound);
         break;
     case 19:
         if (dwValue1)
@@ -621,18 +630,10 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
         CompleteProgress();
         SetStatusText(LoadResString(IDS_DONE));
         break;
-    case 20:
-        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_BUILD_CHAINS));
-        RestartProgress(L"");
-        SetStatusText(LoadResString(IDS_SD_ASSEMBLING));
-        break;
     case 21:
-        if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal)) {
-            if (dwValue2 == 1)
-                SetStatusText(LoadResString(IDS_SD_CHAINS_FOUND_ONE, 1));
-            else
-                SetStatusText(LoadResString(IDS_SD_CHAINS_FOUND_MANY, dwValue2));
-        }
+        if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal) &&
+            CheckerTexts::FoundStatus(dwCode, dwValue1, dwValue2, strFound))
+            SetStatusText(strFound);
         if (m_ScanDisk.m_bVerboseUI) {
             if (dwValue1 == 1)
                 AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_LOST_CHAIN_ONE, pszText1 ? pszText1 : L"", 1));
@@ -648,40 +649,6 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
             AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_LOST_CHAINS_MANY, dwValue1));
         CompleteProgress();
         SetStatusText(LoadResString(IDS_DONE));
-        break;
-    case 23:
-        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_DISCARD_LOST));
-        RestartProgress(L"");
-        SetStatusText(LoadResString(IDS_SD_DISCARDING_LOST));
-        break;
-    case 27:
-        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_DISCARD_INVALID));
-        RestartProgress(L"");
-        SetStatusText(LoadResString(IDS_SD_DISCARDING_INVALID));
-        break;
-    case 31:
-        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_CONVERT_CHAINS));
-        RestartProgress(L"");
-        SetStatusText(LoadResString(IDS_SD_SAVING_CHAINS));
-        break;
-    case 36:
-        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_FIX_CROSS));
-        RestartProgress(L"");
-        SetStatusText(LoadResString(IDS_SD_FIXING_CROSS));
-        break;
-    case 41:
-        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_FIX_CORRUPT));
-        RestartProgress(L"");
-        SetStatusText(LoadResString(IDS_SD_FIXING_CORRUPT));
-        break;
-    case 44:
-        RestartProgress(L"");
-        SetStatusText(LoadResString(IDS_SD_DISCARDING_ORPHANS));
-        break;
-    case 45:
-        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_FIX_DEADLOCK));
-        RestartProgress(L"");
-        SetStatusText(LoadResString(IDS_SD_FIXING_DEADLOCK));
         break;
     case 24:
     case 28:

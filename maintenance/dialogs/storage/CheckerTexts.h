@@ -1,0 +1,17 @@
+// Status texts both storage pages show for the volume checker's events: the
+// Scan Disk page for its own check, the Defragment page for the verify-only
+// check before a run.
+#pragma once
+
+#include "afxwin.h"
+
+namespace CheckerTexts {
+
+// The status text id of an event that starts a phase of the check, 0 for
+// any other event.
+UINT PhaseStatus(DWORD dwCode);
+// The count shown while a search finds lost clusters (18) or lost chains
+// (21); FALSE for any other event.
+BOOL FoundStatus(DWORD dwCode, DWORD dwValue1, DWORD dwValue2, CString& strText);
+
+}  // namespace CheckerTexts
