@@ -177,6 +177,18 @@ MORE_ICONS = [
     (905, 'report_title_32', 'circle', (40, 110, 200), (32,)),
     (956, 'hourglass_64', 'triangle', (150, 110, 60), (64,)),
     (1059, 'hourglass_32', 'triangle', (150, 110, 60), (32,)),
+    # Volume chooser rows: raw device, file store, network drive, RAM.
+    (847, 'vol_card_16', 'square', (70, 100, 150), (16,)),
+    (1021, 'vol_card_32', 'square', (70, 100, 150), (32,)),
+    (848, 'vol_store_16', 'square', (150, 150, 160), (16,)),
+    (849, 'vol_store_32', 'square', (150, 150, 160), (32,)),
+    (852, 'vol_network_16', 'circle', (40, 140, 120), (16,)),
+    (850, 'vol_network_32', 'circle', (40, 140, 120), (32,)),
+    (1050, 'vol_ram_16', 'diamond', (200, 120, 30), (16,)),
+    (1051, 'vol_ram_32', 'diamond', (200, 120, 30), (32,)),
+    # Scan Disk warning rows.
+    (1037, 'rep_warning_16', 'triangle', (230, 180, 20), (16,)),
+    (1036, 'rep_warning_32', 'triangle', (230, 180, 20), (32,)),
 ]
 
 # Standard-button pictures: id, name, shape, colour, sizes (32 for high

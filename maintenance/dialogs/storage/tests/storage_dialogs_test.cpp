@@ -297,6 +297,32 @@ TEST_F(StorageDialogs, ChooserOffersTheVolumesOfEachMode)
     }
 }
 
+// Every header and row icon of these pages is one of the program's own, at
+// the size its screen uses; a missing one would fall back to a stock icon.
+TEST_F(StorageDialogs, PagesFindTheirHeaderAndRowIcons)
+{
+    struct Pair {
+        UINT lo, hi;
+        const char* what;
+    } const pairs[] = {
+        {847, 1021, "raw device row"}, {848, 849, "file store row"}, {852, 850, "network drive row"},
+        {1050, 1051, "RAM row"},       {907, 906, "information row"}, {909, 910, "success row"},
+        {918, 917, "error row"},       {1037, 1036, "warning row"},   {897, 898, "Defragment header"},
+        {1089, 1090, "Scan Disk header"},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.what);
+        HICON lo = (HICON)LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(p.lo), IMAGE_ICON, 16, 16, 0);
+        HICON hi = (HICON)LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(p.hi), IMAGE_ICON, 32, 32, 0);
+        EXPECT_NE(nullptr, lo) << p.lo;
+        EXPECT_NE(nullptr, hi) << p.hi;
+        if (lo)
+            DestroyIcon(lo);
+        if (hi)
+            DestroyIcon(hi);
+    }
+}
+
 TEST_F(StorageDialogs, ChooserHandsBackTheTickedVolumesInListOrder)
 {
     CDlg_ChooseVolume dlg;
