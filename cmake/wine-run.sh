@@ -33,7 +33,19 @@ err=$(mktemp)
 out=$(mktemp)
 wine "$@" >"$out" 2>"$err" </dev/null
 rc=$?
+# Wine's loader itself can fail while other tests start theirs: the program
+# never ran, printed nothing, and Wine says why. Say it, and run it once more.
+if [ $rc -ne 0 ] && [ ! -s "$out" ] && grep -q '^wine: ' "$err"; then
+  echo "wine-run: Wine did not start the program ($(grep '^wine: ' "$err" | head -1)); once more" >&2
+  wine "$@" >"$out" 2>"$err" </dev/null
+  rc=$?
+fi
 cat "$out"
-grep -v -E '^(wine: |[0-9a-f]{4}:(fixme|err):)' "$err" >&2 || true
+if [ $rc -ne 0 ] && [ ! -s "$out" ]; then
+  # Nothing of the program's own: all Wine said is the only clue.
+  tail -n 40 "$err" >&2
+else
+  grep -v -E '^(wine: |[0-9a-f]{4}:(fixme|err):)' "$err" >&2 || true
+fi
 rm -f "$err" "$out"
 exit $rc
