@@ -405,6 +405,13 @@ void CDlg_ScanDisk::CompleteProgress()
     PumpMessages();
 }
 
+// A phase of the check ended: full bar, "Done".
+void CDlg_ScanDisk::EndPhase()
+{
+    CompleteProgress();
+    SetStatusText(LoadResString(IDS_DONE));
+}
+
 void CDlg_ScanDisk::AddEventRow(int nKind, LPCWSTR pszText)
 {
     int nImage = (nKind == eScanRow_Success || nKind == eScanRow_Error || nKind == eScanRow_Warning) ? nKind : 0;
@@ -513,8 +520,7 @@ void CDlg_ScanDisk::OnPhaseSummary(DWORD dwCode, DWORD dwTotal, DWORD dwValue1, 
             continue;
         AddEventRow(dwValue1 == dwTotal ? eScanRow_Success : eScanRow_Warning,
                     LoadResString(s.nText, dwValue1, dwTotal, dwValue2));
-        CompleteProgress();
-        SetStatusText(LoadResString(IDS_DONE));
+        EndPhase();
         return;
     }
 }
@@ -563,8 +569,7 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
         AddEventRow(eScanRow_Error, LoadResString(IDS_SD_ROW_FATS_DIFFER));
         break;
     case 10:
-        CompleteProgress();
-        SetStatusText(LoadResString(IDS_DONE));
+        EndPhase();
         if (dwValue1 == 0)
             AddEventRow(eScanRow_Error, LoadResString(IDS_SD_ROW_FAT_VERIFY_FAILED));
         break;
@@ -596,8 +601,7 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
         else
             AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_ISSUES, dwPos, dwValue1, dwValue2));
         RestartProgress(L"");
-        CompleteProgress();
-        SetStatusText(LoadResString(IDS_DONE));
+        EndPhase();
         break;
     case SCANDISK_EVENT_BAD_DOT_ENTRY:
         if (m_ScanDisk.m_bVerboseUI)
@@ -614,8 +618,7 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
             AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_FATS_FIXED, dwValue1));
         else
             AddEventRow(eScanRow_Error, LoadResString(IDS_SD_ROW_FATS_FIX_FAILED));
-        CompleteProgress();
-        SetStatusText(LoadResString(IDS_DONE));
+        EndPhase();
         break;
     case 18:
         if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal) &&
@@ -627,8 +630,7 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
             AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_LOST_FOUND, dwValue1));
         else
             AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_NO_LOST));
-        CompleteProgress();
-        SetStatusText(LoadResString(IDS_DONE));
+        EndPhase();
         break;
     case 21:
         if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal) &&
@@ -647,8 +649,7 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
             AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_LOST_CHAINS_ONE, 1));
         else
             AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_LOST_CHAINS_MANY, dwValue1));
-        CompleteProgress();
-        SetStatusText(LoadResString(IDS_DONE));
+        EndPhase();
         break;
     case 24:
     case 28:

@@ -80,6 +80,7 @@ protected:
     void SetStatusText(LPCWSTR pszText);
     void RestartProgress(LPCWSTR pszCaption);
     void CompleteProgress();
+    void EndPhase();
     void AddEventRow(int nKind, LPCWSTR pszText);
     LONG AskQuestion(DWORD dwCode, LPCWSTR pszText1, DWORD dwTotal, DWORD dwValue1, DWORD dwValue2);
     // Rows and progress of the "one item handled" and "phase ended" events.
