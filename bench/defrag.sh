@@ -5,10 +5,10 @@
 # fragmented chains) against the clusters moved, and the time. No other FAT
 # defragmenter runs here to compare with, so the figure is the ratio of moved
 # to needed clusters (1.00 is the least any defragmenter must move).
-#   bench/defrag.sh [build folder]   (default: build-defrag; builds defrag_bench)
+#   bench/defrag.sh [build folder]   (default: build, as the test command makes it; builds defrag_bench)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${1:-$ROOT/build-defrag}
+BUILD=${1:-$ROOT/build}
 WORK=$BUILD/bench_defrag
 SMALL=${SMALL:-4000}
 mkdir -p "$WORK"

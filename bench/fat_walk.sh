@@ -2,10 +2,10 @@
 # Full raw walk of a FAT32 image holding 100,000 files by the engine (under
 # Wine) against fsck.fat -n on the same image: prints both times, the ratio
 # and the peak memory of each.
-#   bench/fat_walk.sh [build folder]   (default: build-fat; builds fat_walk_bench)
+#   bench/fat_walk.sh [build folder]   (default: build, as the test command makes it; builds fat_walk_bench)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${1:-$ROOT/build-fat}
+BUILD=${1:-$ROOT/build}
 WORK=$BUILD/bench_fat
 FILES=${FILES:-100000}
 mkdir -p "$WORK"

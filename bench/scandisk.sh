@@ -2,12 +2,12 @@
 # Verify-only volume check of a FAT32 image holding 100,000 files by our
 # checker (under Wine) against fsck.fat -n on the same image: prints both
 # times, the ratio and the peak memory of each.
-#   bench/scandisk.sh [build folder]   (default: build-checker; builds scandisk_bench)
+#   bench/scandisk.sh [build folder]   (default: build, as the test command makes it; builds scandisk_bench)
 # The image is the one bench/fat_walk.sh makes; it is made with that script
 # when the build folder has none yet.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${1:-$ROOT/build-checker}
+BUILD=${1:-$ROOT/build}
 WORK=$BUILD/bench_fat
 IMG=$WORK/walk100k.img
 export MTOOLS_SKIP_CHECK=1 WINEPREFIX=${WINEPREFIX:-$BUILD/wineprefix} WINEDEBUG=-all
