@@ -1121,31 +1121,7 @@ BOOL CScanDisk::DiscardChain(SCANCHAIN& chain, FATVOLUME* pVol)
 BOOL CScanDisk::DiscardLostClusters(FATVOLUME* pVol)
 {
     AppLogTrace(L"CScanDisk::DiscardLostClusters()...");
-    std::vector<DWORD>& arr = m_arrLostClusters;
-    if (!arr.empty()) {
-        DWORD size = (DWORD)arr.size();
-        m_lCounters[SDC_LOST_DISCARDED] = m_lCounters[SDC_LOST_DISCARD_FAILED] = 0;
-        RaiseEvent(23, NULL, NULL, 0, size, 0, 0);
-        BOOL bAuto = FALSE, bStop = FALSE;
-        for (DWORD i = 0; i < size && !IsAborted() && !bStop; i++) {
-            if (!Ask(25, NULL, i, size, arr[i], 0, bAuto, bStop))
-                continue;
-            BOOL bOK = CFATHelper::SetFATClusterValueAll(pVol, arr[i], 0);
-            if (bOK)
-                m_lCounters[SDC_LOST_DISCARDED]++;
-            else {
-                m_lCounters[SDC_LOST_DISCARD_FAILED]++;
-                AppLogWarn(L"  Failed to mark cluster %d as free...", arr[i]);
-            }
-            RaiseEvent(24, NULL, NULL, i, size, arr[i], bOK ? 1 : 0);
-        }
-        LogAbortReason();
-        DWORD d = m_lCounters[SDC_LOST_DISCARDED], f = m_lCounters[SDC_LOST_DISCARD_FAILED];
-        AppLogNotice(L"  %d %s processed, %d %s discarded, %d %s failed...", size, Plural(size, L"cluster", L"clusters"),
-                     d, Plural(d, L"cluster", L"clusters"), f, Plural(f, L"cluster", L"clusters"));
-        CFATHelper::FlushFATCache(pVol);
-        RaiseEvent(26, NULL, NULL, 0, size, d, f);
-    }
+    DiscardClusters(pVol, m_arrLostClusters, SDC_LOST_DISCARDED, SDC_LOST_DISCARD_FAILED, 23);
     AppLogTrace(L"CScanDisk::DiscardLostClusters()");
     return TRUE;
 }
@@ -1153,33 +1129,40 @@ BOOL CScanDisk::DiscardLostClusters(FATVOLUME* pVol)
 BOOL CScanDisk::DiscardInvalidClusters(FATVOLUME* pVol)
 {
     AppLogTrace(L"CScanDisk::DiscardInvalidClusters()");
-    std::vector<DWORD>& arr = m_arrInvalidClusters;
-    if (!arr.empty()) {
-        DWORD size = (DWORD)arr.size();
-        m_lCounters[SDC_INVALID_DISCARDED] = m_lCounters[SDC_INVALID_DISCARD_FAILED] = 0;
-        RaiseEvent(27, NULL, NULL, 0, size, 0, 0);
-        BOOL bAuto = FALSE, bStop = FALSE;
-        for (DWORD i = 0; i < size && !IsAborted() && !bStop; i++) {
-            if (!Ask(29, NULL, i, size, arr[i], 0, bAuto, bStop))
-                continue;
-            BOOL bOK = CFATHelper::SetFATClusterValueAll(pVol, arr[i], 0);
-            if (bOK)
-                m_lCounters[SDC_INVALID_DISCARDED]++;
-            else {
-                m_lCounters[SDC_INVALID_DISCARD_FAILED]++;
-                AppLogWarn(L"  Failed to mark cluster %d as free...", arr[i]);
-            }
-            RaiseEvent(28, NULL, NULL, i, size, arr[i], bOK ? 1 : 0);
-        }
-        LogAbortReason();
-        DWORD d = m_lCounters[SDC_INVALID_DISCARDED], f = m_lCounters[SDC_INVALID_DISCARD_FAILED];
-        AppLogNotice(L"  %d %s processed, %d %s discarded, %d %s failed...", size, Plural(size, L"cluster", L"clusters"),
-                     d, Plural(d, L"cluster", L"clusters"), f, Plural(f, L"cluster", L"clusters"));
-        CFATHelper::FlushFATCache(pVol);
-        RaiseEvent(30, NULL, NULL, 0, size, d, f);
-    }
+    DiscardClusters(pVol, m_arrInvalidClusters, SDC_INVALID_DISCARDED, SDC_INVALID_DISCARD_FAILED, 27);
     AppLogTrace(L"CScanDisk::DiscardInvalidClusters()");
     return TRUE;
+}
+
+// Lost and invalid clusters are freed alike; their events lie in runs of four
+// from nFirstEvent: start, one cluster done, the question, the end.
+void CScanDisk::DiscardClusters(FATVOLUME* pVol, const std::vector<DWORD>& arr, int nDoneCounter,
+                                int nFailedCounter, int nFirstEvent)
+{
+    if (arr.empty())
+        return;
+    DWORD size = (DWORD)arr.size();
+    m_lCounters[nDoneCounter] = m_lCounters[nFailedCounter] = 0;
+    RaiseEvent(nFirstEvent, NULL, NULL, 0, size, 0, 0);
+    BOOL bAuto = FALSE, bStop = FALSE;
+    for (DWORD i = 0; i < size && !IsAborted() && !bStop; i++) {
+        if (!Ask(nFirstEvent + 2, NULL, i, size, arr[i], 0, bAuto, bStop))
+            continue;
+        BOOL bOK = CFATHelper::SetFATClusterValueAll(pVol, arr[i], 0);
+        if (bOK)
+            m_lCounters[nDoneCounter]++;
+        else {
+            m_lCounters[nFailedCounter]++;
+            AppLogWarn(L"  Failed to mark cluster %d as free...", arr[i]);
+        }
+        RaiseEvent(nFirstEvent + 1, NULL, NULL, i, size, arr[i], bOK ? 1 : 0);
+    }
+    LogAbortReason();
+    DWORD d = m_lCounters[nDoneCounter], f = m_lCounters[nFailedCounter];
+    AppLogNotice(L"  %d %s processed, %d %s discarded, %d %s failed...", size, Plural(size, L"cluster", L"clusters"), d,
+                 Plural(d, L"cluster", L"clusters"), f, Plural(f, L"cluster", L"clusters"));
+    CFATHelper::FlushFATCache(pVol);
+    RaiseEvent(nFirstEvent + 3, NULL, NULL, 0, size, d, f);
 }
 
 // ---------------------------------------------------------------------------

@@ -165,6 +165,8 @@ public:
     std::vector<SCANLFNRUN> m_arrOrphanedLFN;
 
 private:
+    void DiscardClusters(FATVOLUME* pVol, const std::vector<DWORD>& arr, int nDoneCounter, int nFailedCounter,
+                         int nFirstEvent);
     CScanDisk(const CScanDisk&) = delete;
     CScanDisk& operator=(const CScanDisk&) = delete;
 
