@@ -163,10 +163,7 @@ CDlg_MsgBox_Notice::CDlg_MsgBox_Notice() : CDlg_MsgBox_Base(IDD_MSGBOX_NOTICE) {
 void CDlg_MsgBox_Notice::SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszSubtitle,
                                     DWORD dwMsgId)
 {
-    m_dwKind = dwKind;
-    m_strText = pszText;
-    m_strTitle = pszTitle;
-    m_strSubtitle = pszSubtitle;
+    CDlg_MsgBox_Base::SetMessage(dwKind, pszText, pszTitle, pszSubtitle);
     m_dwMsgId = dwMsgId;
 }
 
@@ -220,10 +217,7 @@ CDlg_MsgBox_DontShow::CDlg_MsgBox_DontShow() : CDlg_MsgBox_Base(IDD_MSGBOX_DONTS
 void CDlg_MsgBox_DontShow::SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszSubtitle,
                                       DWORD dwMsgId)
 {
-    m_dwKind = dwKind;
-    m_strText = pszText;
-    m_strTitle = pszTitle;
-    m_strSubtitle = pszSubtitle;
+    CDlg_MsgBox_Base::SetMessage(dwKind, pszText, pszTitle, pszSubtitle);
     m_dwMsgId = dwMsgId;
 }
 
@@ -294,7 +288,7 @@ END_MESSAGE_MAP()
 
 CDlg_MsgBox_YesNoAll::CDlg_MsgBox_YesNoAll() : CDlg_MsgBox_Base(IDD_MSGBOX_YESNOALL) { m_dwKind = 9; }
 
-void CDlg_MsgBox_YesNoAll::SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszSubtitle)
+void CDlg_MsgBox_Base::SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszSubtitle)
 {
     m_dwKind = dwKind;
     m_strText = pszText;

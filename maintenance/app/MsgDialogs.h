@@ -9,6 +9,7 @@ class CDlg_MsgBox_Base : public CDialog {
 public:
     explicit CDlg_MsgBox_Base(UINT nIDTemplate);
     ~CDlg_MsgBox_Base() override;
+    void SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszSubtitle);
 
 protected:
     // Icon ids (high / low resolution) and the sound entry of the kind.
@@ -81,7 +82,6 @@ protected:
 class CDlg_MsgBox_YesNoAll : public CDlg_MsgBox_Base {
 public:
     CDlg_MsgBox_YesNoAll();
-    void SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszSubtitle);
     void SetYesText(LPCWSTR p) { m_strYes = p; m_bYesSet = TRUE; }
     void SetNoText(LPCWSTR p) { m_strNo = p; m_bNoSet = TRUE; }
     void SetYesToAllText(LPCWSTR p) { m_strYesToAll = p; m_bYesToAllSet = TRUE; }
