@@ -100,6 +100,24 @@ void FillDefragReport(CDlg_Report& rep, const DEFRAGSTATS& before, const DEFRAGS
 }
 
 // The closing notices of the defragment and scan-disk modules.
+eVolumeStep NextVolumeStep(INT_PTR nPageResult, CDlg_Report& rep, int& nIndex, int nCount)
+{
+    if (nPageResult == WIZ_BACK) {
+        if (nIndex == 0)
+            return eVolumeBackOut;
+        --nIndex;
+        return eVolumeNext;
+    }
+    if (nPageResult != WIZ_NEXT)
+        return eVolumeCancel;
+    INT_PTR nReport = rep.DoModal();
+    if (nReport == WIZ_BACK)
+        return eVolumeNext;
+    if (nReport != WIZ_NEXT)
+        return eVolumeCancel;
+    return ++nIndex >= nCount ? eVolumeAllDone : eVolumeNext;
+}
+
 void EndStorageAction()
 {
     if (g_bStartedInSafeMode)
@@ -155,21 +173,11 @@ BOOL CTarnwellProDlg::ACT_Defragment()
         rep.SetTitles(LoadResString(32864), LoadResString(32865, (LPCWSTR)strVolume));
         FillDefragReport(rep, pDlg->m_statsBefore, pDlg->m_statsAfter, pDlg->m_vol, pDlg->m_arrErrors);
         rep.SetCompleted();
-        if (nResult == WIZ_BACK) {
-            if (nIndex == 0)
-                step = eStepChoose;
-            else
-                --nIndex;
-        } else if (nResult == WIZ_NEXT) {
-            INT_PTR nReport = rep.DoModal();
-            if (nReport == WIZ_NEXT) {
-                if (++nIndex >= arrVolumes.GetSize())
-                    step = eStepDone;
-            } else if (nReport != WIZ_BACK) {
-                step = eStepEnd;
-            }
-        } else {
-            step = eStepEnd;
+        switch (NextVolumeStep(nResult, rep, nIndex, (int)arrVolumes.GetSize())) {
+        case eVolumeBackOut: step = eStepChoose; break;
+        case eVolumeAllDone: step = eStepDone; break;
+        case eVolumeCancel: step = eStepEnd; break;
+        case eVolumeNext: break;
         }
         delete pDlg;
     }

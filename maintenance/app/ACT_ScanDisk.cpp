@@ -132,21 +132,11 @@ BOOL CTarnwellProDlg::ACT_ScanDisk()
         rep.SetTitles(LoadResString(34010), LoadResString(34011, (LPCWSTR)strVolume));
         FillScanDiskReport(rep, strVolume, pDlg->m_ScanDisk);
         rep.SetCompleted();
-        if (nResult == WIZ_BACK) {
-            if (nIndex == 0)
-                step = eStepOptions;
-            else
-                --nIndex;
-        } else if (nResult == WIZ_NEXT) {
-            INT_PTR nReport = rep.DoModal();
-            if (nReport == WIZ_NEXT) {
-                if (++nIndex >= arrVolumes.GetSize())
-                    step = eStepDone;
-            } else if (nReport != WIZ_BACK) {
-                step = eStepEnd;
-            }
-        } else {
-            step = eStepEnd;
+        switch (NextVolumeStep(nResult, rep, nIndex, (int)arrVolumes.GetSize())) {
+        case eVolumeBackOut: step = eStepOptions; break;
+        case eVolumeAllDone: step = eStepDone; break;
+        case eVolumeCancel: step = eStepEnd; break;
+        case eVolumeNext: break;
         }
         delete pDlg;
     }

@@ -12,3 +12,9 @@ void FillDefragReport(CDlg_Report& rep, const DEFRAGSTATS& before, const DEFRAGS
 void FillScanDiskReport(CDlg_Report& rep, LPCWSTR pszVolume, const CScanDisk& sd);
 // The closing notices of the defragment and scan-disk modules.
 void EndStorageAction();
+
+// Where a volume page's result leads: Back before the first volume leaves
+// the volume steps, Back moves to the previous volume, Next shows the
+// volume's report and then goes on (or ends after the last), all else cancels.
+enum eVolumeStep { eVolumeBackOut, eVolumeNext, eVolumeAllDone, eVolumeCancel };
+eVolumeStep NextVolumeStep(INT_PTR nPageResult, CDlg_Report& rep, int& nIndex, int nCount);
