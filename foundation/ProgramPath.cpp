@@ -29,3 +29,12 @@ CString GetProgramFileName()
         return CString();
     return strPath.Mid(n);
 }
+
+CString GetModuleFolder(HMODULE hModule)
+{
+    wchar_t buf[MAX_PATH] = L"";
+    GetModuleFileNameW(hModule, buf, MAX_PATH);
+    CString str(buf);
+    int n = str.ReverseFind(L'\\');
+    return n < 0 ? CString(L"\\") : str.Left(n);
+}

@@ -15,6 +15,8 @@ CString GetProgramPath();
 CString GetProgramFolder();
 // The program path from its last backslash on, the backslash included; empty without one.
 CString GetProgramFileName();
+// The folder of a loaded module's file, without the last backslash; "\" without one.
+CString GetModuleFolder(HMODULE hModule);
 
 class CSystem {
 public:

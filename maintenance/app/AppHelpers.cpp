@@ -2,6 +2,7 @@
 
 #include "AppLog.h"
 #include "Cfg.h"
+#include "ProgramHooks.h"
 #include "RegHelper.h"
 #include "afxwin.h"
 
@@ -9,8 +10,6 @@ namespace {
 
 CString g_strProfileName = L"Default";
 CString g_strLogFilePath;
-int g_nWaitCursorCount = 0;
-HCURSOR g_hSavedCursor = NULL;
 
 // Special folders of the shell, without a trailing backslash.
 CString SpecialFolder(int nCsidl)
@@ -71,31 +70,14 @@ BOOL DeleteLinkIfTarget(LPCWSTR pszFolder, LPCWSTR pszName, LPCWSTR pszTarget1, 
 
 }  // namespace
 
-CString GetModuleFolder(HMODULE hModule)
-{
-    wchar_t buf[MAX_PATH] = L"";
-    GetModuleFileNameW(hModule, buf, MAX_PATH);
-    CString str(buf);
-    int n = str.ReverseFind(L'\\');
-    return n < 0 ? CString(L"\\") : str.Left(n);
-}
-
 CString GetProfileName() { return g_strProfileName; }
 CString GetLogFilePath() { return g_strLogFilePath; }
-CString GetProductName() { return LoadResString(32820); }
 
 CString GetVersionString()
 {
     CString str;
     str.Format(L"%d.%02d.%03d (%s)", 2, 82, 230, L"WM6, ARM");
     return str;
-}
-
-CString GetDeviceName()
-{
-    CString str;
-    RegHelper::GetString(str, L"Ident", L"Name", HKEY_LOCAL_MACHINE);
-    return str.IsEmpty() ? LoadResString(32826) : str;
 }
 
 // Neutral placeholders: no real mailbox or site.
@@ -148,7 +130,6 @@ void RegisterProgramPath()
 
 BOOL AppStartup()
 {
-    g_nWaitCursorCount = 0;
     RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
     g_strProfileName = L"Default";
     RegHelper::SetProfileName(g_strProfileName);
@@ -157,6 +138,7 @@ BOOL AppStartup()
     RegisterProgramPath();
     AppLogNotice(L"  Application path: \"%s\"", (LPCWSTR)GetProgramFolder());
     CCfg::LoadSettings();
+    InstallProgramHooks();
     return TRUE;
 }
 
@@ -273,50 +255,3 @@ CString FormatDuration(DWORD t)
                    (int)((s % 86400) / 3600), (LPCWSTR)unit((s % 86400) / 3600, 110, 111));
     return str;
 }
-
-BOOL PumpMessages(HWND hWnd)
-{
-    CWinApp* pApp = AfxGetApp();
-    for (int i = 0; i < 100; ++i) {
-        MSG msg;
-        if (!PeekMessageW(&msg, hWnd, 0, 0, PM_NOREMOVE))
-            break;
-        BOOL bGoOn;
-        if (pApp) {
-            bGoOn = pApp->PumpMessage();
-        } else {
-            bGoOn = GetMessageW(&msg, NULL, 0, 0) > 0;
-            if (bGoOn) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        }
-        if (!bGoOn) {
-            // Whoever runs the outer loop must still see the quit request.
-            PostQuitMessage(0);
-            return FALSE;
-        }
-    }
-    return TRUE;
-}
-
-void BeginWaitCursor()
-{
-    if (g_nWaitCursorCount == 0)
-        g_hSavedCursor = SetCursor(LoadCursorW(NULL, IDC_WAIT));
-    ++g_nWaitCursorCount;
-}
-
-// An unpaired end must not leave the count negative, or the next begin would
-// not show the wait cursor.
-void EndWaitCursor()
-{
-    if (g_nWaitCursorCount <= 0) {
-        g_nWaitCursorCount = 0;
-        return;
-    }
-    if (--g_nWaitCursorCount == 0)
-        SetCursor(g_hSavedCursor);
-}
-
-int GetWaitCursorCount() { return g_nWaitCursorCount; }

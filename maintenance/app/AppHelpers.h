@@ -1,11 +1,14 @@
 // Process-wide helpers of tarnwell: names and paths, the log start, the
 // program-path registration, start-menu and start-up shortcuts with the launch
-// request for the next boot, report durations, the message pump and the
-// nesting wait cursor.
+// request for the next boot and report durations. The device name, the message
+// pump and the wait cursor come from the layers below.
 #pragma once
 
 #include "ceplatform.h"
 #include "afxstr.h"
+#include "DeviceName.h"
+#include "MessagePump.h"
+#include "ProductName.h"
 #include "ProgramStart.h"
 
 #define TARNWELL_SETTINGS_ROOT L"Software\\Quorvantile\\Tarnwell Professional"
@@ -13,12 +16,9 @@
 #define TARNWELL_APP_VALUE L"TWP_APP"
 #define LAUNCH_REQUEST_KEY L"Software\\Halcyra\\Startwick"
 
-CString GetModuleFolder(HMODULE hModule);
 CString GetProfileName();
 CString GetLogFilePath();
-CString GetProductName();
 CString GetVersionString();
-CString GetDeviceName();
 CString GetSupportEmail();
 CString GetPublisherSite();
 CString GetDeveloperSite();
@@ -28,7 +28,8 @@ void StartAppLog();
 void ReopenAppLog();
 void TruncateLogFile();
 void RegisterProgramPath();
-// Profile "Default", log, banner, path registration, configuration load.
+// Profile "Default", log, banner, path registration, configuration load and
+// the hooks the layers below take from the program.
 BOOL AppStartup();
 
 // The executable part of a shortcut's target: the text in the first double
@@ -42,7 +43,3 @@ BOOL ScheduleStartUpLaunch();
 BOOL RemoveStartUpLinks();
 
 CString FormatDuration(DWORD dwMilliseconds);
-BOOL PumpMessages(HWND hWnd = NULL);
-void BeginWaitCursor();
-void EndWaitCursor();
-int GetWaitCursorCount();

@@ -338,3 +338,44 @@ void CDlg_MsgBox_YesNoAll::OnNo() { EndDialog(IDNO); }
 void CDlg_MsgBox_YesNoAll::OnYesToAll() { EndDialog(IDYESTOALL); }
 void CDlg_MsgBox_YesNoAll::OnNoToAll() { EndDialog(IDNOTOALL); }
 void CDlg_MsgBox_YesNoAll::OnCancelButton() { EndDialog(IDCANCEL); }
+
+int RunMessageDlg(const MSGDLGREQUEST& r, BOOL& bDontShow)
+{
+    bDontShow = FALSE;
+    if (r.dwKind < 4) {
+        CDlg_MsgBox_Notice dlg;
+        dlg.SetMessage(r.dwKind, r.strText, r.strTitle, r.strSubtitle, r.dwMsgId);
+        if (!r.strButton1.IsEmpty())
+            dlg.SetButtonText(r.strButton1);
+        dlg.m_bFullScreen = FALSE;
+        int nResult = (int)dlg.DoModal();
+        bDontShow = dlg.IsDontShowChecked();
+        return nResult;
+    }
+    if (r.dwKind < 9) {
+        CDlg_MsgBox_DontShow dlg;
+        dlg.SetMessage(r.dwKind, r.strText, r.strTitle, r.strSubtitle, r.dwMsgId);
+        if (!r.strButton1.IsEmpty())
+            dlg.SetButton1Text(r.strButton1);
+        if (!r.strButton2.IsEmpty())
+            dlg.SetButton2Text(r.strButton2);
+        dlg.m_bFullScreen = FALSE;
+        int nResult = (int)dlg.DoModal();
+        bDontShow = dlg.IsDontShowChecked();
+        return nResult;
+    }
+    CDlg_MsgBox_YesNoAll dlg;
+    dlg.SetMessage(r.dwKind, r.strText, r.strTitle, r.strSubtitle);
+    if (!r.strButton1.IsEmpty())
+        dlg.SetYesText(r.strButton1);
+    if (!r.strButton2.IsEmpty())
+        dlg.SetNoText(r.strButton2);
+    if (!r.strYesToAll.IsEmpty())
+        dlg.SetYesToAllText(r.strYesToAll);
+    if (!r.strNoToAll.IsEmpty())
+        dlg.SetNoToAllText(r.strNoToAll);
+    if (!r.strCancel.IsEmpty())
+        dlg.SetCancelText(r.strCancel);
+    dlg.m_bFullScreen = FALSE;
+    return (int)dlg.DoModal();
+}

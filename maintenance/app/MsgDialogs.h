@@ -2,6 +2,7 @@
 // "Yes"/"No" with "Don't show again" (1011), and five buttons (1013).
 #pragma once
 
+#include "ControlsHost.h"
 #include "FlatButton.h"
 #include "afxwin.h"
 
@@ -111,3 +112,6 @@ protected:
 // nothing). Icons and look need a CFlatButton bound to the control; any
 // other button gets the caption only.
 void InitStandardButton(HWND hButton, BOOL bKeepCaption, int nKind);
+// The message box of the request's kind, as the shared controls' ShowMessageDlg
+// asks for it (tarnwell installs it with its other hooks).
+int RunMessageDlg(const MSGDLGREQUEST& req, BOOL& bDontShow);

@@ -1,6 +1,9 @@
 // Resource ids of tarnwell.
 #pragma once
 
+// The product's name and the module pages' header buttons.
+#include "../dialogs/common/ModuleDlgRes.h"
+
 #define IDD_TARNWELLPRO_DIALOG 1002
 #define IDD_MSGBOX_NOTICE 853
 #define IDD_MSGBOX_DONTSHOW 1011
@@ -51,7 +54,6 @@
 #define IDS_DAYS 116
 #define IDS_CLOSE 122
 #define IDS_WELCOME 32794
-#define IDS_PRODUCT_NAME 32820
 #define IDS_NO_TO_ALL 32824
 #define IDS_YES_TO_ALL 32825
 #define IDS_MY_DEVICE 32826

@@ -1,8 +1,6 @@
 #include "System.h"
 
-#include "AppHelpers.h"
 #include "AppLog.h"
-#include "MsgBox.h"
 #include "RegHelper.h"
 #include "SystemError.h"
 
@@ -12,6 +10,7 @@ std::vector<RUNAPPINFO> CSystem::s_arrProcesses;
 namespace {
 
 PFN_RESTART g_pfnRestart = NULL;
+RESTARTHANDLER g_restartHandler = {};
 
 LPCWSTR BoolText(BOOL b) { return b ? L"TRUE" : L"FALSE"; }
 
@@ -73,10 +72,18 @@ BOOL CSystem::__SoftReset()
     return FALSE;
 }
 
+void SetRestartHandler(const RESTARTHANDLER& handler) { g_restartHandler = handler; }
+
 BOOL CSystem::AskSoftReset(BOOL bAsk)
 {
-    if (bAsk && MsgBoxConfirmWarning(LoadResString(32861), LoadResString(32862), LoadResString(32863), 0) != IDYES)
-        return FALSE;
+    if (bAsk) {
+        if (!g_restartHandler.pfnConfirm) {
+            AppLogErr(L"CSystem::AskSoftReset(): the program installed no restart question, not restarting");
+            return FALSE;
+        }
+        if (!g_restartHandler.pfnConfirm())
+            return FALSE;
+    }
     __SoftReset();
     return TRUE;
 }
@@ -84,12 +91,14 @@ BOOL CSystem::AskSoftReset(BOOL bAsk)
 BOOL CSystem::RebootSpecial(DWORD eMode, int, int)
 {
     AppLogTrace(L"CSystem::RebootSpecial(eMode = 0x%x)", eMode);
-    ScheduleStartUpLaunch();
+    if (g_restartHandler.pfnScheduleStart)
+        g_restartHandler.pfnScheduleStart();
     RegHelper::SetGlobalDWORD(L"RebootMode", eMode);
     AskSoftReset(TRUE);
     // Still running: declined, or the restart did not happen. Nothing may be
     // left for a later start.
-    RemoveStartUpLinks();
+    if (g_restartHandler.pfnWithdrawStart)
+        g_restartHandler.pfnWithdrawStart();
     RegHelper::SetGlobalDWORD(L"RebootMode", 0);
     AppLogTrace(L"CSystem::RebootSpecial()");
     return TRUE;

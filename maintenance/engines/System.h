@@ -27,6 +27,18 @@ enum eStartUpMode {
 // Time WM_HIBERNATE may take before an application counts as hung.
 #define HIBERNATE_TIMEOUT_MS 2000
 
+// What the program does around a restart it asks CSystem for: the question to
+// the user (TRUE: go ahead), and its own start after the restart, arranged
+// before the question and withdrawn when the restart does not happen. The
+// program installs its own at start; without a question an asked restart is
+// declined.
+struct RESTARTHANDLER {
+    BOOL (*pfnConfirm)();
+    BOOL (*pfnScheduleStart)();
+    BOOL (*pfnWithdrawStart)();
+};
+void SetRestartHandler(const RESTARTHANDLER& handler);
+
 // Tests count the restart attempts instead of restarting: when set, the
 // restart call goes here (its result: TRUE when the "device" restarted).
 typedef BOOL (*PFN_RESTART)();

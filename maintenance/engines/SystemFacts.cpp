@@ -1,6 +1,6 @@
 #include "SystemFacts.h"
 
-#include "AppHelpers.h"
+#include "DeviceName.h"
 #include "AppLog.h"
 #include "CDevId.h"
 #include "RegHelper.h"

@@ -1,9 +1,9 @@
 // Bad-sector recovery over the raw device of a mounted FAT volume.
 #include "DskTools.h"
 
-#include "Cfg.h"
 #include "FATHelper.h"
 #include "FSUtil.h"
+#include "StorageSettings.h"
 #include "SystemError.h"
 
 #include <string.h>
@@ -48,7 +48,7 @@ void CDskTools::RecoverBadSectors(LPCWSTR pszResource)
         AppLogTrace(L"CDskTools::RecoverBadSectors()");
         return;
     }
-    BOOL bWriteTest = CCfg::DSKTOOLS_CFG_WriteTest != 0;
+    BOOL bWriteTest = StorageSettings().DSKTOOLS_CFG_WriteTest != 0;
     AppLogNotice(L"  Write/pattern verification is %s...", bWriteTest ? L"ON" : L"OFF");
     DWORD dwIntervalStart = GetTickCount();
 

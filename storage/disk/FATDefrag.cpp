@@ -2,7 +2,7 @@
 // onto free runs with the directory entries that point at them.
 #include "FATDefrag.h"
 
-#include "Cfg.h"
+#include "StorageSettings.h"
 
 #include <cstring>
 
@@ -49,18 +49,19 @@ CFATDefrag::~CFATDefrag()
 {
 }
 
-// The configuration as the shell loaded it.
+// The switches as the program last filled them.
 void CFATDefrag::LoadSettings()
 {
-    m_bDefragmentFolders = CCfg::Defrag_DefragmentFolders != 0;
-    m_bDefragmentFiles = CCfg::Defrag_DefragmentFiles != 0;
-    m_btFragmentationTrigger = CCfg::Defrag_FragmentationTrigger;
-    m_bForceFlush_WB_FAT_Cache = CCfg::Defrag_ForceFlush_WB_FAT_Cache != 0;
-    m_defragPolicy = CCfg::Defrag_Policy;
-    m_nFileGrowth = (LONG)CCfg::Defrag_FileGrowth;
-    m_bPreciseFreeClusterChainSearches = CCfg::Defrag_PreciseFreeClusterChainSearches != 0;
-    m_bReverseSearches = CCfg::Defrag_ReverseSearches != 0;
-    m_bForceDefragAlways = CCfg::Defrag_DebugForceDefragAlways != 0;
+    const STORAGESETTINGS& cfg = StorageSettings();
+    m_bDefragmentFolders = cfg.Defrag_DefragmentFolders != 0;
+    m_bDefragmentFiles = cfg.Defrag_DefragmentFiles != 0;
+    m_btFragmentationTrigger = cfg.Defrag_FragmentationTrigger;
+    m_bForceFlush_WB_FAT_Cache = cfg.Defrag_ForceFlush_WB_FAT_Cache != 0;
+    m_defragPolicy = cfg.Defrag_Policy;
+    m_nFileGrowth = (LONG)cfg.Defrag_FileGrowth;
+    m_bPreciseFreeClusterChainSearches = cfg.Defrag_PreciseFreeClusterChainSearches != 0;
+    m_bReverseSearches = cfg.Defrag_ReverseSearches != 0;
+    m_bForceDefragAlways = cfg.Defrag_DebugForceDefragAlways != 0;
 }
 
 void CFATDefrag::DumpSettings()

@@ -4,7 +4,7 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "Cfg.h"
+#include "StorageSettings.h"
 
 CFATGfx::CFATGfx()
     : m_bDirty(FALSE),
@@ -26,7 +26,7 @@ CFATGfx::~CFATGfx()
 
 BOOL CFATGfx::IsMapEnabled()
 {
-    return CCfg::FATBmp_Enabled != 0;
+    return StorageSettings().FATBmp_Enabled != 0;
 }
 
 BOOL CFATGfx::CreateFATMap(FATVOLUME* pVol, DWORD dwMapSize)

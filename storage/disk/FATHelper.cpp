@@ -1,10 +1,10 @@
 // Opening and closing a volume: the boot sector search, BPB validation and
 // decoding, the engine-wide state.
 #include "FATHelper.h"
-#include "Cfg.h"
 #include "Dsk.h"
 #include "FATDskIO.h"
 #include "FATLog.h"
+#include "StorageSettings.h"
 
 #include <cstring>
 
@@ -113,15 +113,16 @@ BOOL CFATHelper::Reset()
 {
     AppLogTrace(L"CFATHelper::Reset()...");
     FATSETTINGS& s = g_settings;
-    // The cache switches come from the configuration as it was loaded; a
-    // changed configuration reaches the engine only through the next Reset.
-    s.m_bCacheFAT = CCfg::FAT_Cache_Enable;
-    s.m_bFATCacheIsDynamic = CCfg::FAT_Cache_Is_Dynamic;
-    s.m_bFATCacheIsWriteBack = CCfg::FAT_Cache_Is_Write_Back;
-    s.m_bFATCacheIsReadOnDemand = CCfg::FAT_Cache_Is_Read_On_Demand;
-    s.m_dwFATCacheInitialSize = CCfg::FAT_Cache_Init_Size;
-    s.m_bCacheClusters = CCfg::Cluster_Cache_Enable;
-    s.m_dwClusterCacheInitialSize = CCfg::Cluster_Cache_Init_Size;
+    // The cache switches come from the program's settings as it last filled
+    // them; a changed setting reaches the engine only through the next Reset.
+    const STORAGESETTINGS& cfg = StorageSettings();
+    s.m_bCacheFAT = cfg.FAT_Cache_Enable;
+    s.m_bFATCacheIsDynamic = cfg.FAT_Cache_Is_Dynamic;
+    s.m_bFATCacheIsWriteBack = cfg.FAT_Cache_Is_Write_Back;
+    s.m_bFATCacheIsReadOnDemand = cfg.FAT_Cache_Is_Read_On_Demand;
+    s.m_dwFATCacheInitialSize = cfg.FAT_Cache_Init_Size;
+    s.m_bCacheClusters = cfg.Cluster_Cache_Enable;
+    s.m_dwClusterCacheInitialSize = cfg.Cluster_Cache_Init_Size;
     s.m_dwFATCacheMinSize = 4;
     s.m_dwFATCacheHitRefCountIncrease = 3;
     s.m_dwFATCacheRefCountNew = 20;

@@ -1,6 +1,6 @@
 #include "DlgLayout.h"
 
-#include "MsgDialogs.h"
+#include "ControlsHost.h"
 #include "ScreenMetrics.h"
 
 namespace {
@@ -117,8 +117,9 @@ void DlgLayout::Place(const DLGLAYOUTITEM& item)
         return;
     if (item.dwFlags & PF_KEY_MASK)
         FontCache::SetWindowFont(item.dwFlags, hCtl);
-    if (m_dwApplied == 0 && item.pFlatButton && item.nKind >= 7 && item.nKind <= 37)
-        InitStandardButton(hCtl, (item.dwFlags & DLF_KEEPCAPTION) != 0, item.nKind - 7);
+    PFN_INITSTANDARDBUTTON pfnInit = ControlsHost().pfnInitStandardButton;
+    if (m_dwApplied == 0 && item.pFlatButton && item.nKind >= 7 && item.nKind <= 37 && pfnInit)
+        pfnInit(hCtl, (item.dwFlags & DLF_KEEPCAPTION) != 0, item.nKind - 7);
 }
 
 int DlgLayout::AddControls(const DLGLAYOUTITEM* pPortrait, const DLGLAYOUTITEM* pLandscape, const DLGLAYOUTITEM*,

@@ -1,6 +1,6 @@
 #include "FlatButton.h"
 
-#include "Cfg.h"
+#include "ControlsHost.h"
 #include "ScreenMetrics.h"
 
 namespace {
@@ -53,10 +53,11 @@ CFlatButton::~CFlatButton()
 
 void CFlatButton::ReloadSwitches()
 {
-    m_bShowIcons = CCfg::Btn_Has_Icons != 0;
-    m_bFlat = CCfg::Btn_Is_Flat != 0;
-    m_bDrawBorder = CCfg::Btn_Draw_Flat_Border != 0;
-    m_bDrawFlatFocus = CCfg::Btn_Draw_Flat_Focus != 0;
+    const CONTROLSHOST& host = ControlsHost();
+    m_bShowIcons = IsSwitchOn(host.pBtn_Has_Icons);
+    m_bFlat = IsSwitchOn(host.pBtn_Is_Flat);
+    m_bDrawBorder = IsSwitchOn(host.pBtn_Draw_Flat_Border);
+    m_bDrawFlatFocus = IsSwitchOn(host.pBtn_Draw_Flat_Focus);
 }
 
 int CFlatButton::SetIcons(WORD nIdActive, DWORD dwWidthActive, DWORD dwHeightActive, WORD nIdNormal,

@@ -1,6 +1,7 @@
 #include "MsgBox.h"
 
-#include "MsgDialogs.h"
+#include "AppLog.h"
+#include "ControlsHost.h"
 #include "RegHelper.h"
 
 int ReadDontShowAnswer(DWORD dwMsgId)
@@ -30,43 +31,18 @@ int ShowMessageDlg(DWORD dwKind, CString strText, CString strTitle, CString strS
     int nStored = ReadDontShowAnswer(dwMsgId);
     if (nStored != -1)
         return nStored;
-    int nResult;
-    if (dwKind < 4) {
-        CDlg_MsgBox_Notice dlg;
-        dlg.SetMessage(dwKind, strText, strTitle, strSubtitle, dwMsgId);
-        if (!strButton1.IsEmpty())
-            dlg.SetButtonText(strButton1);
-        dlg.m_bFullScreen = FALSE;
-        nResult = (int)dlg.DoModal();
-        if (dlg.IsDontShowChecked())
-            WriteDontShowAnswer(dwMsgId, nResult);
-    } else if (dwKind < 9) {
-        CDlg_MsgBox_DontShow dlg;
-        dlg.SetMessage(dwKind, strText, strTitle, strSubtitle, dwMsgId);
-        if (!strButton1.IsEmpty())
-            dlg.SetButton1Text(strButton1);
-        if (!strButton2.IsEmpty())
-            dlg.SetButton2Text(strButton2);
-        dlg.m_bFullScreen = FALSE;
-        nResult = (int)dlg.DoModal();
-        if (dlg.IsDontShowChecked())
-            WriteDontShowAnswer(dwMsgId, nResult);
-    } else {
-        CDlg_MsgBox_YesNoAll dlg;
-        dlg.SetMessage(dwKind, strText, strTitle, strSubtitle);
-        if (!strButton1.IsEmpty())
-            dlg.SetYesText(strButton1);
-        if (!strButton2.IsEmpty())
-            dlg.SetNoText(strButton2);
-        if (!strYesToAll.IsEmpty())
-            dlg.SetYesToAllText(strYesToAll);
-        if (!strNoToAll.IsEmpty())
-            dlg.SetNoToAllText(strNoToAll);
-        if (!strCancel.IsEmpty())
-            dlg.SetCancelText(strCancel);
-        dlg.m_bFullScreen = FALSE;
-        nResult = (int)dlg.DoModal();
+    PFN_RUNMESSAGEDLG pfnRun = ControlsHost().pfnRunMessageDlg;
+    if (!pfnRun) {
+        AppLogErr(L"ShowMessageDlg(): no message dialogs installed, '%s' answered with Cancel", (LPCWSTR)strText);
+        return IDCANCEL;
     }
+    MSGDLGREQUEST req = {dwKind,     strText,    strTitle,    strSubtitle, dwMsgId,
+                         strButton1, strButton2, strYesToAll, strNoToAll,  strCancel};
+    BOOL bDontShow = FALSE;
+    int nResult = pfnRun(req, bDontShow);
+    // The five-button box offers no "Don't show again".
+    if (bDontShow && dwKind < 9)
+        WriteDontShowAnswer(dwMsgId, nResult);
     return nResult;
 }
 

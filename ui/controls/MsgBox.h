@@ -1,6 +1,7 @@
 // Message boxes with remembered answers: one engine and its wrappers. With a
 // message id, a ticked "Don't show again" stores the answer as the profile
 // DWORD "DS<id>", and later calls with that id return it without a window.
+// The dialogs themselves are the program's (ControlsHost.h).
 #pragma once
 
 #include "ceplatform.h"

@@ -1,10 +1,10 @@
 #include "Dlg_ChooseVolume.h"
 
-#include "AppHelpers.h"
 #include "AppLog.h"
-#include "Cfg.h"
+#include "ControlsHost.h"
 #include "Dsk.h"
 #include "FSUtil.h"
+#include "MessagePump.h"
 #include "ModuleDlgFrame.h"
 #include "ProgramStart.h"
 #include "ScreenMetrics.h"
@@ -350,7 +350,7 @@ void CDlg_ChooseVolume::ShowUsage(int nItem)
         return;
     }
     COLORREF crBar = 0x0000FF, crBk = 0x00FF00;
-    if (CCfg::PrgCtrl_Is_Gradient == 0) {
+    if (!IsSwitchOn(ControlsHost().pPrgCtrl_Is_Gradient)) {
         crBar = ShadeColor(crBar, 75);
         crBk = ShadeColor(crBk, 75);
     }

@@ -1,13 +1,14 @@
 #include "Dlg_Defragment.h"
 
-#include "AppHelpers.h"
 #include "AppLog.h"
 #include "Cfg.h"
 #include "CheckerTexts.h"
 #include "Dsk.h"
 #include "FSUtil.h"
+#include "MessagePump.h"
 #include "ModuleDlgFrame.h"
 #include "MsgBox.h"
+#include "ProductName.h"
 #include "ProgramStart.h"
 #include "ScreenMetrics.h"
 

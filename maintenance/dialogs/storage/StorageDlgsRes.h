@@ -8,10 +8,8 @@
 #define IDD_SCANDISK 1066
 #define IDD_SCANDISK_PARAMS 1067
 
-// Header buttons along the bottom edge: Cancel left, Back middle, Next right.
-#define IDC_HDR_NEXT 1022
-#define IDC_HDR_CANCEL 1026
-#define IDC_HDR_BACK 1030
+// The module pages' header buttons and shared texts.
+#include "../common/ModuleDlgRes.h"
 
 // Volume chooser
 #define IDC_CV_LIST 1027

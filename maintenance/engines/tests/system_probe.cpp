@@ -1,6 +1,7 @@
 // Runs one CSystem call inside the device, as tarnwell would: "reboot <mode>",
 // "power", "hibernate". Ends with 0 when the call returned.
 #include "AppHelpers.h"
+#include "ProgramHooks.h"
 #include "RegHelper.h"
 #include "System.h"
 #include "afxwin.h"
@@ -11,6 +12,7 @@ public:
     {
         RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
         RegHelper::SetProfileName(L"Default");
+        InstallProgramHooks();
         CString strCmd(m_lpCmdLine ? m_lpCmdLine : L"");
         if (strCmd.Left(7) == L"reboot ")
             CSystem::RebootSpecial(wcstoul(strCmd.Mid(7), NULL, 10));

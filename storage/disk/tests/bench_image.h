@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Cfg.h"
+#include "EngineSettings.h"
 #include "FATHelper.h"
 #include "FATImageIO.h"
 
@@ -17,6 +18,7 @@ inline int OpenBenchImage(int argc, wchar_t** argv, LPCWSTR pszProgram, CFATImag
         return 2;
     }
     CCfg::LoadSettings();
+    ApplyEngineSettings();
     CFATHelper::Reset();
     if (!io.Open(argv[1], bWrite)) {
         fwprintf(stderr, L"cannot open %ls\n", argv[1]);

@@ -4,9 +4,9 @@
 // are written to defrag_out with a ".src" note ("<source image> full|cut");
 // defrag_verify.py checks them with fsck.fat, mtools and its own decoder.
 #include "fat_test_util.h"
-#include "Cfg.h"
 #include "FATDefrag.h"
 #include "ScanDisk.h"
+#include "StorageSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -54,15 +54,15 @@ void SaveOut(const std::string& outName, const std::string& source, const char* 
 // The configuration values the defragmenter starts from, at their defaults.
 void DefaultConfig()
 {
-    CCfg::Defrag_DefragmentFiles = 1;
-    CCfg::Defrag_DefragmentFolders = 1;
-    CCfg::Defrag_ForceFlush_WB_FAT_Cache = 1;
-    CCfg::Defrag_PreciseFreeClusterChainSearches = 0;
-    CCfg::Defrag_ReverseSearches = 0;
-    CCfg::Defrag_FragmentationTrigger = 0;
-    CCfg::Defrag_Policy = eFDP_Default;
-    CCfg::Defrag_FileGrowth = 25;
-    CCfg::Defrag_DebugForceDefragAlways = 0;
+    StorageSettings().Defrag_DefragmentFiles = 1;
+    StorageSettings().Defrag_DefragmentFolders = 1;
+    StorageSettings().Defrag_ForceFlush_WB_FAT_Cache = 1;
+    StorageSettings().Defrag_PreciseFreeClusterChainSearches = 0;
+    StorageSettings().Defrag_ReverseSearches = 0;
+    StorageSettings().Defrag_FragmentationTrigger = 0;
+    StorageSettings().Defrag_Policy = eFDP_Default;
+    StorageSettings().Defrag_FileGrowth = 25;
+    StorageSettings().Defrag_DebugForceDefragAlways = 0;
 }
 
 struct Event
@@ -284,11 +284,11 @@ TEST_F(DefragVolume, CheckReportsEachFragmentedItemToTheSink)
 // The constructor takes the configuration as the shell loaded it.
 TEST_F(DefragVolume, SettingsComeFromTheConfiguration)
 {
-    CCfg::Defrag_DefragmentFiles = 0;
-    CCfg::Defrag_FragmentationTrigger = 33;
-    CCfg::Defrag_Policy = eFDP_OptimizeForFileGrowth;
-    CCfg::Defrag_FileGrowth = 40;
-    CCfg::Defrag_ReverseSearches = 1;
+    StorageSettings().Defrag_DefragmentFiles = 0;
+    StorageSettings().Defrag_FragmentationTrigger = 33;
+    StorageSettings().Defrag_Policy = eFDP_OptimizeForFileGrowth;
+    StorageSettings().Defrag_FileGrowth = 40;
+    StorageSettings().Defrag_ReverseSearches = 1;
     CFATDefrag d;
     EXPECT_FALSE(d.m_bDefragmentFiles);
     EXPECT_TRUE(d.m_bDefragmentFolders);

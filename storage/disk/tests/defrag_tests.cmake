@@ -10,7 +10,7 @@ add_test(NAME defrag_images
                  ${CMAKE_BINARY_DIR}/defrag_out)
 set_tests_properties(defrag_images PROPERTIES FIXTURES_SETUP defrag_images)
 
-add_wine_test(defrag_test SOURCES tests/defrag_test.cpp LIBS storage_disk ENV DEFRAG_IMAGES=${DEFRAG_IMAGES})
+add_wine_test(defrag_test SOURCES tests/defrag_test.cpp LIBS storage_disk maintenance_engines ENV DEFRAG_IMAGES=${DEFRAG_IMAGES})
 target_include_directories(defrag_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 set_tests_properties(defrag_test PROPERTIES FIXTURES_REQUIRED "wine;defrag_images" FIXTURES_SETUP defrag_done)
 
@@ -21,5 +21,5 @@ set_tests_properties(defrag_verify PROPERTIES FIXTURES_REQUIRED "defrag_images;d
 
 # bench/defrag.sh runs it on a larger fragmented image.
 add_executable(defrag_bench tests/defrag_bench.cpp)
-target_link_libraries(defrag_bench PRIVATE storage_disk)
+target_link_libraries(defrag_bench PRIVATE storage_disk maintenance_engines)
 target_link_options(defrag_bench PRIVATE -mconsole -municode)

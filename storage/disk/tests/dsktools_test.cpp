@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AppLog.h"
-#include "Cfg.h"
+#include "StorageSettings.h"
 #include "Dsk.h"
 #include "DskTools.h"
 #include "FATHelper.h"
@@ -114,9 +114,9 @@ protected:
     void SetUp() override
     {
         AppLogTruncate();
-        CCfg::DSKTOOLS_CFG_WriteTest = 0;
+        StorageSettings().DSKTOOLS_CFG_WriteTest = 0;
     }
-    void TearDown() override { CCfg::DSKTOOLS_CFG_WriteTest = 0; }
+    void TearDown() override { StorageSettings().DSKTOOLS_CFG_WriteTest = 0; }
 };
 
 } // namespace
@@ -140,7 +140,7 @@ TEST_F(DskTools, ReportsExactlyTheFailingSectorsOfTheCard)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.writeTest ? "write test" : "read only");
         AppLogTruncate();
-        CCfg::DSKTOOLS_CFG_WriteTest = c.writeTest;
+        StorageSettings().DSKTOOLS_CFG_WriteTest = c.writeTest;
         CDskTools tools;
         CRecorder rec;
         tools.SetNotify(&rec);
@@ -200,7 +200,7 @@ TEST_F(DskTools, PartitionedCardIsCheckedUpToTheLastSectorOfItsVolume)
 
 TEST_F(DskTools, SectorThatReadsOnARetryPassesWithoutAWriteTest)
 {
-    CCfg::DSKTOOLS_CFG_WriteTest = 1;
+    StorageSettings().DSKTOOLS_CFG_WriteTest = 1;
     CDskTools tools;
     CRecorder rec;
     tools.SetNotify(&rec);
@@ -217,7 +217,7 @@ TEST_F(DskTools, SectorThatReadsOnARetryPassesWithoutAWriteTest)
 
 TEST_F(DskTools, WriteTestLeavesAGoodCardByteIdentical)
 {
-    CCfg::DSKTOOLS_CFG_WriteTest = 1;
+    StorageSettings().DSKTOOLS_CFG_WriteTest = 1;
     CDskTools tools;
     CRecorder rec;
     tools.SetNotify(&rec);
@@ -239,7 +239,7 @@ TEST_F(DskTools, FileViewThatStaysWritableGetsNoWriteTest)
     HANDLE h = ::CreateFileW((state + L"SDM1.mounted").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     ::CloseHandle(h);
-    CCfg::DSKTOOLS_CFG_WriteTest = 1;
+    StorageSettings().DSKTOOLS_CFG_WriteTest = 1;
     CDskTools tools;
     CRecorder rec;
     tools.SetNotify(&rec);

@@ -1,5 +1,6 @@
 // The engine on a raw device of the emulated device, bound through CDsk.
 #include "Cfg.h"
+#include "EngineSettings.h"
 #include "Dsk.h"
 #include "FATHelper.h"
 #include "RegHelper.h"
@@ -42,6 +43,7 @@ TEST(FATOnDevice, OpensWalksAndUnbindsTheRawDevice)
     RegHelper::SetSettingsRoot(L"Software\\StorageTests");
     CDsk::Refresh();
     CCfg::LoadSettings();
+    ApplyEngineSettings();
     CFATHelper::Reset();
     CFATHelper::SetSectorIO(NULL);
 

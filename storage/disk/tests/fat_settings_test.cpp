@@ -20,6 +20,7 @@ struct SavedCacheConfiguration
     ~SavedCacheConfiguration()
     {
         CCfg::m_recCache = saved;
+        ApplyEngineSettings();
         CFATHelper::Reset();
         CFATHelper::SetSectorIO(NULL);
     }
@@ -68,6 +69,7 @@ TEST(EngineSettings, ResetCopiesEachConfigurationValueIntoItsOwnField)
     };
     for (const Case& c : cases)
         c.config = c.value;
+    ApplyEngineSettings();
     ASSERT_TRUE(CFATHelper::Reset());
     const FATSETTINGS& s = CFATHelper::Settings();
     for (const Case& c : cases)
@@ -115,6 +117,7 @@ TEST(EngineSettings, StoredValuesDecideTheCachesOfTheNextOpen)
             if (v.name)
                 ASSERT_TRUE(RegHelper::SetProfileDWORD(v.name, v.value));
         CCfg::LoadSettings();
+        ApplyEngineSettings();
         CFATHelper::Reset();
         Opened o("fat16_1k");
         ASSERT_TRUE(o.ok);
@@ -134,6 +137,7 @@ TEST(EngineSettings, AChangedConfigurationWaitsForTheNextReset)
     SavedCacheConfiguration keep;
     CFATHelper::Reset();
     CCfg::FAT_Cache_Enable = 0;
+    ApplyEngineSettings();
     {
         Opened o("fat12_512");
         ASSERT_TRUE(o.ok);

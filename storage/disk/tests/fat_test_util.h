@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Cfg.h"
+#include "EngineSettings.h"
 #include "FATHelper.h"
 #include "FATImageIO.h"
 #include "RegHelper.h"
@@ -232,8 +233,8 @@ inline DWORD Get32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (
 inline void Put16(BYTE* p, DWORD v) { p[0] = (BYTE)v; p[1] = (BYTE)(v >> 8); }
 inline void Put32(BYTE* p, DWORD v) { Put16(p, v); Put16(p + 2, v >> 16); }
 
-// The configuration as a device without stored settings has it, loaded once:
-// CFATHelper::Reset copies its cache switches. A settings root of its own keeps
+// The configuration as a device without stored settings has it, loaded once
+// and handed to the engines: CFATHelper::Reset copies its cache switches. A settings root of its own keeps
 // other tests' stored values out.
 inline void LoadDefaultConfiguration()
 {
@@ -244,6 +245,7 @@ inline void LoadDefaultConfiguration()
     CString strRoot = RegHelper::GetSettingsRoot();
     RegHelper::SetSettingsRoot(L"Software\\FATEngineTests\\NoSettings");
     CCfg::LoadSettings();
+    ApplyEngineSettings();
     RegHelper::SetSettingsRoot(strRoot);
 }
 

@@ -9,7 +9,7 @@ add_test(NAME fat_images COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/fa
 set_tests_properties(fat_images PROPERTIES FIXTURES_SETUP fat_images)
 
 function(add_fat_test name)
-  add_wine_test(${name} SOURCES tests/${name}.cpp LIBS storage_disk ENV FAT_IMAGES=${FAT_IMAGES})
+  add_wine_test(${name} SOURCES tests/${name}.cpp LIBS storage_disk maintenance_engines ENV FAT_IMAGES=${FAT_IMAGES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "wine;fat_images")
 endfunction()
@@ -28,12 +28,12 @@ set_tests_properties(fat_write_verify PROPERTIES FIXTURES_REQUIRED "fat_images;f
 
 # The walk that bench/fat_walk.sh measures.
 add_executable(fat_walk_bench tests/fat_walk_bench.cpp)
-target_link_libraries(fat_walk_bench PRIVATE storage_disk)
+target_link_libraries(fat_walk_bench PRIVATE storage_disk maintenance_engines)
 target_link_options(fat_walk_bench PRIVATE -mconsole -municode)
 
 # The engine bound to a raw device of a throw-away emulated device.
 add_wine_test(fat_dsk_test DEVICE
     SOURCES tests/fat_dsk_test.cpp tests/storage_test_strings.rc
-    LIBS storage_disk
+    LIBS storage_disk maintenance_engines
     ENV STORAGE_FIXTURE=${CMAKE_BINARY_DIR}/storage_dsk_fixture)
 set_tests_properties(fat_dsk_test PROPERTIES FIXTURES_REQUIRED "wine;storage_dsk_images")

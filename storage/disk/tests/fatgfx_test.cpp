@@ -4,7 +4,7 @@
 // switch.
 #include "fat_test_util.h"
 
-#include "Cfg.h"
+#include "StorageSettings.h"
 #include "FATGfx.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +18,11 @@ namespace {
 // The map switch for one test, back to the configuration's value afterwards.
 struct ScopedMapSwitch
 {
-    explicit ScopedMapSwitch(DWORD dwOn) : m_dwOld(CCfg::FATBmp_Enabled) { CCfg::FATBmp_Enabled = dwOn; }
-    ~ScopedMapSwitch() { CCfg::FATBmp_Enabled = m_dwOld; }
+    explicit ScopedMapSwitch(DWORD dwOn) : m_dwOld(StorageSettings().FATBmp_Enabled)
+    {
+        StorageSettings().FATBmp_Enabled = dwOn;
+    }
+    ~ScopedMapSwitch() { StorageSettings().FATBmp_Enabled = m_dwOld; }
     DWORD m_dwOld;
 };
 

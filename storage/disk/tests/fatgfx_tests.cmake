@@ -7,13 +7,13 @@ add_test(NAME fatgfx_images
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/fatgfx_images.py ${FATGFX_IMAGES})
 set_tests_properties(fatgfx_images PROPERTIES FIXTURES_SETUP fatgfx_images)
 
-add_wine_test(fatgfx_test SOURCES tests/fatgfx_test.cpp LIBS storage_disk ENV FAT_IMAGES=${FATGFX_IMAGES})
+add_wine_test(fatgfx_test SOURCES tests/fatgfx_test.cpp LIBS storage_disk maintenance_engines ENV FAT_IMAGES=${FATGFX_IMAGES})
 target_include_directories(fatgfx_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 set_tests_properties(fatgfx_test PROPERTIES FIXTURES_REQUIRED "wine;fatgfx_images")
 
 # The view in a window; its screenshot of cells of known state is checked by
 # fatmap_png_check.py, which decodes the PNG itself.
-add_wine_test(fatmap_test WINDOWS SOURCES tests/fatmap_test.cpp tests/fatmap_test.rc LIBS storage_fatmap)
+add_wine_test(fatmap_test WINDOWS SOURCES tests/fatmap_test.cpp tests/fatmap_test.rc LIBS ui_fatmap)
 set_tests_properties(fatmap_test PROPERTIES FIXTURES_SETUP fatmap_shots)
 add_test(NAME fatmap_png_check
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/fatmap_png_check.py ${CMAKE_BINARY_DIR}/fatmap_shots)

@@ -5,9 +5,9 @@
 // while the map is off or not yet shown, and release on destroy.
 #include <afxwin.h>
 
-#include "Cfg.h"
 #include "FATMapCtrl.h"
 #include "ScreenMetrics.h"
+#include "StorageSettings.h"
 #include "ce/agent.h"
 
 #include <gtest/gtest.h>
@@ -37,17 +37,19 @@ std::wstring Artifact(const std::string& name)
 struct ScopedMapSettings
 {
     ScopedMapSettings(DWORD dwOn, DWORD dwRefresh = 500)
-        : m_on(CCfg::FATBmp_Enabled), m_size(CCfg::FATBmp_CellSize), m_refresh(CCfg::FATBmp_RefreshTime)
+        : m_on(StorageSettings().FATBmp_Enabled),
+          m_size(StorageSettings().FATBmp_CellSize),
+          m_refresh(StorageSettings().FATBmp_RefreshTime)
     {
-        CCfg::FATBmp_Enabled = dwOn;
-        CCfg::FATBmp_CellSize = 3;
-        CCfg::FATBmp_RefreshTime = dwRefresh;
+        StorageSettings().FATBmp_Enabled = dwOn;
+        StorageSettings().FATBmp_CellSize = 3;
+        StorageSettings().FATBmp_RefreshTime = dwRefresh;
     }
     ~ScopedMapSettings()
     {
-        CCfg::FATBmp_Enabled = m_on;
-        CCfg::FATBmp_CellSize = m_size;
-        CCfg::FATBmp_RefreshTime = m_refresh;
+        StorageSettings().FATBmp_Enabled = m_on;
+        StorageSettings().FATBmp_CellSize = m_size;
+        StorageSettings().FATBmp_RefreshTime = m_refresh;
         SetHiResFlagForMode(eScreenMode_240x320);
     }
     DWORD m_on, m_size, m_refresh;
@@ -319,7 +321,7 @@ TEST(FATMapCtrlRefresh, RedrawsAreThrottledUnlessForced)
     EXPECT_EQ(1u, dlg.Count(26));
 
     // Once the refresh time has passed, a clean map is left alone and a dirty one is redrawn.
-    CCfg::FATBmp_RefreshTime = 40;
+    StorageSettings().FATBmp_RefreshTime = 40;
     DWORD start = GetTickCount();
     while (GetTickCount() - start <= 100) {
         Pump();

@@ -8,7 +8,7 @@ add_test(NAME scandisk_images
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/scandisk_images.py ${SCANDISK_IMAGES})
 set_tests_properties(scandisk_images PROPERTIES FIXTURES_SETUP scandisk_images)
 
-add_wine_test(scandisk_test SOURCES tests/scandisk_test.cpp LIBS storage_disk ENV SCANDISK_IMAGES=${SCANDISK_IMAGES})
+add_wine_test(scandisk_test SOURCES tests/scandisk_test.cpp LIBS storage_disk maintenance_engines ENV SCANDISK_IMAGES=${SCANDISK_IMAGES})
 target_include_directories(scandisk_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 set_tests_properties(scandisk_test PROPERTIES FIXTURES_REQUIRED "wine;scandisk_images" FIXTURES_SETUP scandisk_repaired)
 
@@ -19,5 +19,5 @@ set_tests_properties(scandisk_verify PROPERTIES FIXTURES_REQUIRED "scandisk_imag
 
 # The verify-only check that bench/scandisk.sh measures.
 add_executable(scandisk_bench tests/scandisk_bench.cpp)
-target_link_libraries(scandisk_bench PRIVATE storage_disk maintenance_cfg)
+target_link_libraries(scandisk_bench PRIVATE storage_disk maintenance_engines)
 target_link_options(scandisk_bench PRIVATE -mconsole -municode)

@@ -3,7 +3,7 @@
 // owner, hover tracking and the drawing requests the dialog reflects.
 #include <gtest/gtest.h>
 
-#include "Cfg.h"
+#include "ControlsHost.h"
 #include "FlatButton.h"
 #include "ScreenMetrics.h"
 #include "ce/agent.h"
@@ -119,12 +119,14 @@ void Draw(CFlatButton& b, CCanvas& c, UINT nState)
     b.DrawItem(&dis);
 }
 
+// The look switches as a program keeps them; the fixture installs them.
+struct ButtonLook {
+    DWORD flat, border, flatFocus, icons;
+} g_look;
+
 void SetLook(CFlatButton& b, DWORD flat, DWORD border, DWORD flatFocus, DWORD icons)
 {
-    CCfg::Btn_Is_Flat = flat;
-    CCfg::Btn_Draw_Flat_Border = border;
-    CCfg::Btn_Draw_Flat_Focus = flatFocus;
-    CCfg::Btn_Has_Icons = icons;
+    g_look = {flat, border, flatFocus, icons};
     b.ReloadSwitches();
 }
 
@@ -180,8 +182,13 @@ class FlatButton : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_saved = {CCfg::Btn_Is_Flat, CCfg::Btn_Draw_Flat_Border, CCfg::Btn_Draw_Flat_Focus, CCfg::Btn_Has_Icons};
-        CCfg::Btn_Is_Flat = CCfg::Btn_Draw_Flat_Border = CCfg::Btn_Draw_Flat_Focus = CCfg::Btn_Has_Icons = 1;
+        g_look = {1, 1, 1, 1};
+        CONTROLSHOST host = {};
+        host.pBtn_Is_Flat = &g_look.flat;
+        host.pBtn_Draw_Flat_Border = &g_look.border;
+        host.pBtn_Draw_Flat_Focus = &g_look.flatFocus;
+        host.pBtn_Has_Icons = &g_look.icons;
+        InstallControlsHost(host);
         m_device.reset(new TestDevice("[screen]\r\nWidth=240\r\nHeight=320\r\n"));
         UpdateHiResFlag();
         ASSERT_TRUE(m_dlg.Create(800));
@@ -192,14 +199,10 @@ protected:
     void TearDown() override
     {
         m_dlg.DestroyWindow();
-        CCfg::Btn_Is_Flat = m_saved[0];
-        CCfg::Btn_Draw_Flat_Border = m_saved[1];
-        CCfg::Btn_Draw_Flat_Focus = m_saved[2];
-        CCfg::Btn_Has_Icons = m_saved[3];
+        InstallControlsHost({});
         m_device.reset();
         UpdateHiResFlag();
     }
-    std::vector<DWORD> m_saved;
     std::unique_ptr<TestDevice> m_device;
     CButtonsDlg m_dlg;
     COLORREF m_face = 0, m_light = 0, m_shadow = 0;

@@ -2,7 +2,9 @@
 // controls land (in the pinned dialog units), size types and rotation.
 #include <gtest/gtest.h>
 
+#include "ControlsHost.h"
 #include "DlgLayout.h"
+#include "ProgramStart.h"
 #include "ScreenMetrics.h"
 #include "ce/agent.h"
 #include "test_device.h"
@@ -10,6 +12,15 @@
 namespace {
 
 int g_dummy;
+
+// A program's standard buttons as far as a layout sees them: kind 0 is "Next"
+// (string 68), kind 7 "Cancel" (string 70); a kept caption stays.
+void SetStandardCaption(HWND hButton, BOOL bKeepCaption, int nKind)
+{
+    UINT nText = nKind == 0 ? 68 : nKind == 7 ? 70 : 0;
+    if (!bKeepCaption && nText)
+        SetWindowTextW(hButton, LoadResString(nText));
+}
 const DLGLAYOUTITEM kPortrait[] = {
     {1001, 4, 100, 60, 14, 7, &g_dummy, 0},  // "Next" button
     {1003, 1, 1, 1, 1, 0, nullptr, 0},       // no such control: skipped
@@ -89,6 +100,9 @@ std::wstring Artifact(const wchar_t* name)
 
 TEST(ControlsLayout, EachScreenModeUsesItsTableAndDialogArea)
 {
+    CONTROLSHOST host = {};
+    host.pfnInitStandardButton = SetStandardCaption;
+    InstallControlsHost(host);
     struct Case {
         int w, h, mode, hires;
         RECT dlg;  // empty: the template's place
@@ -140,6 +154,7 @@ TEST(ControlsLayout, EachScreenModeUsesItsTableAndDialogArea)
         dlg.m_layout.Destroy();
         dlg.DestroyWindow();
     }
+    InstallControlsHost({});
 }
 
 TEST(ControlsLayout, MinimizedSizeIsIgnoredAndRotationRelaysOut)

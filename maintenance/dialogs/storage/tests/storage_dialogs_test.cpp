@@ -7,6 +7,7 @@
 
 #include "AppLog.h"
 #include "Cfg.h"
+#include "EngineSettings.h"
 #include "Dlg_ChooseVolume.h"
 #include "Dlg_Defragment.h"
 #include "Dlg_ScanDisk.h"
@@ -196,6 +197,7 @@ protected:
         AppLogStart((dev + L"storage_dialogs_test.log").c_str());
 
         CCfg::LoadSettings();
+        ApplyEngineSettings();
         // Remembered answers of this test stay under a root of its own.
         RegHelper::SetSettingsRoot(L"Software\\StorageDialogTests");
         RegHelper::SetProfileName(L"Default");

@@ -1,9 +1,9 @@
 #include "FATMapCtrl.h"
 
-#include "AppHelpers.h"
-#include "Cfg.h"
+#include "MessagePump.h"
 #include "ProgramStart.h"
 #include "ScreenMetrics.h"
+#include "StorageSettings.h"
 
 #define IDS_FATMAP_ANALYZING 79
 #define IDS_FATMAP_UNAVAILABLE 90
@@ -36,7 +36,7 @@ CFATMapCtrl::CFATMapCtrl()
       m_bBlinkEnabled(FALSE),
       m_pForwardNotify(NULL)
 {
-    int nSize = (int)CCfg::FATBmp_CellSize;
+    int nSize = (int)StorageSettings().FATBmp_CellSize;
     if (IsHiResScreen() == 1)
         nSize *= 2;
     m_nCellWidth = nSize + 1;
@@ -320,7 +320,7 @@ BOOL CFATMapCtrl::Refresh(BOOL bForce)
     if (!CFATGfx::IsMapEnabled())
         return bForce;
     if (!bForce) {
-        if (GetTickCount() - m_dwLastRefresh <= CCfg::FATBmp_RefreshTime)
+        if (GetTickCount() - m_dwLastRefresh <= StorageSettings().FATBmp_RefreshTime)
             return bForce;
         if (m_pMap == NULL || !m_pMap->IsDirty())
             return bForce;

@@ -1,6 +1,6 @@
 #include "ModuleDlgFrame.h"
 
-#include "AppHelpers.h"
+#include "MessagePump.h"
 #include "DlgLayout.h"
 #include "ListCtrlEx.h"
 #include "ScreenMetrics.h"

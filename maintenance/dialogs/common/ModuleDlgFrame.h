@@ -5,7 +5,7 @@
 
 #include "afxwin.h"
 #include "DlgLayout.h"
-#include "StorageDlgsRes.h"
+#include "ModuleDlgRes.h"
 
 #include <initializer_list>
 

@@ -1,0 +1,37 @@
+#include "ProgramHooks.h"
+
+#include "AppHelpers.h"
+#include "Cfg.h"
+#include "ControlsHost.h"
+#include "EngineSettings.h"
+#include "MsgBox.h"
+#include "MsgDialogs.h"
+#include "System.h"
+#include "TarnwellRes.h"
+
+namespace {
+
+BOOL ConfirmRestart()
+{
+    return MsgBoxConfirmWarning(LoadResString(IDS_REBOOT_TEXT), LoadResString(IDS_REBOOT_TITLE),
+                                LoadResString(IDS_REBOOT_SUBTITLE), MSGID_NONE) == IDYES;
+}
+
+}  // namespace
+
+void InstallProgramHooks()
+{
+    CONTROLSHOST host = {};
+    host.pfnRunMessageDlg = RunMessageDlg;
+    host.pfnInitStandardButton = InitStandardButton;
+    host.pBtn_Is_Flat = &CCfg::Btn_Is_Flat;
+    host.pBtn_Draw_Flat_Border = &CCfg::Btn_Draw_Flat_Border;
+    host.pBtn_Draw_Flat_Focus = &CCfg::Btn_Draw_Flat_Focus;
+    host.pBtn_Has_Icons = &CCfg::Btn_Has_Icons;
+    host.pPrgCtrl_Is_Gradient = &CCfg::PrgCtrl_Is_Gradient;
+    host.pPrgCtrl_Show_Status = &CCfg::PrgCtrl_Show_Status;
+    host.pPrgCtrl_Show_Total_Time = &CCfg::PrgCtrl_Show_Total_Time;
+    InstallControlsHost(host);
+    SetRestartHandler({ConfirmRestart, ScheduleStartUpLaunch, RemoveStartUpLinks});
+    ApplyEngineSettings();
+}

@@ -1,0 +1,9 @@
+// What tarnwell lends the layers below it: its message dialogs, standard
+// buttons and look switches to the shared controls, the restart question and
+// its start after a restart to CSystem, and its stored switches to the storage
+// engines.
+#pragma once
+
+// At start, after the settings are loaded (and again after they change); the
+// tests of tarnwell's dialogs install the same.
+void InstallProgramHooks();

@@ -1,0 +1,43 @@
+// What the program that links the shared controls lends them: its message
+// dialogs, its standard buttons, and where it keeps the look switches of
+// buttons and progress bars. Each program installs its own at start (and its
+// tests do); without one, message boxes answer IDCANCEL, standard buttons keep
+// their captions and every switch reads as off.
+#pragma once
+
+#include "ceplatform.h"
+#include "afxstr.h"
+
+// One message box as ShowMessageDlg asks for it; empty texts keep the
+// dialog's own captions.
+struct MSGDLGREQUEST {
+    DWORD dwKind;  // 0-3 one button, 4-8 two with "Don't show again", 9 and up five buttons
+    CString strText, strTitle, strSubtitle;
+    DWORD dwMsgId;  // 0: no "Don't show again"
+    CString strButton1, strButton2, strYesToAll, strNoToAll, strCancel;
+};
+
+// Shows the box and returns the button pressed; bDontShow tells whether the
+// user ticked "Don't show again".
+typedef int (*PFN_RUNMESSAGEDLG)(const MSGDLGREQUEST& req, BOOL& bDontShow);
+// Caption, icons and look of a button by its standard kind.
+typedef void (*PFN_INITSTANDARDBUTTON)(HWND hButton, BOOL bKeepCaption, int nKind);
+
+struct CONTROLSHOST {
+    PFN_RUNMESSAGEDLG pfnRunMessageDlg;
+    PFN_INITSTANDARDBUTTON pfnInitStandardButton;
+    // The program's switches, read at each use so that a changed setting shows
+    // on the next control; null reads as off.
+    const DWORD* pBtn_Is_Flat;
+    const DWORD* pBtn_Draw_Flat_Border;
+    const DWORD* pBtn_Draw_Flat_Focus;
+    const DWORD* pBtn_Has_Icons;
+    const DWORD* pPrgCtrl_Is_Gradient;
+    const DWORD* pPrgCtrl_Show_Status;
+    const DWORD* pPrgCtrl_Show_Total_Time;
+};
+
+void InstallControlsHost(const CONTROLSHOST& host);
+const CONTROLSHOST& ControlsHost();
+// TRUE when the switch is installed and not 0.
+BOOL IsSwitchOn(const DWORD* pSwitch);
