@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ce/agent.h"
+#include "ce/fs.h"
 #include "ce/shell.h"
+
+#include "plugin.h"
 
 #include <string>
 
@@ -89,6 +92,30 @@ protected:
     std::wstring m_log, m_script;
 };
 
+// The plug-in library, loaded as a program loads a Today item or a library of its own.
+class Plugin : public Agent {
+protected:
+    void SetUp() override
+    {
+        Agent::SetUp();
+        m_lib = LoadLibraryW(PLUGIN_LIBRARY);
+        ASSERT_NE(nullptr, m_lib);
+        m_ask = reinterpret_cast<PFN_PluginAsk>(GetProcAddress(m_lib, PLUGIN_ASK));
+        m_findFirst = reinterpret_cast<PFN_PluginFindFirst>(GetProcAddress(m_lib, PLUGIN_FIND_FIRST));
+        ASSERT_TRUE(m_ask && m_findFirst);
+    }
+    void TearDown() override
+    {
+        ce::SetNextGesture(-1);
+        Agent::TearDown();  // drops the listener before the library goes
+        if (m_lib)
+            FreeLibrary(m_lib);
+    }
+    HMODULE m_lib = nullptr;
+    PFN_PluginAsk m_ask = nullptr;
+    PFN_PluginFindFirst m_findFirst = nullptr;
+};
+
 }  // namespace
 
 TEST_F(Agent, OffByDefaultButAListenerStillDrivesDialogs)
@@ -157,4 +184,59 @@ TEST_F(Agent, CaptureWritesAPngOfTheWindow)
     ASSERT_GT(bytes.size(), 8u);
     EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), bytes.substr(0, 8));
     DeleteFileW(png.c_str());
+}
+
+TEST_F(Plugin, TheProgramsListenerDrivesADialogOfALibraryAndItsForcedGestureReachesIt)
+{
+    SetEnvironmentVariableW(L"CE_AGENT", nullptr);
+    ce::agent::Reset();
+    UINT seen = 0;
+    std::wstring before, after;
+    ce::agent::SetDialogListener([&](HWND dlg, UINT id) {
+        seen = id;
+        before = ce::agent::ReadControl(dlg, IDC_PLUGIN_GESTURE).text;
+        ce::agent::SetText(dlg, IDC_PLUGIN_NAME, L"Ada");
+        ce::SetNextGesture(1);
+        ce::agent::Click(dlg, IDC_PLUGIN_HOLD);
+        after = ce::agent::ReadControl(dlg, IDC_PLUGIN_GESTURE).text;
+        ce::agent::Click(dlg, IDOK);
+    });
+    PluginAnswer answer = {};
+    EXPECT_EQ(IDOK, m_ask(nullptr, &answer)) << "-5: the agent never saw the library's dialog";
+    EXPECT_EQ(UINT(IDD_PLUGIN_ASK), seen);
+    EXPECT_EQ(L"none", before);
+    EXPECT_EQ(L"hold", after) << "the gesture forced by the test must reach the library";
+    EXPECT_STREQ(L"Ada", answer.name);
+    EXPECT_STREQ(L"hold", answer.gesture);
+}
+
+TEST_F(Plugin, ScriptRulesAnswerALibrarysDialogAndTheLogShowsIt)
+{
+    Script("when dialog 600 appears: text 1101 Bob, click 1102, ok\n");
+    ce::SetNextGesture(1);
+    PluginAnswer answer = {};
+    EXPECT_EQ(IDOK, m_ask(nullptr, &answer));
+    EXPECT_STREQ(L"Bob", answer.name);
+    EXPECT_STREQ(L"hold", answer.gesture);
+    EXPECT_EQ("dialog\t600\tPlug-in question\nclosed\t600\n", ReadText(m_log));
+}
+
+TEST_F(Plugin, AFindHandleOpenedInALibraryGoesOnInTheProgram)
+{
+    std::wstring dir = TempFile(L"find");
+    ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
+    for (const wchar_t* name : {L"\\a.txt", L"\\b.txt"})
+        WriteText(dir + name, "x");
+    WIN32_FIND_DATAW fd = {};
+    HANDLE find = m_findFirst((dir + L"\\*.txt").c_str(), &fd);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    std::wstring names = fd.cFileName;
+    while (FindNextFile(find, &fd))
+        names += std::wstring(L",") + fd.cFileName;
+    EXPECT_EQ(DWORD(ERROR_NO_MORE_FILES), GetLastError());
+    EXPECT_TRUE(FindClose(find));
+    EXPECT_TRUE(names == L"a.txt,b.txt" || names == L"b.txt,a.txt") << names.c_str();
+    DeleteFileW((dir + L"\\a.txt").c_str());
+    DeleteFileW((dir + L"\\b.txt").c_str());
+    RemoveDirectoryW(dir.c_str());
 }
