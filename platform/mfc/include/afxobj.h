@@ -80,14 +80,29 @@ public:                                                               \
     ((object) != NULL && (object)->IsKindOf(RUNTIME_CLASS(class_name)) ? static_cast<class_name*>(object) : NULL)
 #define STATIC_DOWNCAST(class_name, object) (static_cast<class_name*>(object))
 
+// Assertions check their conditions in a checked build (AFX_CHECKED, which the
+// library's MFC_CHECKED option gives the test build): a false one is reported
+// on standard error and the debugger output and ends the program with code 3,
+// so that no test passes over it. ASSERT_VALID also calls the object's AssertValid.
+#if defined(_DEBUG) || defined(AFX_CHECKED)
+[[noreturn]] void AFXAPI AfxAssertFailedLine(LPCSTR lpszFileName, int nLine, LPCSTR lpszCondition);
+void AFXAPI AfxAssertValidObject(const CObject* pOb, LPCSTR lpszFileName, int nLine);
+#ifndef ASSERT
+#define ASSERT(f) ((f) ? (void)0 : AfxAssertFailedLine(__FILE__, __LINE__, #f))
+#endif
+#ifndef ASSERT_VALID
+#define ASSERT_VALID(p) AfxAssertValidObject(p, __FILE__, __LINE__)
+#endif
+#else
 #ifndef ASSERT
 #define ASSERT(f) ((void)0)
 #endif
-#ifndef VERIFY
-#define VERIFY(f) ((void)(f))
-#endif
 #ifndef ASSERT_VALID
 #define ASSERT_VALID(p) ((void)0)
+#endif
+#endif
+#ifndef VERIFY
+#define VERIFY(f) ((void)(f))
 #endif
 #ifndef TRACE
 #define TRACE(...) ((void)0)

@@ -1,6 +1,8 @@
 // Run-time classes, the exception family and the resource module.
 #include "afx.h"
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 CRuntimeClass CObject::classCObject = {"CObject", (int)sizeof(CObject), 0xFFFF, NULL, NULL};
@@ -17,6 +19,22 @@ BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
     for (const CRuntimeClass* p = this; p; p = p->m_pBaseClass)
         if (p == pBaseClass) return TRUE;
     return FALSE;
+}
+
+void AFXAPI AfxAssertFailedLine(LPCSTR lpszFileName, int nLine, LPCSTR lpszCondition) {
+    char text[1024];
+    snprintf(text, sizeof text, "ASSERT failed: %s(%d): %s\n", lpszFileName, nLine, lpszCondition);
+    OutputDebugStringA(text);
+    fputs(text, stderr);
+    fflush(stderr);
+    // No message box to wait for and no unwinding: the program stops at the fault.
+    _exit(3);
+}
+
+void AFXAPI AfxAssertValidObject(const CObject* pOb, LPCSTR lpszFileName, int nLine) {
+    if (!pOb)
+        AfxAssertFailedLine(lpszFileName, nLine, "ASSERT_VALID of a NULL object");
+    pOb->AssertValid();
 }
 
 IMPLEMENT_DYNAMIC(CException, CObject)

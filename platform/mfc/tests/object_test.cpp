@@ -86,4 +86,33 @@ TEST(Geometry, RectPointSize) {
     EXPECT_EQ(raw.right, 110);
 }
 
+// A class with an invariant, checked the way program classes check theirs.
+class CCounter : public CObject {
+public:
+    int m_nCount = 0;
+    void AssertValid() const override {
+        CObject::AssertValid();
+        ASSERT(m_nCount >= 0);
+    }
+};
+
+TEST(Assertions, HoldingConditionsAndValidObjectsPass) {
+    CCounter counter;
+    int evaluated = 0;
+    ASSERT(++evaluated == 1);
+    EXPECT_EQ(evaluated, 1) << "the test build evaluates the condition";
+    ASSERT_VALID(&counter);
+}
+
+// Each failure ends the program with its report; the death test runs it in a child.
+TEST(AssertionsDeathTest, AFailureIsReportedAndEndsTheProgram) {
+    CCounter broken;
+    broken.m_nCount = -1;
+    const CCounter* missing = nullptr;
+    EXPECT_EXIT(ASSERT(broken.m_nCount == 0), ::testing::ExitedWithCode(3),
+                "ASSERT failed: .*object_test.cpp.*: broken.m_nCount == 0");
+    EXPECT_EXIT(ASSERT_VALID(&broken), ::testing::ExitedWithCode(3), "ASSERT failed: .*: m_nCount >= 0");
+    EXPECT_EXIT(ASSERT_VALID(missing), ::testing::ExitedWithCode(3), "ASSERT failed: .*NULL object");
+}
+
 }  // namespace
