@@ -15,7 +15,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # UTF-8 .rc sources.
 set(CMAKE_RC_FLAGS "-c 65001" CACHE STRING "" FORCE)
 
-# Every .exe and .dll needs only Windows system DLLs.
+# Every .exe and .dll needs only Windows system DLLs and the platform's ce.dll.
 set(CMAKE_EXE_LINKER_FLAGS_INIT    "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
