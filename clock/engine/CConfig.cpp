@@ -1,23 +1,15 @@
 #include "CConfig.h"
 
 #include "AppLog.h"
-#include "CCorvanta.h"
 #include "CDevId.h"
 #include "CMem.h"
-#include "CScale.h"
 #include "CSystem.h"
 #include "EngineUI.h"
-#include "RegHelper.h"
-#include "drivers/CXScaleCtrl.h"
+#include "SettingsStore.h"
 
 #include <vector>
 
-#if __has_include("ce/kernel.h")
-PFN_KERNELIOCONTROL g_pfnKernelIoControl = KernelIoControl;
-#else
-// The kernel component has no device-ID call yet.
-PFN_KERNELIOCONTROL g_pfnKernelIoControl = nullptr;
-#endif
+namespace corvanta {
 
 #ifndef IOCTL_HAL_GET_DEVICEID
 #define IOCTL_HAL_GET_DEVICEID 0x01010054
@@ -38,12 +30,13 @@ DWORD CConfig::SlowestSetting = 0, CConfig::SlowestSI = 0, CConfig::FastestSetti
 int CConfig::SlowestPos = -1, CConfig::FastestPos = -1;
 DWORD CConfig::EnableScale = 0, CConfig::EnableAppSS = 0, CConfig::SoundEnabled = 0, CConfig::DisableAutoSafeMode = 0,
       CConfig::AutoMin = 0;
-DWORD CConfig::PXASafeInstantRMC = 0, CConfig::PXAReduceFlicker = 1, CConfig::ShowInfoPane = 1,
-      CConfig::ShowMonitorPane = 0, CConfig::NoSpdDump = 0;
+DWORD CConfig::ShowInfoPane = 1, CConfig::ShowMonitorPane = 0, CConfig::NoSpdDump = 0;
 BOOL CConfig::IdleTimeSupported = TRUE;
 EngineTuning CConfig::Tuning;
 
 namespace {
+
+IClockDriver* g_pDriver = nullptr;
 
 struct KnownCpu {
     DWORD dwId;
@@ -82,17 +75,6 @@ LPCWSTR FieldName(int nField, DWORD v)
     }
 }
 
-// Decodes a stored setting of the running family into its speed key.
-std::wstring SpeedKeyOf(DWORD dwSetting)
-{
-    if (CConfig::PlatformType == PLATFORM_PXA25X) {
-        CXScaleCtrl::UnpackSetting(dwSetting);
-        return CXScaleCtrl::GetSpeedKey(CXScaleCtrl::m_fL, CXScaleCtrl::m_fM, CXScaleCtrl::m_fN, CXScaleCtrl::m_bTurbo,
-                                        CXScaleCtrl::m_fSDRAM);
-    }
-    return std::wstring();
-}
-
 int LoadList(LPCWSTR pszCount, LPCWSTR pszEntry, DWORD* pdwSettings, int nMax)
 {
     DWORD dwCount = 0;
@@ -112,6 +94,7 @@ int LoadList(LPCWSTR pszCount, LPCWSTR pszEntry, DWORD* pdwSettings, int nMax)
 void CConfig::ResetState()
 {
     PlatformType = 0;
+    g_pDriver = nullptr;
     CpuModel = 0;
     CpuName = L"Unknown";
     DeviceName.clear();
@@ -130,8 +113,6 @@ void CConfig::ResetState()
     SlowestSetting = SlowestSI = FastestSetting = FastestSI = 0;
     SlowestPos = FastestPos = -1;
     EnableScale = EnableAppSS = SoundEnabled = DisableAutoSafeMode = AutoMin = 0;
-    PXASafeInstantRMC = 0;
-    PXAReduceFlicker = 1;
     ShowInfoPane = 1;
     ShowMonitorPane = 0;
     NoSpdDump = 0;
@@ -139,10 +120,24 @@ void CConfig::ResetState()
     Tuning = EngineTuning();
 }
 
+BOOL CConfig::SetPlatformType(int nPlatformType)
+{
+    PlatformType = nPlatformType;
+    g_pDriver = ChooseClockDriver(nPlatformType);
+    if (!g_pDriver && nPlatformType != PLATFORM_NONE) {
+        AppLogErr(L"CConfig::SetPlatformType() No clock driver for platform type %d, the clock is left alone...",
+                  nPlatformType);
+        return FALSE;
+    }
+    return g_pDriver != nullptr;
+}
+
+IClockDriver& CConfig::Driver() { return g_pDriver ? *g_pDriver : NoClockDriver(); }
+
 BOOL CConfig::IdentifyCPU()
 {
     AppLogNotice(L"Attempting CPUID...");
-    PlatformType = 0;
+    int nPlatform = PLATFORM_NONE;
     CpuModel = 0;
     DWORD dwId;
     {
@@ -155,7 +150,7 @@ BOOL CConfig::IdentifyCPU()
     for (const KnownCpu& c : kCpus) {
         if (c.dwId == dwId) {
             CpuName = c.pszName;
-            PlatformType = c.nPlatform;
+            nPlatform = c.nPlatform;
             CpuModel = c.nModel;
         }
     }
@@ -171,9 +166,9 @@ BOOL CConfig::IdentifyCPU()
     AppLogNotice(L"  CPU Core Revision: 0x%x (%s)", f[3], FieldName(3, f[3]));
     AppLogNotice(L"  CPU Product Number: 0x%x (%s)", f[4], FieldName(4, f[4]));
     AppLogNotice(L"  CPU Stepping: 0x%x (%s)", f[5], FieldName(5, f[5]));
+    SetPlatformType(nPlatform);
     AppLogNotice(L"Probing CPU speed...");
-    if (PlatformType == PLATFORM_PXA25X)
-        CXScaleCtrl::ProbeCPUSpeed();
+    Driver().ProbeCPUSpeed();
     if (PlatformType == 0) {
         std::wstring text = FormatText(LoadResString(32905).c_str(), GetProductName());
         AppLogWarn(L"%s", text.c_str());
@@ -283,11 +278,25 @@ BOOL CConfig::CheckFirstRun(int nMajor, int nMinor, int nBuild)
     }
     if (bNewVersion) {
         AppLogNotice(L"First startup of v%d.%02d.%03d...", nMajor, nMinor, nBuild);
-        CCorvanta::ApplySpecificDeviceConfig();
+        ApplySpecificDeviceConfig();
     } else if (bFirst) {
-        CCorvanta::ApplySpecificDeviceConfig();
+        ApplySpecificDeviceConfig();
     }
     return bFirst;
+}
+
+void CConfig::ApplySpecificDeviceConfig()
+{
+    AppLogNotice(L"CConfig::ApplySpecificDeviceConfig()...");
+    CDevId::DumpVersion();
+    int nId = 0;
+    std::wstring name;
+    if (CDevId::FindDevice(nId, name) && !Tuning.dwDisableBuiltInScaling && CDevId::HasFirmwareScaling(nId)) {
+        AppLogNotice(L"  Device '%s' has built-in scaling, auto-disabling it...", name.c_str());
+        Tuning.dwDisableBuiltInScaling = 1;
+        RegHelper::SetProfileDWORD(L"DisableBuiltInScaling", 1);
+    }
+    AppLogNotice(L"CConfig::ApplySpecificDeviceConfig()");
 }
 
 int CConfig::LoadFavorites()
@@ -300,7 +309,7 @@ int CConfig::LoadFavorites()
         AppLogNotice(L"CConfig::LoadFavorites() %d favorites found...", n);
         for (int i = 0; i < n; ++i) {
             DWORD dwSI = 0;
-            std::wstring key = SpeedKeyOf(Favorites.dwSetting[i]);
+            std::wstring key = Driver().GetSpeedKey(Favorites.dwSetting[i]);
             if (key.empty() || !RegHelper::QueryProfileDWORD(dwSI, key.c_str()) || dwSI == 0 || dwSI == SI_FAILED) {
                 AppLogErr(L"CConfig::LoadFavorites() Warning, invalid SI...");
                 dwSI = 0;
@@ -320,12 +329,10 @@ void CConfig::SaveFavorites(int nCount)
     AppLogNotice(L"CConfig::SaveFavorites() Saving list of %d settings...", nCount);
     for (int n = 0; n < nCount; ++n) {
         RegHelper::SetProfileDWORD(FormatText(L"Favorite%d", n + 1).c_str(), Favorites.dwSetting[n]);
-        if (PlatformType == PLATFORM_PXA25X) {
-            CXScaleCtrl::UnpackSetting(Favorites.dwSetting[n]);
-            AppLogNotice(L"CConfig::SaveFavorites() XScale favorite setting %d/%d [L=%.1f, M=%.1f, N=%.1f, RUN MODE=%s, SDRAM %.1fx] saved...",
-                         n + 1, nCount, double(CXScaleCtrl::m_fL), double(CXScaleCtrl::m_fM), double(CXScaleCtrl::m_fN),
-                         CXScaleCtrl::m_bTurbo ? L"TURBO" : L"RUN", double(CXScaleCtrl::m_fSDRAM));
-        }
+        std::wstring fields = Driver().DescribeSetting(Favorites.dwSetting[n]);
+        if (!fields.empty())
+            AppLogNotice(L"CConfig::SaveFavorites() %s favorite setting %d/%d [%s] saved...", Driver().GetFamilyName(),
+                         n + 1, nCount, fields.c_str());
     }
     RegHelper::SetProfileDWORD(L"Favorites", DWORD(nCount));
     Favorites.nCount = nCount;
@@ -380,6 +387,99 @@ void CConfig::FindMinMaxSpeeds()
         SlowestSI = 0;
     AppLogNotice(L"CConfig::FindMinMaxSpeeds() Min speed is %d/%d SI = %d", SlowestPos + 1, Favorites.nCount, int(SlowestSI));
     AppLogNotice(L"CConfig::FindMinMaxSpeeds() Max speed is %d/%d SI = %d", FastestPos + 1, Favorites.nCount, int(FastestSI));
+}
+
+BOOL CConfig::AddFavorite(DWORD dwSetting)
+{
+    FavoritesList& fav = Favorites;
+    for (int i = 0; i < fav.nCount && i < MAX_FAVORITES; ++i) {
+        if (fav.dwSetting[i] == dwSetting) {
+            AppLogNotice(L"  Setting is already in favorite list, skipping...");
+            return TRUE;
+        }
+    }
+    DWORD dwSI = 0;
+    std::wstring key = Driver().GetSpeedKey(dwSetting);
+    if (key.empty() || !RegHelper::QueryProfileDWORD(dwSI, key.c_str()) || dwSI == 0 || dwSI == SI_FAILED) {
+        AppLogErr(L"  Setting has corrupted SI entry, cannot add to favorite list...");
+        return FALSE;
+    }
+    if (fav.nCount >= MAX_FAVORITES) {
+        AppLogErr(L"  Favorite list is full (%d settings), cannot add...", MAX_FAVORITES);
+        return FALSE;
+    }
+    int pos = 0;
+    for (int i = 0; i < fav.nCount; ++i)
+        if (fav.dwSI[i] < dwSI)
+            pos = i + 1;
+    for (int i = fav.nCount; i > pos; --i) {
+        fav.dwSetting[i] = fav.dwSetting[i - 1];
+        fav.dwSI[i] = fav.dwSI[i - 1];
+    }
+    fav.dwSetting[pos] = dwSetting;
+    fav.dwSI[pos] = dwSI;
+    SaveFavorites(fav.nCount + 1);
+    return TRUE;
+}
+
+BOOL CConfig::RemoveFavorite(DWORD dwSetting)
+{
+    FavoritesList& fav = Favorites;
+    for (int i = 0; i < fav.nCount; ++i) {
+        if (fav.dwSetting[i] != dwSetting)
+            continue;
+        for (int j = i; j + 1 < fav.nCount; ++j) {
+            fav.dwSetting[j] = fav.dwSetting[j + 1];
+            fav.dwSI[j] = fav.dwSI[j + 1];
+        }
+        SaveFavorites(fav.nCount - 1);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+int CConfig::RemoveScaleSetting(DWORD dwSetting)
+{
+    ScaleList& scale = ScaleFavorites;
+    int nRemoved = 0;
+    for (int i = 0; i < scale.nCount;) {
+        if (scale.dwSetting[i] != dwSetting) {
+            ++i;
+            continue;
+        }
+        AppLogNotice(L"CConfig::RemoveScaleSetting() Setting is also a scale favorite, removing it from scaling settings as well...");
+        EngineMessage(0, LoadResString(32974), LoadResString(47), MB_OK | MB_ICONWARNING);
+        for (int j = i; j + 1 < scale.nCount; ++j)
+            scale.dwSetting[j] = scale.dwSetting[j + 1];
+        SaveScaleFavorites(scale.nCount - 1);
+        ++nRemoved;
+    }
+    return nRemoved;
+}
+
+int CConfig::RemoveAppSpeedsOf(DWORD dwSetting)
+{
+    AppSpeedTable& app = AppSpeeds;
+    int nRemoved = 0;
+    for (int i = 0; i < app.nCount;) {
+        if ((app.dwValue[i] & APPSPEED_SETTING_MASK) != dwSetting) {
+            ++i;
+            continue;
+        }
+        AppLogNotice(L"CConfig::RemoveAppSpeedsOf() Setting is used by application %s, removing it...",
+                     app.strName[i].c_str());
+        EngineMessage(12, LoadResString(32974), FormatText(LoadResString(32869).c_str(), app.strName[i].c_str()),
+                      MB_OK | MB_ICONWARNING);
+        for (int j = i; j + 1 < app.nCount; ++j) {
+            app.strName[j] = app.strName[j + 1];
+            app.dwValue[j] = app.dwValue[j + 1];
+            app.dwSI[j] = app.dwSI[j + 1];
+        }
+        --app.nCount;
+        SaveAppSpeeds();
+        ++nRemoved;
+    }
+    return nRemoved;
 }
 
 BOOL CConfig::LoadAppSpeeds()
@@ -472,25 +572,7 @@ void CConfig::LoadAppSettings()
     }
     AutoMin = RegHelper::QueryProfileDWORD(dw, L"AutoMin") ? dw : 0;
     AppLogNotice(AutoMin ? L"  Auto minimize: Enabled" : L"  Auto minimize: Disabled");
-    if (!RegHelper::QueryProfileDWORD(dw, L"PXASafeInstantRMC")) {
-        PXASafeInstantRMC = 0;
-        AppLogNotice(L"  RMC: Disabled [Default]");
-    } else {
-        PXASafeInstantRMC = dw;
-        AppLogNotice(dw ? L"  RMC: Enabled" : L"  RMC: Disabled");
-    }
-    if (RegHelper::QueryProfileDWORD(dw, L"PXASafeInstantRMCFlag") && dw == 1) {
-        PXASafeInstantRMC = 0;
-        RegHelper::SetProfileDWORD(L"PXASafeInstantRMC", 0);
-        AppLogWarn(L"WARNING, last XScale instant run mode change failed, DISABLEING instant RMCs...");
-    }
-    if (!RegHelper::QueryProfileDWORD(dw, L"PXAReduceFlicker")) {
-        PXAReduceFlicker = 1;
-        AppLogNotice(L"  PXA screen flicker reduction: Enabled [Default]");
-    } else {
-        PXAReduceFlicker = dw;
-        AppLogNotice(dw ? L"  PXA screen flicker reduction: Enabled" : L"  PXA screen flicker reduction: Disabled");
-    }
+    Driver().LoadSettings();
     if (!RegHelper::QueryProfileDWORD(dw, L"ShowInfoPane")) {
         ShowInfoPane = 1;
         AppLogNotice(L"  Info pane: Enabled [Default]");
@@ -506,18 +588,6 @@ void CConfig::LoadAppSettings()
         AppLogNotice(dw ? L"  CPU monitor pane: Enabled" : L"  CPU monitor pane: Disabled");
     }
     AppLogNotice(L"Application settings loaded...");
-    // After a run that did not end cleanly the engines stay off: switching
-    // scaling on would apply its top setting, perhaps the one that hung, before
-    // the safe-mode check could stop it.
-    if (RegHelper::QueryProfileDWORD(dw, L"CleanShutdown") && dw == 1 && !DisableAutoSafeMode) {
-        AppLogWarn(L"Last run did not end cleanly, scaling and application speeds stay off...");
-        return;
-    }
-    if (EnableScale)
-        CScale::EnableScaling(TRUE);
-    else
-        CScale::EnableScaling(FALSE);
-    CCorvanta::EnableAppSpeeds(EnableAppSS ? TRUE : FALSE);
 }
 
 void CConfig::DumpTestedSpeeds()
@@ -526,8 +596,7 @@ void CConfig::DumpTestedSpeeds()
         AppLogNotice(L"Dump tested speeds disabled, skipping...");
         return;
     }
-    if (PlatformType == PLATFORM_PXA25X)
-        CXScaleCtrl::DumpTestedSettings();
+    Driver().DumpTestedSettings();
 }
 
 BOOL CConfig::Startup()
@@ -557,8 +626,9 @@ BOOL CConfig::Startup()
     LoadFavorites();
     LoadScaleFavorites();
     LoadAppSpeeds();
-    CCorvanta::LoadStickySetting();
     LoadAppSettings();
     CheckFirstRun(1, 0, 0);
     return TRUE;
 }
+
+}  // namespace corvanta

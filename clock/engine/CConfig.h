@@ -3,8 +3,11 @@
 #pragma once
 
 #include "SpeedTypes.h"
+#include "drivers/IClockDriver.h"
 
 #include <string>
+
+namespace corvanta {
 
 // Tuning values that the program's general settings own; the engine reads them here.
 struct EngineTuning {
@@ -17,7 +20,8 @@ struct EngineTuning {
 
 class CConfig {
 public:
-    // Processor identity (set once at start).
+    // Processor identity (set once at start). The platform type is set through
+    // SetPlatformType, which chooses the driver with it.
     static int PlatformType;
     static int CpuModel;
     static std::wstring CpuName;
@@ -43,17 +47,26 @@ public:
 
     // Application settings.
     static DWORD EnableScale, EnableAppSS, SoundEnabled, DisableAutoSafeMode, AutoMin;
-    static DWORD PXASafeInstantRMC, PXAReduceFlicker, ShowInfoPane, ShowMonitorPane, NoSpdDump;
+    static DWORD ShowInfoPane, ShowMonitorPane, NoSpdDump;
     static BOOL IdleTimeSupported;
     static EngineTuning Tuning;
 
+    // Identity, tables and application settings: the part of the engine's
+    // start-up below scaling and the speed changes (CCorvanta::Startup).
     static BOOL Startup();
     static BOOL IdentifyCPU();
+    // Sets the platform type and chooses its driver; FALSE (logged) when the
+    // program has no driver for it, which leaves the clock alone.
+    static BOOL SetPlatformType(int nPlatformType);
+    // The driver of the running family (a driver that does nothing without one).
+    static IClockDriver& Driver();
     static std::wstring GetDeviceName();
     static std::wstring GetDeviceID();
     static std::wstring GetPlatformType();
     static std::wstring GetOEMInfo();
     static BOOL CheckFirstRun(int nMajor, int nMinor, int nBuild);
+    // Switches the built-in scaling off on devices whose firmware scales.
+    static void ApplySpecificDeviceConfig();
 
     static int LoadFavorites();
     static void SaveFavorites(int nCount);
@@ -62,6 +75,13 @@ public:
     static BOOL LoadAppSpeeds();
     static BOOL SaveAppSpeeds();
     static void FindMinMaxSpeeds();
+    // List edits. A new favourite goes in by its tested SI (before equal
+    // ones); one already listed is kept as it is. FALSE when untested or full.
+    static BOOL AddFavorite(DWORD dwSetting);
+    static BOOL RemoveFavorite(DWORD dwSetting);
+    // Remove every entry of the setting, with a warning each; the number removed.
+    static int RemoveScaleSetting(DWORD dwSetting);
+    static int RemoveAppSpeedsOf(DWORD dwSetting);
     static void LoadAppSettings();
     static void DumpTestedSpeeds();
 
@@ -69,7 +89,4 @@ public:
     static void ResetState();
 };
 
-// The kernel's device-ID call; the engine goes through this pointer so that the
-// call can be replaced where the kernel lacks it.
-typedef BOOL(WINAPI* PFN_KERNELIOCONTROL)(DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD);
-extern PFN_KERNELIOCONTROL g_pfnKernelIoControl;
+}  // namespace corvanta

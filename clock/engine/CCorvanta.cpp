@@ -2,24 +2,19 @@
 
 #include "AppLog.h"
 #include "CConfig.h"
-#include "CDevId.h"
-#include "CMem.h"
 #include "CScale.h"
 #include "CSystem.h"
 #include "EngineUI.h"
-#include "RegHelper.h"
-#include "drivers/CXScaleCtrl.h"
+#include "SettingsStore.h"
+#include "SpeedState.h"
 
 #include <cstring>
+
+namespace corvanta {
 
 BOOL CCorvanta::StickyOn = FALSE;
 BOOL CCorvanta::StableCountOn = FALSE;
 int CCorvanta::StableTicks = 0;
-int CCorvanta::LastSpeedDrive = 0;
-BOOL CCorvanta::AppSpeedsOn = FALSE;
-DWORD CCorvanta::AppSpeedSI = 0;
-BOOL CCorvanta::AppSpeedForced = FALSE;
-BOOL CCorvanta::LastSwitchApplied = FALSE;
 HANDLE CCorvanta::ProbeThread = nullptr;
 ULONGLONG CCorvanta::LastProbeUserTime = 0;
 DWORD CCorvanta::LastTickCount = 0, CCorvanta::LastIdleTime = 0;
@@ -40,6 +35,21 @@ DWORD WINAPI LoadProbeThreadProc(LPVOID)
     }
     return 0;
 }
+
+class CEngineFrame : public ISpeedChangeFrame {
+public:
+    void BeginSpeedChange() override { CCorvanta::BeginSpeedChange(); }
+    void EndSpeedChange() override { CCorvanta::EndSpeedChange(); }
+};
+CEngineFrame g_Frame;
+
+// The engine's favourite edits log under the running driver's name.
+std::wstring FavoriteEditText(LPCWSTR pszOperation, LPCWSTR pszText, DWORD dwSetting)
+{
+    IClockDriver& driver = CConfig::Driver();
+    return FormatText(L"%s::%s() %s", driver.GetName(), pszOperation,
+                      FormatText(pszText, driver.DescribeSetting(dwSetting).c_str()).c_str());
+}
 }  // namespace
 
 DWORD(WINAPI* CCorvanta::pfnGetTickCount)() = GetTickCount;
@@ -48,13 +58,9 @@ DWORD (*CCorvanta::pfnGetIdleTime)() = DefaultIdleTime;
 void CCorvanta::ResetState()
 {
     StopLoadMeter();
+    SetSpeedChangeFrame(&g_Frame);
     StickyOn = StableCountOn = FALSE;
     StableTicks = 0;
-    LastSpeedDrive = 0;
-    AppSpeedsOn = FALSE;
-    AppSpeedSI = 0;
-    AppSpeedForced = FALSE;
-    LastSwitchApplied = FALSE;
     LastProbeUserTime = 0;
     LastTickCount = LastIdleTime = 0;
     CurrentLoad = SmoothedLoad = 0;
@@ -66,6 +72,24 @@ void CCorvanta::ResetState()
     BatteryLevel = -1;
     pfnGetTickCount = GetTickCount;
     pfnGetIdleTime = DefaultIdleTime;
+}
+
+BOOL CCorvanta::Startup()
+{
+    SetSpeedChangeFrame(&g_Frame);
+    CConfig::Startup();
+    LoadStickySetting();
+    // After a run that did not end cleanly the engines stay off: switching
+    // scaling on would apply its top setting, perhaps the one that hung, before
+    // the safe-mode check could stop it.
+    DWORD dw = 0;
+    if (RegHelper::QueryProfileDWORD(dw, L"CleanShutdown") && dw == 1 && !CConfig::DisableAutoSafeMode) {
+        AppLogWarn(L"Last run did not end cleanly, scaling and application speeds stay off...");
+        return TRUE;
+    }
+    CScale::EnableScaling(CConfig::EnableScale ? TRUE : FALSE);
+    EnableAppSpeeds(CConfig::EnableAppSS ? TRUE : FALSE);
+    return TRUE;
 }
 
 // ---------------------------------------------------------------------------
@@ -82,11 +106,8 @@ void CCorvanta::EndSpeedChange()
 {
     // Only a setting that now runs becomes sticky: a refused one would be
     // retried on every tick.
-    if (LastSwitchApplied && CConfig::PlatformType == PLATFORM_PXA25X && CXScaleCtrl::LastSetDiffersFromSticky()) {
-        const XScaleFields f = CXScaleCtrl::m_LastSet;
-        CXScaleCtrl::SaveStickySetting(L"XScaleSticky", f.fL, f.fM, f.fN, f.bTurbo, f.fSDRAM);
-        CXScaleCtrl::SetStickySetting(f.fL, f.fM, f.fN, f.bTurbo, f.fSDRAM);
-    }
+    if (CSpeedState::LastSwitchApplied)
+        CConfig::Driver().KeepLastSetAsSticky();
     StableCountOn = TRUE;
     StableTicks = 0;
     StickyOn = TRUE;
@@ -114,56 +135,36 @@ BOOL CCorvanta::LoadStickySetting()
         return FALSE;
     }
     StickyOn = FALSE;
-    if (CConfig::PlatformType == PLATFORM_PXA25X) {
-        DWORD dwSticky = 0;
-        if (RegHelper::QueryProfileDWORD(dwSticky, L"XScaleSticky") && dwSticky != 0) {
-            if (!CXScaleCtrl::IsValidSetting(dwSticky)) {
-                AppLogErr(L"CCorvanta::LoadStickySetting() Stored setting 0x%x is no valid XScale setting...", dwSticky);
-                return FALSE;
-            }
-            CXScaleCtrl::UnpackSetting(dwSticky);
-            if (CXScaleCtrl::m_fL != 0 && CXScaleCtrl::m_fM != 0 && CXScaleCtrl::m_fN != 0) {
-                AppLogNotice(L"CCorvanta::LoadStickySetting() Last XScale speed setting stable, turning on sticky...");
-                CXScaleCtrl::SetStickySetting(CXScaleCtrl::m_fL, CXScaleCtrl::m_fM, CXScaleCtrl::m_fN,
-                                              CXScaleCtrl::m_bTurbo, CXScaleCtrl::m_fSDRAM);
-                StickyOn = TRUE;
-            }
-        }
+    IClockDriver& driver = CConfig::Driver();
+    LPCWSTR pszValue = driver.GetStickyValueName();
+    DWORD dwSticky = 0;
+    if (!pszValue || !RegHelper::QueryProfileDWORD(dwSticky, pszValue) || dwSticky == 0)
+        return FALSE;
+    if (!driver.IsValidSetting(dwSticky)) {
+        AppLogErr(L"CCorvanta::LoadStickySetting() Stored setting 0x%x is no valid %s setting...", dwSticky,
+                  driver.GetFamilyName());
+        return FALSE;
     }
-    return StickyOn;
+    AppLogNotice(L"CCorvanta::LoadStickySetting() Last %s speed setting stable, turning on sticky...",
+                 driver.GetFamilyName());
+    driver.SetStickySetting(dwSticky);
+    StickyOn = TRUE;
+    return TRUE;
 }
 
 void CCorvanta::CheckSticky()
 {
-    if (!StickyOn)
-        return;
-    if (CConfig::PlatformType == PLATFORM_PXA25X)
-        CXScaleCtrl::CheckSticky();
-}
-
-BOOL CCorvanta::ApplySetting(DWORD dwSetting, int nDrive)
-{
-    switch (CConfig::PlatformType) {
-    case PLATFORM_PXA25X:
-        if (!CXScaleCtrl::IsValidSetting(dwSetting)) {
-            AppLogErr(L"CCorvanta::ApplySetting() Setting 0x%x does not fit the XScale clock fields, refused...", dwSetting);
-            return FALSE;
-        }
-        CXScaleCtrl::UnpackSetting(dwSetting);
-        return CXScaleCtrl::SetSpeed(CXScaleCtrl::m_fL, CXScaleCtrl::m_fM, CXScaleCtrl::m_fN, CXScaleCtrl::m_bTurbo,
-                                     CXScaleCtrl::m_fSDRAM, nDrive);
-    default:
-        return FALSE;
-    }
+    if (StickyOn)
+        CConfig::Driver().CheckSticky();
 }
 
 BOOL CCorvanta::EnableAppSpeeds(BOOL bOn)
 {
-    BOOL bOld = AppSpeedsOn;
-    AppSpeedsOn = bOn;
+    BOOL bOld = CSpeedState::AppSpeedsOn;
+    CSpeedState::AppSpeedsOn = bOn;
     if (!bOn) {
-        AppSpeedSI = 0;
-        AppSpeedForced = FALSE;
+        CSpeedState::AppSpeedSI = 0;
+        CSpeedState::AppSpeedForced = FALSE;
     }
     return bOld;
 }
@@ -174,13 +175,14 @@ BOOL CCorvanta::SetFavoriteSpeed(int n)
         return FALSE;
     DWORD dwSetting = CConfig::Favorites.dwSetting[n];
     UINT nMsg = 0, nText = 0;
-    if (CScale::ScalingOn && !AppSpeedsOn) {
+    const BOOL bAppSpeedsOn = CSpeedState::AppSpeedsOn;
+    if (CScale::ScalingOn && !bAppSpeedsOn) {
         nMsg = 5;
         nText = 32833;
-    } else if (!CScale::ScalingOn && AppSpeedsOn) {
+    } else if (!CScale::ScalingOn && bAppSpeedsOn) {
         nMsg = 9;
         nText = 32858;
-    } else if (CScale::ScalingOn && AppSpeedsOn) {
+    } else if (CScale::ScalingOn && bAppSpeedsOn) {
         nMsg = 10;
         nText = 32859;
     }
@@ -188,22 +190,18 @@ BOOL CCorvanta::SetFavoriteSpeed(int n)
         return FALSE;
     CScale::EnableScaling(FALSE);
     EnableAppSpeeds(FALSE);
-    LastSpeedDrive = SPEED_DRIVE_USER_SPEED;
+    CSpeedState::LastSpeedDrive = SPEED_DRIVE_USER_SPEED;
     if (CConfig::PlatformType == PLATFORM_S3C24XX || CConfig::PlatformType == PLATFORM_OMAP)
         dwSetting &= 0x7FFFFFFF;
-    if (!ApplySetting(dwSetting, SPEED_DRIVE_USER_SPEED))
-        return FALSE;
-    return TRUE;
+    return CConfig::Driver().SetSpeed(dwSetting, SPEED_DRIVE_USER_SPEED);
 }
 
 void CCorvanta::GetCurrentFavorite(int& nPos, int& nCount)
 {
     nPos = -1;
     nCount = CConfig::Favorites.nCount;
-    DWORD dwRunning;
-    if (CConfig::PlatformType == PLATFORM_PXA25X)
-        dwRunning = CXScaleCtrl::ReadRunningSetting();
-    else
+    DWORD dwRunning = 0;
+    if (!CConfig::Driver().ReadRunningSetting(dwRunning))
         return;
     DWORD dwMask = SettingCompareMask(CConfig::PlatformType);
     for (int i = 0; i < nCount && i < MAX_FAVORITES; ++i) {
@@ -212,6 +210,33 @@ void CCorvanta::GetCurrentFavorite(int& nPos, int& nCount)
             return;
         }
     }
+}
+
+BOOL CCorvanta::SetFavoriteSetting(int n)
+{
+    DWORD dwSetting = 0;
+    if (!CConfig::Driver().GetCandidate(n, dwSetting))
+        return FALSE;
+    AppLogNotice(L"%s", FavoriteEditText(L"SetFavoriteSetting", L"Adding setting (%s) to the favorites list...",
+                                         dwSetting).c_str());
+    return CConfig::AddFavorite(dwSetting);
+}
+
+BOOL CCorvanta::RemoveFavoriteSetting(int n)
+{
+    DWORD dwSetting = 0;
+    if (!CConfig::Driver().GetCandidate(n, dwSetting))
+        return FALSE;
+    AppLogNotice(L"%s", FavoriteEditText(L"RemoveFavoriteSetting", L"Removing setting (%s) from the favorites list...",
+                                         dwSetting).c_str());
+    if (!CConfig::RemoveFavorite(dwSetting)) {
+        AppLogNotice(L"%s::RemoveFavoriteSetting() Could not remove setting...", CConfig::Driver().GetName());
+        return FALSE;
+    }
+    if (CConfig::RemoveScaleSetting(dwSetting))
+        CScale::Reset();
+    CConfig::RemoveAppSpeedsOf(dwSetting);
+    return TRUE;
 }
 
 // ---------------------------------------------------------------------------
@@ -250,23 +275,9 @@ BOOL CCorvanta::CheckCleanShutdown()
 // ---------------------------------------------------------------------------
 // Load meter and power status
 
-void CCorvanta::ApplySpecificDeviceConfig()
-{
-    AppLogNotice(L"CCorvanta::ApplySpecificDeviceConfig()...");
-    CDevId::DumpVersion();
-    int nId = 0;
-    std::wstring name;
-    if (CDevId::FindDevice(nId, name) && !CConfig::Tuning.dwDisableBuiltInScaling && CDevId::HasFirmwareScaling(nId)) {
-        AppLogNotice(L"  Device '%s' has built-in scaling, auto-disabling it...", name.c_str());
-        CConfig::Tuning.dwDisableBuiltInScaling = 1;
-        RegHelper::SetProfileDWORD(L"DisableBuiltInScaling", 1);
-    }
-    AppLogNotice(L"CCorvanta::ApplySpecificDeviceConfig()");
-}
-
 void CCorvanta::StartLoadMeter()
 {
-    ApplySpecificDeviceConfig();
+    CConfig::ApplySpecificDeviceConfig();
     StopLoadMeter();
     if (!CConfig::IdleTimeSupported || CConfig::Tuning.dwDisableBuiltInScaling) {
         CeSetThreadPriority(GetCurrentThread(), 4);
@@ -399,3 +410,5 @@ void CCorvanta::VerifyBuildVersion()
     }
     AppLogTrace(L"CCorvanta::VerifyBuildVersion()");
 }
+
+}  // namespace corvanta

@@ -1,8 +1,13 @@
-// Speed changes with their crash markers, sticky settings, the user's choice of
-// a favourite, the load meter and the power status.
+// The engine's facade: start-up, speed changes with their crash markers, sticky
+// settings, the user's choice and edits of favourites, the load meter and the
+// power status. It sits on top of the engine: scaling, configuration and the
+// drivers below never call it (the drivers reach its speed-change frame
+// through ISpeedChangeFrame).
 #pragma once
 
 #include "SpeedTypes.h"
+
+namespace corvanta {
 
 // A nesting wait cursor: the first begin shows it, the last end restores the cursor before it.
 void BeginWaitCursor();
@@ -17,12 +22,6 @@ public:
     static BOOL StickyOn;
     static BOOL StableCountOn;
     static int StableTicks;
-    static int LastSpeedDrive;
-    static BOOL AppSpeedsOn;
-    static DWORD AppSpeedSI;      // SI of the application speed in effect (0: none)
-    static BOOL AppSpeedForced;   // a forced application speed is in effect
-    // Set by a driver's switch: the requested setting now runs (applied or already running).
-    static BOOL LastSwitchApplied;
 
     // Load meter.
     static HANDLE ProbeThread;
@@ -37,6 +36,11 @@ public:
     static BOOL OnAC;
     static int BatteryLevel;
 
+    // The engine's start-up sequence: identity, tables and settings
+    // (CConfig::Startup), the sticky setting, then scaling and the application
+    // speeds as the settings say, unless the last run did not end cleanly.
+    static BOOL Startup();
+
     // Speed-change frame.
     static void BeginSpeedChange();
     static void EndSpeedChange();
@@ -46,10 +50,12 @@ public:
     static void StableTick();
     static BOOL SetFavoriteSpeed(int n);
     static void GetCurrentFavorite(int& nPos, int& nCount);
-    // Applies a packed setting of the running family for a reason; refuses a
-    // value that does not fit the family's fields before touching any register.
-    static BOOL ApplySetting(DWORD dwSetting, int nDrive);
     static BOOL EnableAppSpeeds(BOOL bOn);
+    // Favourite edits by the 1-based number of a candidate of the driver's
+    // speed list. Removing one also removes it from the scale list (scaling
+    // restarts) and from the application speeds.
+    static BOOL SetFavoriteSetting(int n);
+    static BOOL RemoveFavoriteSetting(int n);
 
     // Crash markers around the program's run.
     static void MarkRunning();     // "CleanShutdown" = 1
@@ -57,7 +63,6 @@ public:
     // After start-up: an unclean last run enters safe mode; true when it did.
     static BOOL CheckCleanShutdown();
 
-    static void ApplySpecificDeviceConfig();
     static void StartLoadMeter();
     static void StopLoadMeter();
     static WORD SampleCPULoad();
@@ -74,3 +79,5 @@ public:
     static DWORD(WINAPI* pfnGetTickCount)();
     static DWORD (*pfnGetIdleTime)();
 };
+
+}  // namespace corvanta

@@ -2,6 +2,8 @@
 
 #include "AppLog.h"
 
+namespace corvanta {
+
 CKernelMode::CKernelMode()
 {
     m_dwOldPermissions = SetProcPermissions(0xFFFFFFFF);
@@ -39,6 +41,15 @@ CPhysMap::~CPhysMap()
         VirtualFree(m_pReservation, 0, MEM_RELEASE);
 }
 
+BOOL CPhysMap::CheckMapped(LPCWSTR pszWhat, LPCWSTR pszEnd) const
+{
+    if (m_nResult == RESERVE_FAILED)
+        AppLogErr(L"%s VirtualAlloc failed%s", pszWhat, pszEnd);
+    else if (m_nResult == COPY_FAILED)
+        AppLogErr(L"%s VirtualCopy failed%s", pszWhat, pszEnd);
+    return IsMapped();
+}
+
 DWORD CPhysMap::Read(DWORD dwOffset) const { return read32(m_pBlock + dwOffset); }
 
 void CPhysMap::Write(DWORD dwOffset, DWORD dwValue) { write32(m_pBlock + dwOffset, dwValue); }
@@ -47,14 +58,8 @@ BOOL CMem::ReadDWORD_P(DWORD dwPhysAddr, DWORD& dwValue)
 {
     CKernelMode km;
     CPhysMap map(dwPhysAddr, 4);
-    if (map.GetResult() == CPhysMap::RESERVE_FAILED) {
-        AppLogErr(L"CMem::GetDWORD_P() VirtualAlloc failed...");
+    if (!map.CheckMapped(L"CMem::GetDWORD_P()", L"..."))
         return FALSE;
-    }
-    if (map.GetResult() == CPhysMap::COPY_FAILED) {
-        AppLogErr(L"CMem::GetDWORD_P() VirtualCopy failed...");
-        return FALSE;
-    }
     dwValue = map.Read(0);
     return TRUE;
 }
@@ -63,14 +68,8 @@ BOOL CMem::WriteDWORD_P(DWORD dwPhysAddr, DWORD dwValue, DWORD* pdwOld)
 {
     CKernelMode km;
     CPhysMap map(dwPhysAddr, 4);
-    if (map.GetResult() == CPhysMap::RESERVE_FAILED) {
-        AppLogErr(L"CMem::SetDWORD_P() VirtualAlloc failed...");
+    if (!map.CheckMapped(L"CMem::SetDWORD_P()", L"..."))
         return FALSE;
-    }
-    if (map.GetResult() == CPhysMap::COPY_FAILED) {
-        AppLogErr(L"CMem::SetDWORD_P() VirtualCopy failed...");
-        return FALSE;
-    }
     DWORD dwOld = map.Read(0);
     map.Write(0, dwValue);
     if (pdwOld)
@@ -100,3 +99,5 @@ void WriteCLKCFG(DWORD dwValue) { CeWriteCoprocessor(14, 6, dwValue); }
 void StartFrequencyChange() { CeWriteCoprocessor(14, 6, CeReadCoprocessor(14, 6) | 2); }
 DWORD ReadCP15Control() { return CeReadCoprocessor(15, 1); }
 void WriteCP15Control(DWORD dwValue) { CeWriteCoprocessor(15, 1, dwValue); }
+
+}  // namespace corvanta

@@ -4,6 +4,8 @@
 
 #include "ceplatform.h"
 
+namespace corvanta {
+
 class CMem {
 public:
     // The value read, or 0xFFFFFFFF when the page could not be mapped.
@@ -29,6 +31,9 @@ public:
 
     Result GetResult() const { return m_nResult; }
     BOOL IsMapped() const { return m_nResult == OK; }
+    // IsMapped, logging a failure as "<pszWhat> VirtualAlloc failed<pszEnd>"
+    // or "<pszWhat> VirtualCopy failed<pszEnd>".
+    BOOL CheckMapped(LPCWSTR pszWhat, LPCWSTR pszEnd = L"") const;
     // Register at byte offset dwOffset of the block.
     DWORD Read(DWORD dwOffset) const;
     void Write(DWORD dwOffset, DWORD dwValue);
@@ -63,3 +68,5 @@ void WriteCLKCFG(DWORD dwValue);
 void StartFrequencyChange();
 DWORD ReadCP15Control();
 void WriteCP15Control(DWORD dwValue);
+
+}  // namespace corvanta

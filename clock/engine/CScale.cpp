@@ -2,9 +2,11 @@
 
 #include "AppLog.h"
 #include "CConfig.h"
-#include "CCorvanta.h"
 #include "EngineUI.h"
-#include "RegHelper.h"
+#include "SettingsStore.h"
+#include "SpeedState.h"
+
+namespace corvanta {
 
 int CScale::ScaleIndex = -1;
 DWORD CScale::ScaleSI = 0;
@@ -60,10 +62,10 @@ BOOL CScale::EnableScaling(BOOL bOn)
     ScalingOn = bOn;
     if (bOn) {
         Reset();
-        CCorvanta::LastSpeedDrive = SPEED_DRIVE_SCALE;
+        CSpeedState::LastSpeedDrive = SPEED_DRIVE_SCALE;
     } else {
         ScaleSI = 0;
-        CCorvanta::LastSpeedDrive = 0;
+        CSpeedState::LastSpeedDrive = 0;
     }
     return bOld;
 }
@@ -132,20 +134,22 @@ BOOL CScale::SetSpeed(int nIndex, BOOL bForce)
         AppLogErr(L"CScale::SetSpeed() WARNING! SI not found...");
     ScaleIndex = nIndex;
     ScaleSI = dwSI;
-    if (CCorvanta::AppSpeedForced || (CCorvanta::AppSpeedsOn && CCorvanta::AppSpeedSI >= ScaleSI)) {
-        CCorvanta::LastSpeedDrive = SPEED_DRIVE_APPLICATION;
+    if (CSpeedState::AppSpeedForced || (CSpeedState::AppSpeedsOn && CSpeedState::AppSpeedSI >= ScaleSI)) {
+        CSpeedState::LastSpeedDrive = SPEED_DRIVE_APPLICATION;
         return FALSE;
     }
     if (CConfig::PlatformType == PLATFORM_S3C24XX || CConfig::PlatformType == PLATFORM_OMAP)
         dwSetting &= 0x7FFFFFFF;
-    return CCorvanta::ApplySetting(dwSetting, SPEED_DRIVE_SCALE);
+    return CConfig::Driver().SetSpeed(dwSetting, SPEED_DRIVE_SCALE);
 }
 
 void CScale::ReSetSpeed()
 {
-    CCorvanta::AppSpeedSI = 0;
-    CCorvanta::AppSpeedForced = FALSE;
+    CSpeedState::AppSpeedSI = 0;
+    CSpeedState::AppSpeedForced = FALSE;
     AppLogNotice(L"CScale::ReSetSpeed() Renewing scale speed...");
     SetSpeed(ScaleIndex, TRUE);
-    CCorvanta::LastSpeedDrive = SPEED_DRIVE_SCALE;
+    CSpeedState::LastSpeedDrive = SPEED_DRIVE_SCALE;
 }
+
+}  // namespace corvanta

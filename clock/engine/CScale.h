@@ -3,6 +3,8 @@
 
 #include "SpeedTypes.h"
 
+namespace corvanta {
+
 class CScale {
 public:
     static int ScaleIndex;
@@ -22,3 +24,5 @@ public:
 
     static void ResetState();
 };
+
+}  // namespace corvanta

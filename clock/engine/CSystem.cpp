@@ -1,17 +1,25 @@
 #include "CSystem.h"
 
 #include "AppLog.h"
-#include "CConfig.h"
 #include "CDevId.h"
 #include "EngineUI.h"
-#include "RegHelper.h"
+#include "SettingsStore.h"
 
 #include <shlobj.h>
 
 #include <vector>
 
+namespace corvanta {
+
 #ifndef IOCTL_HAL_GET_DEVICEID
 #define IOCTL_HAL_GET_DEVICEID 0x01010054
+#endif
+
+#if __has_include("ce/kernel.h")
+PFN_KERNELIOCONTROL g_pfnKernelIoControl = KernelIoControl;
+#else
+// The kernel component has no device-ID call yet.
+PFN_KERNELIOCONTROL g_pfnKernelIoControl = nullptr;
 #endif
 
 int CSystem::DeviceId = 0;
@@ -258,3 +266,5 @@ void PlayInfoSound() { PlayEventSound(g_Sounds.strInfo.c_str()); }
 void PlayQuestionSound() { PlayEventSound(g_Sounds.strQuestion.c_str()); }
 void PlayWarningSound() { PlayEventSound(g_Sounds.strWarning.c_str()); }
 void PlayErrorSound() { PlayEventSound(g_Sounds.strError.c_str()); }
+
+}  // namespace corvanta

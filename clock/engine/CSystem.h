@@ -7,6 +7,13 @@
 
 #include <string>
 
+namespace corvanta {
+
+// The kernel's device-ID call; the engine goes through this pointer so that the
+// call can be replaced where the kernel lacks it.
+typedef BOOL(WINAPI* PFN_KERNELIOCONTROL)(DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD);
+extern PFN_KERNELIOCONTROL g_pfnKernelIoControl;
+
 class CSystem {
 public:
     static std::wstring GetOEMInfo();
@@ -34,3 +41,5 @@ void PlayErrorSound();
 // counts reach outside the record.
 BOOL ParseDeviceIdRecord(const BYTE* pRecord, DWORD dwSize, std::wstring& strDeviceID, std::wstring& strPlatformID,
                          DWORD& dwShortID);
+
+}  // namespace corvanta

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace corvanta {
+
 namespace {
 
 EngineMessageHandler& Handler()
@@ -66,8 +68,6 @@ std::wstring LoadResString(UINT nId)
     return std::wstring();
 }
 
-std::wstring CDevId::UnknownDeviceName() { return LoadResString(32991); }
-
 std::wstring FormatText(LPCWSTR pszFormat, ...)
 {
     std::vector<wchar_t> buf(1024);
@@ -85,3 +85,8 @@ LPCWSTR GetProductName() { return L"Corvanta"; }
 
 // The program's settings may name another address.
 LPCWSTR GetProductWebAddress() { return L"the product's web site"; }
+
+}  // namespace corvanta
+
+// The device table is shared with the other programs and lives outside the engine.
+std::wstring CDevId::UnknownDeviceName() { return corvanta::LoadResString(32991); }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace corvanta {
+
 // Shows a notice, warning or question with a message id (0: always shown) and
 // returns the button pressed (IDOK, IDYES, IDNO...).
 using EngineMessageHandler =
@@ -22,3 +24,5 @@ std::wstring FormatText(LPCWSTR pszFormat, ...);
 
 LPCWSTR GetProductName();
 LPCWSTR GetProductWebAddress();
+
+}  // namespace corvanta

@@ -1,5 +1,7 @@
 #include "SpeedTypes.h"
 
+namespace corvanta {
+
 LPCWSTR SpeedDriveName(int nDrive)
 {
     switch (nDrive) {
@@ -21,3 +23,5 @@ DWORD SettingCompareMask(int nPlatform)
     default: return 0xFFFFFFFF;
     }
 }
+
+}  // namespace corvanta

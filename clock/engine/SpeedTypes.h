@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace corvanta {
+
 typedef DWORD SpeedSetting;
 
 enum PlatformTypeValue {
@@ -67,3 +69,5 @@ struct AppSpeedTable {
 
 // Compare mask of the running family's settings.
 DWORD SettingCompareMask(int nPlatform);
+
+}  // namespace corvanta

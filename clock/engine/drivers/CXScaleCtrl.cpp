@@ -1,14 +1,14 @@
 #include "CXScaleCtrl.h"
 
-#include "../CConfig.h"
-#include "../CCorvanta.h"
 #include "../CMem.h"
-#include "../CScale.h"
 #include "../EngineUI.h"
-#include "../RegHelper.h"
+#include "../SettingsStore.h"
+#include "../SpeedState.h"
 #include "AppLog.h"
 
 #include <cstdlib>
+
+namespace corvanta {
 
 const float CXScaleCtrl::CRYSTAL_MHZ = 3.6864f;
 
@@ -22,6 +22,8 @@ XScaleCandidate CXScaleCtrl::m_Candidates[CXScaleCtrl::MAX_CANDIDATES] = {};
 int CXScaleCtrl::m_nCandidates = 0;
 BOOL CXScaleCtrl::m_bRunModeSwitch = FALSE;
 BOOL CXScaleCtrl::m_bHalfSDRAMSwitch = FALSE;
+DWORD CXScaleCtrl::m_dwSafeInstantRMC = 0;
+DWORD CXScaleCtrl::m_dwReduceFlicker = 1;
 
 namespace {
 
@@ -33,7 +35,15 @@ float DecodeL(DWORD c) { DWORD k = c & 0x1F; return k >= 1 && k <= 5 ? kL[k - 1]
 float DecodeM(DWORD c) { DWORD k = (c >> 5) & 3; return k >= 1 ? kM[k - 1] : 0.0f; }
 float DecodeN(DWORD c) { DWORD k = (c >> 7) & 7; return k >= 2 ? kN[k - 2] : 0.0f; }
 
+const wchar_t kStickyValue[] = L"XScaleSticky";
+
 LPCWSTR ModeText(BOOL bTurbo) { return bTurbo ? L"TURBO" : L"RUN"; }
+
+std::wstring Describe(float fL, float fM, float fN, BOOL bTurbo, float fSDRAM)
+{
+    return FormatText(L"L=%.1f, M=%.1f, N=%.1f, RUN MODE=%s, SDRAM %.1fx", double(fL), double(fM), double(fN),
+                      ModeText(bTurbo), double(fSDRAM));
+}
 
 XScaleFields Fields(float fL, float fM, float fN, BOOL bTurbo, float fSDRAM)
 {
@@ -64,14 +74,8 @@ float ProcessorMHz(DWORD dwCCCR, BOOL bTurbo)
 DWORD CXScaleCtrl::ReadCCCR()
 {
     CPhysMap map(CCCR_ADDR, 4);
-    if (map.GetResult() == CPhysMap::RESERVE_FAILED) {
-        AppLogErr(L"CXScaleCtrl::ReadCCCR() CCCR VirtualAlloc failed");
+    if (!map.CheckMapped(L"CXScaleCtrl::ReadCCCR() CCCR"))
         return 0;
-    }
-    if (map.GetResult() == CPhysMap::COPY_FAILED) {
-        AppLogErr(L"CXScaleCtrl::ReadCCCR() CCCR VirtualCopy failed");
-        return 0;
-    }
     return map.Read(0);
 }
 
@@ -112,14 +116,8 @@ BOOL CXScaleCtrl::IsTurbo() { return (ReadCCLKCFG() & 1) ? TRUE : FALSE; }
 float CXScaleCtrl::ReadSDRAMMultiplier()
 {
     CPhysMap map(MEMC_ADDR, 32);
-    if (map.GetResult() == CPhysMap::RESERVE_FAILED) {
-        AppLogErr(L"CXScaleCtrl::ReadSDRAMMultiplier() MDREFR VirtualAlloc failed");
+    if (!map.CheckMapped(L"CXScaleCtrl::ReadSDRAMMultiplier() MDREFR"))
         return 0.0f;
-    }
-    if (map.GetResult() == CPhysMap::COPY_FAILED) {
-        AppLogErr(L"CXScaleCtrl::ReadSDRAMMultiplier() MDREFR VirtualCopy failed");
-        return 0.0f;
-    }
     return (map.Read(4) & (1u << 17)) ? 0.5f : 1.0f;
 }
 
@@ -130,14 +128,8 @@ BOOL CXScaleCtrl::SetSDRAMMultiplier(float fMultiplier)
         return FALSE;
     }
     CPhysMap map(MEMC_ADDR, 32);
-    if (map.GetResult() == CPhysMap::RESERVE_FAILED) {
-        AppLogErr(L"CXScaleCtrl::SetSDRAMMultiplier() MDREFR VirtualAlloc failed");
+    if (!map.CheckMapped(L"CXScaleCtrl::SetSDRAMMultiplier() MDREFR"))
         return FALSE;
-    }
-    if (map.GetResult() == CPhysMap::COPY_FAILED) {
-        AppLogErr(L"CXScaleCtrl::SetSDRAMMultiplier() MDREFR VirtualCopy failed");
-        return FALSE;
-    }
     DWORD dw = map.Read(4);
     dw = fMultiplier == 0.5f ? (dw | (1u << 17)) : (dw & ~(1u << 17));
     map.Write(4, dw);
@@ -153,16 +145,10 @@ BOOL CXScaleCtrl::SetCPUSpeed(float fL, float fM, float fN, BOOL bTurbo)
         return FALSE;
     }
     CPhysMap map(CCCR_ADDR, 4);
-    if (map.GetResult() == CPhysMap::RESERVE_FAILED) {
-        AppLogErr(L"CXScaleCtrl::SetCPUSpeed() CCCR VirtualAlloc failed");
+    if (!map.CheckMapped(L"CXScaleCtrl::SetCPUSpeed() CCCR"))
         return FALSE;
-    }
-    if (map.GetResult() == CPhysMap::COPY_FAILED) {
-        AppLogErr(L"CXScaleCtrl::SetCPUSpeed() CCCR VirtualCopy failed");
-        return FALSE;
-    }
     DWORD dwRunning = map.Read(0);
-    if (dwRunning == dwNew && CConfig::PXASafeInstantRMC) {
+    if (dwRunning == dwNew && m_dwSafeInstantRMC) {
         if ((bTurbo ? TRUE : FALSE) == IsTurbo()) {
             AppLogNotice(L"CXScaleCtrl::SetCPUSpeed() CCCR and run mode will be unaffected, no action will be taken...");
             return FALSE;
@@ -307,9 +293,15 @@ DWORD CXScaleCtrl::ReadRunningSetting()
 
 BOOL CXScaleCtrl::SetSpeed(float fL, float fM, float fN, BOOL bTurbo, float fSDRAM, int nDrive)
 {
+    // Without the frame a hang would leave no crash marker behind.
+    ISpeedChangeFrame* pFrame = GetSpeedChangeFrame();
+    if (!pFrame) {
+        AppLogErr(L"CXScaleCtrl::SetSpeed() No speed-change frame installed, refused...");
+        return FALSE;
+    }
     m_LastSet = Fields(fL, fM, fN, bTurbo, fSDRAM);
-    CCorvanta::BeginSpeedChange();
-    CCorvanta::LastSwitchApplied = FALSE;
+    pFrame->BeginSpeedChange();
+    CSpeedState::LastSwitchApplied = FALSE;
 
     BOOL bChanged = FALSE;
     // Refuse a setting the chip has no codes for before any register is touched.
@@ -334,22 +326,22 @@ BOOL CXScaleCtrl::SetSpeed(float fL, float fM, float fN, BOOL bTurbo, float fSDR
         BOOL bRTurbo = IsTurbo();
         BOOL bCpuOk = TRUE;
         if (bRTurbo != (bTurbo ? TRUE : FALSE) || fRL != fL || fRM != fM || fRN != fN) {
-            if (CConfig::PXAReduceFlicker)
+            if (m_dwReduceFlicker)
                 LCDGuard(FALSE);
             bCpuOk = SetCPUSpeed(fL, fM, fN, bTurbo);
-            if (CConfig::PXAReduceFlicker)
+            if (m_dwReduceFlicker)
                 LCDGuard(TRUE);
             if (bCpuOk) {
-                CCorvanta::LastSpeedDrive = nDrive;
+                CSpeedState::LastSpeedDrive = nDrive;
                 bChanged = TRUE;
             }
         }
-        CCorvanta::LastSwitchApplied = bMemoryOk && bCpuOk;
+        CSpeedState::LastSwitchApplied = bMemoryOk && bCpuOk;
     }
     if (bChanged)
         AppLogNotice(L"CXScaleCtrl::SetSpeed [%s] L=%.1f, M=%.1f, N=%.1f, SRAM=%.1f, FCS=%s...", SpeedDriveName(nDrive),
                      double(fL), double(fM), double(fN), double(fSDRAM), ModeText(bTurbo));
-    CCorvanta::EndSpeedChange();
+    pFrame->EndSpeedChange();
     return bChanged;
 }
 
@@ -368,8 +360,8 @@ void CXScaleCtrl::CheckSticky()
     if (Same(running, m_Sticky))
         return;
     const XScaleFields s = m_Sticky;
-    AppLogNotice(L"CXScaleCtrl::CheckSticky() Applying sticky speed setting (L=%.1f, M=%.1f, N=%.1f, RUN MODE=%s, SDRAM %.1fx)...",
-                 double(s.fL), double(s.fM), double(s.fN), ModeText(s.bTurbo), double(s.fSDRAM));
+    AppLogNotice(L"CXScaleCtrl::CheckSticky() Applying sticky speed setting (%s)...",
+                 Describe(s.fL, s.fM, s.fN, s.bTurbo, s.fSDRAM).c_str());
     SetSpeed(s.fL, s.fM, s.fN, s.bTurbo, s.fSDRAM, SPEED_DRIVE_STICKY);
 }
 
@@ -446,109 +438,6 @@ BOOL CXScaleCtrl::LoadStickySetting(LPCWSTR pszName)
 }
 
 BOOL CXScaleCtrl::LastSetDiffersFromSticky() { return !Same(m_LastSet, m_Sticky); }
-
-// ---------------------------------------------------------------------------
-// Favourites
-
-BOOL CXScaleCtrl::SetFavoriteSetting(int n)
-{
-    if (n < 1 || n > m_nCandidates)
-        return FALSE;
-    const XScaleCandidate& c = m_Candidates[n - 1];
-    float fMult = c.bSDRAM1x ? 1.0f : 0.5f;
-    AppLogNotice(L"CXScaleCtrl::SetFavoriteSetting() Adding setting (L=%.1f, M=%.1f, N=%.1f, RUN MODE=%s, SDRAM %.1fx) to the favorites list...",
-                 double(c.fL), double(c.fM), double(c.fN), ModeText(c.bTurbo), double(fMult));
-    DWORD dw = PackSetting(c.fL, c.fM, c.fN, c.bTurbo, fMult);
-    FavoritesList& fav = CConfig::Favorites;
-    for (int i = 0; i < fav.nCount && i < MAX_FAVORITES; ++i) {
-        if (fav.dwSetting[i] == dw) {
-            AppLogNotice(L"  Setting is already in favorite list, skipping...");
-            return TRUE;
-        }
-    }
-    DWORD dwSI = 0;
-    std::wstring key = GetSpeedKey(c.fL, c.fM, c.fN, c.bTurbo, fMult);
-    if (!RegHelper::QueryProfileDWORD(dwSI, key.c_str()) || dwSI == 0 || dwSI == SI_FAILED) {
-        AppLogErr(L"  Setting has corrupted SI entry, cannot add to favorite list...");
-        return FALSE;
-    }
-    if (fav.nCount >= MAX_FAVORITES) {
-        AppLogErr(L"  Favorite list is full (%d settings), cannot add...", MAX_FAVORITES);
-        return FALSE;
-    }
-    int pos = 0;
-    for (int i = 0; i < fav.nCount; ++i)
-        if (fav.dwSI[i] < dwSI)
-            pos = i + 1;
-    for (int i = fav.nCount; i > pos; --i) {
-        fav.dwSetting[i] = fav.dwSetting[i - 1];
-        fav.dwSI[i] = fav.dwSI[i - 1];
-    }
-    fav.dwSetting[pos] = dw;
-    fav.dwSI[pos] = dwSI;
-    CConfig::SaveFavorites(fav.nCount + 1);
-    return TRUE;
-}
-
-BOOL CXScaleCtrl::RemoveFavoriteSetting(int n)
-{
-    if (n < 1 || n > m_nCandidates)
-        return FALSE;
-    const XScaleCandidate& c = m_Candidates[n - 1];
-    float fMult = c.bSDRAM1x ? 1.0f : 0.5f;
-    AppLogNotice(L"CXScaleCtrl::RemoveFavoriteSetting() Removing setting (L=%.1f, M=%.1f, N=%.1f, RUN MODE=%s, SDRAM %.1fx) from the favorites list...",
-                 double(c.fL), double(c.fM), double(c.fN), ModeText(c.bTurbo), double(fMult));
-    DWORD dw = PackSetting(c.fL, c.fM, c.fN, c.bTurbo, fMult);
-    FavoritesList& fav = CConfig::Favorites;
-    BOOL bRemoved = FALSE;
-    for (int i = 0; i < fav.nCount; ++i) {
-        if (fav.dwSetting[i] != dw)
-            continue;
-        for (int j = i; j + 1 < fav.nCount; ++j) {
-            fav.dwSetting[j] = fav.dwSetting[j + 1];
-            fav.dwSI[j] = fav.dwSI[j + 1];
-        }
-        CConfig::SaveFavorites(fav.nCount - 1);
-        bRemoved = TRUE;
-        break;
-    }
-    if (!bRemoved) {
-        AppLogNotice(L"CXScaleCtrl::RemoveFavoriteSetting() Could not remove setting...");
-        return FALSE;
-    }
-    ScaleList& scale = CConfig::ScaleFavorites;
-    for (int i = 0; i < scale.nCount;) {
-        if (scale.dwSetting[i] != dw) {
-            ++i;
-            continue;
-        }
-        AppLogNotice(L"CXScaleCtrl::RemoveFavoriteSetting() Setting is also a scale favorite, removing it from scaling settings as well...");
-        EngineMessage(0, LoadResString(32974), LoadResString(47), MB_OK | MB_ICONWARNING);
-        for (int j = i; j + 1 < scale.nCount; ++j)
-            scale.dwSetting[j] = scale.dwSetting[j + 1];
-        CConfig::SaveScaleFavorites(scale.nCount - 1);
-        CScale::Reset();
-    }
-    AppSpeedTable& app = CConfig::AppSpeeds;
-    for (int i = 0; i < app.nCount;) {
-        if ((app.dwValue[i] & APPSPEED_SETTING_MASK) != dw) {
-            ++i;
-            continue;
-        }
-        AppLogNotice(L"CXScaleCtrl::RemoveFavoriteSetting() Setting is used by application %s, removing it...",
-                     app.strName[i].c_str());
-        EngineMessage(12, LoadResString(32974), FormatText(LoadResString(32869).c_str(), app.strName[i].c_str()),
-                      MB_OK | MB_ICONWARNING);
-        for (int j = i; j + 1 < app.nCount; ++j) {
-            app.strName[j] = app.strName[j + 1];
-            app.dwValue[j] = app.dwValue[j + 1];
-            app.dwSI[j] = app.dwSI[j + 1];
-        }
-        --app.nCount;
-        CConfig::SaveAppSpeeds();
-    }
-    return TRUE;
-}
 
 // ---------------------------------------------------------------------------
 // Candidates
@@ -676,3 +565,113 @@ int CXScaleCtrl::BuildCandidateList(int nCode)
     SetCursor(hOld);
     return m_nCandidates;
 }
+
+// ---------------------------------------------------------------------------
+// Switches and the engine's view
+
+void CXScaleCtrl::LoadSettings()
+{
+    DWORD dw = 0;
+    if (!RegHelper::QueryProfileDWORD(dw, L"PXASafeInstantRMC")) {
+        m_dwSafeInstantRMC = 0;
+        AppLogNotice(L"  RMC: Disabled [Default]");
+    } else {
+        m_dwSafeInstantRMC = dw;
+        AppLogNotice(dw ? L"  RMC: Enabled" : L"  RMC: Disabled");
+    }
+    if (RegHelper::QueryProfileDWORD(dw, L"PXASafeInstantRMCFlag") && dw == 1) {
+        m_dwSafeInstantRMC = 0;
+        RegHelper::SetProfileDWORD(L"PXASafeInstantRMC", 0);
+        AppLogWarn(L"WARNING, last XScale instant run mode change failed, DISABLEING instant RMCs...");
+    }
+    if (!RegHelper::QueryProfileDWORD(dw, L"PXAReduceFlicker")) {
+        m_dwReduceFlicker = 1;
+        AppLogNotice(L"  PXA screen flicker reduction: Enabled [Default]");
+    } else {
+        m_dwReduceFlicker = dw;
+        AppLogNotice(dw ? L"  PXA screen flicker reduction: Enabled" : L"  PXA screen flicker reduction: Disabled");
+    }
+}
+
+namespace {
+
+// Packed settings in, the family's routines on their fields.
+class CXScaleDriver : public IClockDriver {
+public:
+    LPCWSTR GetFamilyName() const override { return L"XScale"; }
+    LPCWSTR GetName() const override { return L"CXScaleCtrl"; }
+    void LoadSettings() override { CXScaleCtrl::LoadSettings(); }
+    void ProbeCPUSpeed() override { CXScaleCtrl::ProbeCPUSpeed(); }
+    int DumpTestedSettings() override { return CXScaleCtrl::DumpTestedSettings(); }
+    BOOL IsValidSetting(DWORD dwSetting) override { return CXScaleCtrl::IsValidSetting(dwSetting); }
+
+    std::wstring DescribeSetting(DWORD dwSetting) override
+    {
+        CXScaleCtrl::UnpackSetting(dwSetting);
+        return Describe(CXScaleCtrl::m_fL, CXScaleCtrl::m_fM, CXScaleCtrl::m_fN, CXScaleCtrl::m_bTurbo,
+                        CXScaleCtrl::m_fSDRAM);
+    }
+
+    std::wstring GetSpeedKey(DWORD dwSetting) override
+    {
+        CXScaleCtrl::UnpackSetting(dwSetting);
+        return CXScaleCtrl::GetSpeedKey(CXScaleCtrl::m_fL, CXScaleCtrl::m_fM, CXScaleCtrl::m_fN, CXScaleCtrl::m_bTurbo,
+                                        CXScaleCtrl::m_fSDRAM);
+    }
+
+    BOOL ReadRunningSetting(DWORD& dwSetting) override
+    {
+        dwSetting = CXScaleCtrl::ReadRunningSetting();
+        return TRUE;
+    }
+
+    BOOL SetSpeed(DWORD dwSetting, int nDrive) override
+    {
+        if (!CXScaleCtrl::IsValidSetting(dwSetting)) {
+            AppLogErr(L"CXScaleCtrl::SetSpeed() Setting 0x%x does not fit the XScale clock fields, refused...", dwSetting);
+            return FALSE;
+        }
+        CXScaleCtrl::UnpackSetting(dwSetting);
+        return CXScaleCtrl::SetSpeed(CXScaleCtrl::m_fL, CXScaleCtrl::m_fM, CXScaleCtrl::m_fN, CXScaleCtrl::m_bTurbo,
+                                     CXScaleCtrl::m_fSDRAM, nDrive);
+    }
+
+    LPCWSTR GetStickyValueName() const override { return kStickyValue; }
+
+    void SetStickySetting(DWORD dwSetting) override
+    {
+        CXScaleCtrl::UnpackSetting(dwSetting);
+        CXScaleCtrl::SetStickySetting(CXScaleCtrl::m_fL, CXScaleCtrl::m_fM, CXScaleCtrl::m_fN, CXScaleCtrl::m_bTurbo,
+                                      CXScaleCtrl::m_fSDRAM);
+    }
+
+    void KeepLastSetAsSticky() override
+    {
+        if (!CXScaleCtrl::LastSetDiffersFromSticky())
+            return;
+        const XScaleFields f = CXScaleCtrl::m_LastSet;
+        CXScaleCtrl::SaveStickySetting(kStickyValue, f.fL, f.fM, f.fN, f.bTurbo, f.fSDRAM);
+        CXScaleCtrl::SetStickySetting(f.fL, f.fM, f.fN, f.bTurbo, f.fSDRAM);
+    }
+
+    void CheckSticky() override { CXScaleCtrl::CheckSticky(); }
+
+    BOOL GetCandidate(int n, DWORD& dwSetting) override
+    {
+        if (n < 1 || n > CXScaleCtrl::m_nCandidates)
+            return FALSE;
+        const XScaleCandidate& c = CXScaleCtrl::m_Candidates[n - 1];
+        dwSetting = CXScaleCtrl::PackSetting(c.fL, c.fM, c.fN, c.bTurbo, c.bSDRAM1x ? 1.0f : 0.5f);
+        return TRUE;
+    }
+};
+
+}  // namespace
+
+IClockDriver& CXScaleCtrl::Driver()
+{
+    static CXScaleDriver driver;
+    return driver;
+}
+
+}  // namespace corvanta

@@ -1,10 +1,13 @@
 // Clock driver of the PXA25x family: CCCR, CCLKCFG, the SDRAM clock in MDREFR
-// and the LCD guard, the family's speed keys and texts, and its candidate list.
+// and the LCD guard, the family's switches, speed keys and texts, and its
+// candidate list. The engine reaches it through Driver().
 #pragma once
 
-#include "../SpeedTypes.h"
+#include "IClockDriver.h"
 
 #include <string>
+
+namespace corvanta {
 
 struct XScaleFields {
     BOOL bTurbo;
@@ -41,6 +44,14 @@ public:
     static int m_nCandidates;
     static BOOL m_bRunModeSwitch;
     static BOOL m_bHalfSDRAMSwitch;
+    // The family's switches of the program's settings ("PXASafeInstantRMC", "PXAReduceFlicker").
+    static DWORD m_dwSafeInstantRMC;
+    static DWORD m_dwReduceFlicker;
+
+    // The engine's view of this driver.
+    static IClockDriver& Driver();
+    // Reads and logs the family's switches from the profile.
+    static void LoadSettings();
 
     // Registers.
     static DWORD ReadCCCR();
@@ -80,13 +91,11 @@ public:
     static BOOL LoadStickySetting(LPCWSTR pszName);
     static BOOL LastSetDiffersFromSticky();
 
-    // Favourites by candidate number (1-based).
-    static BOOL SetFavoriteSetting(int n);
-    static BOOL RemoveFavoriteSetting(int n);
-
     // Candidate list.
     static void ClearCandidates();
     static int AddCandidate(float fL, float fM, float fN, BOOL bTurbo, float fSDRAM);
     static void AddCandidateVariants(float fL, float fM, float fN);
     static int BuildCandidateList(int nCode);
 };
+
+}  // namespace corvanta

@@ -11,10 +11,13 @@ void EngineTest::SetUp()
     CConfig::ResetState();
     CCorvanta::ResetState();
     CScale::ResetState();
+    CSpeedState::ResetState();
     CXScaleCtrl::m_LastSet = XScaleFields();
     CXScaleCtrl::m_Sticky = XScaleFields();
     CXScaleCtrl::ClearCandidates();
     CXScaleCtrl::m_bRunModeSwitch = CXScaleCtrl::m_bHalfSDRAMSwitch = FALSE;
+    CXScaleCtrl::m_dwSafeInstantRMC = 0;
+    CXScaleCtrl::m_dwReduceFlicker = 1;
     SetEngineMessageHandler([this](UINT id, const std::wstring&, const std::wstring& text, UINT) {
         m_Messages.push_back({id, text});
         return m_nAnswer;

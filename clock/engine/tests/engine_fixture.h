@@ -7,13 +7,17 @@
 #include "CCorvanta.h"
 #include "CScale.h"
 #include "EngineUI.h"
-#include "RegHelper.h"
+#include "SettingsStore.h"
+#include "SpeedState.h"
 #include "drivers/CXScaleCtrl.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+// The tests are the engine's own code.
+using namespace corvanta;
 
 // A PXA255 booted at the given CCCR and CCLKCFG.
 ce::soc::Config Pxa255Config(DWORD cccr = 0x241, DWORD cclkcfg = 1);

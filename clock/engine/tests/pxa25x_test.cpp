@@ -58,8 +58,8 @@ TEST_F(Pxa25xTest, CodesPackingKeysAndTexts)
 
 TEST_F(Pxa25xTest, SpeedChangeWritesInTheChipsOrderAndReachesTheClock)
 {
-    CConfig::PlatformType = PLATFORM_PXA25X;
-    CConfig::PXAReduceFlicker = 1;
+    CConfig::SetPlatformType(PLATFORM_PXA25X);
+    CXScaleCtrl::m_dwReduceFlicker = 1;
     // Boot: L27 M2 N2 turbo (398 MHz), SDRAM x1.0.
     ASSERT_NEAR(CoreMHz(), 398.1312, 0.001);
     BOOL changed = CXScaleCtrl::SetSpeed(45, 2, 1.5f, TRUE, 0.5f, SPEED_DRIVE_USER_SPEED);
@@ -74,13 +74,13 @@ TEST_F(Pxa25xTest, SpeedChangeWritesInTheChipsOrderAndReachesTheClock)
     EXPECT_EQ(log[4].newValue, 0x0Au) << "the LCD word comes back";
     EXPECT_NEAR(CoreMHz(), 497.664, 0.001);
     EXPECT_NEAR(ce::soc::Device().GetClocks().memory / 1e6, 82.944, 0.001);
-    EXPECT_EQ(CCorvanta::LastSpeedDrive, SPEED_DRIVE_USER_SPEED);
+    EXPECT_EQ(CSpeedState::LastSpeedDrive, SPEED_DRIVE_USER_SPEED);
     EXPECT_TRUE(Logged(L"CXScaleCtrl::SetSpeed [SPEED_DRIVE_USER_SPEED] L=45.0, M=2.0, N=1.5, SRAM=0.5, FCS=TURBO..."));
     ExpectPrivilegesRestored();
 
     // Without flicker reduction the LCD is left alone; a run-mode request keeps turbo off.
     ce::soc::Device().ClearWriteLog();
-    CConfig::PXAReduceFlicker = 0;
+    CXScaleCtrl::m_dwReduceFlicker = 0;
     EXPECT_TRUE(CXScaleCtrl::SetSpeed(27, 1, 1, FALSE, 0.0f, SPEED_DRIVE_SCALE));
     const std::vector<std::wstring> second = {L"CCCR", L"CCLKCFG"};
     EXPECT_EQ(WrittenNames(), second) << "multiplier 0 leaves MDREFR untouched";
@@ -90,7 +90,7 @@ TEST_F(Pxa25xTest, SpeedChangeWritesInTheChipsOrderAndReachesTheClock)
 
 TEST_F(Pxa25xTest, MarkersAndStickyFollowTheSwitch)
 {
-    CConfig::PlatformType = PLATFORM_PXA25X;
+    CConfig::SetPlatformType(PLATFORM_PXA25X);
     CXScaleCtrl::SetSpeed(45, 2, 1.5f, TRUE, 1.0f, SPEED_DRIVE_USER_SPEED);
     EXPECT_EQ(Profile(L"LastSettingIsStable"), 0u);
     EXPECT_EQ(Profile(L"XScaleSticky"), 0x31C5u);
@@ -115,13 +115,13 @@ TEST_F(Pxa25xTest, MarkersAndStickyFollowTheSwitch)
     ce::soc::Device().PokeCoprocessor(14, 6, 2);
     CCorvanta::CheckSticky();
     EXPECT_NEAR(CoreMHz(), 497.664, 0.001);
-    EXPECT_EQ(CCorvanta::LastSpeedDrive, SPEED_DRIVE_STICKY);
+    EXPECT_EQ(CSpeedState::LastSpeedDrive, SPEED_DRIVE_STICKY);
     ExpectPrivilegesRestored();
 }
 
 TEST_F(Pxa25xTest, BadStoredSettingsAreRefusedBeforeAnyRegisterWrite)
 {
-    CConfig::PlatformType = PLATFORM_PXA25X;
+    CConfig::SetPlatformType(PLATFORM_PXA25X);
     const DWORD bad[] = {
         0x0000,           // no fields at all
         0x31C0,           // L code 0
@@ -154,7 +154,7 @@ TEST_F(Pxa25xTest, BadStoredSettingsAreRefusedBeforeAnyRegisterWrite)
 
 TEST_F(Pxa25xTest, MappingFailuresAbandonWrites)
 {
-    CConfig::PlatformType = PLATFORM_PXA25X;
+    CConfig::SetPlatformType(PLATFORM_PXA25X);
     for (int fault = 0; fault < 2; ++fault) {
         ce::soc::Device().GetFaults().failReserve = fault == 0;
         ce::soc::Device().GetFaults().failMap = fault == 1;
@@ -180,10 +180,10 @@ TEST_F(Pxa25xTest, MappingFailuresAbandonWrites)
 
 TEST_F(Pxa25xTest, InstantRunModeChange)
 {
-    CConfig::PlatformType = PLATFORM_PXA25X;
+    CConfig::SetPlatformType(PLATFORM_PXA25X);
     // Running L27 M2 N2 turbo; ask for the same in run mode.
-    CConfig::PXAReduceFlicker = 0;
-    CConfig::PXASafeInstantRMC = 1;
+    CXScaleCtrl::m_dwReduceFlicker = 0;
+    CXScaleCtrl::m_dwSafeInstantRMC = 1;
     EXPECT_TRUE(CXScaleCtrl::SetSpeed(27, 2, 2, FALSE, 1.0f, SPEED_DRIVE_USER_SPEED));
     std::vector<std::wstring> names = WrittenNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), L"CCCR"), 0);
@@ -192,7 +192,7 @@ TEST_F(Pxa25xTest, InstantRunModeChange)
     EXPECT_EQ(Profile(L"PXASafeInstantRMCFlag"), 0u) << "flag is 1 only during the switch";
     EXPECT_NEAR(CoreMHz(), 199.0656, 0.001);
 
-    CConfig::PXASafeInstantRMC = 0;
+    CXScaleCtrl::m_dwSafeInstantRMC = 0;
     ce::soc::Device().ClearWriteLog();
     EXPECT_TRUE(CXScaleCtrl::SetSpeed(27, 2, 2, TRUE, 1.0f, SPEED_DRIVE_USER_SPEED));
     names = WrittenNames();
@@ -203,7 +203,7 @@ TEST_F(Pxa25xTest, InstantRunModeChange)
 
 TEST_F(Pxa25xTest, FavouritesAndCandidates)
 {
-    CConfig::PlatformType = PLATFORM_PXA25X;
+    CConfig::SetPlatformType(PLATFORM_PXA25X);
     EXPECT_EQ(CXScaleCtrl::BuildCandidateList(2), 90) << "turbo x1.0 of every row";
     CXScaleCtrl::ClearCandidates();
     CXScaleCtrl::m_bRunModeSwitch = CXScaleCtrl::m_bHalfSDRAMSwitch = TRUE;
@@ -215,14 +215,14 @@ TEST_F(Pxa25xTest, FavouritesAndCandidates)
     EXPECT_EQ(CXScaleCtrl::AddCandidate(27, 2, 2, TRUE, 1.0f), 2);
     EXPECT_EQ(CXScaleCtrl::AddCandidate(36, 2, 2, TRUE, 1.0f), 3);
 
-    EXPECT_FALSE(CXScaleCtrl::SetFavoriteSetting(1)) << "untested";
+    EXPECT_FALSE(CCorvanta::SetFavoriteSetting(1)) << "untested";
     SetProfile(L"QVRSPD[L45.0:M2.0:N1.5][T][MEM1.0x]", 900);
     SetProfile(L"QVRSPD[L27.0:M2.0:N2.0][T][MEM1.0x]", 500);
     SetProfile(L"QVRSPD[L36.0:M2.0:N2.0][T][MEM1.0x]", 500);
-    EXPECT_TRUE(CXScaleCtrl::SetFavoriteSetting(1));
-    EXPECT_TRUE(CXScaleCtrl::SetFavoriteSetting(2));
-    EXPECT_TRUE(CXScaleCtrl::SetFavoriteSetting(3)) << "equal SI goes in front";
-    EXPECT_TRUE(CXScaleCtrl::SetFavoriteSetting(1)) << "already there";
+    EXPECT_TRUE(CCorvanta::SetFavoriteSetting(1));
+    EXPECT_TRUE(CCorvanta::SetFavoriteSetting(2));
+    EXPECT_TRUE(CCorvanta::SetFavoriteSetting(3)) << "equal SI goes in front";
+    EXPECT_TRUE(CCorvanta::SetFavoriteSetting(1)) << "already there";
     ASSERT_EQ(CConfig::Favorites.nCount, 3);
     EXPECT_EQ(CConfig::Favorites.dwSetting[0], 0x3241u + (3u - 1u));  // L36 code 3
     EXPECT_EQ(CConfig::Favorites.dwSetting[1], 0x3241u);
@@ -236,14 +236,14 @@ TEST_F(Pxa25xTest, FavouritesAndCandidates)
     CConfig::AppSpeeds.nCount = 1;
     CConfig::AppSpeeds.strName[0] = L"\\Windows\\pword.exe";
     CConfig::AppSpeeds.dwValue[0] = 0x40000000 | 0x31C5;
-    EXPECT_TRUE(CXScaleCtrl::RemoveFavoriteSetting(1));
+    EXPECT_TRUE(CCorvanta::RemoveFavoriteSetting(1));
     EXPECT_EQ(CConfig::Favorites.nCount, 2);
     EXPECT_EQ(CConfig::ScaleFavorites.nCount, 1);
     EXPECT_EQ(CConfig::AppSpeeds.nCount, 0);
     ASSERT_EQ(m_Messages.size(), 2u);
     EXPECT_EQ(m_Messages[0].nId, 0u);
     EXPECT_EQ(m_Messages[1].nId, 12u);
-    EXPECT_FALSE(CXScaleCtrl::RemoveFavoriteSetting(1)) << "no longer a favourite";
+    EXPECT_FALSE(CCorvanta::RemoveFavoriteSetting(1)) << "no longer a favourite";
 }
 
 TEST_F(Pxa25xTest, FilterPresetsBuildTheirRows)

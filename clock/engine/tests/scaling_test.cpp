@@ -88,7 +88,7 @@ protected:
     // Three scale settings of rising speed, each a tested favourite.
     void ThreeEntries()
     {
-        CConfig::PlatformType = PLATFORM_PXA25X;
+        CConfig::SetPlatformType(PLATFORM_PXA25X);
         const DWORD settings[] = {0x1121, 0x3241, 0x31C5};  // 99.5, 398, 497.7 MHz
         const DWORD si[] = {100, 500, 900};
         for (int i = 0; i < 3; ++i) {
@@ -125,7 +125,7 @@ TEST_F(ScaleTest, StepsFollowTheThresholds)
     CScale::Average = 60;
     CScale::ScaleStep(60);
     EXPECT_NEAR(CoreMHz(), 497.664, 0.001);
-    EXPECT_EQ(CCorvanta::LastSpeedDrive, SPEED_DRIVE_SCALE);
+    EXPECT_EQ(CSpeedState::LastSpeedDrive, SPEED_DRIVE_SCALE);
     EXPECT_TRUE(Logged(L"Scaling up (3/3)..."));
     ExpectPrivilegesRestored();
 }
@@ -133,15 +133,15 @@ TEST_F(ScaleTest, StepsFollowTheThresholds)
 TEST_F(ScaleTest, GivesWayToApplicationSpeeds)
 {
     ThreeEntries();
-    CCorvanta::AppSpeedsOn = TRUE;
-    CCorvanta::AppSpeedSI = 600;
+    CSpeedState::AppSpeedsOn = TRUE;
+    CSpeedState::AppSpeedSI = 600;
     ce::soc::Device().ClearWriteLog();
     CScale::ScaleIndex = 2;
     CScale::Average = 0;
     CScale::ScaleStep(0);
     EXPECT_EQ(CScale::ScaleIndex, 1) << "the index moves";
     EXPECT_TRUE(ce::soc::Device().WriteLog().empty()) << "but the clock stays with the application";
-    EXPECT_EQ(CCorvanta::LastSpeedDrive, SPEED_DRIVE_APPLICATION);
+    EXPECT_EQ(CSpeedState::LastSpeedDrive, SPEED_DRIVE_APPLICATION);
     EXPECT_NEAR(CoreMHz(), 497.664, 0.001);
     // Something else slowed the clock; the next step up takes it back.
     ce::soc::Device().Poke(0x41300000, 0x121);
@@ -151,12 +151,12 @@ TEST_F(ScaleTest, GivesWayToApplicationSpeeds)
     EXPECT_EQ(CScale::ScaleIndex, 2);
     EXPECT_FALSE(ce::soc::Device().WriteLog().empty()) << "SI 900 beats the application's 600";
     EXPECT_NEAR(CoreMHz(), 497.664, 0.001);
-    EXPECT_EQ(CCorvanta::LastSpeedDrive, SPEED_DRIVE_SCALE);
+    EXPECT_EQ(CSpeedState::LastSpeedDrive, SPEED_DRIVE_SCALE);
 }
 
 TEST_F(ScaleTest, RefusesFewerThanTwoEntries)
 {
-    CConfig::PlatformType = PLATFORM_PXA25X;
+    CConfig::SetPlatformType(PLATFORM_PXA25X);
     CConfig::ScaleFavorites.nCount = 1;
     CConfig::ScaleFavorites.dwSetting[0] = 0x3241;
     EXPECT_FALSE(CScale::EnableScaling(TRUE));

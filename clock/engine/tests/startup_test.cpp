@@ -3,6 +3,7 @@
 #include "engine_fixture.h"
 
 #include "CDevId.h"
+#include "CSystem.h"
 
 #include <cstring>
 
@@ -55,7 +56,7 @@ TEST_F(StartupTest, UnknownProcessorTouchesNoRegister)
     SetProfile(L"Favorite1", 0x31C5);
     SetProfile(L"LastSettingIsStable", 1);
     SetProfile(L"XScaleSticky", 0x31C5);
-    CConfig::Startup();
+    CCorvanta::Startup();
     EXPECT_EQ(CConfig::PlatformType, 0);
     EXPECT_FALSE(CCorvanta::SetFavoriteSpeed(0));
     CCorvanta::CheckSticky();
@@ -154,7 +155,7 @@ TEST_F(StartupTest, DeviceIdFollowsTheBufferProtocolAndStaysInsideTheRecord)
 
 TEST_F(StartupTest, FavouritesLoadWithBoundsAndSpeedBounds)
 {
-    CConfig::PlatformType = PLATFORM_PXA25X;
+    CConfig::SetPlatformType(PLATFORM_PXA25X);
     // A stored count far above the table: only 100 are read and kept.
     SetProfile(L"Favorites", 5000);
     for (int i = 1; i <= 101; ++i)
@@ -209,7 +210,7 @@ TEST_F(StartupTest, StickyRestoreNeedsAStableLastSetting)
     };
     for (const Case& c : cases) {
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Quorvantile");
-        CConfig::PlatformType = PLATFORM_PXA25X;
+        CConfig::SetPlatformType(PLATFORM_PXA25X);
         SetProfile(L"LastSettingIsStable", c.stable);
         SetProfile(L"XScaleSticky", c.sticky);
         EXPECT_EQ(CCorvanta::LoadStickySetting(), c.on) << std::hex << c.sticky;
@@ -238,9 +239,9 @@ TEST_F(StartupTest, UserChoiceOfAFavouriteAsksAndSwitchesEnginesOff)
     SetProfile(L"ScaleFavorite2", 0x31C5);
     SetProfile(L"EnableScale", 1);
     SetProfile(L"EnableAppSS", 1);
-    CConfig::Startup();
+    CCorvanta::Startup();
     ASSERT_TRUE(CScale::ScalingOn);
-    ASSERT_TRUE(CCorvanta::AppSpeedsOn);
+    ASSERT_TRUE(CSpeedState::AppSpeedsOn);
     EXPECT_NEAR(CoreMHz(), 497.664, 0.001) << "scaling starts at the top entry";
 
     m_nAnswer = IDNO;
@@ -254,7 +255,7 @@ TEST_F(StartupTest, UserChoiceOfAFavouriteAsksAndSwitchesEnginesOff)
     m_nAnswer = IDYES;
     EXPECT_TRUE(CCorvanta::SetFavoriteSpeed(0));
     EXPECT_FALSE(CScale::ScalingOn);
-    EXPECT_FALSE(CCorvanta::AppSpeedsOn);
+    EXPECT_FALSE(CSpeedState::AppSpeedsOn);
     EXPECT_EQ(Profile(L"EnableScale"), 0u);
     EXPECT_NEAR(CoreMHz(), 398.1312, 0.001);
     int pos = 0, count = 0;
@@ -277,7 +278,7 @@ TEST(StartupChild, DISABLED_RunThatHangs)
     // handler ends the process at once.
     SetEngineMessageHandler([](UINT, const std::wstring&, const std::wstring&, UINT) { return IDYES; });
     ce::soc::ResetDevice(Pxa255Config());
-    CConfig::Startup();
+    CCorvanta::Startup();
     CCorvanta::MarkRunning();
     ce::soc::Device().GetFaults().hangAboveMHz = 450;
     CCorvanta::SetFavoriteSpeed(0);  // 398 MHz
@@ -320,14 +321,14 @@ TEST_F(StartupTest, HungRunLeavesMarkersAndNextStartIsSafe)
     EXPECT_EQ(Profile(L"XScaleSticky"), 0x3241u) << "the setting that hung never became sticky";
 
     // The next start: safe mode, nothing restored, nothing re-applied.
-    CConfig::Startup();
+    CCorvanta::Startup();
     EXPECT_TRUE(ce::soc::Device().WriteLog().empty()) << "start-up switched the clock before the safe-mode check";
     EXPECT_TRUE(CCorvanta::CheckCleanShutdown());
     EXPECT_EQ(Profile(L"EnableAppSS"), 0u);
     EXPECT_EQ(Profile(L"EnableScale"), 0u);
     EXPECT_EQ(Profile(L"LastSettingIsStable"), 0u);
     EXPECT_FALSE(CScale::ScalingOn);
-    EXPECT_FALSE(CCorvanta::AppSpeedsOn);
+    EXPECT_FALSE(CSpeedState::AppSpeedsOn);
     EXPECT_FALSE(CCorvanta::StickyOn);
     ce::soc::Device().ClearWriteLog();
     CCorvanta::CheckSticky();

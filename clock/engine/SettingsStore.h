@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace RegHelper {
+namespace corvanta::RegHelper {
 
 // Longest text a string value may hold (the buffers keep one more for the zero).
 const int MAX_STRING_CHARS = 199;
@@ -28,4 +28,4 @@ BOOL QueryProfileDWORD(DWORD& dwOut, LPCWSTR pszValue);
 BOOL SetProfileString(LPCWSTR pszValue, const std::wstring& strValue);
 BOOL GetProfileString(std::wstring& strOut, LPCWSTR pszValue, const std::wstring& strDefault);
 
-}  // namespace RegHelper
+}  // namespace corvanta::RegHelper

@@ -1,8 +1,8 @@
-#include "RegHelper.h"
+#include "SettingsStore.h"
 
 #include "AppLog.h"
 
-namespace RegHelper {
+namespace corvanta::RegHelper {
 
 namespace {
 
@@ -142,4 +142,4 @@ BOOL GetProfileString(std::wstring& strOut, LPCWSTR pszValue, const std::wstring
     return FALSE;
 }
 
-}  // namespace RegHelper
+}  // namespace corvanta::RegHelper

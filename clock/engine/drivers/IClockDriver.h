@@ -1,0 +1,75 @@
+// The seam between the family-neutral engine and the clock driver of the
+// running processor family. The engine chooses one driver at start from the
+// platform type (CConfig::SetPlatformType) and reaches the clock hardware only
+// through it. A new family is a driver class pair implementing IClockDriver and
+// one line in the chooser's table (ClockDrivers.cpp).
+#pragma once
+
+#include "../SpeedTypes.h"
+
+#include <string>
+
+namespace corvanta {
+
+class IClockDriver {
+public:
+    virtual ~IClockDriver() {}
+
+    // The family in log lines ("XScale") and the driver's own name ("CXScaleCtrl").
+    virtual LPCWSTR GetFamilyName() const = 0;
+    virtual LPCWSTR GetName() const = 0;
+
+    // Reads and logs the family's own switches from the profile.
+    virtual void LoadSettings() = 0;
+    // Reads and logs the running clocks.
+    virtual void ProbeCPUSpeed() = 0;
+    // Logs the settings the profile holds results for; returns their number.
+    virtual int DumpTestedSettings() = 0;
+
+    // A stored value that holds only valid field codes of the family.
+    virtual BOOL IsValidSetting(DWORD dwSetting) = 0;
+    // The fields of a setting for log lines; empty without a driver.
+    virtual std::wstring DescribeSetting(DWORD dwSetting) = 0;
+    // The profile value name of a setting's SI; empty without a driver.
+    virtual std::wstring GetSpeedKey(DWORD dwSetting) = 0;
+    // The setting the hardware runs now; FALSE when there is none to read.
+    virtual BOOL ReadRunningSetting(DWORD& dwSetting) = 0;
+
+    // Applies a setting for a SpeedDrive reason inside the speed-change frame;
+    // refuses one that does not fit the family's fields before touching any
+    // register. TRUE when a clock was changed.
+    virtual BOOL SetSpeed(DWORD dwSetting, int nDrive) = 0;
+
+    // The profile value that keeps the sticky setting (nullptr: none).
+    virtual LPCWSTR GetStickyValueName() const = 0;
+    // The setting CheckSticky keeps applied.
+    virtual void SetStickySetting(DWORD dwSetting) = 0;
+    // End of a switch that applied: the setting last set becomes the sticky
+    // one, stored and recorded, when it differs from it.
+    virtual void KeepLastSetAsSticky() = 0;
+    // Re-applies the sticky setting when the hardware runs another.
+    virtual void CheckSticky() = 0;
+
+    // Candidate n (1-based) of the speed list; FALSE outside the list.
+    virtual BOOL GetCandidate(int n, DWORD& dwSetting) = 0;
+};
+
+// The frame the engine puts around every clock switch (CCorvanta's
+// BeginSpeedChange and EndSpeedChange): the crash marker before, the sticky
+// setting and the stable count after. Drivers sit below the engine, so the
+// engine installs it; a driver refuses to switch without one.
+class ISpeedChangeFrame {
+public:
+    virtual ~ISpeedChangeFrame() {}
+    virtual void BeginSpeedChange() = 0;
+    virtual void EndSpeedChange() = 0;
+};
+void SetSpeedChangeFrame(ISpeedChangeFrame* pFrame);
+ISpeedChangeFrame* GetSpeedChangeFrame();
+
+// The driver of a platform type; nullptr when the program has none.
+IClockDriver* ChooseClockDriver(int nPlatformType);
+// Stands in where there is no driver: touches nothing, returns neutral results.
+IClockDriver& NoClockDriver();
+
+}  // namespace corvanta
