@@ -124,12 +124,12 @@ BOOL CConfig::SetPlatformType(int nPlatformType)
 {
     PlatformType = nPlatformType;
     g_pDriver = ChooseClockDriver(nPlatformType);
-    if (!g_pDriver && nPlatformType != PLATFORM_NONE) {
+    if (g_pDriver)
+        return TRUE;
+    if (nPlatformType != PLATFORM_NONE)
         AppLogErr(L"CConfig::SetPlatformType() No clock driver for platform type %d, the clock is left alone...",
                   nPlatformType);
-        return FALSE;
-    }
-    return g_pDriver != nullptr;
+    return FALSE;
 }
 
 IClockDriver& CConfig::Driver() { return g_pDriver ? *g_pDriver : NoClockDriver(); }

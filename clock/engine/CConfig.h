@@ -1,5 +1,6 @@
-// Platform and identity, the speed tables and their persistence, application
-// settings and the engine's start-up sequence.
+// Platform and identity with the driver of the running family, the speed
+// tables with their persistence and edits, application settings and the
+// configuration part of the engine's start-up.
 #pragma once
 
 #include "SpeedTypes.h"
@@ -82,6 +83,7 @@ public:
     // Remove every entry of the setting, with a warning each; the number removed.
     static int RemoveScaleSetting(DWORD dwSetting);
     static int RemoveAppSpeedsOf(DWORD dwSetting);
+    // Reads the application settings and the driver's switches; CCorvanta::Startup switches the engines.
     static void LoadAppSettings();
     static void DumpTestedSpeeds();
 

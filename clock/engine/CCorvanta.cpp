@@ -175,14 +175,13 @@ BOOL CCorvanta::SetFavoriteSpeed(int n)
         return FALSE;
     DWORD dwSetting = CConfig::Favorites.dwSetting[n];
     UINT nMsg = 0, nText = 0;
-    const BOOL bAppSpeedsOn = CSpeedState::AppSpeedsOn;
-    if (CScale::ScalingOn && !bAppSpeedsOn) {
+    if (CScale::ScalingOn && !CSpeedState::AppSpeedsOn) {
         nMsg = 5;
         nText = 32833;
-    } else if (!CScale::ScalingOn && bAppSpeedsOn) {
+    } else if (!CScale::ScalingOn && CSpeedState::AppSpeedsOn) {
         nMsg = 9;
         nText = 32858;
-    } else if (CScale::ScalingOn && bAppSpeedsOn) {
+    } else if (CScale::ScalingOn && CSpeedState::AppSpeedsOn) {
         nMsg = 10;
         nText = 32859;
     }

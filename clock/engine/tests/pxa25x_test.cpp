@@ -220,6 +220,8 @@ TEST_F(Pxa25xTest, FavouritesAndCandidates)
     SetProfile(L"QVRSPD[L27.0:M2.0:N2.0][T][MEM1.0x]", 500);
     SetProfile(L"QVRSPD[L36.0:M2.0:N2.0][T][MEM1.0x]", 500);
     EXPECT_TRUE(CCorvanta::SetFavoriteSetting(1));
+    EXPECT_TRUE(Logged(L"CXScaleCtrl::SetFavoriteSetting() Adding setting (L=45.0, M=2.0, N=1.5, RUN MODE=TURBO, "
+                       L"SDRAM 1.0x) to the favorites list..."));
     EXPECT_TRUE(CCorvanta::SetFavoriteSetting(2));
     EXPECT_TRUE(CCorvanta::SetFavoriteSetting(3)) << "equal SI goes in front";
     EXPECT_TRUE(CCorvanta::SetFavoriteSetting(1)) << "already there";

@@ -1,0 +1,80 @@
+// The engine's seam to the clock drivers: the driver chosen for each platform
+// type, a platform the program has no driver for, and the speed-change frame
+// the drivers depend on.
+#include "engine_fixture.h"
+
+using DriverTest = EngineTest;
+
+TEST_F(DriverTest, EachPlatformTypeGetsItsDriverOrNone)
+{
+    struct Case {
+        int type;
+        LPCWSTR family;  // nullptr: no driver
+    };
+    const Case cases[] = {
+        {PLATFORM_PXA25X, L"XScale"}, {PLATFORM_NONE, nullptr}, {PLATFORM_PXA27X, nullptr},
+        {PLATFORM_S3C24XX, nullptr},  {PLATFORM_OMAP, nullptr}, {99, nullptr},
+    };
+    for (const Case& c : cases) {
+        IClockDriver* pDriver = ChooseClockDriver(c.type);
+        ASSERT_EQ(pDriver != nullptr, c.family != nullptr) << c.type;
+        if (pDriver)
+            EXPECT_STREQ(pDriver->GetFamilyName(), c.family);
+        m_Log.clear();
+        EXPECT_EQ(CConfig::SetPlatformType(c.type), c.family != nullptr) << c.type;
+        EXPECT_EQ(CConfig::PlatformType, c.type);
+        EXPECT_EQ(&CConfig::Driver(), pDriver ? pDriver : &NoClockDriver()) << c.type;
+        EXPECT_EQ(Logged(FormatText(L"No clock driver for platform type %d,", c.type)),
+                  !pDriver && c.type != PLATFORM_NONE)
+            << c.type;
+    }
+}
+
+TEST_F(DriverTest, ProcessorWithoutADriverLeavesTheClockAlone)
+{
+    // A PXA270 is identified, but the program has no driver for its family.
+    ce::soc::Config cfg = Pxa255();
+    cfg.mainId = 0x69054117;
+    ResetChip(cfg);
+    SetProfile(L"Favorites", 1);
+    SetProfile(L"Favorite1", 0x3241);
+    SetProfile(L"ScaleFavorites", 2);
+    SetProfile(L"ScaleFavorite1", 0x3241);
+    SetProfile(L"ScaleFavorite2", 0x31C5);
+    SetProfile(L"EnableScale", 1);
+    SetProfile(L"LastSettingIsStable", 1);
+    SetProfile(L"XScaleSticky", 0x3241);
+    CCorvanta::Startup();
+    EXPECT_EQ(CConfig::PlatformType, PLATFORM_PXA27X);
+    EXPECT_TRUE(Logged(L"CConfig::SetPlatformType() No clock driver for platform type 2, the clock is left alone..."));
+    EXPECT_FALSE(CCorvanta::StickyOn);
+
+    EXPECT_FALSE(CCorvanta::SetFavoriteSpeed(0));
+    CCorvanta::CheckSticky();
+    for (int i = 0; i < 10; ++i)
+        CScale::ScaleStep(100);
+    int pos = 0, count = 0;
+    CCorvanta::GetCurrentFavorite(pos, count);
+    EXPECT_EQ(pos, -1);
+    EXPECT_FALSE(CCorvanta::SetFavoriteSetting(1));
+    EXPECT_FALSE(CCorvanta::RemoveFavoriteSetting(1));
+    EXPECT_TRUE(ce::soc::Device().WriteLog().empty());
+    for (const ShownMessage& m : m_Messages)
+        EXPECT_NE(m.nId, 14u) << "the processor is known; only its driver is missing";
+    ExpectPrivilegesRestored();
+}
+
+TEST_F(DriverTest, NoSwitchWithoutTheEnginesFrame)
+{
+    CConfig::SetPlatformType(PLATFORM_PXA25X);
+    SetSpeedChangeFrame(nullptr);
+    EXPECT_FALSE(CXScaleCtrl::SetSpeed(45, 2, 1.5f, TRUE, 1.0f, SPEED_DRIVE_USER_SPEED));
+    EXPECT_FALSE(CConfig::Driver().SetSpeed(0x31C5, SPEED_DRIVE_USER_SPEED));
+    EXPECT_TRUE(ce::soc::Device().WriteLog().empty()) << "a hang would leave no crash marker";
+    EXPECT_TRUE(Logged(L"CXScaleCtrl::SetSpeed() No speed-change frame installed, refused..."));
+
+    CCorvanta::Startup();
+    EXPECT_TRUE(CXScaleCtrl::SetSpeed(45, 2, 1.5f, TRUE, 1.0f, SPEED_DRIVE_USER_SPEED));
+    EXPECT_EQ(Profile(L"XScaleSticky"), 0x31C5u) << "the frame's end ran";
+    ExpectPrivilegesRestored();
+}
