@@ -573,20 +573,8 @@ void CConfig::LoadAppSettings()
     AutoMin = RegHelper::QueryProfileDWORD(dw, L"AutoMin") ? dw : 0;
     AppLogNotice(AutoMin ? L"  Auto minimize: Enabled" : L"  Auto minimize: Disabled");
     Driver().LoadSettings();
-    if (!RegHelper::QueryProfileDWORD(dw, L"ShowInfoPane")) {
-        ShowInfoPane = 1;
-        AppLogNotice(L"  Info pane: Enabled [Default]");
-    } else {
-        ShowInfoPane = dw;
-        AppLogNotice(dw ? L"  Info pane: Enabled" : L"  Info pane: Disabled");
-    }
-    if (!RegHelper::QueryProfileDWORD(dw, L"ShowMonitorPane")) {
-        ShowMonitorPane = 0;
-        AppLogNotice(L"  CPU monitor pane: Disabled [Default]");
-    } else {
-        ShowMonitorPane = dw;
-        AppLogNotice(dw ? L"  CPU monitor pane: Enabled" : L"  CPU monitor pane: Disabled");
-    }
+    ShowInfoPane = RegHelper::LoadProfileSwitch(L"ShowInfoPane", 1, L"Info pane");
+    ShowMonitorPane = RegHelper::LoadProfileSwitch(L"ShowMonitorPane", 0, L"CPU monitor pane");
     AppLogNotice(L"Application settings loaded...");
 }
 

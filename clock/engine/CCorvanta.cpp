@@ -43,12 +43,15 @@ public:
 };
 CEngineFrame g_Frame;
 
-// The engine's favourite edits log under the running driver's name.
-std::wstring FavoriteEditText(LPCWSTR pszOperation, LPCWSTR pszText, DWORD dwSetting)
+// Candidate n of the running driver for a favourite edit, logged under the driver's name.
+BOOL FavoriteCandidate(int n, LPCWSTR pszOperation, LPCWSTR pszText, DWORD& dwSetting)
 {
     IClockDriver& driver = CConfig::Driver();
-    return FormatText(L"%s::%s() %s", driver.GetName(), pszOperation,
-                      FormatText(pszText, driver.DescribeSetting(dwSetting).c_str()).c_str());
+    if (!driver.GetCandidate(n, dwSetting))
+        return FALSE;
+    std::wstring fields = driver.DescribeSetting(dwSetting);
+    AppLogNotice(L"%s::%s() %s", driver.GetName(), pszOperation, FormatText(pszText, fields.c_str()).c_str());
+    return TRUE;
 }
 }  // namespace
 
@@ -214,20 +217,17 @@ void CCorvanta::GetCurrentFavorite(int& nPos, int& nCount)
 BOOL CCorvanta::SetFavoriteSetting(int n)
 {
     DWORD dwSetting = 0;
-    if (!CConfig::Driver().GetCandidate(n, dwSetting))
+    if (!FavoriteCandidate(n, L"SetFavoriteSetting", L"Adding setting (%s) to the favorites list...", dwSetting))
         return FALSE;
-    AppLogNotice(L"%s", FavoriteEditText(L"SetFavoriteSetting", L"Adding setting (%s) to the favorites list...",
-                                         dwSetting).c_str());
     return CConfig::AddFavorite(dwSetting);
 }
 
 BOOL CCorvanta::RemoveFavoriteSetting(int n)
 {
     DWORD dwSetting = 0;
-    if (!CConfig::Driver().GetCandidate(n, dwSetting))
+    if (!FavoriteCandidate(n, L"RemoveFavoriteSetting", L"Removing setting (%s) from the favorites list...",
+                           dwSetting))
         return FALSE;
-    AppLogNotice(L"%s", FavoriteEditText(L"RemoveFavoriteSetting", L"Removing setting (%s) from the favorites list...",
-                                         dwSetting).c_str());
     if (!CConfig::RemoveFavorite(dwSetting)) {
         AppLogNotice(L"%s::RemoveFavoriteSetting() Could not remove setting...", CConfig::Driver().GetName());
         return FALSE;

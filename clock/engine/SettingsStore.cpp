@@ -142,4 +142,14 @@ BOOL GetProfileString(std::wstring& strOut, LPCWSTR pszValue, const std::wstring
     return FALSE;
 }
 
+DWORD LoadProfileSwitch(LPCWSTR pszValue, DWORD dwDefault, LPCWSTR pszLabel)
+{
+    DWORD dw = 0;
+    BOOL bStored = QueryProfileDWORD(dw, pszValue);
+    if (!bStored)
+        dw = dwDefault;
+    AppLogNotice(L"  %s: %s%s", pszLabel, dw ? L"Enabled" : L"Disabled", bStored ? L"" : L" [Default]");
+    return dw;
+}
+
 }  // namespace corvanta::RegHelper

@@ -28,4 +28,8 @@ BOOL QueryProfileDWORD(DWORD& dwOut, LPCWSTR pszValue);
 BOOL SetProfileString(LPCWSTR pszValue, const std::wstring& strValue);
 BOOL GetProfileString(std::wstring& strOut, LPCWSTR pszValue, const std::wstring& strDefault);
 
+// An on/off switch of the profile, logged as "  <label>: Enabled" or
+// "Disabled", with " [Default]" when the profile lacks it.
+DWORD LoadProfileSwitch(LPCWSTR pszValue, DWORD dwDefault, LPCWSTR pszLabel);
+
 }  // namespace corvanta::RegHelper

@@ -571,26 +571,14 @@ int CXScaleCtrl::BuildCandidateList(int nCode)
 
 void CXScaleCtrl::LoadSettings()
 {
+    m_dwSafeInstantRMC = RegHelper::LoadProfileSwitch(L"PXASafeInstantRMC", 0, L"RMC");
     DWORD dw = 0;
-    if (!RegHelper::QueryProfileDWORD(dw, L"PXASafeInstantRMC")) {
-        m_dwSafeInstantRMC = 0;
-        AppLogNotice(L"  RMC: Disabled [Default]");
-    } else {
-        m_dwSafeInstantRMC = dw;
-        AppLogNotice(dw ? L"  RMC: Enabled" : L"  RMC: Disabled");
-    }
     if (RegHelper::QueryProfileDWORD(dw, L"PXASafeInstantRMCFlag") && dw == 1) {
         m_dwSafeInstantRMC = 0;
         RegHelper::SetProfileDWORD(L"PXASafeInstantRMC", 0);
         AppLogWarn(L"WARNING, last XScale instant run mode change failed, DISABLEING instant RMCs...");
     }
-    if (!RegHelper::QueryProfileDWORD(dw, L"PXAReduceFlicker")) {
-        m_dwReduceFlicker = 1;
-        AppLogNotice(L"  PXA screen flicker reduction: Enabled [Default]");
-    } else {
-        m_dwReduceFlicker = dw;
-        AppLogNotice(dw ? L"  PXA screen flicker reduction: Enabled" : L"  PXA screen flicker reduction: Disabled");
-    }
+    m_dwReduceFlicker = RegHelper::LoadProfileSwitch(L"PXAReduceFlicker", 1, L"PXA screen flicker reduction");
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // The engine's seam to the clock drivers: the driver chosen for each platform
-// type, a platform the program has no driver for, and the speed-change frame
-// the drivers depend on.
+// type and the speed-change frame the drivers depend on. (A processor without
+// a driver, started and driven: startup_test.)
 #include "engine_fixture.h"
 
 using DriverTest = EngineTest;
@@ -18,8 +18,9 @@ TEST_F(DriverTest, EachPlatformTypeGetsItsDriverOrNone)
     for (const Case& c : cases) {
         IClockDriver* pDriver = ChooseClockDriver(c.type);
         ASSERT_EQ(pDriver != nullptr, c.family != nullptr) << c.type;
-        if (pDriver)
+        if (pDriver) {
             EXPECT_STREQ(pDriver->GetFamilyName(), c.family);
+        }
         m_Log.clear();
         EXPECT_EQ(CConfig::SetPlatformType(c.type), c.family != nullptr) << c.type;
         EXPECT_EQ(CConfig::PlatformType, c.type);
@@ -28,40 +29,6 @@ TEST_F(DriverTest, EachPlatformTypeGetsItsDriverOrNone)
                   !pDriver && c.type != PLATFORM_NONE)
             << c.type;
     }
-}
-
-TEST_F(DriverTest, ProcessorWithoutADriverLeavesTheClockAlone)
-{
-    // A PXA270 is identified, but the program has no driver for its family.
-    ce::soc::Config cfg = Pxa255();
-    cfg.mainId = 0x69054117;
-    ResetChip(cfg);
-    SetProfile(L"Favorites", 1);
-    SetProfile(L"Favorite1", 0x3241);
-    SetProfile(L"ScaleFavorites", 2);
-    SetProfile(L"ScaleFavorite1", 0x3241);
-    SetProfile(L"ScaleFavorite2", 0x31C5);
-    SetProfile(L"EnableScale", 1);
-    SetProfile(L"LastSettingIsStable", 1);
-    SetProfile(L"XScaleSticky", 0x3241);
-    CCorvanta::Startup();
-    EXPECT_EQ(CConfig::PlatformType, PLATFORM_PXA27X);
-    EXPECT_TRUE(Logged(L"CConfig::SetPlatformType() No clock driver for platform type 2, the clock is left alone..."));
-    EXPECT_FALSE(CCorvanta::StickyOn);
-
-    EXPECT_FALSE(CCorvanta::SetFavoriteSpeed(0));
-    CCorvanta::CheckSticky();
-    for (int i = 0; i < 10; ++i)
-        CScale::ScaleStep(100);
-    int pos = 0, count = 0;
-    CCorvanta::GetCurrentFavorite(pos, count);
-    EXPECT_EQ(pos, -1);
-    EXPECT_FALSE(CCorvanta::SetFavoriteSetting(1));
-    EXPECT_FALSE(CCorvanta::RemoveFavoriteSetting(1));
-    EXPECT_TRUE(ce::soc::Device().WriteLog().empty());
-    for (const ShownMessage& m : m_Messages)
-        EXPECT_NE(m.nId, 14u) << "the processor is known; only its driver is missing";
-    ExpectPrivilegesRestored();
 }
 
 TEST_F(DriverTest, NoSwitchWithoutTheEnginesFrame)

@@ -47,25 +47,60 @@ TEST_F(StartupTest, ProcessorIdentification)
     ExpectPrivilegesRestored();
 }
 
-TEST_F(StartupTest, UnknownProcessorTouchesNoRegister)
+namespace {
+
+// A processor the program has no driver for, started on a profile that would
+// switch the clock at once (sticky setting, scaling), then driven as the
+// program does: nothing may reach a register.
+class NoDriverTest : public EngineTest {
+protected:
+    void StartAndDrive(DWORD dwMainId)
+    {
+        ce::soc::Config cfg = Pxa255();
+        cfg.mainId = dwMainId;
+        ResetChip(cfg);
+        SetProfile(L"Favorites", 1);
+        SetProfile(L"Favorite1", 0x31C5);
+        SetProfile(L"ScaleFavorites", 2);
+        SetProfile(L"ScaleFavorite1", 0x3241);
+        SetProfile(L"ScaleFavorite2", 0x31C5);
+        SetProfile(L"EnableScale", 1);
+        SetProfile(L"LastSettingIsStable", 1);
+        SetProfile(L"XScaleSticky", 0x31C5);
+        CCorvanta::Startup();
+        EXPECT_FALSE(CCorvanta::StickyOn);
+        EXPECT_FALSE(CCorvanta::SetFavoriteSpeed(0));
+        CCorvanta::CheckSticky();
+        for (int i = 0; i < 10; ++i)
+            CScale::ScaleStep(100);
+        int pos = 0, count = 0;
+        CCorvanta::GetCurrentFavorite(pos, count);
+        EXPECT_EQ(pos, -1);
+        EXPECT_FALSE(CCorvanta::SetFavoriteSetting(1));
+        EXPECT_FALSE(CCorvanta::RemoveFavoriteSetting(1));
+        EXPECT_TRUE(ce::soc::Device().WriteLog().empty());
+        ExpectPrivilegesRestored();
+    }
+};
+
+}  // namespace
+
+TEST_F(NoDriverTest, UnknownProcessorTouchesNoRegister)
 {
-    ce::soc::Config cfg = Pxa255();
-    cfg.mainId = 0x12345678;
-    ResetChip(cfg);
-    SetProfile(L"Favorites", 1);
-    SetProfile(L"Favorite1", 0x31C5);
-    SetProfile(L"LastSettingIsStable", 1);
-    SetProfile(L"XScaleSticky", 0x31C5);
-    CCorvanta::Startup();
-    EXPECT_EQ(CConfig::PlatformType, 0);
-    EXPECT_FALSE(CCorvanta::SetFavoriteSpeed(0));
-    CCorvanta::CheckSticky();
-    int pos = 0, count = 0;
-    CCorvanta::GetCurrentFavorite(pos, count);
-    EXPECT_EQ(pos, -1);
-    EXPECT_TRUE(ce::soc::Device().WriteLog().empty());
-    EXPECT_EQ(m_Messages.size(), 1u);
-    EXPECT_EQ(m_Messages[0].nId, 14u);
+    StartAndDrive(0x12345678);
+    EXPECT_EQ(CConfig::PlatformType, PLATFORM_NONE);
+    ASSERT_FALSE(m_Messages.empty());
+    EXPECT_EQ(m_Messages[0].nId, 14u) << "the user is told at start";
+}
+
+TEST_F(NoDriverTest, KnownFamilyWithoutADriverTouchesNoRegister)
+{
+    // A PXA270 is identified, but the program has no driver for its family.
+    StartAndDrive(0x69054117);
+    EXPECT_EQ(CConfig::PlatformType, PLATFORM_PXA27X);
+    EXPECT_TRUE(Logged(L"CConfig::SetPlatformType() No clock driver for platform type 2, the clock is left alone..."));
+    for (const ShownMessage& m : m_Messages)
+        EXPECT_NE(m.nId, 14u) << "the processor is known";
 }
 
 TEST_F(StartupTest, DeviceTableLookup)
