@@ -287,7 +287,7 @@ BOOL CConfig::CheckFirstRun(int nMajor, int nMinor, int nBuild)
 
 void CConfig::ApplySpecificDeviceConfig()
 {
-    AppLogNotice(L"CConfig::ApplySpecificDeviceConfig()...");
+    AppLogNotice(L"CCorvanta::ApplySpecificDeviceConfig()...");
     CDevId::DumpVersion();
     int nId = 0;
     std::wstring name;
@@ -296,7 +296,7 @@ void CConfig::ApplySpecificDeviceConfig()
         Tuning.dwDisableBuiltInScaling = 1;
         RegHelper::SetProfileDWORD(L"DisableBuiltInScaling", 1);
     }
-    AppLogNotice(L"CConfig::ApplySpecificDeviceConfig()");
+    AppLogNotice(L"CCorvanta::ApplySpecificDeviceConfig()");
 }
 
 int CConfig::LoadFavorites()
@@ -438,7 +438,7 @@ BOOL CConfig::RemoveFavorite(DWORD dwSetting)
     return FALSE;
 }
 
-int CConfig::RemoveScaleSetting(DWORD dwSetting)
+int CConfig::RemoveScaleSetting(DWORD dwSetting, LPCWSTR pszLogClass)
 {
     ScaleList& scale = ScaleFavorites;
     int nRemoved = 0;
@@ -447,7 +447,8 @@ int CConfig::RemoveScaleSetting(DWORD dwSetting)
             ++i;
             continue;
         }
-        AppLogNotice(L"CConfig::RemoveScaleSetting() Setting is also a scale favorite, removing it from scaling settings as well...");
+        AppLogNotice(L"%s::RemoveFavoriteSetting() Setting is also a scale favorite, removing it from scaling settings as well...",
+                     pszLogClass);
         EngineMessage(0, LoadResString(32974), LoadResString(47), MB_OK | MB_ICONWARNING);
         for (int j = i; j + 1 < scale.nCount; ++j)
             scale.dwSetting[j] = scale.dwSetting[j + 1];
@@ -457,7 +458,7 @@ int CConfig::RemoveScaleSetting(DWORD dwSetting)
     return nRemoved;
 }
 
-int CConfig::RemoveAppSpeedsOf(DWORD dwSetting)
+int CConfig::RemoveAppSpeedsOf(DWORD dwSetting, LPCWSTR pszLogClass)
 {
     AppSpeedTable& app = AppSpeeds;
     int nRemoved = 0;
@@ -466,7 +467,7 @@ int CConfig::RemoveAppSpeedsOf(DWORD dwSetting)
             ++i;
             continue;
         }
-        AppLogNotice(L"CConfig::RemoveAppSpeedsOf() Setting is used by application %s, removing it...",
+        AppLogNotice(L"%s::RemoveFavoriteSetting() Setting is used by application %s, removing it...", pszLogClass,
                      app.strName[i].c_str());
         EngineMessage(12, LoadResString(32974), FormatText(LoadResString(32869).c_str(), app.strName[i].c_str()),
                       MB_OK | MB_ICONWARNING);

@@ -81,8 +81,9 @@ public:
     static BOOL AddFavorite(DWORD dwSetting);
     static BOOL RemoveFavorite(DWORD dwSetting);
     // Remove every entry of the setting, with a warning each; the number removed.
-    static int RemoveScaleSetting(DWORD dwSetting);
-    static int RemoveAppSpeedsOf(DWORD dwSetting);
+    // The log lines name the driver class that removes the favourite.
+    static int RemoveScaleSetting(DWORD dwSetting, LPCWSTR pszLogClass);
+    static int RemoveAppSpeedsOf(DWORD dwSetting, LPCWSTR pszLogClass);
     // Reads the application settings and the driver's switches; CCorvanta::Startup switches the engines.
     static void LoadAppSettings();
     static void DumpTestedSpeeds();

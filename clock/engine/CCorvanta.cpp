@@ -232,9 +232,11 @@ BOOL CCorvanta::RemoveFavoriteSetting(int n)
         AppLogNotice(L"%s::RemoveFavoriteSetting() Could not remove setting...", CConfig::Driver().GetName());
         return FALSE;
     }
-    if (CConfig::RemoveScaleSetting(dwSetting))
+    // The lines carry the driver's class, as each family logs its own removals.
+    LPCWSTR pszLogClass = CConfig::Driver().GetName();
+    if (CConfig::RemoveScaleSetting(dwSetting, pszLogClass))
         CScale::Reset();
-    CConfig::RemoveAppSpeedsOf(dwSetting);
+    CConfig::RemoveAppSpeedsOf(dwSetting, pszLogClass);
     return TRUE;
 }
 
