@@ -113,16 +113,16 @@ BOOL CFATHelper::InitFATCache(FATVOLUME* pVol, DWORD dwFAT, BOOL bDynamic, BOOL 
             }
             DWORD first = FirstCached(pVol);
             DWORD spf = pVol->m_dwSectorsPerFAT;
-            Notify(first, spf, 1, 0, 0);
+            Notify(first, spf, FSN_FAT_READ_START, 0, 0);
             AppLogNotice(L"  Reading FAT %d (sectors %d to %d) in cache...", dwFAT, first, first + spf);
             BOOL bOK = TRUE;
             for (DWORD i = 0; i < spf && bOK; i += 16) {
                 DWORD n = spf - i < 16 ? spf - i : 16;
-                Notify(first + i, spf, 2, 16, 0);
+                Notify(first + i, spf, FSN_FAT_READ_PROGRESS, 16, 0);
                 bOK = ReadSectors(pVol, first + i, n, pVol->m_pFATBuffer + i * bps);
             }
             if (bOK)
-                Notify(spf, spf, 3, 16, 0);
+                Notify(spf, spf, FSN_FAT_READ_END, 16, 0);
             if (!bOK) {
                 AppLogNotice(L"  Failed to cache the FAT");
                 FreeAndNull(&pVol->m_pFATBuffer);
@@ -363,7 +363,7 @@ BOOL CFATHelper::FlushFATCache(FATVOLUME* pVol)
         AppLogTrace(L"CFATHelper::FlushFATCache()");
         return TRUE;
     }
-    Notify(0, 0, 4, 0, 0);
+    Notify(0, 0, FSN_FAT_FLUSH, 0, 0);
     BOOL bResult = TRUE;
     DWORD dwCount = 0;
     DWORD first = FirstCached(pVol);

@@ -1,5 +1,6 @@
 // FAT entries, cluster positions, chains, free runs, chain moves and copies.
 #include "FATHelper.h"
+#include "FATLayout.h"
 #include "FATLog.h"
 
 #include <cstring>
@@ -30,15 +31,15 @@ DWORD DecodeEntry(FATVOLUME* pVol, const BYTE* p, DWORD dwCluster)
 {
     switch (pVol->m_bFATType) {
     case FAT_TYPE_FAT12: {
-        DWORD v = p[0] | (p[1] << 8);
+        DWORD v = GetLE16(p);
         if (dwCluster & 1)
             v >>= 4;
         return v & 0xFFF;
     }
     case FAT_TYPE_FAT16:
-        return p[0] | (p[1] << 8);
+        return GetLE16(p);
     default:
-        return ((DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24)) & 0x0FFFFFFF;
+        return GetLE32(p) & 0x0FFFFFFF;
     }
 }
 
@@ -366,10 +367,10 @@ BOOL CFATHelper::FindFreeChain(FATVOLUME* pVol, DWORD L, BOOL bFromStart, BOOL b
     if (L == 0) {
         // Nothing to look for.
     } else if (bFromStart) {
-        Notify(0, E, 5, 2, 0);
+        Notify(0, E, FSN_FREE_SEARCH_START, 2, 0);
         DWORD bestStart = 0, bestLen = 0, runStart = 0, run = 0;
         for (DWORD k = 2; k < E; k++) {
-            Notify(k, E, 6, 0, 0);
+            Notify(k, E, FSN_FREE_SEARCH_PROGRESS, 0, 0);
             DWORD v;
             if (!GetFATClusterValue(pVol, k, &v, -1))
                 break;
@@ -398,13 +399,13 @@ BOOL CFATHelper::FindFreeChain(FATVOLUME* pVol, DWORD L, BOOL bFromStart, BOOL b
         if (!bFound && !bExact && bestLen > 0) {
             dwStart = bestStart; dwLen = bestLen; bFound = TRUE;
         }
-        Notify(E, E, 7, 0, 0);
+        Notify(E, E, FSN_FREE_SEARCH_END, 0, 0);
     } else {
         DWORD total = E > L ? E - L : 0;
-        Notify(0, total, 5, total, 0);
+        Notify(0, total, FSN_FREE_SEARCH_START, total, 0);
         if (L <= pVol->m_dwClusterCount) {
             for (DWORD i = E - L; i >= 2 && !bFound; i--) {
-                Notify(E - L - i, E - L, 6, i, 0);
+                Notify(E - L - i, E - L, FSN_FREE_SEARCH_PROGRESS, i, 0);
                 DWORD run = 0, runStart = 0;
                 for (DWORD k = i; k < E; k++) {
                     DWORD v;
@@ -422,7 +423,7 @@ BOOL CFATHelper::FindFreeChain(FATVOLUME* pVol, DWORD L, BOOL bFromStart, BOOL b
                 }
             }
         }
-        Notify(total, total, 7, total, 0);
+        Notify(total, total, FSN_FREE_SEARCH_END, total, 0);
     }
     if (bFound) {
         *pdwStart = dwStart;
@@ -438,7 +439,7 @@ BOOL CFATHelper::FindFreeChain(FATVOLUME* pVol, DWORD L, BOOL bFromStart, BOOL b
 BOOL CFATHelper::MoveChain(FATVOLUME* pVol, DWORD a, DWORD b, DWORD n)
 {
     AppLogTrace(L"CFATHelper::MoveChain(dwSrc = %d, dwDest = %d, dwLen = %d)...", a, b, n);
-    Notify(0, n, 8, 0, 0);
+    Notify(0, n, FSN_MOVE_COPY_START, 0, 0);
     DWORD dwSize = pVol->GetClusterSize();
     std::vector<BYTE> buf;
     try {
@@ -480,12 +481,12 @@ BOOL CFATHelper::MoveChain(FATVOLUME* pVol, DWORD a, DWORD b, DWORD n)
             AppLogErr(L"  Error writting cluster %d, aborting!", b + i);
             bCopied = FALSE;
         } else {
-            Notify(i, n, 9, chain[i], b + i);
+            Notify(i, n, FSN_MOVE_CLUSTER_COPIED, chain[i], b + i);
         }
     }
-    Notify(n, n, 10, 0, 0);
+    Notify(n, n, FSN_MOVE_COPY_END, 0, 0);
     if (!bCopied) {
-        Notify(2 * n, 2 * n, 13, 0, 0);
+        Notify(2 * n, 2 * n, FSN_MOVE_END, 0, 0);
         AppLogTrace(L"CFATHelper::MoveChain()");
         return FALSE;
     }
@@ -493,7 +494,7 @@ BOOL CFATHelper::MoveChain(FATVOLUME* pVol, DWORD a, DWORD b, DWORD n)
     // Relink: the new chain is built completely before the old one is freed,
     // so the source chain stays whole until the new one exists; each change
     // is checked and every change is undone when one fails.
-    Notify(0, 2 * n, 11, 0, 0);
+    Notify(0, 2 * n, FSN_MOVE_LINK_START, 0, 0);
     struct Change { DWORD dwCluster; DWORD dwOld; };
     std::vector<Change> done;
     DWORD dwLast = 0xFFFFFFFF;      // stored as the type's end value
@@ -516,7 +517,7 @@ BOOL CFATHelper::MoveChain(FATVOLUME* pVol, DWORD a, DWORD b, DWORD n)
             AppLogErr(L"  Could not free cluster %d...", chain[i]);
             bOK = FALSE;
         } else {
-            Notify(2 * (i + 1), 2 * n, 12, chain[i], b + i);
+            Notify(2 * (i + 1), 2 * n, FSN_MOVE_CLUSTER_LINKED, chain[i], b + i);
         }
     }
     if (!bOK) {
@@ -530,7 +531,7 @@ BOOL CFATHelper::MoveChain(FATVOLUME* pVol, DWORD a, DWORD b, DWORD n)
         if (pVol->m_bFATCached && pVol->m_bFATWriteBack)
             FlushFATCache(pVol);
     }
-    Notify(2 * n, 2 * n, 13, 0, 0);
+    Notify(2 * n, 2 * n, FSN_MOVE_END, 0, 0);
     AppLogTrace(L"CFATHelper::MoveChain()");
     return bOK;
 }

@@ -256,7 +256,7 @@ BOOL CFATDefrag::CopyClusters(const std::vector<DWORD>& chain, DWORD dwDest)
             AppLogErr(L"  Error writting cluster %d, aborting!", dwDest + i);
             return FALSE;
         }
-        EngineNotify(i, n, 9, chain[i], dwDest + i);
+        EngineNotify(i, n, FSN_MOVE_CLUSTER_COPIED, chain[i], dwDest + i);
     }
     return TRUE;
 }
@@ -318,8 +318,8 @@ BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL 
     DWORD dwFirst = pFind->m_dwFirstCluster;
     DWORD n = dwClusters;
     AppLogTrace(L"CFATDefrag::MoveItem(dwSrc = %d, dwDest = %d, dwLen = %d)...", dwFirst, dwDest, n);
-    *pdwEvent = bFolder ? 44 : 43;
-    EngineNotify(0, n, 8, 0, 0);
+    *pdwEvent = bFolder ? FSN_DEFRAG_FOLDER_MOVE_FAILED : FSN_DEFRAG_FILE_MOVE_FAILED;
+    EngineNotify(0, n, FSN_MOVE_COPY_START, 0, 0);
 
     std::vector<DWORD> chain;
     DWORD dwStop = 0, dwLastValue = 0;
@@ -343,9 +343,9 @@ BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL 
     }
     if (bOK)
         bOK = CopyClusters(chain, dwDest);
-    EngineNotify(n, n, 10, 0, 0);
+    EngineNotify(n, n, FSN_MOVE_COPY_END, 0, 0);
     if (!bOK) {
-        EngineNotify(2 * n, 2 * n, 13, 0, 0);
+        EngineNotify(2 * n, 2 * n, FSN_MOVE_END, 0, 0);
         AppLogTrace(L"CFATDefrag::MoveItem()");
         return FALSE;
     }
@@ -353,17 +353,17 @@ BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL 
     std::vector<DWORD> run(n);
     for (DWORD i = 0; i < n; i++)
         run[i] = dwDest + i;
-    EngineNotify(0, 2 * n, 11, 0, 0);
+    EngineNotify(0, 2 * n, FSN_MOVE_LINK_START, 0, 0);
     if (!LinkRun(dwDest, n, dwLastValue) || (m_bForceFlush_WB_FAT_Cache && !FlushIfWriteBack())) {
         AppLogErr(L"  Linking the new chain at cluster %d failed, releasing it...", dwDest);
         ReleaseRun(run);
-        EngineNotify(2 * n, 2 * n, 13, 0, 0);
+        EngineNotify(2 * n, 2 * n, FSN_MOVE_END, 0, 0);
         AppLogTrace(L"CFATDefrag::MoveItem()");
         return FALSE;
     }
 
     // From here on a failure is one of the directory entries.
-    *pdwEvent = 42;
+    *pdwEvent = FSN_DEFRAG_ENTRY_FAILED;
     BOOL bEntry = CFATHelper::SetDirEntryFirstCluster(pVol, pFind, dwDest);
     if (bEntry && bFolder) {
         AppLogNotice(L"  Updating the '.' and '..' child folder pointers...");
@@ -389,7 +389,7 @@ BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL 
                 // Entries left pointing at the new run: keep it allocated.
                 m_bRestartNeeded = TRUE;
                 m_arrDotDotUpdated.clear();
-                EngineNotify(2 * n, 2 * n, 13, 0, 0);
+                EngineNotify(2 * n, 2 * n, FSN_MOVE_END, 0, 0);
                 AppLogTrace(L"CFATDefrag::MoveItem()");
                 return FALSE;
             }
@@ -400,7 +400,7 @@ BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL 
     if (!bEntry) {
         // The entry still points at the old chain, which is linked and whole.
         ReleaseRun(run);
-        EngineNotify(2 * n, 2 * n, 13, 0, 0);
+        EngineNotify(2 * n, 2 * n, FSN_MOVE_END, 0, 0);
         AppLogTrace(L"CFATDefrag::MoveItem()");
         return FALSE;
     }
@@ -411,9 +411,9 @@ BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL 
         if (!CFATHelper::SetFATClusterValueAll(pVol, chain[i], 0))
             AppLogErr(L"  Could not free cluster %d...", chain[i]);
         else
-            EngineNotify(2 * (i + 1), 2 * n, 12, chain[i], dwDest + i);
+            EngineNotify(2 * (i + 1), 2 * n, FSN_MOVE_CLUSTER_LINKED, chain[i], dwDest + i);
     }
-    EngineNotify(2 * n, 2 * n, 13, 0, 0);
+    EngineNotify(2 * n, 2 * n, FSN_MOVE_END, 0, 0);
     AppLogTrace(L"CFATDefrag::MoveItem()");
     pFind->m_dwFirstCluster = dwDest;
     return TRUE;
@@ -442,7 +442,7 @@ BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
     if (bFolder) {
         AppLogNotice(L"  Fragmented folder \"%s\" starting at cluster %d, %d/%d fragmented clusters", strPath.c_str(),
                      dwFirst, dwFragmented, dwClusters);
-        Notify(pszName, pszFolder, m_dwItemsProcessed, dwTotal, 18, dwFirst, pFind->m_dwSize);
+        Notify(pszName, pszFolder, m_dwItemsProcessed, dwTotal, FSN_DEFRAG_FOLDER_START, dwFirst, pFind->m_dwSize);
     } else {
         AppLogNotice(L"  Fragmented file \"%s\" starting at cluster %d, %d/%d fragmented clusters", strPath.c_str(),
                      dwFirst, dwFragmented, dwClusters);
@@ -461,7 +461,7 @@ BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
                              strLock.c_str());
             }
         }
-        Notify(pszName, pszFolder, m_dwItemsProcessed, dwTotal, 16, dwFirst, pFind->m_dwSize);
+        Notify(pszName, pszFolder, m_dwItemsProcessed, dwTotal, FSN_DEFRAG_FILE_START, dwFirst, pFind->m_dwSize);
     }
 
     DWORD dwNeeded = dwClusters;
@@ -475,11 +475,11 @@ BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
     if (!CFATHelper::FindFreeChain(pVol, dwNeeded, !m_bReverseSearches, m_bPreciseFreeClusterChainSearches, &dwStart,
                                    &dwFound, bGrowth)) {
         if (bFolder) {
-            Notify(pszName, pszFolder, 0, 0, 45, 0, dwClusters);
+            Notify(pszName, pszFolder, 0, 0, FSN_DEFRAG_NO_FREE_RUN, 0, dwClusters);
             AppLogWarn(L"  Could not find a suitable free chain (found %d, need %d clusters)", 0, dwClusters);
         }
     } else if (dwFound != dwNeeded) {
-        Notify(pszName, pszFolder, 0, 0, 45, dwFound, dwClusters);
+        Notify(pszName, pszFolder, 0, 0, FSN_DEFRAG_NO_FREE_RUN, dwFound, dwClusters);
         if (bFolder)
             AppLogWarn(L"  Could not find a suitable free chain (%d clusters long)", dwFound);
         else
@@ -497,8 +497,8 @@ BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
             else
                 m_stats.m_dwFilesDefragmented++;
             m_bRestartNeeded = TRUE;
-        } else if (dwEvent == 42) {
-            Notify(pszName, pszFolder, 0, 0, 42, 0, 0);
+        } else if (dwEvent == FSN_DEFRAG_ENTRY_FAILED) {
+            Notify(pszName, pszFolder, 0, 0, FSN_DEFRAG_ENTRY_FAILED, 0, 0);
             AppLogWarn(L"  Could not update the directory entry");
         } else {
             Notify(pszName, pszFolder, 0, dwClusters, dwEvent, dwFirst, dwStart);
@@ -508,7 +508,7 @@ BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
         }
     }
     m_dwItemsProcessed++;
-    Notify(pszName, pszFolder, m_dwItemsProcessed, dwTotal, bFolder ? 19 : 17, dwFirst, pFind->m_dwSize);
+    Notify(pszName, pszFolder, m_dwItemsProcessed, dwTotal, bFolder ? FSN_DEFRAG_FOLDER_END : FSN_DEFRAG_FILE_END, dwFirst, pFind->m_dwSize);
     if (hLock != INVALID_HANDLE_VALUE)
         ::CloseHandle(hLock);
     if (bMoved && m_bForceFlush_WB_FAT_Cache && pVol->m_bFATCached && pVol->m_bFATWriteBack)
@@ -521,7 +521,7 @@ void CFATDefrag::UpdateDotEntry(FATFINDDATA* pFind, LPCWSTR pszFolder)
     if (!(pFind->m_dwAttributes & FAT_ATTR_DIRECTORY))
         return;
     if (pFind->m_strName == L".") {
-        Notify(NULL, NULL, 0, 0, 20, 0, 0);
+        Notify(NULL, NULL, 0, 0, FSN_DEFRAG_UPDATE_DOT, 0, 0);
         if (CFATHelper::SetDirEntryFirstCluster(m_pVolume, pFind, m_dwNewFirstCluster))
             AppLogNotice(L"  Updated dot entry of \"%s\" to point at cluster %d", pszFolder, m_dwNewFirstCluster);
         else
@@ -538,7 +538,7 @@ void CFATDefrag::UpdateDotDotEntry(FATFINDDATA* pFind, LPCWSTR pszFolder)
 {
     if (!(pFind->m_dwAttributes & FAT_ATTR_DIRECTORY) || pFind->m_strName != L"..")
         return;
-    Notify(NULL, NULL, 0, 0, 21, 0, 0);
+    Notify(NULL, NULL, 0, 0, FSN_DEFRAG_UPDATE_DOTDOT, 0, 0);
     ENTRYPOS pos = {pFind->m_bFixedRoot, pFind->m_dwFoundUnit, pFind->m_dwFoundIndex};
     if (CFATHelper::SetDirEntryFirstCluster(m_pVolume, pFind, m_dwNewFirstCluster)) {
         m_arrDotDotUpdated.push_back(pos);
@@ -562,7 +562,7 @@ BOOL CFATDefrag::DefragmentVolume(FATVOLUME* pVol)
     m_dwRunTotal = ProgressTotal();
     if (m_dwRunTotal == 0)
         m_dwRunTotal = 1;
-    Notify(NULL, NULL, 0, m_dwRunTotal, 14, 0, 0);
+    Notify(NULL, NULL, 0, m_dwRunTotal, FSN_DEFRAG_START, 0, 0);
 
     BOOL bGrowth = m_defragPolicy == eFDP_OptimizeForFileGrowth;
     CFATHelper::ReleaseReservedMap();
@@ -589,7 +589,7 @@ BOOL CFATDefrag::DefragmentVolume(FATVOLUME* pVol)
 
     AppLogNotice(L"  Files defragmented: %d, folders defragmented: %d, total clusters moved: %d",
                  m_stats.m_dwFilesDefragmented, m_stats.m_dwFoldersDefragmented, m_stats.m_dwClustersMoved);
-    Notify(NULL, NULL, m_dwRunTotal, m_dwRunTotal, 15, m_stats.m_dwFilesDefragmented,
+    Notify(NULL, NULL, m_dwRunTotal, m_dwRunTotal, FSN_DEFRAG_END, m_stats.m_dwFilesDefragmented,
            m_stats.m_dwFoldersDefragmented);
     m_stats.m_dwDefragTime = ::GetTickCount() - dwStartTicks;
     AppLogNotice(L"  Total defragmentation time: %dms", m_stats.m_dwDefragTime);

@@ -1,6 +1,7 @@
 // The raw directory walk, entry decoding and the operations that rewrite,
 // extend and create directory entries.
 #include "FATHelper.h"
+#include "FATLayout.h"
 #include "FATLog.h"
 #include "Wildcard.h"
 
@@ -14,15 +15,10 @@ namespace {
 // volume can fake any depth, and each level costs stack.
 const size_t kMaxFolderDepth = 256;
 
-inline WORD Get16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-inline DWORD Get32(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
-inline void Put16(BYTE* p, WORD v) { p[0] = (BYTE)v; p[1] = (BYTE)(v >> 8); }
-inline void Put32(BYTE* p, DWORD v) { p[0] = (BYTE)v; p[1] = (BYTE)(v >> 8); p[2] = (BYTE)(v >> 16); p[3] = (BYTE)(v >> 24); }
-
 DWORD EntriesPerUnit(FATFINDDATA* f)
 {
     FATVOLUME* v = f->m_pVolume;
-    return (f->m_bFixedRoot ? v->m_dwBytesPerSector : v->GetClusterSize()) / 32;
+    return (f->m_bFixedRoot ? v->m_dwBytesPerSector : v->GetClusterSize()) / DIR_ENTRY_SIZE;
 }
 
 std::wstring AnsiToWide(const BYTE* p, int n)
@@ -124,7 +120,7 @@ BOOL MakeShortName(LPCWSTR pszName, BYTE* out)
         out[i] = (BYTE)toupper((unsigned char)base[i]);
     for (size_t i = 0; i < ext.size(); i++)
         out[8 + i] = (BYTE)toupper((unsigned char)ext[i]);
-    if (out[0] == 0xE5)
+    if (out[0] == DIR_DELETED_MARK)
         out[0] = 0x05;
     return TRUE;
 }
@@ -275,17 +271,17 @@ BOOL CFATHelper::FindEntry(FATFINDDATA* f, BOOL bFolderOnly, const std::wstring&
     for (;;) {
         if (f->m_dwEntryIndex >= perUnit && !AdvanceEntry(f))
             return FALSE;
-        const BYTE* e = f->m_pBuffer + f->m_dwEntryIndex * 32;
-        if (e[0] == 0)
+        const BYTE* e = f->m_pBuffer + f->m_dwEntryIndex * DIR_ENTRY_SIZE;
+        if (e[DIR_NAME] == DIR_END_MARK)
             return FALSE;
         DWORD idx = f->m_dwEntryIndex++;
-        if (e[0] == 0xE5) {
+        if (e[DIR_NAME] == DIR_DELETED_MARK) {
             // A deleted entry ends any long name collected before it.
             f->m_bLongPending = FALSE;
             f->m_strName.clear();
             continue;
         }
-        if ((e[11] & FAT_ATTR_LONGNAME) == FAT_ATTR_LONGNAME) {
+        if ((e[DIR_ATTR] & FAT_ATTR_LONGNAME) == FAT_ATTR_LONGNAME) {
             if (!f->m_bLongPending)
                 f->m_strName.clear();
             f->m_bLongPending = TRUE;
@@ -400,24 +396,24 @@ void CFATHelper::FATFindClose(FATFINDDATA* f)
 
 void CFATHelper::ParseLongDirEntry(FATFINDDATA* f, const BYTE* e)
 {
-    BYTE o = e[0];
-    if (o & 0x40) {
+    BYTE o = e[LDIR_ORD];
+    if (o & LDIR_LAST) {
         if (f->m_bLongOrder != 0)
             AppLogWarn(L"  Warning, LAST_LONG_ENTRY but the previous entity order did not finish (was at %d)", f->m_bLongOrder);
         f->m_bLongOrder = o & 0x3F;
-        f->m_bStoredChecksum = e[13];
+        f->m_bStoredChecksum = e[LDIR_CHKSUM];
         f->m_strName.clear();
     } else {
         f->m_bLongOrder = o & 0x3F;
     }
     std::wstring piece;
-    struct { int off; int count; } parts[3] = {{1, 5}, {14, 6}, {28, 2}};
+    struct { int off; int count; } parts[3] = {{LDIR_NAME1, 5}, {LDIR_NAME2, 6}, {LDIR_NAME3, 2}};
     for (auto& part : parts) {
         const BYTE* p = e + part.off;
-        if (Get16(p) == 0xFFFF)
+        if (GetLE16(p) == 0xFFFF)
             continue;
         for (int i = 0; i < part.count; i++) {
-            wchar_t c = (wchar_t)Get16(p + 2 * i);
+            wchar_t c = (wchar_t)GetLE16(p + 2 * i);
             if (c == 0)
                 break;
             piece += c;
@@ -425,12 +421,12 @@ void CFATHelper::ParseLongDirEntry(FATFINDDATA* f, const BYTE* e)
     }
     f->m_strName = piece + f->m_strName;
     BOOL bWarn = FALSE;
-    if (e[12] != 0) {
-        AppLogWarn(L"  Warning, LDIR_Type is not zero (0x%x)", e[12]);
+    if (e[LDIR_TYPE] != 0) {
+        AppLogWarn(L"  Warning, LDIR_Type is not zero (0x%x)", e[LDIR_TYPE]);
         bWarn = TRUE;
     }
-    if (Get16(e + 26) != 0) {
-        AppLogWarn(L"  Warning, LDIR_FstClusLO is not zero (0x%x)", Get16(e + 26));
+    if (GetLE16(e + LDIR_FSTCLUSLO) != 0) {
+        AppLogWarn(L"  Warning, LDIR_FstClusLO is not zero (0x%x)", GetLE16(e + LDIR_FSTCLUSLO));
         bWarn = TRUE;
     }
     if (bWarn)
@@ -442,8 +438,8 @@ void CFATHelper::ParseShortDirEntry(FATFINDDATA* f, const BYTE* e)
     f->m_bLongOrder = 0;
     BYTE name[11];
     memcpy(name, e, 11);
-    if (name[0] == 0x05)
-        name[0] = 0xE5;
+    if (name[0] == DIR_E5_ESCAPE)
+        name[0] = DIR_DELETED_MARK;
     f->m_strShortName.assign((const char*)name, 11);
     if (f->m_strName.empty()) {
         int baseLen = 8;
@@ -457,14 +453,14 @@ void CFATHelper::ParseShortDirEntry(FATFINDDATA* f, const BYTE* e)
             s += L"." + AnsiToWide(name + 8, extLen);
         f->m_strName = s;
     }
-    f->m_dwAttributes = e[11];
-    f->m_dwFirstCluster = (DWORD)Get16(e + 20) * 65536 + Get16(e + 26);
-    if (e[13] > 199)
-        AppLogWarn(L"  Warning, DIR_CrtTime has an invalid wMilliseconds member (%d)!", e[13]);
-    DecodeTime(Get16(e + 16), Get16(e + 14), e[13] * 10, L"DIR_CrtDate", L"DIR_CrtTime", &f->m_ftCreation);
-    DecodeTime(Get16(e + 18), 0, 0, L"DIR_LstAccDate", NULL, &f->m_ftLastAccess);
-    DecodeTime(Get16(e + 24), Get16(e + 22), 0, L"DIR_WrtDate", L"DIR_WrtTime", &f->m_ftLastWrite);
-    f->m_dwSize = Get32(e + 28);
+    f->m_dwAttributes = e[DIR_ATTR];
+    f->m_dwFirstCluster = GetEntryCluster(e, TRUE);
+    if (e[DIR_CRTTIMETENTH] > 199)
+        AppLogWarn(L"  Warning, DIR_CrtTime has an invalid wMilliseconds member (%d)!", e[DIR_CRTTIMETENTH]);
+    DecodeTime(GetLE16(e + DIR_CRTDATE), GetLE16(e + DIR_CRTTIME), e[DIR_CRTTIMETENTH] * 10, L"DIR_CrtDate", L"DIR_CrtTime", &f->m_ftCreation);
+    DecodeTime(GetLE16(e + DIR_LSTACCDATE), 0, 0, L"DIR_LstAccDate", NULL, &f->m_ftLastAccess);
+    DecodeTime(GetLE16(e + DIR_WRTDATE), GetLE16(e + DIR_WRTTIME), 0, L"DIR_WrtDate", L"DIR_WrtTime", &f->m_ftLastWrite);
+    f->m_dwSize = GetLE32(e + DIR_FILESIZE);
     f->m_dwSizeHigh = 0;
     if (f->m_bLongPending) {
         BYTE sum = ShortNameChecksum(e);
@@ -489,13 +485,13 @@ void CFATHelper::DumpLongDirEntry(const BYTE* e, FATFINDDATA* f)
     AppLogNotice(L"Dumping LONG dir entry %d of %s %d", f->m_dwEntryIndex, f->m_bFixedRoot ? L"sector" : L"cluster",
                  f->m_dwCurrentUnit);
     DumpField(L"LDIR_Ord", e, 1, FALSE);
-    DumpField(L"LDIR_Name1", e + 1, 10, TRUE);
-    DumpField(L"LDIR_Attr", e + 11, 1, FALSE);
-    DumpField(L"LDIR_Type", e + 12, 1, FALSE);
-    DumpField(L"LDIR_Chksum", e + 13, 1, FALSE);
-    DumpField(L"LDIR_Name2", e + 14, 12, TRUE);
-    DumpField(L"LDIR_FstClusLO", e + 26, 2, FALSE);
-    DumpField(L"LDIR_Name3", e + 28, 4, TRUE);
+    DumpField(L"LDIR_Name1", e + LDIR_NAME1, 10, TRUE);
+    DumpField(L"LDIR_Attr", e + LDIR_ATTR, 1, FALSE);
+    DumpField(L"LDIR_Type", e + LDIR_TYPE, 1, FALSE);
+    DumpField(L"LDIR_Chksum", e + LDIR_CHKSUM, 1, FALSE);
+    DumpField(L"LDIR_Name2", e + LDIR_NAME2, 12, TRUE);
+    DumpField(L"LDIR_FstClusLO", e + LDIR_FSTCLUSLO, 2, FALSE);
+    DumpField(L"LDIR_Name3", e + LDIR_NAME3, 4, TRUE);
 }
 
 void CFATHelper::DumpShortDirEntry(const BYTE* e, FATFINDDATA* f)
@@ -503,17 +499,17 @@ void CFATHelper::DumpShortDirEntry(const BYTE* e, FATFINDDATA* f)
     AppLogNotice(L"Dumping SHORT dir entry %d of %s %d", f->m_dwEntryIndex, f->m_bFixedRoot ? L"sector" : L"cluster",
                  f->m_dwCurrentUnit);
     DumpField(L"DIR_Name", e, 11, TRUE);
-    DumpField(L"DIR_Attr", e + 11, 1, FALSE);
-    DumpField(L"DIR_NTRes", e + 12, 1, FALSE);
-    DumpField(L"DIR_CrtTimeTenth", e + 13, 1, FALSE);
-    DumpField(L"DIR_CrtTime", e + 14, 2, FALSE);
-    DumpField(L"DIR_CrtDate", e + 16, 2, FALSE);
-    DumpField(L"DIR_LstAccDate", e + 18, 2, FALSE);
-    DumpField(L"DIR_FstClusHI", e + 20, 2, FALSE);
-    DumpField(L"DIR_WrtTime", e + 22, 2, FALSE);
-    DumpField(L"DIR_WrtDate", e + 24, 2, FALSE);
-    DumpField(L"DIR_FstClusLO", e + 26, 2, FALSE);
-    DumpField(L"DIR_FileSize", e + 28, 4, FALSE);
+    DumpField(L"DIR_Attr", e + DIR_ATTR, 1, FALSE);
+    DumpField(L"DIR_NTRes", e + DIR_NTRES, 1, FALSE);
+    DumpField(L"DIR_CrtTimeTenth", e + DIR_CRTTIMETENTH, 1, FALSE);
+    DumpField(L"DIR_CrtTime", e + DIR_CRTTIME, 2, FALSE);
+    DumpField(L"DIR_CrtDate", e + DIR_CRTDATE, 2, FALSE);
+    DumpField(L"DIR_LstAccDate", e + DIR_LSTACCDATE, 2, FALSE);
+    DumpField(L"DIR_FstClusHI", e + DIR_FSTCLUSHI, 2, FALSE);
+    DumpField(L"DIR_WrtTime", e + DIR_WRTTIME, 2, FALSE);
+    DumpField(L"DIR_WrtDate", e + DIR_WRTDATE, 2, FALSE);
+    DumpField(L"DIR_FstClusLO", e + DIR_FSTCLUSLO, 2, FALSE);
+    DumpField(L"DIR_FileSize", e + DIR_FILESIZE, 4, FALSE);
 }
 
 // ---------------------------------------------------------------------------
@@ -541,7 +537,7 @@ BOOL CFATHelper::ReadDirEntry(FATVOLUME* pVol, FATFINDDATA* pPos, BYTE* pEntry)
     }
     if (!ReadUnit(pVol, pPos->m_bFixedRoot, pPos->m_dwFoundUnit, buf.data()))
         return FALSE;
-    memcpy(pEntry, buf.data() + pPos->m_dwFoundIndex * 32, 32);
+    memcpy(pEntry, buf.data() + pPos->m_dwFoundIndex * DIR_ENTRY_SIZE, DIR_ENTRY_SIZE);
     return TRUE;
 }
 
@@ -557,7 +553,7 @@ BOOL CFATHelper::WriteDirEntry(FATVOLUME* pVol, FATFINDDATA* pPos, const BYTE* p
     BOOL bFixed = pPos->m_bFixedRoot && pVol->m_bFATType != FAT_TYPE_FAT32;
     if (!ReadUnit(pVol, bFixed, pPos->m_dwFoundUnit, buf.data()))
         return FALSE;
-    memcpy(buf.data() + pPos->m_dwFoundIndex * 32, pEntry, 32);
+    memcpy(buf.data() + pPos->m_dwFoundIndex * DIR_ENTRY_SIZE, pEntry, DIR_ENTRY_SIZE);
     if (bFixed) {
         if (!WriteSectors(pVol, pPos->m_dwFoundUnit, 1, buf.data())) {
             AppLogErr(L"  Could not update sector %d", pPos->m_dwFoundUnit);
@@ -572,11 +568,11 @@ BOOL CFATHelper::WriteDirEntry(FATVOLUME* pVol, FATFINDDATA* pPos, const BYTE* p
 
 BOOL CFATHelper::SetDirEntryFirstCluster(FATVOLUME* pVol, FATFINDDATA* pPos, DWORD dwCluster)
 {
-    BYTE e[32];
+    BYTE e[DIR_ENTRY_SIZE];
     if (!ReadDirEntry(pVol, pPos, e))
         return FALSE;
-    Put16(e + 26, (WORD)(dwCluster & 0xFFFF));
-    Put16(e + 20, (WORD)(dwCluster >> 16));
+    PutLE16(e + DIR_FSTCLUSLO, dwCluster & 0xFFFF);
+    PutLE16(e + DIR_FSTCLUSHI, dwCluster >> 16);
     return WriteDirEntry(pVol, pPos, e);
 }
 
@@ -636,160 +632,159 @@ BOOL CFATHelper::ExtendDirectory(FATVOLUME* pVol, FATFINDDATA* pPos)
     return bResult;
 }
 
+namespace {
+
+// The root folder's first free slot: a deleted entry to reuse (bDeleted), or
+// the folder's end; bPastEnd when that end is past its last cluster.
+BOOL FindRootSlot(FATVOLUME* pVol, std::vector<BYTE>& buf, FATFINDDATA& pos, BOOL& bDeleted, BOOL& bPastEnd)
+{
+    BOOL bFixed = pos.m_bFixedRoot;
+    DWORD unit = bFixed ? pVol->m_dwFirstRootDirSector : pVol->m_dwRootCluster;
+    DWORD perUnit = (bFixed ? pVol->m_dwBytesPerSector : pVol->GetClusterSize()) / DIR_ENTRY_SIZE;
+    DWORD units = 0;
+    bDeleted = bPastEnd = FALSE;
+    for (;;) {
+        if (!ReadUnit(pVol, bFixed, unit, buf.data())) {
+            AppLogErr(L"  Could not read %s %d...", bFixed ? L"sector" : L"cluster", unit);
+            return FALSE;
+        }
+        units++;
+        for (DWORD i = 0; i < perUnit; i++) {
+            BYTE b = buf[i * DIR_ENTRY_SIZE + DIR_NAME];
+            if (b == DIR_END_MARK || b == DIR_DELETED_MARK) {
+                bDeleted = b == DIR_DELETED_MARK;
+                pos.m_dwFoundUnit = pos.m_dwCurrentUnit = unit;
+                pos.m_dwFoundIndex = pos.m_dwEntryIndex = i;
+                return TRUE;
+            }
+        }
+        if (bFixed) {
+            if (unit + 1 >= pVol->m_dwFirstRootDirSector + pVol->m_dwRootDirSectors) {
+                AppLogErr(L"  Root folder size exceeded, aborting...");
+                return FALSE;
+            }
+            unit++;
+            continue;
+        }
+        DWORD v;
+        if (!CFATHelper::GetFATClusterValue(pVol, unit, &v, -1)) {
+            AppLogErr(L"  Corrupted folder chain, GetFATClusterValue(%d) failed...", unit);
+            return FALSE;
+        }
+        if (CFATHelper::IsEOCValue(pVol, v)) {
+            bPastEnd = TRUE;
+            pos.m_dwFoundUnit = pos.m_dwCurrentUnit = unit;
+            pos.m_dwFoundIndex = pos.m_dwEntryIndex = perUnit;
+            return TRUE;
+        }
+        if (!CFATHelper::IsNextClusterValue(pVol, v) || v < 2 || v > pVol->GetHighestCluster() ||
+            units >= pVol->m_dwClusterCount) {
+            AppLogErr(L"  Corrupted folder chain, cluster data = %d...", v);
+            return FALSE;
+        }
+        unit = v;
+    }
+}
+
+// A new file's entry, stamped now: FAT volumes hold local time.
+void FillNewEntry(BYTE* entry, DWORD dwStartCluster, DWORD dwSize)
+{
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    entry[DIR_ATTR] = FAT_ATTR_ARCHIVE;
+    WORD wTime = CFATHelper::PackFATTime(now), wDate = CFATHelper::PackFATDate(now);
+    PutLE16(entry + DIR_CRTTIME, wTime);
+    PutLE16(entry + DIR_CRTDATE, wDate);
+    PutLE16(entry + DIR_LSTACCDATE, wDate);
+    PutLE16(entry + DIR_FSTCLUSHI, dwStartCluster >> 16);
+    PutLE16(entry + DIR_WRTTIME, wTime);
+    PutLE16(entry + DIR_WRTDATE, wDate);
+    PutLE16(entry + DIR_FSTCLUSLO, dwStartCluster & 0xFFFF);
+    PutLE32(entry + DIR_FILESIZE, dwSize);
+}
+
+// Writes the entry at the folder's end, extending the folder where needed;
+// the entry after it marks the new end. The fixed root needs no marker past
+// its last slot.
+BOOL AppendEntry(FATVOLUME* pVol, FATFINDDATA& pos, const BYTE* entry, BOOL bPastEnd)
+{
+    BOOL bFixed = pos.m_bFixedRoot;
+    LPCWSTR pszUnit = bFixed ? L"sector" : L"cluster";
+    DWORD perUnit = (bFixed ? pVol->m_dwBytesPerSector : pVol->GetClusterSize()) / DIR_ENTRY_SIZE;
+    if (bPastEnd && !CFATHelper::ExtendDirectory(pVol, &pos)) {
+        AppLogErr(L"  Could not extend directory....");
+        return FALSE;
+    }
+    AppLogNotice(L"  Appending new directory entry (%d) of %s %d...", pos.m_dwFoundIndex, pszUnit, pos.m_dwFoundUnit);
+    if (!CFATHelper::WriteDirEntry(pVol, &pos, entry)) {
+        AppLogErr(L"  Could not update directory entry....");
+        return FALSE;
+    }
+    pos.m_dwFoundIndex++;
+    if (pos.m_dwFoundIndex >= perUnit) {
+        if (bFixed && pos.m_dwFoundUnit + 1 >= pVol->m_dwFirstRootDirSector + pVol->m_dwRootDirSectors)
+            return TRUE;
+        if (!CFATHelper::ExtendDirectory(pVol, &pos)) {
+            AppLogErr(L"  Could not extend directory....");
+            return FALSE;
+        }
+    }
+    BYTE zero[DIR_ENTRY_SIZE] = {0};
+    AppLogNotice(L"  Appending EOC directory entry (%d) of %s %d...", pos.m_dwFoundIndex, pszUnit, pos.m_dwFoundUnit);
+    if (!CFATHelper::WriteDirEntry(pVol, &pos, zero)) {
+        AppLogErr(L"  Could not update empty directory entry....");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
 BOOL CFATHelper::CreateFile(FATVOLUME* pVol, LPCWSTR pszFolder, LPCWSTR pszFile, DWORD dwStartCluster, DWORD dwSize)
 {
     AppLogTrace(L"CFATHelper::CreateFile(pchFolder = '%s', pchFile = '%s', dwStartCluster = %d, dwSize = %d)...",
                 pszFolder ? pszFolder : L"", pszFile ? pszFile : L"", dwStartCluster, dwSize);
     BOOL bResult = FALSE;
-    BYTE entry[32];
-    memset(entry, 0, sizeof(entry));
-    std::wstring strFolder = pszFolder ? pszFolder : L"";
-    if (strFolder != L"\\") {
-        AppLogErr(L"  Entries can only be created in the root folder, not in '%s'...", strFolder.c_str());
-        AppLogTrace(L"FATHelper::CreateFile()");
-        return FALSE;
-    }
-    if (pszFile == NULL || !MakeShortName(pszFile, entry)) {
-        AppLogErr(L"  '%s' is not a short file name, aborting...", pszFile ? pszFile : L"");
-        AppLogTrace(L"FATHelper::CreateFile()");
-        return FALSE;
-    }
-    {
-        FATFINDDATA probe;
-        std::wstring strPath = L"\\" + std::wstring(pszFile);
-        if (FATFindFirst(&probe, pVol, strPath.c_str())) {
-            FATFindClose(&probe);
-            AppLogErr(L"  File '%s' already exists...", strPath.c_str());
-            AppLogTrace(L"FATHelper::CreateFile()");
-            return FALSE;
-        }
-    }
+    BYTE entry[DIR_ENTRY_SIZE] = {0};
+    std::wstring strPath = L"\\" + std::wstring(pszFile ? pszFile : L"");
     std::vector<BYTE> buf;
-    try {
-        buf.resize(pVol->GetClusterSize());
-    } catch (...) {
-        AppLogErr(L"  Failed to allocate %d bytes to hold a single cluster, aborting...", pVol->GetClusterSize());
-        AppLogTrace(L"FATHelper::CreateFile()");
-        return FALSE;
-    }
-
-    // Find a slot: a deleted entry to reuse, or the end of the directory.
-    FATFINDDATA pos;
-    BOOL bFixed = pVol->m_bFATType != FAT_TYPE_FAT32;
-    pos.m_pVolume = pVol;
-    pos.m_bFixedRoot = bFixed;
-    DWORD unit = bFixed ? pVol->m_dwFirstRootDirSector : pVol->m_dwRootCluster;
-    DWORD perUnit = (bFixed ? pVol->m_dwBytesPerSector : pVol->GetClusterSize()) / 32;
-    LPCWSTR pszUnit = bFixed ? L"sector" : L"cluster";
-    BOOL bDeleted = FALSE, bFoundSlot = FALSE, bError = FALSE, bPastEnd = FALSE;
-    DWORD slotIndex = 0, units = 0;
-    while (!bFoundSlot && !bError) {
-        if (!ReadUnit(pVol, bFixed, unit, buf.data())) {
-            AppLogErr(L"  Could not read %s %d...", pszUnit, unit);
-            bError = TRUE;
-            break;
-        }
-        units++;
-        for (DWORD i = 0; i < perUnit; i++) {
-            BYTE b = buf[i * 32];
-            if (b == 0 || b == 0xE5) {
-                bDeleted = b == 0xE5;
-                slotIndex = i;
-                bFoundSlot = TRUE;
-                break;
-            }
-        }
-        if (bFoundSlot)
-            break;
-        if (bFixed) {
-            if (unit + 1 >= pVol->m_dwFirstRootDirSector + pVol->m_dwRootDirSectors) {
-                AppLogErr(L"  Root folder size exceeded, aborting...");
-                bError = TRUE;
-            } else {
-                unit++;
-            }
-        } else {
-            DWORD v;
-            if (!GetFATClusterValue(pVol, unit, &v, -1)) {
-                AppLogErr(L"  Corrupted folder chain, GetFATClusterValue(%d) failed...", unit);
-                bError = TRUE;
-            } else if (IsEOCValue(pVol, v)) {
-                bFoundSlot = TRUE;
-                bPastEnd = TRUE;
-                slotIndex = perUnit;
-            } else if (!IsNextClusterValue(pVol, v) || v < 2 || v > pVol->GetHighestCluster() ||
-                       units >= pVol->m_dwClusterCount) {
-                AppLogErr(L"  Corrupted folder chain, cluster data = %d...", v);
-                bError = TRUE;
-            } else {
-                unit = v;
-            }
-        }
-    }
-    if (bError) {
-        AppLogErr(L"  Errors found, aborting...");
-        AppLogTrace(L"FATHelper::CreateFile()");
-        return FALSE;
-    }
-
-    SYSTEMTIME now;
-    ::GetLocalTime(&now);   // FAT volumes hold local time
-    entry[11] = FAT_ATTR_ARCHIVE;
-    WORD wTime = PackFATTime(now), wDate = PackFATDate(now);
-    Put16(entry + 14, wTime);
-    Put16(entry + 16, wDate);
-    Put16(entry + 18, wDate);
-    Put16(entry + 20, (WORD)(dwStartCluster >> 16));
-    Put16(entry + 22, wTime);
-    Put16(entry + 24, wDate);
-    Put16(entry + 26, (WORD)(dwStartCluster & 0xFFFF));
-    Put32(entry + 28, dwSize);
-
-    pos.m_dwFoundUnit = pos.m_dwCurrentUnit = unit;
-    pos.m_dwFoundIndex = pos.m_dwEntryIndex = slotIndex;
-    if (bDeleted) {
-        AppLogNotice(L"  Updating existing directory entry (%d) of %s %d...", slotIndex, pszUnit, unit);
-        if (!WriteDirEntry(pVol, &pos, entry)) {
-            AppLogErr(L"  Could not update directory entry....");
-            AppLogTrace(L"FATHelper::CreateFile()");
-            return FALSE;
-        }
-        bResult = TRUE;
+    FATFINDDATA probe;
+    if (!pszFolder || std::wstring(pszFolder) != L"\\") {
+        AppLogErr(L"  Entries can only be created in the root folder, not in '%s'...", pszFolder ? pszFolder : L"");
+    } else if (pszFile == NULL || !MakeShortName(pszFile, entry)) {
+        AppLogErr(L"  '%s' is not a short file name, aborting...", pszFile ? pszFile : L"");
+    } else if (FATFindFirst(&probe, pVol, strPath.c_str())) {
+        FATFindClose(&probe);
+        AppLogErr(L"  File '%s' already exists...", strPath.c_str());
     } else {
-        if (bPastEnd && !ExtendDirectory(pVol, &pos)) {
-            AppLogErr(L"  Could not extend directory....");
-            AppLogTrace(L"FATHelper::CreateFile()");
-            return FALSE;
+        try {
+            buf.resize(pVol->GetClusterSize());
+        } catch (...) {
+            AppLogErr(L"  Failed to allocate %d bytes to hold a single cluster, aborting...", pVol->GetClusterSize());
         }
-        AppLogNotice(L"  Appending new directory entry (%d) of %s %d...", pos.m_dwFoundIndex, pszUnit, pos.m_dwFoundUnit);
-        if (!WriteDirEntry(pVol, &pos, entry)) {
-            AppLogErr(L"  Could not update directory entry....");
-            AppLogTrace(L"FATHelper::CreateFile()");
-            return FALSE;
+    }
+    if (buf.empty()) {
+        AppLogTrace(L"FATHelper::CreateFile()");
+        return FALSE;
+    }
+
+    FATFINDDATA pos;
+    pos.m_pVolume = pVol;
+    pos.m_bFixedRoot = pVol->m_bFATType != FAT_TYPE_FAT32;
+    BOOL bDeleted = FALSE, bPastEnd = FALSE;
+    if (!FindRootSlot(pVol, buf, pos, bDeleted, bPastEnd)) {
+        AppLogErr(L"  Errors found, aborting...");
+    } else {
+        FillNewEntry(entry, dwStartCluster, dwSize);
+        if (!bDeleted) {
+            bResult = AppendEntry(pVol, pos, entry, bPastEnd);
+        } else {
+            AppLogNotice(L"  Updating existing directory entry (%d) of %s %d...", pos.m_dwFoundIndex,
+                         pos.m_bFixedRoot ? L"sector" : L"cluster", pos.m_dwFoundUnit);
+            bResult = WriteDirEntry(pVol, &pos, entry);
+            if (!bResult)
+                AppLogErr(L"  Could not update directory entry....");
         }
-        // The entry after the new one marks the end of the directory. The
-        // fixed root needs no marker past its last slot.
-        pos.m_dwFoundIndex++;
-        BOOL bMarker = TRUE;
-        if (pos.m_dwFoundIndex >= perUnit) {
-            if (bFixed && pos.m_dwFoundUnit + 1 >= pVol->m_dwFirstRootDirSector + pVol->m_dwRootDirSectors)
-                bMarker = FALSE;
-            else if (!ExtendDirectory(pVol, &pos)) {
-                AppLogErr(L"  Could not extend directory....");
-                AppLogTrace(L"FATHelper::CreateFile()");
-                return FALSE;
-            }
-        }
-        if (bMarker) {
-            BYTE zero[32] = {0};
-            AppLogNotice(L"  Appending EOC directory entry (%d) of %s %d...", pos.m_dwFoundIndex, pszUnit, pos.m_dwFoundUnit);
-            if (!WriteDirEntry(pVol, &pos, zero)) {
-                AppLogErr(L"  Could not update empty directory entry....");
-                AppLogTrace(L"FATHelper::CreateFile()");
-                return FALSE;
-            }
-        }
-        bResult = TRUE;
     }
     AppLogTrace(L"FATHelper::CreateFile()");
     return bResult;

@@ -3,6 +3,7 @@
 #include "FATHelper.h"
 #include "Dsk.h"
 #include "FATDskIO.h"
+#include "FATLayout.h"
 #include "FATLog.h"
 #include "StorageSettings.h"
 
@@ -15,9 +16,6 @@ IFSNotify* g_pNotify = NULL;
 IFATSectorIO* g_pSectorIO = NULL;
 IRawDeviceLookup* g_pDeviceLookup = NULL;
 CFATDskIO g_dskIO;                  // the bound raw device of the open volume
-
-inline WORD Get16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-inline DWORD Get32(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
 
 std::wstring AnsiText(const BYTE* p, int n)
 {
@@ -330,11 +328,12 @@ void CFATHelper::InvalidateFSInfo(FATVOLUME* pVol)
     if (!ReadSectors(pVol, s, 1, sector.data()))
         return;
     BYTE* p = sector.data();
-    if (Get32(p) != 0x41615252 || Get32(p + 484) != 0x61417272 || Get32(p + 508) != 0xAA550000)
+    if (GetLE32(p + FSI_LEADSIG) != FSI_LEADSIG_VALUE || GetLE32(p + FSI_STRUCSIG) != FSI_STRUCSIG_VALUE ||
+        GetLE32(p + FSI_TRAILSIG) != FSI_TRAILSIG_VALUE)
         return;
-    if (Get32(p + 488) == 0xFFFFFFFF && Get32(p + 492) == 0xFFFFFFFF)
+    if (GetLE32(p + FSI_FREE_COUNT) == FSI_UNKNOWN && GetLE32(p + FSI_NXT_FREE) == FSI_UNKNOWN)
         return;
-    memset(p + 488, 0xFF, 8);
+    memset(p + FSI_FREE_COUNT, 0xFF, 8);
     if (WriteSectors(pVol, s, 1, p))
         AppLogNotice(L"  FSINFO free cluster count marked unknown (sector %d)", s);
 }
@@ -358,15 +357,16 @@ DWORD CFATHelper::GetBootSectorNumber(FATVOLUME* pVol)
             AppLogErr(L"  Failed reading, aborting...");
             continue;
         }
-        if (Get32(p + 508) == 0xAA550000 && Get32(p) == 0x41615252 && Get32(p + 484) == 0x61417272) {
+        if (GetLE32(p + FSI_TRAILSIG) == FSI_TRAILSIG_VALUE && GetLE32(p + FSI_LEADSIG) == FSI_LEADSIG_VALUE &&
+            GetLE32(p + FSI_STRUCSIG) == FSI_STRUCSIG_VALUE) {
             AppLogNotice(L"  Found the FSINFO sector at sector %d", i);
-            AppLogNotice(L"  Last free known cluster on the volume = %d", Get32(p + 488));
-            AppLogNotice(L"  Driver should start looking for free clusters at cluster %d", Get32(p + 492));
+            AppLogNotice(L"  Last free known cluster on the volume = %d", GetLE32(p + FSI_FREE_COUNT));
+            AppLogNotice(L"  Driver should start looking for free clusters at cluster %d", GetLE32(p + FSI_NXT_FREE));
             if (i > 0 && dwFSInfoCandidate == 0xFFFFFFFF)
                 dwFSInfoCandidate = i - 1;
             continue;
         }
-        if (Get16(p + 510) != 0xAA55 || !HasJump(p))
+        if (GetLE16(p + BS_SIGNATURE) != BS_SIGNATURE_VALUE || !HasJump(p))
             continue;
         AppLogNotice(L"  Boot sector candidate at sector %d:", i);
         for (DWORD off = 0; off < dwSize; off += 16) {
@@ -376,8 +376,8 @@ DWORD CFATHelper::GetBootSectorNumber(FATVOLUME* pVol)
                 n += wsprintfW(line + n, L"0x%02x ", p[off + k]);
             AppLogNotice(L"%s", line);
         }
-        DWORD dwBps = Get16(p + 11);
-        DWORD dwSpc = p[13];
+        DWORD dwBps = GetLE16(p + BPB_BYTSPERSEC);
+        DWORD dwSpc = p[BPB_SECPERCLUS];
         if (!IsValidSectorSize(dwBps)) {
             AppLogNotice(L"  Not a boot sector, (invalid BPB_BytsPerSec) continuing...");
             continue;
@@ -419,14 +419,14 @@ static BOOL FATStartsWithMedia(FATVOLUME* pVol, DWORD dwStart, DWORD dwReserved,
 
 static DWORD VolumeStartFor(FATVOLUME* pVol, DWORD s, const BYTE* p)
 {
-    DWORD dwBps = Get16(p + 11);
-    if (!IsValidSectorSize(dwBps) || Get16(p + 22) != 0)
+    DWORD dwBps = GetLE16(p + BPB_BYTSPERSEC);
+    if (!IsValidSectorSize(dwBps) || GetLE16(p + BPB_FATSZ16) != 0)
         return s;
-    DWORD dwBk = Get16(p + 50), dwReserved = Get16(p + 14);
+    DWORD dwBk = GetLE16(p + BPB_BKBOOTSEC), dwReserved = GetLE16(p + BPB_RSVDSECCNT);
     if (dwBk == 0 || s < dwBk || dwBk >= dwReserved)
         return s;
-    if (FATStartsWithMedia(pVol, s, dwReserved, p[21], dwBps) ||
-        !FATStartsWithMedia(pVol, s - dwBk, dwReserved, p[21], dwBps))
+    if (FATStartsWithMedia(pVol, s, dwReserved, p[BPB_MEDIA], dwBps) ||
+        !FATStartsWithMedia(pVol, s - dwBk, dwReserved, p[BPB_MEDIA], dwBps))
         return s;
     AppLogWarn(L"  Sector %d holds the backup boot sector, the volume starts at sector %d", s, s - dwBk);
     return s - dwBk;
@@ -469,64 +469,56 @@ BOOL CFATHelper::OpenBPB(FATVOLUME* pVol)
     return bParsed;
 }
 
-BOOL CFATHelper::ParseBPB(FATVOLUME* pVol, const BYTE* p)
+namespace {
+
+// The BPB's sizes: FALSE when the sector size rules out a boot sector at all.
+BOOL ReadBPBSizes(FATVOLUME* pVol, const BYTE* p, BOOL& bCritical)
 {
-    AppLogTrace(L"CFATHelper::ParseBPB()...");
-    BOOL bCritical = FALSE;
-    if (Get16(p + 510) != 0xAA55) {
-        AppLogWarn(L"  BS_Signature does not match (0x%x, should be 0x%x), aborting", Get16(p + 510), 0xAA55);
-        return FALSE;
-    }
-    if (HasJump(p))
-        AppLogNotice(L"  Valid boot code format (jmpBoot[0] = 0x%x, jmpBoot[2] = 0x%x)...", p[0], p[2]);
-    else
-        AppLogWarn(L"  Invalid boot code format (jmpBoot[0] = 0x%x, jmpBoot[2] = 0x%x), aborting", p[0], p[2]);
-
-    pVol->m_strOEMName = AnsiText(p + 3, 8);
-    AppLogNotice(L"  BS_OEMName = '%s'", pVol->m_strOEMName.c_str());
-    pVol->m_strFSType = AnsiText(p + 54, 8);
-    AppLogNotice(L"  BS_FilSysType = '%s'", pVol->m_strFSType.c_str());
-
-    DWORD dwBps = Get16(p + 11);
+    DWORD dwBps = GetLE16(p + BPB_BYTSPERSEC);
     AppLogNotice(L"  Bytes per sector: %d", dwBps);
     if (!IsValidSectorSize(dwBps)) {
         AppLogWarn(L"  Warning, invalid bytes per sector value!");
         return FALSE;
     }
     pVol->m_dwBytesPerSector = dwBps;
-    pVol->m_dwSectorsPerCluster = p[13];
+    pVol->m_dwSectorsPerCluster = p[BPB_SECPERCLUS];
     AppLogNotice(L"  Sectors per cluster: %d", pVol->m_dwSectorsPerCluster);
     if (!IsPowerOfTwoUpTo128(pVol->m_dwSectorsPerCluster)) {
         AppLogWarn(L"  Warning, invalid sectors per cluster value!");
         bCritical = TRUE;
     }
-    pVol->m_dwReservedSectors = Get16(p + 14);
+    pVol->m_dwReservedSectors = GetLE16(p + BPB_RSVDSECCNT);
     AppLogNotice(L"  Reserved sectors: %d", pVol->m_dwReservedSectors);
-    pVol->m_dwNumFATs = p[16];
+    pVol->m_dwNumFATs = p[BPB_NUMFATS];
     AppLogNotice(L"  Number of FATs: %d", pVol->m_dwNumFATs);
-    pVol->m_dwRootEntries = Get16(p + 17);
+    pVol->m_dwRootEntries = GetLE16(p + BPB_ROOTENTCNT);
     AppLogNotice(L"  Root folder entries: %d", pVol->m_dwRootEntries);
-    if ((pVol->m_dwRootEntries * 32) % dwBps != 0) {
+    if ((pVol->m_dwRootEntries * DIR_ENTRY_SIZE) % dwBps != 0) {
         AppLogWarn(L"  Warning, root folder entries number looks strange!");
         bCritical = TRUE;
     }
-    pVol->m_dwTotalSectors = Get16(p + 19);
+    pVol->m_dwTotalSectors = GetLE16(p + BPB_TOTSEC16);
     if (pVol->m_dwTotalSectors == 0)
-        pVol->m_dwTotalSectors = Get32(p + 32);
+        pVol->m_dwTotalSectors = GetLE32(p + BPB_TOTSEC32);
     AppLogNotice(L"  Total sectors: %d", pVol->m_dwTotalSectors);
-    pVol->m_dwRootDirSectors = (pVol->m_dwRootEntries * 32 + dwBps - 1) / dwBps;
+    pVol->m_dwRootDirSectors = (pVol->m_dwRootEntries * DIR_ENTRY_SIZE + dwBps - 1) / dwBps;
     AppLogNotice(L"  Root directory sectors: %d", pVol->m_dwRootDirSectors);
-    pVol->m_dwSectorsPerFAT = Get16(p + 22);
+    pVol->m_dwSectorsPerFAT = GetLE16(p + BPB_FATSZ16);
     if (pVol->m_dwSectorsPerFAT == 0)
-        pVol->m_dwSectorsPerFAT = Get32(p + 36);
+        pVol->m_dwSectorsPerFAT = GetLE32(p + BPB_FATSZ32);
     AppLogNotice(L"  Sectors per FAT copy: %d", pVol->m_dwSectorsPerFAT);
     if (pVol->m_dwSectorsPerFAT == 0) {
         AppLogWarn(L"  Warning, BPB_FATSz32 and BPB_FATSz16 are 0!");
         bCritical = TRUE;
     }
+    return TRUE;
+}
 
-    // The layout must fit the volume: unchecked, a crafted boot sector gives
-    // a huge cluster count and FAT offsets that run into other areas.
+// The layout must fit the volume: unchecked, a crafted boot sector gives a
+// huge cluster count and FAT offsets that run into other areas. The cluster
+// count decides the FAT type.
+void CheckBPBLayout(FATVOLUME* pVol, BOOL& bCritical)
+{
     if (pVol->m_dwReservedSectors == 0) {
         AppLogWarn(L"  Warning, the number of reserved sectors is 0!");
         bCritical = TRUE;
@@ -568,7 +560,7 @@ BOOL CFATHelper::ParseBPB(FATVOLUME* pVol, const BYTE* p)
     ULONGLONG qwEntries = (ULONGLONG)pVol->m_dwClusterCount + 2;
     ULONGLONG qwFATBytes = pVol->m_bFATType == FAT_TYPE_FAT12 ? (qwEntries * 3 + 1) / 2
                          : pVol->m_bFATType == FAT_TYPE_FAT16 ? qwEntries * 2 : qwEntries * 4;
-    if ((ULONGLONG)pVol->m_dwSectorsPerFAT * dwBps < qwFATBytes) {
+    if ((ULONGLONG)pVol->m_dwSectorsPerFAT * pVol->m_dwBytesPerSector < qwFATBytes) {
         AppLogWarn(L"  Warning, the FAT (%d sectors) cannot hold the entries of %d clusters!",
                    pVol->m_dwSectorsPerFAT, pVol->m_dwClusterCount);
         bCritical = TRUE;
@@ -579,90 +571,129 @@ BOOL CFATHelper::ParseBPB(FATVOLUME* pVol, const BYTE* p)
                    pVol->m_dwTotalSectors, pVol->m_dwBootSector, pVol->m_dwDeviceSectors);
         bCritical = TRUE;
     }
+}
 
-    pVol->m_bMedia = p[21];
+// The FAT32 fields of the BPB; returns where the extended boot record starts.
+const BYTE* ReadFAT32Fields(FATVOLUME* pVol, const BYTE* p, BOOL& bCritical)
+{
+    pVol->m_dwExtFlags = GetLE16(p + BPB_EXTFLAGS);
+    AppLogNotice(L"  Extended flags = 0x%x", pVol->m_dwExtFlags);
+    if (pVol->m_dwExtFlags & 0x80) {
+        pVol->m_lActiveFAT = pVol->m_dwExtFlags & 0x0F;
+        AppLogNotice(L"  Active FAT = %d", pVol->m_lActiveFAT);
+        if ((DWORD)pVol->m_lActiveFAT >= pVol->m_dwNumFATs) {
+            AppLogWarn(L"  Warning, the active FAT (%d) does not exist!", pVol->m_lActiveFAT);
+            bCritical = TRUE;
+        }
+    } else {
+        pVol->m_lActiveFAT = -1;
+        AppLogNotice(L"  Active FAT = %d and is mirrored at runtime into all FATs", pVol->m_dwExtFlags & 0x0F);
+    }
+    pVol->m_bCompressed = (pVol->m_dwExtFlags & 0x100) != 0;
+    AppLogNotice(pVol->m_bCompressed ? L"  Volume is compressed" : L"  Volume is not compressed");
+    WORD wVer = GetLE16(p + BPB_FSVER);
+    pVol->m_bFATVersionMajor = HIBYTE(wVer);
+    pVol->m_bFATVersionMinor = LOBYTE(wVer);
+    AppLogNotice(L"  FAT version: %d.%d", pVol->m_bFATVersionMajor, pVol->m_bFATVersionMinor);
+    pVol->m_dwRootCluster = GetLE32(p + BPB_ROOTCLUS);
+    AppLogNotice(L"  Root directory cluster = %d", pVol->m_dwRootCluster);
+    if (pVol->m_dwRootCluster < 2 || pVol->m_dwRootCluster > pVol->m_dwClusterCount + 1) {
+        AppLogWarn(L"  Warning, the root directory cluster (%d) is outside the volume!", pVol->m_dwRootCluster);
+        bCritical = TRUE;
+    }
+    pVol->m_dwFSInfoSector = GetLE16(p + BPB_FSINFO);
+    AppLogNotice(L"  Sector number of the FSINFO structure = %d", pVol->m_dwFSInfoSector);
+    DWORD dwBk = GetLE16(p + BPB_BKBOOTSEC);
+    AppLogNotice(L"  BPB_BkBootSec = %d", dwBk);
+    if (dwBk != 0 && dwBk != 6)
+        AppLogWarn(L"  Warning, BPB_BkBootSec should be equal to 0 or 6!");
+    return p + BS_EXT_FAT32;
+}
+
+// FAT12 and FAT16 have none of FAT32's fields; returns where the extended
+// boot record starts.
+const BYTE* SetFAT16Fields(FATVOLUME* pVol, const BYTE* p, BOOL& bCritical)
+{
+    pVol->m_lActiveFAT = 0;
+    pVol->m_bFATVersionMajor = pVol->m_bFATVersionMinor = 0xFF;
+    pVol->m_dwRootCluster = 0xFFFFFFFF;
+    pVol->m_dwFSInfoSector = 0xFFFFFFFF;
+    pVol->m_bCompressed = FALSE;
+    pVol->m_dwExtFlags = 0;
+    if (pVol->m_dwRootEntries == 0) {
+        AppLogWarn(L"  Warning, a FAT12 or FAT16 volume needs root folder entries!");
+        bCritical = TRUE;
+    }
+    return p + BS_EXT_FAT16;
+}
+
+void ReadExtBootRecord(FATVOLUME* pVol, const BYTE* ext)
+{
+    AppLogNotice(L"  Int 0x13 drive number: 0x%x", ext[BS_DRVNUM]);
+    AppLogNotice(L"  BS_Reserved1: 0x%x", ext[BS_RESERVED1]);
+    if (ext[BS_RESERVED1] != 0)
+        AppLogWarn(pVol->m_bFATType == FAT_TYPE_FAT32 ? L" Warning, BS_Reserved1 should be 0!"
+                                                      : L"  Warning, BS_Reserved1 should be 0!");
+    AppLogNotice(L"  Extended boot signature: 0x%x", ext[BS_BOOTSIG]);
+    if (ext[BS_BOOTSIG] != BS_BOOTSIG_VALUE) {
+        pVol->m_dwSerialNumber = 0xFFFFFFFF;
+        pVol->m_strVolumeLabel = L"N/A";
+        return;
+    }
+    pVol->m_dwSerialNumber = GetLE32(ext + BS_VOLID);
+    AppLogNotice(L"  Volume serial number: %d", pVol->m_dwSerialNumber);
+    pVol->m_strVolumeLabel = AnsiText(ext + BS_VOLLAB, 11);
+    AppLogNotice(L"  Volume label = '%s'", pVol->m_strVolumeLabel.c_str());
+    std::wstring strType = AnsiText(ext + BS_FILSYSTYPE, 8);
+    AppLogNotice(L"  BS_FilSysType = '%s'", strType.c_str());
+    BOOL bTypeOK = pVol->m_bFATType == FAT_TYPE_FAT32
+                       ? strType == L"FAT32   "
+                       : (strType == L"FAT12   " || strType == L"FAT16   " || strType == L"FAT     ");
+    if (!bTypeOK)
+        AppLogWarn(L"  Warning, BS_FilSysType looks suspicious!");
+}
+
+} // namespace
+
+BOOL CFATHelper::ParseBPB(FATVOLUME* pVol, const BYTE* p)
+{
+    AppLogTrace(L"CFATHelper::ParseBPB()...");
+    if (GetLE16(p + BS_SIGNATURE) != BS_SIGNATURE_VALUE) {
+        AppLogWarn(L"  BS_Signature does not match (0x%x, should be 0x%x), aborting", GetLE16(p + BS_SIGNATURE),
+                   BS_SIGNATURE_VALUE);
+        return FALSE;
+    }
+    if (HasJump(p))
+        AppLogNotice(L"  Valid boot code format (jmpBoot[0] = 0x%x, jmpBoot[2] = 0x%x)...", p[0], p[2]);
+    else
+        AppLogWarn(L"  Invalid boot code format (jmpBoot[0] = 0x%x, jmpBoot[2] = 0x%x), aborting", p[0], p[2]);
+
+    pVol->m_strOEMName = AnsiText(p + BS_OEMNAME, 8);
+    AppLogNotice(L"  BS_OEMName = '%s'", pVol->m_strOEMName.c_str());
+    pVol->m_strFSType = AnsiText(p + BS_FILSYSTYPE_FAT16, 8);
+    AppLogNotice(L"  BS_FilSysType = '%s'", pVol->m_strFSType.c_str());
+
+    BOOL bCritical = FALSE;
+    if (!ReadBPBSizes(pVol, p, bCritical))
+        return FALSE;
+    CheckBPBLayout(pVol, bCritical);
+
+    pVol->m_bMedia = p[BPB_MEDIA];
     AppLogNotice(L"  BPB_Media = 0x%x", pVol->m_bMedia);
     if (pVol->m_bMedia != 0xF0 && pVol->m_bMedia < 0xF8) {
         AppLogWarn(L"  Warning, BPB_Media looks suspicious (0x%x)!", pVol->m_bMedia);
         bCritical = TRUE;
     }
-    pVol->m_dwSectorsPerTrack = Get16(p + 24);
-    pVol->m_dwHeads = Get16(p + 26);
-    pVol->m_dwHiddenSectors = Get32(p + 28);
+    pVol->m_dwSectorsPerTrack = GetLE16(p + BPB_SECPERTRK);
+    pVol->m_dwHeads = GetLE16(p + BPB_NUMHEADS);
+    pVol->m_dwHiddenSectors = GetLE32(p + BPB_HIDDSEC);
     AppLogNotice(L"  Sectors per track: %d", pVol->m_dwSectorsPerTrack);
     AppLogNotice(L"  Number of heads: %d", pVol->m_dwHeads);
     AppLogNotice(L"  Hidden sectors: %d", pVol->m_dwHiddenSectors);
 
-    const BYTE* ext;
-    if (pVol->m_bFATType == FAT_TYPE_FAT32) {
-        pVol->m_dwExtFlags = Get16(p + 40);
-        AppLogNotice(L"  Extended flags = 0x%x", pVol->m_dwExtFlags);
-        if (pVol->m_dwExtFlags & 0x80) {
-            pVol->m_lActiveFAT = pVol->m_dwExtFlags & 0x0F;
-            AppLogNotice(L"  Active FAT = %d", pVol->m_lActiveFAT);
-            if ((DWORD)pVol->m_lActiveFAT >= pVol->m_dwNumFATs) {
-                AppLogWarn(L"  Warning, the active FAT (%d) does not exist!", pVol->m_lActiveFAT);
-                bCritical = TRUE;
-            }
-        } else {
-            pVol->m_lActiveFAT = -1;
-            AppLogNotice(L"  Active FAT = %d and is mirrored at runtime into all FATs", pVol->m_dwExtFlags & 0x0F);
-        }
-        pVol->m_bCompressed = (pVol->m_dwExtFlags & 0x100) != 0;
-        AppLogNotice(pVol->m_bCompressed ? L"  Volume is compressed" : L"  Volume is not compressed");
-        WORD wVer = Get16(p + 42);
-        pVol->m_bFATVersionMajor = HIBYTE(wVer);
-        pVol->m_bFATVersionMinor = LOBYTE(wVer);
-        AppLogNotice(L"  FAT version: %d.%d", pVol->m_bFATVersionMajor, pVol->m_bFATVersionMinor);
-        pVol->m_dwRootCluster = Get32(p + 44);
-        AppLogNotice(L"  Root directory cluster = %d", pVol->m_dwRootCluster);
-        if (pVol->m_dwRootCluster < 2 || pVol->m_dwRootCluster > pVol->m_dwClusterCount + 1) {
-            AppLogWarn(L"  Warning, the root directory cluster (%d) is outside the volume!", pVol->m_dwRootCluster);
-            bCritical = TRUE;
-        }
-        pVol->m_dwFSInfoSector = Get16(p + 48);
-        AppLogNotice(L"  Sector number of the FSINFO structure = %d", pVol->m_dwFSInfoSector);
-        DWORD dwBk = Get16(p + 50);
-        AppLogNotice(L"  BPB_BkBootSec = %d", dwBk);
-        if (dwBk != 0 && dwBk != 6)
-            AppLogWarn(L"  Warning, BPB_BkBootSec should be equal to 0 or 6!");
-        ext = p + 64;
-    } else {
-        ext = p + 36;
-        pVol->m_lActiveFAT = 0;
-        pVol->m_bFATVersionMajor = pVol->m_bFATVersionMinor = 0xFF;
-        pVol->m_dwRootCluster = 0xFFFFFFFF;
-        pVol->m_dwFSInfoSector = 0xFFFFFFFF;
-        pVol->m_bCompressed = FALSE;
-        pVol->m_dwExtFlags = 0;
-        if (pVol->m_dwRootEntries == 0) {
-            AppLogWarn(L"  Warning, a FAT12 or FAT16 volume needs root folder entries!");
-            bCritical = TRUE;
-        }
-    }
-    AppLogNotice(L"  Int 0x13 drive number: 0x%x", ext[0]);
-    AppLogNotice(L"  BS_Reserved1: 0x%x", ext[1]);
-    if (ext[1] != 0)
-        AppLogWarn(pVol->m_bFATType == FAT_TYPE_FAT32 ? L" Warning, BS_Reserved1 should be 0!"
-                                                      : L"  Warning, BS_Reserved1 should be 0!");
-    AppLogNotice(L"  Extended boot signature: 0x%x", ext[2]);
-    if (ext[2] == 0x29) {
-        pVol->m_dwSerialNumber = Get32(ext + 3);
-        AppLogNotice(L"  Volume serial number: %d", pVol->m_dwSerialNumber);
-        pVol->m_strVolumeLabel = AnsiText(ext + 7, 11);
-        AppLogNotice(L"  Volume label = '%s'", pVol->m_strVolumeLabel.c_str());
-        std::wstring strType = AnsiText(ext + 18, 8);
-        AppLogNotice(L"  BS_FilSysType = '%s'", strType.c_str());
-        BOOL bTypeOK = pVol->m_bFATType == FAT_TYPE_FAT32
-                           ? strType == L"FAT32   "
-                           : (strType == L"FAT12   " || strType == L"FAT16   " || strType == L"FAT     ");
-        if (!bTypeOK)
-            AppLogWarn(L"  Warning, BS_FilSysType looks suspicious!");
-    } else {
-        pVol->m_dwSerialNumber = 0xFFFFFFFF;
-        pVol->m_strVolumeLabel = L"N/A";
-    }
-    if (pVol->m_bFATType == FAT_TYPE_FAT32) {
+    BOOL bFAT32 = pVol->m_bFATType == FAT_TYPE_FAT32;
+    ReadExtBootRecord(pVol, bFAT32 ? ReadFAT32Fields(pVol, p, bCritical) : SetFAT16Fields(pVol, p, bCritical));
+    if (bFAT32) {
         pVol->m_dwFirstRootDirSector = 0xFFFFFFFF;
     } else {
         pVol->m_dwFirstRootDirSector = pVol->m_dwBootSector + pVol->m_dwSectorsPerFAT * pVol->m_dwNumFATs +

@@ -174,14 +174,14 @@ BOOL CFileList::DeleteAll(IFSNotify* pNotify)
     AppLogTrace(L"CFileList::DeleteAll()...");
     DWORD dwTotal = (DWORD)(m_nFiles + m_nFolders);
     DWORD dwDone = 0;
-    Notify(pNotify, NULL, NULL, 0, dwTotal, 83);
+    Notify(pNotify, NULL, NULL, 0, dwTotal, FSN_FILELIST_DELETE_START);
     for (const FILELISTENTRY& e : m_arrEntries) {
         if (e.bFolder || e.dwDone != 0)
             continue;
         AppLogNotice(L"  Deleting file '%s'...", e.strPath.c_str());
         dwDone++;
         std::wstring strName = NamePart(e.strPath);
-        Notify(pNotify, strName.c_str(), e.strPath.c_str(), dwDone, dwTotal, 85);
+        Notify(pNotify, strName.c_str(), e.strPath.c_str(), dwDone, dwTotal, FSN_FILELIST_FILE_DELETED);
         FileListDeleteFile(e.strPath.c_str());
     }
     for (size_t i = m_arrEntries.size(); i-- > 0;) {
@@ -191,10 +191,10 @@ BOOL CFileList::DeleteAll(IFSNotify* pNotify)
         AppLogNotice(L"  Deleting folder '%s'...", e.strPath.c_str());
         dwDone++;
         std::wstring strName = NamePart(e.strPath);
-        Notify(pNotify, strName.c_str(), e.strPath.c_str(), dwDone, dwTotal, 86);
+        Notify(pNotify, strName.c_str(), e.strPath.c_str(), dwDone, dwTotal, FSN_FILELIST_FOLDER_DELETED);
         FileListDeleteFolder(e.strPath.c_str());
     }
-    Notify(pNotify, NULL, NULL, dwDone, dwTotal, 84);
+    Notify(pNotify, NULL, NULL, dwDone, dwTotal, FSN_FILELIST_DELETE_END);
     AppLogTrace(L"CFileList::DeleteAll()");
     return TRUE;
 }

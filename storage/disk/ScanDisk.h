@@ -56,28 +56,6 @@ struct SCANLFNRUN
 #define SCANDISK_BAD_DOT_ENTRY    0x400
 #define SCANDISK_ORPHANED_LFN     0x800
 
-// Events of the FAT copy repair, after the sink's own codes 1-50: the
-// question (number 1: the copy written over the others, number 2: copies,
-// number 3: sectors per FAT) and the result (number 3: sectors rewritten,
-// number 4: 1 repaired, 0 failed).
-#define SCANDISK_EVENT_FIX_FATS      51
-#define SCANDISK_EVENT_FATS_FIXED    52
-
-// A "." or ".." entry that points elsewhere: the finding (text 1: folder,
-// text 2: "." or "..", number 1: cluster stored, number 2: cluster expected),
-// the question (number 1: index, number 2: count, number 3: 0 for ".", 1 for
-// "..", number 4: cluster expected) and the result (number 4: 1 repaired,
-// 0 failed).
-#define SCANDISK_EVENT_BAD_DOT_ENTRY    53
-#define SCANDISK_EVENT_FIX_DOT_ENTRY    54
-#define SCANDISK_EVENT_DOT_ENTRY_FIXED  55
-// Long-name entries without their short entry: the finding (text 1: folder,
-// number 1: entries), the question (number 1: index, number 2: count,
-// number 3: entries) and the result (number 4: 1 deleted, 0 failed).
-#define SCANDISK_EVENT_ORPHANED_LFN     56
-#define SCANDISK_EVENT_FIX_ORPHANED_LFN 57
-#define SCANDISK_EVENT_ORPHANED_LFN_FIXED 58
-
 // Counters, in their stored order.
 enum ScanDiskCounter
 {
@@ -165,13 +143,20 @@ public:
     std::vector<SCANLFNRUN> m_arrOrphanedLFN;
 
 private:
+    // The events of one discard phase: its start, one cluster freed, the
+    // question and its end.
+    struct DISCARDEVENTS
+    {
+        ScanDiskEvent m_start, m_done, m_ask, m_end;
+    };
     void DiscardClusters(FATVOLUME* pVol, const std::vector<DWORD>& arr, int nDoneCounter, int nFailedCounter,
-                         int nFirstEvent);
+                         const DISCARDEVENTS& events);
     CScanDisk(const CScanDisk&) = delete;
     CScanDisk& operator=(const CScanDisk&) = delete;
 
     enum WalkEnd { WALK_OK, WALK_CORRUPTED, WALK_CYCLED, WALK_CROSSLINKED };
 
+    static LPCWSTR Plural(DWORD n, LPCWSTR pszOne, LPCWSTR pszMany) { return n == 1 ? pszOne : pszMany; }
     BOOL IsAborted();
     void LogAbortReason();
     void SetFlags(DWORD dwFlags) { m_dwResult |= dwFlags; }

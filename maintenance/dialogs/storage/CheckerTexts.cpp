@@ -1,6 +1,7 @@
 #include "CheckerTexts.h"
 
 #include "ProgramStart.h"
+#include "ScanDiskEvents.h"
 #include "StorageDlgsRes.h"
 
 namespace CheckerTexts {
@@ -11,10 +12,18 @@ UINT PhaseStatus(DWORD dwCode)
         DWORD dwCode;
         UINT nText;
     } kPhases[] = {
-        {1, IDS_SD_STARTING},         {4, IDS_SD_FAT_COMPARE},         {11, IDS_SD_ENUMERATING},
-        {17, IDS_SD_LOOKING_LOST},    {20, IDS_SD_ASSEMBLING},         {23, IDS_SD_DISCARDING_LOST},
-        {27, IDS_SD_DISCARDING_INVALID}, {31, IDS_SD_SAVING_CHAINS},   {36, IDS_SD_FIXING_CROSS},
-        {41, IDS_SD_FIXING_CORRUPT},  {44, IDS_SD_DISCARDING_ORPHANS}, {45, IDS_SD_FIXING_DEADLOCK},
+        {SCANDISK_EVENT_START, IDS_SD_STARTING},
+        {SCANDISK_EVENT_CHECK_FATS, IDS_SD_FAT_COMPARE},
+        {SCANDISK_EVENT_ENUM_CHAINS, IDS_SD_ENUMERATING},
+        {SCANDISK_EVENT_SEARCH_LOST, IDS_SD_LOOKING_LOST},
+        {SCANDISK_EVENT_BUILD_LOST_CHAINS, IDS_SD_ASSEMBLING},
+        {SCANDISK_EVENT_DISCARD_LOST, IDS_SD_DISCARDING_LOST},
+        {SCANDISK_EVENT_DISCARD_INVALID, IDS_SD_DISCARDING_INVALID},
+        {SCANDISK_EVENT_SAVE_LOST_CHAINS, IDS_SD_SAVING_CHAINS},
+        {SCANDISK_EVENT_FIX_CROSS_LINKED_CHAINS, IDS_SD_FIXING_CROSS},
+        {SCANDISK_EVENT_FIX_CORRUPTED_CHAINS, IDS_SD_FIXING_CORRUPT},
+        {SCANDISK_EVENT_DISCARD_CROSS_ORIGINALS, IDS_SD_DISCARDING_ORPHANS},
+        {SCANDISK_EVENT_FIX_CYCLED_CHAINS, IDS_SD_FIXING_DEADLOCK},
     };
     for (const auto& p : kPhases)
         if (p.dwCode == dwCode)
@@ -24,9 +33,9 @@ UINT PhaseStatus(DWORD dwCode)
 
 BOOL FoundStatus(DWORD dwCode, DWORD dwValue1, DWORD dwValue2, CString& strText)
 {
-    if (dwCode == 18)
+    if (dwCode == SCANDISK_EVENT_LOST_CLUSTER)
         strText = dwValue1 == 1 ? LoadResString(IDS_SD_LOST_FOUND_ONE, 1) : LoadResString(IDS_SD_LOST_FOUND_MANY, dwValue1);
-    else if (dwCode == 21)
+    else if (dwCode == SCANDISK_EVENT_LOST_CHAIN)
         strText = dwValue2 == 1 ? LoadResString(IDS_SD_CHAINS_FOUND_ONE, 1)
                                 : LoadResString(IDS_SD_CHAINS_FOUND_MANY, dwValue2);
     else

@@ -519,13 +519,13 @@ void CDlg_Defragment::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DW
     BOOL bUpdated = FALSE;
     CString strText;
     switch (dwEvent) {
-    case 1:
+    case FSN_FAT_READ_START:
         ResetBar(m_barMain, m_dwMainBarTick);
         m_dwLastPos = 0;
         break;
-    case 2:
-    case 3:
-        UpdateMainBar(dwPos, dwTotal, dwEvent, 3, &bUpdated);
+    case FSN_FAT_READ_PROGRESS:
+    case FSN_FAT_READ_END:
+        UpdateMainBar(dwPos, dwTotal, dwEvent, FSN_FAT_READ_END, &bUpdated);
         if (bUpdated) {
             if (m_dwLastPos > dwPos)
                 m_dwLastPos = dwPos;
@@ -533,16 +533,16 @@ void CDlg_Defragment::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DW
             m_dwLastPos = dwPos;
         }
         break;
-    case 4:
+    case FSN_FAT_FLUSH:
         SetExtText(LoadResString(IDS_FLUSHING_FAT));
         break;
-    case 5:
+    case FSN_FREE_SEARCH_START:
         ResetBar(m_barExtended, m_dwExtBarTick);
         m_dwLastPos = dwValue1;
         break;
-    case 6:
-    case 7:
-        UpdateExtBar(dwPos, dwTotal, dwEvent, 7, &bUpdated);
+    case FSN_FREE_SEARCH_PROGRESS:
+    case FSN_FREE_SEARCH_END:
+        UpdateExtBar(dwPos, dwTotal, dwEvent, FSN_FREE_SEARCH_END, &bUpdated);
         if (bUpdated) {
             if (dwValue1 != 0) {
                 SetExtText(LoadResString(IDS_DF_SEARCH_FREE, dwValue1, m_dwLastPos));
@@ -553,97 +553,97 @@ void CDlg_Defragment::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DW
             }
         }
         break;
-    case 8:
-    case 11:
+    case FSN_MOVE_COPY_START:
+    case FSN_MOVE_LINK_START:
         ResetBar(m_barExtended, m_dwExtBarTick);
         break;
-    case 9:
+    case FSN_MOVE_CLUSTER_COPIED:
         // The two cells are marked even when the bar is not redrawn.
         m_FATGfx.SetCell(dwValue1, 0x20);
         m_FATGfx.SetCell(dwValue2, 0x40);
         RefreshMap(FALSE);
-        UpdateExtBar(dwPos, dwTotal, dwEvent, 10, &bUpdated);
+        UpdateExtBar(dwPos, dwTotal, dwEvent, FSN_MOVE_COPY_END, &bUpdated);
         if (bUpdated)
             SetExtText(LoadResString(IDS_DF_MOVING, dwValue1, dwValue2));
         break;
-    case 10:
+    case FSN_MOVE_COPY_END:
         RefreshMap(FALSE);
-        UpdateExtBar(dwPos, dwTotal, dwEvent, 10);
+        UpdateExtBar(dwPos, dwTotal, dwEvent, FSN_MOVE_COPY_END);
         break;
-    case 12:
+    case FSN_MOVE_CLUSTER_LINKED:
         UpdateExtBar(dwPos, dwTotal, dwEvent, (DWORD)-1, &bUpdated);
         if (bUpdated)
             SetExtText(LoadResString(IDS_DF_UPDATING_FAT, dwValue1, dwValue2));
         break;
-    case 14:
+    case FSN_DEFRAG_START:
         ResetBar(m_barMain, m_dwMainBarTick);
         m_ctlMap.InvalidateMap();
         break;
-    case 15:
+    case FSN_DEFRAG_END:
         BarDone(m_barMain, m_strMainStatus);
         BarDone(m_barExtended, m_strExtStatus);
         RefreshMap(TRUE);
         break;
-    case 16:
-    case 18:
+    case FSN_DEFRAG_FILE_START:
+    case FSN_DEFRAG_FOLDER_START:
         m_FATGfx.HighlightPath(pszFolder, pszName);
         RefreshMap(TRUE);
-        if (dwEvent == 18)
+        if (dwEvent == FSN_DEFRAG_FOLDER_START)
             strText.Format(L"<%s>", pszName);
         else
             strText = pszName;
         SetMainText(strText);
         UpdateMainBar(dwPos, dwTotal, dwEvent, dwEvent);
         break;
-    case 17:
-    case 19:
+    case FSN_DEFRAG_FILE_END:
+    case FSN_DEFRAG_FOLDER_END:
         m_FATGfx.ClearFileBits();
         m_FATGfx.RebuildFileMap();
         RefreshMap(FALSE);
-        if (dwEvent == 19)
+        if (dwEvent == FSN_DEFRAG_FOLDER_END)
             strText.Format(L"<%s>", pszName);
         else
             strText = pszName;
         SetMainText(strText);
         UpdateMainBar(dwPos, dwTotal, dwEvent, dwEvent);
         break;
-    case 20:
+    case FSN_DEFRAG_UPDATE_DOT:
         SetExtText(LoadResString(IDS_DF_UPDATING_DOT));
         break;
-    case 21:
+    case FSN_DEFRAG_UPDATE_DOTDOT:
         SetExtText(LoadResString(IDS_DF_UPDATING_DOTDOT));
         break;
-    case 22:
+    case FATMAP_EVENT_SCAN_START:
         ResetBar(m_barExtended, m_dwExtBarTick);
         m_dwLastPos = 2;
         break;
-    case 23:
+    case FATMAP_EVENT_SCAN_CLUSTER:
         UpdateMainBar(dwPos, dwTotal, dwEvent, (DWORD)-1, &bUpdated);
         if (bUpdated) {
             SetMainText(LoadResString(IDS_DF_CHECKING_CLUSTERS, m_dwLastPos, dwPos));
             m_dwLastPos = dwPos;
         }
         break;
-    case 24:
+    case FATMAP_EVENT_ITEM:
         SetMainText(pszName);
         break;
-    case 25:
+    case FATMAP_EVENT_SCAN_END:
         BarDone(m_barMain, m_strMainStatus);
         BarDone(m_barExtended, m_strExtStatus);
         break;
-    case 26:
+    case FATMAP_EVENT_REDRAW:
         SetExtText(LoadResString(IDS_DF_UPDATING_MAP));
         break;
-    case 42:
+    case FSN_DEFRAG_ENTRY_FAILED:
         m_arrErrors.Add(LoadResString(IDS_DF_ERR_DIRENTRY, pszFolder, pszName));
         break;
-    case 43:
+    case FSN_DEFRAG_FILE_MOVE_FAILED:
         m_arrErrors.Add(LoadResString(IDS_DF_ERR_MOVE_FILE, pszFolder, pszName, dwTotal, dwValue1, dwValue2));
         break;
-    case 44:
+    case FSN_DEFRAG_FOLDER_MOVE_FAILED:
         m_arrErrors.Add(LoadResString(IDS_DF_ERR_MOVE_FOLDER, pszFolder, pszName, dwTotal, dwValue1, dwValue2));
         break;
-    case 45:
+    case FSN_DEFRAG_NO_FREE_RUN:
         m_arrErrors.Add(LoadResString(IDS_DF_ERR_NO_FREE, pszFolder, pszName, dwValue1, dwValue2));
         break;
     default:
@@ -661,7 +661,7 @@ LONG CDlg_Defragment::OnEvent(DWORD dwCode, LPCWSTR, LPCWSTR, DWORD dwPos, DWORD
     if (UINT nStatus = CheckerTexts::PhaseStatus(dwCode)) {
         ResetBar(m_barExtended, m_dwExtBarTick);
         SetExtText(LoadResString(nStatus));
-        if (dwCode == 4)
+        if (dwCode == SCANDISK_EVENT_CHECK_FATS)
             m_dwLastPos = 0;
     } else if (CheckerTexts::FoundStatus(dwCode, dwValue1, dwValue2, strFound)) {
         UpdateExtBar(dwPos, dwTotal, dwCode, (DWORD)-1, &bUpdated);
@@ -669,19 +669,19 @@ LONG CDlg_Defragment::OnEvent(DWORD dwCode, LPCWSTR, LPCWSTR, DWORD dwPos, DWORD
             SetExtText(strFound);
     } else {
         switch (dwCode) {
-        case 16:
+        case SCANDISK_EVENT_CHAINS_ENUMERATED:
             ResetBar(m_barExtended, m_dwExtBarTick);
             // fall through
-        case 2:
-        case 10:
-        case 19:
-        case 22:
-        case 26:
-        case 30:
+        case SCANDISK_EVENT_END:
+        case SCANDISK_EVENT_FATS_CHECKED:
+        case SCANDISK_EVENT_LOST_SEARCHED:
+        case SCANDISK_EVENT_LOST_CHAINS_BUILT:
+        case SCANDISK_EVENT_LOST_DISCARD_END:
+        case SCANDISK_EVENT_INVALID_DISCARD_END:
             BarDone(m_barExtended, m_strExtStatus);
             SetExtText(LoadResString(IDS_DONE));
             break;
-        case 5:
+        case SCANDISK_EVENT_FAT_SECTOR:
             UpdateExtBar(dwPos, dwTotal, dwCode, (DWORD)-1, &bUpdated);
             if (bUpdated) {
                 if (m_dwLastPos > dwValue1)
@@ -690,11 +690,11 @@ LONG CDlg_Defragment::OnEvent(DWORD dwCode, LPCWSTR, LPCWSTR, DWORD dwPos, DWORD
                 m_dwLastPos = dwValue1;
             }
             break;
-        case 24:
-        case 28:
+        case SCANDISK_EVENT_LOST_DISCARDED:
+        case SCANDISK_EVENT_INVALID_DISCARDED:
             UpdateExtBar(dwPos, dwTotal, dwCode, (DWORD)-1, &bUpdated);
             if (bUpdated) {
-                BOOL bLost = dwCode == 24;
+                BOOL bLost = dwCode == SCANDISK_EVENT_LOST_DISCARDED;
                 if (dwValue1 == 1)
                     SetExtText(LoadResString(bLost ? IDS_SD_LOST_DISCARDED_ONE : IDS_SD_INVALID_DISCARDED_ONE, 1));
                 else

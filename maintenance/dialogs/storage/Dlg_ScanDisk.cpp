@@ -27,33 +27,43 @@ struct ItemTexts {
     UINT nStatusOne, nStatusMany, nRowOk, nRowFailed;
 };
 const ItemTexts kItemTexts[] = {
-    {24, IDS_SD_LOST_DISCARDED_ONE, IDS_SD_LOST_DISCARDED_MANY, IDS_SD_ROW_LOST_DISCARDED,
+    {SCANDISK_EVENT_LOST_DISCARDED, IDS_SD_LOST_DISCARDED_ONE, IDS_SD_LOST_DISCARDED_MANY, IDS_SD_ROW_LOST_DISCARDED,
      IDS_SD_ROW_LOST_DISCARD_FAILED},
-    {28, IDS_SD_INVALID_DISCARDED_ONE, IDS_SD_INVALID_DISCARDED_MANY, IDS_SD_ROW_INVALID_DISCARDED,
-     IDS_SD_ROW_INVALID_DISCARD_FAILED},
-    {32, IDS_SD_LOST_CHAIN_DONE_ONE, IDS_SD_LOST_CHAIN_DONE_MANY, IDS_SD_ROW_CHAIN_RECOVERED,
-     IDS_SD_ROW_CHAIN_RECOVER_FAILED},
-    {33, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY, IDS_SD_ROW_CHAIN_DISCARDED, IDS_SD_ROW_CHAIN_DISCARD_FAILED},
-    {37, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY, IDS_SD_ROW_CROSS_FIXED, IDS_SD_ROW_CROSS_FIX_FAILED},
-    {43, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY, IDS_SD_ROW_CORRUPT_FIXED, IDS_SD_ROW_CORRUPT_FIX_FAILED},
-    {47, 0, 0, IDS_SD_ROW_DEADLOCK_FIXED, IDS_SD_ROW_DEADLOCK_FIX_FAILED},
+    {SCANDISK_EVENT_INVALID_DISCARDED, IDS_SD_INVALID_DISCARDED_ONE, IDS_SD_INVALID_DISCARDED_MANY,
+     IDS_SD_ROW_INVALID_DISCARDED, IDS_SD_ROW_INVALID_DISCARD_FAILED},
+    {SCANDISK_EVENT_LOST_CHAIN_SAVED, IDS_SD_LOST_CHAIN_DONE_ONE, IDS_SD_LOST_CHAIN_DONE_MANY,
+     IDS_SD_ROW_CHAIN_RECOVERED, IDS_SD_ROW_CHAIN_RECOVER_FAILED},
+    {SCANDISK_EVENT_LOST_FOLDER_DISCARDED, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY, IDS_SD_ROW_CHAIN_DISCARDED,
+     IDS_SD_ROW_CHAIN_DISCARD_FAILED},
+    {SCANDISK_EVENT_CROSS_LINKED_FIXED, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY, IDS_SD_ROW_CROSS_FIXED,
+     IDS_SD_ROW_CROSS_FIX_FAILED},
+    {SCANDISK_EVENT_CORRUPTED_FIXED, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY, IDS_SD_ROW_CORRUPT_FIXED,
+     IDS_SD_ROW_CORRUPT_FIX_FAILED},
+    {SCANDISK_EVENT_CYCLED_FIXED, 0, 0, IDS_SD_ROW_DEADLOCK_FIXED, IDS_SD_ROW_DEADLOCK_FIX_FAILED},
     {SCANDISK_EVENT_DOT_ENTRY_FIXED, IDS_SD_ENTRY_DONE_ONE, IDS_SD_ENTRY_DONE_MANY, IDS_SD_ROW_DOT_FIXED,
      IDS_SD_ROW_DOT_FIX_FAILED},
     {SCANDISK_EVENT_ORPHANED_LFN_FIXED, IDS_SD_ENTRY_DONE_ONE, IDS_SD_ENTRY_DONE_MANY, IDS_SD_ROW_LFN_DELETED,
      IDS_SD_ROW_LFN_DELETE_FAILED},
 };
 
-// The row each phase of the check starts with (1 names the volume, 44 has none).
+// The row each phase of the check starts with (the first names the volume,
+// the discard of cross-linked originals has none).
 UINT PhaseRow(DWORD dwCode)
 {
     static const struct {
         DWORD dwCode;
         UINT nRow;
     } kRows[] = {
-        {4, IDS_SD_ROW_CHECK_FATS},      {11, IDS_SD_ROW_ENUMERATING},     {17, IDS_SD_ROW_SEARCH_LOST},
-        {20, IDS_SD_ROW_BUILD_CHAINS},   {23, IDS_SD_ROW_DISCARD_LOST},    {27, IDS_SD_ROW_DISCARD_INVALID},
-        {31, IDS_SD_ROW_CONVERT_CHAINS}, {36, IDS_SD_ROW_FIX_CROSS},       {41, IDS_SD_ROW_FIX_CORRUPT},
-        {45, IDS_SD_ROW_FIX_DEADLOCK},
+        {SCANDISK_EVENT_CHECK_FATS, IDS_SD_ROW_CHECK_FATS},
+        {SCANDISK_EVENT_ENUM_CHAINS, IDS_SD_ROW_ENUMERATING},
+        {SCANDISK_EVENT_SEARCH_LOST, IDS_SD_ROW_SEARCH_LOST},
+        {SCANDISK_EVENT_BUILD_LOST_CHAINS, IDS_SD_ROW_BUILD_CHAINS},
+        {SCANDISK_EVENT_DISCARD_LOST, IDS_SD_ROW_DISCARD_LOST},
+        {SCANDISK_EVENT_DISCARD_INVALID, IDS_SD_ROW_DISCARD_INVALID},
+        {SCANDISK_EVENT_SAVE_LOST_CHAINS, IDS_SD_ROW_CONVERT_CHAINS},
+        {SCANDISK_EVENT_FIX_CROSS_LINKED_CHAINS, IDS_SD_ROW_FIX_CROSS},
+        {SCANDISK_EVENT_FIX_CORRUPTED_CHAINS, IDS_SD_ROW_FIX_CORRUPT},
+        {SCANDISK_EVENT_FIX_CYCLED_CHAINS, IDS_SD_ROW_FIX_DEADLOCK},
     };
     for (const auto& r : kRows)
         if (r.dwCode == dwCode)
@@ -67,8 +77,12 @@ struct SummaryText {
     UINT nText;
 };
 const SummaryText kSummaries[] = {
-    {26, IDS_SD_SUM_LOST}, {30, IDS_SD_SUM_INVALID}, {40, IDS_SD_SUM_CHAINS},
-    {48, IDS_SD_SUM_CROSS}, {49, IDS_SD_SUM_CORRUPT}, {50, IDS_SD_SUM_DEADLOCK},
+    {SCANDISK_EVENT_LOST_DISCARD_END, IDS_SD_SUM_LOST},
+    {SCANDISK_EVENT_INVALID_DISCARD_END, IDS_SD_SUM_INVALID},
+    {SCANDISK_EVENT_LOST_CHAINS_SAVED, IDS_SD_SUM_CHAINS},
+    {SCANDISK_EVENT_CROSS_LINKED_END, IDS_SD_SUM_CROSS},
+    {SCANDISK_EVENT_CORRUPTED_END, IDS_SD_SUM_CORRUPT},
+    {SCANDISK_EVENT_CYCLED_END, IDS_SD_SUM_DEADLOCK},
 };
 
 // Questions: event, whole text, title, subtitle.
@@ -77,14 +91,41 @@ struct Question {
     UINT nText, nTitle, nSubtitle;
 };
 const Question kQuestions[] = {
-    {25, IDS_SD_Q1, IDS_SD_Q1_TITLE, IDS_SD_Q1_SUBTITLE}, {29, IDS_SD_Q2, IDS_SD_Q2_TITLE, IDS_SD_Q2_SUBTITLE},
-    {34, IDS_SD_Q3, IDS_SD_Q3_TITLE, IDS_SD_Q3_SUBTITLE}, {35, IDS_SD_Q4, IDS_SD_Q4_TITLE, IDS_SD_Q4_SUBTITLE},
-    {38, IDS_SD_Q5, IDS_SD_Q5_TITLE, IDS_SD_Q5_SUBTITLE}, {39, IDS_SD_Q6, IDS_SD_Q6_TITLE, IDS_SD_Q6_SUBTITLE},
-    {42, IDS_SD_Q7, IDS_SD_Q7_TITLE, IDS_SD_Q7_SUBTITLE}, {46, IDS_SD_Q8, IDS_SD_Q8_TITLE, IDS_SD_Q8_SUBTITLE},
+    {SCANDISK_EVENT_FIX_DISCARD_LOST, IDS_SD_Q1, IDS_SD_Q1_TITLE, IDS_SD_Q1_SUBTITLE},
+    {SCANDISK_EVENT_FIX_DISCARD_INVALID, IDS_SD_Q2, IDS_SD_Q2_TITLE, IDS_SD_Q2_SUBTITLE},
+    {SCANDISK_EVENT_FIX_DISCARD_LOST_FOLDER, IDS_SD_Q3, IDS_SD_Q3_TITLE, IDS_SD_Q3_SUBTITLE},
+    {SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN, IDS_SD_Q4, IDS_SD_Q4_TITLE, IDS_SD_Q4_SUBTITLE},
+    {SCANDISK_EVENT_FIX_DISCARD_CROSS_LINKED, IDS_SD_Q5, IDS_SD_Q5_TITLE, IDS_SD_Q5_SUBTITLE},
+    {SCANDISK_EVENT_FIX_CROSS_LINKED, IDS_SD_Q6, IDS_SD_Q6_TITLE, IDS_SD_Q6_SUBTITLE},
+    {SCANDISK_EVENT_FIX_CORRUPTED, IDS_SD_Q7, IDS_SD_Q7_TITLE, IDS_SD_Q7_SUBTITLE},
+    {SCANDISK_EVENT_FIX_CYCLED, IDS_SD_Q8, IDS_SD_Q8_TITLE, IDS_SD_Q8_SUBTITLE},
     {SCANDISK_EVENT_FIX_FATS, IDS_SD_Q9, IDS_SD_Q9_TITLE, IDS_SD_Q9_SUBTITLE},
     {SCANDISK_EVENT_FIX_DOT_ENTRY, IDS_SD_Q10, IDS_SD_Q10_TITLE, IDS_SD_Q10_SUBTITLE},
     {SCANDISK_EVENT_FIX_ORPHANED_LFN, IDS_SD_Q11, IDS_SD_Q11_TITLE, IDS_SD_Q11_SUBTITLE},
 };
+
+// Events that add one fixed row.
+struct PlainRow {
+    DWORD dwCode;
+    int nKind;
+    UINT nText;
+};
+const PlainRow kPlainRows[] = {
+    {SCANDISK_EVENT_END, eScanRow_Info, IDS_SD_ROW_FINISHED},
+    {SCANDISK_EVENT_ABORTED, eScanRow_Info, IDS_SD_ROW_ABORTED},
+    {SCANDISK_EVENT_FATS_SKIPPED, eScanRow_Info, IDS_SD_ROW_NO_BACKUP_FAT},
+    {SCANDISK_EVENT_FATS_MATCH, eScanRow_Success, IDS_SD_ROW_FATS_MATCH},
+    {SCANDISK_EVENT_FATS_DIFFER, eScanRow_Error, IDS_SD_ROW_FATS_DIFFER},
+};
+
+template <class T, size_t N>
+const T* FindEvent(const T (&table)[N], DWORD dwCode)
+{
+    for (const T& t : table)
+        if (t.dwCode == dwCode)
+            return &t;
+    return NULL;
+}
 
 }  // namespace
 
@@ -426,20 +467,20 @@ void CDlg_ScanDisk::Notify(LPCWSTR, LPCWSTR, DWORD dwPos, DWORD dwTotal, DWORD d
 {
     m_bInCallback = TRUE;
     switch (dwEvent) {
-    case 1:
+    case FSN_FAT_READ_START:
         m_dwLastPos = 0;
         RestartProgress(L"");
         break;
-    case 2:
-    case 3:
-        if (UpdateMainProgress(dwEvent, 3, dwPos, dwTotal)) {
+    case FSN_FAT_READ_PROGRESS:
+    case FSN_FAT_READ_END:
+        if (UpdateMainProgress(dwEvent, FSN_FAT_READ_END, dwPos, dwTotal)) {
             if (m_dwLastPos > dwPos)
                 m_dwLastPos = dwPos;
             SetStatusText(LoadResString(IDS_READING_FAT, m_dwLastPos, dwPos));
             m_dwLastPos = dwPos;
         }
         break;
-    case 4:
+    case FSN_FAT_FLUSH:
         SetStatusText(LoadResString(IDS_FLUSHING_FAT));
         break;
     default:
@@ -456,14 +497,14 @@ LONG CDlg_ScanDisk::AskQuestion(DWORD dwCode, LPCWSTR pszText1, DWORD dwTotal, D
         CString strText;
         LPCWSTR pszName = pszText1 ? pszText1 : L"";
         switch (dwCode) {
-        case 25:
-        case 29:
+        case SCANDISK_EVENT_FIX_DISCARD_LOST:
+        case SCANDISK_EVENT_FIX_DISCARD_INVALID:
             strText = LoadResString(q.nText, dwValue1);
             break;
-        case 34:
+        case SCANDISK_EVENT_FIX_DISCARD_LOST_FOLDER:
             strText = LoadResString(q.nText, dwValue2, (LPCWSTR)Unit(dwValue2));
             break;
-        case 35:
+        case SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN:
             strText = LoadResString(q.nText, pszName, dwValue2, (LPCWSTR)Unit(dwValue2));
             break;
         case SCANDISK_EVENT_FIX_FATS:
@@ -502,7 +543,7 @@ void CDlg_ScanDisk::OnItemHandled(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszTex
             return;
         UINT nRow = dwValue2 ? t.nRowOk : t.nRowFailed;
         int nKind = dwValue2 ? eScanRow_Success : eScanRow_Error;
-        if (dwCode == 24 || dwCode == 28)
+        if (dwCode == SCANDISK_EVENT_LOST_DISCARDED || dwCode == SCANDISK_EVENT_INVALID_DISCARDED)
             AddEventRow(nKind, LoadResString(nRow, dwValue1));
         else if (dwCode == SCANDISK_EVENT_DOT_ENTRY_FIXED)
             AddEventRow(nKind, LoadResString(nRow, pszText2 ? pszText2 : L"", pszText1 ? pszText1 : L""));
@@ -531,161 +572,110 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
 {
     m_bInCallback = TRUE;
     LONG lAnswer = IDNO;
+    LPCWSTR t1 = pszText1 ? pszText1 : L"", t2 = pszText2 ? pszText2 : L"";
+    CString strFound;
     if (UINT nStatus = CheckerTexts::PhaseStatus(dwCode)) {
         UINT nRow = PhaseRow(dwCode);
-        if (dwCode == 1)
+        if (dwCode == SCANDISK_EVENT_START)
             AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_CHECKING, (LPCWSTR)m_strVolume));
         else if (nRow)
             AddEventRow(eScanRow_Info, LoadResString(nRow));
         RestartProgress(L"");
         SetStatusText(LoadResString(nStatus));
-        if (dwCode == 4)
+        if (dwCode == SCANDISK_EVENT_CHECK_FATS)
             m_dwLastPos = 0;
-        m_bInCallback = FALSE;
-        return lAnswer;
-    }
-    CString strFound;
-    switch (dwCode) {
-    case 2:
-        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_FINISHED));
-        break;
-    case 3:
-        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_ABORTED));
-        break;
-    case 5:
-        if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal)) {
-            if (m_dwLastPos > dwValue1)
-                m_dwLastPos = dwValue1;
-            SetStatusText(LoadResString(IDS_SD_VERIFY_FAT, m_dwLastPos, dwValue1));
-            m_dwLastPos = dwValue1;
-        }
-        break;
-    case 6:
-        AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_NO_BACKUP_FAT));
-        break;
-    case 7:
-        AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_FATS_MATCH));
-        break;
-    case 8:
-        AddEventRow(eScanRow_Error, LoadResString(IDS_SD_ROW_FATS_DIFFER));
-        break;
-    case 10:
-        EndPhase();
-        if (dwValue1 == 0)
-            AddEventRow(eScanRow_Error, LoadResString(IDS_SD_ROW_FAT_VERIFY_FAILED));
-        break;
-    case 12:
-        if (dwValue1)
-            {
-            CString strName;
-            strName.Format(L"<%s>", pszText1 ? pszText1 : L"");
-            SetStatusText(strName);
-        }
-        else
-            SetStatusText(pszText1 ? pszText1 : L"");
-        break;
-    case 13:
-    case 14:
-    case 15:
-        if (m_ScanDisk.m_bVerboseUI) {
-            UINT nLabel = dwCode == 13 ? IDS_SD_CROSS_LINKED : dwCode == 14 ? IDS_SD_SELF_CROSS_LINKED
-                                                                            : IDS_SD_INVALID_EOC;
-            AddEventRow(eScanRow_Warning,
-                        LoadResString(IDS_SD_ROW_BAD_CHAIN, (LPCWSTR)LoadResString(nLabel),
-                                      (LPCWSTR)LoadResString(dwValue1 ? IDS_SD_KIND_FOLDER : IDS_SD_KIND_FILE),
-                                      pszText2 ? pszText2 : L"", dwValue2));
-        }
-        break;
-    case 16:
-        if (dwPos == 0)
-            AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_NO_ERRORS, dwValue1, dwValue2));
-        else
-            AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_ISSUES, dwPos, dwValue1, dwValue2));
-        RestartProgress(L"");
-        EndPhase();
-        break;
-    case SCANDISK_EVENT_BAD_DOT_ENTRY:
-        if (m_ScanDisk.m_bVerboseUI)
-            AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_BAD_DOT, pszText2 ? pszText2 : L"",
-                                                        pszText1 ? pszText1 : L"", dwPos, dwTotal));
-        break;
-    case SCANDISK_EVENT_ORPHANED_LFN:
-        if (m_ScanDisk.m_bVerboseUI)
-            AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_ORPHANED_LFN, pszText1 ? pszText1 : L"", dwPos));
-        break;
-    case SCANDISK_EVENT_FATS_FIXED:
-        // The checker walks the volume only when the copies were made equal.
-        if (dwValue2)
-            AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_FATS_FIXED, dwValue1));
-        else
-            AddEventRow(eScanRow_Error, LoadResString(IDS_SD_ROW_FATS_FIX_FAILED));
-        EndPhase();
-        break;
-    case 18:
-        if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal) &&
-            CheckerTexts::FoundStatus(dwCode, dwValue1, dwValue2, strFound))
-            SetStatusText(strFound);
-        break;
-    case 19:
-        if (dwValue1)
-            AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_LOST_FOUND, dwValue1));
-        else
-            AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_NO_LOST));
-        EndPhase();
-        break;
-    case 21:
-        if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal) &&
-            CheckerTexts::FoundStatus(dwCode, dwValue1, dwValue2, strFound))
-            SetStatusText(strFound);
-        if (m_ScanDisk.m_bVerboseUI) {
-            if (dwValue1 == 1)
-                AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_LOST_CHAIN_ONE, pszText1 ? pszText1 : L"", 1));
-            else
-                AddEventRow(eScanRow_Warning,
-                            LoadResString(IDS_SD_ROW_LOST_CHAIN_MANY, pszText1 ? pszText1 : L"", dwValue1));
-        }
-        break;
-    case 22:
-        if (dwValue1 == 1)
-            AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_LOST_CHAINS_ONE, 1));
-        else
-            AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_LOST_CHAINS_MANY, dwValue1));
-        EndPhase();
-        break;
-    case 24:
-    case 28:
-    case 32:
-    case 33:
-    case 37:
-    case 43:
-    case 47:
-    case SCANDISK_EVENT_DOT_ENTRY_FIXED:
-    case SCANDISK_EVENT_ORPHANED_LFN_FIXED:
-        OnItemHandled(dwCode, pszText1, pszText2, dwPos, dwTotal, dwValue1, dwValue2);
-        break;
-    case 26:
-    case 30:
-    case 40:
-    case 48:
-    case 49:
-    case 50:
-        OnPhaseSummary(dwCode, dwTotal, dwValue1, dwValue2);
-        break;
-    case 25:
-    case 29:
-    case 34:
-    case 35:
-    case 38:
-    case 39:
-    case 42:
-    case 46:
-    case SCANDISK_EVENT_FIX_FATS:
-    case SCANDISK_EVENT_FIX_DOT_ENTRY:
-    case SCANDISK_EVENT_FIX_ORPHANED_LFN:
+    } else if (const PlainRow* pRow = FindEvent(kPlainRows, dwCode)) {
+        AddEventRow(pRow->nKind, LoadResString(pRow->nText));
+    } else if (FindEvent(kQuestions, dwCode)) {
         lAnswer = AskQuestion(dwCode, pszText1, dwTotal, dwValue1, dwValue2);
-        break;
-    default:
-        break;
+    } else if (FindEvent(kItemTexts, dwCode)) {
+        OnItemHandled(dwCode, pszText1, pszText2, dwPos, dwTotal, dwValue1, dwValue2);
+    } else if (FindEvent(kSummaries, dwCode)) {
+        OnPhaseSummary(dwCode, dwTotal, dwValue1, dwValue2);
+    } else if (CheckerTexts::FoundStatus(dwCode, dwValue1, dwValue2, strFound)) {
+        if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal))
+            SetStatusText(strFound);
+        if (dwCode == SCANDISK_EVENT_LOST_CHAIN && m_ScanDisk.m_bVerboseUI)
+            AddEventRow(eScanRow_Warning,
+                        LoadResString(dwValue1 == 1 ? IDS_SD_ROW_LOST_CHAIN_ONE : IDS_SD_ROW_LOST_CHAIN_MANY, t1,
+                                      dwValue1));
+    } else {
+        switch (dwCode) {
+        case SCANDISK_EVENT_FAT_SECTOR:
+            if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal)) {
+                if (m_dwLastPos > dwValue1)
+                    m_dwLastPos = dwValue1;
+                SetStatusText(LoadResString(IDS_SD_VERIFY_FAT, m_dwLastPos, dwValue1));
+                m_dwLastPos = dwValue1;
+            }
+            break;
+        case SCANDISK_EVENT_FATS_CHECKED:
+            EndPhase();
+            if (dwValue1 == 0)
+                AddEventRow(eScanRow_Error, LoadResString(IDS_SD_ROW_FAT_VERIFY_FAILED));
+            break;
+        case SCANDISK_EVENT_ENUM_ITEM:
+            if (dwValue1) {
+                CString strName;
+                strName.Format(L"<%s>", t1);
+                SetStatusText(strName);
+            } else {
+                SetStatusText(t1);
+            }
+            break;
+        case SCANDISK_EVENT_CROSS_LINKED:
+        case SCANDISK_EVENT_CYCLED:
+        case SCANDISK_EVENT_CORRUPTED:
+            if (m_ScanDisk.m_bVerboseUI) {
+                UINT nLabel = dwCode == SCANDISK_EVENT_CROSS_LINKED ? IDS_SD_CROSS_LINKED
+                              : dwCode == SCANDISK_EVENT_CYCLED     ? IDS_SD_SELF_CROSS_LINKED
+                                                                    : IDS_SD_INVALID_EOC;
+                AddEventRow(eScanRow_Warning,
+                            LoadResString(IDS_SD_ROW_BAD_CHAIN, (LPCWSTR)LoadResString(nLabel),
+                                          (LPCWSTR)LoadResString(dwValue1 ? IDS_SD_KIND_FOLDER : IDS_SD_KIND_FILE), t2,
+                                          dwValue2));
+            }
+            break;
+        case SCANDISK_EVENT_CHAINS_ENUMERATED:
+            if (dwPos == 0)
+                AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_NO_ERRORS, dwValue1, dwValue2));
+            else
+                AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_ISSUES, dwPos, dwValue1, dwValue2));
+            RestartProgress(L"");
+            EndPhase();
+            break;
+        case SCANDISK_EVENT_BAD_DOT_ENTRY:
+            if (m_ScanDisk.m_bVerboseUI)
+                AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_BAD_DOT, t2, t1, dwPos, dwTotal));
+            break;
+        case SCANDISK_EVENT_ORPHANED_LFN:
+            if (m_ScanDisk.m_bVerboseUI)
+                AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_ORPHANED_LFN, t1, dwPos));
+            break;
+        case SCANDISK_EVENT_FATS_FIXED:
+            // The checker walks the volume only when the copies were made equal.
+            if (dwValue2)
+                AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_FATS_FIXED, dwValue1));
+            else
+                AddEventRow(eScanRow_Error, LoadResString(IDS_SD_ROW_FATS_FIX_FAILED));
+            EndPhase();
+            break;
+        case SCANDISK_EVENT_LOST_SEARCHED:
+            if (dwValue1)
+                AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_LOST_FOUND, dwValue1));
+            else
+                AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_NO_LOST));
+            EndPhase();
+            break;
+        case SCANDISK_EVENT_LOST_CHAINS_BUILT:
+            AddEventRow(eScanRow_Warning,
+                        LoadResString(dwValue1 == 1 ? IDS_SD_ROW_LOST_CHAINS_ONE : IDS_SD_ROW_LOST_CHAINS_MANY,
+                                      dwValue1));
+            EndPhase();
+            break;
+        default:
+            break;
+        }
     }
     m_bInCallback = FALSE;
     return lAnswer;

@@ -178,24 +178,26 @@ TEST_F(DefragVolume, FragmentedImagesEndInOnePiece)
 
         // The run's frame and one begin/end pair per moved item.
         ASSERT_FALSE(events.m_events.empty());
-        EXPECT_EQ(events.m_events.front().code, 14u);
+        EXPECT_EQ(events.m_events.front().code, (DWORD)FSN_DEFRAG_START);
         EXPECT_EQ(events.m_events.front().total, expected);
-        EXPECT_EQ(events.m_events.back().code, 15u);
+        EXPECT_EQ(events.m_events.back().code, (DWORD)FSN_DEFRAG_END);
         EXPECT_EQ(events.m_events.back().v1, expected - 1);
         EXPECT_EQ(events.m_events.back().v2, 1u);
-        EXPECT_EQ(events.Count(16), expected - 1);
-        EXPECT_EQ(events.Count(17), expected - 1);
-        EXPECT_EQ(events.Count(18), 1u);
-        EXPECT_EQ(events.Count(19), 1u);
-        const Event* folder = events.Find(18);
+        EXPECT_EQ(events.Count(FSN_DEFRAG_FILE_START), expected - 1);
+        EXPECT_EQ(events.Count(FSN_DEFRAG_FILE_END), expected - 1);
+        EXPECT_EQ(events.Count(FSN_DEFRAG_FOLDER_START), 1u);
+        EXPECT_EQ(events.Count(FSN_DEFRAG_FOLDER_END), 1u);
+        const Event* folder = events.Find(FSN_DEFRAG_FOLDER_START);
         ASSERT_TRUE(folder != NULL);
         EXPECT_EQ(folder->text1, L"DIR");
         EXPECT_EQ(folder->text2, L"\\");
         EXPECT_EQ(folder->v1, dirBefore);
         // The moved folder's "." and the ".." of its two subfolders.
-        EXPECT_EQ(events.Count(20), 1u);
-        EXPECT_EQ(events.Count(21), 2u);
-        EXPECT_EQ(events.Count(42) + events.Count(43) + events.Count(44) + events.Count(45), 0u);
+        EXPECT_EQ(events.Count(FSN_DEFRAG_UPDATE_DOT), 1u);
+        EXPECT_EQ(events.Count(FSN_DEFRAG_UPDATE_DOTDOT), 2u);
+        for (DWORD e : {FSN_DEFRAG_ENTRY_FAILED, FSN_DEFRAG_FILE_MOVE_FAILED, FSN_DEFRAG_FOLDER_MOVE_FAILED,
+                        FSN_DEFRAG_NO_FREE_RUN})
+            EXPECT_EQ(events.Count(e), 0u) << "event " << e;
 
         // The folder moved; a file inside it that was in one piece did not.
         DWORD dirAfter = m.FirstCluster(L"\\DIR");
@@ -372,8 +374,8 @@ TEST_F(DefragPlacement, GrowthPolicyReservesRoomBehindEachChain)
     EXPECT_EQ(m.FirstCluster(L"\\T.BIN"), last - 11);
     EXPECT_EQ(m.FirstCluster(L"\\U.BIN"), last - 13);
     // Every item counts towards the progress total under this policy.
-    ASSERT_TRUE(events.Find(16) != NULL);
-    EXPECT_EQ(events.Find(16)->total, 2u);
+    ASSERT_TRUE(events.Find(FSN_DEFRAG_FILE_START) != NULL);
+    EXPECT_EQ(events.Find(FSN_DEFRAG_FILE_START)->total, 2u);
     EXPECT_FALSE(CFATHelper::IsClusterReserved(last));     // the map is gone after the run
     m.Close();
     SaveOut("growth", "trigger12", "full", m.io->m_data);
@@ -398,8 +400,8 @@ TEST_F(DefragPlacement, FilesOrFoldersCanBeLeftOut)
         ASSERT_TRUE(d.DefragmentVolume(&m.vol));
         EXPECT_EQ(d.m_statsAfter.m_dwFragmentedFiles, c.fragFilesAfter);
         EXPECT_EQ(d.m_statsAfter.m_dwFragmentedFolders, c.fragFoldersAfter);
-        EXPECT_EQ(events.Count(16), c.files ? 4u : 0u);
-        EXPECT_EQ(events.Count(18), c.folders ? 1u : 0u);
+        EXPECT_EQ(events.Count(FSN_DEFRAG_FILE_START), c.files ? 4u : 0u);
+        EXPECT_EQ(events.Count(FSN_DEFRAG_FOLDER_START), c.folders ? 1u : 0u);
     }
 }
 
@@ -412,10 +414,10 @@ TEST_F(DefragPlacement, DefragmentFileMovesOnlyTheNamedEntries)
     CEventLog events;
     d.SetNotify(&events);
     ASSERT_TRUE(d.DefragmentFile(&m.vol, L"\\", L"BIG2.BIN"));
-    EXPECT_EQ(events.Count(14), 0u);
-    EXPECT_EQ(events.Count(16), 1u);
-    ASSERT_TRUE(events.Find(16) != NULL);
-    EXPECT_EQ(events.Find(16)->text1, L"BIG2.BIN");
+    EXPECT_EQ(events.Count(FSN_DEFRAG_START), 0u);
+    EXPECT_EQ(events.Count(FSN_DEFRAG_FILE_START), 1u);
+    ASSERT_TRUE(events.Find(FSN_DEFRAG_FILE_START) != NULL);
+    EXPECT_EQ(events.Find(FSN_DEFRAG_FILE_START)->text1, L"BIG2.BIN");
     ASSERT_TRUE(d.CheckFragmentation(&m.vol, NULL));
     EXPECT_EQ(d.m_stats.m_dwFragmentedFiles, 3u);
     EXPECT_EQ(d.m_stats.m_dwFragmentedFolders, 1u);
@@ -492,7 +494,7 @@ TEST_F(DefragFailures, FileHeldOpenIsSkipped)
         d.SetNotify(&events);
         ASSERT_TRUE(d.DefragmentVolume(&m.vol));
         EXPECT_TRUE(log.Contains(L"  Could not lock file '\\" + resource + L"\\T.BIN', skipping...")) << log.Dump();
-        EXPECT_EQ(events.Count(16), 0u);
+        EXPECT_EQ(events.Count(FSN_DEFRAG_FILE_START), 0u);
         EXPECT_FALSE(d.IsRestartNeeded());
         m.Close();
         EXPECT_TRUE(m.io->m_data == m.original);
@@ -508,10 +510,10 @@ TEST_F(DefragFailures, ItemThatCannotMoveLeavesTheVolumeAsItWas)
     enum Fault { kNoRun, kShortRun, kDataWrite, kEntryWrite, kDotWrite };
     struct Case { const char* name; const char* image; Fault fault; DWORD event; } cases[] = {
         {"no run of the exact length", "trigger12", kNoRun, 0},
-        {"only a shorter run", "full12", kShortRun, 45},
-        {"copy fails", "trigger12", kDataWrite, 43},
-        {"entry rewrite fails", "trigger12", kEntryWrite, 42},
-        {"dot entry rewrite fails", "frag12", kDotWrite, 42},
+        {"only a shorter run", "full12", kShortRun, FSN_DEFRAG_NO_FREE_RUN},
+        {"copy fails", "trigger12", kDataWrite, FSN_DEFRAG_FILE_MOVE_FAILED},
+        {"entry rewrite fails", "trigger12", kEntryWrite, FSN_DEFRAG_ENTRY_FAILED},
+        {"dot entry rewrite fails", "frag12", kDotWrite, FSN_DEFRAG_ENTRY_FAILED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -543,14 +545,14 @@ TEST_F(DefragFailures, ItemThatCannotMoveLeavesTheVolumeAsItWas)
         if (c.event) {
             EXPECT_EQ(events.Count(c.event), 1u) << log.Dump();
         }
-        if (c.event == 42) {
+        if (c.event == FSN_DEFRAG_ENTRY_FAILED) {
             EXPECT_TRUE(log.Contains(L"  Could not update the directory entry"));
         }
-        if (c.event == 45) {
+        if (c.event == FSN_DEFRAG_NO_FREE_RUN) {
             EXPECT_TRUE(log.Contains(L"  Could not find a suitable free chain (found 2, need 6 clusters)"));
-            ASSERT_TRUE(events.Find(45) != NULL);
-            EXPECT_EQ(events.Find(45)->v1, 2u);
-            EXPECT_EQ(events.Find(45)->v2, 6u);
+            ASSERT_TRUE(events.Find(FSN_DEFRAG_NO_FREE_RUN) != NULL);
+            EXPECT_EQ(events.Find(FSN_DEFRAG_NO_FREE_RUN)->v1, 2u);
+            EXPECT_EQ(events.Find(FSN_DEFRAG_NO_FREE_RUN)->v2, 6u);
         }
         EXPECT_EQ(d.m_statsAfter.m_dwFilesDefragmented + d.m_statsAfter.m_dwFoldersDefragmented, 0u);
         EXPECT_FALSE(d.IsRestartNeeded());
@@ -574,9 +576,9 @@ TEST_F(DefragFailures, AbortStopsBeforeTheNextItem)
     {
         void Notify(LPCWSTR, LPCWSTR, DWORD, DWORD, DWORD code, DWORD, DWORD) override
         {
-            if (code == 17 && pDefrag)
+            if (code == FSN_DEFRAG_FILE_END && pDefrag)
                 pDefrag->SetAbort();
-            if (code == 16)
+            if (code == FSN_DEFRAG_FILE_START)
                 started++;
         }
         CFATDefrag* pDefrag = NULL;
@@ -601,9 +603,9 @@ struct CWriteMarks : IFSNotify
 {
     void Notify(LPCWSTR, LPCWSTR, DWORD, DWORD, DWORD code, DWORD, DWORD) override
     {
-        if (code == 20)
+        if (code == FSN_DEFRAG_UPDATE_DOT)
             dotWindows.push_back({io->m_writes, io->m_writes});
-        if (code == 21 && !dotWindows.empty())
+        if (code == FSN_DEFRAG_UPDATE_DOTDOT && !dotWindows.empty())
             dotWindows.back().second = io->m_writes;
     }
     // From the folder's own entry write to its last ".." write.

@@ -74,23 +74,23 @@ TEST(BPB, CraftedBootSectorsAreRefused)
         const wchar_t* line;
     };
     const Case cases[] = {
-        {"reserved sectors beyond the volume", [](BYTE* b) { Put16(b + 14, 0xFFF0); },
+        {"reserved sectors beyond the volume", [](BYTE* b) { PutLE16(b + 14, 0xFFF0); },
          L"do not fit in the volume"},
-        {"FAT size beyond the volume", [](BYTE* b) { Put16(b + 22, 0x8000); }, L"do not fit in the volume"},
+        {"FAT size beyond the volume", [](BYTE* b) { PutLE16(b + 22, 0x8000); }, L"do not fit in the volume"},
         {"no FAT", [](BYTE* b) { b[16] = 0; }, L"the number of FATs is 0"},
-        {"no reserved sector", [](BYTE* b) { Put16(b + 14, 0); }, L"the number of reserved sectors is 0"},
-        {"zero total sectors", [](BYTE* b) { Put16(b + 19, 0); Put32(b + 32, 0); }, L"do not fit in the volume"},
-        {"zero FAT size", [](BYTE* b) { Put16(b + 22, 0); Put32(b + 36, 0); }, L"BPB_FATSz32 and BPB_FATSz16 are 0"},
-        {"cluster count beyond the FAT", [](BYTE* b) { Put16(b + 22, 2); }, L"cannot hold the entries of"},
-        {"volume larger than the device", [](BYTE* b) { Put16(b + 19, 0); Put32(b + 32, 200000); },
+        {"no reserved sector", [](BYTE* b) { PutLE16(b + 14, 0); }, L"the number of reserved sectors is 0"},
+        {"zero total sectors", [](BYTE* b) { PutLE16(b + 19, 0); PutLE32(b + 32, 0); }, L"do not fit in the volume"},
+        {"zero FAT size", [](BYTE* b) { PutLE16(b + 22, 0); PutLE32(b + 36, 0); }, L"BPB_FATSz32 and BPB_FATSz16 are 0"},
+        {"cluster count beyond the FAT", [](BYTE* b) { PutLE16(b + 22, 2); }, L"cannot hold the entries of"},
+        {"volume larger than the device", [](BYTE* b) { PutLE16(b + 19, 0); PutLE32(b + 32, 200000); },
          L"is larger than the device"},
         {"sectors per cluster 3", [](BYTE* b) { b[13] = 3; }, L"Warning, invalid sectors per cluster value!"},
         {"sectors per cluster 0", [](BYTE* b) { b[13] = 0; }, L"Warning, invalid sectors per cluster value!"},
         {"media 0xF5", [](BYTE* b) { b[21] = 0xF5; }, L"BPB_Media looks suspicious (0xf5)"},
-        {"root entries not whole sectors", [](BYTE* b) { Put16(b + 17, 500); },
+        {"root entries not whole sectors", [](BYTE* b) { PutLE16(b + 17, 500); },
          L"root folder entries number looks strange"},
-        {"no root entries on FAT16", [](BYTE* b) { Put16(b + 17, 0); }, L"needs root folder entries"},
-        {"bytes per sector 0", [](BYTE* b) { Put16(b + 11, 0); }, L"Could not find a valid boot sector"},
+        {"no root entries on FAT16", [](BYTE* b) { PutLE16(b + 17, 0); }, L"needs root folder entries"},
+        {"bytes per sector 0", [](BYTE* b) { PutLE16(b + 11, 0); }, L"Could not find a valid boot sector"},
         {"no signature", [](BYTE* b) { b[510] = 0; }, L"Could not find a valid boot sector"},
     };
     for (const Case& c : cases) {
@@ -117,7 +117,7 @@ TEST(BPB, AcceptedWithWarnings)
         const wchar_t* line;
     };
     const Case cases[] = {
-        {"fat32_512", [](BYTE* b) { Put16(b + 50, 2); }, L"Warning, BPB_BkBootSec should be equal to 0 or 6!"},
+        {"fat32_512", [](BYTE* b) { PutLE16(b + 50, 2); }, L"Warning, BPB_BkBootSec should be equal to 0 or 6!"},
         {"fat16_1k", [](BYTE* b) { b[37] = 1; }, L"  Warning, BS_Reserved1 should be 0!"},
         // No jump: the search passes over it, the fallback scan parses it.
         {"fat16_1k", [](BYTE* b) { b[0] = b[1] = b[2] = 0; }, L"Invalid boot code format (jmpBoot[0] = 0x0"},
@@ -177,8 +177,8 @@ TEST(BPB, CleanShutdownAndIOErrorBits)
     for (const Case& c : cases) {
         ScopedSettings set;
         auto io = LoadImage("fat16_1k");
-        DWORD reserved = Get16(io->Sector(0) + 14);
-        Put16(io->Sector(reserved) + 2, c.entry1);
+        DWORD reserved = GetLE16(io->Sector(0) + 14);
+        PutLE16(io->Sector(reserved) + 2, c.entry1);
         CFATHelper::SetSectorIO(io.get());
         FATVOLUME vol;
         ASSERT_TRUE(CFATHelper::FATInit(&vol, L"DSK1:"));
@@ -186,7 +186,7 @@ TEST(BPB, CleanShutdownAndIOErrorBits)
         EXPECT_EQ(c.noErrors, vol.m_bNoIOErrors) << std::hex << c.entry1;
         CFATHelper::FATClose(&vol);
         // The engine never writes these bits.
-        EXPECT_EQ(c.entry1, Get16(io->Sector(reserved) + 2));
+        EXPECT_EQ(c.entry1, GetLE16(io->Sector(reserved) + 2));
     }
 }
 

@@ -155,7 +155,8 @@ TEST(FileList, DeleteAllRemovesFilesThenFoldersDeepestFirst)
     Recorder rec;
     EXPECT_TRUE(list.DeleteAll(&rec));
     ASSERT_EQ(6u, rec.m_events.size());
-    const DWORD codes[] = {83, 85, 85, 86, 86, 84};
+    const DWORD codes[] = {FSN_FILELIST_DELETE_START,   FSN_FILELIST_FILE_DELETED,   FSN_FILELIST_FILE_DELETED,
+                           FSN_FILELIST_FOLDER_DELETED, FSN_FILELIST_FOLDER_DELETED, FSN_FILELIST_DELETE_END};
     for (size_t i = 0; i < 6; i++) {
         EXPECT_EQ(codes[i], rec.m_events[i].code) << i;
         EXPECT_EQ(5u, rec.m_events[i].total);
@@ -174,7 +175,7 @@ TEST(FileList, DeleteAllRemovesFilesThenFoldersDeepestFirst)
     Recorder rec2;
     empty.DeleteAll(&rec2);
     ASSERT_EQ(2u, rec2.m_events.size());
-    EXPECT_EQ(83u, rec2.m_events[0].code);
-    EXPECT_EQ(84u, rec2.m_events[1].code);
+    EXPECT_EQ((DWORD)FSN_FILELIST_DELETE_START, rec2.m_events[0].code);
+    EXPECT_EQ((DWORD)FSN_FILELIST_DELETE_END, rec2.m_events[1].code);
     EXPECT_EQ(0u, rec2.m_events[1].total);
 }

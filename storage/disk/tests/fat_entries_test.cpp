@@ -106,7 +106,7 @@ TEST(FATEntries, Fat32KeepsTheTopBitsAndFat16WritesEveryCopy)
         ASSERT_TRUE(o.ok);
         // Put 0xF0000005 into cluster 9 of both copies behind the engine's back.
         for (DWORD copy = 0; copy < 2; copy++)
-            Put32(o.FAT(copy) + 36, 0xF0000005);
+            PutLE32(o.FAT(copy) + 36, 0xF0000005);
         // Reopen so no cache holds the old bytes.
         CFATHelper::FATClose(&o.vol);
         ASSERT_TRUE(CFATHelper::FATInit(&o.vol, L"DSK1:"));
@@ -115,7 +115,7 @@ TEST(FATEntries, Fat32KeepsTheTopBitsAndFat16WritesEveryCopy)
         EXPECT_EQ(7u, Value(o.vol, 9));
         CFATHelper::FATClose(&o.vol);
         for (DWORD copy = 0; copy < 2; copy++)
-            EXPECT_EQ(0xF0000007u, Get32(o.FAT(copy) + 36)) << m.name << " copy " << copy;
+            EXPECT_EQ(0xF0000007u, GetLE32(o.FAT(copy) + 36)) << m.name << " copy " << copy;
     }
 }
 
@@ -316,7 +316,7 @@ TEST(FATCache, DirtySectorWhoseEvictionFailsIsKept)
     EXPECT_TRUE(CFATHelper::FlushFATCache(&v));
     for (DWORD k = 0; k < 4; k++) {
         DWORD n = 300 + k * 256;
-        EXPECT_EQ(0x1234 + k, Get16(o.FAT(0) + 2 * n)) << k;
+        EXPECT_EQ(0x1234 + k, GetLE16(o.FAT(0) + 2 * n)) << k;
     }
 }
 
@@ -343,7 +343,7 @@ TEST(FATCache, WriteThroughAndWriteBack)
         Opened o("fat16_1k");
         ASSERT_TRUE(o.ok);
         ASSERT_TRUE(CFATHelper::SetFATClusterValue(&o.vol, 10, 0x4321, 0));
-        EXPECT_EQ(0x4321u, Get16(o.FAT(0) + 20));      // on the device at once
+        EXPECT_EQ(0x4321u, GetLE16(o.FAT(0) + 20));      // on the device at once
         log.Clear();
         EXPECT_TRUE(CFATHelper::FlushFATCache(&o.vol));
         EXPECT_TRUE(log.Contains(L"  Not in write-back mode..."));
@@ -358,11 +358,11 @@ TEST(FATCache, WriteThroughAndWriteBack)
         ASSERT_TRUE(CFATHelper::SetFATClusterValue(&o.vol, 10, 0x4321, 0));
         ASSERT_TRUE(CFATHelper::SetFATClusterValue(&o.vol, 11, 0x5678, 0));
         EXPECT_TRUE(o.io->m_written.empty());
-        EXPECT_EQ(0u, Get16(o.FAT(0) + 20));
+        EXPECT_EQ(0u, GetLE16(o.FAT(0) + 20));
         EXPECT_TRUE(CFATHelper::FlushFATCache(&o.vol));
         EXPECT_EQ(1u, o.io->m_written.size());
         EXPECT_TRUE(log.Contains(L"  1 sector flushed"));
-        EXPECT_EQ(0x5678u, Get16(o.FAT(0) + 22));
+        EXPECT_EQ(0x5678u, GetLE16(o.FAT(0) + 22));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "EngineSettings.h"
 #include "FATHelper.h"
 #include "FATImageIO.h"
+#include "FATLayout.h"
 #include "RegHelper.h"
 
 #include <gtest/gtest.h>
@@ -227,11 +228,6 @@ inline std::unique_ptr<CMemSectorIO> LoadImage(const std::string& name)
     std::vector<BYTE> data = ReadFileBytes(ImagePath(name));
     return std::unique_ptr<CMemSectorIO>(new CMemSectorIO(std::move(data)));
 }
-
-inline DWORD Get16(const BYTE* p) { return p[0] | (p[1] << 8); }
-inline DWORD Get32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
-inline void Put16(BYTE* p, DWORD v) { p[0] = (BYTE)v; p[1] = (BYTE)(v >> 8); }
-inline void Put32(BYTE* p, DWORD v) { Put16(p, v); Put16(p + 2, v >> 16); }
 
 // The configuration as a device without stored settings has it, loaded once
 // and handed to the engines: CFATHelper::Reset copies its cache switches. A settings root of its own keeps

@@ -217,9 +217,9 @@ TEST(DirEntries, ShortNamesTimesAndChecksums)
         std::vector<BYTE> e(32, 0);
         memcpy(e.data(), name11, 11);
         e[11] = 0x20;
-        Put16(&e[16], (27 << 9) | (6 << 5) | 15);   // 2007-06-15
-        Put16(&e[24], (27 << 9) | (6 << 5) | 15);
-        Put16(&e[18], (27 << 9) | (6 << 5) | 15);
+        PutLE16(&e[16], (27 << 9) | (6 << 5) | 15);   // 2007-06-15
+        PutLE16(&e[24], (27 << 9) | (6 << 5) | 15);
+        PutLE16(&e[18], (27 << 9) | (6 << 5) | 15);
         return e;
     };
     struct Case { const char* raw; const char* name; };
@@ -241,7 +241,7 @@ TEST(DirEntries, ShortNamesTimesAndChecksums)
         FATFINDDATA f;
         std::vector<BYTE> e = entry("TIME    TXT");
         e[13] = t.tenth;
-        Put16(&e[14], t.time);
+        PutLE16(&e[14], t.time);
         CFATHelper::ParseShortDirEntry(&f, e.data());
         SYSTEMTIME st;
         ASSERT_TRUE(FileTimeToSystemTime(&f.m_ftCreation, &st));
@@ -255,8 +255,8 @@ TEST(DirEntries, ShortNamesTimesAndChecksums)
     CFATHelper::ParseShortDirEntry(&f, good.data());
     EXPECT_NE(0u, f.m_ftLastWrite.dwLowDateTime | f.m_ftLastWrite.dwHighDateTime);
     std::vector<BYTE> bad = entry("BAD     TXT");
-    Put16(&bad[24], (27 << 9) | (13 << 5) | 1);
-    Put16(&bad[16], (27 << 9) | (6 << 5) | 0);
+    PutLE16(&bad[24], (27 << 9) | (13 << 5) | 1);
+    PutLE16(&bad[16], (27 << 9) | (6 << 5) | 0);
     f.m_strName.clear();
     CFATHelper::ParseShortDirEntry(&f, bad.data());
     EXPECT_EQ(0u, f.m_ftLastWrite.dwLowDateTime | f.m_ftLastWrite.dwHighDateTime);
@@ -273,9 +273,9 @@ TEST(DirEntries, ShortNamesTimesAndChecksums)
         for (int k = 0; k < 13; k++) {
             size_t i = from + k;
             WORD ch = i < name.size() ? name[i] : (i == name.size() ? 0 : 0xFFFF);
-            Put16(&e[offs[k]], ch);
+            PutLE16(&e[offs[k]], ch);
         }
-        e[0] = ord; e[11] = 0x0F; e[12] = 0; e[13] = sum; Put16(&e[26], 0);
+        e[0] = ord; e[11] = 0x0F; e[12] = 0; e[13] = sum; PutLE16(&e[26], 0);
     };
     put(l2, 0x42, 13);
     put(l1, 0x01, 0);

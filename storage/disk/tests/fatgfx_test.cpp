@@ -213,16 +213,16 @@ TEST(FATGfxEvents, FatScanAndItemWalkReportToTheObserver)
 
     DWORD high = o.vol.GetHighestCluster(), end = high + 1;
     ASSERT_GE(rec.m_events.size(), 3u);
-    EXPECT_EQ(22u, rec.m_events.front().code);
+    EXPECT_EQ((DWORD)FATMAP_EVENT_SCAN_START, rec.m_events.front().code);
     EXPECT_EQ(0u, rec.m_events.front().pos);
     EXPECT_EQ(end, rec.m_events.front().total);
-    EXPECT_EQ(25u, rec.m_events.back().code);
+    EXPECT_EQ((DWORD)FATMAP_EVENT_SCAN_END, rec.m_events.back().code);
     EXPECT_EQ(end, rec.m_events.back().pos);
     EXPECT_EQ(end, rec.m_events.back().total);
-    ASSERT_EQ(high - 1, rec.Count(23));
+    ASSERT_EQ(high - 1, rec.Count(FATMAP_EVENT_SCAN_CLUSTER));
     for (DWORD k = 2; k <= high; ++k) {
         const Event& e = rec.m_events[k - 1];
-        ASSERT_EQ(23u, e.code);
+        ASSERT_EQ((DWORD)FATMAP_EVENT_SCAN_CLUSTER, e.code);
         ASSERT_EQ(k, e.pos);
         ASSERT_EQ(end, e.total);
     }
@@ -242,7 +242,7 @@ TEST(FATGfxEvents, FatScanAndItemWalkReportToTheObserver)
     rec = CRecorder();
     map.RebuildFileMap();
     size_t items = std::stoul(ReadLines(ImagePath("gfx12", ".items"))[0]);
-    EXPECT_EQ(items, rec.Count(24));
+    EXPECT_EQ(items, rec.Count(FATMAP_EVENT_ITEM));
     // A refresh after every entry, "." and ".." included.
     EXPECT_EQ(items + 2 * 3, rec.m_refreshes.size()) << "three folders below the root";
     bool sawDocs = false, sawDeep = false;

@@ -343,13 +343,16 @@ TEST(FATMapCtrlEvents, OnlyTheMapEventsReachTheDialog)
     MapWindow w;
     CRecorder dlg;
     w.map.SetForwardNotify(&dlg);
-    const DWORD codes[] = {8, 21, 22, 23, 24, 25, 26, 27, 45};
+    // 27 is no event at all.
+    const DWORD codes[] = {FSN_MOVE_COPY_START,       FSN_DEFRAG_UPDATE_DOTDOT, FATMAP_EVENT_SCAN_START,
+                           FATMAP_EVENT_SCAN_CLUSTER, FATMAP_EVENT_ITEM,        FATMAP_EVENT_SCAN_END,
+                           FATMAP_EVENT_REDRAW,       27,                       FSN_DEFRAG_NO_FREE_RUN};
     for (DWORD code : codes)
         w.map.Notify(L"name", L"\\folder", 7, 9, code, 11, 13);
     ASSERT_EQ(5u, dlg.m_events.size());
     for (size_t i = 0; i < dlg.m_events.size(); ++i) {
         const Event& e = dlg.m_events[i];
-        EXPECT_EQ(22 + i, e.code);
+        EXPECT_EQ(FATMAP_EVENT_SCAN_START + i, e.code);
         EXPECT_EQ(L"name", e.t1);
         EXPECT_EQ(L"\\folder", e.t2);
         EXPECT_EQ(7u, e.pos);
@@ -359,7 +362,7 @@ TEST(FATMapCtrlEvents, OnlyTheMapEventsReachTheDialog)
     }
     // Without a dialog the events are dropped quietly.
     w.map.SetForwardNotify(NULL);
-    w.map.Notify(NULL, NULL, 0, 0, 23, 0, 0);
+    w.map.Notify(NULL, NULL, 0, 0, FATMAP_EVENT_SCAN_CLUSTER, 0, 0);
 }
 
 namespace {

@@ -56,10 +56,13 @@ public:
     LONG OnEvent(DWORD code, LPCWSTR, LPCWSTR, DWORD, DWORD, DWORD, DWORD) override
     {
         m_events.push_back(code);
-        bool question = code == 25 || code == 29 || code == 34 || code == 35 || code == 39 || code == 42 || code == 46 ||
-                        code == SCANDISK_EVENT_FIX_FATS || code == SCANDISK_EVENT_FIX_DOT_ENTRY ||
-                        code == SCANDISK_EVENT_FIX_ORPHANED_LFN;
-        if (!question)
+        static const DWORD kQuestions[] = {
+            SCANDISK_EVENT_FIX_DISCARD_LOST,  SCANDISK_EVENT_FIX_DISCARD_INVALID, SCANDISK_EVENT_FIX_DISCARD_LOST_FOLDER,
+            SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN, SCANDISK_EVENT_FIX_CROSS_LINKED, SCANDISK_EVENT_FIX_CORRUPTED,
+            SCANDISK_EVENT_FIX_CYCLED,        SCANDISK_EVENT_FIX_FATS,            SCANDISK_EVENT_FIX_DOT_ENTRY,
+            SCANDISK_EVENT_FIX_ORPHANED_LFN,
+        };
+        if (std::find(std::begin(kQuestions), std::end(kQuestions), code) == std::end(kQuestions))
             return 0;
         if (m_scriptCode && code != m_scriptCode)
             return SCANDISK_ANSWER_NO;
@@ -117,8 +120,8 @@ TEST(ScanDiskCheck, ReportsEachDamageWithoutWriting)
             sd.SetSink(&sink);
             EXPECT_TRUE(sd.ScanVolume(&m.vol));
             flags = sd.GetResult();
-            EXPECT_EQ(sink.Count(1), 1u);
-            EXPECT_EQ(sink.m_events.back(), 2u);
+            EXPECT_EQ(sink.Count(SCANDISK_EVENT_START), 1u);
+            EXPECT_EQ(sink.m_events.back(), (DWORD)SCANDISK_EVENT_END);
             CFATHelper::FATClose(&m.vol);
             m.ok = FALSE;
             EXPECT_TRUE(m.io->m_data == before) << "the check wrote to the volume";
@@ -191,13 +194,13 @@ TEST(ScanDiskAnswers, LostClusterQuestionsFollowTheAnswerContract)
         if (c.sink)
             sd.SetSink(&sink);
         ASSERT_TRUE(sd.ScanVolume(&m.vol));
-        EXPECT_EQ(sink.Count(25), c.questions);
+        EXPECT_EQ(sink.Count(SCANDISK_EVENT_FIX_DISCARD_LOST), c.questions);
         EXPECT_EQ(sd.GetCounter(SDC_LOST_FOUND), 3);
         EXPECT_EQ(sd.GetCounter(SDC_LOST_DISCARDED), c.discarded);
-        EXPECT_EQ(sink.Count(3), c.aborted ? 1u : 0u);
+        EXPECT_EQ(sink.Count(SCANDISK_EVENT_ABORTED), c.aborted ? 1u : 0u);
         EXPECT_EQ(sd.IsUserAborted() != FALSE, c.aborted);
         if (c.sink && !c.aborted)
-            EXPECT_EQ(sink.Count(24), (size_t)c.discarded);
+            EXPECT_EQ(sink.Count(SCANDISK_EVENT_LOST_DISCARDED), (size_t)c.discarded);
         CScanDisk again;
         ASSERT_TRUE(again.ScanVolume(&m.vol));
         EXPECT_EQ(again.GetCounter(SDC_LOST_FOUND), 3 - c.discarded);
@@ -235,7 +238,7 @@ TEST(ScanDiskCheck, ChainsSharingOnlyTheirLastClusterAreBothCrossLinked)
     sd.SetSink(&sink);
     ASSERT_TRUE(sd.ScanVolume(&m.vol));
     ASSERT_EQ(sd.m_arrCrossLinked.size(), 2u);
-    EXPECT_EQ(sink.Count(13), 2u);
+    EXPECT_EQ(sink.Count(SCANDISK_EVENT_CROSS_LINKED), 2u);
     EXPECT_EQ(sd.m_arrCrossLinked[0].m_arrClusters.back(), sd.m_arrCrossLinked[1].m_arrClusters.back());
 }
 
@@ -292,7 +295,7 @@ TEST(ScanDiskRepair, CrossLinkFixKeepsClustersTheUnfixedFileStillUses)
     ASSERT_EQ(sd.m_arrCrossLinked.size(), 2u);
     EXPECT_EQ(sd.m_arrCrossLinked[0].m_strName, L"\\B.BIN");
     EXPECT_EQ(sd.GetCounter(SDC_CROSS_FIXED), 1);
-    EXPECT_EQ(sink.Count(44), 1u);
+    EXPECT_EQ(sink.Count(SCANDISK_EVENT_DISCARD_CROSS_ORIGINALS), 1u);
 
     std::vector<DWORD> after;
     ASSERT_TRUE(CFATHelper::GetChain(&m.vol, chainA.front(), after, &stop));
@@ -312,15 +315,44 @@ TEST(ScanDiskCheck, PhasesRaiseTheirEventsInOrder)
         std::vector<DWORD> present, absent;
     };
     const Case cases[] = {
-        {"sd16_clean", TRUE, FALSE, {1, 4, 5, 7, 10, 11, 12, 16, 17, 18, 19, 2}, {8, 13, 14, 15, 20, 23, 31}},
-        {"sd16_lost", TRUE, FALSE, {17, 19, 20, 21, 22}, {23, 31, 35, 40}},
-        {"sd16_lost", FALSE, FALSE, {20, 21, 22, 31, 35, 40}, {23, 32}},
-        {"sd16_lost", FALSE, TRUE, {23, 25, 26}, {20, 31}},
-        {"sd16_fatdiff", FALSE, TRUE, {4, 8, 10, 2}, {7, 11, 17}},
-        {"sd16_lostdir", FALSE, FALSE, {21, 31, 34, 35, 40}, {23}},
-        {"sd16_loop", FALSE, FALSE, {14, 45, 46, 50}, {13, 15}},
-        {"sd16_crossmid", FALSE, FALSE, {13, 36, 39, 48}, {14, 44}},
-        {"sd16_intofree", FALSE, FALSE, {15, 41, 42, 49}, {13, 14}},
+        {"sd16_clean", TRUE, FALSE,
+         {SCANDISK_EVENT_START, SCANDISK_EVENT_CHECK_FATS, SCANDISK_EVENT_FAT_SECTOR, SCANDISK_EVENT_FATS_MATCH,
+          SCANDISK_EVENT_FATS_CHECKED, SCANDISK_EVENT_ENUM_CHAINS, SCANDISK_EVENT_ENUM_ITEM,
+          SCANDISK_EVENT_CHAINS_ENUMERATED, SCANDISK_EVENT_SEARCH_LOST, SCANDISK_EVENT_LOST_CLUSTER,
+          SCANDISK_EVENT_LOST_SEARCHED, SCANDISK_EVENT_END},
+         {SCANDISK_EVENT_FATS_DIFFER, SCANDISK_EVENT_CROSS_LINKED, SCANDISK_EVENT_CYCLED, SCANDISK_EVENT_CORRUPTED,
+          SCANDISK_EVENT_BUILD_LOST_CHAINS, SCANDISK_EVENT_DISCARD_LOST, SCANDISK_EVENT_SAVE_LOST_CHAINS}},
+        {"sd16_lost", TRUE, FALSE,
+         {SCANDISK_EVENT_SEARCH_LOST, SCANDISK_EVENT_LOST_SEARCHED, SCANDISK_EVENT_BUILD_LOST_CHAINS,
+          SCANDISK_EVENT_LOST_CHAIN, SCANDISK_EVENT_LOST_CHAINS_BUILT},
+         {SCANDISK_EVENT_DISCARD_LOST, SCANDISK_EVENT_SAVE_LOST_CHAINS, SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN,
+          SCANDISK_EVENT_LOST_CHAINS_SAVED}},
+        {"sd16_lost", FALSE, FALSE,
+         {SCANDISK_EVENT_BUILD_LOST_CHAINS, SCANDISK_EVENT_LOST_CHAIN, SCANDISK_EVENT_LOST_CHAINS_BUILT,
+          SCANDISK_EVENT_SAVE_LOST_CHAINS, SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN, SCANDISK_EVENT_LOST_CHAINS_SAVED},
+         {SCANDISK_EVENT_DISCARD_LOST, SCANDISK_EVENT_LOST_CHAIN_SAVED}},
+        {"sd16_lost", FALSE, TRUE,
+         {SCANDISK_EVENT_DISCARD_LOST, SCANDISK_EVENT_FIX_DISCARD_LOST, SCANDISK_EVENT_LOST_DISCARD_END},
+         {SCANDISK_EVENT_BUILD_LOST_CHAINS, SCANDISK_EVENT_SAVE_LOST_CHAINS}},
+        {"sd16_fatdiff", FALSE, TRUE,
+         {SCANDISK_EVENT_CHECK_FATS, SCANDISK_EVENT_FATS_DIFFER, SCANDISK_EVENT_FATS_CHECKED, SCANDISK_EVENT_END},
+         {SCANDISK_EVENT_FATS_MATCH, SCANDISK_EVENT_ENUM_CHAINS, SCANDISK_EVENT_SEARCH_LOST}},
+        {"sd16_lostdir", FALSE, FALSE,
+         {SCANDISK_EVENT_LOST_CHAIN, SCANDISK_EVENT_SAVE_LOST_CHAINS, SCANDISK_EVENT_FIX_DISCARD_LOST_FOLDER,
+          SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN, SCANDISK_EVENT_LOST_CHAINS_SAVED},
+         {SCANDISK_EVENT_DISCARD_LOST}},
+        {"sd16_loop", FALSE, FALSE,
+         {SCANDISK_EVENT_CYCLED, SCANDISK_EVENT_FIX_CYCLED_CHAINS, SCANDISK_EVENT_FIX_CYCLED,
+          SCANDISK_EVENT_CYCLED_END},
+         {SCANDISK_EVENT_CROSS_LINKED, SCANDISK_EVENT_CORRUPTED}},
+        {"sd16_crossmid", FALSE, FALSE,
+         {SCANDISK_EVENT_CROSS_LINKED, SCANDISK_EVENT_FIX_CROSS_LINKED_CHAINS, SCANDISK_EVENT_FIX_CROSS_LINKED,
+          SCANDISK_EVENT_CROSS_LINKED_END},
+         {SCANDISK_EVENT_CYCLED, SCANDISK_EVENT_DISCARD_CROSS_ORIGINALS}},
+        {"sd16_intofree", FALSE, FALSE,
+         {SCANDISK_EVENT_CORRUPTED, SCANDISK_EVENT_FIX_CORRUPTED_CHAINS, SCANDISK_EVENT_FIX_CORRUPTED,
+          SCANDISK_EVENT_CORRUPTED_END},
+         {SCANDISK_EVENT_CROSS_LINKED, SCANDISK_EVENT_CYCLED}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.image) + (c.verifyOnly ? " verify" : " repair"));
@@ -339,8 +371,8 @@ TEST(ScanDiskCheck, PhasesRaiseTheirEventsInOrder)
         for (DWORD e : c.absent)
             EXPECT_EQ(sink.Count(e), 0u) << "event " << e;
         ASSERT_FALSE(sink.m_events.empty());
-        EXPECT_EQ(sink.m_events.front(), 1u);
-        EXPECT_EQ(sink.m_events.back(), 2u);
+        EXPECT_EQ(sink.m_events.front(), (DWORD)SCANDISK_EVENT_START);
+        EXPECT_EQ(sink.m_events.back(), (DWORD)SCANDISK_EVENT_END);
     }
 }
 
@@ -352,7 +384,7 @@ TEST(ScanDiskCheck, UnmirroredFAT32CopiesAreNotCompared)
     CLogCapture log;
     std::vector<BYTE> data = ReadFileBytes(Image("sd32_fatdiff"));
     ASSERT_GT(data.size(), 512u);
-    Put16(&data[40], 0x80);
+    PutLE16(&data[40], 0x80);
     CMemSectorIO io(data);
     CFATHelper::SetSectorIO(&io);
     FATVOLUME vol;
@@ -362,8 +394,8 @@ TEST(ScanDiskCheck, UnmirroredFAT32CopiesAreNotCompared)
     sd.SetSink(&sink);
     ASSERT_TRUE(sd.ScanVolume(&vol));
     EXPECT_EQ(sd.GetResult(), 0u);
-    EXPECT_EQ(sink.Count(6), 1u);
-    EXPECT_EQ(sink.Count(8), 0u);
+    EXPECT_EQ(sink.Count(SCANDISK_EVENT_FATS_SKIPPED), 1u);
+    EXPECT_EQ(sink.Count(SCANDISK_EVENT_FATS_DIFFER), 0u);
     CFATHelper::FATClose(&vol);
 }
 
@@ -413,7 +445,9 @@ TEST(ScanDiskCheck, AbortOnFirstErrorStopsBeforeAnyRepair)
         EXPECT_TRUE(sd.HasErrors());
         EXPECT_TRUE(sd.IsUserAborted());
         EXPECT_EQ(sd.GetResult() & SCANDISK_USER_ABORT, 0u);
-        for (DWORD e : {23u, 31u, 36u, 41u, 45u})
+        for (DWORD e : {SCANDISK_EVENT_DISCARD_LOST, SCANDISK_EVENT_SAVE_LOST_CHAINS,
+                        SCANDISK_EVENT_FIX_CROSS_LINKED_CHAINS, SCANDISK_EVENT_FIX_CORRUPTED_CHAINS,
+                        SCANDISK_EVENT_FIX_CYCLED_CHAINS})
             EXPECT_EQ(sink.Count(e), 0u) << "event " << e;
         CFATHelper::FATClose(&m.vol);
         m.ok = FALSE;
@@ -457,9 +491,9 @@ TEST(ScanDiskRepair, FatCopiesThatDifferAreRepairedOnlyWithConsent)
             ASSERT_TRUE(sd.ScanVolume(&m.vol));
             EXPECT_EQ(sd.GetResult() & SCANDISK_FATS_DIFFER, (DWORD)SCANDISK_FATS_DIFFER);
             EXPECT_EQ(sink.Count(SCANDISK_EVENT_FIX_FATS), c.questions);
-            EXPECT_EQ(sink.Count(3), c.aborted ? 1u : 0u);
+            EXPECT_EQ(sink.Count(SCANDISK_EVENT_ABORTED), c.aborted ? 1u : 0u);
             // The walk follows only copies that agree.
-            EXPECT_EQ(sink.Count(11), c.repaired ? 1u : 0u);
+            EXPECT_EQ(sink.Count(SCANDISK_EVENT_ENUM_CHAINS), c.repaired ? 1u : 0u);
             EXPECT_EQ(sink.Count(SCANDISK_EVENT_FATS_FIXED), c.repaired ? 1u : 0u);
             CFATHelper::FATClose(&m.vol);
             m.ok = FALSE;
@@ -494,8 +528,8 @@ TEST(ScanDiskCheck, ChainCutShortByABadLinkIsThePartnerOfTheChainJoiningIt)
         EXPECT_EQ(sd.m_arrCrossLinked[1].m_strName, L"\\A.BIN");
         EXPECT_EQ(sd.m_arrCrossLinked[0].m_arrClusters.back(), sd.m_arrCrossLinked[1].m_arrClusters.back());
         EXPECT_TRUE(sd.m_arrCorrupted.empty());
-        EXPECT_EQ(sink.Count(15), 1u);
-        EXPECT_EQ(sink.Count(13), 2u);
+        EXPECT_EQ(sink.Count(SCANDISK_EVENT_CORRUPTED), 1u);
+        EXPECT_EQ(sink.Count(SCANDISK_EVENT_CROSS_LINKED), 2u);
     }
 }
 
@@ -535,8 +569,8 @@ TEST(ScanDiskRepair, CrossLinkedChainsStayAsTheyAreWhenNoCopyCanBeMade)
     ASSERT_TRUE(sd.ScanVolume(&m.vol));
     EXPECT_EQ(sd.m_arrCrossLinked.size(), 2u) << log.Dump();
     EXPECT_EQ(sd.GetCounter(SDC_CROSS_FIXED), 0);
-    EXPECT_EQ(sink.Count(37), 0u);
-    EXPECT_EQ(sink.Count(44), 0u);
+    EXPECT_EQ(sink.Count(SCANDISK_EVENT_CROSS_LINKED_FIXED), 0u);
+    EXPECT_EQ(sink.Count(SCANDISK_EVENT_DISCARD_CROSS_ORIGINALS), 0u);
     EXPECT_EQ(chainOf(L"\\A.BIN"), a);
     EXPECT_EQ(chainOf(L"\\B.BIN"), b);
     // Still cross-linked; B's old tail was saved as a recovery file, which
@@ -564,7 +598,7 @@ DWORD StoredFirst(FATVOLUME* pVol, LPCWSTR pszFolder, DWORD dwIndex)
     BYTE e[32];
     if (!CFATHelper::ReadDirEntry(pVol, &pos, e))
         return 0xFFFFFFFF;
-    return Get16(e + 26) | (pVol->m_bFATType == FAT_TYPE_FAT32 ? Get16(e + 20) << 16 : 0);
+    return GetLE16(e + 26) | (pVol->m_bFATType == FAT_TYPE_FAT32 ? GetLE16(e + 20) << 16 : 0);
 }
 
 DWORD FirstOf(FATVOLUME* pVol, LPCWSTR pszPath)
@@ -707,8 +741,9 @@ TEST(ScanDiskAnswers, FolderEntryRepairsFollowTheAnswerContract)
         EXPECT_EQ(sink.Count(c.question), c.questions);
         EXPECT_EQ(sd.GetCounter(c.fixed), c.repaired);
         EXPECT_EQ(sd.IsUserAborted() != FALSE, c.aborted);
+        DWORD dwResult = c.question == kDot ? SCANDISK_EVENT_DOT_ENTRY_FIXED : SCANDISK_EVENT_ORPHANED_LFN_FIXED;
         if (!c.aborted)
-            EXPECT_EQ(sink.Count(c.question + 1), (size_t)c.repaired);
+            EXPECT_EQ(sink.Count(dwResult), (size_t)c.repaired);
         // What was declined is still there for the next check.
         CScanDisk again;
         ASSERT_TRUE(again.ScanVolume(&m.vol));

@@ -589,7 +589,7 @@ class CStopScanDlg : public CDlg_ScanDisk {
 public:
     LONG OnEvent(DWORD dwCode, LPCWSTR t1, LPCWSTR t2, DWORD a, DWORD b, DWORD c, DWORD d) override
     {
-        if (dwCode == 4 && !m_bTapped) {
+        if (dwCode == SCANDISK_EVENT_CHECK_FATS && !m_bTapped) {
             m_bTapped = true;
             m_bStartEnabledWhileRunning = m_btnStart.IsWindowEnabled() != FALSE;
             m_bNextEnabledWhileRunning = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_HDR_NEXT)) != FALSE;
@@ -777,7 +777,7 @@ class CStopDefragDlg : public CDlg_Defragment {
 public:
     void Notify(LPCWSTR t1, LPCWSTR t2, DWORD a, DWORD b, DWORD code, DWORD c, DWORD d) override
     {
-        if (code == 16 && !m_bTapped) {
+        if (code == FSN_DEFRAG_FILE_START && !m_bTapped) {
             m_bTapped = true;
             m_bStopOffered = m_btnStart.IsWindowEnabled() != FALSE;
             PostClick(m_hWnd, IDC_DEFRAG_START);
@@ -821,7 +821,7 @@ class CTurnDefragDlg : public CDlg_Defragment {
 public:
     void Notify(LPCWSTR t1, LPCWSTR t2, DWORD a, DWORD b, DWORD code, DWORD c, DWORD d) override
     {
-        if (code == 16 && !m_bTurned) {
+        if (code == FSN_DEFRAG_FILE_START && !m_bTurned) {
             m_bTurned = true;
             m_nColumnsBefore = m_ctlMap.GetColumns();
             EXPECT_TRUE(Shot(m_hWnd, L"dialogs_defragment_run_240x320.png"));

@@ -1,0 +1,273 @@
+// The volume checker's chain repairs: cross-linked chains copied apart,
+// corrupted chains ended or resized, cycled chains cut.
+#include "ScanDisk.h"
+#include "FATLayout.h"
+
+#include <algorithm>
+#include <set>
+
+BOOL CScanDisk::UpdateEntry(const SCANCHAIN& chain, BOOL bSetFirst, DWORD dwFirst, DWORD dwClusters, BOOL bLogFound)
+{
+    FATFINDDATA find;
+    if (!CFATHelper::FATFindFirst(&find, m_pVolume, chain.m_strName.c_str())) {
+        AppLogErr(L"  Unable to update the directory entry of '%s'...", chain.m_strName.c_str());
+        return FALSE;
+    }
+    if (bLogFound)
+        AppLogNotice(L"  File found, dir cluster: %d, dir entry: %d...", find.m_dwFoundUnit, find.m_dwFoundIndex);
+    BYTE entry[DIR_ENTRY_SIZE];
+    if (!CFATHelper::ReadDirEntry(m_pVolume, &find, entry)) {
+        AppLogErr(L"  Unable to read the directory entry of '%s'...", chain.m_strName.c_str());
+        CFATHelper::FATFindClose(&find);
+        return FALSE;
+    }
+    DWORD dwSize = GetLE32(entry + DIR_FILESIZE);
+    DWORD dwNewSize = SizeFor(dwSize, dwClusters, chain.m_bFolder);
+    if (!bSetFirst)
+        AppLogNotice(L"  Dir entry file size: %d...", dwSize);
+    BOOL bOK = TRUE;
+    if (bSetFirst || dwNewSize != dwSize) {
+        if (bSetFirst) {
+            PutLE16(entry + DIR_FSTCLUSHI, m_pVolume->m_bFATType == FAT_TYPE_FAT32 ? dwFirst >> 16 : 0);
+            PutLE16(entry + DIR_FSTCLUSLO, dwFirst & 0xFFFF);
+        } else {
+            AppLogNotice(L"  Updating dir entry file size to %d...", dwNewSize);
+        }
+        PutLE32(entry + DIR_FILESIZE, dwNewSize);
+        if (!CFATHelper::WriteDirEntry(m_pVolume, &find, entry)) {
+            AppLogErr(bSetFirst ? L"  Failed update the directory entry of '%s'..."
+                                : L"  Failed to update the directory entry of '%s'...",
+                      chain.m_strName.c_str());
+            bOK = FALSE;
+        }
+    }
+    CFATHelper::FATFindClose(&find);
+    return bOK;
+}
+
+BOOL CScanDisk::FixCrossLinkedChains(FATVOLUME* pVol)
+{
+    AppLogTrace(L"ScanDisk::FixCrossLinkedChains()...");
+    m_lCounters[SDC_CROSS_FIXED] = m_lCounters[SDC_CROSS_FAILED] = 0;
+    DWORD count = (DWORD)m_arrCrossLinked.size();
+    std::vector<SCANCHAIN> toDiscard;
+    std::vector<BOOL> fixed(count, FALSE);
+    RaiseEvent(SCANDISK_EVENT_FIX_CROSS_LINKED_CHAINS, NULL, NULL, 0, count, 0, 0);
+    BOOL bAuto = FALSE, bStop = FALSE;
+    DWORD processed = 0;
+    for (DWORD i = 0; i < count && !IsAborted() && !bStop; i++) {
+        SCANCHAIN& chain = m_arrCrossLinked[i];
+        if (!Ask(SCANDISK_EVENT_FIX_CROSS_LINKED, chain.m_strName.c_str(), i, count, (DWORD)chain.m_arrClusters.size(), chain.m_bFolder, bAuto, bStop))
+            continue;
+        processed++;
+        if (chain.m_bFolder) {
+            // A copied folder would keep "." and its subfolders' ".." pointing
+            // at the old clusters; the folder keeps its chain, and freeing
+            // below spares every cluster it still uses.
+            AppLogErr(L"  Cross-linked folder '%s' is left on its clusters...", chain.m_strName.c_str());
+            RaiseEvent(SCANDISK_EVENT_CROSS_LINKED_FIXED, chain.m_strName.c_str(), NULL, i, count, (DWORD)chain.m_arrClusters.size(), 0);
+            m_lCounters[SDC_CROSS_FAILED]++;
+            continue;
+        }
+        // A chain found cross-linked in its own walk stops at the shared
+        // cluster; its file goes on past it, so the copy takes the whole
+        // chain and the file keeps all its bytes.
+        std::vector<DWORD> full;
+        DWORD dwStop = 0;
+        if (!chain.m_arrClusters.empty() &&
+            CFATHelper::GetChain(pVol, chain.m_arrClusters.front(), full, &dwStop) && dwStop == 0 &&
+            full.size() > chain.m_arrClusters.size())
+            chain.m_arrClusters = full;
+        std::vector<DWORD> copy;
+        if (chain.m_arrClusters.empty() || !CFATHelper::CopyChain(pVol, chain.m_arrClusters, copy))
+            continue;
+        BOOL bOK = UpdateEntry(chain, TRUE, copy.front(), (DWORD)copy.size(), FALSE);
+        if (bOK) {
+            toDiscard.push_back(chain);
+            fixed[i] = TRUE;
+        } else {
+            // Nothing refers to the copy: give its clusters back at once.
+            SCANCHAIN c;
+            c.m_arrClusters = copy;
+            DiscardChain(c, pVol);
+        }
+        RaiseEvent(SCANDISK_EVENT_CROSS_LINKED_FIXED, chain.m_strName.c_str(), NULL, i, count, (DWORD)chain.m_arrClusters.size(), bOK ? 1 : 0);
+        m_lCounters[bOK ? SDC_CROSS_FIXED : SDC_CROSS_FAILED]++;
+    }
+    if (!toDiscard.empty()) {
+        RaiseEvent(SCANDISK_EVENT_DISCARD_CROSS_ORIGINALS, NULL, NULL, processed, (DWORD)toDiscard.size(), 0, 0);
+        // Free only clusters that no entry still uses: a chain that was not
+        // fixed keeps the clusters it shares with the fixed ones.
+        std::set<DWORD> inUse;
+        auto keep = [&](const std::vector<SCANCHAIN>& list) {
+            for (const SCANCHAIN& c : list)
+                inUse.insert(c.m_arrClusters.begin(), c.m_arrClusters.end());
+        };
+        keep(m_arrFileChains);
+        keep(m_arrCorrupted);
+        keep(m_arrCycled);
+        for (DWORD i = 0; i < count; i++) {
+            if (fixed[i])
+                continue;
+            std::vector<DWORD> full;
+            DWORD dwStop = 0;
+            const SCANCHAIN& c = m_arrCrossLinked[i];
+            inUse.insert(c.m_arrClusters.begin(), c.m_arrClusters.end());
+            if (!c.m_arrClusters.empty() && CFATHelper::GetChain(pVol, c.m_arrClusters.front(), full, &dwStop))
+                inUse.insert(full.begin(), full.end());
+        }
+        std::set<DWORD> freed;
+        for (SCANCHAIN& chain : toDiscard) {
+            SCANCHAIN rest;
+            rest.m_strName = chain.m_strName;
+            for (DWORD c : chain.m_arrClusters)
+                if (!inUse.count(c) && freed.insert(c).second)
+                    rest.m_arrClusters.push_back(c);
+            DiscardChain(rest, pVol);
+        }
+    }
+    CFATHelper::FlushFATCache(pVol);
+    if (count)
+        RaiseEvent(SCANDISK_EVENT_CROSS_LINKED_END, NULL, NULL, 0, count, m_lCounters[SDC_CROSS_FIXED], m_lCounters[SDC_CROSS_FAILED]);
+    AppLogTrace(L"ScanDisk::FixCrossLinkedChains()");
+    return TRUE;
+}
+
+// A file whose entry size does not match its chain. A chain longer than the
+// size is cut after the clusters the size needs; the clusters cut off are kept
+// as a recovery file, so no byte is lost. A size beyond the chain is reduced
+// to the chain. A start outside the volume leaves an empty file.
+BOOL CScanDisk::FixSizeChain(SCANCHAIN& chain)
+{
+    if (chain.m_dwKind == 2) {
+        FATFINDDATA find;
+        if (!CFATHelper::FATFindFirst(&find, m_pVolume, chain.m_strName.c_str())) {
+            AppLogErr(L"  Unable to update the directory entry of '%s'...", chain.m_strName.c_str());
+            return FALSE;
+        }
+        BYTE entry[DIR_ENTRY_SIZE];
+        BOOL bOK = CFATHelper::ReadDirEntry(m_pVolume, &find, entry);
+        if (!bOK) {
+            AppLogErr(L"  Unable to read the directory entry of '%s'...", chain.m_strName.c_str());
+        } else {
+            AppLogNotice(L"  Emptying '%s', whose first cluster is not in the volume...", chain.m_strName.c_str());
+            PutLE16(entry + DIR_FSTCLUSHI, 0);
+            PutLE16(entry + DIR_FSTCLUSLO, 0);
+            PutLE32(entry + DIR_FILESIZE, 0);
+            bOK = CFATHelper::WriteDirEntry(m_pVolume, &find, entry);
+            if (!bOK)
+                AppLogErr(L"  Failed to update the directory entry of '%s'...", chain.m_strName.c_str());
+        }
+        CFATHelper::FATFindClose(&find);
+        return bOK;
+    }
+    FATFINDDATA find;
+    if (!CFATHelper::FATFindFirst(&find, m_pVolume, chain.m_strName.c_str())) {
+        AppLogErr(L"  Unable to update the directory entry of '%s'...", chain.m_strName.c_str());
+        return FALSE;
+    }
+    DWORD dwSize = find.m_dwSize;
+    CFATHelper::FATFindClose(&find);
+    DWORD cb = m_pVolume->GetClusterSize();
+    DWORD need = (DWORD)(((ULONGLONG)dwSize + cb - 1) / cb);
+    DWORD n = (DWORD)chain.m_arrClusters.size();
+    if (need >= 1 && need < n) {
+        SCANCHAIN tail;
+        tail.m_arrClusters.assign(chain.m_arrClusters.begin() + need, chain.m_arrClusters.end());
+        tail.m_strName = NextFreeName(L"FILE%04d.CHK", m_dwFileNumber);
+        m_dwFileNumber++;
+        AppLogNotice(L"  Marking cluster %d as EOC...", chain.m_arrClusters[need - 1]);
+        if (!CFATHelper::SetEOC(m_pVolume, chain.m_arrClusters[need - 1])) {
+            AppLogWarn(L"  Failed to mark cluster %d as EOC", chain.m_arrClusters[need - 1]);
+            return FALSE;
+        }
+        chain.m_arrClusters.resize(need);
+        if (SaveLostChain(tail, m_pVolume))
+            AppLogNotice(L"  The %d %s past the end of '%s' were saved as '%s'...", (DWORD)tail.m_arrClusters.size(),
+                         Plural((DWORD)tail.m_arrClusters.size(), L"cluster", L"clusters"), chain.m_strName.c_str(),
+                         tail.m_strName.c_str());
+        else
+            AppLogWarn(L"  Could not save the clusters past the end of '%s'...", chain.m_strName.c_str());
+        return TRUE;
+    }
+    return UpdateEntry(chain, FALSE, 0, n, FALSE);
+}
+
+BOOL CScanDisk::FixCorruptedChains(FATVOLUME* pVol)
+{
+    AppLogTrace(L"ScanDisk::FixCorruptedChains()...");
+    m_lCounters[SDC_CORRUPTED_FIXED] = m_lCounters[SDC_CORRUPTED_FAILED] = 0;
+    DWORD count = (DWORD)m_arrCorrupted.size();
+    RaiseEvent(SCANDISK_EVENT_FIX_CORRUPTED_CHAINS, NULL, NULL, 0, count, 0, 0);
+    BOOL bAuto = FALSE, bStop = FALSE;
+    // Recovery files made here continue the numbers of this run.
+    if (m_arrLostChains.empty())
+        m_dwFileNumber = 1;
+    for (DWORD i = 0; i < count && !IsAborted() && !bStop; i++) {
+        SCANCHAIN& chain = m_arrCorrupted[i];
+        DWORD n = (DWORD)chain.m_arrClusters.size();
+        if (!Ask(SCANDISK_EVENT_FIX_CORRUPTED, chain.m_strName.c_str(), i, count, n, chain.m_bFolder, bAuto, bStop))
+            continue;
+        BOOL bOK = FALSE;
+        if (chain.m_dwKind != 0) {
+            bOK = FixSizeChain(chain);
+        } else if (n == 0) {
+            AppLogWarn(L"  Warning, attempting to fix a zero-sized corrupted chain...");
+        } else {
+            DWORD last = chain.m_arrClusters.back();
+            AppLogNotice(L"  Marking cluster %d as EOC...", last);
+            if (!CFATHelper::SetEOC(pVol, last)) {
+                AppLogWarn(L"  Failed to mark cluster %d as EOC", last);
+                AppLogErr(L"  Unable to update the directory entry of '%s'...", chain.m_strName.c_str());
+            } else {
+                bOK = UpdateEntry(chain, FALSE, 0, n, TRUE);
+            }
+        }
+        RaiseEvent(SCANDISK_EVENT_CORRUPTED_FIXED, chain.m_strName.c_str(), NULL, i, count, (DWORD)chain.m_arrClusters.size(), bOK ? 1 : 0);
+        m_lCounters[bOK ? SDC_CORRUPTED_FIXED : SDC_CORRUPTED_FAILED]++;
+    }
+    CFATHelper::FlushFATCache(pVol);
+    if (count)
+        RaiseEvent(SCANDISK_EVENT_CORRUPTED_END, NULL, NULL, 0, count, m_lCounters[SDC_CORRUPTED_FIXED], m_lCounters[SDC_CORRUPTED_FAILED]);
+    AppLogTrace(L"ScanDisk::FixCorruptedChains()");
+    return TRUE;
+}
+
+BOOL CScanDisk::FixCycledChains(FATVOLUME* pVol)
+{
+    AppLogTrace(L"ScanDisk::FixCycledChains()...");
+    m_lCounters[SDC_CYCLED_FIXED] = m_lCounters[SDC_CYCLED_FAILED] = 0;
+    DWORD count = (DWORD)m_arrCycled.size();
+    RaiseEvent(SCANDISK_EVENT_FIX_CYCLED_CHAINS, NULL, NULL, 0, count, 0, 0);
+    BOOL bAuto = FALSE, bStop = FALSE;
+    for (DWORD i = 0; i < count && !IsAborted() && !bStop; i++) {
+        SCANCHAIN& chain = m_arrCycled[i];
+        DWORD n = (DWORD)chain.m_arrClusters.size();
+        if (!Ask(SCANDISK_EVENT_FIX_CYCLED, chain.m_strName.c_str(), i, count, n, chain.m_bFolder, bAuto, bStop))
+            continue;
+        BOOL bOK = FALSE;
+        if (n == 0) {
+            AppLogWarn(L"  Warning, attempting to fix a zero-sized dead-locked chain...");
+        } else {
+            // The loop is cut where it turns back: the cluster before the
+            // repeated one ends the chain, so the file keeps every cluster it
+            // reached and nothing is left over as lost.
+            DWORD keep = n > 1 ? n - 1 : 1;
+            DWORD last = chain.m_arrClusters[keep - 1];
+            if (!CFATHelper::SetEOC(pVol, last)) {
+                AppLogWarn(L"  Failed to mark cluster %d as the end of the dead-locked chain", last);
+                AppLogErr(L"  Unable to update the directory entry of '%s'...", chain.m_strName.c_str());
+            } else {
+                bOK = UpdateEntry(chain, FALSE, 0, keep, FALSE);
+            }
+        }
+        RaiseEvent(SCANDISK_EVENT_CYCLED_FIXED, chain.m_strName.c_str(), NULL, i, count, n, bOK ? 1 : 0);
+        if (bOK)
+            m_lCounters[SDC_CYCLED_FIXED]++;
+    }
+    CFATHelper::FlushFATCache(pVol);
+    if (count)
+        RaiseEvent(SCANDISK_EVENT_CYCLED_END, NULL, NULL, 0, count, m_lCounters[SDC_CYCLED_FIXED], 0);
+    AppLogTrace(L"ScanDisk::FixCycledChains()");
+    return TRUE;
+}
