@@ -1,8 +1,10 @@
 #include "FSUtil.h"
+#include "../StorageStrings.h"
 
 #include "AppLog.h"
 #include "Dsk.h"
 #include "FATHelper.h"
+#include "FATLayout.h"
 #include "ProgramStart.h"
 #include "SystemError.h"
 #include "SystemFacts.h"
@@ -59,22 +61,21 @@ CString VolumePath(LPCWSTR pszMount)
     return str;
 }
 
-WORD Word(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-DWORD Dword(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
-
 // The boot sector describes the volume of the record?
 BOOL BootSectorMatches(const BYTE* s, const FATINFO* v)
 {
-    if (s[510] != 0x55 || s[511] != 0xAA)
+    if (GetLE16(s + BS_SIGNATURE) != BS_SIGNATURE_VALUE)
         return FALSE;
-    DWORD dwTotal = Word(s + 19) ? Word(s + 19) : Dword(s + 32);
-    DWORD dwFAT = Word(s + 22) ? Word(s + 22) : Dword(s + 36);
-    const BYTE* ext = Word(s + 22) ? s + 36 : s + 64;
-    DWORD dwSerial = ext[2] == 0x29 ? Dword(ext + 3) : 0;
-    return dwSerial == v->m_dwVolumeSerial && Word(s + 11) == v->m_dwSectorSize && s[13] == v->m_dwSectorsPerCluster &&
-           Word(s + 14) == v->m_dwReservedSectors && s[16] == v->m_dwFATCopies &&
-           Word(s + 17) == v->m_dwRootEntries && dwTotal == v->m_dwPartitionSectors && dwFAT == v->m_dwSectorsPerFAT &&
-           Dword(s + 28) == v->m_dwHiddenSectors;
+    DWORD dwTotal = GetLE16(s + BPB_TOTSEC16) ? GetLE16(s + BPB_TOTSEC16) : GetLE32(s + BPB_TOTSEC32);
+    BOOL bFAT16 = GetLE16(s + BPB_FATSZ16) != 0;
+    DWORD dwFAT = bFAT16 ? GetLE16(s + BPB_FATSZ16) : GetLE32(s + BPB_FATSZ32);
+    const BYTE* ext = s + (bFAT16 ? BS_EXT_FAT16 : BS_EXT_FAT32);
+    DWORD dwSerial = ext[BS_BOOTSIG] == BS_BOOTSIG_VALUE ? GetLE32(ext + BS_VOLID) : 0;
+    return dwSerial == v->m_dwVolumeSerial && GetLE16(s + BPB_BYTSPERSEC) == v->m_dwSectorSize &&
+           s[BPB_SECPERCLUS] == v->m_dwSectorsPerCluster && GetLE16(s + BPB_RSVDSECCNT) == v->m_dwReservedSectors &&
+           s[BPB_NUMFATS] == v->m_dwFATCopies && GetLE16(s + BPB_ROOTENTCNT) == v->m_dwRootEntries &&
+           dwTotal == v->m_dwPartitionSectors && dwFAT == v->m_dwSectorsPerFAT &&
+           GetLE32(s + BPB_HIDDSEC) == v->m_dwHiddenSectors;
 }
 
 // Reads the raw device's boot sector (or that of a partition) and compares it
@@ -93,12 +94,12 @@ BOOL ConfirmPair(const DSKINFO* d, const FATINFO* v)
     BOOL bMatch = FALSE;
     if (CDsk::ReadSectors(h, 0, 1, dwSector, s)) {
         bMatch = BootSectorMatches(s, v);
-        if (!bMatch && s[510] == 0x55 && s[511] == 0xAA) {
+        if (!bMatch && GetLE16(s + BS_SIGNATURE) == BS_SIGNATURE_VALUE) {
             BYTE mbr[512];
             memcpy(mbr, s, 512);
             for (int i = 0; i < 4 && !bMatch; ++i) {
                 const BYTE* e = mbr + 446 + 16 * i;
-                DWORD dwStart = Dword(e + 8);
+                DWORD dwStart = GetLE32(e + 8);
                 if (e[4] == 0 || dwStart == 0 || dwStart >= d->m_dwTotalSectors)
                     continue;
                 if (CDsk::ReadSectors(h, dwStart, 1, dwSector, s))
@@ -248,52 +249,52 @@ BOOL CFSUtil::GetFATInfo(LPCWSTR pszVolumeDevice, FATINFO* p)
     }
     const CE_BPB& b = pb.Bpb;
     p->m_dwMediaType = pb.bMediaType;
-    TextLine(p->m_pszMediaType, LoadResString(1, p->m_dwMediaType));
+    TextLine(p->m_pszMediaType, LoadResString(IDS_VOL_MEDIA_TYPE, p->m_dwMediaType));
     p->m_dwMediaDescriptor = b.bMediaDescriptor;
-    TextLine(p->m_pszMediaDescriptor, LoadResString(2, p->m_dwMediaDescriptor));
+    TextLine(p->m_pszMediaDescriptor, LoadResString(IDS_VOL_MEDIA_DESCRIPTOR, p->m_dwMediaDescriptor));
     p->m_dwVersionMajor = HIBYTE(b.wFSVersion);
     p->m_dwVersionMinor = LOBYTE(b.wFSVersion);
-    TextLine(p->m_pszVersion, LoadResString(16, p->m_dwVersionMajor, p->m_dwVersionMinor));
+    TextLine(p->m_pszVersion, LoadResString(IDS_VOL_FS_VERSION, p->m_dwVersionMajor, p->m_dwVersionMinor));
     p->m_dwSplFunctions = pb.bSplFunctions;
-    TextLine(p->m_pszSplFunctions, LoadResString(17, p->m_dwSplFunctions));
+    TextLine(p->m_pszSplFunctions, LoadResString(IDS_VOL_SPL_FUNCTIONS, p->m_dwSplFunctions));
     p->m_dwDevType = pb.bDeviceType;
-    TextLine(p->m_pszDevType, LoadResString(18, p->m_dwDevType));
+    TextLine(p->m_pszDevType, LoadResString(IDS_VOL_DEV_TYPE, p->m_dwDevType));
     p->m_dwDevAttr = pb.wDeviceAttrs;
-    SetOwnedText(p->m_pszDevAttr, LoadResString(19, p->m_dwDevAttr));
+    SetOwnedText(p->m_pszDevAttr, LoadResString(IDS_VOL_DEV_ATTR, p->m_dwDevAttr));
     AppLogNotice(L"  %s, %s", OwnedText(p->m_pszDevAttr), (LPCWSTR)CDsk::GetDeviceFlagsText(p->m_dwDevAttr));
     p->m_dwExtFlags = b.wExtFlags;
-    TextLine(p->m_pszExtFlags, LoadResString(20, p->m_dwExtFlags));
+    TextLine(p->m_pszExtFlags, LoadResString(IDS_VOL_EXT_FLAGS, p->m_dwExtFlags));
     p->m_dwCylinders = pb.wCylinders;
-    TextLine(p->m_pszCylinders, LoadResString(3, p->m_dwCylinders));
+    TextLine(p->m_pszCylinders, LoadResString(IDS_VOL_CYLINDERS, p->m_dwCylinders));
     p->m_dwSectorSize = b.wBytesPerSector;
-    TextLine(p->m_pszSectorSize, LoadResString(7, p->m_dwSectorSize));
+    TextLine(p->m_pszSectorSize, LoadResString(IDS_VOL_SECTOR_SIZE, p->m_dwSectorSize));
     p->m_dwSectorsPerCluster = b.bSectorsPerCluster;
-    TextLine(p->m_pszSectorsPerCluster, LoadResString(26, p->m_dwSectorsPerCluster));
+    TextLine(p->m_pszSectorsPerCluster, LoadResString(IDS_VOL_SECTORS_PER_CLUSTER, p->m_dwSectorsPerCluster));
     p->m_dwClusterSize = p->m_dwSectorsPerCluster * p->m_dwSectorSize;
-    TextLine(p->m_pszClusterSize, LoadResString(8, p->m_dwClusterSize));
+    TextLine(p->m_pszClusterSize, LoadResString(IDS_VOL_CLUSTER_SIZE, p->m_dwClusterSize));
     p->m_dwPartitionSectors = b.wTotalSectors ? b.wTotalSectors : b.dwBigTotalSectors;
-    TextLine(p->m_pszPartitionSectors, LoadResString(4, p->m_dwPartitionSectors));
+    TextLine(p->m_pszPartitionSectors, LoadResString(IDS_VOL_PARTITION_SECTORS, p->m_dwPartitionSectors));
     p->m_dwReservedSectors = b.wReservedSectors;
-    TextLine(p->m_pszReservedSectors, LoadResString(10, p->m_dwReservedSectors));
+    TextLine(p->m_pszReservedSectors, LoadResString(IDS_VOL_RESERVED_SECTORS, p->m_dwReservedSectors));
     p->m_dwHiddenSectors = b.dwHiddenSectors;
-    TextLine(p->m_pszHiddenSectors, LoadResString(11, p->m_dwHiddenSectors));
+    TextLine(p->m_pszHiddenSectors, LoadResString(IDS_VOL_HIDDEN_SECTORS, p->m_dwHiddenSectors));
     p->m_dwSectorsPerTrack = b.wSectorsPerTrack;
-    TextLine(p->m_pszSectorsPerTrack, LoadResString(9, p->m_dwSectorsPerTrack));
+    TextLine(p->m_pszSectorsPerTrack, LoadResString(IDS_VOL_SECTORS_PER_TRACK, p->m_dwSectorsPerTrack));
     p->m_dwHeads = b.wHeads;
-    TextLine(p->m_pszHeads, LoadResString(5, p->m_dwHeads));
+    TextLine(p->m_pszHeads, LoadResString(IDS_VOL_HEADS, p->m_dwHeads));
     p->m_dwSectorsPerFAT = b.wSectorsPerFAT ? b.wSectorsPerFAT : b.dwBigSectorsPerFAT;
-    TextLine(p->m_pszSectorsPerFAT, LoadResString(12, p->m_dwSectorsPerFAT));
+    TextLine(p->m_pszSectorsPerFAT, LoadResString(IDS_VOL_SECTORS_PER_FAT, p->m_dwSectorsPerFAT));
     p->m_dwFATCopies = b.bNumberOfFATs;
-    TextLine(p->m_pszFATCopies, LoadResString(13, p->m_dwFATCopies));
+    TextLine(p->m_pszFATCopies, LoadResString(IDS_VOL_FAT_COPIES, p->m_dwFATCopies));
     p->m_dwRootEntries = b.wRootEntries;
-    TextLine(p->m_pszRootEntries, LoadResString(14, p->m_dwRootEntries));
+    TextLine(p->m_pszRootEntries, LoadResString(IDS_VOL_ROOT_ENTRIES, p->m_dwRootEntries));
     p->m_dwRootStartCluster = b.dwRootDirStartCluster;
-    TextLine(p->m_pszRootStartCluster, LoadResString(15, p->m_dwRootStartCluster));
+    TextLine(p->m_pszRootStartCluster, LoadResString(IDS_VOL_ROOT_CLUSTER, p->m_dwRootStartCluster));
     p->m_dwFSInfoSector = b.wFSInfoSector;
-    TextLine(p->m_pszFSInfoSector, LoadResString(21, p->m_dwFSInfoSector));
+    TextLine(p->m_pszFSInfoSector, LoadResString(IDS_VOL_FSINFO_SECTOR, p->m_dwFSInfoSector));
     p->m_dwVolumeSerial = pb.dwVolumeSerial;
     p->m_dwBackupBootSector = b.wBackupBootSector;
-    TextLine(p->m_pszBackupBootSector, LoadResString(22, p->m_dwBackupBootSector));
+    TextLine(p->m_pszBackupBootSector, LoadResString(IDS_VOL_BACKUP_BOOT_SECTOR, p->m_dwBackupBootSector));
 
     AppLogNotice(L"Initiating IOCTL_DISK_GET_FREE_SPACE...");
     CE_FREE_SPACE fs;
@@ -317,19 +318,19 @@ BOOL CFSUtil::GetFATInfo(LPCWSTR pszVolumeDevice, FATINFO* p)
     CString strType;
     strType.Format(L"FAT%d", p->m_dwFATType);
     TextLine(p->m_pszFATType, strType);
-    TextLine(p->m_pszFileSystem, LoadResString(25, (LPCWSTR)strType));
-    TextLine(p->m_pszUsableClusters, LoadResString(23, p->m_dwUsableClusters));
-    TextLine(p->m_pszFreeClusters, LoadResString(24, p->m_dwFreeClusters));
-    TextLine(p->m_pszUsedClusters, LoadResString(27, p->m_dwUsedClusters));
+    TextLine(p->m_pszFileSystem, LoadResString(IDS_VOL_FILE_SYSTEM, (LPCWSTR)strType));
+    TextLine(p->m_pszUsableClusters, LoadResString(IDS_VOL_USABLE_CLUSTERS, p->m_dwUsableClusters));
+    TextLine(p->m_pszFreeClusters, LoadResString(IDS_VOL_FREE_CLUSTERS, p->m_dwFreeClusters));
+    TextLine(p->m_pszUsedClusters, LoadResString(IDS_VOL_USED_CLUSTERS, p->m_dwUsedClusters));
     p->m_qwTotalBytes = (ULONGLONG)p->m_dwUsableClusters * p->m_dwClusterSize;
     p->m_qwUsedBytes = (ULONGLONG)p->m_dwUsedClusters * p->m_dwClusterSize;
     p->m_qwFreeBytes = (ULONGLONG)p->m_dwFreeClusters * p->m_dwClusterSize;
     SetOwnedText(p->m_pszTotalSize, FormatByteSize(p->m_qwTotalBytes, FALSE, TRUE, FALSE));
-    TextLine(p->m_pszTotalBytes, LoadResString(32, OwnedText(p->m_pszTotalSize)));
+    TextLine(p->m_pszTotalBytes, LoadResString(IDS_VOL_TOTAL_SPACE, OwnedText(p->m_pszTotalSize)));
     SetOwnedText(p->m_pszUsedSize, FormatByteSize(p->m_qwUsedBytes, FALSE, TRUE, FALSE));
-    TextLine(p->m_pszUsedBytes, LoadResString(33, OwnedText(p->m_pszUsedSize)));
+    TextLine(p->m_pszUsedBytes, LoadResString(IDS_VOL_USED_SPACE, OwnedText(p->m_pszUsedSize)));
     SetOwnedText(p->m_pszFreeSize, FormatByteSize(p->m_qwFreeBytes, FALSE, TRUE, FALSE));
-    TextLine(p->m_pszFreeBytes, LoadResString(34, OwnedText(p->m_pszFreeSize)));
+    TextLine(p->m_pszFreeBytes, LoadResString(IDS_VOL_FREE_SPACE, OwnedText(p->m_pszFreeSize)));
     // An empty volume (no usable clusters) has no share rather than a division by zero.
     if (p->m_dwUsableClusters) {
         p->m_fUsedShare = (float)(p->m_dwUsedClusters * 100) / (float)p->m_dwUsableClusters;
@@ -337,10 +338,10 @@ BOOL CFSUtil::GetFATInfo(LPCWSTR pszVolumeDevice, FATINFO* p)
     } else {
         p->m_fUsedShare = p->m_fFreeShare = -1.0f;
     }
-    TextLine(p->m_pszUsedShare, LoadResString(35, (double)p->m_fUsedShare));
-    SetOwnedText(p->m_pszUsedShareShort, LoadResString(37, (double)p->m_fUsedShare));
-    TextLine(p->m_pszFreeShare, LoadResString(36, (double)p->m_fFreeShare));
-    SetOwnedText(p->m_pszFreeShareShort, LoadResString(38, (double)p->m_fFreeShare));
+    TextLine(p->m_pszUsedShare, LoadResString(IDS_VOL_USED_SHARE, (double)p->m_fUsedShare));
+    SetOwnedText(p->m_pszUsedShareShort, LoadResString(IDS_VOL_USED_SHARE_SHORT, (double)p->m_fUsedShare));
+    TextLine(p->m_pszFreeShare, LoadResString(IDS_VOL_FREE_SHARE, (double)p->m_fFreeShare));
+    SetOwnedText(p->m_pszFreeShareShort, LoadResString(IDS_VOL_FREE_SHARE_SHORT, (double)p->m_fFreeShare));
     CDsk::Unbind(h);
     AppLogTrace(L"CFSUtil::GetFATInfo()");
     return TRUE;
@@ -411,10 +412,10 @@ void CFSUtil::MapDRV2VOL()
             AppLogWarn(L"  Invalid DSKINFO index (%d) for volume '%s'", v->m_nRawIndex, OwnedText(v->m_pszVolumeDevice));
             v->m_nRawIndex = -1;
         }
-        SetOwnedText(v->m_pszFATType, LoadResString(v->m_bFileStore ? 66 : v->m_bNetwork ? 120 : 121));
+        SetOwnedText(v->m_pszFATType, LoadResString(v->m_bFileStore ? IDS_CARD_FILE_STORE_NAME : v->m_bNetwork ? IDS_STG_NETWORK : IDS_STG_UNKNOWN));
         v->m_qwTotalBytes = ~0ull;
-        SetOwnedText(v->m_pszTotalSize, LoadResString(31));
-        SetOwnedText(v->m_pszUsedShareShort, LoadResString(31));
+        SetOwnedText(v->m_pszTotalSize, LoadResString(IDS_STG_NA));
+        SetOwnedText(v->m_pszUsedShareShort, LoadResString(IDS_STG_NA));
         AppLogWarn(L"  No matching raw device for volume '%s'", OwnedText(v->m_pszVolumeDevice));
     }
     AppLogTrace(L"CFSUtil::MapDRV2VOL()");

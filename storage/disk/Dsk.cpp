@@ -1,4 +1,5 @@
 #include "Dsk.h"
+#include "../StorageStrings.h"
 
 #include "AppLog.h"
 #include "ProgramStart.h"
@@ -31,7 +32,7 @@ void FreeRecord(DSKINFO* p)
     delete p;
 }
 
-CString YesNo(BOOL b) { return LoadResString(b ? 48 : 49); }
+CString YesNo(BOOL b) { return LoadResString(b ? IDS_STG_YES : IDS_STG_NO); }
 
 // Names of the set bits, joined by ", ".
 CString BitNames(DWORD dwBits, const DWORD* pBits, const LPCWSTR* pNames, int nCount)
@@ -215,8 +216,8 @@ BOOL CDsk::GetStorageID(LPCWSTR pszDevice, BYTE* pBuffer, DWORD dwBufferSize, DS
 {
     AppLogTrace(L"CDsk::GetStorageID(%s)...", pszDevice);
     auto notAvailable = [&] {
-        SetOwnedText(pInfo->m_pszSerialNumber, LoadResString(31));
-        SetOwnedText(pInfo->m_pszManufacturerID, LoadResString(31));
+        SetOwnedText(pInfo->m_pszSerialNumber, LoadResString(IDS_STG_NA));
+        SetOwnedText(pInfo->m_pszManufacturerID, LoadResString(IDS_STG_NA));
         DecodeStorageID(pInfo);
     };
     DWORD dwDisabled = 0;
@@ -274,10 +275,10 @@ BOOL CDsk::GetStorageID(LPCWSTR pszDevice, BYTE* pBuffer, DWORD dwBufferSize, DS
         dwManufacturerLimit = pId->dwSerialNumOffset - pId->dwManufactureIDOffset;
     SetOwnedText(pInfo->m_pszManufacturerID,
             bHasManufacturer ? (LPCWSTR)DecodeIdentifier(pBuffer, dwSize, pId->dwManufactureIDOffset, dwManufacturerLimit)
-                             : (LPCWSTR)LoadResString(31));
+                             : (LPCWSTR)LoadResString(IDS_STG_NA));
     SetOwnedText(pInfo->m_pszSerialNumber,
             bHasSerial ? (LPCWSTR)DecodeIdentifier(pBuffer, dwSize, pId->dwSerialNumOffset, 64)
-                       : (LPCWSTR)LoadResString(31));
+                       : (LPCWSTR)LoadResString(IDS_STG_NA));
     DecodeStorageID(pInfo);
     Unbind(h);
     AppLogTrace(L"CDsk::GetStorageID()");
@@ -292,14 +293,14 @@ void CDsk::DecodeStorageID(DSKINFO* pInfo)
     pInfo->m_dwCardType = 0;
     CString strVendor = GetVendorName(OwnedText(pInfo->m_pszManufacturerID), &pInfo->m_dwVendorCode, &pInfo->m_dwCardType);
     SetOwnedText(pInfo->m_pszVendorName, strVendor);
-    SetOwnedText(pInfo->m_pszVendorLine, LoadResString(45, (LPCWSTR)strVendor));
+    SetOwnedText(pInfo->m_pszVendorLine, LoadResString(IDS_DSK_MANUFACTURER, (LPCWSTR)strVendor));
     AppLogNotice(L"  %s", OwnedText(pInfo->m_pszVendorLine));
-    SetOwnedText(pInfo->m_pszDetails, LoadResString(31));
-    SetOwnedText(pInfo->m_pszDetailsLine, LoadResString(46, OwnedText(pInfo->m_pszDetails)));
+    SetOwnedText(pInfo->m_pszDetails, LoadResString(IDS_STG_NA));
+    SetOwnedText(pInfo->m_pszDetailsLine, LoadResString(IDS_DSK_DETAILS, OwnedText(pInfo->m_pszDetails)));
     AppLogNotice(L"  %s", OwnedText(pInfo->m_pszDetailsLine));
     CString strType = GetCardTypeName(pInfo->m_dwCardType, FALSE);
     SetOwnedText(pInfo->m_pszCardTypeName, strType);
-    SetOwnedText(pInfo->m_pszCardTypeLine, LoadResString(53, (LPCWSTR)strType));
+    SetOwnedText(pInfo->m_pszCardTypeLine, LoadResString(IDS_DSK_CARD_TYPE, (LPCWSTR)strType));
     AppLogNotice(L"  %s", OwnedText(pInfo->m_pszCardTypeLine));
     AppLogTrace(L"CDsk::DecodeStorageID()");
 }
@@ -404,23 +405,23 @@ BOOL CDsk::GetDiskInfo(LPCWSTR pszDevice, DISK_INFO* pDiskInfo, DSKINFO* pInfo)
         AppLogNotice(L"  %s", OwnedText(pszField));
     };
     pInfo->m_dwBytesPerSector = pDiskInfo->di_bytes_per_sect;
-    line(pInfo->m_pszBytesPerSectorLine, LoadResString(39, pInfo->m_dwBytesPerSector));
+    line(pInfo->m_pszBytesPerSectorLine, LoadResString(IDS_DSK_BYTES_PER_SECTOR, pInfo->m_dwBytesPerSector));
     pInfo->m_dwCylinders = pDiskInfo->di_cylinders;
-    line(pInfo->m_pszCylindersLine, LoadResString(40, pInfo->m_dwCylinders));
+    line(pInfo->m_pszCylindersLine, LoadResString(IDS_DSK_CYLINDERS, pInfo->m_dwCylinders));
     pInfo->m_dwHeads = pDiskInfo->di_heads;
-    line(pInfo->m_pszHeadsLine, LoadResString(41, pInfo->m_dwHeads));
+    line(pInfo->m_pszHeadsLine, LoadResString(IDS_DSK_HEADS, pInfo->m_dwHeads));
     pInfo->m_dwTotalSectors = pDiskInfo->di_total_sectors;
-    line(pInfo->m_pszSectorsLine, LoadResString(42, pInfo->m_dwTotalSectors));
+    line(pInfo->m_pszSectorsLine, LoadResString(IDS_DSK_SECTORS, pInfo->m_dwTotalSectors));
     DWORD f = pInfo->m_dwDiskFlags = pDiskInfo->di_flags;
-    line(pInfo->m_pszFlagsLine, LoadResString(43, f));
-    line(pInfo->m_pszMBRLine, LoadResString(47, (LPCWSTR)YesNo(f & 0x1)));
-    line(pInfo->m_pszCHSLine, LoadResString(50, (LPCWSTR)YesNo(f & 0x2)));
-    line(pInfo->m_pszFormatLine, LoadResString(51, (LPCWSTR)YesNo(f & 0x4)));
-    line(pInfo->m_pszPageableLine, LoadResString(52, (LPCWSTR)YesNo(f & 0x8)));
-    line(pInfo->m_pszReadOnlyLine, LoadResString(61, (LPCWSTR)YesNo(f & 0x10)));
+    line(pInfo->m_pszFlagsLine, LoadResString(IDS_DSK_FLAGS, f));
+    line(pInfo->m_pszMBRLine, LoadResString(IDS_DSK_HAS_MBR, (LPCWSTR)YesNo(f & 0x1)));
+    line(pInfo->m_pszCHSLine, LoadResString(IDS_DSK_CHS_UNCERTAIN, (LPCWSTR)YesNo(f & 0x2)));
+    line(pInfo->m_pszFormatLine, LoadResString(IDS_DSK_NEEDS_FORMAT, (LPCWSTR)YesNo(f & 0x4)));
+    line(pInfo->m_pszPageableLine, LoadResString(IDS_DSK_PAGEABLE, (LPCWSTR)YesNo(f & 0x8)));
+    line(pInfo->m_pszReadOnlyLine, LoadResString(IDS_DSK_READ_ONLY, (LPCWSTR)YesNo(f & 0x10)));
     pInfo->m_qwSize = (ULONGLONG)pInfo->m_dwTotalSectors * pInfo->m_dwBytesPerSector;
     SetOwnedText(pInfo->m_pszSizeText, FormatByteSize(pInfo->m_qwSize, FALSE, TRUE, FALSE));
-    line(pInfo->m_pszSizeLine, LoadResString(44, OwnedText(pInfo->m_pszSizeText)));
+    line(pInfo->m_pszSizeLine, LoadResString(IDS_DSK_SIZE, OwnedText(pInfo->m_pszSizeText)));
     Unbind(h);
     AppLogTrace(L"CDsk::GetDiskInfo()");
     return TRUE;
@@ -434,12 +435,16 @@ CString CDsk::GetCardTypeName(DWORD dwCardType, BOOL bShort)
         UINT nLongId;
         LPCWSTR pszShort;
     } static const kTypes[] = {
-        {54, L"Unknown"}, {55, L"CF"}, {56, L"SD"}, {33660, L"MicroSD"}, {57, L"MMC"}, {33664, L"MicroMMC"},
-        {58, L"MD"}, {60, nullptr}, {33661, L"FStore"}, {59, L"PCMCIA"}, {33662, L"xD"}, {33663, L"MS"},
-        {33665, L"USB"}, {33671, L"NET"},
+        {IDS_CARD_UNKNOWN, L"Unknown"},     {IDS_CARD_CF, L"CF"},
+        {IDS_CARD_SD, L"SD"},               {IDS_CARD_MICRO_SD, L"MicroSD"},
+        {IDS_CARD_MMC, L"MMC"},             {IDS_CARD_MICRO_MMC, L"MicroMMC"},
+        {IDS_CARD_MICRODRIVE, L"MD"},       {IDS_CARD_FILE_STORE, nullptr},
+        {IDS_CARD_RAM_STORE, L"FStore"},    {IDS_CARD_PCMCIA, L"PCMCIA"},
+        {IDS_CARD_XD, L"xD"},               {IDS_CARD_MEMORY_STICK, L"MS"},
+        {IDS_CARD_USB, L"USB"},             {IDS_CARD_NETWORK, L"NET"},
     };
     if (dwCardType >= sizeof(kTypes) / sizeof(kTypes[0]))
-        return bShort ? CString(L"Unknown") : LoadResString(54);
+        return bShort ? CString(L"Unknown") : LoadResString(IDS_CARD_UNKNOWN);
     const Type& t = kTypes[dwCardType];
     if (!bShort || !t.pszShort)
         return LoadResString(t.nLongId);
@@ -480,7 +485,7 @@ CString CDsk::GetVendorName(LPCWSTR pszId, DWORD* pdwVendorCode, DWORD* pdwCardT
     }
     *pdwVendorCode = 0;
     *pdwCardType = 0;
-    return LoadResString(31);
+    return LoadResString(IDS_STG_NA);
 }
 
 CString CDsk::GetMediaTypeName(DWORD dwMediaType)
@@ -489,7 +494,7 @@ CString CDsk::GetMediaTypeName(DWORD dwMediaType)
                                      L"FIXED",    L"TAPE",     L"350_1440", nullptr,    L"350_2880"};
     if (dwMediaType < 10 && kNames[dwMediaType])
         return CString(kNames[dwMediaType]);
-    return LoadResString(31);
+    return LoadResString(IDS_STG_NA);
 }
 
 CString CDsk::GetDeviceFlagsText(DWORD dwDeviceAttrs)

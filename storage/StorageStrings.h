@@ -1,0 +1,80 @@
+// String ids of the raw device list, the volume list and the size texts
+// (StorageStrings.rc). The texts for "N/A", "Yes" and "No" come from the
+// program's own table under the ids named here.
+#pragma once
+
+#define IDS_STG_NA 31
+#define IDS_STG_YES 48
+#define IDS_STG_NO 49
+
+// Volume facts.
+#define IDS_VOL_MEDIA_TYPE 1
+#define IDS_VOL_MEDIA_DESCRIPTOR 2
+#define IDS_VOL_CYLINDERS 3
+#define IDS_VOL_PARTITION_SECTORS 4
+#define IDS_VOL_HEADS 5
+#define IDS_VOL_SECTOR_SIZE 7
+#define IDS_VOL_CLUSTER_SIZE 8
+#define IDS_VOL_SECTORS_PER_TRACK 9
+#define IDS_VOL_RESERVED_SECTORS 10
+#define IDS_VOL_HIDDEN_SECTORS 11
+#define IDS_VOL_SECTORS_PER_FAT 12
+#define IDS_VOL_FAT_COPIES 13
+#define IDS_VOL_ROOT_ENTRIES 14
+#define IDS_VOL_ROOT_CLUSTER 15
+#define IDS_VOL_FS_VERSION 16
+#define IDS_VOL_SPL_FUNCTIONS 17
+#define IDS_VOL_DEV_TYPE 18
+#define IDS_VOL_DEV_ATTR 19
+#define IDS_VOL_EXT_FLAGS 20
+#define IDS_VOL_FSINFO_SECTOR 21
+#define IDS_VOL_BACKUP_BOOT_SECTOR 22
+#define IDS_VOL_USABLE_CLUSTERS 23
+#define IDS_VOL_FREE_CLUSTERS 24
+#define IDS_VOL_FILE_SYSTEM 25
+#define IDS_VOL_SECTORS_PER_CLUSTER 26
+#define IDS_VOL_USED_CLUSTERS 27
+#define IDS_VOL_TOTAL_SPACE 32
+#define IDS_VOL_USED_SPACE 33
+#define IDS_VOL_FREE_SPACE 34
+#define IDS_VOL_USED_SHARE 35
+#define IDS_VOL_FREE_SHARE 36
+#define IDS_VOL_USED_SHARE_SHORT 37
+#define IDS_VOL_FREE_SHARE_SHORT 38
+
+// Raw device facts.
+#define IDS_DSK_BYTES_PER_SECTOR 39
+#define IDS_DSK_CYLINDERS 40
+#define IDS_DSK_HEADS 41
+#define IDS_DSK_SECTORS 42
+#define IDS_DSK_FLAGS 43
+#define IDS_DSK_SIZE 44
+#define IDS_DSK_MANUFACTURER 45
+#define IDS_DSK_DETAILS 46
+#define IDS_DSK_HAS_MBR 47
+#define IDS_DSK_CHS_UNCERTAIN 50
+#define IDS_DSK_NEEDS_FORMAT 51
+#define IDS_DSK_PAGEABLE 52
+#define IDS_DSK_CARD_TYPE 53
+#define IDS_DSK_READ_ONLY 61
+
+// Card types.
+#define IDS_CARD_UNKNOWN 54
+#define IDS_CARD_CF 55
+#define IDS_CARD_SD 56
+#define IDS_CARD_MMC 57
+#define IDS_CARD_MICRODRIVE 58
+#define IDS_CARD_PCMCIA 59
+#define IDS_CARD_FILE_STORE 60
+#define IDS_CARD_FILE_STORE_NAME 66
+#define IDS_CARD_MICRO_SD 33660
+#define IDS_CARD_RAM_STORE 33661
+#define IDS_CARD_XD 33662
+#define IDS_CARD_MEMORY_STICK 33663
+#define IDS_CARD_MICRO_MMC 33664
+#define IDS_CARD_USB 33665
+#define IDS_CARD_NETWORK 33671
+
+#define IDS_STG_NETWORK 120
+#define IDS_STG_UNKNOWN 121
+#define IDS_STG_UNKNOWN_DEVICE 33657
