@@ -52,51 +52,51 @@ void FillDefragReport(CDlg_Report& rep, const DEFRAGSTATS& before, const DEFRAGS
 {
     CString strYes = LoadResString(IDS_YES_TEXT), strNo = LoadResString(IDS_NO_TEXT);
     auto yn = [&](BOOL b) { return b ? (LPCWSTR)strYes : (LPCWSTR)strNo; };
-    rep.AddPercentRow(LoadResString(32866), before.m_fTotalFragmentation, L"", eRepInfo);
-    rep.AddPercentRow(LoadResString(32867), after.m_fTotalFragmentation, L"", eRepSuccess);
-    rep.AddPercentRow(LoadResString(32868), before.m_fFileFragmentation, L"", eRepInfo);
-    rep.AddPercentRow(LoadResString(32869), after.m_fFileFragmentation, L"", eRepSuccess);
-    rep.AddPercentRow(LoadResString(32870), before.m_fFolderFragmentation, L"", eRepInfo);
-    rep.AddPercentRow(LoadResString(32871), after.m_fFolderFragmentation, L"", eRepSuccess);
-    rep.AddIntRow(LoadResString(32872), (int)before.m_dwFiles, L"", eRepInfo);
-    rep.AddIntRow(LoadResString(32873), (int)after.m_dwFilesDefragmented, L"", eRepSuccess);
-    rep.AddIntRow(LoadResString(32874), (int)before.m_dwFragmentedFiles, L"", eRepInfo);
-    rep.AddIntRow(LoadResString(32875), (int)after.m_dwFragmentedFiles, L"", eRepSuccess);
-    rep.AddIntRow(LoadResString(32876), (int)before.m_dwFileClusters, L"", eRepInfo);
-    rep.AddIntRow(LoadResString(32877), (int)before.m_dwFragmentedFileClusters, L"", eRepInfo);
-    rep.AddIntRow(LoadResString(32878), (int)after.m_dwFragmentedFileClusters, L"", eRepSuccess);
-    rep.AddIntRow(LoadResString(32879), (int)before.m_dwFolders, L"", eRepInfo);
-    rep.AddIntRow(LoadResString(32880), (int)after.m_dwFoldersDefragmented, L"", eRepSuccess);
-    rep.AddIntRow(LoadResString(32881), (int)before.m_dwFragmentedFolders, L"", eRepInfo);
-    rep.AddIntRow(LoadResString(32882), (int)after.m_dwFragmentedFolders, L"", eRepSuccess);
-    rep.AddIntRow(LoadResString(32883), (int)before.m_dwFolderClusters, L"", eRepInfo);
-    rep.AddIntRow(LoadResString(32884), (int)before.m_dwFragmentedFolderClusters, L"", eRepInfo);
-    rep.AddIntRow(LoadResString(32885), (int)after.m_dwFragmentedFolderClusters, L"", eRepSuccess);
-    rep.AddIntRow(LoadResString(32886), (int)after.m_dwClustersMoved, L"", eRepSuccess);
+    rep.AddPercentRow(LoadResString(IDS_DFR_TOTAL_FRAG_BEFORE), before.m_fTotalFragmentation, L"", eRepInfo);
+    rep.AddPercentRow(LoadResString(IDS_DFR_TOTAL_FRAG_AFTER), after.m_fTotalFragmentation, L"", eRepSuccess);
+    rep.AddPercentRow(LoadResString(IDS_DFR_FILE_FRAG_BEFORE), before.m_fFileFragmentation, L"", eRepInfo);
+    rep.AddPercentRow(LoadResString(IDS_DFR_FILE_FRAG_AFTER), after.m_fFileFragmentation, L"", eRepSuccess);
+    rep.AddPercentRow(LoadResString(IDS_DFR_FOLDER_FRAG_BEFORE), before.m_fFolderFragmentation, L"", eRepInfo);
+    rep.AddPercentRow(LoadResString(IDS_DFR_FOLDER_FRAG_AFTER), after.m_fFolderFragmentation, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(IDS_DFR_FILES), (int)before.m_dwFiles, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(IDS_DFR_FILES_DEFRAGMENTED), (int)after.m_dwFilesDefragmented, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FILES_BEFORE), (int)before.m_dwFragmentedFiles, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FILES_AFTER), (int)after.m_dwFragmentedFiles, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(IDS_DFR_FILE_CLUSTERS), (int)before.m_dwFileClusters, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FILE_CLUSTERS_BEFORE), (int)before.m_dwFragmentedFileClusters, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FILE_CLUSTERS_AFTER), (int)after.m_dwFragmentedFileClusters, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(IDS_DFR_FOLDERS), (int)before.m_dwFolders, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(IDS_DFR_FOLDERS_DEFRAGMENTED), (int)after.m_dwFoldersDefragmented, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FOLDERS_BEFORE), (int)before.m_dwFragmentedFolders, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FOLDERS_AFTER), (int)after.m_dwFragmentedFolders, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(IDS_DFR_FOLDER_CLUSTERS), (int)before.m_dwFolderClusters, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FOLDER_CLUSTERS_BEFORE), (int)before.m_dwFragmentedFolderClusters, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FOLDER_CLUSTERS_AFTER), (int)after.m_dwFragmentedFolderClusters, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(IDS_DFR_CLUSTERS_MOVED), (int)after.m_dwClustersMoved, L"", eRepSuccess);
     DWORD dwTime = after.m_dwDefragTime;
-    rep.AddTextRow(LoadResString(32887), dwTime == (DWORD)-1 ? LoadResString(IDS_NA) : FormatDuration(dwTime), L"",
+    rep.AddTextRow(LoadResString(IDS_DFR_TIME), dwTime == (DWORD)-1 ? LoadResString(IDS_NA) : FormatDuration(dwTime), L"",
                    eRepSuccess);
     if (dwTime != (DWORD)-1 && dwTime != 0)
-        rep.AddFloatRow(LoadResString(32888),
+        rep.AddFloatRow(LoadResString(IDS_DFR_SPEED),
                         (float)((double)after.m_dwClustersMoved * 60.0 / ((double)dwTime * 0.001)),
-                        LoadResString(32889));
-    rep.AddTextRow(LoadResString(32890), yn(vol.m_bFATCached), L"", eRepTools);
-    rep.AddIntRow(LoadResString(32891), (int)vol.m_dwCachedFAT, LoadResString(32892), eRepTools);
-    rep.AddTextRow(LoadResString(32893), yn(vol.m_bFATCacheDynamic), L"", eRepTools);
-    rep.AddTextRow(LoadResString(32894), yn(vol.m_bFATReadOnDemand), L"", eRepTools);
-    rep.AddTextRow(LoadResString(32895), yn(vol.m_bFATWriteBack), L"", eRepTools);
-    rep.AddIntRow(LoadResString(32901), (int)vol.m_dwFATHits, L"", eRepTools);
-    rep.AddIntRow(LoadResString(32902), (int)vol.m_dwFATMisses, L"", eRepTools);
-    rep.AddPercentRow(LoadResString(32903), HitRatio(vol.m_dwFATHits, vol.m_dwFATMisses), L"", eRepTools);
+                        LoadResString(IDS_DFR_SPEED_UNIT));
+    rep.AddTextRow(LoadResString(IDS_DFR_FAT_CACHED), yn(vol.m_bFATCached), L"", eRepTools);
+    rep.AddIntRow(LoadResString(IDS_DFR_FAT_CACHE_SIZE), (int)vol.m_dwCachedFAT, LoadResString(IDS_DFR_FAT_CACHE_UNIT), eRepTools);
+    rep.AddTextRow(LoadResString(IDS_DFR_FAT_CACHE_DYNAMIC), yn(vol.m_bFATCacheDynamic), L"", eRepTools);
+    rep.AddTextRow(LoadResString(IDS_DFR_FAT_READ_ON_DEMAND), yn(vol.m_bFATReadOnDemand), L"", eRepTools);
+    rep.AddTextRow(LoadResString(IDS_DFR_FAT_WRITE_BACK), yn(vol.m_bFATWriteBack), L"", eRepTools);
+    rep.AddIntRow(LoadResString(IDS_DFR_FAT_CACHE_HITS), (int)vol.m_dwFATHits, L"", eRepTools);
+    rep.AddIntRow(LoadResString(IDS_DFR_FAT_CACHE_MISSES), (int)vol.m_dwFATMisses, L"", eRepTools);
+    rep.AddPercentRow(LoadResString(IDS_DFR_FAT_CACHE_RATIO), HitRatio(vol.m_dwFATHits, vol.m_dwFATMisses), L"", eRepTools);
     // In 64 bits: the product of three 32-bit values.
     CString strCache;
     strCache.Format(L"%I64u", (ULONGLONG)vol.m_dwBytesPerSector * vol.m_dwSectorsPerCluster * vol.m_dwClustSlots);
-    rep.AddTextRow(LoadResString(32896), strCache, LoadResString(32897), eRepTools);
-    rep.AddIntRow(LoadResString(32898), (int)vol.m_dwClustHits, L"", eRepTools);
-    rep.AddIntRow(LoadResString(32899), (int)vol.m_dwClustMisses, L"", eRepTools);
-    rep.AddPercentRow(LoadResString(32900), HitRatio(vol.m_dwClustHits, vol.m_dwClustMisses), L"", eRepTools);
+    rep.AddTextRow(LoadResString(IDS_DFR_CLUSTER_CACHE_SIZE), strCache, LoadResString(IDS_DFR_CLUSTER_CACHE_UNIT), eRepTools);
+    rep.AddIntRow(LoadResString(IDS_DFR_CLUSTER_CACHE_HITS), (int)vol.m_dwClustHits, L"", eRepTools);
+    rep.AddIntRow(LoadResString(IDS_DFR_CLUSTER_CACHE_MISSES), (int)vol.m_dwClustMisses, L"", eRepTools);
+    rep.AddPercentRow(LoadResString(IDS_DFR_CLUSTER_CACHE_RATIO), HitRatio(vol.m_dwClustHits, vol.m_dwClustMisses), L"", eRepTools);
     for (INT_PTR i = 0; i < arrErrors.GetSize(); ++i)
-        rep.AddTextRow(LoadResString(33057), arrErrors[i], L"", eRepError);
+        rep.AddTextRow(LoadResString(IDS_DFR_ERROR), arrErrors[i], L"", eRepError);
 }
 
 // The closing notices of the defragment and scan-disk modules.
@@ -121,11 +121,11 @@ eVolumeStep NextVolumeStep(INT_PTR nPageResult, CDlg_Report& rep, int& nIndex, i
 void EndStorageAction()
 {
     if (g_bStartedInSafeMode)
-        MsgBoxNotice(LoadResString(34056, (LPCWSTR)GetProductName()), LoadResString(34057), LoadResString(34058),
+        MsgBoxNotice(LoadResString(IDS_SAFEMODE_END_TEXT, (LPCWSTR)GetProductName()), LoadResString(IDS_NOTICE), LoadResString(IDS_SAFEMODE_END_SUBTITLE),
                      37);
     if (CCfg::m_bSoftResetPending) {
-        if (MsgBoxConfirmWarning(LoadResString(32858, (LPCWSTR)GetProductName()), LoadResString(32859),
-                                 LoadResString(32860), 0) == IDYES) {
+        if (MsgBoxConfirmWarning(LoadResString(IDS_SOFT_RESET_TEXT, (LPCWSTR)GetProductName()), LoadResString(IDS_SOFT_RESET_TITLE),
+                                 LoadResString(IDS_SOFT_RESET_SUBTITLE), 0) == IDYES) {
             CSystem::AskSoftReset(TRUE);
             CCfg::m_bSoftResetPending = FALSE;
         }
@@ -138,7 +138,7 @@ BOOL CTarnwellProDlg::ACT_Defragment()
     if (g_bStartedInSafeMode) {
         CStartUpMgr mgr;
         mgr.ExitSafeMode();
-        MsgBoxNotice(LoadResString(34053, (LPCWSTR)GetProductName()), LoadResString(34054), LoadResString(34055),
+        MsgBoxNotice(LoadResString(IDS_DF_SAFEMODE_ON_TEXT, (LPCWSTR)GetProductName()), LoadResString(IDS_DF_SAFEMODE_ON_TITLE), LoadResString(IDS_DF_SAFEMODE_ON_SUBTITLE),
                      36);
     }
     CStringArray arrVolumes;
@@ -170,7 +170,7 @@ BOOL CTarnwellProDlg::ACT_Defragment()
         CDlg_Report rep;
         if (nIndex < arrVolumes.GetSize() - 1)
             rep.SetLastStep(FALSE);
-        rep.SetTitles(LoadResString(32864), LoadResString(32865, (LPCWSTR)strVolume));
+        rep.SetTitles(LoadResString(IDS_DFR_TITLE), LoadResString(IDS_DFR_SUBTITLE, (LPCWSTR)strVolume));
         FillDefragReport(rep, pDlg->m_statsBefore, pDlg->m_statsAfter, pDlg->m_vol, pDlg->m_arrErrors);
         rep.SetCompleted();
         switch (NextVolumeStep(nResult, rep, nIndex, (int)arrVolumes.GetSize())) {

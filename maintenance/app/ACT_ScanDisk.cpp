@@ -27,23 +27,23 @@ void FillScanDiskReport(CDlg_Report& rep, LPCWSTR pszVolume, const CScanDisk& sd
     auto c = [&](ScanDiskCounter n) { return (int)sd.GetCounter(n); };
     auto errIf = [](int n) { return n != 0 ? eRepError : eRepInfo; };
     auto okIf = [](int n) { return n != 0 ? eRepSuccess : eRepInfo; };
-    rep.AddTextRow(LoadResString(34012), pszVolume, L"", eRepInfo);
-    rep.AddIntRow(LoadResString(34013), c(SDC_FILES), L"", eRepInfo);
-    rep.AddIntRow(LoadResString(34014), c(SDC_FOLDERS), L"", eRepInfo);
-    rep.AddIntRow(LoadResString(34015), c(SDC_CLUSTERS_IN_CHAINS), L"", eRepInfo);
-    rep.AddIntRow(LoadResString(34016), c(SDC_CLUSTERS_USED), L"",
+    rep.AddTextRow(LoadResString(IDS_SDR_VOLUME), pszVolume, L"", eRepInfo);
+    rep.AddIntRow(LoadResString(IDS_SDR_FILES), c(SDC_FILES), L"", eRepInfo);
+    rep.AddIntRow(LoadResString(IDS_SDR_FOLDERS), c(SDC_FOLDERS), L"", eRepInfo);
+    rep.AddIntRow(LoadResString(IDS_SDR_CLUSTERS_IN_CHAINS), c(SDC_CLUSTERS_IN_CHAINS), L"", eRepInfo);
+    rep.AddIntRow(LoadResString(IDS_SDR_CLUSTERS_USED), c(SDC_CLUSTERS_USED), L"",
                   c(SDC_CLUSTERS_USED) != c(SDC_CLUSTERS_IN_CHAINS) ? eRepError : eRepInfo);
     int nLost = c(SDC_LOST_FOUND), nInvalid = c(SDC_INVALID_FOUND);
-    rep.AddIntRow(LoadResString(34027), nLost, L"", errIf(nLost));
-    rep.AddIntRow(LoadResString(34028), nInvalid, L"", errIf(nInvalid));
+    rep.AddIntRow(LoadResString(IDS_SDR_LOST_FOUND), nLost, L"", errIf(nLost));
+    rep.AddIntRow(LoadResString(IDS_SDR_INVALID_FOUND), nInvalid, L"", errIf(nInvalid));
     if (nLost != 0 || nInvalid != 0) {
-        rep.AddIntRow(LoadResString(34017), c(SDC_LOST_DISCARDED), L"", okIf(c(SDC_LOST_DISCARDED)));
-        rep.AddIntRow(LoadResString(34031), c(SDC_LOST_DISCARD_FAILED), L"", errIf(c(SDC_LOST_DISCARD_FAILED)));
-        rep.AddIntRow(LoadResString(34029), c(SDC_INVALID_DISCARDED), L"", okIf(c(SDC_INVALID_DISCARDED)));
-        rep.AddIntRow(LoadResString(34030), c(SDC_INVALID_DISCARD_FAILED), L"",
+        rep.AddIntRow(LoadResString(IDS_SDR_LOST_DISCARDED), c(SDC_LOST_DISCARDED), L"", okIf(c(SDC_LOST_DISCARDED)));
+        rep.AddIntRow(LoadResString(IDS_SDR_LOST_DISCARD_FAILED), c(SDC_LOST_DISCARD_FAILED), L"", errIf(c(SDC_LOST_DISCARD_FAILED)));
+        rep.AddIntRow(LoadResString(IDS_SDR_INVALID_DISCARDED), c(SDC_INVALID_DISCARDED), L"", okIf(c(SDC_INVALID_DISCARDED)));
+        rep.AddIntRow(LoadResString(IDS_SDR_INVALID_DISCARD_FAILED), c(SDC_INVALID_DISCARD_FAILED), L"",
                       errIf(c(SDC_INVALID_DISCARD_FAILED)));
         int nChains = c(SDC_LOST_CHAINS);
-        rep.AddIntRow(LoadResString(34018), nChains, L"", errIf(nChains));
+        rep.AddIntRow(LoadResString(IDS_SDR_LOST_CHAINS), nChains, L"", errIf(nChains));
         if (nChains != 0) {
             const struct {
                 UINT nString;
@@ -84,9 +84,9 @@ BOOL CTarnwellProDlg::ACT_ScanDisk()
         if (g_bStartedInSafeMode) {
             CStartUpMgr mgr;
             mgr.ExitSafeMode();
-            MsgBoxNotice(LoadResString(34044, (LPCWSTR)GetProductName()), LoadResString(34045),
-                         LoadResString(34046), 35);
-        } else if (MsgBoxConfirmWarning(LoadResString(34041), LoadResString(34042), LoadResString(34043), 0) ==
+            MsgBoxNotice(LoadResString(IDS_SD_SAFEMODE_ON_TEXT, (LPCWSTR)GetProductName()), LoadResString(IDS_SD_SAFEMODE_ON_TITLE),
+                         LoadResString(IDS_SD_SAFEMODE_ON_SUBTITLE), 35);
+        } else if (MsgBoxConfirmWarning(LoadResString(IDS_SD_SAFEMODE_ASK_TEXT), LoadResString(IDS_SD_SAFEMODE_ASK_TITLE), LoadResString(IDS_SD_SAFEMODE_ASK_SUBTITLE), 0) ==
                    IDYES) {
             CStartUpMgr mgr;
             mgr.EnterSafeMode();
@@ -129,7 +129,7 @@ BOOL CTarnwellProDlg::ACT_ScanDisk()
         CDlg_Report rep;
         if (nIndex < arrVolumes.GetSize() - 1)
             rep.SetLastStep(FALSE);
-        rep.SetTitles(LoadResString(34010), LoadResString(34011, (LPCWSTR)strVolume));
+        rep.SetTitles(LoadResString(IDS_SDR_TITLE), LoadResString(IDS_SDR_SUBTITLE, (LPCWSTR)strVolume));
         FillScanDiskReport(rep, strVolume, pDlg->m_ScanDisk);
         rep.SetCompleted();
         switch (NextVolumeStep(nResult, rep, nIndex, (int)arrVolumes.GetSize())) {

@@ -4,6 +4,7 @@
 #include "Cfg.h"
 #include "ProgramHooks.h"
 #include "RegHelper.h"
+#include "TarnwellRes.h"
 #include "afxwin.h"
 
 namespace {
@@ -239,7 +240,7 @@ BOOL RemoveStartUpLinks()
 CString FormatDuration(DWORD t)
 {
     if (t == 0xFFFFFFFF)
-        return LoadResString(31);
+        return LoadResString(IDS_NA);
     DWORD s = t / 1000;
     auto unit = [](DWORD n, UINT nOne, UINT nMany) { return LoadResString(n == 1 ? nOne : nMany); };
     CString str;

@@ -362,9 +362,9 @@ void CTarnwell::VerifyBuildVersion()
         AppLogWarn(L"  Warning, incompatible software version '%s', need the '%s' version...", pszTarget,
                    (LPCWSTR)strRunning);
         CString strProduct = GetProductName();
-        MsgBoxWarning(LoadResString(33666, (LPCWSTR)strProduct, pszTarget, (LPCWSTR)GetPublisherSite(),
+        MsgBoxWarning(LoadResString(IDS_BUILD_TEXT, (LPCWSTR)strProduct, pszTarget, (LPCWSTR)GetPublisherSite(),
                                     (LPCWSTR)strRunning, (LPCWSTR)strProduct),
-                      LoadResString(33667), LoadResString(33668), MSGID_BUILD_WARNING);
+                      LoadResString(IDS_BUILD_TITLE), LoadResString(IDS_BUILD_SUBTITLE), MSGID_BUILD_WARNING);
     }
     AppLogTrace(L"CTarnwell::VerifyBuildVersion()");
 }
