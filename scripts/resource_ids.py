@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""Fails when two resources of one kind share an id in what a program compiles.
+
+    resource_ids.py [-I DIR]... SCRIPT.rc [SCRIPT.rc...] [--headers HEADER.h...]
+
+Reads the resource scripts a program compiles, following their #include of
+scripts and headers, and the program's resource headers. It reports:
+  - two resources of one kind (string, dialog, icon, bitmap, menu, ...) with
+    one id; a bitmap and an icon may share an id, they are different kinds;
+  - two controls with one id in one dialog;
+  - a name defined with two different values.
+Each clash names both places. Exit status 1 on a clash, 2 on a script that
+cannot be read.
+"""
+import argparse
+import os
+import re
+import sys
+
+# Statement types that name a resource of their own kind; DIALOGEX is a
+# DIALOG, MENUEX a MENU.
+KINDS = {
+    'DIALOG': 'dialog', 'DIALOGEX': 'dialog', 'MENU': 'menu', 'MENUEX': 'menu', 'ICON': 'icon',
+    'BITMAP': 'bitmap', 'CURSOR': 'cursor', 'RCDATA': 'rcdata', 'ACCELERATORS': 'accelerators',
+    'HTML': 'html', 'FONT': 'font', 'MESSAGETABLE': 'messagetable', 'VERSIONINFO': 'versioninfo',
+}
+# Dialog control statements and where their id stands: after the text, or first.
+TEXT_CONTROLS = {'CONTROL', 'PUSHBUTTON', 'DEFPUSHBUTTON', 'LTEXT', 'RTEXT', 'CTEXT', 'CHECKBOX',
+                 'AUTOCHECKBOX', 'RADIOBUTTON', 'AUTORADIOBUTTON', 'GROUPBOX', 'STATE3', 'AUTO3STATE',
+                 'PUSHBOX', 'ICON'}
+ID_CONTROLS = {'EDITTEXT', 'COMBOBOX', 'LISTBOX', 'SCROLLBAR'}
+UNASSIGNED = {-1, 0xFFFF}
+
+
+class Clash(Exception):
+    pass
+
+
+class Reader:
+    def __init__(self, include_dirs):
+        self.include_dirs = include_dirs
+        self.defines = {}           # name -> (value, place)
+        self.name_clashes = []
+        self.seen_headers = set()
+        self.lines = []             # (place, text) of every resource script line
+
+    def find(self, name, base):
+        for d in [base] + self.include_dirs:
+            path = os.path.normpath(os.path.join(d, name))
+            if os.path.isfile(path):
+                return path
+        return None
+
+    def value(self, token):
+        token = token.strip()
+        while token.startswith('(') and token.endswith(')'):
+            token = token[1:-1].strip()
+        if token in self.defines:
+            return self.defines[token][0]
+        try:
+            return int(token.rstrip('Ll'), 0)
+        except ValueError:
+            return None
+
+    def define(self, name, text, place):
+        v = self.value(text)
+        if v is None:
+            return
+        if name in self.defines and self.defines[name][0] != v:
+            self.name_clashes.append('%s is %d at %s and %d at %s' % (
+                name, self.defines[name][0], self.defines[name][1], v, place))
+        self.defines.setdefault(name, (v, place))
+
+    def read_header(self, path):
+        path = os.path.normpath(path)
+        if path in self.seen_headers:
+            return
+        self.seen_headers.add(path)
+        with open(path, encoding='utf-8', errors='replace') as f:
+            for n, line in enumerate(f, 1):
+                m = re.match(r'\s*#\s*define\s+(\w+)\s+(.+?)\s*(//.*)?$', line)
+                if m:
+                    self.define(m.group(1), m.group(2), '%s:%d' % (path, n))
+                m = re.match(r'\s*#\s*include\s+"([^"]+)"', line)
+                if m:
+                    inc = self.find(m.group(1), os.path.dirname(path))
+                    if inc:
+                        self.read_header(inc)
+
+    def read_script(self, path):
+        with open(path, encoding='utf-8', errors='replace') as f:
+            text = f.read()
+        # Comments out, line numbers kept.
+        text = re.sub(r'/\*.*?\*/', lambda m: '\n' * m.group(0).count('\n'), text, flags=re.S)
+        for n, line in enumerate(text.split('\n'), 1):
+            line = re.sub(r'//.*$', '', line) if '"' not in line else line
+            m = re.match(r'\s*#\s*include\s+([<"])([^">]+)[">]', line)
+            if m:
+                inc = self.find(m.group(2), os.path.dirname(path))
+                if inc is None:
+                    if m.group(1) == '<':
+                        continue        # a system header such as <windows.h>
+                    raise OSError('%s:%d includes "%s", which is not there' % (path, n, m.group(2)))
+                if inc.lower().endswith(('.h', '.hpp')):
+                    self.read_header(inc)
+                else:
+                    self.read_script(inc)
+                continue
+            m = re.match(r'\s*#\s*define\s+(\w+)\s+(.+?)\s*$', line)
+            if m:
+                self.define(m.group(1), m.group(2), '%s:%d' % (path, n))
+                continue
+            if line.strip() and not line.lstrip().startswith('#'):
+                self.lines.append(('%s:%d' % (path, n), line))
+
+
+def tokens(line):
+    """The comma or blank separated words of a statement, strings kept whole."""
+    return [t for t in re.findall(r'"(?:[^"]|"")*"|[^\s,]+', line)]
+
+
+def collect(reader):
+    """(kind, id, name, place) of every resource and control of the scripts."""
+    resources, controls = [], []
+    depth = 0
+    block = None                # 'strings', ('dialog', place) or other
+    for place, line in reader.lines:
+        words = tokens(line)
+        if not words:
+            continue
+        head = words[0].upper()
+        if head in ('BEGIN', '{'):
+            depth += 1
+            continue
+        if head in ('END', '}'):
+            depth = max(0, depth - 1)
+            if depth == 0:
+                block = None
+            continue
+        if depth == 0:
+            if head == 'STRINGTABLE':
+                block = 'strings'
+            elif len(words) > 1 and words[1].upper() in KINDS:
+                kind = KINDS[words[1].upper()]
+                if kind == 'versioninfo':
+                    block = 'other'
+                    continue
+                v = reader.value(words[0])
+                if v is not None:
+                    resources.append((kind, v, words[0], place))
+                block = ('dialog', words[0]) if kind == 'dialog' else 'other'
+            elif len(words) > 1 and re.match(r'^[A-Za-z_]\w*$', words[1]) and reader.value(words[0]) is not None:
+                # A resource of a custom type, such as "HI_RES_AWARE CEUX".
+                resources.append(('custom:' + words[1], reader.value(words[0]), words[0], place))
+                block = 'other'
+            continue
+        if block == 'strings' and len(words) >= 2 and words[1].startswith('"'):
+            v = reader.value(words[0])
+            if v is not None:
+                resources.append(('string', v, words[0], place))
+        elif isinstance(block, tuple) and depth == 1:
+            ident = None
+            if head in TEXT_CONTROLS and len(words) >= 3 and words[1].startswith('"'):
+                ident = words[2]
+            elif head in ID_CONTROLS and len(words) >= 2:
+                ident = words[1]
+            v = reader.value(ident) if ident else None
+            if v is not None and v not in UNASSIGNED:
+                controls.append((block[1], v, ident, place))
+    return resources, controls
+
+
+def clashes(resources, controls):
+    out = []
+    first = {}
+    for kind, v, name, place in resources:
+        key = (kind, v)
+        if key in first:
+            out.append('%s id %d: %s at %s and %s at %s' % (kind, v, first[key][0], first[key][1], name, place))
+        else:
+            first[key] = (name, place)
+    first = {}
+    for dialog, v, name, place in controls:
+        key = (dialog, v)
+        if key in first:
+            out.append('control id %d in dialog %s: %s at %s and %s at %s' % (
+                v, dialog, first[key][0], first[key][1], name, place))
+        else:
+            first[key] = (name, place)
+    return out
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    ap.add_argument('-I', dest='include_dirs', action='append', default=[])
+    ap.add_argument('scripts', nargs='+')
+    ap.add_argument('--headers', nargs='*', default=[])
+    args = ap.parse_args(argv)
+    reader = Reader(args.include_dirs)
+    try:
+        for h in args.headers:
+            reader.read_header(h)
+        for s in args.scripts:
+            reader.read_script(s)
+    except OSError as e:
+        print('cannot read: %s' % e, file=sys.stderr)
+        return 2
+    resources, controls = collect(reader)
+    found = reader.name_clashes + clashes(resources, controls)
+    for c in found:
+        print('clash: ' + c)
+    kinds = sorted({r[0] for r in resources})
+    print('%d resources (%s) and %d dialog controls checked, %d %s' % (
+        len(resources), ', '.join(kinds), len(controls), len(found), 'clash' if len(found) == 1 else 'clashes'))
+    return 1 if found else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))
