@@ -53,24 +53,24 @@ fi
 
 IMG=$WORK/run.img
 cp "$SRC" "$IMG"
-before=$(python3 - "$IMG" "$ROOT/storage/disk/tests" <<'PY'
+before=$(python3 - "$IMG" "$ROOT/testing" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[2])
-from defrag_fat import Volume
+from fatimage import Volume
 v = Volume(sys.argv[1])
-items = [f for _, _, f, _, _ in v.walk() if f and v.fragmented(f)]
+items = [item.first for item in v.walk() if item.first and v.fragments(item.first)]
 print(len(items), sum(len(v.chain(f)) for f in items))
 PY
 )
 WINIMG="Z:$(echo "$IMG" | tr / '\\')"
 out=$(wine "$BUILD/bin/defrag_bench.exe" "$WINIMG" 2>&1 | tr -d '\r' | grep -o 'fragmented_items=.*' || true)
 [ -n "$out" ] || { echo "defrag_bench failed"; exit 1; }
-after=$(python3 - "$IMG" "$ROOT/storage/disk/tests" <<'PY'
+after=$(python3 - "$IMG" "$ROOT/testing" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[2])
-from defrag_fat import Volume
+from fatimage import Volume
 v = Volume(sys.argv[1])
-print(sum(1 for _, _, f, _, _ in v.walk() if f and v.fragmented(f)))
+print(sum(1 for item in v.walk() if item.first and v.fragments(item.first)))
 PY
 )
 fsck=$(fsck.fat -n "$IMG" >/dev/null 2>&1 && echo clean || echo "NOT clean")

@@ -21,10 +21,10 @@ log=$D/root/Windows/Tarnwell.log
 fragmented() {
   python3 - "$1" <<'PY'
 import os, sys
-sys.path.insert(0, os.path.join(os.environ["ROOT"], "storage", "disk", "tests"))
-from defrag_fat import Volume
+sys.path.insert(0, os.path.join(os.environ["ROOT"], "testing"))
+from fatimage import Volume
 v = Volume(sys.argv[1])
-print(sum(1 for p, folder, first, size, _ in v.walk() if first and v.fragmented(first)))
+print(sum(1 for item in v.walk() if item.first and v.fragments(item.first)))
 PY
 }
 export ROOT

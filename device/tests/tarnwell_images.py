@@ -11,13 +11,12 @@ import hashlib
 import os
 import random
 import shutil
-import struct
 import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "storage", "disk", "tests"))
-from defrag_fat import Volume  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
+from fatimage import Volume  # noqa: E402
 
 OUT = sys.argv[1]
 ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
@@ -39,14 +38,9 @@ def put(img, path, data):
     os.remove(src)
 
 
-def fat16(v, c, val):
-    for k in range(v.nfats):
-        struct.pack_into("<H", v.data, v.res * v.bps + k * v.spf * v.bps + 2 * c, val)
-
-
 def fragmented_count(path):
     v = Volume(path)
-    return sum(1 for p, folder, first, size, _ in v.walk() if first and v.fragmented(first))
+    return sum(1 for item in v.walk() if item.first and v.fragments(item.first))
 
 
 def main():
@@ -79,19 +73,18 @@ def main():
     cross = os.path.join(OUT, "cross.img")
     shutil.copy(img, cross)
     v = Volume(cross)
-    ents = {p: first for p, folder, first, size, _ in v.walk()}
-    a, b = v.chain(ents["/G01.DAT"]), v.chain(ents["/G02.DAT"])
-    fat16(v, b[0], a[1])
-    open(cross, "wb").write(v.data)
+    a, b = v.chain(v.find("/G01.DAT").first), v.chain(v.find("/G02.DAT").first)
+    v.set(b[0], a[1])
+    v.save()
     # Lost clusters: a chain of three clusters that no entry owns.
     lost = os.path.join(OUT, "lost.img")
     shutil.copy(img, lost)
     v = Volume(lost)
-    free = [c for c in range(2, v.clusters + 2) if v.get(c) == 0][-3:]
+    free = v.free(3)
     for x, y in zip(free, free[1:]):
-        fat16(v, x, y)
-    fat16(v, free[-1], 0xFFFF)
-    open(lost, "wb").write(v.data)
+        v.set(x, y)
+    v.set(free[-1], 0xFFFF)
+    v.save()
     print("fragmented=%d" % n)
 
 

@@ -15,6 +15,9 @@ import struct
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testing"))
+from fatimage import Volume  # noqa: E402
+
 OUT = sys.argv[1]
 ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
 SIZES = [512, 1024, 2048, 4096, 8192, 16384, 32768, 65536]
@@ -42,78 +45,6 @@ ATTRS = [("+r", "readme.txt"), ("+s", "sys.bin"), ("+h", "hidden.dat"), ("+h", "
          ("+s", "docs/deep"), ("+r", "docs/deep/deeper"), ("-a", "media/song.mp3"), ("+a", "docs")]
 
 
-class Volume:
-    """Just enough of FAT to list directories: boot sector, FAT, chains."""
-
-    def __init__(self, path):
-        self.d = open(path, "rb").read()
-        d = self.d
-        self.bps, self.spc, self.res, self.nfats, self.rootents = struct.unpack_from("<HBHBH", d, 11)
-        tot = struct.unpack_from("<H", d, 19)[0] or struct.unpack_from("<I", d, 32)[0]
-        self.spf = struct.unpack_from("<H", d, 22)[0] or struct.unpack_from("<I", d, 36)[0]
-        rootsecs = (self.rootents * 32 + self.bps - 1) // self.bps
-        self.first_data = self.res + self.nfats * self.spf + rootsecs
-        clusters = (tot - self.first_data) // self.spc
-        self.fat32 = clusters >= 65525
-        self.root_cluster = struct.unpack_from("<I", d, 44)[0] if self.fat32 else None
-        self.csize = self.bps * self.spc
-
-    def next(self, c):
-        o = self.res * self.bps
-        if self.fat32:
-            return struct.unpack_from("<I", self.d, o + 4 * c)[0] & 0x0FFFFFFF
-        return struct.unpack_from("<H", self.d, o + 2 * c)[0]
-
-    def chain_bytes(self, c):
-        out = b""
-        end = 0x0FFFFFF8 if self.fat32 else 0xFFF8
-        while 2 <= c < end:
-            s = self.first_data + (c - 2) * self.spc
-            out += self.d[s * self.bps:(s + self.spc) * self.bps]
-            c = self.next(c)
-        return out
-
-    def root_bytes(self):
-        if self.fat32:
-            return self.chain_bytes(self.root_cluster)
-        o = (self.res + self.nfats * self.spf) * self.bps
-        return self.d[o:o + self.rootents * 32]
-
-    def entries(self, raw):
-        """(name, attr, first cluster, size) of each short entry; long-name
-        parts are collected for the name."""
-        lfn = []
-        for i in range(0, len(raw), 32):
-            e = raw[i:i + 32]
-            if e[0] == 0:
-                break
-            if e[0] == 0xE5:
-                lfn = []
-                continue
-            attr = e[11]
-            if attr & 0x3F == 0x0F:
-                part = e[1:11] + e[14:26] + e[28:32]
-                lfn.insert(0, part.decode("utf-16-le").split("\0")[0])
-                continue
-            short = e[0:8].decode("latin-1").rstrip() + ("." + e[8:11].decode("latin-1").rstrip()
-                                                        if e[8:11].strip() else "")
-            name = "".join(lfn) or short
-            lfn = []
-            first = struct.unpack_from("<H", e, 26)[0] | (struct.unpack_from("<H", e, 20)[0] << 16)
-            yield name, attr, first, struct.unpack_from("<I", e, 28)[0]
-
-    def folder(self, path):
-        raw = self.root_bytes()
-        for part in [p for p in path.split("/") if p]:
-            for name, attr, first, _ in self.entries(raw):
-                if name.lower() == part.lower() and attr & 0x10:
-                    raw = self.chain_bytes(first)
-                    break
-            else:
-                raise SystemExit("no folder " + path)
-        return raw
-
-
 def f32(x):
     return struct.unpack("<f", struct.pack("<f", x))[0]
 
@@ -134,24 +65,17 @@ def stats(vol, path):
               sfolders=0, hfiles=0, hfolders=0)
     theo = [0] * len(SIZES)
 
-    def walk(raw):
-        for name, attr, first, size in vol.entries(raw):
-            if attr & 0x08 or name in (".", ".."):
-                continue
-            kind = "folders" if attr & 0x10 else "files"
-            st[kind] += 1
-            for bit, key in ((0x20, "a"), (0x01, "r"), (0x04, "s"), (0x02, "h")):
-                if attr & bit:
-                    st[key + kind] += 1
-            if attr & 0x10:
-                walk(vol.chain_bytes(first))
-            else:
-                st["size"] += size
-                st["ondisk"] += round_up(size, vol.csize)
-                for i, n in enumerate(SIZES):
-                    theo[i] += round_up(size, n)
-
-    walk(vol.folder(path))
+    for item in vol.walk(vol.find("/" + path).first if path else 0):
+        kind = "folders" if item.attr & 0x10 else "files"
+        st[kind] += 1
+        for bit, key in ((0x20, "a"), (0x01, "r"), (0x04, "s"), (0x02, "h")):
+            if item.attr & bit:
+                st[key + kind] += 1
+        if not item.attr & 0x10:
+            st["size"] += item.size
+            st["ondisk"] += round_up(item.size, vol.csize)
+            for i, n in enumerate(SIZES):
+                theo[i] += round_up(item.size, n)
     lines = ["%s %d" % kv for kv in st.items()]
     lines.append("cluster %d" % vol.csize)
     lines.append("wasted %d" % (st["ondisk"] - st["size"]))

@@ -7,19 +7,18 @@ between its entries, with subfolders (their ".." entries point at it).
 plain12: contiguous files only. trigger12, place12 and full12: small
 fixtures of the placement cases. For each image <name>.img, <name>.expect holds
 "file=<path> <sha256>" for every file, "fragmented=<n>" (chains with a link to
-any cluster but the next one, counted by defrag_fat.py) and fixture values.
+any cluster but the next one, counted by testing/fatimage.py) and fixture values.
 
 usage: defrag_images.py <output folder> [<results folder to empty>]
 """
 import hashlib
 import os
 import random
-import struct
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from defrag_fat import Volume  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testing"))
+from fatimage import Volume  # noqa: E402
 
 OUT = sys.argv[1]
 ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
@@ -68,11 +67,11 @@ class Maker:
 
     def forget_next_free(self):
         """Without the FSInfo hint the next writes start at the first hole."""
-        b = bytearray(open(self.path, "rb").read())
-        if struct.unpack_from("<H", b, 22)[0] == 0:
-            fsinfo = struct.unpack_from("<H", b, 48)[0] * 512
-            struct.pack_into("<I", b, fsinfo + 492, 0xFFFFFFFF)
-            open(self.path, "wb").write(b)
+        v = Volume(self.path)
+        if v.type == 32:
+            hint = v.fsinfo * v.bps + 492
+            v.data[hint:hint + 4] = b"\xff\xff\xff\xff"
+            v.save()
 
     def delete(self, path):
         run("mdel", "-i", self.path, "::" + path)
@@ -80,7 +79,7 @@ class Maker:
 
     def finish(self, extra=()):
         v = Volume(self.path)
-        frag = sum(1 for p, folder, first, size, _ in v.walk() if first and v.fragmented(first))
+        frag = sum(1 for item in v.walk() if item.first and v.fragments(item.first))
         with open(os.path.join(OUT, self.name + ".expect"), "w") as f:
             f.write("fragmented=%d\n" % frag)
             for k, val in extra:
@@ -115,7 +114,7 @@ def fragmented(name, kib, fat, spc):
     m.put("/DIR/MID.BIN", 3 * cs)
     v, frag = m.finish()
     assert v.type == fat, (name, v.type)
-    dirfrag = v.fragmented(next(f for p, _, f, _, _ in v.walk() if p == "/DIR"))
+    dirfrag = v.fragments(v.find("/DIR").first)
     assert frag >= 5 and dirfrag > 0, (name, frag, dirfrag)
 
 
@@ -132,36 +131,14 @@ def move_tail(v, first, keep, dest):
     """Moves the clusters of a chain after the first `keep` to dest.. (free)."""
     ch = v.chain(first)
     tail = ch[keep:]
-    eoc = {12: 0xFFF, 16: 0xFFFF, 32: 0x0FFFFFFF}[v.type]
     for i, c in enumerate(tail):
-        d = dest + i
-        off = (v.first_data + (d - 2) * v.spc) * v.bps
-        v.data[off:off + v.csize] = v.cluster_bytes(c)
-    setv = lambda c, val: set_fat(v, c, val)
+        v.write_cluster(dest + i, v.cluster(c))
     for c in tail:
-        setv(c, 0)
-    setv(ch[keep - 1], dest)
+        v.set(c, 0)
+    v.set(ch[keep - 1], dest)
     for i in range(len(tail)):
-        setv(dest + i, dest + i + 1 if i + 1 < len(tail) else eoc)
-    open(v.path, "wb").write(v.data)
-
-
-def set_fat(v, c, val):
-    for k in range(v.nfats):
-        o = (v.res + k * v.spf) * v.bps
-        if v.type == 12:
-            p = o + c + c // 2
-            old = struct.unpack_from("<H", v.data, p)[0]
-            new = (old & 0x000F) | (val << 4) if c & 1 else (old & 0xF000) | (val & 0xFFF)
-            struct.pack_into("<H", v.data, p, new)
-        elif v.type == 16:
-            struct.pack_into("<H", v.data, o + 2 * c, val)
-        else:
-            struct.pack_into("<I", v.data, o + 4 * c, val)
-
-
-def first_of(v, path):
-    return next(f for p, _, f, _, _ in v.walk() if p == path)
+        v.set(dest + i, dest + i + 1 if i + 1 < len(tail) else v.eoc)
+    v.save()
 
 
 def trigger():
@@ -171,7 +148,7 @@ def trigger():
     m.put("/T.BIN", 10 * 512)
     m.put("/U.BIN", 2 * 512)
     v = Volume(m.path)
-    move_tail(v, first_of(v, "/T.BIN"), 5, 600)
+    move_tail(v, v.find("/T.BIN").first, 5, 600)
     v, frag = m.finish([("last", v.clusters + 1)])
     assert frag == 1
 
@@ -188,11 +165,11 @@ def place():
     m.put("/P.BIN", 3 * 512)
     m.put("/D.BIN", 512)
     v = Volume(m.path)
-    h4, h3 = first_of(v, "/H4.BIN"), first_of(v, "/H3.BIN")
+    h4, h3 = v.find("/H4.BIN").first, v.find("/H3.BIN").first
     m.delete("/H4.BIN")
     m.delete("/H3.BIN")
     v = Volume(m.path)
-    move_tail(v, first_of(v, "/P.BIN"), 2, 700)
+    move_tail(v, v.find("/P.BIN").first, 2, 700)
     v, frag = m.finish([("hole4", h4), ("hole3", h3), ("last", v.clusters + 1)])
     assert frag == 1
 

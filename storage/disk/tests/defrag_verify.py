@@ -13,8 +13,8 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from defrag_fat import Volume  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testing"))
+from fatimage import Volume  # noqa: E402
 
 SRC, OUT = sys.argv[1], sys.argv[2]
 ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
@@ -53,7 +53,7 @@ def check(img, source, kind):
     v = Volume(img)
     problems += ["dot entries: " + d for d in v.dot_errors()]
     if kind == "full":
-        frag = [p for p, _, first, _, _ in v.walk() if first and v.fragmented(first)]
+        frag = [item.path for item in v.walk() if item.first and v.fragments(item.first)]
         if frag:
             problems.append("still fragmented: " + ", ".join(frag))
     return problems

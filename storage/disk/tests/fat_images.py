@@ -14,6 +14,9 @@ import struct
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testing"))
+from fatimage import Volume  # noqa: E402
+
 OUT = sys.argv[1]
 ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
 FORENSICS = "/usr/share/forensics-samples/fs.vfat.xz"
@@ -33,140 +36,20 @@ def mkfs(name, kib, fat, spc, nfats=2, extra=()):
     return path
 
 
-# ---------------------------------------------------------------------------
-# Independent decoding
-
-
-class Vol:
-    def __init__(self, path, offset=0):
-        self.f = open(path, "rb")
-        self.offset = offset
-        b = self.read(0, 512)
-        self.boot = b
-        u16 = lambda o: struct.unpack_from("<H", b, o)[0]
-        u32 = lambda o: struct.unpack_from("<I", b, o)[0]
-        self.bps = u16(11)
-        self.spc = b[13]
-        self.reserved = u16(14)
-        self.nfats = b[16]
-        self.rootents = u16(17)
-        self.totsec = u16(19) or u32(32)
-        self.media = b[21]
-        self.spf = u16(22) or u32(36)
-        self.hidden = u32(28)
-        self.rootsecs = (self.rootents * 32 + self.bps - 1) // self.bps
-        self.datasecs = self.totsec - self.reserved - self.nfats * self.spf - self.rootsecs
-        self.clusters = self.datasecs // self.spc
-        self.type = 12 if self.clusters < 4085 else 16 if self.clusters < 65525 else 32
-        start = offset // 512
-        self.start = start
-        self.firstfat = start + self.reserved
-        self.firstdata = start + self.reserved + self.nfats * self.spf + self.rootsecs
-        if self.type == 32:
-            self.rootclus = u32(44)
-            self.fsinfo = u16(48)
-            ext = 64
-        else:
-            self.rootclus = 0xFFFFFFFF
-            self.fsinfo = 0xFFFFFFFF
-            ext = 36
-        if b[ext + 2] == 0x29:
-            self.serial = u32(ext + 3)
-            self.label = b[ext + 7:ext + 18].decode("latin-1")
-        else:
-            self.serial = 0xFFFFFFFF
-            self.label = "N/A"
-        self.fat = self.read(self.reserved * self.bps, self.spf * self.bps)
-
-    def read(self, off, n):
-        self.f.seek(self.offset + off)
-        return self.f.read(n)
-
-    def entry(self, n):
-        if self.type == 12:
-            v = struct.unpack_from("<H", self.fat, n + n // 2)[0]
-            return (v >> 4) if n & 1 else (v & 0xFFF)
-        if self.type == 16:
-            return struct.unpack_from("<H", self.fat, 2 * n)[0]
-        return struct.unpack_from("<I", self.fat, 4 * n)[0] & 0x0FFFFFFF
-
-    def is_next(self, v):
-        eoc = {12: 0xFF8, 16: 0xFFF8, 32: 0x0FFFFFF8}[self.type]
-        return 2 <= v <= self.clusters + 1 and v < eoc - 8
-
-    def chain(self, c):
-        out = []
-        while 2 <= c <= self.clusters + 1 and len(out) <= self.clusters:
-            out.append(c)
-            v = self.entry(c)
-            if not self.is_next(v):
-                break
-            c = v
-        return out
-
-    def cluster(self, c):
-        cs = self.bps * self.spc
-        return self.read((self.firstdata - self.start) * self.bps + (c - 2) * cs, cs)
-
-    def dir_bytes(self, first):
-        if first == 0 and self.type != 32:
-            return self.read((self.reserved + self.nfats * self.spf) * self.bps, self.rootsecs * self.bps)
-        return b"".join(self.cluster(c) for c in self.chain(first))
-
-    def listdir(self, first):
-        data = self.dir_bytes(first)
-        lfn = ""
-        for i in range(0, len(data), 32):
-            e = data[i:i + 32]
-            if e[0] == 0:
-                break
-            if e[0] == 0xE5:
-                lfn = ""
-                continue
-            attr = e[11]
-            if attr & 0x0F == 0x0F:
-                if e[0] & 0x40:
-                    lfn = ""
-                part = e[1:11] + e[14:26] + e[28:32]
-                chars = []
-                for k in range(0, 26, 2):
-                    cu = struct.unpack_from("<H", part, k)[0]
-                    if cu in (0, 0xFFFF):
-                        break
-                    chars.append(cu)
-                lfn = struct.pack("<%dH" % len(chars), *chars).decode("utf-16-le", "surrogatepass") + lfn
-                continue
-            raw = bytearray(e[0:11])
-            if raw[0] == 5:
-                raw[0] = 0xE5
-            base = raw[0:8].decode("latin-1").rstrip(" ")
-            ext = raw[8:11].decode("latin-1").rstrip(" ")
-            short = base + ("." + ext if ext else "")
-            name = lfn or short
-            lfn = ""
-            first_c = struct.unpack_from("<H", e, 20)[0] * 65536 + struct.unpack_from("<H", e, 26)[0]
-            size = struct.unpack_from("<I", e, 28)[0]
-            yield name, short, attr, first_c, size
-
-    def walk(self, folder="\\", first=None):
-        if first is None:
-            first = self.rootclus if self.type == 32 else 0
-        for name, short, attr, fc, size in self.listdir(first):
-            yield folder, name, short, attr, fc, size
-            if attr & 0x10 and not attr & 0x08 and name not in (".", ".."):
-                sub = folder + ("" if folder.endswith("\\") else "\\") + name
-                yield from self.walk(sub, fc)
-
-
 def bpb_lines(v):
+    """What the engine's boot-sector reading must give; sectors count from the
+    image's start, and what the volume does not have reads 0xFFFFFFFF."""
+    start = v.base // 512
+    none = 0xFFFFFFFF
     return [
         "BytesPerSector=%d" % v.bps, "SectorsPerCluster=%d" % v.spc, "ReservedSectors=%d" % v.reserved,
         "NumFATs=%d" % v.nfats, "RootEntries=%d" % v.rootents, "TotalSectors=%d" % v.totsec,
         "Media=%d" % v.media, "SectorsPerFAT=%d" % v.spf, "HiddenSectors=%d" % v.hidden,
         "FATType=%d" % {12: 1, 16: 2, 32: 3}[v.type], "ClusterCount=%d" % v.clusters,
-        "DataSectors=%d" % v.datasecs, "BootSector=%d" % v.start, "FirstFATSector=%d" % v.firstfat,
-        "FirstDataSector=%d" % v.firstdata, "RootCluster=%d" % v.rootclus, "FSInfoSector=%d" % v.fsinfo,
-        "Serial=%d" % v.serial, "Label=%s" % v.label,
+        "DataSectors=%d" % v.datasecs, "BootSector=%d" % start, "FirstFATSector=%d" % (start + v.first_fat_sector),
+        "FirstDataSector=%d" % (start + v.first_data_sector), "RootCluster=%d" % (v.rootclus or none),
+        "FSInfoSector=%d" % (none if v.fsinfo is None else v.fsinfo),
+        "Serial=%d" % (none if v.serial is None else v.serial), "Label=%s" % (v.label or "N/A"),
     ]
 
 
@@ -265,7 +148,7 @@ def check_fatcat(rows, img, name):
 def write_expect(v, img, name):
     with open(os.path.join(OUT, name + ".bpb"), "w") as f:
         f.write("\n".join(bpb_lines(v)) + "\n")
-    rows = list(v.walk())
+    rows = [item[:6] for item in v.walk(every=True)]
     with open(os.path.join(OUT, name + ".walk"), "w", encoding="utf-8") as f:
         for folder, n, short, attr, fc, size in rows:
             f.write("%s\t%s\t%s\t%d\t%d\t%d\n" % (folder, n, short, attr, fc, size))
@@ -320,7 +203,7 @@ def bpb_matrix():
         ("fat32_512", 40960, 32, 1, 2), ("fat32_4k", 307200, 32, 8, 1), ("fat32_32k", 2200000, 32, 64, 2),
     ]:
         img = mkfs(name, kib, fat, spc, nf)
-        v = Vol(img)
+        v = Volume(img)
         assert v.type == fat, (name, v.type)
         check_minfo(v, img)
         write_expect(v, img, name)
@@ -346,7 +229,7 @@ def partitioned():
     os.remove(vol)
     at_offset = img + "@@%d" % (63 * 512)
     mcopy_in(at_offset, blob(1234, 9), "/INSIDE.TXT")
-    v = Vol(img, 63 * 512)
+    v = Volume(img, 63 * 512)
     check_minfo(v, at_offset)
     write_expect(v, at_offset, "partitioned")
 
@@ -359,7 +242,7 @@ def forensics():
         shutil.copyfileobj(src, dst)
     off = struct.unpack_from("<I", open(img, "rb").read(512), 454)[0] * 512
     at_offset = img + "@@%d" % off
-    v = Vol(img, off)
+    v = Volume(img, off)
     check_minfo(v, at_offset)
     write_expect(v, at_offset, "forensics")
 
@@ -368,57 +251,34 @@ def trees():
     for name, kib, fat, spc in [("tree12", 4096, 12, 2), ("tree16", 32768, 16, 4), ("tree32", 40960, 32, 1)]:
         img = mkfs(name, kib, fat, spc)
         fill_tree(img, 512 * spc)
-        write_expect(Vol(img), img, name)
+        write_expect(Volume(img), img, name)
 
 
 def file_hashes(img, v):
     out = {}
-    for folder, n, short, attr, fc, size in v.walk():
-        if attr & 0x18:
+    for item in v.walk():
+        if item.attr & 0x18:
             continue
-        p = (folder.rstrip("\\") + "\\" + n).replace("\\", "/")
+        p = item.path
         data = subprocess.run(["mtype", "-i", img, "::" + p], check=True, env=ENV,
                               stdout=subprocess.PIPE).stdout
         out[p] = hashlib.sha256(data).hexdigest()
     return out
 
 
-def set_entry(f, v, n, val):
-    for copy in range(v.nfats):
-        base = (v.reserved + copy * v.spf) * v.bps
-        if v.type == 12:
-            off = n + n // 2
-            f.seek(base + off)
-            old = struct.unpack("<H", f.read(2))[0]
-            new = ((old & 0x000F) | (val << 4)) if n & 1 else ((old & 0xF000) | val)
-            f.seek(base + off)
-            f.write(struct.pack("<H", new & 0xFFFF))
-        elif v.type == 16:
-            f.seek(base + 2 * n)
-            f.write(struct.pack("<H", val))
-        else:
-            f.seek(base + 4 * n)
-            old = struct.unpack("<I", f.read(4))[0]
-            f.seek(base + 4 * n)
-            f.write(struct.pack("<I", (old & 0xF0000000) | val))
-
-
-def scatter(img, v, chain, holes):
-    """Moves every other cluster of a chain into the given free clusters."""
-    cs = v.bps * v.spc
+def scatter(v, chain, holes):
+    """Moves every other cluster of a chain into the given free clusters and
+    saves the image."""
     new = list(chain)
     for k, hole in zip(range(1, len(chain), 2), holes):
         new[k] = hole
-    eoc = {12: 0xFFF, 16: 0xFFFF, 32: 0x0FFFFFFF}[v.type]
-    with open(img, "r+b") as f:
-        for old, c in zip(chain, new):
-            if old != c:
-                data = v.cluster(old)
-                f.seek((v.firstdata - v.start) * v.bps + (c - 2) * cs)
-                f.write(data)
-                set_entry(f, v, old, 0)
-        for i, c in enumerate(new):
-            set_entry(f, v, c, new[i + 1] if i + 1 < len(new) else eoc)
+    for old, c in zip(chain, new):
+        if old != c:
+            v.write_cluster(c, v.cluster(old))
+            v.set(old, 0)
+    for i, c in enumerate(new):
+        v.set(c, new[i + 1] if i + 1 < len(new) else v.eoc)
+    v.save()
 
 
 def fsck_clean(img):
@@ -438,12 +298,11 @@ def fragmented():
             run("mdel", "-i", img, "::/F%d.BIN" % i)
         mcopy_in(img, blob(12 * cs - 100, 300), "/BIG.BIN")
         mcopy_in(img, blob(3 * cs + 5, 301), "/AFTER.TXT")
-        v = Vol(img)
-        big = [r for r in v.walk() if r[1] == "BIG.BIN"][0]
-        holes = [c for c in range(2, v.clusters + 2) if v.entry(c) == 0][:5]
-        scatter(img, v, v.chain(big[4]), holes)
-        v = Vol(img)
-        chain = v.chain(big[4])
+        v = Volume(img)
+        big = v.find("/BIG.BIN")
+        scatter(v, v.chain(big.first), v.free()[:5])
+        v = Volume(img)
+        chain = v.chain(big.first)
         assert len(chain) == 12 and chain != list(range(chain[0], chain[0] + 12)), chain
         fsck_clean(img)
         write_expect(v, img, name)
@@ -455,23 +314,19 @@ def fragmented():
     img = mkfs("lost16", 16384, 16, 4)
     mcopy_in(img, blob(5000, 400), "/KEEP.TXT")
     mcopy_in(img, blob(9000, 401), "/LOST.DAT")
-    v = Vol(img)
-    row = [r for r in v.walk() if r[1] == "LOST.DAT"][0]
+    v = Volume(img)
+    lost = v.find("/LOST.DAT")
     with open(os.path.join(OUT, "lost16.lost"), "w") as f:
-        f.write("%d\t%d\t%s\n" % (row[4], row[5], hashlib.sha256(blob(9000, 401)).hexdigest()))
-    with open(img, "r+b") as f:
-        data = v.dir_bytes(0)
-        for i in range(0, len(data), 32):
-            if data[i:i + 11] == b"LOST    DAT":
-                f.seek((v.reserved + v.nfats * v.spf) * 512 + i)
-                f.write(b"\xE5")
-    write_expect(Vol(img), img, "lost16")
+        f.write("%d\t%d\t%s\n" % (lost.first, lost.size, hashlib.sha256(blob(9000, 401)).hexdigest()))
+    v.data[lost.offset] = 0xE5
+    v.save()
+    write_expect(Volume(img), img, "lost16")
 
     # FAT32, 512-byte clusters: 15 files leave exactly the last root slot.
     img = mkfs("root32", 40960, 32, 1)
     for i in range(15):
         mcopy_in(img, blob(10 + i, 500 + i), "/R%02d.TXT" % i)
-    v = Vol(img)
+    v = Volume(img)
     assert len(v.chain(v.rootclus)) == 1 and len(list(v.listdir(v.rootclus))) == 15
     write_expect(v, img, "root32")
 

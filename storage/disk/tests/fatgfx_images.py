@@ -16,8 +16,10 @@ usage: fatgfx_images.py <output folder>
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import fat_images as fi  # noqa: E402  (its Vol decoder and image helpers; OUT is our argv[1])
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.join(HERE, "..", "..", "..", "testing")]
+import fat_images as fi  # noqa: E402  (its image helpers; OUT is our argv[1])
+from fatimage import Volume  # noqa: E402
 
 OUT = sys.argv[1]
 
@@ -54,7 +56,7 @@ class Map:
 
     def scan_fat(self):
         for k in range(2, self.v.clusters + 2):
-            val = self.v.entry(k)
+            val = self.v.get(k)
             if val == bad_value(self.v):
                 self.set(k, BAD)
             elif is_reserved(self.v, val):
@@ -63,7 +65,7 @@ class Map:
     def chain_walk(self, first, base, movable):
         c = first
         for _ in range(self.v.clusters + 1):
-            val = self.v.entry(c)
+            val = self.v.get(c)
             if not is_next(self.v, val):
                 break
             self.set(c, base if not movable else (CONTIG if val == c + 1 else FRAG))
@@ -72,7 +74,7 @@ class Map:
 
     def walk_items(self):
         high = self.v.clusters + 1
-        for folder, name, short, attr, fc, size in self.v.walk():
+        for folder, name, short, attr, fc, size, *_ in self.v.walk(every=True):
             if attr & 0x08:
                 continue
             movable = not attr & 0x05
@@ -119,24 +121,23 @@ def fill(img, cs):
 
 
 def item(v, name):
-    rows = [r for r in v.walk() if r[1] == name]
+    rows = [r for r in v.walk(every=True) if r.name == name]
     assert len(rows) == 1, (name, rows)
     return rows[0]
 
 
-def mark_fat(img, v, bad_count, reserved_count):
+def mark_fat(v, bad_count, reserved_count):
     """Bad and reserved values on free clusters near the end of the volume."""
-    free = [c for c in range(v.clusters + 1, 1, -1) if v.entry(c) == 0]
-    lo = {12: 0xFF0, 16: 0xFFF0, 32: 0x0FFFFFF0}[v.type]
-    with open(img, "r+b") as f:
-        for c in free[:bad_count]:
-            fi.set_entry(f, v, c, bad_value(v))
-        for i, c in enumerate(free[bad_count:bad_count + reserved_count]):
-            fi.set_entry(f, v, c, lo + i)
+    free = v.free()[::-1]
+    for c in free[:bad_count]:
+        v.set(c, bad_value(v))
+    for i, c in enumerate(free[bad_count:bad_count + reserved_count]):
+        v.set(c, v.reserved_values + i)
+    v.save()
 
 
 def write_outputs(name, img, sizes, highlights):
-    v = fi.Vol(img)
+    v = Volume(img)
     with open(os.path.join(OUT, name + ".maps"), "w") as f:
         for size in sizes:
             f.write("%d\n" % size)
@@ -148,10 +149,10 @@ def write_outputs(name, img, sizes, highlights):
             f.write(m.cells.hex() + "\n")
     with open(os.path.join(OUT, name + ".hl"), "w", encoding="utf-8") as f:
         for folder, n in highlights:
-            row = [r for r in v.walk() if r[0] == folder and r[1] == n][0]
-            clusters = v.chain(row[4]) if (row[3] & 0x10 or row[5]) else []
+            row = [r for r in v.walk() if r.folder == folder and r.name == n][0]
+            clusters = v.chain(row.first) if (row.attr & 0x10 or row.size) else []
             f.write("%s\t%s\t%s\n" % (folder, n, " ".join(str(c) for c in clusters)))
-    count = sum(1 for r in v.walk() if not r[3] & 0x08 and r[1] not in (".", ".."))
+    count = sum(1 for r in v.walk())
     with open(os.path.join(OUT, name + ".items"), "w") as f:
         f.write("%d\n" % count)
     return v
@@ -166,19 +167,17 @@ def main():
         img = fi.mkfs(name, kib, fat, spc, 2, ("-n", "MAPTEST"))
         cs = 512 * spc
         fill(img, cs)
-        v = fi.Vol(img)
+        v = Volume(img)
         assert v.type == fat
         # FRAG.BIN runs through three holes, so it is fragmented whatever mtools chose.
-        frag = item(v, "FRAG.BIN")
-        holes = [c for c in range(2, v.clusters + 2) if v.entry(c) == 0][:3]
-        fi.scatter(img, v, v.chain(frag[4]), holes)
-        v = fi.Vol(img)
-        chain = v.chain(item(v, "FRAG.BIN")[4])
+        fi.scatter(v, v.chain(item(v, "FRAG.BIN").first), v.free()[:3])
+        v = Volume(img)
+        chain = v.chain(item(v, "FRAG.BIN").first)
         assert any(b != a + 1 for a, b in zip(chain, chain[1:])), chain
-        docs = v.chain(item(v, "Docs")[4])
+        docs = v.chain(item(v, "Docs").first)
         assert len(docs) > 1, docs
         fi.fsck_clean(img)
-        mark_fat(img, v, 3, 2)
+        mark_fat(v, 3, 2)
         high = v.clusters + 1
         write_outputs(name, img, [high + 1, 1380, 97], highlights)
 
@@ -187,12 +186,12 @@ def main():
     fi.mcopy_in(img, fi.blob(3 * 512, 70), "/LOOP.BIN")
     fi.mcopy_in(img, fi.blob(2 * 512, 71), "/AWAY.BIN")
     fi.mcopy_in(img, fi.blob(2 * 512, 72), "/OK.BIN")
-    v = fi.Vol(img)
-    loop = v.chain(item(v, "LOOP.BIN")[4])
-    away = v.chain(item(v, "AWAY.BIN")[4])
-    with open(img, "r+b") as f:
-        fi.set_entry(f, v, loop[-1], loop[0])
-        fi.set_entry(f, v, away[-1], 0xFE0)
+    v = Volume(img)
+    loop = v.chain(item(v, "LOOP.BIN").first)
+    away = v.chain(item(v, "AWAY.BIN").first)
+    v.set(loop[-1], loop[0])
+    v.set(away[-1], 0xFE0)
+    v.save()
     write_outputs("gfxloop12", img, [v.clusters + 2, 97], [("\\", "LOOP.BIN")])
 
     with open(os.path.join(OUT, "ready"), "w") as f:

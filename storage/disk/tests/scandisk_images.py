@@ -11,9 +11,11 @@ usage: scandisk_images.py <output folder>
 import hashlib
 import os
 import random
-import struct
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testing"))
+from fatimage import Volume, long_name_slot  # noqa: E402
 
 OUT = sys.argv[1]
 ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
@@ -23,116 +25,9 @@ def run(*args, check=True):
     return subprocess.run(args, check=check, env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
 
-class Img:
-    """The FAT of an image, decoded and edited independently of the engine."""
-
-    def __init__(self, path):
-        self.path = path
-        self.data = bytearray(open(path, "rb").read())
-        b = self.data
-        u16 = lambda o: struct.unpack_from("<H", b, o)[0]
-        u32 = lambda o: struct.unpack_from("<I", b, o)[0]
-        self.bps, self.spc, self.res, self.nfats = u16(11), b[13], u16(14), b[16]
-        self.rootents = u16(17)
-        tot = u16(19) or u32(32)
-        self.spf = u16(22) or u32(36)
-        rootsecs = (self.rootents * 32 + self.bps - 1) // self.bps
-        self.first_data = self.res + self.nfats * self.spf + rootsecs
-        self.clusters = (tot - self.first_data) // self.spc
-        self.type = 12 if self.clusters < 4085 else 16 if self.clusters < 65525 else 32
-        self.root_cluster = u32(44) if self.type == 32 else None
-        self.root_off = (self.res + self.nfats * self.spf) * self.bps
-        self.csize = self.bps * self.spc
-        self.eoc = {12: 0xFFF, 16: 0xFFFF, 32: 0x0FFFFFFF}[self.type]
-
-    def fat_off(self, k=0):
-        return (self.res + k * self.spf) * self.bps
-
-    def get(self, c):
-        o = self.fat_off()
-        if self.type == 12:
-            v = struct.unpack_from("<H", self.data, o + c + c // 2)[0]
-            return v >> 4 if c & 1 else v & 0xFFF
-        if self.type == 16:
-            return struct.unpack_from("<H", self.data, o + 2 * c)[0]
-        return struct.unpack_from("<I", self.data, o + 4 * c)[0] & 0x0FFFFFFF
-
-    def set(self, c, v, copies=None):
-        for k in (range(self.nfats) if copies is None else copies):
-            o = self.fat_off(k)
-            if self.type == 12:
-                p = o + c + c // 2
-                old = struct.unpack_from("<H", self.data, p)[0]
-                new = (old & 0x000F) | (v << 4) if c & 1 else (old & 0xF000) | (v & 0xFFF)
-                struct.pack_into("<H", self.data, p, new)
-            elif self.type == 16:
-                struct.pack_into("<H", self.data, o + 2 * c, v)
-            else:
-                p = o + 4 * c
-                old = struct.unpack_from("<I", self.data, p)[0]
-                struct.pack_into("<I", self.data, p, (old & 0xF0000000) | v)
-
-    def chain(self, c):
-        out = []
-        while 2 <= c <= self.clusters + 1 and c not in out:
-            out.append(c)
-            c = self.get(c)
-        return out
-
-    def free(self, n):
-        got = [c for c in range(self.clusters + 1, 1, -1) if self.get(c) == 0][:n]
-        return sorted(got)
-
-    def root_entry(self, name83):
-        """Offset of the root entry with the 11-byte name."""
-        if self.type == 32:
-            off = (self.first_data + (self.root_cluster - 2) * self.spc) * self.bps
-            n = self.csize // 32
-        else:
-            off, n = self.root_off, self.rootents
-        for i in range(n):
-            e = off + 32 * i
-            if self.data[e:e + 11] == name83:
-                return e
-        raise KeyError(name83)
-
-    def first(self, name83):
-        e = self.root_entry(name83)
-        return struct.unpack_from("<H", self.data, e + 26)[0] | (struct.unpack_from("<H", self.data, e + 20)[0] << 16)
-
-    def set_size(self, name83, size):
-        struct.pack_into("<I", self.data, self.root_entry(name83) + 28, size)
-
-    def dir_entries(self, first):
-        """Offsets of the entries of the folder starting at cluster first (None: the root)."""
-        if first is None and self.type != 32:
-            return [self.root_off + 32 * i for i in range(self.rootents)]
-        out = []
-        for c in self.chain(self.root_cluster if first is None else first):
-            off = (self.first_data + (c - 2) * self.spc) * self.bps
-            out += [off + 32 * i for i in range(self.csize // 32)]
-        return out
-
-    def entry(self, first, name83):
-        for e in self.dir_entries(first):
-            if self.data[e:e + 11] == name83:
-                return e
-        raise KeyError(name83)
-
-    def entry_first(self, e):
-        hi = struct.unpack_from("<H", self.data, e + 20)[0] if self.type == 32 else 0
-        return struct.unpack_from("<H", self.data, e + 26)[0] | (hi << 16)
-
-    def set_entry_first(self, e, c):
-        struct.pack_into("<H", self.data, e + 26, c & 0xFFFF)
-        struct.pack_into("<H", self.data, e + 20, c >> 16)
-
-    def write_cluster(self, c, payload):
-        off = (self.first_data + (c - 2) * self.spc) * self.bps
-        self.data[off:off + self.csize] = payload.ljust(self.csize, b"\0")[:self.csize]
-
-    def save(self):
-        open(self.path, "wb").write(self.data)
+def first(v, name83):
+    """First cluster of the root entry with that 11-byte name."""
+    return v.entry_first(v.find_slot(name83))
 
 
 def blob(n, seed):
@@ -172,42 +67,42 @@ def lost(v):
 
 
 def crossmid(v):
-    a, b = v.chain(v.first(b"A       BIN")), v.chain(v.first(b"B       BIN"))
+    a, b = v.chain(first(v, b"A       BIN")), v.chain(first(v, b"B       BIN"))
     v.set(b[0], a[1])
 
 
 def crosslast(v):
-    a, b = v.chain(v.first(b"A       BIN")), v.chain(v.first(b"B       BIN"))
+    a, b = v.chain(first(v, b"A       BIN")), v.chain(first(v, b"B       BIN"))
     v.set(b[1], a[2])
 
 
 def intofree(v):
-    a = v.chain(v.first(b"A       BIN"))
+    a = v.chain(first(v, b"A       BIN"))
     v.set(a[1], v.free(1)[0])
 
 
 def beyond(v):
-    a = v.chain(v.first(b"A       BIN"))
+    a = v.chain(first(v, b"A       BIN"))
     v.set(a[1], v.clusters + 10)
 
 
 def loop(v):
-    c = v.chain(v.first(b"C       BIN"))
+    c = v.chain(first(v, b"C       BIN"))
     v.set(c[3], c[1])
 
 
 def sizelong(v):
-    v.set_size(b"A       BIN", 6 * v.csize)
+    v.set_entry_size(v.find_slot(b"A       BIN"), 6 * v.csize)
 
 
 def sizeshort(v):
-    v.set_size(b"A       BIN", v.csize + 1)
+    v.set_entry_size(v.find_slot(b"A       BIN"), v.csize + 1)
 
 
 def crossbad(v):
     # A's chain runs into a free cluster; B's first cluster links to that
     # same cluster, so both chains end at one bad link.
-    a, b = v.chain(v.first(b"A       BIN")), v.chain(v.first(b"B       BIN"))
+    a, b = v.chain(first(v, b"A       BIN")), v.chain(first(v, b"B       BIN"))
     f = v.free(1)[0]
     v.set(a[1], f)
     v.set(b[0], f)
@@ -229,57 +124,42 @@ def strayinvalid(v):
 
 def crossdir(v):
     # B's second cluster link goes to the folder's only cluster.
-    b = v.chain(v.first(b"B       BIN"))
-    v.set(b[0], v.first(b"SUB        "))
-    v.set_size(b"B       BIN", 2 * v.csize - 5)
+    b = v.chain(first(v, b"B       BIN"))
+    v.set(b[0], first(v, b"SUB        "))
+    v.set_entry_size(v.find_slot(b"B       BIN"), 2 * v.csize - 5)
 
 
 def lostdir(v):
     # The folder's entry is deleted: its own cluster and its file's chain
     # are left allocated with nothing pointing at them.
-    v.data[v.root_entry(b"SUB        ")] = 0xE5
+    v.data[v.find_slot(b"SUB        ")] = 0xE5
 
 
 def badstart(v):
-    e = v.root_entry(b"B       BIN")
-    struct.pack_into("<H", v.data, e + 26, 1)
-    struct.pack_into("<H", v.data, e + 20, 0)
+    e = v.find_slot(b"B       BIN")
+    v.set_entry_first(e, 1)
 
 
 def dots(v):
     # SUB's "." points at A.BIN's first cluster, SUB\DEEP's ".." at the root
     # instead of SUB; on FAT32 DEEP's "." also gets a stray high word.
-    sub = v.first(b"SUB        ")
-    deep = v.entry_first(v.entry(sub, b"DEEP       "))
-    v.set_entry_first(v.entry(sub, b".          "), v.first(b"A       BIN"))
-    v.set_entry_first(v.entry(deep, b"..         "), 0)
+    sub = first(v, b"SUB        ")
+    deep = v.entry_first(v.find_slot(b"DEEP       ", sub))
+    v.set_entry_first(v.find_slot(b".          ", sub), first(v, b"A       BIN"))
+    v.set_entry_first(v.find_slot(b"..         ", deep), 0)
     if v.type == 32:
-        v.set_entry_first(v.entry(deep, b".          "), deep | 0x10000)
-
-
-def lfn_entry(order, last, text, checksum):
-    """One long-name entry holding up to 13 characters of text."""
-    chars = [ord(ch) for ch in text[:13]]
-    chars += [0] if len(chars) < 13 else []
-    chars += [0xFFFF] * (13 - len(chars))
-    e = bytearray(32)
-    e[0] = order | (0x40 if last else 0)
-    struct.pack_into("<5H", e, 1, *chars[:5])
-    e[11], e[13] = 0x0F, checksum
-    struct.pack_into("<6H", e, 14, *chars[5:11])
-    struct.pack_into("<2H", e, 28, *chars[11:13])
-    return e
+        v.set_entry_first(v.find_slot(b".          ", deep), deep | 0x10000)
 
 
 def orphanlfn(v):
     # A two-part long name in the root's first free entries with no short
     # entry after it, and in SUB a long-named file whose short name no
     # longer matches the checksum its long name carries.
-    free = [e for e in v.dir_entries(None) if v.data[e] == 0]
+    free = [e for e in v.slots() if v.data[e] == 0]
     name = "Stray long name entry"
     for i, e in enumerate(free[:2]):
-        v.data[e:e + 32] = lfn_entry(2 - i, i == 0, name[13 * (1 - i):], 0x5A)
-    e = v.entry(v.first(b"SUB        "), LONG_SHORT)
+        v.data[e:e + 32] = long_name_slot(2 - i, i == 0, name[13 * (1 - i):], 0x5A)
+    e = v.find_slot(LONG_SHORT, first(v, b"SUB        "))
     v.data[e + 5] = ord("X")
 
 
@@ -348,7 +228,7 @@ def main():
                 os.remove(src)
                 # Once its long name is gone, the file answers to its short name.
                 contents["SUB/LONGFX~1.BIN"] = inner
-            v = Img(path)
+            v = Volume(path)
             assert v.type == fat, (name, v.type)
             if edit:
                 edit(v)

@@ -14,9 +14,11 @@ pristine/ keeps a copy of every image as made; verify_cards.py compares.
 """
 import os
 import shutil
-import struct
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', '..', 'testing'))
+from fatimage import Volume, long_name_slot  # noqa: E402
 
 out = sys.argv[1]
 env = dict(os.environ, MTOOLS_SKIP_CHECK='1')
@@ -53,35 +55,6 @@ def pattern(seed, size):
     return bytes((seed * 131 + i * 7 + (i >> 8)) & 0xFF for i in range(size))
 
 
-def geometry(img):
-    with open(img, 'rb') as f:
-        d = f.read(64)
-    bps, spc, rsv, nfats, root, _, _, spf = struct.unpack_from('<HBHBHHBH', d, 11)
-    return bps, spc, rsv, nfats, root, spf
-
-
-def set_fat(img, entries):
-    bps, spc, rsv, nfats, root, spf = geometry(img)
-    with open(img, 'r+b') as f:
-        for n in range(nfats):
-            base = (rsv + n * spf) * bps
-            for cluster, value in entries.items():
-                f.seek(base + cluster * 2)
-                f.write(struct.pack('<H', value))
-
-
-def root_entry_offset(img, short_name):
-    bps, spc, rsv, nfats, root, spf = geometry(img)
-    start = (rsv + nfats * spf) * bps
-    with open(img, 'rb') as f:
-        f.seek(start)
-        d = f.read(root * 32)
-    for i in range(root):
-        if d[i * 32:i * 32 + 11] == short_name:
-            return start + i * 32
-    raise SystemExit('no entry ' + short_name.decode())
-
-
 def clean():
     img = new_image('clean.img')
     for i in range(3):
@@ -92,7 +65,10 @@ def lost(name):
     img = new_image(name)
     put(img, 'keep.txt', pattern(7, 5000))
     # A chain of three clusters that no directory entry owns.
-    set_fat(img, {3000: 3001, 3001: 3002, 3002: 0xFFFF})
+    v = Volume(img)
+    for cluster, value in {3000: 3001, 3001: 3002, 3002: 0xFFFF}.items():
+        v.set(cluster, value)
+    v.save()
 
 
 def frag(name):
@@ -109,40 +85,9 @@ def cross():
     img = new_image('cross.img')
     put(img, 'first.txt', pattern(1, 4000))
     put(img, 'second.txt', pattern(2, 4000))
-    a = root_entry_offset(img, b'FIRST   TXT')
-    b = root_entry_offset(img, b'SECOND  TXT')
-    with open(img, 'r+b') as f:
-        f.seek(a + 26)
-        first = f.read(2)
-        f.seek(b + 26)
-        f.write(first)
-
-
-def cluster_offset(img, cluster):
-    bps, spc, rsv, nfats, root, spf = geometry(img)
-    return (rsv + nfats * spf + root * 32 // bps + (cluster - 2) * spc) * bps
-
-
-def entry_in(img, offset, count, short_name):
-    with open(img, 'rb') as f:
-        f.seek(offset)
-        d = f.read(count * 32)
-    for i in range(count):
-        if d[i * 32:i * 32 + 11] == short_name:
-            return offset + i * 32
-    raise SystemExit('no entry ' + short_name.decode())
-
-
-def first_cluster(img, entry):
-    with open(img, 'rb') as f:
-        f.seek(entry + 26)
-        return struct.unpack('<H', f.read(2))[0]
-
-
-def poke(img, offset, data):
-    with open(img, 'r+b') as f:
-        f.seek(offset)
-        f.write(data)
+    v = Volume(img)
+    v.set_entry_first(v.find_slot(b'SECOND  TXT'), v.entry_first(v.find_slot(b'FIRST   TXT')))
+    v.save()
 
 
 def dots(name, fats_differ):
@@ -154,37 +99,24 @@ def dots(name, fats_differ):
     with open(src, 'wb') as f:
         f.write(pattern(9, 7000))
     run('mcopy', '-i', img, src, '::/sub/deep/inner.bin')
-    bps, spc, rsv, nfats, root, spf = geometry(img)
-    per_cluster = bps * spc // 32
-    sub = first_cluster(img, root_entry_offset(img, b'SUB        '))
-    deep = first_cluster(img, entry_in(img, cluster_offset(img, sub), per_cluster, b'DEEP       '))
+    v = Volume(img)
+    sub = v.entry_first(v.find_slot(b'SUB        '))
+    deep = v.entry_first(v.find_slot(b'DEEP       ', sub))
     # SUB's "." points at keep.txt, DEEP's ".." at the root instead of SUB.
-    keep = first_cluster(img, root_entry_offset(img, b'KEEP    TXT'))
-    poke(img, entry_in(img, cluster_offset(img, sub), per_cluster, b'.          ') + 26, struct.pack('<H', keep))
-    poke(img, entry_in(img, cluster_offset(img, deep), per_cluster, b'..         ') + 26, struct.pack('<H', 0))
+    keep = v.entry_first(v.find_slot(b'KEEP    TXT'))
+    v.set_entry_first(v.find_slot(b'.          ', sub), keep)
+    v.set_entry_first(v.find_slot(b'..         ', deep), 0)
     # Two long-name parts in the root's first free entries, with no short
     # entry after them.
-    start = (rsv + nfats * spf) * bps
-    with open(img, 'rb') as f:
-        f.seek(start)
-        d = f.read(root * 32)
-    free = [i for i in range(root) if d[i * 32] == 0][:2]
+    free = [o for o in v.slots() if v.data[o] == 0][:2]
     text = 'Stray long name entry'
-    for n, i in enumerate(free):
-        part = text[13 * (1 - n):13 * (2 - n)]
-        chars = [ord(c) for c in part] + ([0] if len(part) < 13 else [])
-        chars += [0xFFFF] * (13 - len(chars))
-        e = bytearray(32)
-        e[0] = (2 - n) | (0x40 if n == 0 else 0)
-        struct.pack_into('<5H', e, 1, *chars[:5])
-        e[11], e[13] = 0x0F, 0x5A
-        struct.pack_into('<6H', e, 14, *chars[5:11])
-        struct.pack_into('<2H', e, 28, *chars[11:13])
-        poke(img, start + i * 32, bytes(e))
+    for n, o in enumerate(free):
+        v.data[o:o + 32] = long_name_slot(2 - n, n == 0, text[13 * (1 - n):], 0x5A)
     # The second FAT copy claims a cluster the first leaves free; a check
     # that may not repair stops at that, so the verify-only card has none.
     if fats_differ:
-        poke(img, (rsv + spf) * bps + 5000 * 2, struct.pack('<H', 0xFFFF))
+        v.set(5000, 0xFFFF, copies=[1])
+    v.save()
 
 
 clean()

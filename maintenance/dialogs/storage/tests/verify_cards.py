@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Checks the cards the storage dialog tests worked on, with tools we did not
 write: fsck.fat -n must call repaired and defragmented cards clean, mtools
-must read every file back unchanged, and a short FAT16 reader of its own
-counts the fragmented files. Cards that must not change are compared with
+must read every file back unchanged, and the tests' own FAT reader counts the
+fragmented files. Cards that must not change are compared with
 their pristine copies byte for byte."""
 import os
 import re
-import struct
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', '..', 'testing'))
+from fatimage import ATTR_LABEL, Volume  # noqa: E402
 
 cards = sys.argv[1]
 env = dict(os.environ, MTOOLS_SKIP_CHECK='1')
@@ -41,24 +43,8 @@ def read_file(name, member):
 
 
 def fragmented_files(name):
-    with open(img(name), 'rb') as f:
-        d = f.read()
-    bps, spc, rsv, nfats, root, _, _, spf = struct.unpack_from('<HBHBHHBH', d, 11)
-    fat = d[rsv * bps:(rsv + spf) * bps]
-    start = (rsv + nfats * spf) * bps
-    n = 0
-    for i in range(root):
-        e = d[start + i * 32:start + i * 32 + 32]
-        if e[0] in (0, 0xE5) or e[11] == 0x0F or e[11] & 0x08:
-            continue
-        c = struct.unpack_from('<H', e, 26)[0]
-        chain = []
-        while 2 <= c < 0xFFF8 and len(chain) < 70000:
-            chain.append(c)
-            c = struct.unpack_from('<H', fat, c * 2)[0]
-        if any(b != a + 1 for a, b in zip(chain, chain[1:])):
-            n += 1
-    return n
+    v = Volume(img(name))
+    return sum(1 for e in v.listdir() if not e.attr & ATTR_LABEL and v.fragments(e.first))
 
 
 check(same('lost_verify.img'), 'verify-only check left lost_verify.img byte-identical')

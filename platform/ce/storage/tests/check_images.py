@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Checks what the Wine storage test left behind against the images, read
-here byte by byte, and against dosfstools and mtools."""
+by the tests' own FAT reader, and against dosfstools and mtools."""
 import os
 import re
-import struct
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testing"))
+from fatimage import Volume, u16, u32  # noqa: E402
 
 fix = sys.argv[1]
 cards = os.path.join(fix, "dev", "cards")
@@ -29,24 +31,20 @@ def data(name, folder=cards):
 def volume_start(img):
     """Sector where the FAT volume starts: 0, or the first partition's start."""
     s0 = img[:S]
-    bps, spc = struct.unpack_from("<HB", s0, 11)
+    bps, spc = u16(s0, 11), s0[13]
     if bps == 512 and spc and spc & (spc - 1) == 0:
         return 0
-    return struct.unpack_from("<I", s0, 446 + 8)[0]
+    return u32(s0, 446 + 8)
 
 
-def bpb(img, start):
-    b = img[start * S:start * S + S]
-    f = dict(zip(
-        "bps spc reserved fats root total16 media fat16 spt heads hidden total32".split(),
-        struct.unpack_from("<HBHBHHBHHHII", b, 11)))
-    if f["fat16"] == 0:
-        f["fat32"], _, _, f["rootclus"], f["fsinfo"], f["backup"] = struct.unpack_from("<IHHIHH", b, 36)
-    else:
-        f.update(fat32=0, rootclus=0, fsinfo=0, backup=0)
-    ext = 36 if f["fat16"] else 64
-    f["serial"] = struct.unpack_from("<I", b, ext + 3)[0] if b[ext + 2] == 0x29 else 0
-    return f
+def bpb(name, start):
+    """The boot sector's fields, under the names the storage test writes them."""
+    v = Volume(os.path.join(cards, name), start * S)
+    b = v.boot
+    return dict(bps=v.bps, spc=v.spc, reserved=v.reserved, fats=v.nfats, root=v.rootents, total16=u16(b, 19),
+                media=v.media, fat16=u16(b, 22), spt=v.spt, heads=v.heads, hidden=v.hidden, total32=u32(b, 32),
+                fat32=u32(b, 36) if v.type == 32 else 0, rootclus=v.rootclus, fsinfo=v.fsinfo or 0,
+                backup=v.backup_boot or 0, serial=v.serial or 0)
 
 
 def volume_file(name):
@@ -132,7 +130,7 @@ for line in open(os.path.join(results, "volumes.txt")):
     name, got = fields(line)
     img = data(name)
     start = volume_start(img)
-    mine = bpb(img, start)
+    mine = bpb(name, start)
     for k, v in mine.items():
         check(got[k] == v, "%s: %s=%d, boot sector says %d" % (name, k, got[k], v))
     mi = minfo(name)
