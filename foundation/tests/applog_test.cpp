@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "AppLog.h"
-#include "test_util.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
 
 #include <regex>
 #include <string>
@@ -57,7 +58,7 @@ class AppLogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = testutil::ScratchFolder(L"applog");
+        m_dir = testkit::ScratchFolder(L"applog");
         m_path = m_dir + L"\\Test.log";
         AppLogSetGates(nullptr, nullptr, nullptr, nullptr);
         AppLogStart(m_path.c_str());
@@ -68,7 +69,7 @@ protected:
         AppLogSetGates(nullptr, nullptr, nullptr, nullptr);
         AppLogStop();
     }
-    std::vector<std::string> FileLines() { return Lines(testutil::ReadBytes(m_path)); }
+    std::vector<std::string> FileLines() { return Lines(testkit::ReadBytes(m_path)); }
 
     std::wstring m_dir, m_path;
 };
@@ -77,7 +78,7 @@ TEST_F(AppLogTest, FileIsAnsiTextWithCrLfLinesAndNoByteOrderMark)
 {
     AppLogNotice(L"Plain %s and %d", L"text", 42);
     AppLogNotice(L"Wide \x00e9\x4e2d end");
-    std::string bytes = testutil::ReadBytes(m_path);
+    std::string bytes = testkit::ReadBytes(m_path);
     ASSERT_FALSE(bytes.empty());
     EXPECT_NE("\xEF\xBB\xBF", bytes.substr(0, 3));
     EXPECT_NE('\xFF', bytes[0]);
@@ -211,7 +212,7 @@ TEST_F(AppLogTest, MissingFolderDropsLinesQuietly)
     EXPECT_FALSE(AppLogTruncate());
     AppLogNotice(L"dropped");
     EXPECT_TRUE(rec.m_lines.empty());
-    EXPECT_FALSE(testutil::FileExists(lost));
+    EXPECT_FALSE(testkit::FileExists(lost));
     EXPECT_EQ(lost, AppLogGetPath());
 
     // The next line tries again once the path works.

@@ -3,24 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "ProgramStart.h"
-#include "test_util.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
 
 #include <map>
 #include <string>
 
 namespace {
 
-std::wstring WinPath(const char* unixPath)
-{
-    std::wstring p = L"Z:";
-    for (const char* c = unixPath; *c; ++c)
-        p += *c == '/' ? L'\\' : wchar_t(*c);
-    return p;
-}
-
 std::wstring EchoExe()
 {
-    return WinPath(getenv("TEST_BINARY_DIR")) + L"\\bin\\foundation_echo_args.exe";
+    return testkit::BinDir() + L"\\foundation_echo_args.exe";
 }
 
 TEST(ProgramPaths, FolderAndFileNameSplitThePath)
@@ -36,7 +29,7 @@ class ExecFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = testutil::ScratchFolder(L"exec");
+        m_dir = testkit::ScratchFolder(L"exec");
         m_out = m_dir + L"\\echo.txt";
         SetEnvironmentVariableW(L"FND_ECHO_OUT", m_out.c_str());
         SetEnvironmentVariableW(L"FND_ECHO_DELAY", nullptr);
@@ -47,16 +40,16 @@ protected:
 TEST_F(ExecFileTest, MissingFileFails)
 {
     EXPECT_FALSE(CSystem::ExecFile((m_dir + L"\\missing.exe").c_str(), L"", FALSE, TRUE, nullptr));
-    EXPECT_FALSE(testutil::FileExists(m_out));
+    EXPECT_FALSE(testkit::FileExists(m_out));
 }
 
 TEST_F(ExecFileTest, WaitReturnsOnlyAfterTheProgramEnded)
 {
     // The child writes its file only after a pause longer than the first second.
     SetEnvironmentVariableW(L"FND_ECHO_DELAY", L"1500");
-    ASSERT_TRUE(testutil::FileExists(EchoExe())) << "helper program missing";
+    ASSERT_TRUE(testkit::FileExists(EchoExe())) << "helper program missing";
     EXPECT_TRUE(CSystem::ExecFile(EchoExe().c_str(), L"one two", FALSE, TRUE, nullptr));
-    std::string line = testutil::ReadBytes(m_out);
+    std::string line = testkit::ReadBytes(m_out);
     EXPECT_NE(std::string::npos, line.find("one two")) << line;
 }
 
@@ -64,7 +57,7 @@ TEST_F(ExecFileTest, QuotedFileAndQuotedParametersReachTheProgramAsGiven)
 {
     std::wstring quoted = L"\"" + EchoExe() + L"\"";
     EXPECT_TRUE(CSystem::ExecFile(quoted.c_str(), L"-a \"b c\" d", FALSE, TRUE, nullptr));
-    std::string line = testutil::ReadBytes(m_out);
+    std::string line = testkit::ReadBytes(m_out);
     EXPECT_NE(std::string::npos, line.find("-a \"b c\" d\n")) << line;
 }
 

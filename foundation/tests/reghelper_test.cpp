@@ -5,7 +5,8 @@
 
 #include "AppLog.h"
 #include "RegHelper.h"
-#include "test_util.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
 
 #include <functional>
 #include <map>
@@ -299,13 +300,13 @@ TEST_F(RegHelperTest, RegTextsMatchWinesExport)
     ASSERT_TRUE(RegHelper::EnumKeyTree(HKEY_LOCAL_MACHINE, key.c_str(), &collect, FALSE));
     ASSERT_EQ(4u, ours.size());
 
-    std::wstring dir = testutil::ScratchFolder(L"regexport");
+    std::wstring dir = testkit::ScratchFolder(L"regexport");
     std::wstring file = dir + L"\\export.reg";
     std::wstring cmd = L"reg.exe export \"HKLM\\Software\\CeDevice\\HKEY_LOCAL_MACHINE\\" + key + L"\" \"" + file +
                        L"\" /y";
-    ASSERT_EQ(0u, testutil::RunHostProgram(cmd));
+    ASSERT_EQ(0u, testkit::RunProgram(cmd));
 
-    std::string bytes = testutil::ReadBytes(file);
+    std::string bytes = testkit::ReadBytes(file);
     ASSERT_GT(bytes.size(), 2u);
     std::wstring text((const wchar_t*)(bytes.data() + 2), (bytes.size() - 2) / 2);  // UTF-16 with BOM
     for (auto& kv : ours) {
@@ -489,7 +490,7 @@ protected:
     void SetUp() override
     {
         RegHelperTest::SetUp();
-        m_dir = testutil::ScratchFolder(L"settings");
+        m_dir = testkit::ScratchFolder(L"settings");
         AppLogStart((m_dir + L"\\s.log").c_str());
         AppLogAddListener(&m_log);
         RegHelper::SetSettingsRoot(kBase);

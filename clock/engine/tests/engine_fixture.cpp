@@ -1,5 +1,7 @@
 #include "engine_fixture.h"
 
+#include "testkit/paths.h"
+
 void EngineTest::SetUp()
 {
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Quorvantile");
@@ -22,13 +24,7 @@ void EngineTest::SetUp()
         m_Messages.push_back({id, text});
         return m_nAnswer;
     });
-    // The build folder, reached through Wine's Z: drive (device paths have no drive).
-    wchar_t dir[MAX_PATH] = L"";
-    GetEnvironmentVariableW(L"TEST_BINARY_DIR", dir, MAX_PATH);
-    m_strLogPath = std::wstring(L"Z:") + dir + L"/clock_engine_test.log";
-    for (wchar_t& ch : m_strLogPath)
-        if (ch == L'/')
-            ch = L'\\';
+    m_strLogPath = testkit::Artifact(L"clock_engine_test.log");
     AppLogStart(m_strLogPath.c_str());
     AppLogAddListener(this);
 }

@@ -4,43 +4,11 @@
 
 #include "CDevId.h"
 #include "CSystem.h"
+#include "testkit/test_device.h"
 
 #include <cstring>
 
 namespace {
-
-// A device folder with a profile, reached through CE_DEVICE_DIR.
-class ScopedDevice {
-public:
-    explicit ScopedDevice(const char* profile)
-    {
-        wchar_t dir[MAX_PATH] = L"";
-        GetEnvironmentVariableW(L"TEST_BINARY_DIR", dir, MAX_PATH);
-        m_strDir = std::wstring(L"Z:") + dir + L"/clock_engine_device/";
-        for (wchar_t& ch : m_strDir)
-            if (ch == L'/')
-                ch = L'\\';
-        CreateDirectoryW(m_strDir.c_str(), nullptr);
-        Write(profile);
-        SetEnvironmentVariableW(L"CE_DEVICE_DIR", m_strDir.c_str());
-    }
-    ~ScopedDevice()
-    {
-        SetEnvironmentVariableW(L"CE_DEVICE_DIR", nullptr);
-        DeleteFileW((m_strDir + L"profile.ini").c_str());
-        RemoveDirectoryW(m_strDir.c_str());
-    }
-    void Write(const char* profile)
-    {
-        HANDLE f = CreateFileW((m_strDir + L"profile.ini").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD n = 0;
-        WriteFile(f, profile, DWORD(strlen(profile)), &n, nullptr);
-        CloseHandle(f);
-    }
-
-private:
-    std::wstring m_strDir;
-};
 
 std::vector<BYTE> g_reply;
 
@@ -112,7 +80,7 @@ TEST_F(SystemTest, DeviceIdentifierByTheFirstOrTheRepeatedQuery)
 
 TEST_F(SystemTest, FirstStartAppliesTheDeviceConfigurationOnce)
 {
-    ScopedDevice device("[os]\r\nOem=HP iPAQ HW6515\r\nPlatform=PocketPC\r\n");
+    testkit::CTestDevice device("[os]\r\nOem=HP iPAQ HW6515\r\nPlatform=PocketPC\r\n");
     int id = 0;
     std::wstring name;
     ASSERT_TRUE(CDevId::FindDevice(id, name));
@@ -135,7 +103,7 @@ TEST_F(SystemTest, FirstStartAppliesTheDeviceConfigurationOnce)
 
 TEST_F(SystemTest, FirmwareScalingSwitchesTheLoadMeterToTheProbe)
 {
-    ScopedDevice device("[os]\r\nOem=hp iPAQ hw6510\r\n");
+    testkit::CTestDevice device("[os]\r\nOem=hp iPAQ hw6510\r\n");
     CConfig::IdleTimeSupported = TRUE;
     CCorvanta::StartLoadMeter();
     EXPECT_EQ(CConfig::Tuning.dwDisableBuiltInScaling, 1u);
@@ -145,7 +113,7 @@ TEST_F(SystemTest, FirmwareScalingSwitchesTheLoadMeterToTheProbe)
 
 TEST_F(SystemTest, VersionIsCachedAndFoldersByCode)
 {
-    ScopedDevice device("[os]\r\nVersion=4.21\r\nBuild=14049\r\n");
+    testkit::CTestDevice device("[os]\r\nVersion=4.21\r\nBuild=14049\r\n");
     ResetOSVersionCache();
     int major, minor, build;
     std::wstring sp;
@@ -153,7 +121,7 @@ TEST_F(SystemTest, VersionIsCachedAndFoldersByCode)
     EXPECT_EQ(major, 4);
     EXPECT_EQ(minor, 21);
     EXPECT_EQ(build, 14049);
-    device.Write("[os]\r\nVersion=5.2\r\n");
+    ASSERT_TRUE(testkit::WriteDeviceProfile("[os]\r\nVersion=5.2\r\n"));
     GetOSVersion(major, minor, build, sp);
     EXPECT_EQ(minor, 21) << "queried once per process";
     ResetOSVersionCache();
@@ -186,7 +154,7 @@ TEST_F(SystemTest, EditionWarningBelowFivePointTwo)
         {"[os]\r\nVersion=5.2\r\n", false, L""},
     };
     for (const Case& c : cases) {
-        ScopedDevice device(c.profile);
+        testkit::CTestDevice device(c.profile);
         ResetOSVersionCache();
         m_Messages.clear();
         CCorvanta::VerifyBuildVersion();

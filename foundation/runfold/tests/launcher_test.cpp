@@ -6,7 +6,8 @@
 #include "AppLog.h"
 #include "LaunchRequest.h"
 #include "RegHelper.h"
-#include "test_util.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
 
 #include <algorithm>
 #include <regex>
@@ -15,22 +16,9 @@
 
 namespace {
 
-std::wstring WinPath(const char* unixPath)
-{
-    std::wstring p = L"Z:";
-    for (const char* c = unixPath; *c; ++c)
-        p += *c == '/' ? L'\\' : wchar_t(*c);
-    return p;
-}
-
-std::wstring BinDir()
-{
-    return WinPath(getenv("TEST_BINARY_DIR")) + L"\\bin";
-}
-
 std::wstring EchoExe()
 {
-    return BinDir() + L"\\foundation_echo_args.exe";
+    return testkit::BinDir() + L"\\foundation_echo_args.exe";
 }
 
 class Lines : public IAppLogListener {
@@ -50,7 +38,7 @@ protected:
     {
         RegHelper::SetBuild(eRegBuild_Runfold);
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Halcyra");
-        m_dir = testutil::ScratchFolder(L"launch");
+        m_dir = testkit::ScratchFolder(L"launch");
         m_out = m_dir + L"\\echo.txt";
         SetEnvironmentVariableW(L"FND_ECHO_OUT", m_out.c_str());
         AppLogStart((m_dir + L"\\Runfold.log").c_str());
@@ -76,7 +64,7 @@ protected:
     std::vector<std::string> Started()
     {
         std::vector<std::string> lines;
-        std::string bytes = testutil::ReadBytes(m_out);
+        std::string bytes = testkit::ReadBytes(m_out);
         size_t pos = 0, end;
         while ((end = bytes.find('\n', pos)) != std::string::npos) {
             lines.push_back(bytes.substr(pos, end - pos));
@@ -132,10 +120,10 @@ TEST_F(LaunchRequestTest, BadRequestsStartNothingAndAreDeleted)
         {"empty", L"", L"is not an absolute program path"},
         {"relative", L"foundation_echo_args.exe", L"is not an absolute program path"},
         {"relative with folder", L"bin\\foundation_echo_args.exe", L"is not an absolute program path"},
-        {"wildcard", BinDir() + L"\\foundation_echo_*.exe", L"is not an absolute program path"},
+        {"wildcard", testkit::BinDir() + L"\\foundation_echo_*.exe", L"is not an absolute program path"},
         {"quote inside", L"\"" + EchoExe() + L"\" \"x", L"is not an absolute program path"},
         {"network path", L"\\\\server\\share\\x.exe", L"is not an absolute program path"},
-        {"folder", BinDir(), L"is a folder, nothing started"},
+        {"folder", testkit::BinDir(), L"is a folder, nothing started"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,26 +186,26 @@ TEST(LaunchPaths, AcceptableProgramPaths)
 TEST(RunfoldProgram, HandlesTheRequestAndLogsWhatItRan)
 {
     RegHelper::SetBuild(eRegBuild_Runfold);
-    std::wstring dir = testutil::ScratchFolder(L"runfold");
+    std::wstring dir = testkit::ScratchFolder(L"runfold");
     std::wstring out = dir + L"\\echo.txt";
     SetEnvironmentVariableW(L"FND_ECHO_OUT", out.c_str());
     ASSERT_TRUE(RegHelper::SetString((L"\"" + EchoExe() + L"\"").c_str(), LAUNCH_REQUEST_KEY, L"AppFile",
                                      HKEY_LOCAL_MACHINE));
     ASSERT_TRUE(RegHelper::SetString(L"/defrag=\"\\Storage Card\"", LAUNCH_REQUEST_KEY, L"Params", HKEY_LOCAL_MACHINE));
 
-    std::wstring runfold = BinDir() + L"\\runfold.exe";
-    ASSERT_TRUE(testutil::FileExists(runfold));
+    std::wstring runfold = testkit::BinDir() + L"\\runfold.exe";
+    ASSERT_TRUE(testkit::FileExists(runfold));
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run ? "second start" : "first start");
-        EXPECT_EQ(0u, testutil::RunHostProgram(L"\"" + runfold + L"\""));
-        std::string started = testutil::ReadBytes(out);
+        EXPECT_EQ(0u, testkit::RunProgram(L"\"" + runfold + L"\""));
+        std::string started = testkit::ReadBytes(out);
         EXPECT_EQ(1, std::count(started.begin(), started.end(), '\n')) << started;
         EXPECT_NE(std::string::npos, started.find("/defrag=\"\\Storage Card\"\n")) << started;
         EXPECT_LT(RegHelper::QueryValueSize(HKEY_LOCAL_MACHINE, LAUNCH_REQUEST_KEY, L"AppFile"), 0);
         EXPECT_LT(RegHelper::QueryValueSize(HKEY_LOCAL_MACHINE, LAUNCH_REQUEST_KEY, L"Params"), 0);
 
         // The log was emptied at the start and ends with "Finished.".
-        std::string log = testutil::ReadBytes(BinDir() + L"\\Runfold.log");
+        std::string log = testkit::ReadBytes(testkit::BinDir() + L"\\Runfold.log");
         std::string stamp = R"(\[(note|err!) @ \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\]: )";
         std::string expected = run == 0 ? stamp + "  Launch request: AppFile=[^\r\n]*\r\n" + stamp +
                                               "  Starting '[^\r\n]*foundation_echo_args.exe' with parameters "

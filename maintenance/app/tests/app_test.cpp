@@ -5,38 +5,15 @@
 
 #include "AppHelpers.h"
 #include "RegHelper.h"
+#include "TarnwellRes.h"
+#include "testkit/clicks.h"
 #include "ce/agent.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
 
 #include <string>
 
 namespace {
-
-std::string ReadAll(const std::wstring& path)
-{
-    std::string out;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return out;
-    char buf[4096];
-    DWORD got;
-    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got)
-        out.append(buf, got);
-    CloseHandle(f);
-    return out;
-}
-
-// Waits for an event of the program (a line in the agent's log), not for a time.
-bool WaitForLog(const std::wstring& path, const std::string& text, HANDLE process)
-{
-    for (int i = 0; i < 600; ++i) {
-        if (ReadAll(path).find(text) != std::string::npos)
-            return true;
-        if (WaitForSingleObject(process, 100) == WAIT_OBJECT_0)
-            return ReadAll(path).find(text) != std::string::npos;
-    }
-    return false;
-}
 
 PROCESS_INFORMATION Start()
 {
@@ -72,18 +49,14 @@ TEST(TarnwellApp, StartsAsksOnceRunsSingleAndExitsCleanly)
     for (LPCWSTR name : {L"AppLog_LogNotice", L"AppLog_LogInfo", L"AppLog_LogErr", L"AppLog_LogWarn"})
         RegHelper::SetProfileDWORD(name, 1);
     std::wstring dev = ce::DeviceDir(), script = dev + L"app-script.txt", agentLog = dev + L"agent.log";
-    HANDLE f = CreateFileW(script.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    const char rules[] = "when dialog 1011 appears: click 1049\n";
-    DWORD w;
-    WriteFile(f, rules, sizeof rules - 1, &w, nullptr);
-    CloseHandle(f);
+    ASSERT_TRUE(testkit::WriteBytes(script, "when dialog 1011 appears: click 1049\n"));
     DeleteFileW(agentLog.c_str());
     SetEnvironmentVariableW(L"CE_AGENT", script.c_str());
 
     PROCESS_INFORMATION first = Start();
     ASSERT_NE(nullptr, first.hProcess);
-    ASSERT_TRUE(WaitForLog(agentLog, "dialog\t1002\tTarnwell\n", first.hProcess));
-    ASSERT_TRUE(WaitForLog(agentLog, "closed\t1011\n", first.hProcess)) << ReadAll(agentLog);
+    ASSERT_TRUE(testkit::WaitForText(agentLog, "dialog\t1002\tTarnwell\n", first.hProcess));
+    ASSERT_TRUE(testkit::WaitForText(agentLog, "closed\t1011\n", first.hProcess)) << testkit::ReadBytes(agentLog);
 
     std::pair<DWORD, HWND> main(first.dwProcessId, nullptr);
     EnumWindows(FindMain, reinterpret_cast<LPARAM>(&main));
@@ -94,13 +67,7 @@ TEST(TarnwellApp, StartsAsksOnceRunsSingleAndExitsCleanly)
     EXPECT_EQ(26, r.top);
     EXPECT_EQ(240, r.right - r.left);
     EXPECT_EQ(268, r.bottom - r.top);
-    wchar_t bin[MAX_PATH] = L"";
-    GetEnvironmentVariableW(L"TEST_BINARY_DIR", bin, MAX_PATH);
-    std::wstring shot = std::wstring(L"Z:") + bin + L"/tarnwell_main_240x320.png";
-    for (auto& c : shot)
-        if (c == L'/')
-            c = L'\\';
-    EXPECT_TRUE(ce::agent::CaptureScreen(shot));
+    EXPECT_TRUE(ce::agent::CaptureScreen(testkit::Artifact(L"tarnwell_main_240x320.png")));
 
     // A second start finds the first and leaves.
     PROCESS_INFORMATION second = Start();
@@ -111,10 +78,10 @@ TEST(TarnwellApp, StartsAsksOnceRunsSingleAndExitsCleanly)
     CloseHandle(second.hThread);
 
     // The second start-up timer has run before the user exits.
-    ASSERT_TRUE(WaitForLog(L"\\Windows\\Tarnwell.log", "CTarnwellProDlg::CheckSpecialStartupMode()\r\n",
-                           first.hProcess) ||
-                WaitForLog(L"\\Windows\\Tarnwell.log", "CTarnwellProDlg::CheckSpecialStartupMode()\n", first.hProcess));
-    PostMessageW(main.second, WM_COMMAND, MAKEWPARAM(32778, 0), 0);
+    const wchar_t* programLog = L"\\Windows\\Tarnwell.log";
+    ASSERT_TRUE(testkit::WaitForText(programLog, "CTarnwellProDlg::CheckSpecialStartupMode()\r\n", first.hProcess) ||
+                testkit::WaitForText(programLog, "CTarnwellProDlg::CheckSpecialStartupMode()\n", first.hProcess));
+    testkit::PostCommand(main.second, IDM_EXIT);
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(first.hProcess, 30000));
     CloseHandle(first.hProcess);
     CloseHandle(first.hThread);
@@ -127,7 +94,7 @@ TEST(TarnwellApp, StartsAsksOnceRunsSingleAndExitsCleanly)
     EXPECT_TRUE(RegHelper::GetProfileDWORD(v, L"Enable_Sounds", 99)) << "the configuration was saved";
     EXPECT_TRUE(RegHelper::GetProfileDWORD(v, L"DS22", 99) == FALSE) << "nothing remembered without the tick";
 
-    std::string log = ReadAll(L"\\Windows\\Tarnwell.log");
+    std::string log = testkit::ReadBytes(programLog);
     size_t a = log.find("Tarnwell Professional v2.82.230 (WM6, ARM) startup...");
     size_t b = log.find("CDsk::Initialize()...");
     size_t c = log.find("Boot complete");

@@ -10,14 +10,20 @@
 #include "RegHelper.h"
 #include "StartUpMgr.h"
 #include "TarnwellProDlg.h"
+#include "TarnwellRes.h"
 #include "ce/agent.h"
 #include "ce/device.h"
+#include "testkit/clicks.h"
+#include "testkit/files.h"
+#include "testkit/pump.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace testkit;
 
 struct DriveRun {
     int moduleRow = 6;
@@ -48,33 +54,10 @@ std::wstring Shot(const std::wstring& name)
     return dir + L"\\" + name + g_run->shotSuffix + L".png";
 }
 
-template <class F>
-bool PumpUntil(F done, int ms = 20000)
-{
-    for (int i = 0; i < ms / 10 && !done(); ++i) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (!done())
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return done();
-}
-
 // Occurrences of a text in the log, in this start only when asked.
 size_t LogCount(const std::string& text, bool thisStartOnly = false)
 {
-    std::string log;
-    HANDLE f = CreateFileW(GetLogFilePath(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    char buf[65536];
-    DWORD got;
-    while (f != INVALID_HANDLE_VALUE && ReadFile(f, buf, sizeof buf, &got, nullptr) && got)
-        log.append(buf, got);
-    if (f != INVALID_HANDLE_VALUE)
-        CloseHandle(f);
+    std::string log = ReadBytes((LPCWSTR)GetLogFilePath());
     size_t count = 0;
     size_t from = thisStartOnly ? log.rfind(" startup...") : 0;
     if (from == std::string::npos)
@@ -82,13 +65,6 @@ size_t LogCount(const std::string& text, bool thisStartOnly = false)
     for (size_t at = log.find(text, from); at != std::string::npos; at = log.find(text, at + 1))
         ++count;
     return count;
-}
-
-std::wstring ItemText(HWND list, int row, int col)
-{
-    wchar_t buf[256] = L"";
-    ListView_GetItemText(list, row, col, buf, 256);
-    return buf;
 }
 
 void CALLBACK ShootPage(HWND, UINT, UINT_PTR id, DWORD)
@@ -111,7 +87,7 @@ void CALLBACK LeaveWhenBack(HWND, UINT, UINT_PTR id, DWORD)
     if (!IsWindowEnabled(g_main))
         return;
     KillTimer(nullptr, id);
-    PostMessageW(g_main, WM_COMMAND, MAKEWPARAM(32778, 0), 0);
+    PostCommand(g_main, IDM_EXIT);
 }
 
 void OnDialog(HWND h, UINT id)
@@ -125,8 +101,8 @@ void OnDialog(HWND h, UINT id)
         if (r.moduleRow < 0)
             break;
         HWND list = GetDlgItem(h, 1051);
-        ListView_SetItemState(list, r.moduleRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        PostMessageW(h, WM_COMMAND, MAKEWPARAM(33144, 0), 0);
+        SelectRow(list, r.moduleRow);
+        PostCommand(h, IDM_LAUNCH_SELECTED);
         break;
     }
     case 1003: {
@@ -143,7 +119,7 @@ void OnDialog(HWND h, UINT id)
         }
         if (ListView_GetExtendedListViewStyle(list) & LVS_EX_CHECKBOXES)
             ListView_SetCheckState(list, row, TRUE);
-        ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        SelectRow(list, row);
         ce::agent::Click(h, 1022);
         break;
     }

@@ -172,52 +172,28 @@ TEST(TarnwellHelpers, NamesAndFolders)
 
 #include "Cfg.h"
 #include "EventSounds.h"
-
-namespace {
-
-std::vector<std::string> SoundEvents()
-{
-    std::vector<std::string> out;
-    HANDLE f = CreateFileW((ce::DeviceDir() + L"events.log").c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return out;
-    std::string all;
-    char buf[4096];
-    DWORD got;
-    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got)
-        all.append(buf, got);
-    CloseHandle(f);
-    size_t s = 0, nl;
-    while ((nl = all.find('\n', s)) != std::string::npos) {
-        if (all.compare(s, 6, "sound\t") == 0)
-            out.push_back(all.substr(s, nl - s));
-        s = nl + 1;
-    }
-    return out;
-}
-
-}  // namespace
+#include "testkit/events.h"
 
 TEST(TarnwellSounds, EventSoundsPlayFromTheSoundsFolderWhileEnabled)
 {
     CString strLaunch = GetSoundsFolder() + L"\\Launch.wav", strSaved = GetSoundsFolder() + L"\\Launch.saved";
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(strLaunch)) << (LPCWSTR)strLaunch;
-    size_t before = SoundEvents().size();
+    auto sounds = [] { return testkit::DeviceEvents("sound"); };
+    size_t before = sounds().size();
 
     CCfg::Enable_Sounds = 0;
     InitEventSounds();
     PlaySoundLaunch();
     PlaySoundError();
-    EXPECT_EQ(before, SoundEvents().size()) << "switched off: nothing plays";
+    EXPECT_EQ(before, sounds().size()) << "switched off: nothing plays";
 
     CCfg::Enable_Sounds = 1;
     PlaySoundLaunch();
-    EXPECT_EQ(before, SoundEvents().size()) << "a changed setting waits for the table to be filled again";
+    EXPECT_EQ(before, sounds().size()) << "a changed setting waits for the table to be filled again";
     InitEventSounds();
     PlaySoundLaunch();
     PlaySoundWarning();
-    std::vector<std::string> ev = SoundEvents();
+    std::vector<std::string> ev = sounds();
     ASSERT_EQ(before + 2, ev.size());
     EXPECT_NE(std::string::npos, ev[before].find("Launch.wav\t0x00020001\t90"));
     EXPECT_NE(std::string::npos, ev[before + 1].find("Warn.wav\t0x00020001\t160"));
@@ -227,7 +203,7 @@ TEST(TarnwellSounds, EventSoundsPlayFromTheSoundsFolderWhileEnabled)
     PlaySoundLaunch();
     PlaySoundNotice();
     MoveFileW(strSaved, strLaunch);
-    ev = SoundEvents();
+    ev = sounds();
     ASSERT_EQ(before + 3, ev.size());
     EXPECT_NE(std::string::npos, ev.back().find("Notice.wav"));
 }

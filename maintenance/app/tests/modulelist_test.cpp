@@ -7,8 +7,10 @@
 #include "Cfg.h"
 #include "RegHelper.h"
 #include "TarnwellProDlg.h"
+#include "TarnwellRes.h"
 #include "ce/agent.h"
 #include "ce/shell.h"
+#include "testkit/clicks.h"
 
 #include <string>
 #include <vector>
@@ -60,7 +62,7 @@ TEST(ModuleList, ListsTheModulesAndLaunchesThemBySelectionAndTap)
                 PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
                 PostMessageW(list, WM_LBUTTONUP, 0, at);
             } else {
-                PostMessageW(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(32778, 0), 0);
+                testkit::PostCommand(dlg.m_hWnd, IDM_EXIT);
             }
             return;
         }
@@ -76,7 +78,7 @@ TEST(ModuleList, ListsTheModulesAndLaunchesThemBySelectionAndTap)
         // "Free RAM" selected: the pane shows its description; the menu-bar Launch starts it.
         ListView_SetItemState(list, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         description = ce::agent::ReadControl(h, 1052).text;
-        PostMessageW(h, WM_COMMAND, MAKEWPARAM(33144, 0), 0);
+        testkit::PostCommand(h, IDM_LAUNCH_SELECTED);
     });
     dlg.DoModal();
     ce::agent::SetDialogListener(nullptr);

@@ -7,6 +7,7 @@
 #include "Dlg_WaitPopup.h"
 #include "AppHelpers.h"
 #include "ce/agent.h"
+#include "testkit/pump.h"
 
 #include <string>
 #include <vector>
@@ -39,22 +40,6 @@ DEFRAGSTATS Stats(float frag, DWORD n)
     s.m_dwFilesDefragmented = s.m_dwFoldersDefragmented = n;
     s.m_dwDefragTime = 30000;
     return s;
-}
-
-// Pumps this thread's messages until the condition holds (or 10 s passed).
-template <class F>
-bool PumpUntil(F done)
-{
-    for (int i = 0; i < 1000 && !done(); ++i) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (!done())
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return done();
 }
 
 }  // namespace
@@ -206,7 +191,7 @@ TEST(Report, ModalRunFillsTheListAndEndsByButton)
             if (id != 1015)
                 return;
             HWND list = GetDlgItem(h, 1071);
-            PumpUntil([&] { return ListView_GetItemCount(list) == 3; });
+            testkit::PumpUntil([&] { return ListView_GetItemCount(list) == 3; });
             wchar_t buf[64];
             for (int i = 0; i < ListView_GetItemCount(list); ++i) {
                 ListView_GetItemText(list, i, 0, buf, 64);

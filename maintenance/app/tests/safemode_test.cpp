@@ -8,6 +8,7 @@
 #include "Cfg.h"
 #include "RegHelper.h"
 #include "StartUpMgr.h"
+#include "testkit/files.h"
 
 #include <map>
 #include <string>
@@ -45,27 +46,6 @@ std::map<std::wstring, std::wstring> Snap(LPCWSTR pszKey)
     return s.m_map;
 }
 
-void PutFile(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD w;
-    WriteFile(f, bytes.data(), (DWORD)bytes.size(), &w, nullptr);
-    CloseHandle(f);
-}
-
-std::string GetFile(const std::wstring& path)
-{
-    std::string out;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    char buf[4096];
-    DWORD got;
-    while (f != INVALID_HANDLE_VALUE && ReadFile(f, buf, sizeof buf, &got, nullptr) && got)
-        out.append(buf, got);
-    if (f != INVALID_HANDLE_VALUE)
-        CloseHandle(f);
-    return out;
-}
-
 // Files and folders below a folder with their bytes.
 void Tree(const std::wstring& root, const std::wstring& rel, std::map<std::wstring, std::string>& out)
 {
@@ -81,7 +61,7 @@ void Tree(const std::wstring& root, const std::wstring& rel, std::map<std::wstri
             out[rel + L"\\" + name + L"\\"] = "";
             Tree(root, rel + L"\\" + name, out);
         } else {
-            out[rel + L"\\" + name] = GetFile(root + rel + L"\\" + name);
+            out[rel + L"\\" + name] = testkit::ReadBytes(root + rel + L"\\" + name);
         }
     } while (FindNextFileW(h, &fd));
     FindClose(h);
@@ -138,8 +118,8 @@ protected:
         ClearFolder(m_strStartup);
         CreateDirectoryW(m_strStartup.c_str(), nullptr);
         CreateDirectoryW((m_strStartup + L"\\Tools").c_str(), nullptr);
-        PutFile(m_strStartup + L"\\mail.lnk", "22#\"\\Windows\\tmail.exe\" -x");
-        PutFile(m_strStartup + L"\\Tools\\sync.lnk", std::string("9#sync.exe\0\x01", 12));
+        testkit::WriteBytes(m_strStartup + L"\\mail.lnk", "22#\"\\Windows\\tmail.exe\" -x");
+        testkit::WriteBytes(m_strStartup + L"\\Tools\\sync.lnk", std::string("9#sync.exe\0\x01", 12));
         CCfg::UseSafeMode = 1;
         g_bStartedInSafeMode = FALSE;
     }
@@ -167,7 +147,7 @@ TEST_F(SafeModeTest, InAndOutRestoresTodayAndStartupByteForByte)
     EXPECT_TRUE(CStartUpMgr::IsInSafeMode());
 
     // Added while safe mode was on: kept, not deleted.
-    PutFile(m_strStartup + L"\\new.lnk", "4#a.exe");
+    testkit::WriteBytes(m_strStartup + L"\\new.lnk", "4#a.exe");
     EXPECT_EQ(0, mgr.ExitSafeMode());
     EXPECT_EQ(today, Snap(TODAY_KEY));
     EXPECT_FALSE(RegHelper::KeyExists(TODAY_SAFE_KEY));
@@ -227,8 +207,8 @@ TEST_F(SafeModeTest, ExistingBackupFolderAndLiveStartupAreMergedNotDeleted)
 {
     // An earlier run left a non-empty backup: entering keeps both folders.
     CreateDirectoryW(m_strSaved.c_str(), nullptr);
-    PutFile(m_strSaved + L"\\old.lnk", "old");
-    PutFile(m_strSaved + L"\\mail.lnk", "older mail");
+    testkit::WriteBytes(m_strSaved + L"\\old.lnk", "old");
+    testkit::WriteBytes(m_strSaved + L"\\mail.lnk", "older mail");
     CStartUpMgr mgr;
     mgr.EnterSafeMode();
     EXPECT_EQ(3u, Tree(m_strStartup).size());

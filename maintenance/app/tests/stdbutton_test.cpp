@@ -12,9 +12,12 @@
 #include "ScreenMetrics.h"
 #include "TarnwellRes.h"
 #include "ce/agent.h"
-#include "test_device.h"
+#include "testkit/canvas.h"
+#include "testkit/paths.h"
+#include "testkit/test_device.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,58 +27,22 @@ namespace {
 // (if any) is named again afterwards.
 class ScopedScreen {
 public:
-    ScopedScreen(int w, int h)
-    {
-        wchar_t dir[MAX_PATH] = L"";
-        m_bHadDevice = GetEnvironmentVariableW(L"CE_DEVICE_DIR", dir, MAX_PATH) > 0;
-        m_strDevice = dir;
-        m_device.reset(new TestDevice("[screen]\r\nWidth=" + std::to_string(w) + "\r\nHeight=" + std::to_string(h) +
-                                      "\r\n"));
-        UpdateHiResFlag();
-    }
+    ScopedScreen(int w, int h) : m_device(std::in_place, testkit::ScreenProfile(w, h)) { UpdateHiResFlag(); }
     ~ScopedScreen()
     {
         m_device.reset();
-        SetEnvironmentVariableW(L"CE_DEVICE_DIR", m_bHadDevice ? m_strDevice.c_str() : nullptr);
         UpdateHiResFlag();
     }
 
 private:
-    std::unique_ptr<TestDevice> m_device;
-    std::wstring m_strDevice;
-    bool m_bHadDevice = false;
+    std::optional<testkit::CTestDevice> m_device;
 };
 
-// A 32-bit top-down bitmap, filled with one colour first.
-class CCanvas {
+// The canvas a button draws into; captions, faces, edges and focus lines are
+// grey, so only icons have colour.
+class CCanvas : public testkit::CCanvas {
 public:
-    CCanvas(int w, int h, COLORREF fill) : m_w(w), m_h(h)
-    {
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        m_dc = CreateCompatibleDC(NULL);
-        m_bmp = CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, (void**)&m_bits, NULL, 0);
-        m_old = SelectObject(m_dc, m_bmp);
-        DWORD v = (GetRValue(fill) << 16) | (GetGValue(fill) << 8) | GetBValue(fill);
-        for (int i = 0; i < w * h; i++)
-            m_bits[i] = v;
-    }
-    ~CCanvas()
-    {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bmp);
-        DeleteDC(m_dc);
-    }
-    COLORREF At(int x, int y) const
-    {
-        DWORD v = m_bits[y * m_w + x];
-        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-    }
-    // Captions, faces, edges and focus lines are grey; only icons have colour.
+    using testkit::CCanvas::CCanvas;
     bool Coloured(int x, int y) const
     {
         COLORREF c = At(x, y);
@@ -98,13 +65,6 @@ public:
             box = RECT{0, 0, 0, 0};
         return box;
     }
-    HDC m_dc;
-    int m_w, m_h;
-
-private:
-    HBITMAP m_bmp;
-    HGDIOBJ m_old;
-    DWORD* m_bits = nullptr;
 };
 
 const int kCanvasW = 150, kCanvasH = 48;
@@ -192,20 +152,6 @@ std::wstring Text(HWND h)
     wchar_t buf[128] = L"";
     GetWindowTextW(h, buf, 128);
     return buf;
-}
-
-std::wstring ShotPath(const std::string& name)
-{
-    wchar_t bin[MAX_PATH] = L"";
-    GetEnvironmentVariableW(L"TEST_BINARY_DIR", bin, MAX_PATH);
-    std::wstring p = std::wstring(L"Z:") + bin + L"/artifacts/";
-    for (auto& c : p)
-        if (c == L'/')
-            c = L'\\';
-    CreateDirectoryW(p.c_str(), NULL);
-    p += L"buttons\\";
-    CreateDirectoryW(p.c_str(), NULL);
-    return p + std::wstring(name.begin(), name.end());
 }
 
 }  // namespace
@@ -352,7 +298,7 @@ TEST_F(StandardButton, MessageBoxAndReportButtonsShowTheirIcons)
                 DestroyIcon(hIcon);
             }
             if (box.shot)
-                shot = ce::agent::CaptureWindow(dlg, ShotPath(box.shot));
+                shot = ce::agent::CaptureWindow(dlg, testkit::Artifact(std::string("artifacts\\buttons\\") + box.shot));
             ce::agent::Click(dlg, box.press);
         });
         EXPECT_EQ(box.result, ShowMessageDlg(box.kind, L"Delete the selected files?", L"Delete", L"Question", 0));

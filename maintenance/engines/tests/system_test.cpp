@@ -5,73 +5,13 @@
 #include "AppHelpers.h"
 #include "RegHelper.h"
 #include "System.h"
+#include "testkit/events.h"
+#include "testkit/window_helper.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Events()
-{
-    std::vector<std::string> lines;
-    HANDLE f = CreateFileW((ce::DeviceDir() + L"events.log").c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return lines;
-    std::string all;
-    char buf[4096];
-    DWORD got;
-    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got)
-        all.append(buf, got);
-    CloseHandle(f);
-    size_t s = 0, nl;
-    while ((nl = all.find('\n', s)) != std::string::npos) {
-        lines.push_back(all.substr(s, nl - s));
-        s = nl + 1;
-    }
-    return lines;
-}
-
-bool HasEvent(const std::string& line)
-{
-    for (const std::string& l : Events())
-        if (l == line)
-            return true;
-    return false;
-}
-
-struct Helper {
-    PROCESS_INFORMATION pi = {};
-    HWND window = nullptr;
-};
-
-Helper Start(const wchar_t* title)
-{
-    Helper h;
-    std::wstring cmd = title;
-    STARTUPINFOW si = {sizeof si};
-    if (!CreateProcessW(L"\\Windows\\cewindowhelper.exe", &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &h.pi))
-        return h;
-    WaitForInputIdle(h.pi.hProcess, 20000);
-    for (int i = 0; i < 200 && !h.window; ++i) {
-        h.window = FindWindowW(L"CeWindowHelper", title);
-        if (!h.window)
-            Sleep(50);
-    }
-    return h;
-}
-
-void Stop(Helper& h)
-{
-    if (h.window)
-        PostMessageW(h.window, WM_CLOSE, 0, 0);
-    if (h.pi.hProcess) {
-        WaitForSingleObject(h.pi.hProcess, 20000);
-        CloseHandle(h.pi.hProcess);
-        CloseHandle(h.pi.hThread);
-    }
-}
 
 // Runs the probe with an agent script; its exit code, or -1 when it did not end.
 DWORD RunProbe(const wchar_t* args, const char* script)
@@ -117,7 +57,8 @@ protected:
 
 TEST_F(SystemTest, ApplicationAndProcessListsShowWhatTheDeviceRuns)
 {
-    Helper one = Start(L"First helper"), two = Start(L"Second helper");
+    testkit::WindowHelper one = testkit::StartWindowHelper(L"First helper");
+    testkit::WindowHelper two = testkit::StartWindowHelper(L"Second helper");
     ASSERT_NE(nullptr, one.window);
     ASSERT_NE(nullptr, two.window);
     ASSERT_TRUE(CSystem::EnumApps());
@@ -162,7 +103,7 @@ TEST_F(SystemTest, ApplicationAndProcessListsShowWhatTheDeviceRuns)
     }
 
     ASSERT_TRUE(CSystem::CompactHeaps(one.pi.dwProcessId, L"cewindowhelper.exe"));
-    EXPECT_TRUE(HasEvent("heap compaction\tcewindowhelper.exe\t" + [&] {
+    EXPECT_TRUE(testkit::HasDeviceEvent("heap compaction\tcewindowhelper.exe\t" + [&] {
         char b[16];
         snprintf(b, 16, "0x%08x", 0xCE000000u | (unsigned)one.pi.dwProcessId);
         return std::string(b);
@@ -170,10 +111,10 @@ TEST_F(SystemTest, ApplicationAndProcessListsShowWhatTheDeviceRuns)
     EXPECT_FALSE(CSystem::CompactHeaps(4, L"not in the device"));
 
     ASSERT_TRUE(CSystem::HibernateApps(TRUE));
-    EXPECT_TRUE(HasEvent("hibernate\tFirst helper"));
-    EXPECT_TRUE(HasEvent("hibernate\tSecond helper"));
-    Stop(one);
-    Stop(two);
+    EXPECT_TRUE(testkit::HasDeviceEvent("hibernate\tFirst helper"));
+    EXPECT_TRUE(testkit::HasDeviceEvent("hibernate\tSecond helper"));
+    testkit::StopWindowHelper(one);
+    testkit::StopWindowHelper(two);
     EXPECT_FALSE(CSystem::FindRunningApp(L"cewindowhelper.exe"));
 }
 
@@ -188,7 +129,7 @@ TEST_F(SystemTest, DeclinedSpecialRestartLeavesNothingBehind)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows\\StartUp\\Runfold.lnk"));
     CString str;
     EXPECT_FALSE(RegHelper::GetString(str, LAUNCH_REQUEST_KEY, L"AppFile", HKEY_LOCAL_MACHINE));
-    EXPECT_FALSE(HasEvent("restart\tExitWindowsEx"));
+    EXPECT_FALSE(testkit::HasDeviceEvent("restart\tExitWindowsEx"));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((ce::DeviceDir() + L"state\\restart.request").c_str()));
     DeleteFileW(L"\\Windows\\Runfold.exe");
 }
@@ -213,9 +154,9 @@ TEST_F(SystemTest, AcceptedSpecialRestartLeavesTheJobTheLinkAndTheRequest)
 
 TEST_F(SystemTest, PowerOffIsThePowerKey)
 {
-    size_t before = Events().size();
+    size_t before = testkit::DeviceEvents().size();
     EXPECT_EQ(0u, RunProbe(L"power", ""));
-    std::vector<std::string> ev = Events();
+    std::vector<std::string> ev = testkit::DeviceEvents();
     ASSERT_EQ(before + 1, ev.size());
     EXPECT_EQ("power off\tkeybd_event", ev.back());
 }

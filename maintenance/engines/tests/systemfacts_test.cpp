@@ -4,17 +4,15 @@
 #include "AppLog.h"
 #include "RegHelper.h"
 #include "SystemFacts.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
 
 #include <string>
 
 namespace {
 
-std::wstring Env(const wchar_t* name)
-{
-    wchar_t buf[1024];
-    DWORD n = GetEnvironmentVariableW(name, buf, 1024);
-    return n && n < 1024 ? std::wstring(buf, n) : std::wstring();
-}
+using testkit::Env;
+using testkit::ReadBytes;
 
 std::wstring Profile() { return Env(L"CE_DEVICE_DIR") + L"profile.ini"; }
 
@@ -31,21 +29,6 @@ void MakeFile(const wchar_t* path, DWORD size)
     DWORD n = 0;
     WriteFile(h, data.data(), size, &n, nullptr);
     CloseHandle(h);
-}
-
-std::string ReadLog()
-{
-    HANDLE h = CreateFileW((Env(L"CE_DEVICE_DIR") + L"facts.log").c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    std::string text;
-    if (h == INVALID_HANDLE_VALUE)
-        return text;
-    char buf[4096];
-    DWORD n = 0;
-    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n)
-        text.append(buf, n);
-    CloseHandle(h);
-    return text;
 }
 
 class SystemFacts : public ::testing::Test {
@@ -96,7 +79,7 @@ TEST_F(SystemFacts, VersionTextsAndDeviceId)
     EXPECT_STREQ(platform, L"0102");
     EXPECT_EQ(shortId, 0x120u);
     CSystem::GetSystemInfo();
-    std::string log = ReadLog();
+    std::string log = ReadBytes(Env(L"CE_DEVICE_DIR") + L"facts.log");
     EXPECT_NE(log.find("  OS Version: v4.21.1234 ("), std::string::npos) << log;
     EXPECT_NE(log.find("  DeviceID = \"AABBCCDD0102\", Short = 0x00000120, PlatformID = \"0102\"..."),
               std::string::npos);
@@ -123,7 +106,7 @@ TEST_F(SystemFacts, StartUpFactsNameTheModelAndTheDevice)
         Set(L"os", L"Oem", c.oem);
         RegHelper::SetString(c.identName, L"Ident", L"Name", HKEY_LOCAL_MACHINE);
         CSystem::GetSystemInfo();
-        std::string log = ReadLog();
+        std::string log = ReadBytes(Env(L"CE_DEVICE_DIR") + L"facts.log");
         size_t version = log.find("  CDevId database v1.00, 122 records...");
         size_t model = log.find("  Device: ");
         size_t name = log.find(c.nameLine);
@@ -207,7 +190,7 @@ TEST_F(SystemFacts, MemoryAndStoreFigures)
     EXPECT_GT(cards, 0ull);
     EXPECT_EQ(CSystem::GetTotalStorageSize(), cards + 4000000000ull + 1234);
     CSystem::MemoryInfo();
-    std::string log = ReadLog();
+    std::string log = ReadBytes(Env(L"CE_DEVICE_DIR") + L"facts.log");
     EXPECT_NE(log.find("  67108864 bytes (64.00 MB) total memory, 16777216 bytes (16.00 MB) free memory"),
               std::string::npos)
         << log;

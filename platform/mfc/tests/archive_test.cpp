@@ -211,12 +211,8 @@ TEST_F(CArchiveTest, BufferOf4096BytesAndDirection) {
 
 // Writes the stream that decode_archive.py checks with its own reader.
 TEST_F(CArchiveTest, SampleForIndependentDecoder) {
-    char* dir = getenv("TEST_BINARY_DIR");
-    ASSERT_NE(dir, nullptr);
-    CString path(L"Z:");
-    path += CString(dir);
-    path.Replace(L'/', L'\\');
-    path += L"\\mfc_archive_sample.bin";
+    ASSERT_FALSE(testkit::Env(L"TEST_BINARY_DIR").empty());
+    CString path = testkit::Artifact(L"mfc_archive_sample.bin").c_str();
 
     CFile f;
     ASSERT_TRUE(f.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive));

@@ -4,6 +4,8 @@
 
 #include "FSUtil.h"
 #include "AppLog.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -13,33 +15,7 @@
 
 namespace {
 
-std::wstring Win(const std::string& unixPath)
-{
-    std::wstring w = L"Z:";
-    for (char c : unixPath)
-        w += c == '/' ? L'\\' : (wchar_t)(unsigned char)c;
-    return w;
-}
-
-std::wstring Scratch(const char* name)
-{
-    const char* b = getenv("TEST_BINARY_DIR");
-    std::wstring dir = Win(std::string(b ? b : ".") + "/fat_fsutil");
-    ::CreateDirectoryW(dir.c_str(), NULL);
-    dir += L"\\";
-    for (const char* p = name; *p; p++)
-        dir += (wchar_t)*p;
-    return dir;
-}
-
-void Write(const std::wstring& path, const std::string& data)
-{
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    DWORD n;
-    ::WriteFile(h, data.data(), (DWORD)data.size(), &n, NULL);
-    ::CloseHandle(h);
-}
+std::wstring Scratch(const char* name) { return testkit::Artifact(std::string("fat_fsutil\\") + name); }
 
 // Removes a scratch tree left by an earlier run.
 void RemoveTree(const std::wstring& dir)
@@ -92,10 +68,10 @@ TEST(EnumFS, PreOrderWithMaskAndStops)
     ::CreateDirectoryW((root + L"\\a\\deep").c_str(), NULL);
     ::CreateDirectoryW((root + L"\\b.txt").c_str(), NULL);
     ::CreateDirectoryW((root + L"\\empty").c_str(), NULL);
-    Write(root + L"\\a\\x.txt", "x");
-    Write(root + L"\\a\\deep\\y.txt", "y");
-    Write(root + L"\\b.txt\\z.txt", "z");
-    Write(root + L"\\c.dat", "c");
+    ASSERT_TRUE(testkit::WriteBytes(root + L"\\a\\x.txt", "x"));
+    ASSERT_TRUE(testkit::WriteBytes(root + L"\\a\\deep\\y.txt", "y"));
+    ASSERT_TRUE(testkit::WriteBytes(root + L"\\b.txt\\z.txt", "z"));
+    ASSERT_TRUE(testkit::WriteBytes(root + L"\\c.dat", "c"));
 
     CCollect all;
     all.m_strip = root.size();
@@ -138,7 +114,7 @@ TEST(CRC32, EqualsZlibOnATableOfFiles)
 {
     const char* dir = getenv("FAT_CRC_FILES");
     ASSERT_NE(nullptr, dir);
-    std::wstring base = Win(dir);
+    std::wstring base = testkit::HostPath(dir);
     std::ifstream in(std::string(dir) + "/crc.txt");
     std::string line;
     int n = 0;
@@ -166,14 +142,14 @@ TEST(Delete, ShredReadOnlyAndFailedDeletes)
     const Case cases[] = {{"empty.bin", 0, TRUE}, {"two_chunks.bin", 65537, TRUE}, {"plain.bin", 10, FALSE}};
     for (const Case& c : cases) {
         std::wstring p = dir + L"\\" + std::wstring(c.name, c.name + strlen(c.name));
-        Write(p, std::string(c.size, 'q'));
+        ASSERT_TRUE(testkit::WriteBytes(p, std::string(c.size, 'q')));
         EXPECT_TRUE(CFSUtil::ShredDeleteFile(p.c_str(), c.shred)) << c.name;
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(p.c_str())) << c.name;
     }
 
     // Read-only: the plain delete refuses, DeleteFile resets the attributes first.
     std::wstring ro = dir + L"\\ro.txt";
-    Write(ro, "r");
+    ASSERT_TRUE(testkit::WriteBytes(ro, "r"));
     ::SetFileAttributesW(ro.c_str(), FILE_ATTRIBUTE_READONLY);
     EXPECT_FALSE(CFSUtil::ShredDeleteFile(ro.c_str(), FALSE));
     CFSUtil::SetShredFilesOnDelete(TRUE);
@@ -183,7 +159,7 @@ TEST(Delete, ShredReadOnlyAndFailedDeletes)
 
     // A delete that fails (the file is held open) keeps read-only.
     std::wstring held = dir + L"\\held.txt";
-    Write(held, "h");
+    ASSERT_TRUE(testkit::WriteBytes(held, "h"));
     ::SetFileAttributesW(held.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
     HANDLE h = ::CreateFileW(held.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
@@ -194,7 +170,7 @@ TEST(Delete, ShredReadOnlyAndFailedDeletes)
               attr & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
 
     ::CreateDirectoryW((dir + L"\\sub").c_str(), NULL);
-    Write(dir + L"\\sub\\f", "f");
+    ASSERT_TRUE(testkit::WriteBytes(dir + L"\\sub\\f", "f"));
     EXPECT_FALSE(CFSUtil::DeleteFolder((dir + L"\\sub").c_str()));      // not empty
     ::DeleteFileW((dir + L"\\sub\\f").c_str());
     EXPECT_TRUE(CFSUtil::DeleteFolder((dir + L"\\sub").c_str()));

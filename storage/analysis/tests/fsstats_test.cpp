@@ -9,7 +9,8 @@
 #include "FSStats.h"
 #include "FSUtil.h"
 #include "RegHelper.h"
-#include "test_util.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
 
 #include <map>
 #include <string>
@@ -17,10 +18,10 @@
 
 namespace {
 
-using testutil::Env;
-using testutil::ReadBytes;
+using testkit::Env;
+using testkit::ReadBytes;
 
-std::wstring Fixture() { return testutil::HostPath(Env(L"FSSTATS_FIXTURE")); }
+std::wstring Fixture() { return testkit::HostPath(Env(L"FSSTATS_FIXTURE")); }
 
 std::vector<std::string> Split(const std::string& text, char sep)
 {

@@ -7,26 +7,16 @@
 #include "FATHelper.h"
 #include "FSUtil.h"
 #include "RegHelper.h"
+#include "testkit/paths.h"
 
 #include <set>
 #include <string>
 
 namespace {
 
-std::wstring Env(const wchar_t* name)
-{
-    wchar_t buf[1024];
-    DWORD n = GetEnvironmentVariableW(name, buf, 1024);
-    return n && n < 1024 ? std::wstring(buf, n) : std::wstring();
-}
-
-std::string Narrow(LPCWSTR p)
-{
-    std::string s;
-    for (; p && *p; ++p)
-        s += (char)*p;
-    return s;
-}
+using testkit::Env;
+using testkit::HostPath;
+using testkit::Utf8;
 
 // ---------------------------------------------------------------- names and paths
 
@@ -68,7 +58,7 @@ TEST(StorageNames, MatchWildcard)
         {L"aaaaaaaaaaaaaaaaaaaaaaaab", L"*a*a*a*a*a*a*c", FALSE},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MatchWildcard(c.name, c.pattern), c.match) << Narrow(c.name) << " / " << Narrow(c.pattern);
+        EXPECT_EQ(MatchWildcard(c.name, c.pattern), c.match) << Utf8(c.name) << " / " << Utf8(c.pattern);
 }
 
 TEST(StorageNames, IsPathInFolder)
@@ -89,7 +79,7 @@ TEST(StorageNames, IsPathInFolder)
         {L"\\storage card", L"\\Storage Card", FALSE, TRUE},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.path) + " in " + Narrow(c.folder));
+        SCOPED_TRACE(Utf8(c.path) + " in " + Utf8(c.folder));
         BOOL in = c.subFolders < 0 ? CFSUtil::IsPathInFolder(c.path, c.folder)
                                    : CFSUtil::IsPathInFolder(c.path, c.folder, c.subFolders);
         EXPECT_EQ(in, c.in);
@@ -114,7 +104,7 @@ TEST(StorageNames, PathPieces)
         {L"\\Storage Card\\Photos\\x.jpg", L"\\Storage Card", L"\\Photos\\x.jpg", L"\\Storage Card\\Photos", L"x.jpg"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.path));
+        SCOPED_TRACE(Utf8(c.path));
         EXPECT_STREQ(CFSUtil::GetRootFolder(c.path), c.root);
         EXPECT_STREQ(CFSUtil::GetPathWithoutRoot(c.path), c.withoutRoot);
         EXPECT_STREQ(CFSUtil::GetParentFolder(c.path), c.parent);
@@ -159,11 +149,7 @@ class VolumeList : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        std::wstring fixture = Env(L"STORAGE_FIXTURE");
-        for (auto& c : fixture)
-            if (c == L'/')
-                c = L'\\';
-        ASSERT_TRUE(CopyFileW((L"Z:" + fixture + L"\\profile.ini").c_str(),
+        ASSERT_TRUE(CopyFileW((HostPath(Env(L"STORAGE_FIXTURE")) + L"\\profile.ini").c_str(),
                               (Env(L"CE_DEVICE_DIR") + L"profile.ini").c_str(), FALSE));
         // The mount folders of the device root, and one plain folder.
         for (const wchar_t* m : {L"\\Storage Card", L"\\Twin Card", L"\\CF Card", L"\\Part Card", L"\\SD Card",
@@ -185,7 +171,7 @@ TEST_F(VolumeList, ListsEveryMountAndNoPlainFolder)
 {
     std::vector<std::string> mounts;
     for (int i = 0; i < CFSUtil::GetVolumeCount(); ++i)
-        mounts.push_back(Narrow(CFSUtil::GetVolumeFI(i)->m_pszMountName));
+        mounts.push_back(Utf8(CFSUtil::GetVolumeFI(i)->m_pszMountName));
     std::sort(mounts.begin(), mounts.end());
     // Every mount of the profile that is a single folder of the root.
     std::vector<std::string> expected = {"CF Card", "FileStore", "Fmt12", "Fmt16", "Fmt32", "Net Share", "Part Card",
@@ -211,7 +197,7 @@ TEST_F(VolumeList, FatVolumesCarryTheirParametersAndDevice)
         {L"SD Card", "SDM0:", 12, 1024, 0, 2, STORAGE_TYPE_FAT12},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.mount));
+        SCOPED_TRACE(Utf8(c.mount));
         FATINFO* v = CFSUtil::GetVolumeFIByName(c.mount);
         ASSERT_NE(v, nullptr);
         EXPECT_TRUE(v->m_bFATVolume);
@@ -226,7 +212,7 @@ TEST_F(VolumeList, FatVolumesCarryTheirParametersAndDevice)
         EXPECT_STREQ(v->m_pszVolumeDevice, (L"\\" + std::wstring(c.mount) + L"\\VOL:").c_str());
         DSKINFO* d = CFSUtil::GetVolumeDI(c.mount);
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(Narrow(d->m_pszDeviceName), c.device);
+        EXPECT_EQ(Utf8(d->m_pszDeviceName), c.device);
         EXPECT_EQ(GetCardDI(v->m_nRawIndex), d);
         EXPECT_EQ(CFSUtil::GetVolumeFI(d->m_nVolumeIndex), v);
         EXPECT_EQ(CFSUtil::GetStorageType((L"\\" + std::wstring(c.mount) + L"\\").c_str()), c.storageType);
@@ -312,7 +298,7 @@ TEST_F(VolumeList, VolumesWithoutARawDevice)
         {L"Net Share", FALSE, TRUE, L"Network", STORAGE_TYPE_NETWORK},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.mount));
+        SCOPED_TRACE(Utf8(c.mount));
         FATINFO* v = CFSUtil::GetVolumeFIByName(c.mount);
         ASSERT_NE(v, nullptr);
         EXPECT_FALSE(v->m_bFATVolume);
@@ -366,7 +352,7 @@ TEST_F(VolumeList, FATEngineOpensAVolumeByMountOrDeviceName)
     };
     std::vector<DWORD> serials;
     for (const auto& c : cards) {
-        SCOPED_TRACE(Narrow(c.mount));
+        SCOPED_TRACE(Utf8(c.mount));
         Opened byDevice = open(c.device);
         Opened byMount = open(c.mount);
         ASSERT_TRUE(byDevice.ok);
@@ -380,7 +366,7 @@ TEST_F(VolumeList, FATEngineOpensAVolumeByMountOrDeviceName)
     EXPECT_NE(serials[0], serials[1]);
     // Volumes without a raw device, a plain folder and an unknown name.
     for (const wchar_t* name : {L"FileStore", L"Net Share", L"Plain", L"XYZ0:"}) {
-        SCOPED_TRACE(Narrow(name));
+        SCOPED_TRACE(Utf8(name));
         EXPECT_FALSE(open(name).ok);
     }
 }

@@ -16,39 +16,21 @@ using namespace fattest;
 
 namespace {
 
-std::string Dir()
-{
-    const char* p = getenv("DEFRAG_IMAGES");
-    return p ? p : "";
-}
+std::wstring Image(const std::string& name) { return ImagePath(name); }
 
-std::wstring Image(const std::string& name) { return WinPath(Dir() + "/" + name + ".img"); }
-
-std::map<std::string, std::string> Expect(const std::string& name)
-{
-    return ReadKeys(WinPath(Dir() + "/" + name + ".expect"));
-}
+std::map<std::string, std::string> Expect(const std::string& name) { return ReadKeys(ImagePath(name, ".expect")); }
 
 DWORD ExpectValue(const std::string& name, const char* key)
 {
     return (DWORD)strtoul(Expect(name)[key].c_str(), NULL, 10);
 }
 
-std::string OutDir()
-{
-    const char* p = getenv("TEST_BINARY_DIR");
-    std::string dir = std::string(p ? p : ".") + "/defrag_out";
-    ::CreateDirectoryW(WinPath(dir).c_str(), NULL);
-    return dir;
-}
-
 // Leaves a volume for defrag_verify.py.
 void SaveOut(const std::string& outName, const std::string& source, const char* kind, const std::vector<BYTE>& data)
 {
-    std::string base = OutDir() + "/" + outName;
-    ASSERT_TRUE(WriteFileBytes(WinPath(base + ".img"), data));
-    std::string note = source + " " + kind + "\n";
-    ASSERT_TRUE(WriteFileBytes(WinPath(base + ".src"), std::vector<BYTE>(note.begin(), note.end())));
+    std::string base = "defrag_out\\" + outName;
+    ASSERT_TRUE(WriteFileBytes(testkit::Artifact(base + ".img"), data));
+    ASSERT_TRUE(testkit::WriteBytes(testkit::Artifact(base + ".src"), source + " " + kind + "\n"));
 }
 
 // The configuration values the defragmenter starts from, at their defaults.
@@ -478,8 +460,8 @@ TEST_F(DefragFailures, FileHeldOpenIsSkipped)
 {
     const char* p = getenv("TEST_BINARY_DIR");
     std::string unixDir = std::string(p ? p : "/tmp") + "/defrag_lock";
-    ::CreateDirectoryW(WinPath(unixDir).c_str(), NULL);
-    std::wstring file = WinPath(unixDir + "/T.BIN");
+    ::CreateDirectoryW(HostPath(unixDir).c_str(), NULL);
+    std::wstring file = HostPath(unixDir + "/T.BIN");
     HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     // "\<resource>\T.BIN" names the held file on the current drive.

@@ -6,6 +6,8 @@
 #include "Dsk.h"
 #include "RegHelper.h"
 #include "SystemError.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
 
 #include <fstream>
 #include <sstream>
@@ -14,50 +16,21 @@
 
 namespace {
 
-std::wstring Env(const wchar_t* name)
-{
-    wchar_t buf[1024];
-    DWORD n = GetEnvironmentVariableW(name, buf, 1024);
-    return n && n < 1024 ? std::wstring(buf, n) : std::wstring();
-}
+using testkit::Env;
+using testkit::HostPath;
+using testkit::Utf8;
+using testkit::ReadBytes;
 
 std::wstring LogPath() { return Env(L"CE_DEVICE_DIR") + L"dsk_test.log"; }
 
-std::string ReadLog()
-{
-    HANDLE h = ::CreateFileW(LogPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return std::string();
-    std::string text;
-    char buf[4096];
-    DWORD n = 0;
-    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n)
-        text.append(buf, n);
-    ::CloseHandle(h);
-    return text;
-}
-
-bool LogHas(const std::string& text) { return ReadLog().find(text) != std::string::npos; }
-
-std::string Narrow(LPCWSTR p)
-{
-    std::string s;
-    for (; p && *p; ++p)
-        s += (char)*p;
-    return s;
-}
+bool LogHas(const std::string& text) { return ReadBytes(LogPath()).find(text) != std::string::npos; }
 
 class DskTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         // The fixture's profile becomes this device's profile.
-        std::wstring fixture = Env(L"STORAGE_FIXTURE");
-        for (auto& c : fixture)
-            if (c == L'/')
-                c = L'\\';
-        ASSERT_TRUE(CopyFileW((L"Z:" + fixture + L"\\profile.ini").c_str(),
+        ASSERT_TRUE(CopyFileW((HostPath(Env(L"STORAGE_FIXTURE")) + L"\\profile.ini").c_str(),
                               (Env(L"CE_DEVICE_DIR") + L"profile.ini").c_str(), FALSE));
         RegHelper::SetSettingsRoot(L"Software\\StorageTests");
         AppLogStart(LogPath().c_str());
@@ -70,7 +43,7 @@ protected:
 DSKINFO* Find(const char* name)
 {
     for (int i = 0; i < CDsk::GetCount(); ++i)
-        if (Narrow(GetCardDI(i)->m_pszDeviceName) == name)
+        if (Utf8(GetCardDI(i)->m_pszDeviceName) == name)
             return GetCardDI(i);
     return nullptr;
 }
@@ -79,7 +52,7 @@ TEST_F(DskTest, ListHoldsTheTableInProbeOrder)
 {
     std::vector<std::string> names;
     for (int i = 0; i < CDsk::GetCount(); ++i)
-        names.push_back(Narrow(GetCardDI(i)->m_pszDeviceName));
+        names.push_back(Utf8(GetCardDI(i)->m_pszDeviceName));
     std::vector<std::string> expected = {"DSK0:", "DSK1:", "DSK2:", "DSK3:", "SDM0:", "SDM1:", "SDM2:",
                                          "SMC0:", "SMC2:", "HSD1:", "HSD2:", "SDC0:", "SDC1:"};
     EXPECT_EQ(names, expected);
@@ -168,7 +141,7 @@ TEST_F(DskTest, GeometryAndDeviceInformation)
     DSKINFO info = {};
     DISK_INFO di;
     EXPECT_TRUE(CDsk::GetDiskInfo(L"SDM0:", &di, &info));
-    std::string log = ReadLog();
+    std::string log = ReadBytes(LogPath());
     EXPECT_NE(log.find("IOCTL_DISK_GETINFO [1] failed"), std::string::npos);
     EXPECT_EQ(log.find("IOCTL_DISK_GETINFO [2] failed"), std::string::npos);
     EXPECT_EQ(log.find("Trying DISK_IOCTL_GETINFO [3]"), std::string::npos);
@@ -187,7 +160,7 @@ TEST_F(DskTest, TextHelpers)
         {L"toshiba", L"Toshiba", 30, 0},          {L"Kingston", L"N/A", 0, 0},
     };
     for (const Vendor& v : vendors) {
-        SCOPED_TRACE(Narrow(v.id));
+        SCOPED_TRACE(Utf8(v.id));
         DWORD code = 99, type = 0;
         EXPECT_STREQ(CDsk::GetVendorName(v.id, &code, &type), v.name);
         EXPECT_EQ(code, v.code);
@@ -284,10 +257,10 @@ TEST_F(DskTest, VolumeFormatLogsAndRetries)
          {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.volume) + " " + std::to_string(c.param));
+        SCOPED_TRACE(Utf8(c.volume) + " " + std::to_string(c.param));
         AppLogTruncate();
         EXPECT_EQ(CDsk::FormatVolume(c.volume, c.format, c.param, c.secClus, 512, c.root, c.sectors), c.ok);
-        std::string log = ReadLog();
+        std::string log = ReadBytes(LogPath());
         for (auto& s : c.present)
             EXPECT_NE(log.find(s), std::string::npos) << s << "\n" << log;
         for (auto& s : c.absent)
@@ -308,7 +281,7 @@ TEST_F(DskTest, EachFATTypeIsFormattedAsAsked)
         {L"\\Fmt32\\VOL:", FMTVOL_32BIT_FAT, FMTVOL_QUICK | FMTVOL_BACKUP_FAT | FMTVOL_CLUSTER_SIZE, 1, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.volume));
+        SCOPED_TRACE(Utf8(c.volume));
         EXPECT_TRUE(CDsk::FormatVolume(c.volume, c.format, c.param, c.secClus, 512, c.root, 0));
         EXPECT_EQ(CDsk::GetHandle(), (HANDLE)0);
     }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""After storage_dsk_test, reading the card images directly: the sectors the
+"""After storage_disk_dsk_test, reading the card images directly: the sectors the
 engine wrote hold its bytes, a failed write to a bad sector changed nothing on
 its card, and the volumes the engine formatted are clean for fsck.fat -n with
 the FAT type, cluster size and root size that were asked."""

@@ -11,7 +11,8 @@
 #include "FATHelper.h"
 #include "FSUtil.h"
 #include "RegHelper.h"
-#include "test_util.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
 
 #include <algorithm>
 #include <map>
@@ -21,10 +22,10 @@
 
 namespace {
 
-using testutil::Env;
-using testutil::ReadBytes;
+using testkit::Env;
+using testkit::ReadBytes;
 
-std::wstring Fixture() { return testutil::HostPath(Env(L"DSKTOOLS_FIXTURE")); }
+std::wstring Fixture() { return testkit::HostPath(Env(L"DSKTOOLS_FIXTURE")); }
 
 std::wstring LogPath() { return Env(L"CE_DEVICE_DIR") + L"dsktools_test.log"; }
 std::string Log() { return ReadBytes(LogPath()); }

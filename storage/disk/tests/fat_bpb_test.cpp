@@ -30,7 +30,7 @@ void ExpectMatches(const std::string& name, FATVOLUME& v)
     ASSERT_FALSE(want.empty()) << name;
     for (auto& kv : Decoded(v))
         EXPECT_EQ(want[kv.first], std::to_string(kv.second)) << name << " " << kv.first;
-    EXPECT_EQ(Utf8ToWide(want["Label"]), v.m_strVolumeLabel) << name;
+    EXPECT_EQ(testkit::FromUtf8(want["Label"]), v.m_strVolumeLabel) << name;
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST(FileList, RemoveFolderStopsAtThePathBoundary)
             left.push_back(list.GetAt(i).strPath);
             (list.GetAt(i).bFolder ? folders : files)++;
         }
-        EXPECT_EQ(c.left, left) << WideToUtf8(c.folder);
+        EXPECT_EQ(c.left, left) << testkit::Utf8(c.folder);
         EXPECT_EQ(files, list.GetFileCount());
         EXPECT_EQ(folders, list.GetFolderCount());
     }

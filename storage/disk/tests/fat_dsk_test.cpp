@@ -4,6 +4,7 @@
 #include "Dsk.h"
 #include "FATHelper.h"
 #include "RegHelper.h"
+#include "testkit/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,7 @@
 
 namespace {
 
-std::wstring Env(const wchar_t* name)
-{
-    wchar_t buf[1024] = {0};
-    GetEnvironmentVariableW(name, buf, 1024);
-    return buf;
-}
+using testkit::Env;
 
 class CFind : public IEnumFATFS
 {

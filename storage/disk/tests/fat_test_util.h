@@ -8,29 +8,24 @@
 #include "FATImageIO.h"
 #include "FATLayout.h"
 #include "RegHelper.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace fattest {
 
-// Unix folder of the generated images, as a Windows path (Z:\...).
-inline std::wstring WinPath(const std::string& unixPath)
-{
-    std::wstring w = L"Z:";
-    for (char c : unixPath)
-        w += c == '/' ? L'\\' : (wchar_t)(unsigned char)c;
-    return w;
-}
+using testkit::HostPath;
+using testkit::ReadLines;
 
+// The generated images' folder (FAT_IMAGES), as the host names it.
 inline std::string ImagesDir()
 {
     const char* p = getenv("FAT_IMAGES");
@@ -39,82 +34,21 @@ inline std::string ImagesDir()
 
 inline std::wstring ImagePath(const std::string& name, const char* ext = ".img")
 {
-    return WinPath(ImagesDir() + "/" + name + ext);
+    return HostPath(ImagesDir() + "/" + name + ext);
 }
 
-inline std::wstring OutPath(const std::string& name)
-{
-    const char* p = getenv("TEST_BINARY_DIR");
-    std::string dir = std::string(p ? p : ".") + "/fat_out";
-    ::CreateDirectoryW(WinPath(dir).c_str(), NULL);
-    return WinPath(dir + "/" + name);
-}
-
-inline std::wstring Utf8ToWide(const std::string& s)
-{
-    if (s.empty())
-        return std::wstring();
-    int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), (int)s.size(), NULL, 0);
-    std::wstring w(n, L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, s.data(), (int)s.size(), &w[0], n);
-    return w;
-}
-
-inline std::string WideToUtf8(const std::wstring& w)
-{
-    if (w.empty())
-        return std::string();
-    int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), NULL, 0, NULL, NULL);
-    std::string s(n, '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), &s[0], n, NULL, NULL);
-    return s;
-}
-
-inline std::vector<std::string> ReadLines(const std::wstring& path)
-{
-    std::vector<std::string> lines;
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return lines;
-    std::string data;
-    char buf[65536];
-    DWORD n = 0;
-    while (::ReadFile(h, buf, sizeof(buf), &n, NULL) && n > 0)
-        data.append(buf, n);
-    ::CloseHandle(h);
-    std::istringstream in(data);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
+// What a test leaves for the verifying scripts, below the build folder.
+inline std::wstring OutPath(const std::string& name) { return testkit::Artifact("fat_out\\" + name); }
 
 inline std::vector<BYTE> ReadFileBytes(const std::wstring& path)
 {
-    std::vector<BYTE> data;
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return data;
-    LARGE_INTEGER size;
-    ::GetFileSizeEx(h, &size);
-    data.resize((size_t)size.QuadPart);
-    DWORD n = 0;
-    size_t pos = 0;
-    while (pos < data.size() && ::ReadFile(h, data.data() + pos, (DWORD)std::min<size_t>(data.size() - pos, 1 << 24), &n, NULL) && n)
-        pos += n;
-    ::CloseHandle(h);
-    return data;
+    std::string bytes = testkit::ReadBytes(path);
+    return std::vector<BYTE>(bytes.begin(), bytes.end());
 }
 
 inline BOOL WriteFileBytes(const std::wstring& path, const std::vector<BYTE>& data)
 {
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return FALSE;
-    DWORD n = 0;
-    BOOL ok = ::WriteFile(h, data.data(), (DWORD)data.size(), &n, NULL) && n == data.size();
-    ::CloseHandle(h);
-    return ok;
+    return testkit::WriteBytes(path, std::string(data.begin(), data.end()));
 }
 
 // key=value lines of a .bpb file.
@@ -213,7 +147,7 @@ public:
     {
         std::string s;
         for (const std::wstring& l : m_lines)
-            s += WideToUtf8(l);
+            s += testkit::Utf8(l);
         return s;
     }
     void Clear() { m_lines.clear(); }

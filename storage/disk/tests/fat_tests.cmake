@@ -5,13 +5,16 @@
 set(FAT_IMAGES ${CMAKE_BINARY_DIR}/fat_images)
 find_program(PYTHON3 python3 REQUIRED)
 
-add_test(NAME fat_images COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/fat_images.py ${FAT_IMAGES})
-set_tests_properties(fat_images PROPERTIES FIXTURES_SETUP fat_images)
+add_test(NAME storage_disk_fat_images COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/fat_images.py ${FAT_IMAGES})
+set_tests_properties(storage_disk_fat_images PROPERTIES FIXTURES_SETUP storage_disk_fat_images)
 
+# add_fat_test(fat_x_test): tests/fat_x_test.cpp as the test storage_disk_fat_x_test.
 function(add_fat_test name)
-  add_wine_test(${name} SOURCES tests/${name}.cpp LIBS storage_disk maintenance_engines ENV FAT_IMAGES=${FAT_IMAGES})
-  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "wine;fat_images")
+  set(test storage_disk_${name})
+  add_wine_test(${test} SOURCES tests/${name}.cpp LIBS storage_disk maintenance_engines testkit
+      ENV FAT_IMAGES=${FAT_IMAGES})
+  target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED "wine;storage_disk_fat_images")
 endfunction()
 
 add_fat_test(fat_containers_test)
@@ -20,11 +23,11 @@ add_fat_test(fat_entries_test)
 add_fat_test(fat_walk_test)
 add_fat_test(fat_write_test)
 add_fat_test(fat_settings_test)
-set_tests_properties(fat_write_test PROPERTIES FIXTURES_SETUP fat_written)
+set_tests_properties(storage_disk_fat_write_test PROPERTIES FIXTURES_SETUP fat_written)
 
-add_test(NAME fat_write_verify
+add_test(NAME storage_disk_fat_write_verify
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/fat_write_verify.py ${FAT_IMAGES} ${CMAKE_BINARY_DIR}/fat_out)
-set_tests_properties(fat_write_verify PROPERTIES FIXTURES_REQUIRED "fat_images;fat_written")
+set_tests_properties(storage_disk_fat_write_verify PROPERTIES FIXTURES_REQUIRED "storage_disk_fat_images;fat_written")
 
 # The walk that bench/fat_walk.sh measures.
 add_executable(fat_walk_bench tests/fat_walk_bench.cpp)
@@ -32,8 +35,8 @@ target_link_libraries(fat_walk_bench PRIVATE storage_disk maintenance_engines)
 target_link_options(fat_walk_bench PRIVATE -mconsole -municode)
 
 # The engine bound to a raw device of a throw-away emulated device.
-add_wine_test(fat_dsk_test DEVICE
+add_wine_test(storage_disk_fat_dsk_test DEVICE
     SOURCES tests/fat_dsk_test.cpp tests/storage_test_strings.rc
-    LIBS storage_disk maintenance_engines
+    LIBS storage_disk maintenance_engines testkit
     ENV STORAGE_FIXTURE=${CMAKE_BINARY_DIR}/storage_dsk_fixture)
-set_tests_properties(fat_dsk_test PROPERTIES FIXTURES_REQUIRED "wine;storage_dsk_images")
+set_tests_properties(storage_disk_fat_dsk_test PROPERTIES FIXTURES_REQUIRED "wine;storage_disk_dsk_images")

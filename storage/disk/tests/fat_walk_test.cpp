@@ -15,7 +15,7 @@ std::string Latin1ToUtf8(const std::string& bytes)
     std::wstring w;
     for (unsigned char c : bytes)
         w += (wchar_t)c;
-    return WideToUtf8(w);
+    return testkit::Utf8(w);
 }
 
 std::string FormatShort(const std::string& raw)
@@ -35,11 +35,11 @@ public:
     {
         char line[64];
         sprintf(line, "\t%u\t%u\t%u", f->m_dwAttributes, f->m_dwFirstCluster, f->m_dwSize);
-        m_rows.push_back(WideToUtf8(folder) + "\t" + WideToUtf8(f->m_strName) + "\t" +
+        m_rows.push_back(testkit::Utf8(folder) + "\t" + testkit::Utf8(f->m_strName) + "\t" +
                          FormatShort(f->m_strShortName) + line);
         if (m_rows.size() > 100000)
             return FALSE;   // a runaway walk fails the test instead of hanging it
-        return m_stopIn.empty() || WideToUtf8(folder) != m_stopIn;
+        return m_stopIn.empty() || testkit::Utf8(folder) != m_stopIn;
     }
     std::vector<std::string> m_rows;
     std::string m_stopIn;
@@ -229,8 +229,9 @@ TEST(DirEntries, ShortNamesTimesAndChecksums)
         FATFINDDATA f;
         std::vector<BYTE> e = entry(c.raw);
         CFATHelper::ParseShortDirEntry(&f, e.data());
-        EXPECT_EQ(std::string(c.name, strlen(c.name)), std::string(f.m_strShortName.substr(0, 1) == "\xE5" ? "\xE5" : "") +
-                                                            WideToUtf8(f.m_strName).substr(f.m_strShortName[0] == '\xE5' ? 2 : 0))
+        std::string name = testkit::Utf8(f.m_strName).substr(f.m_strShortName[0] == '\xE5' ? 2 : 0);
+        EXPECT_EQ(std::string(c.name, strlen(c.name)),
+                  std::string(f.m_strShortName.substr(0, 1) == "\xE5" ? "\xE5" : "") + name)
             << c.raw;
         EXPECT_EQ((BYTE)c.name[0], (BYTE)f.m_strShortName[0]);
     }
@@ -321,6 +322,6 @@ TEST(Walk, MasksMatchWithTheProgramsOneMatcher)
             size_t a = r.find('\t') + 1;
             names.push_back(r.substr(a, r.find('\t', a) - a));
         }
-        EXPECT_EQ(c.names, names) << WideToUtf8(c.mask);
+        EXPECT_EQ(c.names, names) << testkit::Utf8(c.mask);
     }
 }

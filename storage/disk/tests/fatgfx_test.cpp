@@ -127,8 +127,8 @@ std::vector<Highlight> ReadHighlights(const std::string& name)
         if (a == std::string::npos || b == std::string::npos)
             continue;
         Highlight h;
-        h.folder = Utf8ToWide(l.substr(0, a));
-        h.name = Utf8ToWide(l.substr(a + 1, b - a - 1));
+        h.folder = testkit::FromUtf8(l.substr(0, a));
+        h.name = testkit::FromUtf8(l.substr(a + 1, b - a - 1));
         std::istringstream in(l.substr(b + 1));
         DWORD c;
         while (in >> c)
@@ -180,7 +180,7 @@ TEST(FATGfxImages, HighlightMarksOnlyTheItemAndReplacesThePreviousOne)
             map.InitMap();
             map.RebuildFileMap();
             for (const Highlight& h : ReadHighlights(image)) {
-                SCOPED_TRACE(WideToUtf8(h.folder + L"\\" + h.name));
+                SCOPED_TRACE(testkit::Utf8(h.folder + L"\\" + h.name));
                 std::vector<BYTE> want = base;
                 for (DWORD c : h.clusters)
                     want[c / map.GetClustersPerCell()] |= FATMAP_HIGHLIGHT;

@@ -9,6 +9,8 @@
 #include "ScreenMetrics.h"
 #include "StorageSettings.h"
 #include "ce/agent.h"
+#include "testkit/paths.h"
+#include "testkit/pump.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +23,8 @@ namespace {
 const int kWidth = 230, kHeight = 150;
 const UINT kMapId = 1034;
 
-std::wstring Artifact(const std::string& name)
-{
-    wchar_t bin[MAX_PATH] = L"";
-    GetEnvironmentVariableW(L"TEST_BINARY_DIR", bin, MAX_PATH);
-    std::wstring p = std::wstring(L"Z:") + bin + L"/fatmap_shots/";
-    for (auto& c : p)
-        if (c == L'/')
-            c = L'\\';
-    CreateDirectoryW(p.c_str(), NULL);
-    return p + std::wstring(name.begin(), name.end());
-}
+// fatmap_png_check.py reads the pictures from there.
+std::wstring Shot(const std::string& name) { return testkit::Artifact("fatmap_shots\\" + name); }
 
 // Map settings for one test, back to the configuration's values afterwards.
 struct ScopedMapSettings
@@ -78,15 +71,6 @@ public:
     std::vector<Event> m_events;
 };
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 // A borderless popup at the screen's corner holding the map control over its
 // whole client area, so that screenshot pixels are control pixels.
 struct MapWindow
@@ -95,7 +79,7 @@ struct MapWindow
     {
         EXPECT_TRUE(parent.CreateEx(0, NULL, L"map host", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, NULL, NULL));
         EXPECT_TRUE(map.Create(L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &parent, kMapId));
-        Pump();
+        testkit::PumpMessages();
     }
     ~MapWindow()
     {
@@ -133,18 +117,12 @@ struct SmallMap
 bool WaitForScreen(MapWindow& w, CPoint p, COLORREF colour)
 {
     w.map.ClientToScreen(&p);
-    DWORD start = GetTickCount();
-    for (;;) {
-        Pump();
+    return testkit::PumpUntil([&] {
         HDC screen = GetDC(NULL);
         COLORREF now = GetPixel(screen, p.x, p.y);
         ReleaseDC(NULL, screen);
-        if (now == colour)
-            return true;
-        if (GetTickCount() - start > 5000)
-            return false;
-        Sleep(20);
-    }
+        return now == colour;
+    });
 }
 
 CPoint Centre(const CRect& r) { return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
@@ -241,8 +219,8 @@ TEST(FATMapCtrlPaint, CellsOfKnownStateShowTheirColoursOnScreen)
 
     CPoint fragmented = Centre(w.map.GetCellRect(4));
     EXPECT_TRUE(WaitForScreen(w, fragmented, 0xFFDB5B));
-    ASSERT_TRUE(ce::agent::CaptureWindow(w.parent.m_hWnd, Artifact("fatmap_cells.png")));
-    FILE* expect = _wfopen(Artifact("fatmap_cells.expect").c_str(), L"w");
+    ASSERT_TRUE(ce::agent::CaptureWindow(w.parent.m_hWnd, Shot("fatmap_cells.png")));
+    FILE* expect = _wfopen(Shot("fatmap_cells.expect").c_str(), L"w");
     ASSERT_TRUE(expect != NULL);
     for (const std::string& l : lines)
         fprintf(expect, "%s\n", l.c_str());
@@ -275,7 +253,7 @@ TEST(FATMapCtrlPaint, HighlightBlinksOnlyWhenBlinkingIsOn)
         EXPECT_FALSE(frameWhite()) << "hidden in the first phase";
         DWORD start = GetTickCount();
         while (w.map.IsBlinkPhase() == phase && GetTickCount() - start < 5000) {
-            Pump();
+            testkit::PumpMessages();
             Sleep(10);
         }
         ASSERT_NE(phase, w.map.IsBlinkPhase()) << "timer 35842 never fired";
@@ -324,7 +302,7 @@ TEST(FATMapCtrlRefresh, RedrawsAreThrottledUnlessForced)
     StorageSettings().FATBmp_RefreshTime = 40;
     DWORD start = GetTickCount();
     while (GetTickCount() - start <= 100) {
-        Pump();
+        testkit::PumpMessages();
         Sleep(10);
     }
     m.gfx.SetDirty(FALSE);
@@ -442,7 +420,7 @@ TEST(FATMapCtrlMessage, ShownUntilTheMapIsAndWheneverTheMapIsOff)
         EXPECT_NEAR(left, span.first, 3) << "text " << span.first << ".." << span.second << ", width " << width;
         EXPECT_NEAR(left + width, span.second, 4) << "text " << span.first << ".." << span.second;
         EXPECT_TRUE(WaitForScreen(w, CPoint(0, kHeight / 2), 0));
-        EXPECT_TRUE(ce::agent::CaptureWindow(w.parent.m_hWnd, Artifact(c.shot)));
+        EXPECT_TRUE(ce::agent::CaptureWindow(w.parent.m_hWnd, Shot(c.shot)));
     }
 }
 

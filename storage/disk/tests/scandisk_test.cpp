@@ -10,18 +10,12 @@ using namespace fattest;
 
 namespace {
 
-std::string Dir()
-{
-    const char* p = getenv("SCANDISK_IMAGES");
-    return p ? p : "";
-}
-
-std::wstring Image(const std::string& name) { return WinPath(Dir() + "/" + name + ".img"); }
+std::wstring Image(const std::string& name) { return ImagePath(name); }
 
 std::vector<std::string> Names()
 {
     std::vector<std::string> out;
-    for (const std::string& l : ReadLines(WinPath(Dir() + "/images.txt")))
+    for (const std::string& l : ReadLines(HostPath(ImagesDir() + "/images.txt")))
         if (!l.empty())
             out.push_back(l);
     return out;
@@ -29,17 +23,12 @@ std::vector<std::string> Names()
 
 DWORD ExpectedFlags(const std::string& name)
 {
-    auto keys = ReadKeys(WinPath(Dir() + "/" + name + ".expect"));
+    auto keys = ReadKeys(ImagePath(name, ".expect"));
     return (DWORD)strtoul(keys["flags"].c_str(), NULL, 16);
 }
 
-std::wstring OutImage(const std::string& name)
-{
-    const char* p = getenv("TEST_BINARY_DIR");
-    std::string dir = std::string(p ? p : ".") + "/scandisk_out";
-    ::CreateDirectoryW(WinPath(dir).c_str(), NULL);
-    return WinPath(dir + "/" + name + ".img");
-}
+// Left for scandisk_verify.py.
+std::wstring OutImage(const std::string& name) { return testkit::Artifact("scandisk_out\\" + name + ".img"); }
 
 void RepairOptions(CScanDisk& sd)
 {

@@ -1,21 +1,24 @@
 # The volume checker on damaged images: scandisk_images.py makes them (and
-# confirms fsck.fat sees the damage), scandisk_test checks and repairs them,
+# confirms fsck.fat sees the damage), storage_disk_scandisk_test checks and repairs them,
 # scandisk_verify.py checks the repaired images with fsck.fat and mtools.
 set(SCANDISK_IMAGES ${CMAKE_BINARY_DIR}/scandisk_images)
 find_program(PYTHON3 python3 REQUIRED)
 
-add_test(NAME scandisk_images
+add_test(NAME storage_disk_scandisk_images
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/scandisk_images.py ${SCANDISK_IMAGES})
-set_tests_properties(scandisk_images PROPERTIES FIXTURES_SETUP scandisk_images)
+set_tests_properties(storage_disk_scandisk_images PROPERTIES FIXTURES_SETUP storage_disk_scandisk_images)
 
-add_wine_test(scandisk_test SOURCES tests/scandisk_test.cpp LIBS storage_disk maintenance_engines ENV SCANDISK_IMAGES=${SCANDISK_IMAGES})
-target_include_directories(scandisk_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-set_tests_properties(scandisk_test PROPERTIES FIXTURES_REQUIRED "wine;scandisk_images" FIXTURES_SETUP scandisk_repaired)
+add_wine_test(storage_disk_scandisk_test
+    SOURCES tests/scandisk_test.cpp
+    LIBS storage_disk maintenance_engines testkit
+    ENV FAT_IMAGES=${SCANDISK_IMAGES})
+target_include_directories(storage_disk_scandisk_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+set_tests_properties(storage_disk_scandisk_test PROPERTIES FIXTURES_REQUIRED "wine;storage_disk_scandisk_images" FIXTURES_SETUP scandisk_repaired)
 
-add_test(NAME scandisk_verify
+add_test(NAME storage_disk_scandisk_verify
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/scandisk_verify.py ${SCANDISK_IMAGES}
                  ${CMAKE_BINARY_DIR}/scandisk_out)
-set_tests_properties(scandisk_verify PROPERTIES FIXTURES_REQUIRED "scandisk_images;scandisk_repaired")
+set_tests_properties(storage_disk_scandisk_verify PROPERTIES FIXTURES_REQUIRED "storage_disk_scandisk_images;scandisk_repaired")
 
 # The verify-only check that bench/scandisk.sh measures.
 add_executable(scandisk_bench tests/scandisk_bench.cpp)

@@ -3,8 +3,8 @@
 // it, the shared pixels-per-inch values, and every class of the library.
 #include <gtest/gtest.h>
 #include "QLCmn.h"
+#include "testkit/test_device.h"
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -69,17 +69,11 @@ TEST(QLCmnDll, EveryClassWorksThroughTheBoundary)
     CLocale locale;
     EXPECT_EQ(locale.GetResourceID(2, 7), 7002u);
 
-    const char* bin = getenv("TEST_BINARY_DIR");
-    std::string dir = std::string(bin) + "/qlcmn_dll_device";
-    std::wstring wdir = L"Z:" + std::wstring(dir.begin(), dir.end());
-    for (auto& c : wdir)
-        if (c == L'/') c = L'\\';
-    CreateDirectoryW(wdir.c_str(), nullptr);
-    std::ofstream(dir + "/profile.ini") << "[os]\nVersion=4.21\n";
-    SetEnvironmentVariableW(L"CE_DEVICE_DIR", wdir.c_str());
-    COrbUtility own;  // a program may also hold its own object
-    EXPECT_EQ(own.GetOSVersion(), 4);
-    SetEnvironmentVariableW(L"CE_DEVICE_DIR", nullptr);
+    {
+        testkit::CTestDevice device("[os]\nVersion=4.21\n");
+        COrbUtility own;  // a program may also hold its own object
+        EXPECT_EQ(own.GetOSVersion(), 4);
+    }
 
     HDC screen = GetDC(nullptr);
     COrbGDI surface;

@@ -1,8 +1,11 @@
 // Drawing surface maths on known pixels.
 #include <gtest/gtest.h>
 #include "OrbGDI.h"
+#include "testkit/canvas.h"
 
 namespace {
+
+using testkit::CCanvas;
 
 const COLORREF kGrey = RGB(100, 100, 100);
 
@@ -14,36 +17,12 @@ void Fill(COrbGDI& s, COLORREF c)
             s.SetPixel(x, y, c);
 }
 
-// A 32-bit DIB memory DC (exact colours through GetPixel).
-struct MemDC {
-    HDC dc;
-    HBITMAP bmp;
-    HGDIOBJ old;
-    MemDC(int w, int h, COLORREF fill)
-    {
-        BITMAPINFO bi = {};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-        void* bits;
-        dc = CreateCompatibleDC(nullptr);
-        bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        old = SelectObject(dc, bmp);
-        RECT r = {0, 0, w, h};
-        COrbGDI::FillSolidRect(dc, r, fill);
-    }
-    ~MemDC()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bmp);
-        DeleteDC(dc);
-    }
-};
-
 TEST(OrbGDI, CreateMakesA24BitBottomUpSurface)
 {
-    MemDC ref(4, 4, RGB(1, 2, 3));
+    CCanvas ref(4, 4, RGB(1, 2, 3));
     COrbGDI s;
     EXPECT_EQ(s.GetDC(), nullptr);
-    ASSERT_TRUE(s.Create(ref.dc, 5, 3, false, true, true));
+    ASSERT_TRUE(s.Create(ref.m_dc, 5, 3, false, true, true));
     EXPECT_EQ(s.GetWidth(), 5);
     EXPECT_EQ(s.GetHeight(), 3);
     EXPECT_EQ(s.m_Bitmap.bmBitsPixel, 24);
@@ -56,11 +35,11 @@ TEST(OrbGDI, CreateMakesA24BitBottomUpSurface)
     EXPECT_EQ(s.m_pBits[2], 10);
 
     RECT area = {1, 1, 3, 3};
-    ASSERT_TRUE(s.Create(ref.dc, area, true, true, false));
+    ASSERT_TRUE(s.Create(ref.m_dc, area, true, true, false));
     EXPECT_EQ(s.GetPixel(1, 1), RGB(1, 2, 3));  // copied from the DC
 
     RECT inverted = {3, 0, 1, 2};
-    EXPECT_FALSE(s.Create(ref.dc, inverted, false, true, false));
+    EXPECT_FALSE(s.Create(ref.m_dc, inverted, false, true, false));
     EXPECT_TRUE(s.Destroy());
     EXPECT_EQ(s.GetPixel(0, 0), 0u);
 }
@@ -73,10 +52,10 @@ TEST(OrbGDI, AlphaFillTintsEveryPixelButTheKey)
         {255, RGB(199, 0, 49)},
         {300, RGB(199, 0, 49)},          // above 255 counts as 255
     };
-    MemDC ref(1, 1, 0);
+    CCanvas ref(1, 1, 0);
     for (const auto& c : cases) {
         COrbGDI s;
-        ASSERT_TRUE(s.Create(ref.dc, 3, 2, false, true, false));
+        ASSERT_TRUE(s.Create(ref.m_dc, 3, 2, false, true, false));
         Fill(s, kGrey);
         s.SetPixel(1, 0, ORB_TRANSPARENT_KEY);
         RECT r = {0, 0, 2, 2};
@@ -90,9 +69,9 @@ TEST(OrbGDI, AlphaFillTintsEveryPixelButTheKey)
 
 TEST(OrbGDI, AlphaFillIsClippedToTheSurface)
 {
-    MemDC ref(1, 1, 0);
+    CCanvas ref(1, 1, 0);
     COrbGDI s;
-    ASSERT_TRUE(s.Create(ref.dc, 3, 3, false, true, false));
+    ASSERT_TRUE(s.Create(ref.m_dc, 3, 3, false, true, false));
     Fill(s, kGrey);
     RECT huge = {-100, -100, 100, 100};
     EXPECT_TRUE(COrbGDI::AlphaFillRect(s, huge, RGB(0, 0, 0), 255));
@@ -127,10 +106,10 @@ TEST(OrbGDI, ADeviceBitmapBecomesADibAtItsFirstBlend)
 
 TEST(OrbGDI, AlphaCopySkipsReservedColoursAndCutsToBothSurfaces)
 {
-    MemDC ref(1, 1, 0);
+    CCanvas ref(1, 1, 0);
     COrbGDI target, source;
-    ASSERT_TRUE(target.Create(ref.dc, 3, 2, false, true, false));
-    ASSERT_TRUE(source.Create(ref.dc, 5, 4, false, true, false));  // larger than the target
+    ASSERT_TRUE(target.Create(ref.m_dc, 3, 2, false, true, false));
+    ASSERT_TRUE(source.Create(ref.m_dc, 5, 4, false, true, false));  // larger than the target
     Fill(target, kGrey);
     Fill(source, RGB(200, 0, 0));
     source.SetPixel(1, 0, RGB(0, 255, 0));     // the given transparent colour
@@ -152,24 +131,24 @@ TEST(OrbGDI, AlphaCopySkipsReservedColoursAndCutsToBothSurfaces)
 
 TEST(OrbGDI, DcFormsBlendInPlace)
 {
-    MemDC dst(4, 4, kGrey), src(4, 4, RGB(200, 0, 0));
+    CCanvas dst(4, 4, kGrey), src(4, 4, RGB(200, 0, 0));
     RECT r = {1, 1, 3, 3};
-    EXPECT_TRUE(COrbGDI::AlphaFillRect(dst.dc, r, RGB(200, 0, 50), 128));
-    EXPECT_EQ(GetPixel(dst.dc, 1, 1), RGB(149, 49, 74));
-    EXPECT_EQ(GetPixel(dst.dc, 0, 0), kGrey);
-    EXPECT_EQ(GetPixel(dst.dc, 3, 3), kGrey);
-    EXPECT_TRUE(COrbGDI::BitBltAlpha(dst.dc, 0, 3, 4, 1, src.dc, 0, 0, 255, RGB(255, 0, 255)));
-    EXPECT_EQ(GetPixel(dst.dc, 2, 3), RGB(199, 0, 0));
-    EXPECT_EQ(GetPixel(dst.dc, 2, 2), RGB(149, 49, 74));
+    EXPECT_TRUE(COrbGDI::AlphaFillRect(dst.m_dc, r, RGB(200, 0, 50), 128));
+    EXPECT_EQ(GetPixel(dst.m_dc, 1, 1), RGB(149, 49, 74));
+    EXPECT_EQ(GetPixel(dst.m_dc, 0, 0), kGrey);
+    EXPECT_EQ(GetPixel(dst.m_dc, 3, 3), kGrey);
+    EXPECT_TRUE(COrbGDI::BitBltAlpha(dst.m_dc, 0, 3, 4, 1, src.m_dc, 0, 0, 255, RGB(255, 0, 255)));
+    EXPECT_EQ(GetPixel(dst.m_dc, 2, 3), RGB(199, 0, 0));
+    EXPECT_EQ(GetPixel(dst.m_dc, 2, 2), RGB(149, 49, 74));
 }
 
 TEST(OrbGDI, CrossFadeStartsOnTheFirstPictureAndEndsOnTheSecond)
 {
-    MemDC screen(10, 6, RGB(0, 0, 0));
+    CCanvas screen(10, 6, RGB(0, 0, 0));
     COrbGDI from, to, work;
-    ASSERT_TRUE(from.Create(screen.dc, 8, 4, false, true, false));
-    ASSERT_TRUE(to.Create(screen.dc, 8, 4, false, true, false));
-    ASSERT_TRUE(work.Create(screen.dc, 8, 4, false, true, false));
+    ASSERT_TRUE(from.Create(screen.m_dc, 8, 4, false, true, false));
+    ASSERT_TRUE(to.Create(screen.m_dc, 8, 4, false, true, false));
+    ASSERT_TRUE(work.Create(screen.m_dc, 8, 4, false, true, false));
     Fill(from, RGB(250, 10, 255));
     Fill(to, RGB(3, 240, 1));
     struct Case { int k; COLORREF c; } frames[] = {
@@ -180,29 +159,29 @@ TEST(OrbGDI, CrossFadeStartsOnTheFirstPictureAndEndsOnTheSecond)
         EXPECT_EQ(work.GetPixel(7, 3), f.c) << "frame " << f.k;
     }
     RECT area = {1, 1, 9, 5};
-    EXPECT_TRUE(COrbGDI::SmoothTransition(screen.dc, area, from, to));
+    EXPECT_TRUE(COrbGDI::SmoothTransition(screen.m_dc, area, from, to));
     for (int y = 1; y < 5; ++y)
         for (int x = 1; x < 9; ++x)
-            ASSERT_EQ(GetPixel(screen.dc, x, y), RGB(3, 240, 1)) << x << "," << y;
-    EXPECT_EQ(GetPixel(screen.dc, 0, 0), RGB(0, 0, 0));  // outside the area
-    EXPECT_EQ(GetPixel(screen.dc, 9, 5), RGB(0, 0, 0));
+            ASSERT_EQ(GetPixel(screen.m_dc, x, y), RGB(3, 240, 1)) << x << "," << y;
+    EXPECT_EQ(GetPixel(screen.m_dc, 0, 0), RGB(0, 0, 0));  // outside the area
+    EXPECT_EQ(GetPixel(screen.m_dc, 9, 5), RGB(0, 0, 0));
 
     COrbGDI empty;
-    EXPECT_FALSE(COrbGDI::SmoothTransition(screen.dc, area, empty, to));
+    EXPECT_FALSE(COrbGDI::SmoothTransition(screen.m_dc, area, empty, to));
     RECT fa = {0, 0, 8, 4}, ta = {0, 0, 8, 4};
-    EXPECT_FALSE(COrbGDI::Transition(screen.dc, area, from, fa, to, ta, 0, 0, 7));  // unknown speed
+    EXPECT_FALSE(COrbGDI::Transition(screen.m_dc, area, from, fa, to, ta, 0, 0, 7));  // unknown speed
     // A slide ends on the new picture as well.
     Fill(to, RGB(9, 8, 7));
-    EXPECT_TRUE(COrbGDI::Transition(screen.dc, area, from, fa, to, ta, 2, 0, 1));
-    EXPECT_EQ(GetPixel(screen.dc, 1, 1), RGB(9, 8, 7));
-    EXPECT_EQ(GetPixel(screen.dc, 8, 4), RGB(9, 8, 7));
+    EXPECT_TRUE(COrbGDI::Transition(screen.m_dc, area, from, fa, to, ta, 2, 0, 1));
+    EXPECT_EQ(GetPixel(screen.m_dc, 1, 1), RGB(9, 8, 7));
+    EXPECT_EQ(GetPixel(screen.m_dc, 8, 4), RGB(9, 8, 7));
 }
 
 TEST(OrbGDI, VerticalGradientAndShapes)
 {
-    MemDC ref(1, 1, 0);
+    CCanvas ref(1, 1, 0);
     COrbGDI s;
-    ASSERT_TRUE(s.Create(ref.dc, 3, 4, false, true, false));
+    ASSERT_TRUE(s.Create(ref.m_dc, 3, 4, false, true, false));
     Fill(s, kGrey);
     RECT r = {0, 0, 2, 4};
     EXPECT_TRUE(COrbGDI::GradientFillRect(s, r, RGB(0, 0, 0), RGB(255, 255, 255)));
@@ -213,29 +192,29 @@ TEST(OrbGDI, VerticalGradientAndShapes)
     EXPECT_EQ(s.GetPixel(2, 0), kGrey);
 
     COrbGDI shape;
-    ASSERT_TRUE(shape.Create(ref.dc, 6, 6, false, true, true));
+    ASSERT_TRUE(shape.Create(ref.m_dc, 6, 6, false, true, true));
     RECT box = {1, 1, 5, 5};
     EXPECT_TRUE(COrbGDI::GradientShape(shape, box, RGB(0, 0, 0), 0, 0, RGB(0, 0, 200), RGB(0, 0, 200)));
     EXPECT_EQ(shape.GetPixel(1, 1), RGB(0, 0, 0));      // outline
     EXPECT_EQ(shape.GetPixel(2, 2), RGB(0, 0, 199));    // inside: the gradient, no work colour left
     EXPECT_EQ(shape.GetPixel(0, 0), ORB_TRANSPARENT_KEY);
 
-    MemDC dc(6, 6, kGrey);
+    CCanvas dc(6, 6, kGrey);
     RECT frame = {1, 1, 4, 4};
-    EXPECT_TRUE(COrbGDI::FrameRect(dc.dc, frame, RGB(255, 0, 0)));
-    EXPECT_EQ(GetPixel(dc.dc, 4, 4), RGB(255, 0, 0));  // the outline reaches right and bottom
-    EXPECT_EQ(GetPixel(dc.dc, 1, 4), RGB(255, 0, 0));
-    EXPECT_EQ(GetPixel(dc.dc, 2, 2), kGrey);
-    EXPECT_TRUE(COrbGDI::DrawShape(dc.dc, frame, ORB_NO_COLOUR, ORB_NO_COLOUR, true, 0, 0));
-    EXPECT_EQ(GetPixel(dc.dc, 2, 2), kGrey);  // no brush, no pen
+    EXPECT_TRUE(COrbGDI::FrameRect(dc.m_dc, frame, RGB(255, 0, 0)));
+    EXPECT_EQ(GetPixel(dc.m_dc, 4, 4), RGB(255, 0, 0));  // the outline reaches right and bottom
+    EXPECT_EQ(GetPixel(dc.m_dc, 1, 4), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc.m_dc, 2, 2), kGrey);
+    EXPECT_TRUE(COrbGDI::DrawShape(dc.m_dc, frame, ORB_NO_COLOUR, ORB_NO_COLOUR, true, 0, 0));
+    EXPECT_EQ(GetPixel(dc.m_dc, 2, 2), kGrey);  // no brush, no pen
 }
 
 TEST(OrbGDI, MaskBlendUsesTheMasksRedAsWeight)
 {
-    MemDC ref(1, 1, 0);
+    CCanvas ref(1, 1, 0);
     COrbGDI t, mask;
-    ASSERT_TRUE(t.Create(ref.dc, 2, 1, false, true, false));
-    ASSERT_TRUE(mask.Create(ref.dc, 2, 1, false, true, false));
+    ASSERT_TRUE(t.Create(ref.m_dc, 2, 1, false, true, false));
+    ASSERT_TRUE(mask.Create(ref.m_dc, 2, 1, false, true, false));
     Fill(t, kGrey);
     mask.SetPixel(0, 0, RGB(0, 0, 0));
     mask.SetPixel(1, 0, RGB(255, 0, 0));

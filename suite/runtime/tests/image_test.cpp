@@ -6,6 +6,7 @@
 #include "OrbUtility.h"
 #include "QLLocale.h"
 #include "test_ids.h"
+#include "testkit/test_device.h"
 
 #include <string>
 
@@ -164,27 +165,16 @@ TEST_F(ImageTest, HolderPicksTheFileForTheScreen)
     EXPECT_EQ(bmp.CreateFromFolder(m_screen, nullptr, L"probeHR.png", L"TestImages\\"), 0);
 
     // The device's own screen decides: a profile of each size.
-    const char* bin = getenv("TEST_BINARY_DIR");
-    std::string dir = std::string(bin) + "/qlcmn_screen";
-    std::wstring wdir = L"Z:" + std::wstring(dir.begin(), dir.end());
-    for (auto& ch : wdir)
-        if (ch == L'/') ch = L'\\';
-    CreateDirectoryW(wdir.c_str(), nullptr);
     struct Case { const char* screen; int vga; int side; } cases[] = {
         {"Width=240\nHeight=320\n", 0, 16}, {"Width=320\nHeight=240\n", 0, 16},
         {"Width=480\nHeight=640\n", 1, 32}, {"Width=800\nHeight=480\n", 1, 32},
     };
     for (const auto& c : cases) {
-        FILE* f = fopen((dir + "/profile.ini").c_str(), "wb");
-        ASSERT_TRUE(f);
-        fprintf(f, "[screen]\n%s", c.screen);
-        fclose(f);
-        SetEnvironmentVariableW(L"CE_DEVICE_DIR", wdir.c_str());
+        testkit::CTestDevice device(std::string("[screen]\n") + c.screen);
         SetEnvironmentVariableW(L"CE_DEVICE_ROOT", L"Q:");  // this test's device root
         EXPECT_EQ(COrbUtility::IsVGA(), c.vga) << c.screen;
         EXPECT_EQ(bmp.CreateFromFolder(m_screen, L"probe.png", L"probeHR.png", L"TestImages\\"), 1);
         EXPECT_EQ(bmp.m_nWidth, c.side) << c.screen;
-        SetEnvironmentVariableW(L"CE_DEVICE_DIR", nullptr);
         SetEnvironmentVariableW(L"CE_DEVICE_ROOT", nullptr);
     }
     EXPECT_EQ(bmp.CreateFromFolder(m_screen, L"nothere.png", L"nothere.png", L"TestImages\\"), 0);

@@ -2,43 +2,15 @@
 // sounds, screen tests and the raw drawing helpers.
 #include <gtest/gtest.h>
 #include "OrbUtility.h"
+#include "testkit/canvas.h"
+#include "testkit/paths.h"
+#include "testkit/test_device.h"
 
-#include <fstream>
 #include <string>
 
 namespace {
 
-std::string BinDir() { return getenv("TEST_BINARY_DIR"); }
-
-std::wstring Win(const std::string& unix)
-{
-    std::wstring w = L"Z:" + std::wstring(unix.begin(), unix.end());
-    for (auto& c : w)
-        if (c == L'/') c = L'\\';
-    return w;
-}
-
-// A device folder whose profile names the OS version.
-class Profile {
-public:
-    explicit Profile(const std::string& text)
-    {
-        dir_ = BinDir() + "/qlcmn_profile";
-        CreateDirectoryW(Win(dir_).c_str(), nullptr);
-        std::ofstream(dir_ + "/profile.ini", std::ios::binary) << text;
-        DeleteFileW(Win(dir_ + "/events.log").c_str());
-        SetEnvironmentVariableW(L"CE_DEVICE_DIR", Win(dir_).c_str());
-    }
-    ~Profile() { SetEnvironmentVariableW(L"CE_DEVICE_DIR", nullptr); }
-    std::string Events() const
-    {
-        std::ifstream f(dir_ + "/events.log", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
-
-private:
-    std::string dir_;
-};
+using testkit::CCanvas;
 
 TEST(OrbUtility, PlatformGenerationFollowsTheReportedVersion)
 {
@@ -55,7 +27,7 @@ TEST(OrbUtility, PlatformGenerationFollowsTheReportedVersion)
     ASSERT_TRUE(u);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
-        Profile p(std::string("[os]\nVersion=") + c.version + "\nBuild=" + c.build + "\n");
+        testkit::CTestDevice p(std::string("[os]\nVersion=") + c.version + "\nBuild=" + c.build + "\n");
         EXPECT_EQ(u->GetOSVersion(), c.type);
         EXPECT_FLOAT_EQ(u->GetOSVersionNumber(), c.number);
         wchar_t root[16];
@@ -142,7 +114,7 @@ TEST(OrbUtility, DeleteFolderContentsNeverFollowsALink)
 
 TEST(OrbUtility, FilesOpenByTheirWidePath)
 {
-    std::wstring path = Win(BinDir()) + L"\\qlcmn_\u00e9t\u00e9_\u4e2d.txt";
+    std::wstring path = testkit::BinaryDir() + L"\\qlcmn_\u00e9t\u00e9_\u4e2d.txt";
     HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(f, INVALID_HANDLE_VALUE);
     CloseHandle(f);
@@ -162,15 +134,15 @@ TEST(OrbUtility, EventSoundsGoThroughTheShellLibrary)
         EXPECT_EQ(none.PlayEventSound(1, TRUE), 0);
     }
     ASSERT_TRUE(SetCurrentDirectoryW(L"Q:\\"));
-    Profile p("");
+    testkit::CTestDevice p("");
     {
         COrbUtility u;
         EXPECT_EQ(u.PlayEventSound(3, TRUE), 1);
         EXPECT_EQ(u.PlayEventSound(0, FALSE), 1);
     }
     SetCurrentDirectoryW(cwd);
-    EXPECT_EQ(p.Events(), "sound\tPlayEventSoundScript\twarning\tp\t3\n"
-                          "sound\tPlayEventSoundScript\tSystemExclamation\tp\t0\n");
+    EXPECT_EQ(p.ReadFile(L"events.log"), "sound\tPlayEventSoundScript\twarning\tp\t3\n"
+                                       "sound\tPlayEventSoundScript\tSystemExclamation\tp\t0\n");
 }
 
 TEST(OrbUtility, PhoneEditionAndModuleFolder)
@@ -228,64 +200,38 @@ TEST(OrbUtility, AlphaBlendRectOnRawRowsIsClippedToTheBuffer)
     EXPECT_EQ(px[36], 0xEE);
 }
 
-// A 32-bit DIB memory DC, so GetPixel answers exact colours.
-struct MemDC {
-    HDC dc;
-    HBITMAP bmp;
-    HGDIOBJ old;
-    MemDC(int w, int h, COLORREF fill)
-    {
-        BITMAPINFO bi = {};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-        void* bits;
-        dc = CreateCompatibleDC(nullptr);
-        bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        old = SelectObject(dc, bmp);
-        RECT r = {0, 0, w, h};
-        HBRUSH b = CreateSolidBrush(fill);
-        FillRect(dc, &r, b);
-        DeleteObject(b);
-    }
-    ~MemDC()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bmp);
-        DeleteDC(dc);
-    }
-};
-
 TEST(OrbUtility, GradientsAndTiles)
 {
     COrbUtility* u = COrbUtility::Instance();
-    MemDC m(8, 4, RGB(9, 9, 9));
-    EXPECT_EQ(u->GradientFillRect(m.dc, 0, 0, 4, 3, RGB(0, 0, 0), RGB(200, 100, 52)), 1);
+    CCanvas m(8, 4, RGB(9, 9, 9));
+    EXPECT_EQ(u->GradientFillRect(m.m_dc, 0, 0, 4, 3, RGB(0, 0, 0), RGB(200, 100, 52)), 1);
     struct Px { int x, y; COLORREF c; } expect[] = {
         {0, 0, RGB(0, 0, 0)}, {1, 0, RGB(50, 25, 13)}, {3, 0, RGB(150, 75, 39)},  // the last column stops short
         {3, 2, RGB(150, 75, 39)}, {4, 0, RGB(9, 9, 9)}, {0, 3, RGB(9, 9, 9)},
     };
     for (const auto& p : expect)
-        EXPECT_EQ(GetPixel(m.dc, p.x, p.y), p.c) << p.x << "," << p.y;
+        EXPECT_EQ(GetPixel(m.m_dc, p.x, p.y), p.c) << p.x << "," << p.y;
     // Width 0 draws nothing.
-    EXPECT_EQ(u->GradientFillRect(m.dc, 6, 0, 6, 4, RGB(255, 255, 255), RGB(255, 255, 255)), 1);
-    EXPECT_EQ(GetPixel(m.dc, 6, 0), RGB(9, 9, 9));
+    EXPECT_EQ(u->GradientFillRect(m.m_dc, 6, 0, 6, 4, RGB(255, 255, 255), RGB(255, 255, 255)), 1);
+    EXPECT_EQ(GetPixel(m.m_dc, 6, 0), RGB(9, 9, 9));
     // The vertical form is a shaded blend: the first row is from x sin(1).
-    MemDC v(2, 4, RGB(0, 0, 0));
-    u->DrawGradient(v.dc, 0, 0, 2, 4, RGB(100, 0, 0), RGB(0, 0, 100), TRUE);
-    EXPECT_EQ(GetPixel(v.dc, 1, 0), RGB(84, 0, 0));
-    EXPECT_EQ(GetPixel(v.dc, 0, 2), RGB(47, 0, 47));
+    CCanvas v(2, 4, RGB(0, 0, 0));
+    u->DrawGradient(v.m_dc, 0, 0, 2, 4, RGB(100, 0, 0), RGB(0, 0, 100), TRUE);
+    EXPECT_EQ(GetPixel(v.m_dc, 1, 0), RGB(84, 0, 0));
+    EXPECT_EQ(GetPixel(v.m_dc, 0, 2), RGB(47, 0, 47));
 
-    MemDC src(2, 2, RGB(0, 0, 0));
-    SetPixel(src.dc, 0, 0, RGB(10, 0, 0));
-    SetPixel(src.dc, 1, 0, RGB(20, 0, 0));
-    SetPixel(src.dc, 0, 1, RGB(30, 0, 0));
-    SetPixel(src.dc, 1, 1, RGB(40, 0, 0));
-    MemDC dst(6, 4, RGB(1, 1, 1));
-    u->TileBlt(dst.dc, 0, 0, 5, 3, src.dc, 2, 2);
-    EXPECT_EQ(GetPixel(dst.dc, 2, 0), RGB(10, 0, 0));
-    EXPECT_EQ(GetPixel(dst.dc, 3, 1), RGB(40, 0, 0));
-    EXPECT_EQ(GetPixel(dst.dc, 4, 2), RGB(10, 0, 0));
-    EXPECT_EQ(GetPixel(dst.dc, 5, 0), RGB(1, 1, 1));  // cut at the right edge
-    EXPECT_EQ(GetPixel(dst.dc, 0, 3), RGB(1, 1, 1));  // and at the bottom
+    CCanvas src(2, 2, RGB(0, 0, 0));
+    SetPixel(src.m_dc, 0, 0, RGB(10, 0, 0));
+    SetPixel(src.m_dc, 1, 0, RGB(20, 0, 0));
+    SetPixel(src.m_dc, 0, 1, RGB(30, 0, 0));
+    SetPixel(src.m_dc, 1, 1, RGB(40, 0, 0));
+    CCanvas dst(6, 4, RGB(1, 1, 1));
+    u->TileBlt(dst.m_dc, 0, 0, 5, 3, src.m_dc, 2, 2);
+    EXPECT_EQ(GetPixel(dst.m_dc, 2, 0), RGB(10, 0, 0));
+    EXPECT_EQ(GetPixel(dst.m_dc, 3, 1), RGB(40, 0, 0));
+    EXPECT_EQ(GetPixel(dst.m_dc, 4, 2), RGB(10, 0, 0));
+    EXPECT_EQ(GetPixel(dst.m_dc, 5, 0), RGB(1, 1, 1));  // cut at the right edge
+    EXPECT_EQ(GetPixel(dst.m_dc, 0, 3), RGB(1, 1, 1));  // and at the bottom
 }
 
 TEST(OrbUtility, TextIsPlacedByItsAlignment)
@@ -294,13 +240,13 @@ TEST(OrbUtility, TextIsPlacedByItsAlignment)
     struct Case { AlignType align; int x; } cases[] = {{0, 40}, {1, 60}, {2, 80}};
     int lefts[3], rights[3];
     for (int i = 0; i < 3; ++i) {
-        MemDC m(120, 30, RGB(255, 255, 255));
-        u->SetTextAttrib(cases[i].x, 2, 20, FW_BOLD, L"Tahoma", L"WWW", m.dc, RGB(0, 0, 0), cases[i].align, 0, FALSE);
+        CCanvas m(120, 30, RGB(255, 255, 255));
+        u->SetTextAttrib(cases[i].x, 2, 20, FW_BOLD, L"Tahoma", L"WWW", m.m_dc, RGB(0, 0, 0), cases[i].align, 0, FALSE);
         lefts[i] = 1000;
         rights[i] = -1;
         for (int x = 0; x < 120; ++x)
             for (int y = 0; y < 30; ++y)
-                if (GetPixel(m.dc, x, y) != RGB(255, 255, 255)) {
+                if (GetPixel(m.m_dc, x, y) != RGB(255, 255, 255)) {
                     lefts[i] = std::min(lefts[i], x);
                     rights[i] = std::max(rights[i], x);
                 }

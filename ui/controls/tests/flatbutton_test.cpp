@@ -7,12 +7,17 @@
 #include "FlatButton.h"
 #include "ScreenMetrics.h"
 #include "ce/agent.h"
-#include "test_device.h"
+#include "testkit/canvas.h"
+#include "testkit/paths.h"
+#include "testkit/pump.h"
+#include "testkit/test_device.h"
 
 #include <string>
 #include <vector>
 
 namespace {
+
+using testkit::CCanvas;
 
 // A button that counts the drawing requests that reach it.
 class CCountingButton : public CFlatButton {
@@ -49,62 +54,6 @@ BEGIN_MESSAGE_MAP(CButtonsDlg, CDialog)
     ON_BN_CLICKED(1002, OnCancelButton)
     ON_BN_CLICKED(1003, OnCheckButton)
 END_MESSAGE_MAP()
-
-// A 32-bit top-down bitmap the button draws into, filled with magenta first
-// so that unpainted pixels show.
-class CCanvas {
-public:
-    CCanvas(int w, int h) : m_w(w), m_h(h)
-    {
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        m_dc = CreateCompatibleDC(NULL);
-        m_bmp = CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, (void**)&m_bits, NULL, 0);
-        m_old = SelectObject(m_dc, m_bmp);
-        for (int i = 0; i < w * h; i++)
-            m_bits[i] = 0x00FF00FF;
-    }
-    ~CCanvas()
-    {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bmp);
-        DeleteDC(m_dc);
-    }
-    COLORREF At(int x, int y) const
-    {
-        DWORD v = m_bits[y * m_w + x];
-        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-    }
-    int Count(COLORREF c) const
-    {
-        int n = 0;
-        for (int y = 0; y < m_h; y++)
-            for (int x = 0; x < m_w; x++)
-                n += At(x, y) == c;
-        return n;
-    }
-    // The first pixel of that colour row by row: the top-left corner of a
-    // solid square. (-1, -1) when there is none.
-    POINT Find(COLORREF c) const
-    {
-        for (int y = 0; y < m_h; y++)
-            for (int x = 0; x < m_w; x++)
-                if (At(x, y) == c)
-                    return {x, y};
-        return {-1, -1};
-    }
-    HDC m_dc;
-    int m_w, m_h;
-
-private:
-    HBITMAP m_bmp;
-    HGDIOBJ m_old;
-    DWORD* m_bits = nullptr;
-};
 
 void Draw(CFlatButton& b, CCanvas& c, UINT nState)
 {
@@ -151,30 +100,6 @@ HICON SolidIcon(COLORREF c)
     return h;
 }
 
-void Pump(DWORD ms)
-{
-    DWORD end = GetTickCount() + ms;
-    MSG msg;
-    do {
-        while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    } while ((LONG)(end - GetTickCount()) > 0);
-}
-
-std::wstring Artifact(const wchar_t* name)
-{
-    wchar_t bin[MAX_PATH] = L"";
-    GetEnvironmentVariableW(L"TEST_BINARY_DIR", bin, MAX_PATH);
-    std::wstring p = std::wstring(L"Z:") + bin + L"/" + name;
-    for (auto& c : p)
-        if (c == L'/')
-            c = L'\\';
-    return p;
-}
-
 const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 255, 0);
 
@@ -189,7 +114,7 @@ protected:
         host.pBtn_Draw_Flat_Focus = &g_look.flatFocus;
         host.pBtn_Has_Icons = &g_look.icons;
         InstallControlsHost(host);
-        m_device.reset(new TestDevice("[screen]\r\nWidth=240\r\nHeight=320\r\n"));
+        m_device.reset(new testkit::CTestDevice(testkit::ScreenProfile(240, 320)));
         UpdateHiResFlag();
         ASSERT_TRUE(m_dlg.Create(800));
         m_face = GetSysColor(COLOR_BTNFACE);
@@ -203,7 +128,7 @@ protected:
         m_device.reset();
         UpdateHiResFlag();
     }
-    std::unique_ptr<TestDevice> m_device;
+    std::unique_ptr<testkit::CTestDevice> m_device;
     CButtonsDlg m_dlg;
     COLORREF m_face = 0, m_light = 0, m_shadow = 0;
 };
@@ -270,8 +195,7 @@ TEST_F(FlatButton, FramesEdgesAndFocusOfEachLook)
     b.SetWindowText(L"");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestDevice dev("[screen]\r\nWidth=" + std::to_string(c.side * 3 / 4) + "\r\nHeight=" +
-                       std::to_string(c.side) + "\r\n");
+        testkit::CTestDevice dev(testkit::ScreenProfile(c.side * 3 / 4, c.side));
         UpdateHiResFlag();
         SetLook(b, c.flat, c.border, c.flatFocus, 1);
         SendMessageW(b.m_hWnd, BM_SETSTYLE, c.makeDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, FALSE);
@@ -454,8 +378,7 @@ TEST_F(FlatButton, HoverShowsTheEdgeUntilThePointerLeaves)
 
     // The poll notices the pointer outside and ends the hover.
     SetCursorPos(r.right + 50, r.bottom + 50);
-    for (int i = 0; i < 40 && edge() != m_face; i++)
-        Pump(25);
+    testkit::PumpUntil([&] { return edge() == m_face; });
     EXPECT_EQ(m_face, edge());
 
     // A pen held down elsewhere does not start a hover; the classic look never does.
@@ -473,5 +396,5 @@ TEST_F(FlatButton, TheDialogHandsDrawingRequestsToTheButton)
     int before = m_dlg.m_ok.m_nDrawn;
     RedrawWindow(m_dlg.m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     EXPECT_GT(m_dlg.m_ok.m_nDrawn, before);
-    EXPECT_TRUE(ce::agent::CaptureWindow(m_dlg.m_hWnd, Artifact(L"flatbuttons_240x320.png")));
+    EXPECT_TRUE(ce::agent::CaptureWindow(m_dlg.m_hWnd, testkit::Artifact(L"flatbuttons_240x320.png")));
 }

@@ -7,7 +7,8 @@
 #include "ProgramStart.h"
 #include "ScreenMetrics.h"
 #include "ce/agent.h"
-#include "test_device.h"
+#include "testkit/paths.h"
+#include "testkit/test_device.h"
 
 namespace {
 
@@ -85,17 +86,6 @@ void ExpectAt(HWND dlg, const DLGLAYOUTITEM& it)
                                         << "," << e.bottom;
 }
 
-std::wstring Artifact(const wchar_t* name)
-{
-    wchar_t bin[MAX_PATH] = L"";
-    GetEnvironmentVariableW(L"TEST_BINARY_DIR", bin, MAX_PATH);
-    std::wstring p = std::wstring(L"Z:") + bin + L"/" + name;
-    for (auto& c : p)
-        if (c == L'/')
-            c = L'\\';
-    return p;
-}
-
 }  // namespace
 
 TEST(ControlsLayout, EachScreenModeUsesItsTableAndDialogArea)
@@ -119,7 +109,7 @@ TEST(ControlsLayout, EachScreenModeUsesItsTableAndDialogArea)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        TestDevice dev("[screen]\r\nWidth=" + std::to_string(c.w) + "\r\nHeight=" + std::to_string(c.h) + "\r\n");
+        testkit::CTestDevice dev(testkit::ScreenProfile(c.w, c.h));
         CSampleDlg dlg;
         ASSERT_TRUE(dlg.Create(700));
         HWND h = dlg.m_hWnd;
@@ -138,7 +128,7 @@ TEST(ControlsLayout, EachScreenModeUsesItsTableAndDialogArea)
             }
             if (c.shot) {
                 UpdateWindow(h);
-                EXPECT_TRUE(ce::agent::CaptureWindow(h, Artifact(c.shot)));
+                EXPECT_TRUE(ce::agent::CaptureWindow(h, testkit::Artifact(c.shot)));
             }
         } else {
             // No table: the template's layout stays.
@@ -159,7 +149,7 @@ TEST(ControlsLayout, EachScreenModeUsesItsTableAndDialogArea)
 
 TEST(ControlsLayout, MinimizedSizeIsIgnoredAndRotationRelaysOut)
 {
-    TestDevice dev("[screen]\r\nWidth=240\r\nHeight=320\r\n");
+    testkit::CTestDevice dev(testkit::ScreenProfile(240, 320));
     CSampleDlg dlg;
     ASSERT_TRUE(dlg.Create(700));
     HWND h = dlg.m_hWnd;
@@ -207,12 +197,12 @@ TEST(ControlsLayout, RotationPicksTheNextSupportedTurn)
         {"7", L"2", 99, 180},  // other: the current one again
     };
     for (const Case& c : cases) {
-        TestDevice dev(std::string("[screen]\r\nWidth=240\r\nHeight=320\r\nOrientations=") + c.mask + "\r\n");
+        testkit::CTestDevice dev(testkit::ScreenProfile(240, 320) + "Orientations=" + c.mask + "\r\n");
         WritePrivateProfileStringW(L"screen", L"Orientation", c.from, (dev.Dir() + L"state\\screen.ini").c_str());
         EXPECT_EQ(1, RotateScreen(c.how));
         EXPECT_EQ(c.expect, GetScreenOrientation()) << c.how;
     }
-    TestDevice old("[os]\r\nVersion=4.10\r\n[screen]\r\nWidth=240\r\nHeight=320\r\n");
+    testkit::CTestDevice old("[os]\r\nVersion=4.10\r\n[screen]\r\nWidth=240\r\nHeight=320\r\n");
     EXPECT_EQ(0, RotateScreen(90));
     EXPECT_EQ(0xFFFFu, GetScreenOrientation());
 }

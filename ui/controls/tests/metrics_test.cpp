@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreenMetrics.h"
-#include "test_device.h"
+#include "testkit/test_device.h"
 
 TEST(ControlsMetrics, ScreenModeClassificationAndHighResolutionFlag)
 {
@@ -14,7 +14,7 @@ TEST(ControlsMetrics, ScreenModeClassificationAndHighResolutionFlag)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        TestDevice dev("[screen]\r\nWidth=" + std::to_string(c.w) + "\r\nHeight=" + std::to_string(c.h) + "\r\n");
+        testkit::CTestDevice dev(testkit::ScreenProfile(c.w, c.h));
         EXPECT_EQ(c.mode, GetScreenMode());
         EXPECT_EQ(c.mode, UpdateHiResFlag());
         EXPECT_EQ(c.hires, IsHiResScreen());
@@ -24,7 +24,7 @@ TEST(ControlsMetrics, ScreenModeClassificationAndHighResolutionFlag)
 
 TEST(ControlsMetrics, FontCacheKeysShareOneFontPerKey)
 {
-    TestDevice dev("[screen]\r\nWidth=240\r\nHeight=320\r\n");
+    testkit::CTestDevice dev(testkit::ScreenProfile(240, 320));
     FontCache::Clear();
     HFONT a = FontCache::GetFont(0x89);
     ASSERT_NE(nullptr, a);
@@ -56,8 +56,7 @@ TEST(ControlsMetrics, FontHeightsFollowTheDensity)
         LONG height;
     } const cases[] = {{320, 8, -10}, {640, 8, -21}, {320, 9, -12}, {640, 9, -24}};
     for (const Case& c : cases) {
-        TestDevice dev("[screen]\r\nWidth=" + std::to_string(c.side * 3 / 4) + "\r\nHeight=" +
-                       std::to_string(c.side) + "\r\n");
+        testkit::CTestDevice dev(testkit::ScreenProfile(c.side * 3 / 4, c.side));
         FontCache::Clear();
         LOGFONTW lf = {};
         GetObjectW(FontCache::GetFont(c.key), sizeof lf, &lf);

@@ -18,6 +18,11 @@
 #include "ModuleDlgFrame.h"
 #include "RegHelper.h"
 #include "ce/agent.h"
+#include "testkit/clicks.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
+#include "testkit/pump.h"
+#include "testkit/test_device.h"
 
 #include <commctrl.h>
 
@@ -30,54 +35,16 @@
 
 namespace {
 
+using namespace testkit;
+
 // Message dialogs of the shell: notice (853), yes/no with "don't show" (1011),
 // five buttons (1013), and their buttons.
 const UINT kNoticeBox = 853, kConfirmBox = 1011, kYesNoAllBox = 1013;
 const int kBoxClose = 1045, kBoxYes = 1046, kBoxNo = 1049, kBoxText = 1047, kBoxYesToAll = 1051;
 
-std::wstring Env(const wchar_t* name)
-{
-    wchar_t buf[1024] = L"";
-    DWORD n = GetEnvironmentVariableW(name, buf, 1024);
-    return n && n < 1024 ? std::wstring(buf, n) : std::wstring();
-}
-
-std::wstring HostPath(std::wstring p)
-{
-    for (auto& c : p)
-        if (c == L'/')
-            c = L'\\';
-    return L"Z:" + p;
-}
-
-std::string ReadBytes(const std::wstring& path)
-{
-    std::string out;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return out;
-    char buf[65536];
-    DWORD got;
-    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got)
-        out.append(buf, got);
-    CloseHandle(f);
-    return out;
-}
-
-void WriteBytes(const std::wstring& path, const std::string& data)
-{
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD w;
-    WriteFile(f, data.data(), (DWORD)data.size(), &w, nullptr);
-    CloseHandle(f);
-}
-
 std::wstring Cards() { return HostPath(Env(L"STORAGE_CARDS")); }
 std::wstring Card(const wchar_t* img) { return Cards() + L"\\" + img; }
 std::wstring Pristine(const wchar_t* img) { return Cards() + L"\\pristine\\" + img; }
-
-std::wstring Artifact(const wchar_t* name) { return HostPath(Env(L"TEST_BINARY_DIR") + L"/" + name); }
 
 // A picture of the dialog as it is on screen, children painted.
 bool Shot(HWND h, const wchar_t* name)
@@ -91,69 +58,12 @@ std::string g_baseProfile;
 // The device's screen: the profile is read on every query.
 void SetScreen(int w, int h)
 {
-    WriteBytes(Env(L"CE_DEVICE_DIR") + L"profile.ini",
-               g_baseProfile + "\r\n[screen]\r\nWidth=" + std::to_string(w) + "\r\nHeight=" + std::to_string(h) +
-                   "\r\n");
+    WriteBytes(Env(L"CE_DEVICE_DIR") + L"profile.ini", g_baseProfile + "\r\n" + ScreenProfile(w, h));
 }
 
 // Per-test reactions to the dialogs that appear, by template id.
 std::map<UINT, std::function<void(HWND)>> g_on;
 std::vector<UINT> g_seen;
-
-// A user's tap: only an enabled button reacts; the handler runs from the loop.
-void PostClick(HWND dlg, int id)
-{
-    HWND c = GetDlgItem(dlg, id);
-    if (c && IsWindowEnabled(c))
-        PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)c);
-}
-
-// Waits for a state of the dialog (not for a time): cond is asked every 30 ms
-// from the dialog's own message loop, action runs once when it holds.
-std::function<bool()> g_pollCond;
-std::function<void()> g_pollAction;
-HWND g_pollWnd = nullptr;
-
-void CALLBACK PollProc(HWND hwnd, UINT, UINT_PTR id, DWORD)
-{
-    if (!g_pollCond || !g_pollCond())
-        return;
-    KillTimer(hwnd, id);
-    auto action = g_pollAction;
-    g_pollCond = nullptr;
-    g_pollAction = nullptr;
-    if (action)
-        action();
-}
-
-void When(HWND dlg, std::function<bool()> cond, std::function<void()> action)
-{
-    g_pollCond = std::move(cond);
-    g_pollAction = std::move(action);
-    g_pollWnd = dlg;
-    SetTimer(dlg, 4711, 30, PollProc);
-}
-
-std::vector<std::wstring> ListTexts(HWND list)
-{
-    std::vector<std::wstring> rows;
-    int n = ListView_GetItemCount(list);
-    for (int i = 0; i < n; ++i) {
-        wchar_t buf[512] = L"";
-        ListView_GetItemText(list, i, 0, buf, 512);
-        rows.push_back(buf);
-    }
-    return rows;
-}
-
-int FindRow(HWND list, const std::wstring& text)
-{
-    std::vector<std::wstring> rows = ListTexts(list);
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i] == text)
-            return (int)i;
-    return -1;
-}
 
 int RowImage(HWND list, int row)
 {
@@ -337,7 +247,7 @@ TEST_F(StorageDialogs, ChooserHandsBackTheTickedVolumesInListOrder)
                  HWND list = GetDlgItem(h, IDC_CV_LIST);
                  int frag = FindRow(list, L"Frag Card"), card = FindRow(list, L"Storage Card");
                  // Selecting a row is not choosing it in a several-volume mode.
-                 ListView_SetItemState(list, frag, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+                 SelectRow(list, frag);
                  nextAfterSelect = ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
                  ListView_SetCheckState(list, frag, TRUE);
                  ListView_SetCheckState(list, card, TRUE);
@@ -378,7 +288,7 @@ TEST_F(StorageDialogs, ChooserSingleModeTakesTheSelectedRowAndRamIsTheRoot)
              [&, h] {
                  HWND list = GetDlgItem(h, IDC_CV_LIST);
                  nextBefore = ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
-                 ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+                 SelectRow(list, 0);
                  PostClick(h, IDC_HDR_NEXT);
              });
     };

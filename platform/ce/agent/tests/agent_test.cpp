@@ -5,6 +5,7 @@
 #include "ce/agent.h"
 #include "ce/fs.h"
 #include "ce/shell.h"
+#include "testkit/files.h"
 
 #include "plugin.h"
 
@@ -17,29 +18,6 @@ std::wstring TempFile(const wchar_t* name)
     wchar_t tmp[MAX_PATH];
     GetEnvironmentVariableW(L"TEMP", tmp, MAX_PATH);
     return std::wstring(tmp) + L"\\agent" + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
-}
-
-void WriteText(const std::wstring& path, const std::string& text)
-{
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD w;
-    WriteFile(f, text.data(), (DWORD)text.size(), &w, nullptr);
-    CloseHandle(f);
-}
-
-std::string ReadText(const std::wstring& path)
-{
-    std::string out;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return out;
-    char buf[4096];
-    DWORD got;
-    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got)
-        out.append(buf, got);
-    CloseHandle(f);
-    return out;
 }
 
 // Ends with 7 when the box is ticked, 3 otherwise; 9 with text "abc" in the edit.
@@ -85,7 +63,7 @@ protected:
     }
     void Script(const std::string& text)
     {
-        WriteText(m_script, text);
+        testkit::WriteBytes(m_script, text);
         SetEnvironmentVariableW(L"CE_AGENT", m_script.c_str());
         ce::agent::Reset();
     }
@@ -139,7 +117,7 @@ TEST_F(Agent, OffByDefaultButAListenerStillDrivesDialogs)
     EXPECT_TRUE(before.visible);
     EXPECT_TRUE(before.enabled);
     EXPECT_GT(before.rect.right, before.rect.left);
-    EXPECT_EQ("", ReadText(m_log)) << "nothing is logged while the agent is off";
+    EXPECT_EQ("", testkit::ReadBytes(m_log)) << "nothing is logged while the agent is off";
 }
 
 TEST_F(Agent, ScriptRulesAnswerDialogsInOrderAndAreLogged)
@@ -153,7 +131,7 @@ TEST_F(Agent, ScriptRulesAnswerDialogsInOrderAndAreLogged)
     EXPECT_EQ(7, DialogBoxParam(inst, MAKEINTRESOURCEW(500), nullptr, SampleProc, 0));
     EXPECT_EQ(9, DialogBoxParam(inst, MAKEINTRESOURCEW(500), nullptr, SampleProc, 0));
     EXPECT_EQ(IDOK, DialogBoxParam(inst, MAKEINTRESOURCEW(500), nullptr, SampleProc, 0));
-    std::string log = ReadText(m_log);
+    std::string log = testkit::ReadBytes(m_log);
     EXPECT_EQ("dialog\t500\tAgent sample\nclosed\t500\n"
               "dialog\t500\tAgent sample\nclosed\t500\n"
               "dialog\t500\tAgent sample\nclosed\t500\n",
@@ -165,7 +143,7 @@ TEST_F(Agent, MessageBoxesAreAnsweredFromTheScript)
     Script("when message box: answer 7\nwhen message box: answer 6\n");
     EXPECT_EQ(IDNO, MessageBoxW(nullptr, L"Proceed?", L"Q", MB_YESNO));
     EXPECT_EQ(IDYES, MessageBoxW(nullptr, L"Again?", L"Q", MB_YESNO));
-    std::string log = ReadText(m_log);
+    std::string log = testkit::ReadBytes(m_log);
     EXPECT_NE(std::string::npos, log.find("message box\tProceed?\n"));
     EXPECT_NE(std::string::npos, log.find("message box\tAgain?\n"));
 }
@@ -180,7 +158,7 @@ TEST_F(Agent, CaptureWritesAPngOfTheWindow)
     });
     DialogBoxParam(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(500), nullptr, SampleProc, 0);
     EXPECT_TRUE(captured);
-    std::string bytes = ReadText(png);
+    std::string bytes = testkit::ReadBytes(png);
     ASSERT_GT(bytes.size(), 8u);
     EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), bytes.substr(0, 8));
     DeleteFileW(png.c_str());
@@ -218,7 +196,7 @@ TEST_F(Plugin, ScriptRulesAnswerALibrarysDialogAndTheLogShowsIt)
     EXPECT_EQ(IDOK, m_ask(nullptr, &answer));
     EXPECT_STREQ(L"Bob", answer.name);
     EXPECT_STREQ(L"hold", answer.gesture);
-    EXPECT_EQ("dialog\t600\tPlug-in question\nclosed\t600\n", ReadText(m_log));
+    EXPECT_EQ("dialog\t600\tPlug-in question\nclosed\t600\n", testkit::ReadBytes(m_log));
 }
 
 TEST_F(Plugin, AFindHandleOpenedInALibraryGoesOnInTheProgram)
@@ -226,7 +204,7 @@ TEST_F(Plugin, AFindHandleOpenedInALibraryGoesOnInTheProgram)
     std::wstring dir = TempFile(L"find");
     ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
     for (const wchar_t* name : {L"\\a.txt", L"\\b.txt"})
-        WriteText(dir + name, "x");
+        testkit::WriteBytes(dir + name, "x");
     WIN32_FIND_DATAW fd = {};
     HANDLE find = m_findFirst((dir + L"\\*.txt").c_str(), &fd);
     ASSERT_NE(INVALID_HANDLE_VALUE, find);

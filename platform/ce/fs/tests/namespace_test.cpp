@@ -1,6 +1,11 @@
 // The device namespace: paths without drive, special folders, mount folders
 // and ROM files as the device reports them.
-#include "device_fixture.h"
+#include <gtest/gtest.h>
+
+#include "ceplatform.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
+#include "testkit/test_device.h"
 
 #include <map>
 
@@ -21,7 +26,7 @@ TEST(Paths, DriveOfTheRootIsDroppedAndAddedBack)
         {L"relative\\x", L"relative\\x"},
     };
     for (auto& c : cases)
-        EXPECT_EQ(ce::ToDevicePath(c.host), c.device) << cetest::Utf8(c.host);
+        EXPECT_EQ(ce::ToDevicePath(c.host), c.device) << testkit::Utf8(c.host);
     EXPECT_EQ(ce::ToHostPath(L"\\Windows\\a.exe"), L"D:\\Windows\\a.exe");
     EXPECT_EQ(ce::ToHostPath(L"Z:\\x"), L"Z:\\x");
     EXPECT_EQ(ce::ToHostPath(L"\\\\.\\pipe\\x"), L"\\\\.\\pipe\\x");
@@ -94,15 +99,15 @@ class Attributes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        cetest::WriteProfile(
+        ASSERT_TRUE(testkit::WriteDeviceProfile(
             "[mounts]\r\nDSK1:=\\Storage Card\r\nDSK2:=\\Away Card\r\n"
-            "[rom]\r\n\\Windows\\romlib.dll=\r\n\\Windows\\rom.txt=\r\n\\Windows\\static.dll=1040\r\n");
+            "[rom]\r\n\\Windows\\romlib.dll=\r\n\\Windows\\rom.txt=\r\n\\Windows\\static.dll=1040\r\n"));
         CreateDirectoryW(L"D:\\Storage Card", nullptr);
-        cetest::WriteBytes(L"D:\\Storage Card\\f.txt", "x");
-        cetest::WriteBytes(L"D:\\Windows\\romlib.dll", "MZ");
-        cetest::WriteBytes(L"D:\\Windows\\rom.txt", "r");
-        cetest::WriteBytes(L"D:\\Windows\\static.dll", "MZ");
-        cetest::WriteBytes(L"D:\\Windows\\plain.txt", "p");
+        ASSERT_TRUE(testkit::WriteBytes(L"D:\\Storage Card\\f.txt", "x"));
+        ASSERT_TRUE(testkit::WriteBytes(L"D:\\Windows\\romlib.dll", "MZ"));
+        ASSERT_TRUE(testkit::WriteBytes(L"D:\\Windows\\rom.txt", "r"));
+        ASSERT_TRUE(testkit::WriteBytes(L"D:\\Windows\\static.dll", "MZ"));
+        ASSERT_TRUE(testkit::WriteBytes(L"D:\\Windows\\plain.txt", "p"));
     }
 
     std::map<std::wstring, DWORD> List(const wchar_t* pattern)
@@ -113,7 +118,7 @@ protected:
         if (h == INVALID_HANDLE_VALUE)
             return out;
         do {
-            EXPECT_EQ(out.count(fd.cFileName), 0u) << "listed twice: " << cetest::Utf8(fd.cFileName);
+            EXPECT_EQ(out.count(fd.cFileName), 0u) << "listed twice: " << testkit::Utf8(fd.cFileName);
             out[fd.cFileName] = fd.dwFileAttributes;
         } while (FindNextFile(h, &fd));
         EXPECT_EQ(GetLastError(), (DWORD)ERROR_NO_MORE_FILES);

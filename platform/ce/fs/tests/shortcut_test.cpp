@@ -1,8 +1,12 @@
 // CE text shortcuts, compared byte for byte.
-#include "device_fixture.h"
+#include <gtest/gtest.h>
 
-using cetest::ReadBytes;
-using cetest::WriteBytes;
+#include "ceplatform.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
+#include "testkit/test_device.h"
+
+using testkit::ReadBytes;
 
 namespace {
 
@@ -21,7 +25,7 @@ TEST(Shortcut, CreateWritesCountHashAndTargetExactly)
         {L"x", "1#x"},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(cetest::Utf8(c.target));
+        SCOPED_TRACE(testkit::Utf8(c.target));
         std::wstring target = c.target;
         ASSERT_TRUE(SHCreateShortcut((LPWSTR)L"\\Temp\\case.lnk", &target[0]));
         EXPECT_EQ(ReadBytes(L"\\Temp\\case.lnk"), c.bytes);
@@ -33,7 +37,7 @@ TEST(Shortcut, CreateWritesCountHashAndTargetExactly)
 
 TEST(Shortcut, CreateReplacesAnExistingShortcut)
 {
-    WriteBytes(L"\\Temp\\old.lnk", "40#\\Windows\\some much longer old target name.exe");
+    ASSERT_TRUE(testkit::WriteBytes(L"\\Temp\\old.lnk", "40#\\Windows\\some much longer old target name.exe"));
     ASSERT_TRUE(SHCreateShortcut((LPWSTR)L"\\Temp\\old.lnk", (LPWSTR)L"\\Windows\\a.exe"));
     EXPECT_EQ(ReadBytes(L"\\Temp\\old.lnk"), "14#\\Windows\\a.exe");
 }
@@ -93,7 +97,7 @@ TEST(Shortcut, ReadAcceptsWhatTheShellAcceptsAndNothingElse)
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
         auto& c = cases[i];
         SCOPED_TRACE("case " + std::to_string(i));
-        WriteBytes(L"\\Temp\\read.lnk", c.bytes);
+        ASSERT_TRUE(testkit::WriteBytes(L"\\Temp\\read.lnk", c.bytes));
         wchar_t back[MAX_PATH] = L"junk";
         SetLastError(0xdeadbeef);
         EXPECT_EQ(SHGetShortcutTarget(L"\\Temp\\read.lnk", back, MAX_PATH), c.valid ? TRUE : FALSE);
@@ -111,7 +115,7 @@ TEST(Shortcut, ReadFailsCleanlyOnMissingFileAndSmallBuffer)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
     EXPECT_STREQ(back, L"");
 
-    WriteBytes(L"\\Temp\\long.lnk", "14#\\Windows\\a.exe");
+    ASSERT_TRUE(testkit::WriteBytes(L"\\Temp\\long.lnk", "14#\\Windows\\a.exe"));
     wchar_t small[14];
     EXPECT_FALSE(SHGetShortcutTarget(L"\\Temp\\long.lnk", small, 14));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);

@@ -1,12 +1,17 @@
 // Program start inside the device: file and parameters apart, shortcuts
 // resolved, the child's command line holding its arguments only.
-#include "device_fixture.h"
+#include <gtest/gtest.h>
+
+#include "ceplatform.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
+#include "testkit/test_device.h"
 
 namespace {
 
 std::string Report()
 {
-    return cetest::ReadBytes(L"\\Temp\\r.txt");
+    return testkit::ReadBytes(L"\\Temp\\r.txt");
 }
 
 std::string Expected(const std::string& cmdline)
@@ -97,7 +102,7 @@ TEST(Start, CreateProcessTakesArgumentsOnly)
         STARTUPINFOW si = {sizeof(si)};
         PROCESS_INFORMATION pi = {};
         ASSERT_TRUE(CreateProcess(c.app, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-        EXPECT_EQ(cetest::RunToEnd(pi), 0);
+        EXPECT_EQ(testkit::RunToEnd(pi), 0);
         EXPECT_EQ(Report(), Expected(c.cmdline));
     }
 }
@@ -128,7 +133,7 @@ TEST(Start, FailuresAreReportedAsSuch)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(inst, (HINSTANCE)SE_ERR_FNF);
 
-    cetest::WriteBytes(L"D:\\Temp\\broken.lnk", "not a shortcut");
+    ASSERT_TRUE(testkit::WriteBytes(L"D:\\Temp\\broken.lnk", "not a shortcut"));
     EXPECT_EQ(ShellRun(L"\\Temp\\broken.lnk", nullptr, &inst), -1);
     EXPECT_LE((INT_PTR)inst, 32);
 
@@ -142,7 +147,7 @@ TEST(Start, FoldersOpenInTheFileExplorerWithTheFolderQuoted)
     ASSERT_TRUE(CopyFileW(L"D:\\Windows\\ceprobe.exe", L"D:\\Windows\\fexplore.exe", FALSE));
     const wchar_t* verbs[] = {L"explore", L"open"};
     for (auto verb : verbs) {
-        SCOPED_TRACE(cetest::Utf8(verb));
+        SCOPED_TRACE(testkit::Utf8(verb));
         DeleteFile(L"\\Temp\\fexplore.txt");
         SHELLEXECUTEINFOW sei = {sizeof(sei)};
         sei.fMask = SEE_MASK_NOCLOSEPROCESS;
@@ -151,7 +156,7 @@ TEST(Start, FoldersOpenInTheFileExplorerWithTheFolderQuoted)
         ASSERT_TRUE(ShellExecuteEx(&sei));
         WaitForSingleObject(sei.hProcess, 60000);
         CloseHandle(sei.hProcess);
-        EXPECT_EQ(cetest::ReadBytes(L"\\Temp\\fexplore.txt"), "\"\\My Documents\"");
+        EXPECT_EQ(testkit::ReadBytes(L"\\Temp\\fexplore.txt"), "\"\\My Documents\"");
     }
     DeleteFile(L"\\Windows\\fexplore.exe");
 }
@@ -173,7 +178,7 @@ TEST(Start, ArgumentsOnlyDropsTheProgramNameAndNothingElse)
         {L"", L"D:\\Windows\\a.exe", L""},
     };
     for (auto& c : cases)
-        EXPECT_EQ(ce::ArgumentsOnly(c.line, c.module), c.args) << cetest::Utf8(c.line);
+        EXPECT_EQ(ce::ArgumentsOnly(c.line, c.module), c.args) << testkit::Utf8(c.line);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <ceplatform.h>
 
+#include "testkit/paths.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -10,14 +12,6 @@
 namespace {
 
 std::string Fixture(const char* name) { return std::string(getenv("CEIMG_FIXTURES")) + "/" + name; }
-
-std::wstring WinPath(const std::string& unix)
-{
-    std::wstring w = L"Z:" + std::wstring(unix.begin(), unix.end());
-    for (auto& c : w)
-        if (c == L'/') c = L'\\';
-    return w;
-}
 
 std::vector<BYTE> ReadAll(const std::string& path)
 {
@@ -166,7 +160,7 @@ TEST(CeImaging, ReadsThroughTheCallersStagingBufferAndScales)
 
 TEST(CeImaging, DecoderLibraryExportsTheEntry)
 {
-    std::wstring path = WinPath(std::string(getenv("TEST_BINARY_DIR")) + "/bin/imgdecmp.dll");
+    std::wstring path = testkit::BinDir() + L"\\imgdecmp.dll";
     HMODULE lib = LoadLibraryW(path.c_str());
     ASSERT_TRUE(lib);
     auto fn = (HRESULT(WINAPI*)(DecompressImageInfo*))GetProcAddress(lib, "DecompressImageIndirect");
@@ -231,14 +225,14 @@ TEST(CeImaging, TransparentImageFromDcOrBitmapLeavesTheKeyOut)
 
 TEST(CeImaging, LoadsDibFiles)
 {
-    HBITMAP bmp = SHLoadDIBitmap(WinPath(Fixture("pattern.bmp")).c_str());
+    HBITMAP bmp = SHLoadDIBitmap(testkit::HostPath(Fixture("pattern.bmp")).c_str());
     ASSERT_TRUE(bmp);
     DIBSECTION ds = {};
     ASSERT_EQ(GetObjectW(bmp, sizeof(ds), &ds), (int)sizeof(ds));  // a DIB section
     EXPECT_EQ(ds.dsBm.bmWidth, 4);
     EXPECT_EQ(PixelOf(bmp, 2, 1), RGB(128, 64, 32));
     DeleteObject(bmp);
-    EXPECT_EQ(SHLoadDIBitmap(WinPath(Fixture("missing.bmp")).c_str()), nullptr);
+    EXPECT_EQ(SHLoadDIBitmap(testkit::HostPath(Fixture("missing.bmp")).c_str()), nullptr);
     EXPECT_EQ(SHLoadDIBitmap(nullptr), nullptr);
 }
 

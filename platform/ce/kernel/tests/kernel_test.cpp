@@ -1,5 +1,10 @@
 // Kernel I/O controls, and the restart and power calls seen from the device.
-#include "../../fs/tests/device_fixture.h"
+#include <gtest/gtest.h>
+
+#include "ceplatform.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
+#include "testkit/test_device.h"
 
 #include <vector>
 
@@ -30,17 +35,17 @@ TEST(DeviceId, ProfileTextParsesIntoPresetAndPlatform)
     for (auto& c : cases) {
         std::string preset, platform;
         bool ok = ce::ParseDeviceId(c.text, preset, platform);
-        EXPECT_EQ(ok, c.ok) << cetest::Utf8(c.text);
+        EXPECT_EQ(ok, c.ok) << testkit::Utf8(c.text);
         if (ok && c.ok) {
-            EXPECT_EQ(preset, c.preset) << cetest::Utf8(c.text);
-            EXPECT_EQ(platform, c.platform) << cetest::Utf8(c.text);
+            EXPECT_EQ(preset, c.preset) << testkit::Utf8(c.text);
+            EXPECT_EQ(platform, c.platform) << testkit::Utf8(c.text);
         }
     }
 }
 
 class Kernel : public ::testing::Test {
 protected:
-    void SetUp() override { cetest::WriteProfile("[ident]\r\nDeviceId=0102-0A0B\r\n"); }
+    void SetUp() override { ASSERT_TRUE(testkit::WriteDeviceProfile("[ident]\r\nDeviceId=0102-0A0B\r\n")); }
 };
 
 TEST_F(Kernel, DeviceIdComesFromTheProfileWithItsLayout)
@@ -82,13 +87,13 @@ TEST_F(Kernel, SmallBuffersGetTheSizeNeeded)
 
 TEST_F(Kernel, MissingOrBadProfileValues)
 {
-    cetest::WriteProfile("[ident]\r\nName=Pocket\r\n");
+    ASSERT_TRUE(testkit::WriteDeviceProfile("[ident]\r\nName=Pocket\r\n"));
     BYTE buf[64];
     DWORD returned = 0;
     ASSERT_TRUE(KernelIoControl(IOCTL_HAL_GET_DEVICEID, nullptr, 0, buf, sizeof(buf), &returned));
     EXPECT_GT(returned, 20u) << "a default device ID";
 
-    cetest::WriteProfile("[ident]\r\nDeviceId=zz-11\r\n");
+    ASSERT_TRUE(testkit::WriteDeviceProfile("[ident]\r\nDeviceId=zz-11\r\n"));
     SetLastError(0xdeadbeef);
     EXPECT_FALSE(KernelIoControl(IOCTL_HAL_GET_DEVICEID, nullptr, 0, buf, sizeof(buf), &returned));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_DATA);
@@ -118,7 +123,7 @@ TEST_F(Kernel, LogOffNeverReachesTheHost)
     SetLastError(0xdeadbeef);
     EXPECT_FALSE(ExitWindowsEx(EWX_LOGOFF, 0));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_SUPPORTED);
-    EXPECT_EQ(cetest::ReadBytes(ce::DeviceDir() + L"events.log"), "<missing>");
+    EXPECT_FALSE(testkit::FileExists(ce::DeviceDir() + L"events.log"));
 }
 
 TEST_F(Kernel, PowerKeyIsRecordedOncePerPressAndNeverReachesWine)
@@ -127,7 +132,7 @@ TEST_F(Kernel, PowerKeyIsRecordedOncePerPressAndNeverReachesWine)
     DeleteFile(log.c_str());
     keybd_event(VK_OFF, 0, KEYEVENTF_SILENT, 0);
     keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
-    EXPECT_EQ(cetest::ReadBytes(log), "power off\tkeybd_event\n");
+    EXPECT_EQ(testkit::ReadBytes(log), "power off\tkeybd_event\n");
 }
 
 TEST_F(Kernel, RestartAndPowerOffAreRecordedAndOnlyRestartEndsTheProgram)
@@ -145,7 +150,7 @@ TEST_F(Kernel, RestartAndPowerOffAreRecordedAndOnlyRestartEndsTheProgram)
     };
     std::wstring dir = ce::DeviceDir();
     for (auto& c : cases) {
-        SCOPED_TRACE(cetest::Utf8(c.args));
+        SCOPED_TRACE(testkit::Utf8(c.args));
         DeleteFile((dir + L"events.log").c_str());
         DeleteFile((dir + L"state\\restart.request").c_str());
         DeleteFile(L"\\Temp\\after.txt");
@@ -154,16 +159,15 @@ TEST_F(Kernel, RestartAndPowerOffAreRecordedAndOnlyRestartEndsTheProgram)
         PROCESS_INFORMATION pi = {};
         ASSERT_TRUE(CreateProcess(L"\\Windows\\ceprobe.exe", &args[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                   &si, &pi));
-        EXPECT_EQ(cetest::RunToEnd(pi), 0);
-        EXPECT_EQ(cetest::ReadBytes(dir + L"events.log"), c.event);
-        std::string request = cetest::ReadBytes(dir + L"state\\restart.request");
-        std::string after = cetest::ReadBytes(L"\\Temp\\after.txt");
+        EXPECT_EQ(testkit::RunToEnd(pi), 0);
+        EXPECT_EQ(testkit::ReadBytes(dir + L"events.log"), c.event);
+        std::string request = testkit::ReadBytes(dir + L"state\\restart.request");
         if (c.restart) {
             EXPECT_NE(request.find("\\Windows\\ceprobe.exe"), std::string::npos) << request;
-            EXPECT_EQ(after, "<missing>") << "the program ended at the call";
+            EXPECT_FALSE(testkit::FileExists(L"\\Temp\\after.txt")) << "the program ended at the call";
         } else {
-            EXPECT_EQ(request, "<missing>");
-            EXPECT_EQ(after, "after");
+            EXPECT_FALSE(testkit::FileExists(dir + L"state\\restart.request"));
+            EXPECT_EQ(testkit::ReadBytes(L"\\Temp\\after.txt"), "after");
         }
     }
 }

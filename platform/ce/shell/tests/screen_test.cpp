@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "ceplatform.h"
-#include "test_device.h"
+#include "testkit/test_device.h"
 
 namespace {
 
 std::string Profile(int w, int h, const char* extra = "")
 {
-    return "[screen]\r\nWidth=" + std::to_string(w) + "\r\nHeight=" + std::to_string(h) + "\r\n" + extra;
+    return testkit::ScreenProfile(w, h) + extra;
 }
 
 // A dialog template in memory with one static control and the given font.
@@ -55,7 +55,7 @@ TEST(ShellScreen, MetricsDensityWorkAreaAndBaseUnitsPerMode)
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        TestDevice dev(Profile(c.w, c.h));
+        testkit::CTestDevice dev(Profile(c.w, c.h));
         EXPECT_EQ(c.w, GetSystemMetrics(SM_CXSCREEN));
         EXPECT_EQ(c.h, GetSystemMetrics(SM_CYSCREEN));
         HDC dc = GetDC(nullptr);
@@ -75,7 +75,7 @@ TEST(ShellScreen, TemplateFontMapsToPinnedUnitsAtBothDensities)
 {
     for (int side : {320, 640}) {
         SCOPED_TRACE(side);
-        TestDevice dev(Profile(side * 3 / 4, side));
+        testkit::CTestDevice dev(Profile(side * 3 / 4, side));
         std::vector<WORD> t = Template(L"System", 8);
         std::vector<BYTE> prepared = ce::PrepareDialogTemplate(t.data(), t.size() * 2);
         ASSERT_FALSE(prepared.empty());
@@ -100,7 +100,7 @@ TEST(ShellScreen, TemplateFontMapsToPinnedUnitsAtBothDensities)
 
 TEST(ShellScreen, TemplateLosesCeExtendedStylesAndKeepsControls)
 {
-    TestDevice dev(Profile(240, 320));
+    testkit::CTestDevice dev(Profile(240, 320));
     std::vector<WORD> t = Template(L"MS Shell Dlg", 8, WS_EX_CAPTIONOKBTN | WS_EX_NOANIMATION | WS_EX_TOPMOST);
     DWORD removed = 0;
     std::vector<BYTE> p = ce::PrepareDialogTemplate(t.data(), t.size() * 2, &removed);
@@ -140,7 +140,7 @@ LRESULT CALLBACK LogProc(HWND h, UINT m, WPARAM w, LPARAM l)
 
 TEST(ShellScreen, RotationSwapsSizeResizesFullScreenWindowsAndRecords)
 {
-    TestDevice dev(Profile(240, 320, "Orientations=5\r\n"));
+    testkit::CTestDevice dev(Profile(240, 320, "Orientations=5\r\n"));
     WNDCLASSW wc = {};
     wc.lpfnWndProc = LogProc;
     wc.lpszClassName = L"RotTest";
@@ -194,7 +194,7 @@ TEST(ShellScreen, RotationSwapsSizeResizesFullScreenWindowsAndRecords)
 
 TEST(ShellScreen, NoRotationWhenTheDeviceHasNone)
 {
-    TestDevice dev(Profile(240, 320, "Orientations=0\r\n"));
+    testkit::CTestDevice dev(Profile(240, 320, "Orientations=0\r\n"));
     DEVMODEW dm = {};
     dm.dmSize = sizeof dm;
     dm.dmFields = DM_DISPLAYQUERYORIENTATION;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ceplatform.h"
-#include "test_device.h"
+#include "testkit/test_device.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST(Shell, InitDialogFullScreenUsesTheWorkAreaOfEachDensity)
     } cases[] = {{240, 320, {0, 26, 240, 294}}, {480, 640, {0, 52, 480, 588}}, {320, 240, {0, 26, 320, 214}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
-        TestDevice dev("[screen]\r\nWidth=" + std::to_string(c.w) + "\r\nHeight=" + std::to_string(c.h) + "\r\n");
+        testkit::CTestDevice dev(testkit::ScreenProfile(c.w, c.h));
         Parent p;
         HWND dlg = MakeParent(&p);
         SHINITDLGINFO sid = {SHIDIM_FLAGS, dlg, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_EMPTYMENU};
@@ -63,7 +63,7 @@ TEST(Shell, InitDialogFullScreenUsesTheWorkAreaOfEachDensity)
 
 TEST(Shell, MenuBarSitsAtTheBottomAndSoftKeysCommandTheParent)
 {
-    TestDevice dev("[screen]\r\nWidth=240\r\nHeight=320\r\n");
+    testkit::CTestDevice dev(testkit::ScreenProfile(240, 320));
     Parent p;
     HWND parent = MakeParent(&p);
     SHMENUBARINFO mbi = {};
@@ -107,7 +107,7 @@ TEST(Shell, MenuBarSitsAtTheBottomAndSoftKeysCommandTheParent)
 
 TEST(Shell, InputPanelCallsAreCountedAndRecorded)
 {
-    TestDevice dev("");
+    testkit::CTestDevice dev("");
     int before = ce::SipCallCount();
     SipShowIM(SIPF_ON);
     SHSipPreference(nullptr, SIP_DOWN);

@@ -5,6 +5,7 @@
 
 #include "ce/device.h"
 #include "ce/storage.h"
+#include "testkit/paths.h"
 
 #include <cstdio>
 #include <set>
@@ -13,22 +14,11 @@
 
 namespace {
 
-std::wstring Env(const wchar_t* name)
-{
-    wchar_t buf[1024];
-    DWORD n = GetEnvironmentVariableW(name, buf, 1024);
-    return n && n < 1024 ? std::wstring(buf, n) : std::wstring();
-}
+using testkit::Env;
+using testkit::HostPath;
+using testkit::Utf8;
 
-std::wstring WinPath(std::wstring unixPath)
-{
-    for (auto& c : unixPath)
-        if (c == L'/')
-            c = L'\\';
-    return L"Z:" + unixPath;
-}
-
-std::wstring Fixture() { return WinPath(Env(L"STORAGE_FIXTURE")); }
+std::wstring Fixture() { return HostPath(Env(L"STORAGE_FIXTURE")); }
 
 void WriteResult(const wchar_t* name, const void* data, size_t len, const wchar_t* mode = L"wb")
 {
@@ -87,8 +77,6 @@ BOOL Transfer(HANDLE h, DWORD code, DWORD start, DWORD count, std::vector<std::p
     return ok;
 }
 
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
-
 // ---------------------------------------------------------------- raw devices
 
 TEST_F(StorageDevice, ProbingFindsExactlyTheStreamTable)
@@ -106,7 +94,7 @@ TEST_F(StorageDevice, ProbingFindsExactlyTheStreamTable)
                 found.insert(name);
                 EXPECT_TRUE(CloseHandle(h));
             } else {
-                EXPECT_EQ(GetLastError(), (DWORD)ERROR_DEV_NOT_EXIST) << Narrow(name);
+                EXPECT_EQ(GetLastError(), (DWORD)ERROR_DEV_NOT_EXIST) << Utf8(name);
             }
         }
     }
@@ -142,7 +130,7 @@ TEST_F(StorageDevice, GeometryFormsAgreeAndAreRecorded)
     };
     DeleteFileW((Fixture() + L"\\results\\geometry.txt").c_str());
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.dev));
+        SCOPED_TRACE(Utf8(c.dev));
         HANDLE h = Open(c.dev);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         DISK_INFO forms[4] = {};
@@ -227,7 +215,7 @@ TEST_F(StorageDevice, StorageIdentificationBufferAndFaultCases)
         {L"DSK1:", 8, FALSE, ERROR_INSUFFICIENT_BUFFER, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.dev) + " " + std::to_string(c.size));
+        SCOPED_TRACE(Utf8(c.dev) + " " + std::to_string(c.size));
         std::vector<BYTE> buf;
         DWORD got = 0;
         BOOL ok = StorageId(c.dev, buf, c.size, got);
@@ -255,7 +243,7 @@ TEST_F(StorageDevice, DeviceInformationComesFromTheProfile)
         {L"SDM0:", false, L"SDMemory", 1, 0x80000000, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.dev));
+        SCOPED_TRACE(Utf8(c.dev));
         HANDLE h = Open(c.dev);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         STORAGEDEVICEINFO info{};

@@ -2,43 +2,14 @@
 #include <gtest/gtest.h>
 #include <ceplatform.h>
 
-#include <fstream>
+#include "testkit/files.h"
+#include "testkit/paths.h"
+#include "testkit/test_device.h"
+
 #include <string>
 #include <vector>
 
 namespace {
-
-std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-// A scratch device folder with its own profile and event log.
-class DeviceFolder {
-public:
-    explicit DeviceFolder(const std::string& name)
-    {
-        const char* bin = getenv("TEST_BINARY_DIR");
-        unix_ = std::string(bin ? bin : "/tmp") + "/" + name;
-        win_ = L"Z:" + Widen(unix_);
-        for (auto& c : win_)
-            if (c == L'/') c = L'\\';
-        CreateDirectoryW(win_.c_str(), nullptr);
-        DeleteFileW((win_ + L"\\events.log").c_str());
-        DeleteFileW((win_ + L"\\profile.ini").c_str());
-        SetEnvironmentVariableW(L"CE_DEVICE_DIR", win_.c_str());
-    }
-    ~DeviceFolder() { SetEnvironmentVariableW(L"CE_DEVICE_DIR", nullptr); }
-    void Profile(const std::string& text) { std::ofstream(unix_ + "/profile.ini", std::ios::binary) << text; }
-    std::string Events() const
-    {
-        std::ifstream f(unix_ + "/events.log", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
-    const std::wstring& Win() const { return win_; }
-    const std::string& Unix() const { return unix_; }
-
-private:
-    std::string unix_;
-    std::wstring win_;
-};
 
 TEST(CeVersion, ReportsTheProfileVersion)
 {
@@ -51,10 +22,10 @@ TEST(CeVersion, ReportsTheProfileVersion)
         {"[os]\nVersion=5.2\nBuild=21234\n", 5, 2, 21234},
         {"[os]\nVersion=garbage\n", 5, 2, 1000},                 // unreadable text keeps the default
     };
-    DeviceFolder dev("cesys_version");
+    testkit::CTestDevice dev("");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.profile);
-        dev.Profile(c.profile);
+        ASSERT_TRUE(testkit::WriteDeviceProfile(c.profile));
         OSVERSIONINFOW vi = {sizeof(vi)};
         ASSERT_TRUE(GetVersionExW(&vi));
         EXPECT_EQ(vi.dwMajorVersion, c.major);
@@ -84,11 +55,11 @@ TEST(CeVersion, ParsesVersionTexts)
 
 TEST(CeSystemParameters, PlatformAndOemTextsComeFromTheProfile)
 {
-    DeviceFolder dev("cesys_spi");
+    testkit::CTestDevice dev("");
     wchar_t buf[64];
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETPLATFORMTYPE, sizeof(buf), buf, 0));
     EXPECT_STREQ(buf, L"PocketPC");
-    dev.Profile("[os]\nPlatform=SmartPhone\nOem=Test Handheld 9\n");
+    ASSERT_TRUE(testkit::WriteDeviceProfile("[os]\nPlatform=SmartPhone\nOem=Test Handheld 9\n"));
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETPLATFORMTYPE, sizeof(buf), buf, 0));
     EXPECT_STREQ(buf, L"SmartPhone");
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETOEMINFO, sizeof(buf), buf, 0));
@@ -152,7 +123,7 @@ TEST(CeWindows, ForegroundWithTheLowBitRaisesOwnedPopups)
 }
 
 // A mono 8 kHz 8-bit PCM file of the given length.
-void WriteWav(const std::string& path, DWORD ms)
+void WriteWav(const std::wstring& path, DWORD ms)
 {
     DWORD data = 8 * ms;
     std::vector<unsigned char> b;
@@ -163,31 +134,30 @@ void WriteWav(const std::string& path, DWORD ms)
     u16(1); u16(1); u32(8000); u32(8000); u16(1); u16(8);
     b.insert(b.end(), {'d', 'a', 't', 'a'}); u32(data);
     b.insert(b.end(), data, 128);
-    std::ofstream(path, std::ios::binary).write((const char*)b.data(), b.size());
+    ASSERT_TRUE(testkit::WriteBytes(path, std::string(b.begin(), b.end())));
 }
 
 TEST(CeSounds, PlayCallsAreRecordedNotPlayed)
 {
-    DeviceFolder dev("cesys_sound");
-    WriteWav(dev.Unix() + "/tone.wav", 40);
-    std::wstring wav = dev.Win() + L"\\tone.wav";
-    std::wstring missing = dev.Win() + L"\\missing.wav";
+    testkit::CTestDevice dev("");
+    std::wstring wav = dev.Dir() + L"tone.wav";
+    std::wstring missing = dev.Dir() + L"missing.wav";
+    WriteWav(wav, 40);
     EXPECT_TRUE(PlaySoundW(wav.c_str(), nullptr, SND_ASYNC | SND_FILENAME));
     EXPECT_TRUE(sndPlaySoundW(wav.c_str(), 0));
     EXPECT_FALSE(PlaySoundW(missing.c_str(), nullptr, SND_FILENAME));
     EXPECT_TRUE(sndPlaySoundW(L"SystemDefault", SND_ASYNC));
     std::string w(wav.begin(), wav.end()), m(missing.begin(), missing.end());
-    EXPECT_EQ(dev.Events(), "sound\tPlaySound\t" + w + "\t0x00020001\t40\n"
-                            "sound\tsndPlaySound\t" + w + "\t0x00000000\t40\n"
-                            "sound\tPlaySound\t" + m + "\t0x00020000\t0\n"
-                            "sound\tsndPlaySound\tSystemDefault\t0x00000001\t0\n");
+    EXPECT_EQ(dev.ReadFile(L"events.log"), "sound\tPlaySound\t" + w + "\t0x00020001\t40\n"
+                                           "sound\tsndPlaySound\t" + w + "\t0x00000000\t40\n"
+                                           "sound\tPlaySound\t" + m + "\t0x00020000\t0\n"
+                                           "sound\tsndPlaySound\tSystemDefault\t0x00000001\t0\n");
 }
 
 TEST(CeSounds, EventSoundScriptOfTheShellLibraryIsRecorded)
 {
-    DeviceFolder dev("cesys_ossvcs");
-    std::string bin = std::string(getenv("TEST_BINARY_DIR")) + "/bin/ossvcs.dll";
-    std::wstring path = L"Z:" + Widen(bin);
+    testkit::CTestDevice dev("");
+    std::wstring path = testkit::BinDir() + L"\\ossvcs.dll";
     HMODULE lib = LoadLibraryW(path.c_str());
     ASSERT_TRUE(lib) << GetLastError();
     auto play = (PFN_PlayEventSoundScript)GetProcAddress(lib, "PlayEventSoundScript");
@@ -195,8 +165,8 @@ TEST(CeSounds, EventSoundScriptOfTheShellLibraryIsRecorded)
     EXPECT_EQ(play(L"warning", L"p", 3), S_OK);
     EXPECT_EQ(play(L"SystemExclamation", L"p", 0), S_OK);
     FreeLibrary(lib);
-    EXPECT_EQ(dev.Events(), "sound\tPlayEventSoundScript\twarning\tp\t3\n"
-                            "sound\tPlayEventSoundScript\tSystemExclamation\tp\t0\n");
+    EXPECT_EQ(dev.ReadFile(L"events.log"), "sound\tPlayEventSoundScript\twarning\tp\t3\n"
+                                           "sound\tPlayEventSoundScript\tSystemExclamation\tp\t0\n");
 }
 
 }  // namespace

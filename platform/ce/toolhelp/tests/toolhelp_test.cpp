@@ -9,66 +9,13 @@
 
 #include "ce/device.h"
 #include "ce/toolhelp.h"
+#include "testkit/events.h"
+#include "testkit/window_helper.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Events()
-{
-    std::vector<std::string> lines;
-    HANDLE f = CreateFileW((ce::DeviceDir() + L"events.log").c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return lines;
-    std::string all;
-    char buf[4096];
-    DWORD got;
-    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got)
-        all.append(buf, got);
-    CloseHandle(f);
-    size_t s = 0, nl;
-    while ((nl = all.find('\n', s)) != std::string::npos) {
-        lines.push_back(all.substr(s, nl - s));
-        s = nl + 1;
-    }
-    return lines;
-}
-
-struct Helper {
-    PROCESS_INFORMATION pi = {};
-    HWND window = nullptr;
-};
-
-// Starts the window helper from the device's \Windows and waits for its window.
-Helper Start(const wchar_t* title)
-{
-    Helper h;
-    std::wstring cmd = std::wstring(L"\"D:\\Windows\\cewindowhelper.exe\" ") + title;
-    STARTUPINFOW si = {sizeof si};
-    if (!::CreateProcessW(L"D:\\Windows\\cewindowhelper.exe", &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &si, &h.pi))
-        return h;
-    WaitForInputIdle(h.pi.hProcess, 20000);
-    for (int i = 0; i < 200 && !h.window; ++i) {
-        h.window = FindWindowW(L"CeWindowHelper", title);
-        if (!h.window)
-            Sleep(50);
-    }
-    return h;
-}
-
-void Stop(Helper& h)
-{
-    if (h.window)
-        PostMessageW(h.window, WM_CLOSE, 0, 0);
-    if (h.pi.hProcess) {
-        WaitForSingleObject(h.pi.hProcess, 20000);
-        CloseHandle(h.pi.hProcess);
-        CloseHandle(h.pi.hThread);
-    }
-}
 
 std::vector<CE_PROCESSENTRY32> Processes()
 {
@@ -101,7 +48,8 @@ DWORD HostProcess()
 
 TEST(Toolhelp, SnapshotsListDeviceProcessesOnlyWithStableBases)
 {
-    Helper one = Start(L"Helper One"), two = Start(L"Helper Two");
+    testkit::WindowHelper one = testkit::StartWindowHelper(L"Helper One");
+    testkit::WindowHelper two = testkit::StartWindowHelper(L"Helper Two");
     ASSERT_NE(nullptr, one.window);
     ASSERT_NE(nullptr, two.window);
 
@@ -124,13 +72,13 @@ TEST(Toolhelp, SnapshotsListDeviceProcessesOnlyWithStableBases)
     // A stray handle is refused.
     CE_PROCESSENTRY32 e = {sizeof e};
     EXPECT_FALSE(ce_Process32First(nullptr, &e));
-    Stop(one);
-    Stop(two);
+    testkit::StopWindowHelper(one);
+    testkit::StopWindowHelper(two);
 }
 
 TEST(Toolhelp, HeapCompactionOfAnotherProcessIsSimulatedAndRecorded)
 {
-    Helper h = Start(L"Heap Helper");
+    testkit::WindowHelper h = testkit::StartWindowHelper(L"Heap Helper");
     ASSERT_NE(nullptr, h.window);
     HANDLE s = ce_CreateToolhelp32Snapshot(TH32CS_SNAPHEAPLIST, h.pi.dwProcessId);
     ASSERT_NE(INVALID_HANDLE_VALUE, s);
@@ -145,13 +93,13 @@ TEST(Toolhelp, HeapCompactionOfAnotherProcessIsSimulatedAndRecorded)
     EXPECT_EQ(DWORD(NO_ERROR), GetLastError());
     wchar_t expect[64];
     swprintf(expect, 64, L"heap compaction\tcewindowhelper.exe\t0x%08x", hl.th32HeapID);
-    std::vector<std::string> ev = Events();
+    std::vector<std::string> ev = testkit::DeviceEvents();
     ASSERT_FALSE(ev.empty());
     EXPECT_EQ(std::string(expect, expect + wcslen(expect)), ev.back());
     // Our own heap goes to the real call and is not recorded.
     ce_HeapCompact(GetProcessHeap(), 0);
-    EXPECT_EQ(ev.size(), Events().size());
-    Stop(h);
+    EXPECT_EQ(ev.size(), testkit::DeviceEvents().size());
+    testkit::StopWindowHelper(h);
 }
 
 TEST(Toolhelp, HostProcessesCannotBeSnappedOpenedOrEnded)
@@ -178,13 +126,13 @@ TEST(Toolhelp, HostProcessesCannotBeSnappedOpenedOrEnded)
 
 TEST(Toolhelp, HibernationIsRecorded)
 {
-    size_t before = Events().size();
-    Helper h = Start(L"Sleepy");
+    size_t before = testkit::DeviceEvents().size();
+    testkit::WindowHelper h = testkit::StartWindowHelper(L"Sleepy");
     ASSERT_NE(nullptr, h.window);
     DWORD_PTR res = 0;
     EXPECT_NE(0, ce_SendMessageTimeoutW(h.window, WM_HIBERNATE, 0, 0, SMTO_ABORTIFHUNG, 5000, &res));
-    std::vector<std::string> ev = Events();
+    std::vector<std::string> ev = testkit::DeviceEvents();
     ASSERT_EQ(before + 1, ev.size());
     EXPECT_EQ("hibernate\tSleepy", ev[before]);
-    Stop(h);
+    testkit::StopWindowHelper(h);
 }

@@ -1,0 +1,25 @@
+// A user's taps on a dialog, delivered through its message loop, and what
+// list rows show.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// A tap on a button: only an enabled one reacts; the handler runs from the loop.
+void PostClick(HWND dlg, int id);
+// A menu or soft-key command.
+void PostCommand(HWND wnd, UINT command);
+
+// Texts of a list view's column, row by row.
+std::vector<std::wstring> ListTexts(HWND list, int column = 0);
+std::wstring ItemText(HWND list, int row, int column);
+// The first row whose first column reads text; -1 when none does.
+int FindRow(HWND list, const std::wstring& text);
+// Selects and focuses a row, as a tap does (the list tells its parent).
+void SelectRow(HWND list, int row);
+
+}  // namespace testkit

@@ -1,0 +1,33 @@
+// Whole files and child programs, through Wine's own calls (never the
+// device's path bridge).
+#pragma once
+
+#include <windows.h>
+
+#include "testkit/pump.h"
+
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// The file's bytes; empty when it cannot be opened.
+std::string ReadBytes(const std::wstring& path);
+bool WriteBytes(const std::wstring& path, const std::string& bytes);
+// Lines without their ends ("\n" or "\r\n").
+std::vector<std::string> ReadLines(const std::wstring& path);
+bool FileExists(const std::wstring& path);
+// Waits for text to appear in a file (a program's log line), not for a time:
+// false when the deadline passed first, or the process, when one is given,
+// ended without writing it.
+bool WaitForText(const std::wstring& path, const std::string& text, HANDLE process = nullptr,
+                 DWORD deadlineMs = kDeadlineMs);
+
+// Runs a program and waits for it; its exit code, and what it printed when
+// output is given. (DWORD)-1 when it did not start.
+DWORD RunProgram(const std::wstring& commandLine, std::string* output = nullptr);
+// Waits for a started process (a generous deadline) and closes its handles:
+// its exit code, -1 when it did not end.
+int RunToEnd(PROCESS_INFORMATION& pi);
+
+}  // namespace testkit

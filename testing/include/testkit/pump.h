@@ -1,0 +1,22 @@
+// Waiting for what a program does, never for a time: the thread's messages
+// are pumped until a condition holds, under a deadline generous enough for
+// a machine that is busy with other builds.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace testkit {
+
+const DWORD kDeadlineMs = 60000;
+
+// Dispatches what is queued for this thread, then returns.
+void PumpMessages();
+// Pumps until done() holds; false when the deadline passed first.
+bool PumpUntil(const std::function<bool()>& done, DWORD deadlineMs = kDeadlineMs);
+// For modal loops: cond is asked every 30 ms from wnd's own message loop, and
+// action runs once when it holds. One wait at a time; a new one replaces it.
+void When(HWND wnd, std::function<bool()> cond, std::function<void()> action);
+
+}  // namespace testkit

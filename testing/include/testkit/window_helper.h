@@ -1,0 +1,19 @@
+// The device's window helper (\Windows\cewindowhelper.exe): a running
+// application with one titled window, for tests of process and window lists.
+#pragma once
+
+#include <windows.h>
+
+namespace testkit {
+
+struct WindowHelper {
+    PROCESS_INFORMATION pi = {};
+    HWND window = nullptr;
+};
+
+// Starts it from the device's \Windows and waits for its window.
+WindowHelper StartWindowHelper(const wchar_t* title);
+// Closes its window and waits for it to end.
+void StopWindowHelper(WindowHelper& helper);
+
+}  // namespace testkit

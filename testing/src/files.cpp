@@ -1,0 +1,112 @@
+#include "testkit/files.h"
+
+namespace testkit {
+
+std::string ReadBytes(const std::wstring& path)
+{
+    std::string bytes;
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return bytes;
+    char buf[65536];
+    DWORD got;
+    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got)
+        bytes.append(buf, got);
+    CloseHandle(f);
+    return bytes;
+}
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size();
+    CloseHandle(f);
+    return ok != FALSE;
+}
+
+std::vector<std::string> ReadLines(const std::wstring& path)
+{
+    std::vector<std::string> lines;
+    std::string all = ReadBytes(path);
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t nl = all.find('\n', start);
+        size_t end = nl == std::string::npos ? all.size() : nl;
+        lines.push_back(all.substr(start, end - start));
+        if (!lines.back().empty() && lines.back().back() == '\r')
+            lines.back().pop_back();
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool WaitForText(const std::wstring& path, const std::string& text, HANDLE process, DWORD deadlineMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (ReadBytes(path).find(text) != std::string::npos)
+            return true;
+        if (GetTickCount() - start > deadlineMs)
+            return false;
+        if (process && WaitForSingleObject(process, 100) == WAIT_OBJECT_0)
+            return ReadBytes(path).find(text) != std::string::npos;
+        if (!process)
+            Sleep(100);
+    }
+}
+
+DWORD RunProgram(const std::wstring& commandLine, std::string* output)
+{
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+    HANDLE rd = nullptr, wr = nullptr;
+    if (output && !CreatePipe(&rd, &wr, &sa, 0))
+        return (DWORD)-1;
+    if (rd)
+        SetHandleInformation(rd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si = {sizeof(si)};
+    if (output) {
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = wr;
+        si.hStdError = wr;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    }
+    PROCESS_INFORMATION pi = {};
+    std::wstring cmd = commandLine;
+    BOOL ok = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, output != nullptr, 0, nullptr, nullptr, &si, &pi);
+    if (wr)
+        CloseHandle(wr);
+    DWORD code = (DWORD)-1;
+    if (ok) {
+        if (output) {
+            char chunk[512];
+            DWORD n;
+            while (ReadFile(rd, chunk, sizeof(chunk), &n, nullptr) && n)
+                output->append(chunk, n);
+        }
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    if (rd)
+        CloseHandle(rd);
+    return code;
+}
+
+int RunToEnd(PROCESS_INFORMATION& pi)
+{
+    CloseHandle(pi.hThread);
+    DWORD code = (DWORD)-1;
+    if (WaitForSingleObject(pi.hProcess, kDeadlineMs) == WAIT_OBJECT_0)
+        GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    return (int)code;
+}
+
+}  // namespace testkit
