@@ -85,10 +85,7 @@ DWORD DataDWORD(const BYTE* pData, DWORD dwSize)
 
 }  // namespace
 
-void RegHelper::SetBuild(eRegBuild eBuild)
-{
-    g_eRegBuild = eBuild;
-}
+void RegHelper::SetBuild(eRegBuild eBuild) { g_eRegBuild = eBuild; }
 
 BOOL RegHelper::GetDWORD(DWORD& dwValue, LPCWSTR pszKey, LPCWSTR pszName, HKEY hRoot)
 {
@@ -140,10 +137,7 @@ BOOL RegHelper::SetBinary(const BYTE* pData, DWORD dwSize, LPCWSTR pszKey, LPCWS
     return SetValue(hRoot, pszKey, pszName, REG_BINARY, pData, dwSize);
 }
 
-BOOL RegHelper::KeyExists(LPCWSTR pszKey)
-{
-    return KeyExists(pszKey, HKEY_LOCAL_MACHINE);
-}
+BOOL RegHelper::KeyExists(LPCWSTR pszKey) { return KeyExists(pszKey, HKEY_LOCAL_MACHINE); }
 
 BOOL RegHelper::KeyExists(LPCWSTR pszKey, HKEY hRoot)
 {
@@ -151,15 +145,9 @@ BOOL RegHelper::KeyExists(LPCWSTR pszKey, HKEY hRoot)
     return key.Open(hRoot, pszKey, KEY_READ) == ERROR_SUCCESS;
 }
 
-LONG RegHelper::DeleteKey(LPCWSTR pszKey, HKEY hRoot)
-{
-    return RegDeleteKeyW(hRoot, pszKey);
-}
+LONG RegHelper::DeleteKey(LPCWSTR pszKey, HKEY hRoot) { return RegDeleteKeyW(hRoot, pszKey); }
 
-LONG RegHelper::DeleteValue(LPCWSTR pszName, HKEY hKey)
-{
-    return RegDeleteValueW(hKey, pszName);
-}
+LONG RegHelper::DeleteValue(LPCWSTR pszName, HKEY hKey) { return RegDeleteValueW(hKey, pszName); }
 
 BOOL RegHelper::DeleteKeyValue(LPCWSTR pszKey, LPCWSTR pszName, HKEY hRoot)
 {
@@ -171,10 +159,7 @@ BOOL RegHelper::DeleteKeyValue(LPCWSTR pszKey, LPCWSTR pszName, HKEY hRoot)
     return lResult == ERROR_SUCCESS;
 }
 
-BOOL RegHelper::DeleteDefaultValue(LPCWSTR pszKey, HKEY hRoot)
-{
-    return DeleteKeyValue(pszKey, L"", hRoot);
-}
+BOOL RegHelper::DeleteDefaultValue(LPCWSTR pszKey, HKEY hRoot) { return DeleteKeyValue(pszKey, L"", hRoot); }
 
 BOOL RegHelper::DeleteSubKey(LPCWSTR pszKey, LPCWSTR pszSubKey, HKEY hRoot)
 {
@@ -304,10 +289,14 @@ BOOL RegHelper::ParseKeyPath(LPCWSTR pszFullPath, HKEY& hRoot, CString& strKey, 
 
 LPCWSTR RegHelper::RootName(HKEY hRoot)
 {
-    if (hRoot == HKEY_CLASSES_ROOT) return L"HKEY_CLASSES_ROOT";
-    if (hRoot == HKEY_CURRENT_USER) return L"HKEY_CURRENT_USER";
-    if (hRoot == HKEY_LOCAL_MACHINE) return L"HKEY_LOCAL_MACHINE";
-    if (hRoot == HKEY_USERS) return L"HKEY_USERS";
+    if (hRoot == HKEY_CLASSES_ROOT)
+        return L"HKEY_CLASSES_ROOT";
+    if (hRoot == HKEY_CURRENT_USER)
+        return L"HKEY_CURRENT_USER";
+    if (hRoot == HKEY_LOCAL_MACHINE)
+        return L"HKEY_LOCAL_MACHINE";
+    if (hRoot == HKEY_USERS)
+        return L"HKEY_USERS";
     return L"...";
 }
 
@@ -360,14 +349,22 @@ CString RegHelper::ItemTagText(HKEY hRoot, LPCWSTR pszKey, LPCWSTR pszName)
 DWORD RegHelper::TypeCode(DWORD dwRegType)
 {
     switch (dwRegType) {
-    case REG_DWORD: return eRT_DWORD;
-    case REG_DWORD_BIG_ENDIAN: return eRT_DWORDBigEndian;
-    case REG_BINARY: return eRT_Binary;
-    case REG_RESOURCE_LIST: return eRT_ResourceList;
-    case REG_SZ: return eRT_String;
-    case REG_EXPAND_SZ: return eRT_ExpandString;
-    case REG_MULTI_SZ: return eRT_MultiString;
-    default: return eRT_Unknown;
+    case REG_DWORD:
+        return eRT_DWORD;
+    case REG_DWORD_BIG_ENDIAN:
+        return eRT_DWORDBigEndian;
+    case REG_BINARY:
+        return eRT_Binary;
+    case REG_RESOURCE_LIST:
+        return eRT_ResourceList;
+    case REG_SZ:
+        return eRT_String;
+    case REG_EXPAND_SZ:
+        return eRT_ExpandString;
+    case REG_MULTI_SZ:
+        return eRT_MultiString;
+    default:
+        return eRT_Unknown;
     }
 }
 
@@ -442,8 +439,8 @@ BOOL RegHelper::EnumKeyTree(HKEY hRoot, LPCWSTR pszKey, IEnumReg* pEnum, BOOL bR
     if (!EnumValues(hRoot, key.Get(), strKey, pEnum))
         return FALSE;
     DWORD dwSubKeys = 0;
-    if (RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &dwSubKeys, nullptr, nullptr, nullptr, nullptr,
-                         nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+    if (RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &dwSubKeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr) != ERROR_SUCCESS)
         return FALSE;
 
     WCHAR szName[260];
@@ -554,20 +551,11 @@ BOOL RegHelper::EnumAllHives(IEnumReg* pEnum)
 
 // Settings store.
 
-void RegHelper::SetSettingsRoot(LPCWSTR pszRoot)
-{
-    g_strSettingsRoot = pszRoot ? pszRoot : L"";
-}
+void RegHelper::SetSettingsRoot(LPCWSTR pszRoot) { g_strSettingsRoot = pszRoot ? pszRoot : L""; }
 
-void RegHelper::SetProfileName(LPCWSTR pszProfile)
-{
-    g_strProfileName = pszProfile ? pszProfile : L"";
-}
+void RegHelper::SetProfileName(LPCWSTR pszProfile) { g_strProfileName = pszProfile ? pszProfile : L""; }
 
-CString RegHelper::GetSettingsRoot()
-{
-    return g_strSettingsRoot;
-}
+CString RegHelper::GetSettingsRoot() { return g_strSettingsRoot; }
 
 CString RegHelper::GetProfileKey()
 {

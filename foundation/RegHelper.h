@@ -9,10 +9,10 @@
 
 // Type codes the walks report; the registry's own type is mapped to them.
 enum {
-    eRT_Unknown = 0,       // REG_NONE, REG_LINK and anything not listed
-    eRT_DWORD = 1,         // REG_DWORD
+    eRT_Unknown = 0,  // REG_NONE, REG_LINK and anything not listed
+    eRT_DWORD = 1,    // REG_DWORD
     eRT_DWORDBigEndian = 2,
-    eRT_Binary = 3,        // also the type of every key item
+    eRT_Binary = 3,  // also the type of every key item
     eRT_ResourceList = 4,
     eRT_String = 5,
     eRT_ExpandString = 6,
@@ -22,12 +22,12 @@ enum {
 // One walked key or value. Name and data are valid only during the visitor
 // call; a visitor copies what it keeps.
 struct REGENUMITEM {
-    HKEY hRoot;           // root of the walk; the listed key for EnumSubKeys
-    LPCWSTR pszName;      // "<NO NAME>" for a key's default value
-    DWORD dwType;         // type code above; eRT_Binary for keys
-    const BYTE* pData;    // values only
-    DWORD dwSize;         // values only: byte count of pData
-    CString strParent;    // path of the key holding the item; empty for EnumSubKeys
+    HKEY hRoot;         // root of the walk; the listed key for EnumSubKeys
+    LPCWSTR pszName;    // "<NO NAME>" for a key's default value
+    DWORD dwType;       // type code above; eRT_Binary for keys
+    const BYTE* pData;  // values only
+    DWORD dwSize;       // values only: byte count of pData
+    CString strParent;  // path of the key holding the item; empty for EnumSubKeys
 
     REGENUMITEM() : hRoot(nullptr), pszName(L""), dwType(eRT_Unknown), pData(nullptr), dwSize(0) {}
 };

@@ -46,18 +46,18 @@ struct KnownCpu {
 };
 
 const KnownCpu kCpus[] = {
-    {0x69052100, L"PXA250, Stepping A0", 1, 4097}, {0x69052101, L"PXA250, Stepping A1", 1, 4097},
-    {0x69052902, L"PXA250, Stepping B0", 1, 4097}, {0x69052903, L"PXA250, Stepping B1", 1, 4097},
-    {0x69052904, L"PXA250, Stepping B2", 1, 4097}, {0x69052920, L"PXA210, Stepping A0", 1, 4096},
-    {0x69052921, L"PXA210, Stepping A1", 1, 4096}, {0x69052922, L"PXA210, Stepping B0", 1, 4096},
-    {0x69052923, L"PXA210, Stepping B1", 1, 4096}, {0x69052D03, L"PXA26x, Stepping A0", 1, 4099},
-    {0x69052D04, L"PXA26x, Stepping A1", 1, 4099}, {0x69052D05, L"PXA26x, Stepping B0", 1, 4099},
-    {0x69052D06, L"PXA255, Stepping A0", 1, 4098}, {0x69052D07, L"PXA255, Stepping A1", 1, 4098},
-    {0x69052D08, L"PXA255, Stepping B0", 1, 4098}, {0x69052D09, L"PXA255, Stepping B1", 1, 4098},
+    {0x69052100, L"PXA250, Stepping A0", 1, 4097},         {0x69052101, L"PXA250, Stepping A1", 1, 4097},
+    {0x69052902, L"PXA250, Stepping B0", 1, 4097},         {0x69052903, L"PXA250, Stepping B1", 1, 4097},
+    {0x69052904, L"PXA250, Stepping B2", 1, 4097},         {0x69052920, L"PXA210, Stepping A0", 1, 4096},
+    {0x69052921, L"PXA210, Stepping A1", 1, 4096},         {0x69052922, L"PXA210, Stepping B0", 1, 4096},
+    {0x69052923, L"PXA210, Stepping B1", 1, 4096},         {0x69052D03, L"PXA26x, Stepping A0", 1, 4099},
+    {0x69052D04, L"PXA26x, Stepping A1", 1, 4099},         {0x69052D05, L"PXA26x, Stepping B0", 1, 4099},
+    {0x69052D06, L"PXA255, Stepping A0", 1, 4098},         {0x69052D07, L"PXA255, Stepping A1", 1, 4098},
+    {0x69052D08, L"PXA255, Stepping B0", 1, 4098},         {0x69052D09, L"PXA255, Stepping B1", 1, 4098},
     {0x6901B119, L"PXA255, Stepping 9 (PW10B1)", 1, 4098}, {0x69054110, L"PXA270, Stepping A0", 2, 4100},
-    {0x69054111, L"PXA270, Stepping A1", 2, 4100}, {0x69054112, L"PXA270, Stepping B0", 2, 4100},
-    {0x69054113, L"PXA270, Stepping B1", 2, 4100}, {0x69054114, L"PXA270, Stepping C0", 2, 4100},
-    {0x69054115, L"PXA270, Stepping C1", 2, 4100}, {0x69054116, L"PXA270, Stepping C2", 2, 4100},
+    {0x69054111, L"PXA270, Stepping A1", 2, 4100},         {0x69054112, L"PXA270, Stepping B0", 2, 4100},
+    {0x69054113, L"PXA270, Stepping B1", 2, 4100},         {0x69054114, L"PXA270, Stepping C0", 2, 4100},
+    {0x69054115, L"PXA270, Stepping C1", 2, 4100},         {0x69054116, L"PXA270, Stepping C2", 2, 4100},
     {0x69054117, L"PXA270, Stepping C3", 2, 4100},
 };
 
@@ -66,12 +66,18 @@ LPCWSTR FieldName(int nField, DWORD v)
     static const LPCWSTR revisions[] = {L"First", L"Second", L"Third", L"Fourth"};
     static const LPCWSTR steppings[] = {L"A0", L"A1", L"B0", L"B1", L"B2", L"C0"};
     switch (nField) {
-    case 0: return v == 0x69 ? L"Intel Corporation" : L"Unknown";
-    case 1: return v == 5 ? L"ARM Architecture version 5TE" : L"Unknown";
-    case 2: return v == 1 ? L"Intel XScale" : L"Unknown";
-    case 3: return v < 4 ? revisions[v] : L"Unknown";
-    case 4: return v == 16 ? L"PXA250/255/26x" : v == 17 ? L"PXA27x" : v == 18 ? L"PXA210" : L"Unknown";
-    default: return v < 6 ? steppings[v] : L"Unknown";
+    case 0:
+        return v == 0x69 ? L"Intel Corporation" : L"Unknown";
+    case 1:
+        return v == 5 ? L"ARM Architecture version 5TE" : L"Unknown";
+    case 2:
+        return v == 1 ? L"Intel XScale" : L"Unknown";
+    case 3:
+        return v < 4 ? revisions[v] : L"Unknown";
+    case 4:
+        return v == 16 ? L"PXA250/255/26x" : v == 17 ? L"PXA27x" : v == 18 ? L"PXA210" : L"Unknown";
+    default:
+        return v < 6 ? steppings[v] : L"Unknown";
     }
 }
 
@@ -144,8 +150,9 @@ BOOL CConfig::IdentifyCPU()
         CKernelMode km;
         dwId = ReadCPUID();
     }
-    AppLogNotice(L"CPUID: ID = 0x%x, Core generation = 0x%x, Code revision = 0x%x, Product number = 0x%x, Product revision = 0x%x",
-                 dwId, (dwId >> 13) & 7, (dwId >> 10) & 7, (dwId >> 4) & 0x3F, dwId & 0xF);
+    AppLogNotice(
+        L"CPUID: ID = 0x%x, Core generation = 0x%x, Code revision = 0x%x, Product number = 0x%x, Product revision = 0x%x",
+        dwId, (dwId >> 13) & 7, (dwId >> 10) & 7, (dwId >> 4) & 0x3F, dwId & 0xF);
     CpuName = L"Unknown";
     for (const KnownCpu& c : kCpus) {
         if (c.dwId == dwId) {
@@ -200,8 +207,7 @@ std::wstring CConfig::GetDeviceID()
     h.dwSize = sizeof(h);
     DWORD dwRet = 0;
     SetLastError(0);
-    BOOL bOk = g_pfnKernelIoControl &&
-               g_pfnKernelIoControl(IOCTL_HAL_GET_DEVICEID, nullptr, 0, &h, sizeof(h), &dwRet);
+    BOOL bOk = g_pfnKernelIoControl && g_pfnKernelIoControl(IOCTL_HAL_GET_DEVICEID, nullptr, 0, &h, sizeof(h), &dwRet);
     if (!g_pfnKernelIoControl || bOk || GetLastError() != ERROR_INSUFFICIENT_BUFFER || h.dwSize < sizeof(h)) {
         AppLogErr(L"CConfig::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [1]...");
         DeviceID.clear();
@@ -385,8 +391,10 @@ void CConfig::FindMinMaxSpeeds()
     }
     if (SlowestSI == 4095)
         SlowestSI = 0;
-    AppLogNotice(L"CConfig::FindMinMaxSpeeds() Min speed is %d/%d SI = %d", SlowestPos + 1, Favorites.nCount, int(SlowestSI));
-    AppLogNotice(L"CConfig::FindMinMaxSpeeds() Max speed is %d/%d SI = %d", FastestPos + 1, Favorites.nCount, int(FastestSI));
+    AppLogNotice(L"CConfig::FindMinMaxSpeeds() Min speed is %d/%d SI = %d", SlowestPos + 1, Favorites.nCount,
+                 int(SlowestSI));
+    AppLogNotice(L"CConfig::FindMinMaxSpeeds() Max speed is %d/%d SI = %d", FastestPos + 1, Favorites.nCount,
+                 int(FastestSI));
 }
 
 BOOL CConfig::AddFavorite(DWORD dwSetting)
@@ -447,8 +455,9 @@ int CConfig::RemoveScaleSetting(DWORD dwSetting, LPCWSTR pszLogClass)
             ++i;
             continue;
         }
-        AppLogNotice(L"%s::RemoveFavoriteSetting() Setting is also a scale favorite, removing it from scaling settings as well...",
-                     pszLogClass);
+        AppLogNotice(
+            L"%s::RemoveFavoriteSetting() Setting is also a scale favorite, removing it from scaling settings as well...",
+            pszLogClass);
         EngineMessage(0, LoadResString(32974), LoadResString(47), MB_OK | MB_ICONWARNING);
         for (int j = i; j + 1 < scale.nCount; ++j)
             scale.dwSetting[j] = scale.dwSetting[j + 1];

@@ -31,8 +31,7 @@ DWORD DefaultIdleTime() { return GetIdleTime(); }
 
 DWORD WINAPI LoadProbeThreadProc(LPVOID)
 {
-    for (;;) {
-    }
+    for (;;) {}
     return 0;
 }
 
@@ -225,8 +224,7 @@ BOOL CCorvanta::SetFavoriteSetting(int n)
 BOOL CCorvanta::RemoveFavoriteSetting(int n)
 {
     DWORD dwSetting = 0;
-    if (!FavoriteCandidate(n, L"RemoveFavoriteSetting", L"Removing setting (%s) from the favorites list...",
-                           dwSetting))
+    if (!FavoriteCandidate(n, L"RemoveFavoriteSetting", L"Removing setting (%s) from the favorites list...", dwSetting))
         return FALSE;
     if (!CConfig::RemoveFavorite(dwSetting)) {
         AppLogNotice(L"%s::RemoveFavoriteSetting() Could not remove setting...", CConfig::Driver().GetName());

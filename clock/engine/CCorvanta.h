@@ -58,8 +58,8 @@ public:
     static BOOL RemoveFavoriteSetting(int n);
 
     // Crash markers around the program's run.
-    static void MarkRunning();     // "CleanShutdown" = 1
-    static void MarkCleanExit();   // "LastSettingIsStable" = 1, "CleanShutdown" = 0
+    static void MarkRunning();    // "CleanShutdown" = 1
+    static void MarkCleanExit();  // "LastSettingIsStable" = 1, "CleanShutdown" = 0
     // After start-up: an unclean last run enters safe mode; true when it did.
     static BOOL CheckCleanShutdown();
 

@@ -52,23 +52,34 @@ std::wstring SystemText(UINT nAction)
 LPCWSTR ArchitectureName(WORD arch)
 {
     switch (arch) {
-    case 0: return L"PROCESSOR_ARCHITECTURE_INTEL";
-    case 1: return L"PROCESSOR_ARCHITECTURE_MIPS";
-    case 4: return L"PROCESSOR_ARCHITECTURE_SHX";
-    case 5: return L"PROCESSOR_ARCHITECTURE_ARM";
-    case 0xFFFF: return L"PROCESSOR_ARCHITECTURE_UNKNOWN";
-    default: return L"N/A";
+    case 0:
+        return L"PROCESSOR_ARCHITECTURE_INTEL";
+    case 1:
+        return L"PROCESSOR_ARCHITECTURE_MIPS";
+    case 4:
+        return L"PROCESSOR_ARCHITECTURE_SHX";
+    case 5:
+        return L"PROCESSOR_ARCHITECTURE_ARM";
+    case 0xFFFF:
+        return L"PROCESSOR_ARCHITECTURE_UNKNOWN";
+    default:
+        return L"N/A";
     }
 }
 
 LPCWSTR LevelName(WORD arch, WORD level)
 {
     switch (arch) {
-    case 0: return level == 4 ? L"Intel 80486" : level == 5 ? L"Pentium" : L"Unknown";
-    case 1: return level == 3 ? L"MIPS R3000" : level == 4 ? L"MIPS R4000" : level == 5 ? L"MIPS R5000" : L"Unknown";
-    case 4: return level == 3 ? L"SH3/SH3-DSP" : level == 4 ? L"SH4" : L"Unknown";
-    case 5: return level == 4 ? L"ARMV4" : level == 5 ? L"ARMV5" : L"Unknown";
-    default: return L"Unknown";
+    case 0:
+        return level == 4 ? L"Intel 80486" : level == 5 ? L"Pentium" : L"Unknown";
+    case 1:
+        return level == 3 ? L"MIPS R3000" : level == 4 ? L"MIPS R4000" : level == 5 ? L"MIPS R5000" : L"Unknown";
+    case 4:
+        return level == 3 ? L"SH3/SH3-DSP" : level == 4 ? L"SH4" : L"Unknown";
+    case 5:
+        return level == 4 ? L"ARMV4" : level == 5 ? L"ARMV5" : L"Unknown";
+    default:
+        return L"Unknown";
     }
 }
 
@@ -228,7 +239,8 @@ std::wstring GetSpecialFolder(int nCode)
         size_t slash = s.find_last_of(L'\\');
         return slash == std::wstring::npos ? std::wstring() : s.substr(0, slash);
     }
-    static const int csidl[] = {0, 0, CSIDL_PERSONAL, CSIDL_PROGRAM_FILES, CSIDL_STARTMENU, CSIDL_PROGRAMS, CSIDL_STARTUP};
+    static const int csidl[] = {
+        0, 0, CSIDL_PERSONAL, CSIDL_PROGRAM_FILES, CSIDL_STARTMENU, CSIDL_PROGRAMS, CSIDL_STARTUP};
     if (nCode < 2 || nCode > 6)
         return std::wstring();
     wchar_t path[MAX_PATH] = {};

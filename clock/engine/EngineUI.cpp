@@ -24,7 +24,8 @@ struct StringEntry {
 // The engine's texts; the program's resources carry the rest.
 const StringEntry kStrings[] = {
     {24, L"N/A"},
-    {47, L"The selected favorite is used as a scaling speed. It will be removed from the list of scaling speeds as well."},
+    {47,
+     L"The selected favorite is used as a scaling speed. It will be removed from the list of scaling speeds as well."},
     {48, L"Scaling needs at least two configured speeds in order to work properly. Please configure your scaling "
          L"speeds and try again. Scale aborted."},
     {32833, L"This will stop the scaling engine, continue?"},

@@ -37,26 +37,15 @@ void WriteV(DWORD dwFacility, DWORD dwLevel, LPCWSTR pszFormat, va_list args)
         g_pAppLog->Write(dwFacility, dwLevel, pszFormat, args);
 }
 
-bool GateOpen(const DWORD* pdwGate)
-{
-    return !pdwGate || *pdwGate != 0;
-}
+bool GateOpen(const DWORD* pdwGate) { return !pdwGate || *pdwGate != 0; }
 
 }  // namespace
 
-CAppLog::CAppLog() : m_dwFacilityMask(0xFFFFFFFF), m_dwLevelMask(0xFFFFFFFF)
-{
-    g_bAppLogActive = false;
-}
+CAppLog::CAppLog() : m_dwFacilityMask(0xFFFFFFFF), m_dwLevelMask(0xFFFFFFFF) { g_bAppLogActive = false; }
 
-CAppLog::~CAppLog()
-{
-}
+CAppLog::~CAppLog() {}
 
-void CAppLog::SetPath(LPCWSTR pszPath)
-{
-    m_strPath = pszPath ? pszPath : L"";
-}
+void CAppLog::SetPath(LPCWSTR pszPath) { m_strPath = pszPath ? pszPath : L""; }
 
 void CAppLog::SetMasks(DWORD dwFacilityMask, DWORD dwLevelMask)
 {
@@ -89,15 +78,24 @@ BOOL CAppLog::RemoveListener(IAppLogListener* pListener)
 LPCWSTR CAppLog::LevelTag(DWORD dwLevel)
 {
     switch (dwLevel) {
-    case APPLOG_LEVEL_EMERG: return L"emrg";
-    case APPLOG_LEVEL_ALERT: return L"alrt";
-    case APPLOG_LEVEL_CRIT: return L"crit";
-    case APPLOG_LEVEL_ERR: return L"err!";
-    case APPLOG_LEVEL_WARN: return L"warn";
-    case APPLOG_LEVEL_NOTICE: return L"note";
-    case APPLOG_LEVEL_INFO: return L"info";
-    case APPLOG_LEVEL_DEBUG: return L"dbug";
-    default: return L"????";
+    case APPLOG_LEVEL_EMERG:
+        return L"emrg";
+    case APPLOG_LEVEL_ALERT:
+        return L"alrt";
+    case APPLOG_LEVEL_CRIT:
+        return L"crit";
+    case APPLOG_LEVEL_ERR:
+        return L"err!";
+    case APPLOG_LEVEL_WARN:
+        return L"warn";
+    case APPLOG_LEVEL_NOTICE:
+        return L"note";
+    case APPLOG_LEVEL_INFO:
+        return L"info";
+    case APPLOG_LEVEL_DEBUG:
+        return L"dbug";
+    default:
+        return L"????";
     }
 }
 
@@ -193,8 +191,8 @@ BOOL AppLogTruncate()
     CLogLock lock;
     if (!g_pAppLog)
         return FALSE;
-    HANDLE hFile = CreateFileW(g_pAppLog->GetPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE hFile = CreateFileW(g_pAppLog->GetPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
         return FALSE;
     CloseHandle(hFile);
@@ -216,36 +214,21 @@ void AppLogSetGates(const DWORD* pdwErr, const DWORD* pdwWarn, const DWORD* pdwN
     g_pdwGateInfo = pdwInfo;
 }
 
-#define APPLOG_FORWARD(facility, level)        \
-    va_list args;                              \
-    va_start(args, pszFormat);                 \
-    WriteV((facility), (level), pszFormat, args); \
+#define APPLOG_FORWARD(facility, level)                                                                                \
+    va_list args;                                                                                                      \
+    va_start(args, pszFormat);                                                                                         \
+    WriteV((facility), (level), pszFormat, args);                                                                      \
     va_end(args)
 
-void AppLogMsg(DWORD dwLevel, LPCWSTR pszFormat, ...)
-{
-    APPLOG_FORWARD(APPLOG_FACILITY_MSG, dwLevel);
-}
+void AppLogMsg(DWORD dwLevel, LPCWSTR pszFormat, ...) { APPLOG_FORWARD(APPLOG_FACILITY_MSG, dwLevel); }
 
-void AppLogMsgEx(DWORD dwFacility, DWORD dwLevel, LPCWSTR pszFormat, ...)
-{
-    APPLOG_FORWARD(dwFacility, dwLevel);
-}
+void AppLogMsgEx(DWORD dwFacility, DWORD dwLevel, LPCWSTR pszFormat, ...) { APPLOG_FORWARD(dwFacility, dwLevel); }
 
-void AppLogEmerg(LPCWSTR pszFormat, ...)
-{
-    APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_EMERG);
-}
+void AppLogEmerg(LPCWSTR pszFormat, ...) { APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_EMERG); }
 
-void AppLogAlert(LPCWSTR pszFormat, ...)
-{
-    APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_ALERT);
-}
+void AppLogAlert(LPCWSTR pszFormat, ...) { APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_ALERT); }
 
-void AppLogCrit(LPCWSTR pszFormat, ...)
-{
-    APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_CRIT);
-}
+void AppLogCrit(LPCWSTR pszFormat, ...) { APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_CRIT); }
 
 void AppLogErr(LPCWSTR pszFormat, ...)
 {
@@ -268,20 +251,11 @@ void AppLogNotice(LPCWSTR pszFormat, ...)
     APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_NOTICE);
 }
 
-void AppLogInfo(LPCWSTR pszFormat, ...)
-{
-    APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_INFO);
-}
+void AppLogInfo(LPCWSTR pszFormat, ...) { APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_INFO); }
 
-void AppLogInfo8(LPCWSTR pszFormat, ...)
-{
-    APPLOG_FORWARD(APPLOG_FACILITY_INFO8, APPLOG_LEVEL_INFO);
-}
+void AppLogInfo8(LPCWSTR pszFormat, ...) { APPLOG_FORWARD(APPLOG_FACILITY_INFO8, APPLOG_LEVEL_INFO); }
 
-void AppLogDebug(LPCWSTR pszFormat, ...)
-{
-    APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_DEBUG);
-}
+void AppLogDebug(LPCWSTR pszFormat, ...) { APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_DEBUG); }
 
 void AppLogTrace(LPCWSTR pszFormat, ...)
 {

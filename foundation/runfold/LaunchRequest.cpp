@@ -14,9 +14,7 @@ BOOL FileExists(LPCWSTR pszPath)
     return TRUE;
 }
 
-CLaunchRequest::CLaunchRequest() : m_nFileChecks(200), m_dwCheckPause(100)
-{
-}
+CLaunchRequest::CLaunchRequest() : m_nFileChecks(200), m_dwCheckPause(100) {}
 
 BOOL CLaunchRequest::IsAcceptablePath(const CString& strPath)
 {

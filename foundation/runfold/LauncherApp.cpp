@@ -5,9 +5,7 @@
 
 CLauncherApp theApp;
 
-CLauncherApp::CLauncherApp() : CWinApp(L"Runfold")
-{
-}
+CLauncherApp::CLauncherApp() : CWinApp(L"Runfold") {}
 
 BOOL CLauncherApp::InitInstance()
 {

@@ -51,7 +51,4 @@ BOOL StartLauncherLog()
     return TRUE;
 }
 
-void StopLauncherLog()
-{
-    AppLogStop();
-}
+void StopLauncherLog() { AppLogStop(); }

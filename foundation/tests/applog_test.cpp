@@ -13,7 +13,8 @@
 
 namespace {
 
-const char kLineRe[] = R"(\[(emrg|alrt|crit|err!|warn|note|info|dbug|\?\?\?\?) @ \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\]: )";
+const char kLineRe[] =
+    R"(\[(emrg|alrt|crit|err!|warn|note|info|dbug|\?\?\?\?) @ \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\]: )";
 
 // Splits the file into lines, each checked to end in CR LF.
 std::vector<std::string> Lines(const std::string& bytes)
@@ -103,10 +104,9 @@ TEST_F(AppLogTest, EachLevelFunctionWritesItsTagAndFacility)
         const char* tag;
         DWORD facility;
     } cases[] = {
-        {AppLogEmerg, "emrg", 1}, {AppLogAlert, "alrt", 1}, {AppLogCrit, "crit", 1},
-        {AppLogErr, "err!", 1},   {AppLogWarn, "warn", 1},  {AppLogNotice, "note", 1},
-        {AppLogInfo, "info", 1},  {AppLogInfo8, "info", 8}, {AppLogDebug, "dbug", 1},
-        {AppLogTrace, "dbug", 2},
+        {AppLogEmerg, "emrg", 1}, {AppLogAlert, "alrt", 1},  {AppLogCrit, "crit", 1}, {AppLogErr, "err!", 1},
+        {AppLogWarn, "warn", 1},  {AppLogNotice, "note", 1}, {AppLogInfo, "info", 1}, {AppLogInfo8, "info", 8},
+        {AppLogDebug, "dbug", 1}, {AppLogTrace, "dbug", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -128,13 +128,10 @@ TEST_F(AppLogTest, LevelMaskAndOddLevels)
         DWORD facility, level, levelMask;
         const char* expect;  // nullptr: nothing written
     } cases[] = {
-        {1, 3, 0xFFFFFFFF, "????"},  // not a single bit: still written
-        {1, 256, 0x100, "????"},
-        {1, 3, 0x2, "????"},         // shares bit 2 with the mask
-        {1, 0, 0xFFFFFFFF, nullptr},
-        {0, 32, 0xFFFFFFFF, nullptr},
-        {1, 32, 0x1F, nullptr},
-        {4, 64, 0xFFFFFFFF, "info"}, // AppLogMsgEx with any facility
+        {1, 3, 0xFFFFFFFF, "????"},                        // not a single bit: still written
+        {1, 256, 0x100, "????"},     {1, 3, 0x2, "????"},  // shares bit 2 with the mask
+        {1, 0, 0xFFFFFFFF, nullptr}, {0, 32, 0xFFFFFFFF, nullptr},
+        {1, 32, 0x1F, nullptr},      {4, 64, 0xFFFFFFFF, "info"},  // AppLogMsgEx with any facility
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " facility " << c.facility);

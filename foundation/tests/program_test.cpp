@@ -11,10 +11,7 @@
 
 namespace {
 
-std::wstring EchoExe()
-{
-    return testkit::BinDir() + L"\\foundation_echo_args.exe";
-}
+std::wstring EchoExe() { return testkit::BinDir() + L"\\foundation_echo_args.exe"; }
 
 TEST(ProgramPaths, FolderAndFileNameSplitThePath)
 {
@@ -101,8 +98,8 @@ TEST(ExpandTokens, ReplacesDelimitedTokens)
     } cases[] = {
         {L"%WINDIR%\\x.exe", true, L"\\Windows\\x.exe"},
         {L"a%%b", true, L"a<empty>b"},
-        {L"x%A B", true, L"xab"},            // unclosed: the rest is one token
-        {L"%UNKNOWN%\\x", true, L""},        // unknown token empties the text
+        {L"x%A B", true, L"xab"},      // unclosed: the rest is one token
+        {L"%UNKNOWN%\\x", true, L""},  // unknown token empties the text
         {L"no tokens", true, L"no tokens"},
         {L"%WINDIR%\\x.exe", false, L"\\x.exe"},
         {L"", true, L""},

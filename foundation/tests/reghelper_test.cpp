@@ -17,10 +17,7 @@ namespace {
 
 const wchar_t kBase[] = L"Software\\FndRegTest";
 
-std::wstring Sub(const wchar_t* rest)
-{
-    return std::wstring(kBase) + L"\\" + rest;
-}
+std::wstring Sub(const wchar_t* rest) { return std::wstring(kBase) + L"\\" + rest; }
 
 void SetRaw(HKEY root, const std::wstring& key, const wchar_t* name, DWORD type, const void* data, DWORD cb)
 {
@@ -121,14 +118,17 @@ TEST_F(RegHelperTest, VisitorStopsEndOnlyTheKeyBeingListed)
         std::vector<std::wstring> seen;
     } cases[] = {
         {"stop at a key two levels down: its parent's listing ends, the walk goes on",
-         [](const REGENUMITEM& i, bool k) { return !(k && std::wstring(i.pszName) == L"A1"); }, TRUE,
+         [](const REGENUMITEM& i, bool k) { return !(k && std::wstring(i.pszName) == L"A1"); },
+         TRUE,
          {L"V " + p + L"\\<NO NAME>=default", L"V " + p + L"\\v1=1", L"V " + p + L"\\v2=2", L"K " + p + L"\\A",
           L"V " + p + L"\\A\\a1=10", L"K " + p + L"\\A\\A1", L"K " + p + L"\\B", L"V " + p + L"\\B\\b1=20"}},
         {"stop at a value of the start key",
-         [](const REGENUMITEM& i, bool k) { return !(!k && std::wstring(i.pszName) == L"v1"); }, FALSE,
+         [](const REGENUMITEM& i, bool k) { return !(!k && std::wstring(i.pszName) == L"v1"); },
+         FALSE,
          {L"V " + p + L"\\<NO NAME>=default", L"V " + p + L"\\v1=1"}},
         {"stop at a first-level key",
-         [](const REGENUMITEM& i, bool k) { return !(k && std::wstring(i.pszName) == L"A"); }, FALSE,
+         [](const REGENUMITEM& i, bool k) { return !(k && std::wstring(i.pszName) == L"A"); },
+         FALSE,
          {L"V " + p + L"\\<NO NAME>=default", L"V " + p + L"\\v1=1", L"V " + p + L"\\v2=2", L"K " + p + L"\\A"}},
     };
     for (Case& c : cases) {
@@ -172,7 +172,7 @@ TEST_F(RegHelperTest, AllHivesStopAtTheFirstRootThatStops)
     WalkRecorder rec;
     rec.m_answer = [&](const REGENUMITEM& i, bool k) {
         roots.push_back(i.hRoot);
-        return !( !k && i.hRoot == HKEY_CLASSES_ROOT && i.strParent.IsEmpty());
+        return !(!k && i.hRoot == HKEY_CLASSES_ROOT && i.strParent.IsEmpty());
     };
     EXPECT_FALSE(RegHelper::EnumAllHives(&rec));
     ASSERT_EQ(1u, roots.size());
@@ -302,8 +302,8 @@ TEST_F(RegHelperTest, RegTextsMatchWinesExport)
 
     std::wstring dir = testkit::ScratchFolder(L"regexport");
     std::wstring file = dir + L"\\export.reg";
-    std::wstring cmd = L"reg.exe export \"HKLM\\Software\\CeDevice\\HKEY_LOCAL_MACHINE\\" + key + L"\" \"" + file +
-                       L"\" /y";
+    std::wstring cmd =
+        L"reg.exe export \"HKLM\\Software\\CeDevice\\HKEY_LOCAL_MACHINE\\" + key + L"\" \"" + file + L"\" /y";
     ASSERT_EQ(0u, testkit::RunProgram(cmd));
 
     std::string bytes = testkit::ReadBytes(file);
@@ -321,8 +321,8 @@ TEST_F(RegHelperTest, RegTextsMatchWinesExport)
 TEST_F(RegHelperTest, TypedReadsCheckTypeAndSize)
 {
     std::wstring key = Sub(L"Reads");
-    std::wstring exact(1023, L's');                // 2,048 bytes with the terminator
-    std::wstring over(1024, L'o');                 // 2,050 bytes
+    std::wstring exact(1023, L's');  // 2,048 bytes with the terminator
+    std::wstring over(1024, L'o');   // 2,050 bytes
     BYTE bin4[] = {1, 0, 0, 0};
     WORD word = 5;
     SetSz(key, L"exact", exact);
@@ -339,8 +339,8 @@ TEST_F(RegHelperTest, TypedReadsCheckTypeAndSize)
         BOOL ok;
         std::wstring text;
     } strs[] = {
-        {L"exact", TRUE, exact}, {L"over", FALSE, L""},   {L"noterm", TRUE, L"abc"}, {L"odd", TRUE, L"ab"},
-        {L"expand", FALSE, L""}, {L"num", FALSE, L""},     {L"missing", FALSE, L""},
+        {L"exact", TRUE, exact}, {L"over", FALSE, L""}, {L"noterm", TRUE, L"abc"}, {L"odd", TRUE, L"ab"},
+        {L"expand", FALSE, L""}, {L"num", FALSE, L""},  {L"missing", FALSE, L""},
     };
     for (const StrCase& c : strs) {
         SCOPED_TRACE(testing::Message() << "string " << std::string(c.name, c.name + wcslen(c.name)));
@@ -352,7 +352,8 @@ TEST_F(RegHelperTest, TypedReadsCheckTypeAndSize)
         const wchar_t* name;
         BOOL ok;
         DWORD value;
-    } dws[] = {{L"num", TRUE, 77}, {L"bin4", FALSE, 0}, {L"short", FALSE, 0}, {L"exact", FALSE, 0}, {L"missing", FALSE, 0}};
+    } dws[] = {
+        {L"num", TRUE, 77}, {L"bin4", FALSE, 0}, {L"short", FALSE, 0}, {L"exact", FALSE, 0}, {L"missing", FALSE, 0}};
     for (const DwCase& c : dws) {
         SCOPED_TRACE(testing::Message() << "dword " << std::string(c.name, c.name + wcslen(c.name)));
         DWORD v = 99;
@@ -394,8 +395,8 @@ TEST_F(RegHelperTest, DeletesAndTreeCopy)
     std::wstring src = Sub(L"Walk"), dst = Sub(L"Copy");
     HKEY hSrc, hDst;
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, src.c_str(), 0, KEY_READ, &hSrc));
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, dst.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &hDst,
-                                             nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_LOCAL_MACHINE, dst.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &hDst, nullptr));
     SetDw(dst, L"kept", 5);
     SetDw(dst, L"v1", 999);
     EXPECT_EQ(ERROR_SUCCESS, RegHelper::CopyKeyTree(hDst, hSrc));

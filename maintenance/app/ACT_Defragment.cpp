@@ -63,38 +63,46 @@ void FillDefragReport(CDlg_Report& rep, const DEFRAGSTATS& before, const DEFRAGS
     rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FILES_BEFORE), (int)before.m_dwFragmentedFiles, L"", eRepInfo);
     rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FILES_AFTER), (int)after.m_dwFragmentedFiles, L"", eRepSuccess);
     rep.AddIntRow(LoadResString(IDS_DFR_FILE_CLUSTERS), (int)before.m_dwFileClusters, L"", eRepInfo);
-    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FILE_CLUSTERS_BEFORE), (int)before.m_dwFragmentedFileClusters, L"", eRepInfo);
-    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FILE_CLUSTERS_AFTER), (int)after.m_dwFragmentedFileClusters, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FILE_CLUSTERS_BEFORE), (int)before.m_dwFragmentedFileClusters, L"",
+                  eRepInfo);
+    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FILE_CLUSTERS_AFTER), (int)after.m_dwFragmentedFileClusters, L"",
+                  eRepSuccess);
     rep.AddIntRow(LoadResString(IDS_DFR_FOLDERS), (int)before.m_dwFolders, L"", eRepInfo);
     rep.AddIntRow(LoadResString(IDS_DFR_FOLDERS_DEFRAGMENTED), (int)after.m_dwFoldersDefragmented, L"", eRepSuccess);
     rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FOLDERS_BEFORE), (int)before.m_dwFragmentedFolders, L"", eRepInfo);
     rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FOLDERS_AFTER), (int)after.m_dwFragmentedFolders, L"", eRepSuccess);
     rep.AddIntRow(LoadResString(IDS_DFR_FOLDER_CLUSTERS), (int)before.m_dwFolderClusters, L"", eRepInfo);
-    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FOLDER_CLUSTERS_BEFORE), (int)before.m_dwFragmentedFolderClusters, L"", eRepInfo);
-    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FOLDER_CLUSTERS_AFTER), (int)after.m_dwFragmentedFolderClusters, L"", eRepSuccess);
+    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FOLDER_CLUSTERS_BEFORE), (int)before.m_dwFragmentedFolderClusters, L"",
+                  eRepInfo);
+    rep.AddIntRow(LoadResString(IDS_DFR_FRAG_FOLDER_CLUSTERS_AFTER), (int)after.m_dwFragmentedFolderClusters, L"",
+                  eRepSuccess);
     rep.AddIntRow(LoadResString(IDS_DFR_CLUSTERS_MOVED), (int)after.m_dwClustersMoved, L"", eRepSuccess);
     DWORD dwTime = after.m_dwDefragTime;
-    rep.AddTextRow(LoadResString(IDS_DFR_TIME), dwTime == (DWORD)-1 ? LoadResString(IDS_NA) : FormatDuration(dwTime), L"",
-                   eRepSuccess);
+    rep.AddTextRow(LoadResString(IDS_DFR_TIME), dwTime == (DWORD)-1 ? LoadResString(IDS_NA) : FormatDuration(dwTime),
+                   L"", eRepSuccess);
     if (dwTime != (DWORD)-1 && dwTime != 0)
         rep.AddFloatRow(LoadResString(IDS_DFR_SPEED),
                         (float)((double)after.m_dwClustersMoved * 60.0 / ((double)dwTime * 0.001)),
                         LoadResString(IDS_DFR_SPEED_UNIT));
     rep.AddTextRow(LoadResString(IDS_DFR_FAT_CACHED), yn(vol.m_bFATCached), L"", eRepTools);
-    rep.AddIntRow(LoadResString(IDS_DFR_FAT_CACHE_SIZE), (int)vol.m_dwCachedFAT, LoadResString(IDS_DFR_FAT_CACHE_UNIT), eRepTools);
+    rep.AddIntRow(LoadResString(IDS_DFR_FAT_CACHE_SIZE), (int)vol.m_dwCachedFAT, LoadResString(IDS_DFR_FAT_CACHE_UNIT),
+                  eRepTools);
     rep.AddTextRow(LoadResString(IDS_DFR_FAT_CACHE_DYNAMIC), yn(vol.m_bFATCacheDynamic), L"", eRepTools);
     rep.AddTextRow(LoadResString(IDS_DFR_FAT_READ_ON_DEMAND), yn(vol.m_bFATReadOnDemand), L"", eRepTools);
     rep.AddTextRow(LoadResString(IDS_DFR_FAT_WRITE_BACK), yn(vol.m_bFATWriteBack), L"", eRepTools);
     rep.AddIntRow(LoadResString(IDS_DFR_FAT_CACHE_HITS), (int)vol.m_dwFATHits, L"", eRepTools);
     rep.AddIntRow(LoadResString(IDS_DFR_FAT_CACHE_MISSES), (int)vol.m_dwFATMisses, L"", eRepTools);
-    rep.AddPercentRow(LoadResString(IDS_DFR_FAT_CACHE_RATIO), HitRatio(vol.m_dwFATHits, vol.m_dwFATMisses), L"", eRepTools);
+    rep.AddPercentRow(LoadResString(IDS_DFR_FAT_CACHE_RATIO), HitRatio(vol.m_dwFATHits, vol.m_dwFATMisses), L"",
+                      eRepTools);
     // In 64 bits: the product of three 32-bit values.
     CString strCache;
     strCache.Format(L"%I64u", (ULONGLONG)vol.m_dwBytesPerSector * vol.m_dwSectorsPerCluster * vol.m_dwClustSlots);
-    rep.AddTextRow(LoadResString(IDS_DFR_CLUSTER_CACHE_SIZE), strCache, LoadResString(IDS_DFR_CLUSTER_CACHE_UNIT), eRepTools);
+    rep.AddTextRow(LoadResString(IDS_DFR_CLUSTER_CACHE_SIZE), strCache, LoadResString(IDS_DFR_CLUSTER_CACHE_UNIT),
+                   eRepTools);
     rep.AddIntRow(LoadResString(IDS_DFR_CLUSTER_CACHE_HITS), (int)vol.m_dwClustHits, L"", eRepTools);
     rep.AddIntRow(LoadResString(IDS_DFR_CLUSTER_CACHE_MISSES), (int)vol.m_dwClustMisses, L"", eRepTools);
-    rep.AddPercentRow(LoadResString(IDS_DFR_CLUSTER_CACHE_RATIO), HitRatio(vol.m_dwClustHits, vol.m_dwClustMisses), L"", eRepTools);
+    rep.AddPercentRow(LoadResString(IDS_DFR_CLUSTER_CACHE_RATIO), HitRatio(vol.m_dwClustHits, vol.m_dwClustMisses), L"",
+                      eRepTools);
     for (INT_PTR i = 0; i < arrErrors.GetSize(); ++i)
         rep.AddTextRow(LoadResString(IDS_DFR_ERROR), arrErrors[i], L"", eRepError);
 }
@@ -121,11 +129,12 @@ eVolumeStep NextVolumeStep(INT_PTR nPageResult, CDlg_Report& rep, int& nIndex, i
 void EndStorageAction()
 {
     if (g_bStartedInSafeMode)
-        MsgBoxNotice(LoadResString(IDS_SAFEMODE_END_TEXT, (LPCWSTR)GetProductName()), LoadResString(IDS_NOTICE), LoadResString(IDS_SAFEMODE_END_SUBTITLE),
-                     37);
+        MsgBoxNotice(LoadResString(IDS_SAFEMODE_END_TEXT, (LPCWSTR)GetProductName()), LoadResString(IDS_NOTICE),
+                     LoadResString(IDS_SAFEMODE_END_SUBTITLE), 37);
     if (CCfg::m_bSoftResetPending) {
-        if (MsgBoxConfirmWarning(LoadResString(IDS_SOFT_RESET_TEXT, (LPCWSTR)GetProductName()), LoadResString(IDS_SOFT_RESET_TITLE),
-                                 LoadResString(IDS_SOFT_RESET_SUBTITLE), 0) == IDYES) {
+        if (MsgBoxConfirmWarning(LoadResString(IDS_SOFT_RESET_TEXT, (LPCWSTR)GetProductName()),
+                                 LoadResString(IDS_SOFT_RESET_TITLE), LoadResString(IDS_SOFT_RESET_SUBTITLE),
+                                 0) == IDYES) {
             CSystem::AskSoftReset(TRUE);
             CCfg::m_bSoftResetPending = FALSE;
         }
@@ -138,8 +147,8 @@ BOOL CTarnwellProDlg::ACT_Defragment()
     if (g_bStartedInSafeMode) {
         CStartUpMgr mgr;
         mgr.ExitSafeMode();
-        MsgBoxNotice(LoadResString(IDS_DF_SAFEMODE_ON_TEXT, (LPCWSTR)GetProductName()), LoadResString(IDS_DF_SAFEMODE_ON_TITLE), LoadResString(IDS_DF_SAFEMODE_ON_SUBTITLE),
-                     36);
+        MsgBoxNotice(LoadResString(IDS_DF_SAFEMODE_ON_TEXT, (LPCWSTR)GetProductName()),
+                     LoadResString(IDS_DF_SAFEMODE_ON_TITLE), LoadResString(IDS_DF_SAFEMODE_ON_SUBTITLE), 36);
     }
     CStringArray arrVolumes;
     int nIndex = 0;
@@ -174,10 +183,17 @@ BOOL CTarnwellProDlg::ACT_Defragment()
         FillDefragReport(rep, pDlg->m_statsBefore, pDlg->m_statsAfter, pDlg->m_vol, pDlg->m_arrErrors);
         rep.SetCompleted();
         switch (NextVolumeStep(nResult, rep, nIndex, (int)arrVolumes.GetSize())) {
-        case eVolumeBackOut: step = eStepChoose; break;
-        case eVolumeAllDone: step = eStepDone; break;
-        case eVolumeCancel: step = eStepEnd; break;
-        case eVolumeNext: break;
+        case eVolumeBackOut:
+            step = eStepChoose;
+            break;
+        case eVolumeAllDone:
+            step = eStepDone;
+            break;
+        case eVolumeCancel:
+            step = eStepEnd;
+            break;
+        case eVolumeNext:
+            break;
         }
         delete pDlg;
     }

@@ -38,8 +38,10 @@ void FillScanDiskReport(CDlg_Report& rep, LPCWSTR pszVolume, const CScanDisk& sd
     rep.AddIntRow(LoadResString(IDS_SDR_INVALID_FOUND), nInvalid, L"", errIf(nInvalid));
     if (nLost != 0 || nInvalid != 0) {
         rep.AddIntRow(LoadResString(IDS_SDR_LOST_DISCARDED), c(SDC_LOST_DISCARDED), L"", okIf(c(SDC_LOST_DISCARDED)));
-        rep.AddIntRow(LoadResString(IDS_SDR_LOST_DISCARD_FAILED), c(SDC_LOST_DISCARD_FAILED), L"", errIf(c(SDC_LOST_DISCARD_FAILED)));
-        rep.AddIntRow(LoadResString(IDS_SDR_INVALID_DISCARDED), c(SDC_INVALID_DISCARDED), L"", okIf(c(SDC_INVALID_DISCARDED)));
+        rep.AddIntRow(LoadResString(IDS_SDR_LOST_DISCARD_FAILED), c(SDC_LOST_DISCARD_FAILED), L"",
+                      errIf(c(SDC_LOST_DISCARD_FAILED)));
+        rep.AddIntRow(LoadResString(IDS_SDR_INVALID_DISCARDED), c(SDC_INVALID_DISCARDED), L"",
+                      okIf(c(SDC_INVALID_DISCARDED)));
         rep.AddIntRow(LoadResString(IDS_SDR_INVALID_DISCARD_FAILED), c(SDC_INVALID_DISCARD_FAILED), L"",
                       errIf(c(SDC_INVALID_DISCARD_FAILED)));
         int nChains = c(SDC_LOST_CHAINS);
@@ -84,10 +86,11 @@ BOOL CTarnwellProDlg::ACT_ScanDisk()
         if (g_bStartedInSafeMode) {
             CStartUpMgr mgr;
             mgr.ExitSafeMode();
-            MsgBoxNotice(LoadResString(IDS_SD_SAFEMODE_ON_TEXT, (LPCWSTR)GetProductName()), LoadResString(IDS_SD_SAFEMODE_ON_TITLE),
-                         LoadResString(IDS_SD_SAFEMODE_ON_SUBTITLE), 35);
-        } else if (MsgBoxConfirmWarning(LoadResString(IDS_SD_SAFEMODE_ASK_TEXT), LoadResString(IDS_SD_SAFEMODE_ASK_TITLE), LoadResString(IDS_SD_SAFEMODE_ASK_SUBTITLE), 0) ==
-                   IDYES) {
+            MsgBoxNotice(LoadResString(IDS_SD_SAFEMODE_ON_TEXT, (LPCWSTR)GetProductName()),
+                         LoadResString(IDS_SD_SAFEMODE_ON_TITLE), LoadResString(IDS_SD_SAFEMODE_ON_SUBTITLE), 35);
+        } else if (MsgBoxConfirmWarning(LoadResString(IDS_SD_SAFEMODE_ASK_TEXT),
+                                        LoadResString(IDS_SD_SAFEMODE_ASK_TITLE),
+                                        LoadResString(IDS_SD_SAFEMODE_ASK_SUBTITLE), 0) == IDYES) {
             CStartUpMgr mgr;
             mgr.EnterSafeMode();
             CSystem::RebootSpecial(eStartUpMode_ScanDisk, 1, 1);
@@ -133,10 +136,17 @@ BOOL CTarnwellProDlg::ACT_ScanDisk()
         FillScanDiskReport(rep, strVolume, pDlg->m_ScanDisk);
         rep.SetCompleted();
         switch (NextVolumeStep(nResult, rep, nIndex, (int)arrVolumes.GetSize())) {
-        case eVolumeBackOut: step = eStepOptions; break;
-        case eVolumeAllDone: step = eStepDone; break;
-        case eVolumeCancel: step = eStepEnd; break;
-        case eVolumeNext: break;
+        case eVolumeBackOut:
+            step = eStepOptions;
+            break;
+        case eVolumeAllDone:
+            step = eStepDone;
+            break;
+        case eVolumeCancel:
+            step = eStepEnd;
+            break;
+        case eVolumeNext:
+            break;
         }
         delete pDlg;
     }

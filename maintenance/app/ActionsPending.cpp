@@ -15,11 +15,11 @@ void CTarnwellProDlg::NotAvailableYet(LPCWSTR pszAction)
     AppLogTrace(L"CTarnwellProDlg::%s()", pszAction);
 }
 
-#define PENDING_ACTION(name)                 \
-    BOOL CTarnwellProDlg::name()             \
-    {                                        \
-        NotAvailableYet(L## #name);          \
-        return TRUE;                         \
+#define PENDING_ACTION(name)                                                                                           \
+    BOOL CTarnwellProDlg::name()                                                                                       \
+    {                                                                                                                  \
+        NotAvailableYet(L## #name);                                                                                    \
+        return TRUE;                                                                                                   \
     }
 
 PENDING_ACTION(ACT_Fragmentation_Check)

@@ -89,7 +89,10 @@ CString GetDeveloperSite() { return L"http://www.example.org/"; }
 void LoadAppLogSettings()
 {
     RegHelper::GetProfileString(CCfg::AppLog_Folder, L"AppLog_Folder", GetProgramFolder());
-    struct { LPCWSTR pszName; DWORD* pdw; } const kValues[] = {
+    struct {
+        LPCWSTR pszName;
+        DWORD* pdw;
+    } const kValues[] = {
         {L"AppLog_TruncateLog", &CCfg::AppLog_TruncateLog}, {L"AppLog_LogAlert", &CCfg::AppLog_LogAlert},
         {L"AppLog_LogCrit", &CCfg::AppLog_LogCrit},         {L"AppLog_LogDebug", &CCfg::AppLog_LogDebug},
         {L"AppLog_LogEmerg", &CCfg::AppLog_LogEmerg},       {L"AppLog_LogErr", &CCfg::AppLog_LogErr},
@@ -222,8 +225,8 @@ BOOL RemoveStartUpLinks()
     DeleteLinkIfTarget(strStartUp, L"Tarnwell.lnk", strProgram, NULL);
     CString strRunfold;
     strRunfold.Format(L"%s\\Runfold.lnk", (LPCWSTR)strStartUp);
-    BOOL bResult = DeleteLinkIfTarget(strStartUp, L"Runfold.lnk", LauncherPath(), strProgram) ||
-                   !FileExists(strRunfold);
+    BOOL bResult =
+        DeleteLinkIfTarget(strStartUp, L"Runfold.lnk", LauncherPath(), strProgram) || !FileExists(strRunfold);
     CString strAppFile;
     if (RegHelper::GetString(strAppFile, LAUNCH_REQUEST_KEY, L"AppFile", HKEY_LOCAL_MACHINE) &&
         strAppFile.CompareNoCase(Quoted(strProgram)) == 0) {
@@ -252,7 +255,7 @@ CString FormatDuration(DWORD t)
         str.Format(L"%d %s, %d %s", (int)(s / 3600), (LPCWSTR)unit(s / 3600, 110, 111), (int)((s % 3600) / 60),
                    (LPCWSTR)unit((s % 3600) / 60, 108, 109));
     else
-        str.Format(L"%d %s, %d %s", (int)(s / 86400), (LPCWSTR)unit(s / 86400, 115, 116),
-                   (int)((s % 86400) / 3600), (LPCWSTR)unit((s % 86400) / 3600, 110, 111));
+        str.Format(L"%d %s, %d %s", (int)(s / 86400), (LPCWSTR)unit(s / 86400, 115, 116), (int)((s % 86400) / 3600),
+                   (LPCWSTR)unit((s % 86400) / 3600, 110, 111));
     return str;
 }

@@ -93,8 +93,8 @@ void CCmdLine::ParseCommandLine()
 
 BOOL CCmdLine::ProcessCommand(CString strCommand, BOOL bParam, CString strParam)
 {
-    AppLogTrace(L"CCmdLine::ProcessCommand(strCommand = '%s', bParam = %s, strParam = '%s')...",
-                (LPCWSTR)strCommand, bParam ? L"TRUE" : L"FALSE", (LPCWSTR)strParam);
+    AppLogTrace(L"CCmdLine::ProcessCommand(strCommand = '%s', bParam = %s, strParam = '%s')...", (LPCWSTR)strCommand,
+                bParam ? L"TRUE" : L"FALSE", (LPCWSTR)strParam);
     CString strName = strCommand;
     strName.MakeLower();
     BOOL bApplied = FALSE;

@@ -65,8 +65,8 @@ BOOL CDlg_WaitPopup::OnInitDialog()
     FontCache::SetWindowFont(bHiRes ? 134 : 7, m_stcTitle.m_hWnd);
     FontCache::SetWindowFont(bHiRes ? 6 : 7, m_stcDetails.m_hWnd);
     int nSize = bHiRes ? 64 : 32;
-    m_hIcon = (HICON)LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(bHiRes ? 956 : 1059), IMAGE_ICON, nSize,
-                                nSize, 0);
+    m_hIcon =
+        (HICON)LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(bHiRes ? 956 : 1059), IMAGE_ICON, nSize, nSize, 0);
     return TRUE;
 }
 

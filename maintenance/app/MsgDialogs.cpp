@@ -25,23 +25,23 @@ struct STANDARDBUTTON {
 
 // Ids 813, 815, 816 and 817 name no icon: those buttons show none.
 const STANDARDBUTTON kStandardButtons[] = {
-    {TRUE, IDS_NEXT, 1017, 1015, 2},              // 0
-    {TRUE, IDS_BACK, 1016, 1014, 0},              // 1
-    {TRUE, IDS_OK, 842, 841, 0},                  // 2
-    {TRUE, IDS_YES, 842, 841, 0},                 // 3
-    {TRUE, IDS_NO, 866, 867, 0},                  // 4
-    {TRUE, IDS_YES_TO_ALL, 890, 892, 0},          // 5
-    {TRUE, IDS_NO_TO_ALL, 889, 891, 0},           // 6
-    {TRUE, IDS_CANCEL, 1019, 1018, 0},            // 7
-    {TRUE, IDS_CLOSE, 863, 862, 0},               // 8
-    {TRUE, IDS_REFRESH, 816, 815, 0},             // 9
-    {TRUE, IDS_REPORT, 817, 813, 0},              // 10
-    {TRUE, IDS_LEGEND, 818, 814, 0},              // 11
-    {TRUE, IDS_DEFRAGMENT_BUTTON, 835, 836, 0},   // 12
-    {TRUE, IDS_DELETE, 1000, 1001, 0},            // 13
-    {TRUE, IDS_INFO, 818, 814, 0},                // 14
-    {FALSE, 0, 0, 0, 0},                          // 15
-    {TRUE, 0, 835, 836, 0},                       // 16: icon only
+    {TRUE, IDS_NEXT, 1017, 1015, 2},             // 0
+    {TRUE, IDS_BACK, 1016, 1014, 0},             // 1
+    {TRUE, IDS_OK, 842, 841, 0},                 // 2
+    {TRUE, IDS_YES, 842, 841, 0},                // 3
+    {TRUE, IDS_NO, 866, 867, 0},                 // 4
+    {TRUE, IDS_YES_TO_ALL, 890, 892, 0},         // 5
+    {TRUE, IDS_NO_TO_ALL, 889, 891, 0},          // 6
+    {TRUE, IDS_CANCEL, 1019, 1018, 0},           // 7
+    {TRUE, IDS_CLOSE, 863, 862, 0},              // 8
+    {TRUE, IDS_REFRESH, 816, 815, 0},            // 9
+    {TRUE, IDS_REPORT, 817, 813, 0},             // 10
+    {TRUE, IDS_LEGEND, 818, 814, 0},             // 11
+    {TRUE, IDS_DEFRAGMENT_BUTTON, 835, 836, 0},  // 12
+    {TRUE, IDS_DELETE, 1000, 1001, 0},           // 13
+    {TRUE, IDS_INFO, 818, 814, 0},               // 14
+    {FALSE, 0, 0, 0, 0},                         // 15
+    {TRUE, 0, 835, 836, 0},                      // 16: icon only
 };
 
 }  // namespace
@@ -160,8 +160,7 @@ END_MESSAGE_MAP()
 
 CDlg_MsgBox_Notice::CDlg_MsgBox_Notice() : CDlg_MsgBox_Base(IDD_MSGBOX_NOTICE) { m_dwKind = 0; }
 
-void CDlg_MsgBox_Notice::SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszSubtitle,
-                                    DWORD dwMsgId)
+void CDlg_MsgBox_Notice::SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszSubtitle, DWORD dwMsgId)
 {
     CDlg_MsgBox_Base::SetMessage(dwKind, pszText, pszTitle, pszSubtitle);
     m_dwMsgId = dwMsgId;
@@ -182,10 +181,26 @@ void CDlg_MsgBox_Notice::DoDataExchange(CDataExchange* pDX)
 void CDlg_MsgBox_Notice::ChooseSeverity(UINT& nHi, UINT& nLo, int& nSound) const
 {
     switch (m_dwKind) {
-    case 1: nHi = IDI_SUCCESS_HI; nLo = IDI_SUCCESS_LO; nSound = SoundInformation; break;
-    case 2: nHi = IDI_WARNING_HI; nLo = IDI_WARNING_LO; nSound = SoundWarning; break;
-    case 3: nHi = IDI_ERROR_HI; nLo = IDI_ERROR_LO; nSound = SoundError; break;
-    default: nHi = IDI_INFO_HI; nLo = IDI_INFO_LO; nSound = SoundNotice; break;
+    case 1:
+        nHi = IDI_SUCCESS_HI;
+        nLo = IDI_SUCCESS_LO;
+        nSound = SoundInformation;
+        break;
+    case 2:
+        nHi = IDI_WARNING_HI;
+        nLo = IDI_WARNING_LO;
+        nSound = SoundWarning;
+        break;
+    case 3:
+        nHi = IDI_ERROR_HI;
+        nLo = IDI_ERROR_LO;
+        nSound = SoundError;
+        break;
+    default:
+        nHi = IDI_INFO_HI;
+        nLo = IDI_INFO_LO;
+        nSound = SoundNotice;
+        break;
     }
 }
 
@@ -243,11 +258,31 @@ void CDlg_MsgBox_DontShow::DoDataExchange(CDataExchange* pDX)
 void CDlg_MsgBox_DontShow::ChooseSeverity(UINT& nHi, UINT& nLo, int& nSound) const
 {
     switch (m_dwKind) {
-    case 5: nHi = IDI_INFO_HI; nLo = IDI_INFO_LO; nSound = SoundNotice; break;
-    case 6: nHi = IDI_SUCCESS_HI; nLo = IDI_SUCCESS_LO; nSound = SoundInformation; break;
-    case 7: nHi = IDI_WARNING_HI; nLo = IDI_WARNING_LO; nSound = SoundWarning; break;
-    case 8: nHi = IDI_ERROR_HI; nLo = IDI_ERROR_LO; nSound = SoundError; break;
-    default: nHi = IDI_QUESTION_HI; nLo = IDI_QUESTION_LO; nSound = SoundNotice; break;
+    case 5:
+        nHi = IDI_INFO_HI;
+        nLo = IDI_INFO_LO;
+        nSound = SoundNotice;
+        break;
+    case 6:
+        nHi = IDI_SUCCESS_HI;
+        nLo = IDI_SUCCESS_LO;
+        nSound = SoundInformation;
+        break;
+    case 7:
+        nHi = IDI_WARNING_HI;
+        nLo = IDI_WARNING_LO;
+        nSound = SoundWarning;
+        break;
+    case 8:
+        nHi = IDI_ERROR_HI;
+        nLo = IDI_ERROR_LO;
+        nSound = SoundError;
+        break;
+    default:
+        nHi = IDI_QUESTION_HI;
+        nLo = IDI_QUESTION_LO;
+        nSound = SoundNotice;
+        break;
     }
 }
 
@@ -309,19 +344,46 @@ void CDlg_MsgBox_YesNoAll::DoDataExchange(CDataExchange* pDX)
 void CDlg_MsgBox_YesNoAll::ChooseSeverity(UINT& nHi, UINT& nLo, int& nSound) const
 {
     switch (m_dwKind) {
-    case 10: nHi = IDI_INFO_HI; nLo = IDI_INFO_LO; nSound = SoundNotice; break;
-    case 11: nHi = IDI_SUCCESS_HI; nLo = IDI_SUCCESS_LO; nSound = SoundInformation; break;
-    case 12: nHi = IDI_WARNING_HI; nLo = IDI_WARNING_LO; nSound = SoundWarning; break;
-    case 13: nHi = IDI_ERROR_HI; nLo = IDI_ERROR_LO; nSound = SoundError; break;
-    default: nHi = IDI_QUESTION_HI; nLo = IDI_QUESTION_LO; nSound = SoundWarning; break;
+    case 10:
+        nHi = IDI_INFO_HI;
+        nLo = IDI_INFO_LO;
+        nSound = SoundNotice;
+        break;
+    case 11:
+        nHi = IDI_SUCCESS_HI;
+        nLo = IDI_SUCCESS_LO;
+        nSound = SoundInformation;
+        break;
+    case 12:
+        nHi = IDI_WARNING_HI;
+        nLo = IDI_WARNING_LO;
+        nSound = SoundWarning;
+        break;
+    case 13:
+        nHi = IDI_ERROR_HI;
+        nLo = IDI_ERROR_LO;
+        nSound = SoundError;
+        break;
+    default:
+        nHi = IDI_QUESTION_HI;
+        nLo = IDI_QUESTION_LO;
+        nSound = SoundWarning;
+        break;
     }
 }
 
 void CDlg_MsgBox_YesNoAll::SetUpButtons()
 {
-    struct { UINT nId; int nKind; BOOL bSet; const CString* pText; } const kButtons[] = {
-        {IDC_MSG_YES, 3, m_bYesSet, &m_strYes},           {IDC_MSG_NO, 4, m_bNoSet, &m_strNo},
-        {IDC_MSG_YESTOALL, 5, m_bYesToAllSet, &m_strYesToAll}, {IDC_MSG_NOTOALL, 6, m_bNoToAllSet, &m_strNoToAll},
+    struct {
+        UINT nId;
+        int nKind;
+        BOOL bSet;
+        const CString* pText;
+    } const kButtons[] = {
+        {IDC_MSG_YES, 3, m_bYesSet, &m_strYes},
+        {IDC_MSG_NO, 4, m_bNoSet, &m_strNo},
+        {IDC_MSG_YESTOALL, 5, m_bYesToAllSet, &m_strYesToAll},
+        {IDC_MSG_NOTOALL, 6, m_bNoToAllSet, &m_strNoToAll},
         {IDC_MSG_CANCEL, 7, m_bCancelSet, &m_strCancel},
     };
     for (const auto& b : kButtons)

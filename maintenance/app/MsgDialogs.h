@@ -83,11 +83,31 @@ protected:
 class CDlg_MsgBox_YesNoAll : public CDlg_MsgBox_Base {
 public:
     CDlg_MsgBox_YesNoAll();
-    void SetYesText(LPCWSTR p) { m_strYes = p; m_bYesSet = TRUE; }
-    void SetNoText(LPCWSTR p) { m_strNo = p; m_bNoSet = TRUE; }
-    void SetYesToAllText(LPCWSTR p) { m_strYesToAll = p; m_bYesToAllSet = TRUE; }
-    void SetNoToAllText(LPCWSTR p) { m_strNoToAll = p; m_bNoToAllSet = TRUE; }
-    void SetCancelText(LPCWSTR p) { m_strCancel = p; m_bCancelSet = TRUE; }
+    void SetYesText(LPCWSTR p)
+    {
+        m_strYes = p;
+        m_bYesSet = TRUE;
+    }
+    void SetNoText(LPCWSTR p)
+    {
+        m_strNo = p;
+        m_bNoSet = TRUE;
+    }
+    void SetYesToAllText(LPCWSTR p)
+    {
+        m_strYesToAll = p;
+        m_bYesToAllSet = TRUE;
+    }
+    void SetNoToAllText(LPCWSTR p)
+    {
+        m_strNoToAll = p;
+        m_bNoToAllSet = TRUE;
+    }
+    void SetCancelText(LPCWSTR p)
+    {
+        m_strCancel = p;
+        m_bCancelSet = TRUE;
+    }
 
     BOOL m_bYesSet = FALSE, m_bNoSet = FALSE, m_bYesToAllSet = FALSE, m_bNoToAllSet = FALSE, m_bCancelSet = FALSE;
     CString m_strYes, m_strNo, m_strYesToAll, m_strNoToAll, m_strCancel;

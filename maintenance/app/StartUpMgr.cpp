@@ -73,8 +73,7 @@ BOOL MoveItemsInto(const CString& strFrom, const CString& strTo)
         CString strDst = FreeNameIn(strTo, fd.cFileName);
         AppLogNotice(L"  Moving '%s' to '%s'...", (LPCWSTR)strSrc, (LPCWSTR)strDst);
         if (strDst.IsEmpty() || !MoveFileW(strSrc, strDst)) {
-            AppLogErr(L"  Could not move '%s' (%s)!", (LPCWSTR)strSrc,
-                      (LPCWSTR)GetSystemErrorText(GetLastError()));
+            AppLogErr(L"  Could not move '%s' (%s)!", (LPCWSTR)strSrc, (LPCWSTR)GetSystemErrorText(GetLastError()));
             bOk = FALSE;
         }
     } while (FindNextFileW(h, &fd));

@@ -80,7 +80,7 @@ BOOL IsDeletableRelocSource(LPCWSTR pszFolder, LPCWSTR pszRelocDst)
     if ((dwAttr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY)) ==
         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY))
         return FALSE;
-    static const int kSpecial[] = {CSIDL_PROGRAMS, CSIDL_PERSONAL, CSIDL_STARTUP, CSIDL_STARTMENU,
+    static const int kSpecial[] = {CSIDL_PROGRAMS, CSIDL_PERSONAL, CSIDL_STARTUP,      CSIDL_STARTMENU,
                                    CSIDL_MYMUSIC,  CSIDL_APPDATA,  CSIDL_PROGRAM_FILES};
     for (int nCsidl : kSpecial) {
         wchar_t buf[MAX_PATH] = L"";

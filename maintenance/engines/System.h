@@ -9,8 +9,8 @@
 
 // One running application or one process.
 struct RUNAPPINFO {
-    CString strText1;  // module path (applications) / executable name (processes)
-    CString strText2;  // window title / full path
+    CString strText1;    // module path (applications) / executable name (processes)
+    CString strText2;    // window title / full path
     DWORD dwValue1 = 0;  // process handle value / process id
     DWORD dwValue2 = 0;  // process id / thread count
     DWORD dwValue3 = 0;  // top-level window / default heap id

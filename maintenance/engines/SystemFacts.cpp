@@ -22,12 +22,18 @@ ULONGLONG g_qwROMFileSize = ~0ull;
 LPCWSTR ArchitectureName(WORD wArch)
 {
     switch (wArch) {
-    case 0: return L"PROCESSOR_ARCHITECTURE_INTEL";
-    case 1: return L"PROCESSOR_ARCHITECTURE_MIPS";
-    case 4: return L"PROCESSOR_ARCHITECTURE_SHX";
-    case 5: return L"PROCESSOR_ARCHITECTURE_ARM";
-    case 0xFFFF: return L"PROCESSOR_ARCHITECTURE_UNKNOWN";
-    default: return L"N/A";
+    case 0:
+        return L"PROCESSOR_ARCHITECTURE_INTEL";
+    case 1:
+        return L"PROCESSOR_ARCHITECTURE_MIPS";
+    case 4:
+        return L"PROCESSOR_ARCHITECTURE_SHX";
+    case 5:
+        return L"PROCESSOR_ARCHITECTURE_ARM";
+    case 0xFFFF:
+        return L"PROCESSOR_ARCHITECTURE_UNKNOWN";
+    default:
+        return L"N/A";
     }
 }
 
@@ -37,9 +43,8 @@ LPCWSTR LevelName(WORD wArch, WORD wLevel)
         WORD wArch, wLevel;
         LPCWSTR pszName;
     } static const kLevels[] = {
-        {0, 4, L"Intel 80486"}, {0, 5, L"Pentium"},   {1, 3, L"MIPS R3000"}, {1, 4, L"MIPS R4000"},
-        {1, 5, L"MIPS R5000"},  {4, 3, L"SH3/SH3-DSP"}, {4, 4, L"SH4"},      {5, 4, L"ARMV4"},
-        {5, 5, L"ARMV5"},
+        {0, 4, L"Intel 80486"}, {0, 5, L"Pentium"}, {1, 3, L"MIPS R3000"}, {1, 4, L"MIPS R4000"}, {1, 5, L"MIPS R5000"},
+        {4, 3, L"SH3/SH3-DSP"}, {4, 4, L"SH4"},     {5, 4, L"ARMV4"},      {5, 5, L"ARMV5"},
     };
     for (const Level& l : kLevels)
         if (l.wArch == wArch && l.wLevel == wLevel)
@@ -128,9 +133,7 @@ BOOL CSystem::GetDeviceID(CString& strId, CString& strPlatformId, DWORD& dwShort
     }
     const DEVICE_ID* pId = (const DEVICE_ID*)pBlock;
     // Offsets that point outside the block are not read.
-    auto inside = [&](DWORD dwOffset, DWORD dwBytes) {
-        return dwOffset <= dwSize && dwBytes <= dwSize - dwOffset;
-    };
+    auto inside = [&](DWORD dwOffset, DWORD dwBytes) { return dwOffset <= dwSize && dwBytes <= dwSize - dwOffset; };
     DWORD dwPresetBytes = inside(pId->dwPresetIDOffset, pId->dwPresetIDBytes) ? pId->dwPresetIDBytes : 0;
     DWORD dwPlatformBytes = inside(pId->dwPlatformIDOffset, pId->dwPlatformIDBytes) ? pId->dwPlatformIDBytes : 0;
     const BYTE* pPreset = pBlock + pId->dwPresetIDOffset;
@@ -277,10 +280,7 @@ ULONGLONG CSystem::GetROMFileSize()
     return g_qwROMFileSize;
 }
 
-ULONGLONG CSystem::GetTotalStorageSize()
-{
-    return GetStorageCardsSize() + GetStoreSize() + GetROMFileSize();
-}
+ULONGLONG CSystem::GetTotalStorageSize() { return GetStorageCardsSize() + GetStoreSize() + GetROMFileSize(); }
 
 DWORD CSystem::GetStoreSize()
 {

@@ -294,14 +294,10 @@ void SaveLoggingValues()
         LPCWSTR pszName;
         DWORD* pdwValue;
     } logging[] = {
-        {L"AppLog_TruncateLog", &CCfg::AppLog_TruncateLog},
-        {L"AppLog_LogAlert", &CCfg::AppLog_LogAlert},
-        {L"AppLog_LogCrit", &CCfg::AppLog_LogCrit},
-        {L"AppLog_LogDebug", &CCfg::AppLog_LogDebug},
-        {L"AppLog_LogEmerg", &CCfg::AppLog_LogEmerg},
-        {L"AppLog_LogErr", &CCfg::AppLog_LogErr},
-        {L"AppLog_LogInfo", &CCfg::AppLog_LogInfo},
-        {L"AppLog_LogNotice", &CCfg::AppLog_LogNotice},
+        {L"AppLog_TruncateLog", &CCfg::AppLog_TruncateLog}, {L"AppLog_LogAlert", &CCfg::AppLog_LogAlert},
+        {L"AppLog_LogCrit", &CCfg::AppLog_LogCrit},         {L"AppLog_LogDebug", &CCfg::AppLog_LogDebug},
+        {L"AppLog_LogEmerg", &CCfg::AppLog_LogEmerg},       {L"AppLog_LogErr", &CCfg::AppLog_LogErr},
+        {L"AppLog_LogInfo", &CCfg::AppLog_LogInfo},         {L"AppLog_LogNotice", &CCfg::AppLog_LogNotice},
         {L"AppLog_LogWarn", &CCfg::AppLog_LogWarn},
     };
     for (const auto& v : logging)

@@ -4,8 +4,7 @@
 
 #include "ceplatform.h"
 
-class IEnumFS
-{
+class IEnumFS {
 public:
     virtual ~IEnumFS() {}
     virtual BOOL EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR pszFolder) = 0;

@@ -70,17 +70,14 @@ BOOL Shred(LPCWSTR pszPath)
     return bOK;
 }
 
-} // namespace
+}  // namespace
 
-void CFSUtil::SetShredFilesOnDelete(BOOL bShred)
-{
-    g_bShredFilesOnDelete = bShred;
-}
+void CFSUtil::SetShredFilesOnDelete(BOOL bShred) { g_bShredFilesOnDelete = bShred; }
 
 BOOL CFSUtil::ShredDeleteFile(LPCWSTR pszPath, BOOL bShred)
 {
     if (bShred)
-        Shred(pszPath);     // a failed shred does not stop the deletion
+        Shred(pszPath);  // a failed shred does not stop the deletion
     if (::DeleteFileW(pszPath))
         return TRUE;
     DWORD dwErr = ::GetLastError();

@@ -29,10 +29,14 @@ float SlackShare(ULONGLONG qwOnDisk, ULONGLONG qwReported)
 
 LPCWSTR PluralS(DWORD n) { return n == 1 ? L"" : L"s"; }
 
-} // namespace
+}  // namespace
 
 CFSStats::CFSStats()
-    : m_bAbort(FALSE), m_pStats(&m_stats), m_dwClusterSize(0), m_pNotify(NULL), m_bCollectFileList(FALSE),
+    : m_bAbort(FALSE),
+      m_pStats(&m_stats),
+      m_dwClusterSize(0),
+      m_pNotify(NULL),
+      m_bCollectFileList(FALSE),
       m_pFileList(NULL)
 {
     memset(&m_stats, 0, sizeof(m_stats));
@@ -171,8 +175,7 @@ BOOL CFSStats::CollectStats(LPCWSTR pszFolder, CFSSTATS* pStats, IFSStatsNotify*
     return TRUE;
 }
 
-BOOL CFSStats::WalkOS(LPCWSTR pszFunction, LPCWSTR pszFolder, LPCWSTR pszMask, CFSSTATS* pStats,
-                      CFileList* pFileList)
+BOOL CFSStats::WalkOS(LPCWSTR pszFunction, LPCWSTR pszFolder, LPCWSTR pszMask, CFSSTATS* pStats, CFileList* pFileList)
 {
     AppLogTrace(L"CFSStats::%s(pchFolder = '%s', pchMask = '%s', bRecursive = %s, bResetStats = %s)...", pszFunction,
                 pszFolder, pszMask, L"TRUE", L"TRUE");
@@ -198,10 +201,7 @@ BOOL CFSStats::CollectStats2Ex(LPCWSTR pszFolder, LPCWSTR pszMask, CFSSTATS* pSt
     return WalkOS(L"CollectStats2Ex", pszFolder, pszMask, pStats, pFileList);
 }
 
-BOOL CFSStats::CollectStats2(LPCWSTR pszFolder)
-{
-    return WalkOS(L"CollectStats2", pszFolder, L"*.*", NULL, NULL);
-}
+BOOL CFSStats::CollectStats2(LPCWSTR pszFolder) { return WalkOS(L"CollectStats2", pszFolder, L"*.*", NULL, NULL); }
 
 void CFSStats::ComputeSlack()
 {
@@ -234,8 +234,9 @@ void CFSStats::Dump(CFSSTATS* s)
     AppLogNotice(L"  Number of System folders: %d", s->m_dwSystemFolders);
     AppLogNotice(L"  Number of Hidden files: %d", s->m_dwHiddenFiles);
     AppLogNotice(L"  Number of Hidden folders: %d", s->m_dwHiddenFolders);
-    AppLogNotice(L"  Slack size for current cluster size (%d bytes): %.2f%% (%s, %I64d bytes wasted)", s->m_dwClusterSize,
-                 (double)s->m_fSlack, (LPCWSTR)FormatByteSize(s->m_qwWasted, FALSE, TRUE, FALSE), s->m_qwWasted);
+    AppLogNotice(L"  Slack size for current cluster size (%d bytes): %.2f%% (%s, %I64d bytes wasted)",
+                 s->m_dwClusterSize, (double)s->m_fSlack, (LPCWSTR)FormatByteSize(s->m_qwWasted, FALSE, TRUE, FALSE),
+                 s->m_qwWasted);
     for (int i = 0; i < FSSTATS_THEORETICAL_SIZES; i++) {
         const CFSSTATS_SLACK& e = s->m_arrSlack[i];
         AppLogNotice(L"  Theoretical slack size for %d byte cluster: %.2f%% (%s, %I64d bytes wasted)",

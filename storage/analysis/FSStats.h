@@ -11,10 +11,9 @@
 #define FSSTATS_THEORETICAL_SIZES 8
 
 // Slack for one theoretical cluster size.
-struct CFSSTATS_SLACK
-{
-    float m_fSlack;                 // share in percent
-    DWORD m_dwClusterSize;          // reserved for the entry's cluster size; not set
+struct CFSSTATS_SLACK {
+    float m_fSlack;         // share in percent
+    DWORD m_dwClusterSize;  // reserved for the entry's cluster size; not set
     ULONGLONG m_qwWasted;
     ULONGLONG m_qwSizeOnDisk;
     DWORD m_dwReserved1;
@@ -22,15 +21,14 @@ struct CFSSTATS_SLACK
 };
 
 // The statistics record; counts are 32-bit, sizes 64-bit, shares in percent.
-struct CFSSTATS
-{
+struct CFSSTATS {
     ULONGLONG m_qwMountTotalSize;
     DWORD m_dwFiles;
     DWORD m_dwFolders;
     ULONGLONG m_qwFileSize;
     ULONGLONG m_qwFileSizeOnDisk;
-    ULONGLONG m_qwFolderSize;         // reported, never added to
-    ULONGLONG m_qwFolderSizeOnDisk;   // reported, never added to
+    ULONGLONG m_qwFolderSize;        // reported, never added to
+    ULONGLONG m_qwFolderSizeOnDisk;  // reported, never added to
     DWORD m_dwArchiveFiles;
     DWORD m_dwArchiveFolders;
     DWORD m_dwReadOnlyFiles;
@@ -39,7 +37,7 @@ struct CFSSTATS
     DWORD m_dwSystemFolders;
     DWORD m_dwHiddenFiles;
     DWORD m_dwHiddenFolders;
-    DWORD m_dwClusterSize;            // 0 when not known
+    DWORD m_dwClusterSize;  // 0 when not known
     float m_fSlack;
     ULONGLONG m_qwWasted;
     CFSSTATS_SLACK m_arrSlack[FSSTATS_THEORETICAL_SIZES];
@@ -49,8 +47,7 @@ struct CFSSTATS
 extern const DWORD g_dwFSStatsClusterSizes[FSSTATS_THEORETICAL_SIZES];
 
 // Observer of a full collection (the slack dialog).
-class IFSStatsNotify
-{
+class IFSStatsNotify {
 public:
     virtual ~IFSStatsNotify() {}
     // After each counted folder or file.
@@ -59,8 +56,7 @@ public:
     virtual void OnDone() = 0;
 };
 
-class CFSStats : public IEnumFS, public IEnumFATFS
-{
+class CFSStats : public IEnumFS, public IEnumFATFS {
 public:
     CFSStats();
     virtual ~CFSStats();

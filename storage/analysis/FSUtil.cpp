@@ -15,27 +15,27 @@
 
 namespace {
 
-std::vector<FATINFO*> g_arrVolumes;   // owns the records
+std::vector<FATINFO*> g_arrVolumes;  // owns the records
 
 // Every owned text of a record, for clearing and freeing.
 std::vector<LPWSTR*> Texts(FATINFO* p)
 {
-    return {&p->m_pszMediaType, &p->m_pszMediaDescriptor, &p->m_pszVersion, &p->m_pszSplFunctions,
-            &p->m_pszDevType, &p->m_pszDevAttr, &p->m_pszExtFlags, &p->m_pszCylinders, &p->m_pszSectorSize,
-            &p->m_pszSectorsPerCluster, &p->m_pszClusterSize, &p->m_pszPartitionSectors, &p->m_pszReservedSectors,
-            &p->m_pszHiddenSectors, &p->m_pszSectorsPerTrack, &p->m_pszHeads, &p->m_pszSectorsPerFAT,
-            &p->m_pszFATCopies, &p->m_pszRootEntries, &p->m_pszRootStartCluster, &p->m_pszFATType,
-            &p->m_pszFileSystem, &p->m_pszFSInfoSector, &p->m_pszBackupBootSector, &p->m_pszUsableClusters,
-            &p->m_pszFreeClusters, &p->m_pszUsedClusters, &p->m_pszTotalBytes, &p->m_pszTotalSize,
-            &p->m_pszUsedBytes, &p->m_pszUsedSize, &p->m_pszFreeBytes, &p->m_pszFreeSize, &p->m_pszUsedShare,
-            &p->m_pszUsedShareShort, &p->m_pszFreeShare, &p->m_pszFreeShareShort, &p->m_pszVolumeDevice,
-            &p->m_pszMountName};
+    return {&p->m_pszMediaType,       &p->m_pszMediaDescriptor,   &p->m_pszVersion,         &p->m_pszSplFunctions,
+            &p->m_pszDevType,         &p->m_pszDevAttr,           &p->m_pszExtFlags,        &p->m_pszCylinders,
+            &p->m_pszSectorSize,      &p->m_pszSectorsPerCluster, &p->m_pszClusterSize,     &p->m_pszPartitionSectors,
+            &p->m_pszReservedSectors, &p->m_pszHiddenSectors,     &p->m_pszSectorsPerTrack, &p->m_pszHeads,
+            &p->m_pszSectorsPerFAT,   &p->m_pszFATCopies,         &p->m_pszRootEntries,     &p->m_pszRootStartCluster,
+            &p->m_pszFATType,         &p->m_pszFileSystem,        &p->m_pszFSInfoSector,    &p->m_pszBackupBootSector,
+            &p->m_pszUsableClusters,  &p->m_pszFreeClusters,      &p->m_pszUsedClusters,    &p->m_pszTotalBytes,
+            &p->m_pszTotalSize,       &p->m_pszUsedBytes,         &p->m_pszUsedSize,        &p->m_pszFreeBytes,
+            &p->m_pszFreeSize,        &p->m_pszUsedShare,         &p->m_pszUsedShareShort,  &p->m_pszFreeShare,
+            &p->m_pszFreeShareShort,  &p->m_pszVolumeDevice,      &p->m_pszMountName};
 }
 
 void ClearRecord(FATINFO* p)
 {
     for (LPWSTR* t : Texts(p))
-        delete[] *t;
+        delete[] * t;
     memset(p, 0, sizeof(*p));
     p->m_nRawIndex = -1;
 }
@@ -43,7 +43,7 @@ void ClearRecord(FATINFO* p)
 void FreeRecord(FATINFO* p)
 {
     for (LPWSTR* t : Texts(p))
-        delete[] *t;
+        delete[] * t;
     delete p;
 }
 
@@ -228,8 +228,9 @@ BOOL CFSUtil::GetFATInfo(LPCWSTR pszVolumeDevice, FATINFO* p)
     memset(&pb, 0, sizeof(pb));
     DWORD dwReturned = 0;
     SetLastError(0);
-    BOOL bOk = DeviceIoControl(h, IOCTL_DISK_GET_VOLUME_PARAMETERS, nullptr, 0, &pb, sizeof(pb), &dwReturned, nullptr) &&
-               dwReturned == sizeof(DEVPB);
+    BOOL bOk =
+        DeviceIoControl(h, IOCTL_DISK_GET_VOLUME_PARAMETERS, nullptr, 0, &pb, sizeof(pb), &dwReturned, nullptr) &&
+        dwReturned == sizeof(DEVPB);
     if (!bOk) {
         DWORD dwError = GetLastError();
         LogSystemError(dwError);
@@ -397,8 +398,8 @@ void CFSUtil::MapDRV2VOL()
             d->m_nVolumeIndex = -1;
             continue;
         }
-        AppLogNotice(L"  Raw device '%s' (%s) is volume '%s' (%s)", OwnedText(d->m_pszDeviceName), OwnedText(d->m_pszSizeText),
-                     OwnedText(v->m_pszVolumeDevice), OwnedText(v->m_pszTotalSize));
+        AppLogNotice(L"  Raw device '%s' (%s) is volume '%s' (%s)", OwnedText(d->m_pszDeviceName),
+                     OwnedText(d->m_pszSizeText), OwnedText(v->m_pszVolumeDevice), OwnedText(v->m_pszTotalSize));
     }
     AppLogNotice(L"Volumes:");
     for (FATINFO* v : g_arrVolumes) {
@@ -409,10 +410,13 @@ void CFSUtil::MapDRV2VOL()
                              OwnedText(v->m_pszTotalSize), OwnedText(d->m_pszDeviceName), OwnedText(d->m_pszSizeText));
                 continue;
             }
-            AppLogWarn(L"  Invalid DSKINFO index (%d) for volume '%s'", v->m_nRawIndex, OwnedText(v->m_pszVolumeDevice));
+            AppLogWarn(L"  Invalid DSKINFO index (%d) for volume '%s'", v->m_nRawIndex,
+                       OwnedText(v->m_pszVolumeDevice));
             v->m_nRawIndex = -1;
         }
-        SetOwnedText(v->m_pszFATType, LoadResString(v->m_bFileStore ? IDS_CARD_FILE_STORE_NAME : v->m_bNetwork ? IDS_STG_NETWORK : IDS_STG_UNKNOWN));
+        SetOwnedText(v->m_pszFATType, LoadResString(v->m_bFileStore ? IDS_CARD_FILE_STORE_NAME
+                                                    : v->m_bNetwork ? IDS_STG_NETWORK
+                                                                    : IDS_STG_UNKNOWN));
         v->m_qwTotalBytes = ~0ull;
         SetOwnedText(v->m_pszTotalSize, LoadResString(IDS_STG_NA));
         SetOwnedText(v->m_pszUsedShareShort, LoadResString(IDS_STG_NA));
@@ -421,10 +425,7 @@ void CFSUtil::MapDRV2VOL()
     AppLogTrace(L"CFSUtil::MapDRV2VOL()");
 }
 
-int CFSUtil::GetVolumeCount()
-{
-    return (int)g_arrVolumes.size();
-}
+int CFSUtil::GetVolumeCount() { return (int)g_arrVolumes.size(); }
 
 FATINFO* CFSUtil::GetVolumeFI(int nIndex)
 {
@@ -496,12 +497,18 @@ int CFSUtil::GetStorageType(LPCWSTR pszRootFolder)
         if (strMount.CompareNoCase(strRoot) != 0)
             continue;
         if (v->m_nRawIndex == -1)
-            return v->m_bNetwork ? STORAGE_TYPE_NETWORK : v->m_bFileStore ? STORAGE_TYPE_FILESTORE : STORAGE_TYPE_UNKNOWN;
+            return v->m_bNetwork     ? STORAGE_TYPE_NETWORK
+                   : v->m_bFileStore ? STORAGE_TYPE_FILESTORE
+                                     : STORAGE_TYPE_UNKNOWN;
         switch (v->m_dwFATType) {
-        case 12: return STORAGE_TYPE_FAT12;
-        case 16: return STORAGE_TYPE_FAT16;
-        case 32: return STORAGE_TYPE_FAT32;
-        default: return STORAGE_TYPE_RAW_OTHER;
+        case 12:
+            return STORAGE_TYPE_FAT12;
+        case 16:
+            return STORAGE_TYPE_FAT16;
+        case 32:
+            return STORAGE_TYPE_FAT32;
+        default:
+            return STORAGE_TYPE_RAW_OTHER;
         }
     }
     return STORAGE_TYPE_NONE;
@@ -712,10 +719,7 @@ float Share(ULONGLONG qwBytes, ULONGLONG qwCapacity)
 
 }  // namespace
 
-float CFSUtil::GetPercentOfTotalStorage(ULONGLONG qwBytes)
-{
-    return Share(qwBytes, CSystem::GetTotalStorageSize());
-}
+float CFSUtil::GetPercentOfTotalStorage(ULONGLONG qwBytes) { return Share(qwBytes, CSystem::GetTotalStorageSize()); }
 
 float CFSUtil::GetFilePercentOfTotalStorage(LPCWSTR pszPath)
 {

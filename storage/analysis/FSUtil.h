@@ -13,7 +13,7 @@ struct DSKINFO;
 
 // One mounted volume. Texts are owned; null when never made.
 struct FATINFO {
-    int m_nRawIndex;                // index into the raw device list, -1 when none
+    int m_nRawIndex;  // index into the raw device list, -1 when none
     DWORD m_dwMediaType;
     LPWSTR m_pszMediaType;
     DWORD m_dwMediaDescriptor;
@@ -55,8 +55,8 @@ struct FATINFO {
     LPWSTR m_pszRootEntries;
     DWORD m_dwRootStartCluster;
     LPWSTR m_pszRootStartCluster;
-    DWORD m_dwFATType;              // 12, 16 or 32
-    LPWSTR m_pszFATType;            // "FAT12", or the kind of a volume without a raw device
+    DWORD m_dwFATType;    // 12, 16 or 32
+    LPWSTR m_pszFATType;  // "FAT12", or the kind of a volume without a raw device
     LPWSTR m_pszFileSystem;
     DWORD m_dwFSInfoSector;
     LPWSTR m_pszFSInfoSector;
@@ -68,7 +68,7 @@ struct FATINFO {
     LPWSTR m_pszFreeClusters;
     DWORD m_dwUsedClusters;
     LPWSTR m_pszUsedClusters;
-    ULONGLONG m_qwTotalBytes;       // all bits set when unknown
+    ULONGLONG m_qwTotalBytes;  // all bits set when unknown
     LPWSTR m_pszTotalBytes;
     LPWSTR m_pszTotalSize;
     ULONGLONG m_qwUsedBytes;
@@ -83,9 +83,9 @@ struct FATINFO {
     float m_fFreeShare;
     LPWSTR m_pszFreeShare;
     LPWSTR m_pszFreeShareShort;
-    DWORD m_dwVolumeSerial;         // from the volume parameters; tells cards of one size apart
-    LPWSTR m_pszVolumeDevice;       // "\<mount>\VOL:"
-    LPWSTR m_pszMountName;          // "Storage Card"
+    DWORD m_dwVolumeSerial;    // from the volume parameters; tells cards of one size apart
+    LPWSTR m_pszVolumeDevice;  // "\<mount>\VOL:"
+    LPWSTR m_pszMountName;     // "Storage Card"
     BOOL m_bFATVolume;
     BOOL m_bFileStore;
     BOOL m_bNetwork;

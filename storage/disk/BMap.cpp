@@ -1,13 +1,8 @@
 #include "BMap.h"
 
-CBMap::CBMap() : m_pBuffer(NULL), m_dwBufferSize(0), m_dwNumEntries(0)
-{
-}
+CBMap::CBMap() : m_pBuffer(NULL), m_dwBufferSize(0), m_dwNumEntries(0) {}
 
-CBMap::~CBMap()
-{
-    Finalize();
-}
+CBMap::~CBMap() { Finalize(); }
 
 BOOL CBMap::Create(DWORD dwNumEntries)
 {

@@ -3,8 +3,7 @@
 
 #include "FATLog.h"
 
-class CBMap
-{
+class CBMap {
 public:
     CBMap();
     virtual ~CBMap();

@@ -28,8 +28,10 @@ BOOL CFATHelper::InitClustCache(FATVOLUME* pVol)
             bResult = TRUE;
             break;
         }
-        if (pBuf) ::LocalFree(pBuf);
-        if (pTable) ::LocalFree(pTable);
+        if (pBuf)
+            ::LocalFree(pBuf);
+        if (pTable)
+            ::LocalFree(pTable);
         n /= 2;
     }
     AppLogTrace(L"CFATHelper::InitClustCache()...");
@@ -130,8 +132,10 @@ BOOL CFATHelper::ReleaseClustCache(FATVOLUME* pVol)
     AppLogTrace(L"CFATHelper::ReleaseClustCache()...");
     if (pVol->m_dwClustSlots || pVol->m_pClustBuffer) {
         AppLogNotice(L"  Releasing cluster cache buffers...");
-        if (pVol->m_pClustBuffer) ::LocalFree(pVol->m_pClustBuffer);
-        if (pVol->m_pClustSlotTable) ::LocalFree(pVol->m_pClustSlotTable);
+        if (pVol->m_pClustBuffer)
+            ::LocalFree(pVol->m_pClustBuffer);
+        if (pVol->m_pClustSlotTable)
+            ::LocalFree(pVol->m_pClustSlotTable);
         pVol->m_pClustBuffer = NULL;
         pVol->m_pClustSlotTable = NULL;
         pVol->m_dwClustSlots = 0;

@@ -10,9 +10,9 @@
 
 namespace {
 
-std::vector<DSKINFO*> g_arrDisks;   // owns the records
-HANDLE g_hBound = 0;                // the one bound device, 0 when none
-DWORD g_dwBindError = 0;            // error of the last failed bind
+std::vector<DSKINFO*> g_arrDisks;  // owns the records
+HANDLE g_hBound = 0;               // the one bound device, 0 when none
+DWORD g_dwBindError = 0;           // error of the last failed bind
 
 const LPCWSTR kPrefixes[] = {L"DSK", L"SDM", L"SMC", L"HSD", L"SDC"};
 
@@ -20,15 +20,16 @@ void FreeRecord(DSKINFO* p)
 {
     if (!p)
         return;
-    LPWSTR* texts[] = {&p->m_pszDeviceName, &p->m_pszCardTypeName, &p->m_pszCardTypeLine, &p->m_pszSerialNumber,
-                       &p->m_pszManufacturerID, &p->m_pszVendorName, &p->m_pszVendorLine, &p->m_pszDetails,
-                       &p->m_pszDetailsLine, &p->m_pszBytesPerSectorLine, &p->m_pszCylindersLine,
-                       &p->m_pszHeadsLine, &p->m_pszSectorsLine, &p->m_pszFlagsLine, &p->m_pszMBRLine,
-                       &p->m_pszCHSLine, &p->m_pszFormatLine, &p->m_pszPageableLine, &p->m_pszReadOnlyLine,
-                       &p->m_pszSizeText, &p->m_pszSizeLine, &p->m_pszDeviceClassText, &p->m_pszDeviceTypeText,
-                       &p->m_pszDeviceFlagsText, &p->m_pszProfileName};
+    LPWSTR* texts[] = {
+        &p->m_pszDeviceName,     &p->m_pszCardTypeName,       &p->m_pszCardTypeLine,   &p->m_pszSerialNumber,
+        &p->m_pszManufacturerID, &p->m_pszVendorName,         &p->m_pszVendorLine,     &p->m_pszDetails,
+        &p->m_pszDetailsLine,    &p->m_pszBytesPerSectorLine, &p->m_pszCylindersLine,  &p->m_pszHeadsLine,
+        &p->m_pszSectorsLine,    &p->m_pszFlagsLine,          &p->m_pszMBRLine,        &p->m_pszCHSLine,
+        &p->m_pszFormatLine,     &p->m_pszPageableLine,       &p->m_pszReadOnlyLine,   &p->m_pszSizeText,
+        &p->m_pszSizeLine,       &p->m_pszDeviceClassText,    &p->m_pszDeviceTypeText, &p->m_pszDeviceFlagsText,
+        &p->m_pszProfileName};
     for (LPWSTR* t : texts)
-        delete[] *t;
+        delete[] * t;
     delete p;
 }
 
@@ -72,10 +73,7 @@ CString DecodeIdentifier(const BYTE* pReply, DWORD dwSize, DWORD dwOffset, DWORD
     return str;
 }
 
-BOOL IoctlSucceeded(BOOL bResult)
-{
-    return bResult || GetLastError() == 0;
-}
+BOOL IoctlSucceeded(BOOL bResult) { return bResult || GetLastError() == 0; }
 
 }  // namespace
 
@@ -173,10 +171,7 @@ BOOL CDsk::Finalize()
     return TRUE;
 }
 
-int CDsk::GetCount()
-{
-    return (int)g_arrDisks.size();
-}
+int CDsk::GetCount() { return (int)g_arrDisks.size(); }
 
 void SetOwnedText(LPWSTR& pszField, LPCWSTR pszText)
 {
@@ -260,7 +255,8 @@ BOOL CDsk::GetStorageID(LPCWSTR pszDevice, BYTE* pBuffer, DWORD dwBufferSize, DS
     AppLogNotice(L"  dwManufactureIDOffset = 0x%x", pId->dwManufactureIDOffset);
     AppLogNotice(L"  dwSerialNumOffset = 0x%x", pId->dwSerialNumOffset);
     if (pId->dwSize > dwBufferSize) {
-        AppLogWarn(L"Warning, STORAGE_IDENTIFICATION size mismtach in IOCTL_DISK_GET_STORAGEID, skipping GetStorageID()...");
+        AppLogWarn(
+            L"Warning, STORAGE_IDENTIFICATION size mismtach in IOCTL_DISK_GET_STORAGEID, skipping GetStorageID()...");
         notAvailable();
         Unbind(h);
         AppLogTrace(L"CDsk::GetStorageID()");
@@ -274,11 +270,12 @@ BOOL CDsk::GetStorageID(LPCWSTR pszDevice, BYTE* pBuffer, DWORD dwBufferSize, DS
         pId->dwSerialNumOffset - pId->dwManufactureIDOffset < 64)
         dwManufacturerLimit = pId->dwSerialNumOffset - pId->dwManufactureIDOffset;
     SetOwnedText(pInfo->m_pszManufacturerID,
-            bHasManufacturer ? (LPCWSTR)DecodeIdentifier(pBuffer, dwSize, pId->dwManufactureIDOffset, dwManufacturerLimit)
-                             : (LPCWSTR)LoadResString(IDS_STG_NA));
-    SetOwnedText(pInfo->m_pszSerialNumber,
-            bHasSerial ? (LPCWSTR)DecodeIdentifier(pBuffer, dwSize, pId->dwSerialNumOffset, 64)
-                       : (LPCWSTR)LoadResString(IDS_STG_NA));
+                 bHasManufacturer
+                     ? (LPCWSTR)DecodeIdentifier(pBuffer, dwSize, pId->dwManufactureIDOffset, dwManufacturerLimit)
+                     : (LPCWSTR)LoadResString(IDS_STG_NA));
+    SetOwnedText(pInfo->m_pszSerialNumber, bHasSerial
+                                               ? (LPCWSTR)DecodeIdentifier(pBuffer, dwSize, pId->dwSerialNumOffset, 64)
+                                               : (LPCWSTR)LoadResString(IDS_STG_NA));
     DecodeStorageID(pInfo);
     Unbind(h);
     AppLogTrace(L"CDsk::GetStorageID()");
@@ -291,7 +288,8 @@ void CDsk::DecodeStorageID(DSKINFO* pInfo)
     AppLogNotice(L"  Serial Number: %s", OwnedText(pInfo->m_pszSerialNumber));
     AppLogNotice(L"  Manufacturer ID: %s", OwnedText(pInfo->m_pszManufacturerID));
     pInfo->m_dwCardType = 0;
-    CString strVendor = GetVendorName(OwnedText(pInfo->m_pszManufacturerID), &pInfo->m_dwVendorCode, &pInfo->m_dwCardType);
+    CString strVendor =
+        GetVendorName(OwnedText(pInfo->m_pszManufacturerID), &pInfo->m_dwVendorCode, &pInfo->m_dwCardType);
     SetOwnedText(pInfo->m_pszVendorName, strVendor);
     SetOwnedText(pInfo->m_pszVendorLine, LoadResString(IDS_DSK_MANUFACTURER, (LPCWSTR)strVendor));
     AppLogNotice(L"  %s", OwnedText(pInfo->m_pszVendorLine));
@@ -337,11 +335,11 @@ BOOL CDsk::GetStorageDeviceInfo(LPCWSTR pszDevice, DSKINFO* pInfo)
     SetOwnedText(pInfo->m_pszDeviceClassText, strClass);
     AppLogNotice(L"  Device class: '%s'", (LPCWSTR)strClass);
 
-    static const DWORD kTypeBits[] = {0x1, 0x2, 0x4, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800, 0x1000,
-                                      0x20000000, 0x40000000, 0x80000000};
-    static const LPCWSTR kTypeNames[] = {L"PCIIDE", L"FLASH", L"ATA", L"ATAPI", L"PCCARD", L"CFCARD",
-                                         L"SRAM", L"DVD", L"CDROM", L"USB", L"1394", L"DOC",
-                                         L"UNKNOWN", L"REMOVABALE DRIVE", L"REMOVABLE MEDIA"};
+    static const DWORD kTypeBits[] = {0x1,   0x2,   0x4,   0x10,   0x20,       0x40,       0x80,      0x100,
+                                      0x200, 0x400, 0x800, 0x1000, 0x20000000, 0x40000000, 0x80000000};
+    static const LPCWSTR kTypeNames[] = {
+        L"PCIIDE", L"FLASH", L"ATA",  L"ATAPI", L"PCCARD",  L"CFCARD",           L"SRAM",           L"DVD",
+        L"CDROM",  L"USB",   L"1394", L"DOC",   L"UNKNOWN", L"REMOVABALE DRIVE", L"REMOVABLE MEDIA"};
     pInfo->m_dwDeviceType = sdi.dwDeviceType;
     CString strType = BitNames(sdi.dwDeviceType, kTypeBits, kTypeNames, 15);
     SetOwnedText(pInfo->m_pszDeviceTypeText, strType);
@@ -435,13 +433,11 @@ CString CDsk::GetCardTypeName(DWORD dwCardType, BOOL bShort)
         UINT nLongId;
         LPCWSTR pszShort;
     } static const kTypes[] = {
-        {IDS_CARD_UNKNOWN, L"Unknown"},     {IDS_CARD_CF, L"CF"},
-        {IDS_CARD_SD, L"SD"},               {IDS_CARD_MICRO_SD, L"MicroSD"},
-        {IDS_CARD_MMC, L"MMC"},             {IDS_CARD_MICRO_MMC, L"MicroMMC"},
-        {IDS_CARD_MICRODRIVE, L"MD"},       {IDS_CARD_FILE_STORE, nullptr},
-        {IDS_CARD_RAM_STORE, L"FStore"},    {IDS_CARD_PCMCIA, L"PCMCIA"},
-        {IDS_CARD_XD, L"xD"},               {IDS_CARD_MEMORY_STICK, L"MS"},
-        {IDS_CARD_USB, L"USB"},             {IDS_CARD_NETWORK, L"NET"},
+        {IDS_CARD_UNKNOWN, L"Unknown"},  {IDS_CARD_CF, L"CF"},           {IDS_CARD_SD, L"SD"},
+        {IDS_CARD_MICRO_SD, L"MicroSD"}, {IDS_CARD_MMC, L"MMC"},         {IDS_CARD_MICRO_MMC, L"MicroMMC"},
+        {IDS_CARD_MICRODRIVE, L"MD"},    {IDS_CARD_FILE_STORE, nullptr}, {IDS_CARD_RAM_STORE, L"FStore"},
+        {IDS_CARD_PCMCIA, L"PCMCIA"},    {IDS_CARD_XD, L"xD"},           {IDS_CARD_MEMORY_STICK, L"MS"},
+        {IDS_CARD_USB, L"USB"},          {IDS_CARD_NETWORK, L"NET"},
     };
     if (dwCardType >= sizeof(kTypes) / sizeof(kTypes[0]))
         return bShort ? CString(L"Unknown") : LoadResString(IDS_CARD_UNKNOWN);
@@ -455,7 +451,9 @@ CString CDsk::GetVendorName(LPCWSTR pszId, DWORD* pdwVendorCode, DWORD* pdwCardT
 {
     CString strId(pszId ? pszId : L"");
     int n = strId.GetLength();
-    auto prefixIs = [&](LPCWSTR pszText, int nLen) { return n >= nLen && strId.Left(nLen).CompareNoCase(pszText) == 0; };
+    auto prefixIs = [&](LPCWSTR pszText, int nLen) {
+        return n >= nLen && strId.Left(nLen).CompareNoCase(pszText) == 0;
+    };
     if (prefixIs(L"SanDisk", 7)) {
         *pdwVendorCode = 27;
         if (n >= 12 && strId.Mid(8, 4).CompareNoCase(L"SDCF") == 0)
@@ -491,7 +489,7 @@ CString CDsk::GetVendorName(LPCWSTR pszId, DWORD* pdwVendorCode, DWORD* pdwCardT
 CString CDsk::GetMediaTypeName(DWORD dwMediaType)
 {
     static const LPCWSTR kNames[] = {L"525_0360", L"525_1200", L"350_0720", L"800_SD", L"800_DD",
-                                     L"FIXED",    L"TAPE",     L"350_1440", nullptr,    L"350_2880"};
+                                     L"FIXED",    L"TAPE",     L"350_1440", nullptr,   L"350_2880"};
     if (dwMediaType < 10 && kNames[dwMediaType])
         return CString(kNames[dwMediaType]);
     return LoadResString(IDS_STG_NA);
@@ -500,8 +498,8 @@ CString CDsk::GetMediaTypeName(DWORD dwMediaType)
 CString CDsk::GetDeviceFlagsText(DWORD dwDeviceAttrs)
 {
     static const DWORD kBits[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800};
-    static const LPCWSTR kNames[] = {L"NONREM", L"CHNGLN", L"FAKE_BPB", L"GD_TRKL", L"MLT_LOG", L"OWN_PHY",
-                                     L"CHNGD", L"SET_DASD", L"FMT_CHNG", L"UNF", L"X13", L"DMF"};
+    static const LPCWSTR kNames[] = {L"NONREM", L"CHNGLN",   L"FAKE_BPB", L"GD_TRKL", L"MLT_LOG", L"OWN_PHY",
+                                     L"CHNGD",  L"SET_DASD", L"FMT_CHNG", L"UNF",     L"X13",     L"DMF"};
     return BitNames(dwDeviceAttrs, kBits, kNames, 12);
 }
 
@@ -544,15 +542,9 @@ BOOL CDsk::Unbind(HANDLE hDevice)
     return bOk;
 }
 
-HANDLE CDsk::GetHandle()
-{
-    return g_hBound;
-}
+HANDLE CDsk::GetHandle() { return g_hBound; }
 
-DWORD CDsk::GetBindError()
-{
-    return g_dwBindError;
-}
+DWORD CDsk::GetBindError() { return g_dwBindError; }
 
 // ---------------------------------------------------------------- sectors
 
@@ -666,7 +658,9 @@ BOOL CDsk::FormatVolume(LPCWSTR pszVolume, DWORD dwFormat, DWORD dwParam, DWORD 
         return FALSE;
     }
     CString strParams;
-    strParams.Format(L"  Parameters: FAT%d", dwFormat == FMTVOL_12BIT_FAT ? 12 : dwFormat == FMTVOL_16BIT_FAT ? 16 : 32);
+    strParams.Format(L"  Parameters: FAT%d", dwFormat == FMTVOL_12BIT_FAT   ? 12
+                                             : dwFormat == FMTVOL_16BIT_FAT ? 16
+                                                                            : 32);
     FMTVOLREQ req = {dwFormat, 0, 0, 0};
     if (dwParam) {
         req.fv_flags = dwFormat | dwParam;

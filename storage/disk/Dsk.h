@@ -10,13 +10,13 @@
 
 // One raw storage device. Text fields are owned; null when their step did not run.
 struct DSKINFO {
-    int m_nVolumeIndex;             // mounted volume mapped to this device, -1 when none
-    LPWSTR m_pszDeviceName;         // "DSK1:"
-    DWORD m_dwCardType;             // 0-13
+    int m_nVolumeIndex;      // mounted volume mapped to this device, -1 when none
+    LPWSTR m_pszDeviceName;  // "DSK1:"
+    DWORD m_dwCardType;      // 0-13
     LPWSTR m_pszCardTypeName;
     LPWSTR m_pszCardTypeLine;
     LPWSTR m_pszSerialNumber;
-    DWORD m_dwVendorCode;           // 27, 30, 8, 13 or 0
+    DWORD m_dwVendorCode;  // 27, 30, 8, 13 or 0
     LPWSTR m_pszManufacturerID;
     LPWSTR m_pszVendorName;
     LPWSTR m_pszVendorLine;
@@ -37,7 +37,7 @@ struct DSKINFO {
     LPWSTR m_pszFormatLine;
     LPWSTR m_pszPageableLine;
     LPWSTR m_pszReadOnlyLine;
-    ULONGLONG m_qwSize;             // all bits set when the geometry query failed
+    ULONGLONG m_qwSize;  // all bits set when the geometry query failed
     LPWSTR m_pszSizeText;
     LPWSTR m_pszSizeLine;
     BOOL m_bDeviceInfoValid;
@@ -109,17 +109,17 @@ DSKINFO* FindCardDI(LPCWSTR pszDevice);
 BOOL FlushVolumeDevice(LPCWSTR pszVolume);
 
 // Card types
-#define CARDTYPE_UNKNOWN     0
-#define CARDTYPE_CF          1
-#define CARDTYPE_SD          2
-#define CARDTYPE_MICROSD     3
-#define CARDTYPE_MMC         4
-#define CARDTYPE_MICROMMC    5
-#define CARDTYPE_MICRODRIVE  6
-#define CARDTYPE_FILESTORE   7
-#define CARDTYPE_RAMSTORE    8
-#define CARDTYPE_PCMCIA      9
-#define CARDTYPE_XD          10
-#define CARDTYPE_MS          11
-#define CARDTYPE_USB         12
-#define CARDTYPE_NETWORK     13
+#define CARDTYPE_UNKNOWN 0
+#define CARDTYPE_CF 1
+#define CARDTYPE_SD 2
+#define CARDTYPE_MICROSD 3
+#define CARDTYPE_MMC 4
+#define CARDTYPE_MICROMMC 5
+#define CARDTYPE_MICRODRIVE 6
+#define CARDTYPE_FILESTORE 7
+#define CARDTYPE_RAMSTORE 8
+#define CARDTYPE_PCMCIA 9
+#define CARDTYPE_XD 10
+#define CARDTYPE_MS 11
+#define CARDTYPE_USB 12
+#define CARDTYPE_NETWORK 13

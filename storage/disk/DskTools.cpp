@@ -21,10 +21,13 @@ BOOL AllBytes(const BYTE* p, DWORD n, BYTE b)
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 CDskTools::CDskTools()
-    : m_pNotify(NULL), m_bAbort(FALSE), m_dwSectorsProcessed(0xFFFFFFFF), m_dwSectorsToCheck(0xFFFFFFFF),
+    : m_pNotify(NULL),
+      m_bAbort(FALSE),
+      m_dwSectorsProcessed(0xFFFFFFFF),
+      m_dwSectorsToCheck(0xFFFFFFFF),
       m_bViewBusy(FALSE)
 {
 }

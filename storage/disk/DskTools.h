@@ -9,14 +9,13 @@
 #include "FSNotify.h"
 
 // Observer events of a run.
-#define DSKTOOLS_EVENT_START   71
-#define DSKTOOLS_EVENT_END     72
-#define DSKTOOLS_EVENT_PASSED  73
-#define DSKTOOLS_EVENT_FAILED  74
-#define DSKTOOLS_EVENT_SECTOR  75
+#define DSKTOOLS_EVENT_START 71
+#define DSKTOOLS_EVENT_END 72
+#define DSKTOOLS_EVENT_PASSED 73
+#define DSKTOOLS_EVENT_FAILED 74
+#define DSKTOOLS_EVENT_SECTOR 75
 
-class CDskTools : public CDsk
-{
+class CDskTools : public CDsk {
 public:
     CDskTools();
     virtual ~CDskTools();

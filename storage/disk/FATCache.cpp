@@ -18,10 +18,7 @@ void Notify(DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD dwV1, DWORD dwV2)
         p->Notify(NULL, NULL, dwPos, dwTotal, dwEvent, dwV1, dwV2);
 }
 
-DWORD FirstCached(FATVOLUME* pVol)
-{
-    return pVol->m_dwFirstFATSector + pVol->m_dwCachedFAT * pVol->m_dwSectorsPerFAT;
-}
+DWORD FirstCached(FATVOLUME* pVol) { return pVol->m_dwFirstFATSector + pVol->m_dwCachedFAT * pVol->m_dwSectorsPerFAT; }
 
 BOOL InCachedCopy(FATVOLUME* pVol, DWORD s)
 {
@@ -29,14 +26,11 @@ BOOL InCachedCopy(FATVOLUME* pVol, DWORD s)
     return s >= first && s < first + pVol->m_dwSectorsPerFAT;
 }
 
-DWORD StatusMapSize(FATVOLUME* pVol)
-{
-    return pVol->m_dwSectorsPerFAT / 8 + 1;
-}
+DWORD StatusMapSize(FATVOLUME* pVol) { return pVol->m_dwSectorsPerFAT / 8 + 1; }
 
 BOOL GetBit(const BYTE* map, DWORD i) { return (map[i / 8] >> (i % 8)) & 1; }
 void SetBit(BYTE* map, DWORD i) { map[i / 8] |= (BYTE)(1 << (i % 8)); }
-void ClearBit(BYTE* map, DWORD i) { map[i / 8] &= (BYTE)~(1 << (i % 8)); }
+void ClearBit(BYTE* map, DWORD i) { map[i / 8] &= (BYTE) ~(1 << (i % 8)); }
 
 BYTE* DirtyMap(FATVOLUME* pVol) { return pVol->m_pFATStatus; }
 BYTE* LoadedMap(FATVOLUME* pVol) { return pVol->m_pFATStatus + StatusMapSize(pVol); }
@@ -53,7 +47,7 @@ void FreeAndNull(void* pp)
     *p = NULL;
 }
 
-} // namespace
+}  // namespace
 
 BOOL CFATHelper::InitCaches(FATVOLUME* pVol)
 {
@@ -91,7 +85,8 @@ BOOL CFATHelper::InitFATCache(FATVOLUME* pVol, DWORD dwFAT, BOOL bDynamic, BOOL 
     pVol->m_bFATReadOnDemand = FALSE;
     pVol->m_pFATStatus = (BYTE*)::LocalAlloc(LPTR, StatusMapSize(pVol) * 2);
     if (pVol->m_pFATStatus == NULL) {
-        AppLogNotice(L"  Failed to allocate %d bytes to cache the FAT status buffer, aborting...", StatusMapSize(pVol) * 2);
+        AppLogNotice(L"  Failed to allocate %d bytes to cache the FAT status buffer, aborting...",
+                     StatusMapSize(pVol) * 2);
         goto done;
     }
     pVol->m_bFATWriteBack = bWriteBack;
@@ -100,7 +95,9 @@ BOOL CFATHelper::InitFATCache(FATVOLUME* pVol, DWORD dwFAT, BOOL bDynamic, BOOL 
         DWORD dwSize = pVol->m_dwSectorsPerFAT * bps;
         pVol->m_pFATBuffer = (BYTE*)::LocalAlloc(LPTR, dwSize);
         if (pVol->m_pFATBuffer == NULL) {
-            AppLogNotice(L"  Failed to allocate %d bytes to cache the FAT buffer, will try to allocate a dynamic FAT cache...", dwSize);
+            AppLogNotice(
+                L"  Failed to allocate %d bytes to cache the FAT buffer, will try to allocate a dynamic FAT cache...",
+                dwSize);
         } else {
             AppLogNotice(L"  Allocated %d bytes to cache the FAT buffer...", dwSize);
             pVol->m_dwCachedFAT = dwFAT;
@@ -141,7 +138,7 @@ BOOL CFATHelper::InitFATCache(FATVOLUME* pVol, DWORD dwFAT, BOOL bDynamic, BOOL 
     {
         AppLogNotice(L"  Will attempt to allocate a dynamic FAT cache buffer...");
         DWORD n = pVol->m_dwSectorsPerFAT < set.m_dwFATCacheInitialSize ? pVol->m_dwSectorsPerFAT
-                                                                       : set.m_dwFATCacheInitialSize;
+                                                                        : set.m_dwFATCacheInitialSize;
         DWORD dwMin = set.m_dwFATCacheMinSize;
         // A FAT smaller than the minimum still gets a slot per sector.
         if (n < dwMin)
@@ -162,8 +159,10 @@ BOOL CFATHelper::InitFATCache(FATVOLUME* pVol, DWORD dwFAT, BOOL bDynamic, BOOL 
                 bResult = TRUE;
                 goto done;
             }
-            if (pBuf) ::LocalFree(pBuf);
-            if (pTable) ::LocalFree(pTable);
+            if (pBuf)
+                ::LocalFree(pBuf);
+            if (pTable)
+                ::LocalFree(pTable);
             n /= 2;
         }
         AppLogWarn(L"  Unable to allocate dynamic FAT cache, slowdown expected...");
@@ -245,8 +244,8 @@ BYTE* CFATHelper::GetFATSectorFromCache(FATVOLUME* pVol, DWORD dwSector)
     if (!InCachedCopy(pVol, dwSector)) {
         pVol->m_dwFATMisses++;
         DWORD first = FirstCached(pVol);
-        AppLogWarn(L"  Warning, out of range sector number (%d) to GetFATSectorFromCache (FAT is %d to %d)!!",
-                   dwSector, first, first + pVol->m_dwSectorsPerFAT);
+        AppLogWarn(L"  Warning, out of range sector number (%d) to GetFATSectorFromCache (FAT is %d to %d)!!", dwSector,
+                   first, first + pVol->m_dwSectorsPerFAT);
         return NULL;
     }
     if (pVol->m_bFATCacheDynamic) {
@@ -280,8 +279,9 @@ BYTE* CFATHelper::GetFATSectorsFromCache(FATVOLUME* pVol, DWORD dwSector, DWORD 
     if (!InCachedCopy(pVol, dwSector)) {
         pVol->m_dwFATMisses++;
         DWORD first = FirstCached(pVol);
-        AppLogWarn(L"  Warning, attempted to GetFATSectorFromCache using an out-of-range FAT sector number (%d, FAT is %d to %d)!",
-                   dwSector, first, first + pVol->m_dwSectorsPerFAT);
+        AppLogWarn(
+            L"  Warning, attempted to GetFATSectorFromCache using an out-of-range FAT sector number (%d, FAT is %d to %d)!",
+            dwSector, first, first + pVol->m_dwSectorsPerFAT);
         return NULL;
     }
     // A run reaching past the copy would hand out bytes of another area.
@@ -292,8 +292,9 @@ BYTE* CFATHelper::GetFATSectorsFromCache(FATVOLUME* pVol, DWORD dwSector, DWORD 
         if (dwCount == 1)
             return GetFATSectorFromCache(pVol, dwSector);
         if (dwCount > Settings().m_dwMaxSeqSectorsInCache) {
-            AppLogErr(L"  Error, cannot get a pointer to a buffer with more than %d sequential sectors in dynamic FAT cache mode!",
-                      Settings().m_dwMaxSeqSectorsInCache);
+            AppLogErr(
+                L"  Error, cannot get a pointer to a buffer with more than %d sequential sectors in dynamic FAT cache mode!",
+                Settings().m_dwMaxSeqSectorsInCache);
             return NULL;
         }
         for (DWORD i = 0; i < dwCount; i++) {
@@ -330,8 +331,8 @@ BOOL CFATHelper::MarkFATCacheDirty(FATVOLUME* pVol, DWORD dwSector)
         return TRUE;
     DWORD first = FirstCached(pVol);
     if (!InCachedCopy(pVol, dwSector)) {
-        AppLogWarn(L"  Warning, out of range sector number (%d) to MarkFATCacheDirty (FAT is %d to %d)!!",
-                   dwSector, first, first + pVol->m_dwSectorsPerFAT);
+        AppLogWarn(L"  Warning, out of range sector number (%d) to MarkFATCacheDirty (FAT is %d to %d)!!", dwSector,
+                   first, first + pVol->m_dwSectorsPerFAT);
         return FALSE;
     }
     SetBit(DirtyMap(pVol), dwSector - first);
@@ -341,7 +342,8 @@ BOOL CFATHelper::MarkFATCacheDirty(FATVOLUME* pVol, DWORD dwSector)
     if (pVol->m_bFATCacheDynamic) {
         p = FindSectorInCache(pVol, dwSector);
         if (p == NULL) {
-            AppLogWarn(L"  Warning, tried to flush a sector (%d) that was not found in the dynamic cache buffer!", dwSector);
+            AppLogWarn(L"  Warning, tried to flush a sector (%d) that was not found in the dynamic cache buffer!",
+                       dwSector);
             return TRUE;
         }
     } else {
@@ -378,7 +380,8 @@ BOOL CFATHelper::FlushFATCache(FATVOLUME* pVol)
                 if (pVol->m_pFATSlotTable[k] == first + i)
                     p = SlotData(pVol, k);
             if (p == NULL) {
-                AppLogWarn(L"  Warning, tried to flush a sector (%d) that was not found in the dynamic cache buffer!", first + i);
+                AppLogWarn(L"  Warning, tried to flush a sector (%d) that was not found in the dynamic cache buffer!",
+                           first + i);
                 continue;
             }
         } else {

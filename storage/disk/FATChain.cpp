@@ -71,12 +71,9 @@ void EncodeEntry(FATVOLUME* pVol, BYTE* b0, BYTE* b1, BYTE* b2, BYTE* b3, DWORD 
     }
 }
 
-DWORD EntryBytes(FATVOLUME* pVol)
-{
-    return pVol->m_bFATType == FAT_TYPE_FAT32 ? 4 : 2;
-}
+DWORD EntryBytes(FATVOLUME* pVol) { return pVol->m_bFATType == FAT_TYPE_FAT32 ? 4 : 2; }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Value classes
@@ -91,30 +88,43 @@ BOOL CFATHelper::IsFreeValue(FATVOLUME* pVol, DWORD v)
 BOOL CFATHelper::IsBadValue(FATVOLUME* pVol, DWORD v)
 {
     switch (pVol->m_bFATType) {
-    case FAT_TYPE_FAT12: return v == 0xFF7;
-    case FAT_TYPE_FAT16: return v == 0xFFF7;
-    case FAT_TYPE_FAT32: return (v & 0x0FFFFFFF) == 0x0FFFFFF7;
-    default: return TRUE;
+    case FAT_TYPE_FAT12:
+        return v == 0xFF7;
+    case FAT_TYPE_FAT16:
+        return v == 0xFFF7;
+    case FAT_TYPE_FAT32:
+        return (v & 0x0FFFFFFF) == 0x0FFFFFF7;
+    default:
+        return TRUE;
     }
 }
 
 BOOL CFATHelper::IsEOCValue(FATVOLUME* pVol, DWORD v)
 {
     switch (pVol->m_bFATType) {
-    case FAT_TYPE_FAT12: return v >= 0xFF8;
-    case FAT_TYPE_FAT16: return v >= 0xFFF8;
-    case FAT_TYPE_FAT32: return (v & 0x0FFFFFFF) >= 0x0FFFFFF8;
-    default: return TRUE;
+    case FAT_TYPE_FAT12:
+        return v >= 0xFF8;
+    case FAT_TYPE_FAT16:
+        return v >= 0xFFF8;
+    case FAT_TYPE_FAT32:
+        return (v & 0x0FFFFFFF) >= 0x0FFFFFF8;
+    default:
+        return TRUE;
     }
 }
 
 BOOL CFATHelper::IsReservedValue(FATVOLUME* pVol, DWORD v)
 {
     switch (pVol->m_bFATType) {
-    case FAT_TYPE_FAT12: return v == 1 || (v >= 0xFF0 && v <= 0xFF6);
-    case FAT_TYPE_FAT16: return v == 1 || (v >= 0xFFF0 && v <= 0xFFF6);
-    case FAT_TYPE_FAT32: v &= 0x0FFFFFFF; return v == 1 || (v >= 0x0FFFFFF0 && v <= 0x0FFFFFF6);
-    default: return FALSE;
+    case FAT_TYPE_FAT12:
+        return v == 1 || (v >= 0xFF0 && v <= 0xFF6);
+    case FAT_TYPE_FAT16:
+        return v == 1 || (v >= 0xFFF0 && v <= 0xFFF6);
+    case FAT_TYPE_FAT32:
+        v &= 0x0FFFFFFF;
+        return v == 1 || (v >= 0x0FFFFFF0 && v <= 0x0FFFFFF6);
+    default:
+        return FALSE;
     }
 }
 
@@ -137,9 +147,15 @@ BOOL CFATHelper::GetFATEntry(FATVOLUME* pVol, DWORD n, DWORD dwFAT, DWORD* pdwSe
 {
     DWORD dwOffset;
     switch (pVol->m_bFATType) {
-    case FAT_TYPE_FAT12: dwOffset = n + n / 2; break;
-    case FAT_TYPE_FAT16: dwOffset = n * 2; break;
-    case FAT_TYPE_FAT32: dwOffset = n * 4; break;
+    case FAT_TYPE_FAT12:
+        dwOffset = n + n / 2;
+        break;
+    case FAT_TYPE_FAT16:
+        dwOffset = n * 2;
+        break;
+    case FAT_TYPE_FAT32:
+        dwOffset = n * 4;
+        break;
     default:
         AppLogWarn(L"  Warning, cannot GetFATEntry, unsupported FAT type (0x%x)!", pVol->m_bFATType);
         AppLogTrace(L"CFATHelper::GetFATEntry()");
@@ -182,7 +198,8 @@ BOOL CFATHelper::GetFATClusterValue(FATVOLUME* pVol, DWORD n, DWORD* pdwValue, L
             return FALSE;
         }
         if (!ReadSectors(pVol, s, bTwo ? 2 : 1, buf.data())) {
-            AppLogErr(L"  Failed reading sector FAT sector %d (sector %d), aborting...", s - pVol->m_dwFirstFATSector, s);
+            AppLogErr(L"  Failed reading sector FAT sector %d (sector %d), aborting...", s - pVol->m_dwFirstFATSector,
+                      s);
             return FALSE;
         }
         memcpy(bytes, buf.data() + off, pVol->m_bFATType == FAT_TYPE_FAT32 ? 4 : 2);
@@ -292,10 +309,7 @@ BOOL CFATHelper::SetEOC(FATVOLUME* pVol, DWORD n)
     return SetFATClusterValueAll(pVol, n, v);
 }
 
-BOOL CFATHelper::SetFree(FATVOLUME* pVol, DWORD n)
-{
-    return SetFATClusterValueAll(pVol, n, 0);
-}
+BOOL CFATHelper::SetFree(FATVOLUME* pVol, DWORD n) { return SetFATClusterValueAll(pVol, n, 0); }
 
 DWORD CFATHelper::GetFirstSectorOfCluster(FATVOLUME* pVol, DWORD n)
 {
@@ -346,8 +360,9 @@ BOOL CFATHelper::GetChain(FATVOLUME* pVol, DWORD dwFirst, std::vector<DWORD>& ch
         if (!IsNextClusterValue(pVol, v))
             return TRUE;
         if (v < 2 || v > dwHighest) {
-            AppLogErr(L"  Cluster %d of the chain starting at cluster %d links beyond the last cluster (%d), stopping...",
-                      cur, dwFirst, v);
+            AppLogErr(
+                L"  Cluster %d of the chain starting at cluster %d links beyond the last cluster (%d), stopping...",
+                cur, dwFirst, v);
             if (pdwStop)
                 *pdwStop = cur;
             return FALSE;
@@ -356,11 +371,12 @@ BOOL CFATHelper::GetChain(FATVOLUME* pVol, DWORD dwFirst, std::vector<DWORD>& ch
     }
 }
 
-BOOL CFATHelper::FindFreeChain(FATVOLUME* pVol, DWORD L, BOOL bFromStart, BOOL bExact, DWORD* pdwStart,
-                               DWORD* pdwLen, BOOL bCheckRsv)
+BOOL CFATHelper::FindFreeChain(FATVOLUME* pVol, DWORD L, BOOL bFromStart, BOOL bExact, DWORD* pdwStart, DWORD* pdwLen,
+                               BOOL bCheckRsv)
 {
-    AppLogTrace(L"CFATHelper::FindFreeChain(dwLen = %d, bSeekFromStartOfFAT = %s, bExactMatchOnly = %s, bCheckRsvMap = %s)...",
-                L, Bool(bFromStart), Bool(bExact), Bool(bCheckRsv));
+    AppLogTrace(
+        L"CFATHelper::FindFreeChain(dwLen = %d, bSeekFromStartOfFAT = %s, bExactMatchOnly = %s, bCheckRsvMap = %s)...",
+        L, Bool(bFromStart), Bool(bExact), Bool(bCheckRsv));
     DWORD E = pVol->m_dwClusterCount + 2;
     BOOL bFound = FALSE;
     DWORD dwStart = 0, dwLen = 0;
@@ -377,11 +393,14 @@ BOOL CFATHelper::FindFreeChain(FATVOLUME* pVol, DWORD L, BOOL bFromStart, BOOL b
             if (v != 0) {
                 if (bExact) {
                     if (run == L) {
-                        dwStart = runStart; dwLen = L; bFound = TRUE;
+                        dwStart = runStart;
+                        dwLen = L;
+                        bFound = TRUE;
                         break;
                     }
                 } else if (run > bestLen) {
-                    bestStart = runStart; bestLen = run;
+                    bestStart = runStart;
+                    bestLen = run;
                 }
                 run = 0;
                 continue;
@@ -392,12 +411,16 @@ BOOL CFATHelper::FindFreeChain(FATVOLUME* pVol, DWORD L, BOOL bFromStart, BOOL b
                 runStart = k;
             run++;
             if (!bExact && run >= L) {
-                dwStart = runStart; dwLen = run; bFound = TRUE;
+                dwStart = runStart;
+                dwLen = run;
+                bFound = TRUE;
                 break;
             }
         }
         if (!bFound && !bExact && bestLen > 0) {
-            dwStart = bestStart; dwLen = bestLen; bFound = TRUE;
+            dwStart = bestStart;
+            dwLen = bestLen;
+            bFound = TRUE;
         }
         Notify(E, E, FSN_FREE_SEARCH_END, 0, 0);
     } else {
@@ -417,7 +440,9 @@ BOOL CFATHelper::FindFreeChain(FATVOLUME* pVol, DWORD L, BOOL bFromStart, BOOL b
                         runStart = k;
                     run++;
                     if (run >= L) {
-                        dwStart = runStart; dwLen = run; bFound = TRUE;
+                        dwStart = runStart;
+                        dwLen = run;
+                        bFound = TRUE;
                         break;
                     }
                 }
@@ -495,9 +520,12 @@ BOOL CFATHelper::MoveChain(FATVOLUME* pVol, DWORD a, DWORD b, DWORD n)
     // so the source chain stays whole until the new one exists; each change
     // is checked and every change is undone when one fails.
     Notify(0, 2 * n, FSN_MOVE_LINK_START, 0, 0);
-    struct Change { DWORD dwCluster; DWORD dwOld; };
+    struct Change {
+        DWORD dwCluster;
+        DWORD dwOld;
+    };
     std::vector<Change> done;
-    DWORD dwLast = 0xFFFFFFFF;      // stored as the type's end value
+    DWORD dwLast = 0xFFFFFFFF;  // stored as the type's end value
     BOOL bOK = TRUE;
     DWORD dwLastOld = 0;
     if (!GetFATClusterValue(pVol, chain[n - 1], &dwLastOld, -1))

@@ -32,11 +32,19 @@ void EngineNotify(DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD dwV1, DWORD d
         p->Notify(NULL, NULL, dwPos, dwTotal, dwEvent, dwV1, dwV2);
 }
 
-} // namespace
+}  // namespace
 
 CFATDefrag::CFATDefrag()
-    : m_dwMode(eFDM_Idle), m_bRestartNeeded(FALSE), m_bAbort(FALSE), m_dwNewFirstCluster(0), m_pVolume(NULL),
-      m_pItemSink(NULL), m_pNotify(NULL), m_dwItemsProcessed(0), m_dwRunTotal(1), m_bDotUpdateFailed(FALSE)
+    : m_dwMode(eFDM_Idle),
+      m_bRestartNeeded(FALSE),
+      m_bAbort(FALSE),
+      m_dwNewFirstCluster(0),
+      m_pVolume(NULL),
+      m_pItemSink(NULL),
+      m_pNotify(NULL),
+      m_dwItemsProcessed(0),
+      m_dwRunTotal(1),
+      m_bDotUpdateFailed(FALSE)
 {
     memset(&m_stats, 0, sizeof(m_stats));
     memset(&m_statsBefore, 0, sizeof(m_statsBefore));
@@ -45,9 +53,7 @@ CFATDefrag::CFATDefrag()
     DumpSettings();
 }
 
-CFATDefrag::~CFATDefrag()
-{
-}
+CFATDefrag::~CFATDefrag() {}
 
 // The switches as the program last filled them.
 void CFATDefrag::LoadSettings()
@@ -77,7 +83,7 @@ void CFATDefrag::DumpSettings()
     AppLogNotice(L"  m_bPreciseFreeClusterChainSearches = %s", Bool(m_bPreciseFreeClusterChainSearches));
     AppLogNotice(L"  m_bReverseSearches = %d", (int)m_bReverseSearches);
     AppLogNotice(L"  m_bForceDefragAlways = %s", Bool(m_bForceDefragAlways));
-    LPCWSTR pszPolicy = m_defragPolicy == eFDP_Default                ? L"eFDP_Default"
+    LPCWSTR pszPolicy = m_defragPolicy == eFDP_Default                 ? L"eFDP_Default"
                         : m_defragPolicy == eFDP_OptimizeForFileGrowth ? L"eFDP_OptimizeForFileGrowth"
                                                                        : L"Unknown";
     AppLogNotice(L"  m_defragPolicy = %s", pszPolicy);
@@ -85,13 +91,10 @@ void CFATDefrag::DumpSettings()
     AppLogTrace(L"CFATDefrag::DumpSettings()");
 }
 
-void CFATDefrag::ResetStats()
-{
-    memset(&m_stats, 0, sizeof(m_stats));
-}
+void CFATDefrag::ResetStats() { memset(&m_stats, 0, sizeof(m_stats)); }
 
-void CFATDefrag::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent,
-                        DWORD dwValue1, DWORD dwValue2)
+void CFATDefrag::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD dwValue1,
+                        DWORD dwValue2)
 {
     if (m_pNotify)
         m_pNotify->Notify(pszText1 ? pszText1 : L"", pszText2 ? pszText2 : L"", dwPos, dwTotal, dwEvent, dwValue1,
@@ -150,9 +153,10 @@ BOOL CFATDefrag::MeasureItem(FATFINDDATA* pFind, LPCWSTR pszFolder, DWORD* pdwCl
     }
     DWORD dwPercent = Percent(dwFragmented, dwClusters);
     if (dwPercent != 0)
-        AppLogNotice(L"  %s: \"%s\", start cluster = %d, total clusters = %d, fragmented clusters = %d, fragmentation = %d%%",
-                     bFolder ? L"Folder" : L"File", ItemPath(pszFolder, pFind->m_strName).c_str(),
-                     pFind->m_dwFirstCluster, dwClusters, dwFragmented, dwPercent);
+        AppLogNotice(
+            L"  %s: \"%s\", start cluster = %d, total clusters = %d, fragmented clusters = %d, fragmentation = %d%%",
+            bFolder ? L"Folder" : L"File", ItemPath(pszFolder, pFind->m_strName).c_str(), pFind->m_dwFirstCluster,
+            dwClusters, dwFragmented, dwPercent);
     *pdwClusters = dwClusters;
     *pdwFragmented = dwFragmented;
     return TRUE;
@@ -187,9 +191,10 @@ void CFATDefrag::ComputeTotals()
     DWORD dwFragmented = s.m_dwFragmentedFileClusters + s.m_dwFragmentedFolderClusters;
     s.m_dwTotalFragmentation = Percent(dwFragmented, dwClusters);
     s.m_fTotalFragmentation = PercentF(dwFragmented, dwClusters);
-    AppLogNotice(L"  Total volume fragmentation: %.2f%% (%d clusters/%d fragmented, %d files and folders/%d fragmented)",
-                 (double)s.m_fTotalFragmentation, dwClusters, dwFragmented, s.m_dwFiles + s.m_dwFolders,
-                 s.m_dwFragmentedFiles + s.m_dwFragmentedFolders);
+    AppLogNotice(
+        L"  Total volume fragmentation: %.2f%% (%d clusters/%d fragmented, %d files and folders/%d fragmented)",
+        (double)s.m_fTotalFragmentation, dwClusters, dwFragmented, s.m_dwFiles + s.m_dwFolders,
+        s.m_dwFragmentedFiles + s.m_dwFragmentedFolders);
     s.m_dwFileFragmentation = Percent(s.m_dwFragmentedFileClusters, s.m_dwFileClusters);
     s.m_fFileFragmentation = PercentF(s.m_dwFragmentedFileClusters, s.m_dwFileClusters);
     AppLogNotice(L"  File fragmentation: %.2f%% (%d clusters/%d fragmented, %d files/%d fragmented)",
@@ -311,8 +316,8 @@ BOOL CFATDefrag::SetEntryAt(const ENTRYPOS& pos, DWORD dwCluster)
 // (and flushed) before the entry points at it, and the old chain is freed
 // only after the entry was rewritten. An interruption leaves at worst a lost
 // chain, which the volume checker reclaims.
-BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL bFolder, DWORD dwClusters,
-                          DWORD dwDest, DWORD* pdwEvent)
+BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL bFolder, DWORD dwClusters, DWORD dwDest,
+                          DWORD* pdwEvent)
 {
     FATVOLUME* pVol = m_pVolume;
     DWORD dwFirst = pFind->m_dwFirstCluster;
@@ -377,7 +382,8 @@ BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL 
         if (m_bDotUpdateFailed) {
             // The old chain still holds the folder as it was, its "." entry
             // included: point everything back at it.
-            AppLogErr(L"  Could not update the '.' and '..' entries of \"%s\", moving the folder back...", strPath.c_str());
+            AppLogErr(L"  Could not update the '.' and '..' entries of \"%s\", moving the folder back...",
+                      strPath.c_str());
             BOOL bBack = TRUE;
             for (const ENTRYPOS& pos : m_arrDotDotUpdated)
                 bBack = SetEntryAt(pos, dwFirst) && bBack;
@@ -508,7 +514,8 @@ BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
         }
     }
     m_dwItemsProcessed++;
-    Notify(pszName, pszFolder, m_dwItemsProcessed, dwTotal, bFolder ? FSN_DEFRAG_FOLDER_END : FSN_DEFRAG_FILE_END, dwFirst, pFind->m_dwSize);
+    Notify(pszName, pszFolder, m_dwItemsProcessed, dwTotal, bFolder ? FSN_DEFRAG_FOLDER_END : FSN_DEFRAG_FILE_END,
+           dwFirst, pFind->m_dwSize);
     if (hLock != INVALID_HANDLE_VALUE)
         ::CloseHandle(hLock);
     if (bMoved && m_bForceFlush_WB_FAT_Cache && pVol->m_bFATCached && pVol->m_bFATWriteBack)
@@ -573,8 +580,9 @@ BOOL CFATDefrag::DefragmentVolume(FATVOLUME* pVol)
     m_dwItemsProcessed = 0;
     m_pVolume = pVol;
     if (bGrowth) {
-        AppLogNotice(L"  eFDP_OptimizeForFileGrowth policy, trying to allocate %d bytes to hold the reserved FAT map...",
-                     (pVol->m_dwClusterCount / 8 + 1) * 2);
+        AppLogNotice(
+            L"  eFDP_OptimizeForFileGrowth policy, trying to allocate %d bytes to hold the reserved FAT map...",
+            (pVol->m_dwClusterCount / 8 + 1) * 2);
         CFATHelper::AllocateReservedMap(pVol);
     }
 
@@ -609,8 +617,9 @@ BOOL CFATDefrag::DefragmentFile(FATVOLUME* pVol, LPCWSTR pszFolder, LPCWSTR pszN
     BOOL bGrowth = m_defragPolicy == eFDP_OptimizeForFileGrowth;
     CFATHelper::ReleaseReservedMap();
     if (bGrowth) {
-        AppLogNotice(L"  eFDP_OptimizeForFileGrowth policy, trying to allocate %d bytes to hold the reserved FAT map...",
-                     (pVol->m_dwClusterCount / 8 + 1) * 2);
+        AppLogNotice(
+            L"  eFDP_OptimizeForFileGrowth policy, trying to allocate %d bytes to hold the reserved FAT map...",
+            (pVol->m_dwClusterCount / 8 + 1) * 2);
         CFATHelper::AllocateReservedMap(pVol);
     }
     m_dwMode = eFDM_Defragment;

@@ -12,28 +12,19 @@
 #include "ScanDiskEvents.h"
 
 // Where moved chains are placed.
-enum FATDEFRAGPOLICY
-{
+enum FATDEFRAGPOLICY {
     eFDP_Default = 0,
-    eFDP_OptimizeForFileGrowth = 1      // leave growth room behind each chain
+    eFDP_OptimizeForFileGrowth = 1  // leave growth room behind each chain
 };
 
 // What EnumItem does with the entries the walk hands it.
-enum FATDEFRAGMODE
-{
-    eFDM_Idle = 0,
-    eFDM_Check = 1,
-    eFDM_Defragment = 2,
-    eFDM_UpdateDot = 3,
-    eFDM_UpdateDotDot = 4
-};
+enum FATDEFRAGMODE { eFDM_Idle = 0, eFDM_Check = 1, eFDM_Defragment = 2, eFDM_UpdateDot = 3, eFDM_UpdateDotDot = 4 };
 
 // Fragmentation figures of one volume; the defragmentation counters at the end
 // are filled by a defragmentation run only.
-struct DEFRAGSTATS
-{
-    DWORD m_dwTotalFragmentation;       // percent, integer
-    float m_fTotalFragmentation;        // percent
+struct DEFRAGSTATS {
+    DWORD m_dwTotalFragmentation;  // percent, integer
+    float m_fTotalFragmentation;   // percent
     DWORD m_dwFileFragmentation;
     float m_fFileFragmentation;
     DWORD m_dwFolderFragmentation;
@@ -49,11 +40,10 @@ struct DEFRAGSTATS
     DWORD m_dwClustersMoved;
     DWORD m_dwFilesDefragmented;
     DWORD m_dwFoldersDefragmented;
-    DWORD m_dwDefragTime;               // milliseconds
+    DWORD m_dwDefragTime;  // milliseconds
 };
 
-class CFATDefrag : public IEnumFATFS
-{
+class CFATDefrag : public IEnumFATFS {
 public:
     CFATDefrag();
     virtual ~CFATDefrag();
@@ -119,8 +109,7 @@ private:
     void UpdateDotDotEntry(FATFINDDATA* pFind, LPCWSTR pszFolder);
     DWORD ProgressTotal() const;
     // Where a directory entry lies, so it can be rewritten again later.
-    struct ENTRYPOS
-    {
+    struct ENTRYPOS {
         BOOL m_bFixedRoot;
         DWORD m_dwUnit;
         DWORD m_dwIndex;

@@ -74,8 +74,9 @@ void DecodeTime(WORD wDate, WORD wTime, DWORD dwMs, LPCWSTR pszDateName, LPCWSTR
             st.wSecond = (WORD)(st.wSecond + st.wMilliseconds / 1000);
             st.wMilliseconds %= 1000;
             if (st.wSecond > 59) {
-                AppLogWarn(L"  Warning, the %s wSecond member became invalid after adjusting with DIR_CrtTimeTenth (%d)!",
-                           pszTimeName, st.wSecond);
+                AppLogWarn(
+                    L"  Warning, the %s wSecond member became invalid after adjusting with DIR_CrtTimeTenth (%d)!",
+                    pszTimeName, st.wSecond);
                 bValid = FALSE;
             }
         }
@@ -125,12 +126,24 @@ BOOL MakeShortName(LPCWSTR pszName, BYTE* out)
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 FATFINDDATA::FATFINDDATA()
-    : m_pVolume(NULL), m_dwDirStart(0), m_dwCurrentUnit(0), m_dwEntryIndex(0), m_pBuffer(NULL),
-      m_dwAttributes(0), m_dwFirstCluster(0), m_bFixedRoot(FALSE), m_dwFoundIndex(0), m_dwFoundUnit(0),
-      m_dwSizeHigh(0), m_dwSize(0), m_bLongPending(FALSE), m_bStoredChecksum(0), m_bLongOrder(0),
+    : m_pVolume(NULL),
+      m_dwDirStart(0),
+      m_dwCurrentUnit(0),
+      m_dwEntryIndex(0),
+      m_pBuffer(NULL),
+      m_dwAttributes(0),
+      m_dwFirstCluster(0),
+      m_bFixedRoot(FALSE),
+      m_dwFoundIndex(0),
+      m_dwFoundUnit(0),
+      m_dwSizeHigh(0),
+      m_dwSize(0),
+      m_bLongPending(FALSE),
+      m_bStoredChecksum(0),
+      m_bLongOrder(0),
       m_dwUnitsLoaded(0)
 {
     m_ftCreation.dwLowDateTime = m_ftCreation.dwHighDateTime = 0;
@@ -177,22 +190,24 @@ BOOL CFATHelper::EnumFATFSLevel(FATVOLUME* pVol, const std::wstring& strFolder, 
             return TRUE;
         }
         if (bRecurse && (find.m_dwAttributes & FAT_ATTR_DIRECTORY) &&
-            (find.m_dwAttributes & FAT_ATTR_LONGNAME) != FAT_ATTR_LONGNAME &&
-            find.m_strName != L"." && find.m_strName != L"..") {
+            (find.m_dwAttributes & FAT_ATTR_LONGNAME) != FAT_ATTR_LONGNAME && find.m_strName != L"." &&
+            find.m_strName != L"..") {
             std::wstring strSub = strFolder;
             if (strSub.empty() || strSub.back() != L'\\')
                 strSub += L'\\';
             strSub += find.m_strName;
             DWORD c = find.m_dwFirstCluster;
             if (c < 2 || c > pVol->GetHighestCluster()) {
-                AppLogErr(L"  Folder '%s' starts at cluster %d, which is not in the volume; not descending (corrupted)...",
-                          strSub.c_str(), c);
+                AppLogErr(
+                    L"  Folder '%s' starts at cluster %d, which is not in the volume; not descending (corrupted)...",
+                    strSub.c_str(), c);
             } else if (std::find(ancestors.begin(), ancestors.end(), c) != ancestors.end()) {
-                AppLogErr(L"  Folder '%s' points to cluster %d of one of its parent folders; not descending (corrupted)...",
-                          strSub.c_str(), c);
+                AppLogErr(
+                    L"  Folder '%s' points to cluster %d of one of its parent folders; not descending (corrupted)...",
+                    strSub.c_str(), c);
             } else if (ancestors.size() >= kMaxFolderDepth) {
-                AppLogErr(L"  Folder '%s' is nested deeper than %d levels; not descending (corrupted)...", strSub.c_str(),
-                          (DWORD)kMaxFolderDepth);
+                AppLogErr(L"  Folder '%s' is nested deeper than %d levels; not descending (corrupted)...",
+                          strSub.c_str(), (DWORD)kMaxFolderDepth);
             } else {
                 ancestors.push_back(c);
                 EnumFATFSLevel(pVol, strSub, pszMask, pEnum, bRecurse, ancestors);
@@ -239,14 +254,15 @@ BOOL CFATHelper::AdvanceEntry(FATFINDDATA* f)
     if (!IsNextClusterValue(pVol, v))
         return FALSE;
     if (v < 2 || v > pVol->GetHighestCluster()) {
-        AppLogErr(L"  Folder cluster %d links beyond the last cluster (%d), stopping the folder...", f->m_dwCurrentUnit, v);
+        AppLogErr(L"  Folder cluster %d links beyond the last cluster (%d), stopping the folder...", f->m_dwCurrentUnit,
+                  v);
         return FALSE;
     }
     if (f->m_setVisited.empty())
         f->m_setVisited.insert(f->m_dwCurrentUnit);
     if (!f->m_setVisited.insert(v).second || f->m_dwUnitsLoaded >= pVol->m_dwClusterCount) {
-        AppLogErr(L"  Folder chain starting at cluster %d loops (at cluster %d), stopping the folder...", f->m_dwDirStart,
-                  f->m_dwCurrentUnit);
+        AppLogErr(L"  Folder chain starting at cluster %d loops (at cluster %d), stopping the folder...",
+                  f->m_dwDirStart, f->m_dwCurrentUnit);
         return FALSE;
     }
     f->m_dwCurrentUnit = v;
@@ -399,7 +415,8 @@ void CFATHelper::ParseLongDirEntry(FATFINDDATA* f, const BYTE* e)
     BYTE o = e[LDIR_ORD];
     if (o & LDIR_LAST) {
         if (f->m_bLongOrder != 0)
-            AppLogWarn(L"  Warning, LAST_LONG_ENTRY but the previous entity order did not finish (was at %d)", f->m_bLongOrder);
+            AppLogWarn(L"  Warning, LAST_LONG_ENTRY but the previous entity order did not finish (was at %d)",
+                       f->m_bLongOrder);
         f->m_bLongOrder = o & 0x3F;
         f->m_bStoredChecksum = e[LDIR_CHKSUM];
         f->m_strName.clear();
@@ -407,7 +424,10 @@ void CFATHelper::ParseLongDirEntry(FATFINDDATA* f, const BYTE* e)
         f->m_bLongOrder = o & 0x3F;
     }
     std::wstring piece;
-    struct { int off; int count; } parts[3] = {{LDIR_NAME1, 5}, {LDIR_NAME2, 6}, {LDIR_NAME3, 2}};
+    struct {
+        int off;
+        int count;
+    } parts[3] = {{LDIR_NAME1, 5}, {LDIR_NAME2, 6}, {LDIR_NAME3, 2}};
     for (auto& part : parts) {
         const BYTE* p = e + part.off;
         if (GetLE16(p) == 0xFFFF)
@@ -457,9 +477,11 @@ void CFATHelper::ParseShortDirEntry(FATFINDDATA* f, const BYTE* e)
     f->m_dwFirstCluster = GetEntryCluster(e, TRUE);
     if (e[DIR_CRTTIMETENTH] > 199)
         AppLogWarn(L"  Warning, DIR_CrtTime has an invalid wMilliseconds member (%d)!", e[DIR_CRTTIMETENTH]);
-    DecodeTime(GetLE16(e + DIR_CRTDATE), GetLE16(e + DIR_CRTTIME), e[DIR_CRTTIMETENTH] * 10, L"DIR_CrtDate", L"DIR_CrtTime", &f->m_ftCreation);
+    DecodeTime(GetLE16(e + DIR_CRTDATE), GetLE16(e + DIR_CRTTIME), e[DIR_CRTTIMETENTH] * 10, L"DIR_CrtDate",
+               L"DIR_CrtTime", &f->m_ftCreation);
     DecodeTime(GetLE16(e + DIR_LSTACCDATE), 0, 0, L"DIR_LstAccDate", NULL, &f->m_ftLastAccess);
-    DecodeTime(GetLE16(e + DIR_WRTDATE), GetLE16(e + DIR_WRTTIME), 0, L"DIR_WrtDate", L"DIR_WrtTime", &f->m_ftLastWrite);
+    DecodeTime(GetLE16(e + DIR_WRTDATE), GetLE16(e + DIR_WRTTIME), 0, L"DIR_WrtDate", L"DIR_WrtTime",
+               &f->m_ftLastWrite);
     f->m_dwSize = GetLE32(e + DIR_FILESIZE);
     f->m_dwSizeHigh = 0;
     if (f->m_bLongPending) {
@@ -598,7 +620,8 @@ BOOL CFATHelper::ExtendDirectory(FATVOLUME* pVol, FATFINDDATA* pPos)
     DWORD last = pPos->m_dwFoundUnit, v = 0, dwNew = 0, dwLen = 0;
     // Linking behind a cluster that is not the last would cut the folder.
     if (!GetFATClusterValue(pVol, last, &v, -1) || !IsEOCValue(pVol, v)) {
-        AppLogErr(L"  Cluster %d is not the last cluster of its folder chain, unable to extend directory chain...", last);
+        AppLogErr(L"  Cluster %d is not the last cluster of its folder chain, unable to extend directory chain...",
+                  last);
     } else if (!FindFreeChain(pVol, 1, TRUE, FALSE, &dwNew, &dwLen, TRUE) || dwLen < 1) {
         AppLogErr(L"  Could not find a free cluster, unable to extend directory chain...");
     } else {
@@ -738,7 +761,7 @@ BOOL AppendEntry(FATVOLUME* pVol, FATFINDDATA& pos, const BYTE* entry, BOOL bPas
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 BOOL CFATHelper::CreateFile(FATVOLUME* pVol, LPCWSTR pszFolder, LPCWSTR pszFile, DWORD dwStartCluster, DWORD dwSize)
 {

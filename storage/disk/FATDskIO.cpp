@@ -33,7 +33,4 @@ BOOL CFATDskIO::WriteSectors(DWORD dwFirst, DWORD dwCount, DWORD dwSectorSize, c
     return CDsk::WritePattern(m_hDevice, dwFirst, dwCount, dwSectorSize, pBuffer) != 0;
 }
 
-BOOL CFATDskIO::Flush()
-{
-    return ::FlushFileBuffers(m_hDevice);
-}
+BOOL CFATDskIO::Flush() { return ::FlushFileBuffers(m_hDevice); }

@@ -5,8 +5,7 @@
 
 struct DSKINFO;
 
-class CFATDskIO : public IFATSectorIO
-{
+class CFATDskIO : public IFATSectorIO {
 public:
     CFATDskIO() : m_hDevice(0), m_dwTotalSectors(0), m_dwBytesPerSector(512) {}
 

@@ -19,15 +19,9 @@ CFATGfx::CFATGfx()
 {
 }
 
-CFATGfx::~CFATGfx()
-{
-    delete[] m_pMapBuffer;
-}
+CFATGfx::~CFATGfx() { delete[] m_pMapBuffer; }
 
-BOOL CFATGfx::IsMapEnabled()
-{
-    return StorageSettings().FATBmp_Enabled != 0;
-}
+BOOL CFATGfx::IsMapEnabled() { return StorageSettings().FATBmp_Enabled != 0; }
 
 BOOL CFATGfx::CreateFATMap(FATVOLUME* pVol, DWORD dwMapSize)
 {
@@ -108,10 +102,7 @@ void CFATGfx::KeepOnlyBits(BYTE bKeep)
     }
 }
 
-void CFATGfx::ClearFileBits()
-{
-    KeepOnlyBits((BYTE) ~(FATMAP_VERIFIED | FATMAP_FAILED));
-}
+void CFATGfx::ClearFileBits() { KeepOnlyBits((BYTE) ~(FATMAP_VERIFIED | FATMAP_FAILED)); }
 
 BOOL CFATGfx::InitMap()
 {

@@ -11,22 +11,21 @@
 #include "FSNotify.h"
 
 // Cell state bits; a cell ORs the bits of all clusters it covers.
-#define FATMAP_CONTIGUOUS  0x01  // movable item, next cluster follows (or first/last cluster)
-#define FATMAP_FRAGMENTED  0x02  // movable item, next cluster does not follow
-#define FATMAP_RESERVED    0x04  // reserved FAT value, or a read-only or system item
-#define FATMAP_BAD         0x08  // bad cluster
-#define FATMAP_VERIFIED    0x20  // verified by the surface scan
-#define FATMAP_FAILED      0x40  // failed the surface scan
-#define FATMAP_HIGHLIGHT   0x80  // highlighted item
+#define FATMAP_CONTIGUOUS 0x01  // movable item, next cluster follows (or first/last cluster)
+#define FATMAP_FRAGMENTED 0x02  // movable item, next cluster does not follow
+#define FATMAP_RESERVED 0x04    // reserved FAT value, or a read-only or system item
+#define FATMAP_BAD 0x08         // bad cluster
+#define FATMAP_VERIFIED 0x20    // verified by the surface scan
+#define FATMAP_FAILED 0x40      // failed the surface scan
+#define FATMAP_HIGHLIGHT 0x80   // highlighted item
 
 // Map events sent to the observer.
-#define FATMAP_EVENT_SCAN_START  22
+#define FATMAP_EVENT_SCAN_START 22
 #define FATMAP_EVENT_SCAN_CLUSTER 23
-#define FATMAP_EVENT_ITEM        24
-#define FATMAP_EVENT_SCAN_END    25
+#define FATMAP_EVENT_ITEM 24
+#define FATMAP_EVENT_SCAN_END 25
 
-class CFATGfx : public IEnumFATFS
-{
+class CFATGfx : public IEnumFATFS {
 public:
     CFATGfx();
     virtual ~CFATGfx();

@@ -11,11 +11,11 @@
 
 namespace {
 
-FATSETTINGS g_settings;             // zeros until the first Reset
+FATSETTINGS g_settings;  // zeros until the first Reset
 IFSNotify* g_pNotify = NULL;
 IFATSectorIO* g_pSectorIO = NULL;
 IRawDeviceLookup* g_pDeviceLookup = NULL;
-CFATDskIO g_dskIO;                  // the bound raw device of the open volume
+CFATDskIO g_dskIO;  // the bound raw device of the open volume
 
 std::wstring AnsiText(const BYTE* p, int n)
 {
@@ -26,22 +26,13 @@ std::wstring AnsiText(const BYTE* p, int n)
 
 LPCWSTR Bool(BOOL b) { return b ? L"TRUE" : L"FALSE"; }
 
-BOOL HasJump(const BYTE* p)
-{
-    return (p[0] == 0xEB && p[2] == 0x90) || p[0] == 0xE9;
-}
+BOOL HasJump(const BYTE* p) { return (p[0] == 0xEB && p[2] == 0x90) || p[0] == 0xE9; }
 
-BOOL IsPowerOfTwoUpTo128(DWORD v)
-{
-    return v >= 1 && v <= 128 && (v & (v - 1)) == 0;
-}
+BOOL IsPowerOfTwoUpTo128(DWORD v) { return v >= 1 && v <= 128 && (v & (v - 1)) == 0; }
 
-BOOL IsValidSectorSize(DWORD v)
-{
-    return v == 512 || v == 1024 || v == 2048 || v == 4096;
-}
+BOOL IsValidSectorSize(DWORD v) { return v == 512 || v == 1024 || v == 2048 || v == 4096; }
 
-} // namespace
+}  // namespace
 
 FATVOLUME::FATVOLUME()
 {
@@ -83,20 +74,22 @@ FATVOLUME::FATVOLUME()
 FATVOLUME::~FATVOLUME()
 {
     // A caller that forgot FATClose must not leak the caches.
-    if (m_pFATBuffer) ::LocalFree(m_pFATBuffer);
-    if (m_pFATSlotTable) ::LocalFree(m_pFATSlotTable);
-    if (m_pFATStatus) ::LocalFree(m_pFATStatus);
-    if (m_pClustBuffer) ::LocalFree(m_pClustBuffer);
-    if (m_pClustSlotTable) ::LocalFree(m_pClustSlotTable);
+    if (m_pFATBuffer)
+        ::LocalFree(m_pFATBuffer);
+    if (m_pFATSlotTable)
+        ::LocalFree(m_pFATSlotTable);
+    if (m_pFATStatus)
+        ::LocalFree(m_pFATStatus);
+    if (m_pClustBuffer)
+        ::LocalFree(m_pClustBuffer);
+    if (m_pClustSlotTable)
+        ::LocalFree(m_pClustSlotTable);
 }
 
 // ---------------------------------------------------------------------------
 // Engine-wide state
 
-FATSETTINGS& CFATHelper::Settings()
-{
-    return g_settings;
-}
+FATSETTINGS& CFATHelper::Settings() { return g_settings; }
 
 BOOL CFATHelper::Initialize()
 {
@@ -169,31 +162,16 @@ void CFATHelper::DumpSettings()
     AppLogTrace(L"CFATHelper::DumpSettings()");
 }
 
-void CFATHelper::SetNotify(IFSNotify* pNotify)
-{
-    g_pNotify = pNotify;
-}
+void CFATHelper::SetNotify(IFSNotify* pNotify) { g_pNotify = pNotify; }
 
-void CFATHelper::SetRawDeviceLookup(IRawDeviceLookup* pLookup)
-{
-    g_pDeviceLookup = pLookup;
-}
+void CFATHelper::SetRawDeviceLookup(IRawDeviceLookup* pLookup) { g_pDeviceLookup = pLookup; }
 
-void CFATHelper::SetSectorIO(IFATSectorIO* pIO)
-{
-    g_pSectorIO = pIO;
-}
+void CFATHelper::SetSectorIO(IFATSectorIO* pIO) { g_pSectorIO = pIO; }
 
-IFATSectorIO* CFATHelper::GetSectorIO()
-{
-    return g_pSectorIO;
-}
+IFATSectorIO* CFATHelper::GetSectorIO() { return g_pSectorIO; }
 
 // Used by the other files of the engine.
-IFSNotify* FATGetNotify()
-{
-    return g_pNotify;
-}
+IFSNotify* FATGetNotify() { return g_pNotify; }
 
 // ---------------------------------------------------------------------------
 // Sector access
@@ -320,8 +298,8 @@ BOOL CFATHelper::FATClose(FATVOLUME* pVol)
 // makes every reader recount instead of trusting a stale figure.
 void CFATHelper::InvalidateFSInfo(FATVOLUME* pVol)
 {
-    if (pVol->m_bFATType != FAT_TYPE_FAT32 || pVol->m_dwFSInfoSector == 0 ||
-        pVol->m_dwFSInfoSector == 0xFFFFFFFF || pVol->m_dwFSInfoSector >= pVol->m_dwReservedSectors)
+    if (pVol->m_bFATType != FAT_TYPE_FAT32 || pVol->m_dwFSInfoSector == 0 || pVol->m_dwFSInfoSector == 0xFFFFFFFF ||
+        pVol->m_dwFSInfoSector >= pVol->m_dwReservedSectors)
         return;
     std::vector<BYTE> sector(pVol->m_dwBytesPerSector);
     DWORD s = pVol->m_dwBootSector + pVol->m_dwFSInfoSector;
@@ -527,11 +505,12 @@ void CheckBPBLayout(FATVOLUME* pVol, BOOL& bCritical)
         AppLogWarn(L"  Warning, the number of FATs is 0!");
         bCritical = TRUE;
     }
-    ULONGLONG qwMeta = (ULONGLONG)pVol->m_dwReservedSectors +
-                       (ULONGLONG)pVol->m_dwSectorsPerFAT * pVol->m_dwNumFATs + pVol->m_dwRootDirSectors;
+    ULONGLONG qwMeta = (ULONGLONG)pVol->m_dwReservedSectors + (ULONGLONG)pVol->m_dwSectorsPerFAT * pVol->m_dwNumFATs +
+                       pVol->m_dwRootDirSectors;
     if (pVol->m_dwTotalSectors == 0 || qwMeta >= pVol->m_dwTotalSectors) {
-        AppLogWarn(L"  Warning, reserved sectors, FATs and root folder (%d sectors) do not fit in the volume (%d sectors)!",
-                   (DWORD)(qwMeta > 0xFFFFFFFFull ? 0xFFFFFFFF : qwMeta), pVol->m_dwTotalSectors);
+        AppLogWarn(
+            L"  Warning, reserved sectors, FATs and root folder (%d sectors) do not fit in the volume (%d sectors)!",
+            (DWORD)(qwMeta > 0xFFFFFFFFull ? 0xFFFFFFFF : qwMeta), pVol->m_dwTotalSectors);
         bCritical = TRUE;
         pVol->m_dwDataSectors = 0;
     } else {
@@ -558,11 +537,12 @@ void CheckBPBLayout(FATVOLUME* pVol, BOOL& bCritical)
         AppLogNotice(L"  Volume is FAT32");
     }
     ULONGLONG qwEntries = (ULONGLONG)pVol->m_dwClusterCount + 2;
-    ULONGLONG qwFATBytes = pVol->m_bFATType == FAT_TYPE_FAT12 ? (qwEntries * 3 + 1) / 2
-                         : pVol->m_bFATType == FAT_TYPE_FAT16 ? qwEntries * 2 : qwEntries * 4;
+    ULONGLONG qwFATBytes = pVol->m_bFATType == FAT_TYPE_FAT12   ? (qwEntries * 3 + 1) / 2
+                           : pVol->m_bFATType == FAT_TYPE_FAT16 ? qwEntries * 2
+                                                                : qwEntries * 4;
     if ((ULONGLONG)pVol->m_dwSectorsPerFAT * pVol->m_dwBytesPerSector < qwFATBytes) {
-        AppLogWarn(L"  Warning, the FAT (%d sectors) cannot hold the entries of %d clusters!",
-                   pVol->m_dwSectorsPerFAT, pVol->m_dwClusterCount);
+        AppLogWarn(L"  Warning, the FAT (%d sectors) cannot hold the entries of %d clusters!", pVol->m_dwSectorsPerFAT,
+                   pVol->m_dwClusterCount);
         bCritical = TRUE;
     }
     if (pVol->m_dwDeviceSectors != 0 &&
@@ -653,7 +633,7 @@ void ReadExtBootRecord(FATVOLUME* pVol, const BYTE* ext)
         AppLogWarn(L"  Warning, BS_FilSysType looks suspicious!");
 }
 
-} // namespace
+}  // namespace
 
 BOOL CFATHelper::ParseBPB(FATVOLUME* pVol, const BYTE* p)
 {
@@ -696,8 +676,8 @@ BOOL CFATHelper::ParseBPB(FATVOLUME* pVol, const BYTE* p)
     if (bFAT32) {
         pVol->m_dwFirstRootDirSector = 0xFFFFFFFF;
     } else {
-        pVol->m_dwFirstRootDirSector = pVol->m_dwBootSector + pVol->m_dwSectorsPerFAT * pVol->m_dwNumFATs +
-                                       pVol->m_dwReservedSectors;
+        pVol->m_dwFirstRootDirSector =
+            pVol->m_dwBootSector + pVol->m_dwSectorsPerFAT * pVol->m_dwNumFATs + pVol->m_dwReservedSectors;
         AppLogNotice(L"  First root directory sector: %d", pVol->m_dwFirstRootDirSector);
     }
     if (bCritical) {

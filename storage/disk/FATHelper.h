@@ -14,17 +14,16 @@
 #include "FATSectorIO.h"
 #include "FSNotify.h"
 
-#define FAT_ATTR_READONLY  0x01
-#define FAT_ATTR_HIDDEN    0x02
-#define FAT_ATTR_SYSTEM    0x04
-#define FAT_ATTR_VOLUMEID  0x08
+#define FAT_ATTR_READONLY 0x01
+#define FAT_ATTR_HIDDEN 0x02
+#define FAT_ATTR_SYSTEM 0x04
+#define FAT_ATTR_VOLUMEID 0x08
 #define FAT_ATTR_DIRECTORY 0x10
-#define FAT_ATTR_ARCHIVE   0x20
-#define FAT_ATTR_LONGNAME  0x0F
+#define FAT_ATTR_ARCHIVE 0x20
+#define FAT_ATTR_LONGNAME 0x0F
 
 // State of one raw directory search and the entry it found.
-struct FATFINDDATA
-{
+struct FATFINDDATA {
     FATFINDDATA();
     ~FATFINDDATA();
 
@@ -33,7 +32,7 @@ struct FATFINDDATA
     DWORD m_dwCurrentUnit;
     DWORD m_dwEntryIndex;
     BYTE* m_pBuffer;
-    std::string m_strShortName;     // the 11 bytes as stored (0x05 shown as 0xE5)
+    std::string m_strShortName;  // the 11 bytes as stored (0x05 shown as 0xE5)
     std::wstring m_strName;
     DWORD m_dwAttributes;
     DWORD m_dwFirstCluster;
@@ -41,7 +40,7 @@ struct FATFINDDATA
     std::wstring m_strMask;
     DWORD m_dwFoundIndex;
     DWORD m_dwFoundUnit;
-    FILETIME m_ftCreation;          // all zero when the stored date or time is invalid
+    FILETIME m_ftCreation;  // all zero when the stored date or time is invalid
     FILETIME m_ftLastAccess;
     FILETIME m_ftLastWrite;
     DWORD m_dwSizeHigh;
@@ -60,16 +59,14 @@ private:
 };
 
 // Callback of the raw directory walk; TRUE to go on.
-class IEnumFATFS
-{
+class IEnumFATFS {
 public:
     virtual ~IEnumFATFS() {}
     virtual BOOL EnumItem(FATFINDDATA* pFind, LPCWSTR pszFolder) = 0;
 };
 
 // Engine-wide settings block; only CFATHelper::Reset sets it.
-struct FATSETTINGS
-{
+struct FATSETTINGS {
     DWORD m_bCacheFAT;
     DWORD m_bFATCacheIsDynamic;
     DWORD m_bFATCacheIsWriteBack;
@@ -95,15 +92,13 @@ struct DSKINFO;
 // Finds the raw device behind the resource name given to FATInit: a raw device
 // name or the mount name of a volume. The volume list knows both and installs
 // itself when it starts; without it only raw device names are found.
-class IRawDeviceLookup
-{
+class IRawDeviceLookup {
 public:
     virtual ~IRawDeviceLookup() {}
     virtual DSKINFO* FindRawDevice(LPCWSTR pszResource) = 0;
 };
 
-class CFATHelper
-{
+class CFATHelper {
 public:
     // Engine start-up and settings
     static BOOL Initialize();
@@ -168,8 +163,8 @@ public:
     // count of steps; pdwStop gets the cluster where a loop or a link beyond
     // the volume ended it (0 when the chain ended normally).
     static BOOL GetChain(FATVOLUME* pVol, DWORD dwFirst, std::vector<DWORD>& chain, DWORD* pdwStop);
-    static BOOL FindFreeChain(FATVOLUME* pVol, DWORD dwLen, BOOL bSeekFromStart, BOOL bExactMatchOnly,
-                              DWORD* pdwStart, DWORD* pdwFoundLen, BOOL bCheckRsvMap);
+    static BOOL FindFreeChain(FATVOLUME* pVol, DWORD dwLen, BOOL bSeekFromStart, BOOL bExactMatchOnly, DWORD* pdwStart,
+                              DWORD* pdwFoundLen, BOOL bCheckRsvMap);
     static BOOL MoveChain(FATVOLUME* pVol, DWORD dwSrc, DWORD dwDest, DWORD dwLen);
     static BOOL CopyChain(FATVOLUME* pVol, const std::vector<DWORD>& src, std::vector<DWORD>& dest);
     static BOOL AllocateReservedMap(FATVOLUME* pVol);
@@ -202,8 +197,8 @@ public:
     static BOOL WriteSectors(FATVOLUME* pVol, DWORD dwFirst, DWORD dwCount, const void* pBuffer);
 
 private:
-    static BOOL EnumFATFSLevel(FATVOLUME* pVol, const std::wstring& strFolder, LPCWSTR pszMask,
-                               IEnumFATFS* pEnum, BOOL bRecurse, std::vector<DWORD>& ancestors);
+    static BOOL EnumFATFSLevel(FATVOLUME* pVol, const std::wstring& strFolder, LPCWSTR pszMask, IEnumFATFS* pEnum,
+                               BOOL bRecurse, std::vector<DWORD>& ancestors);
     static BOOL LoadUnit(FATFINDDATA* pFind);
     static BOOL AdvanceEntry(FATFINDDATA* pFind);
     static BOOL FindEntry(FATFINDDATA* pFind, BOOL bFolderOnly, const std::wstring& strName);

@@ -2,15 +2,9 @@
 
 #include <vector>
 
-CFATImageIO::CFATImageIO()
-    : m_hFile(INVALID_HANDLE_VALUE), m_dwTotalSectors(0), m_dwBytesPerSector(512)
-{
-}
+CFATImageIO::CFATImageIO() : m_hFile(INVALID_HANDLE_VALUE), m_dwTotalSectors(0), m_dwBytesPerSector(512) {}
 
-CFATImageIO::~CFATImageIO()
-{
-    Close();
-}
+CFATImageIO::~CFATImageIO() { Close(); }
 
 BOOL CFATImageIO::Open(LPCWSTR pszPath, BOOL bWrite, DWORD dwBytesPerSector)
 {
@@ -18,8 +12,8 @@ BOOL CFATImageIO::Open(LPCWSTR pszPath, BOOL bWrite, DWORD dwBytesPerSector)
     if (pszPath == NULL || dwBytesPerSector == 0)
         return FALSE;
     DWORD dwAccess = GENERIC_READ | (bWrite ? GENERIC_WRITE : 0);
-    m_hFile = ::CreateFileW(pszPath, dwAccess, bWrite ? 0 : FILE_SHARE_READ, NULL,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    m_hFile = ::CreateFileW(pszPath, dwAccess, bWrite ? 0 : FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            NULL);
     if (m_hFile == INVALID_HANDLE_VALUE)
         return FALSE;
     LARGE_INTEGER size;
@@ -86,7 +80,4 @@ BOOL CFATImageIO::WriteSectors(DWORD dwFirst, DWORD dwCount, DWORD dwSectorSize,
     return dwDone == dwWant;
 }
 
-BOOL CFATImageIO::Flush()
-{
-    return IsOpen() && ::FlushFileBuffers(m_hFile);
-}
+BOOL CFATImageIO::Flush() { return IsOpen() && ::FlushFileBuffers(m_hFile); }

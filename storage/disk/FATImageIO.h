@@ -3,8 +3,7 @@
 
 #include "FATSectorIO.h"
 
-class CFATImageIO : public IFATSectorIO
-{
+class CFATImageIO : public IFATSectorIO {
 public:
     CFATImageIO();
     virtual ~CFATImageIO();

@@ -6,8 +6,7 @@
 #include <windows.h>
 
 // Boot sector and BPB offsets, from the sector's start.
-enum FATBootSectorOffset
-{
+enum FATBootSectorOffset {
     BS_JMPBOOT = 0,
     BS_OEMNAME = 3,
     BPB_BYTSPERSEC = 11,
@@ -22,21 +21,20 @@ enum FATBootSectorOffset
     BPB_NUMHEADS = 26,
     BPB_HIDDSEC = 28,
     BPB_TOTSEC32 = 32,
-    BPB_FATSZ32 = 36,       // FAT32 only, as are the fields up to BPB_BKBOOTSEC
+    BPB_FATSZ32 = 36,  // FAT32 only, as are the fields up to BPB_BKBOOTSEC
     BPB_EXTFLAGS = 40,
     BPB_FSVER = 42,
     BPB_ROOTCLUS = 44,
     BPB_FSINFO = 48,
     BPB_BKBOOTSEC = 50,
-    BS_EXT_FAT16 = 36,      // where the extended boot record starts
+    BS_EXT_FAT16 = 36,  // where the extended boot record starts
     BS_EXT_FAT32 = 64,
     BS_FILSYSTYPE_FAT16 = 54,
     BS_SIGNATURE = 510,
 };
 
 // Extended boot record offsets, from its start (BS_EXT_FAT16 or BS_EXT_FAT32).
-enum FATExtBootOffset
-{
+enum FATExtBootOffset {
     BS_DRVNUM = 0,
     BS_RESERVED1 = 1,
     BS_BOOTSIG = 2,
@@ -49,8 +47,7 @@ const WORD BS_SIGNATURE_VALUE = 0xAA55;
 const BYTE BS_BOOTSIG_VALUE = 0x29;
 
 // The FAT32 FSINFO sector.
-enum FATFSInfoOffset
-{
+enum FATFSInfoOffset {
     FSI_LEADSIG = 0,
     FSI_STRUCSIG = 484,
     FSI_FREE_COUNT = 488,
@@ -64,8 +61,7 @@ const DWORD FSI_TRAILSIG_VALUE = 0xAA550000;
 const DWORD FSI_UNKNOWN = 0xFFFFFFFF;
 
 // A 32-byte directory entry, short and long-name.
-enum FATDirEntryOffset
-{
+enum FATDirEntryOffset {
     DIR_NAME = 0,
     DIR_ATTR = 11,
     DIR_NTRES = 12,

@@ -5,8 +5,7 @@
 
 #include <windows.h>
 
-class IFATSectorIO
-{
+class IFATSectorIO {
 public:
     virtual ~IFATSectorIO() {}
     // Reads dwCount sectors starting at dwFirst into pBuffer.

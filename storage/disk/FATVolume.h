@@ -11,8 +11,7 @@ class IFATSectorIO;
 #define FAT_TYPE_FAT16 2
 #define FAT_TYPE_FAT32 3
 
-struct FATVOLUME
-{
+struct FATVOLUME {
     FATVOLUME();
     ~FATVOLUME();
 
@@ -28,18 +27,18 @@ struct FATVOLUME
     DWORD m_dwHiddenSectors;
     BYTE m_bMedia;
     DWORD m_dwSectorsPerFAT;
-    LONG m_lActiveFAT;              // -1: mirrored FAT32
+    LONG m_lActiveFAT;  // -1: mirrored FAT32
     BYTE m_bFATVersionMajor;
     BYTE m_bFATVersionMinor;
-    DWORD m_dwRootCluster;          // FAT32 only, else all bits set
+    DWORD m_dwRootCluster;  // FAT32 only, else all bits set
     DWORD m_dwRootDirSectors;
-    DWORD m_dwFSInfoSector;         // FAT32 only, else all bits set
+    DWORD m_dwFSInfoSector;  // FAT32 only, else all bits set
     std::wstring m_strVolumeLabel;
     DWORD m_dwSerialNumber;
     DWORD m_dwDataSectors;
     DWORD m_dwClusterCount;
     BYTE m_bFATType;
-    DWORD m_dwFirstDataSector;      // absolute device sectors from here on
+    DWORD m_dwFirstDataSector;  // absolute device sectors from here on
     DWORD m_dwFirstFATSector;
     DWORD m_dwBootSector;
     DWORD m_dwFirstRootDirSector;

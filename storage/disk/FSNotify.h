@@ -11,8 +11,7 @@
 // the protocol and never change; the cluster map's (22-26) and the
 // bad-sector tool's (71-75) are named in FATGfx.h, FATMapCtrl.h and
 // DskTools.h. Unless said otherwise, position and total carry the progress.
-enum FSNotifyEvent
-{
+enum FSNotifyEvent {
     // The FAT read into the cache: start, 16 sectors read, end; the cache
     // written back.
     FSN_FAT_READ_START = 1,
@@ -56,16 +55,20 @@ enum FSNotifyEvent
     FSN_FILELIST_FOLDER_DELETED = 86,
 };
 
-class IFSNotify
-{
+class IFSNotify {
 public:
     virtual BOOL Refresh(BOOL bForce) { return bForce; }
     virtual DWORD Query() { return 0; }
-    virtual void Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal,
-                        DWORD dwEvent, DWORD dwValue1, DWORD dwValue2)
+    virtual void Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD dwValue1,
+                        DWORD dwValue2)
     {
-        (void)pszText1; (void)pszText2; (void)dwPos; (void)dwTotal;
-        (void)dwEvent; (void)dwValue1; (void)dwValue2;
+        (void)pszText1;
+        (void)pszText2;
+        (void)dwPos;
+        (void)dwTotal;
+        (void)dwEvent;
+        (void)dwValue1;
+        (void)dwValue2;
     }
     virtual void Reserved() {}
     virtual ~IFSNotify() {}

@@ -43,19 +43,15 @@ void Notify(IFSNotify* p, LPCWSTR t1, LPCWSTR t2, DWORD pos, DWORD total, DWORD 
         p->Notify(t1, t2, pos, total, code, 0, 0);
 }
 
-} // namespace
+}  // namespace
 
 // Deletion goes through the file-system helpers.
 BOOL FileListDeleteFile(LPCWSTR pszPath);
 BOOL FileListDeleteFolder(LPCWSTR pszPath);
 
-CFileList::CFileList() : m_nFiles(0), m_nFolders(0)
-{
-}
+CFileList::CFileList() : m_nFiles(0), m_nFolders(0) {}
 
-CFileList::~CFileList()
-{
-}
+CFileList::~CFileList() {}
 
 void CFileList::Clear()
 {

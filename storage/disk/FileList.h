@@ -8,20 +8,18 @@
 #include <string>
 #include <vector>
 
-struct FILELISTENTRY
-{
+struct FILELISTENTRY {
     BOOL bFolder;
     std::wstring strPath;
-    DWORD dwDone;           // DeleteAll passes over entries where it is not 0
-    ULONGLONG qwSize;       // all bits set when the size could not be read
+    DWORD dwDone;      // DeleteAll passes over entries where it is not 0
+    ULONGLONG qwSize;  // all bits set when the size could not be read
 };
 
 // Results of CFileList::AddEntry besides an index.
-#define FILELIST_FULL       (-1)
-#define FILELIST_DUPLICATE  (-2)
+#define FILELIST_FULL (-1)
+#define FILELIST_DUPLICATE (-2)
 
-class CFileList
-{
+class CFileList {
 public:
     enum { MaxEntries = 4096 };
 

@@ -11,11 +11,19 @@ namespace {
 
 LPCWSTR OnOff(BOOL b) { return b ? L"ON" : L"OFF"; }
 
-} // namespace
+}  // namespace
 
 CScanDisk::CScanDisk()
-    : m_pEvents(NULL), m_bEnumerating(FALSE), m_pEnumMap(NULL), m_pCrossMap(NULL), m_pVolume(NULL),
-      m_bUserAbort(FALSE), m_bSystemAbort(FALSE), m_dwResult(0), m_dwFileNumber(1), m_dwFolderNumber(1)
+    : m_pEvents(NULL),
+      m_bEnumerating(FALSE),
+      m_pEnumMap(NULL),
+      m_pCrossMap(NULL),
+      m_pVolume(NULL),
+      m_bUserAbort(FALSE),
+      m_bSystemAbort(FALSE),
+      m_dwResult(0),
+      m_dwFileNumber(1),
+      m_dwFolderNumber(1)
 {
     ResetOptions();
 }
@@ -40,8 +48,8 @@ void CScanDisk::ResetOptions()
         l = 0;
 }
 
-LONG CScanDisk::RaiseEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwNum1, DWORD dwNum2,
-                           DWORD dwNum3, DWORD dwNum4)
+LONG CScanDisk::RaiseEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwNum1, DWORD dwNum2, DWORD dwNum3,
+                           DWORD dwNum4)
 {
     if (m_pEvents == NULL)
         return SCANDISK_ANSWER_NO;
@@ -88,8 +96,8 @@ void CScanDisk::LogAbortReason()
         AppLogNotice(L"  System abort...");
 }
 
-BOOL CScanDisk::Ask(DWORD dwCode, LPCWSTR pszText, DWORD dwNum1, DWORD dwNum2, DWORD dwNum3, DWORD dwNum4,
-                    BOOL& bAuto, BOOL& bStop)
+BOOL CScanDisk::Ask(DWORD dwCode, LPCWSTR pszText, DWORD dwNum1, DWORD dwNum2, DWORD dwNum3, DWORD dwNum4, BOOL& bAuto,
+                    BOOL& bStop)
 {
     if (m_bAutoFix || bAuto)
         return TRUE;

@@ -13,8 +13,7 @@
 #include "ScanDiskEvents.h"
 
 // One chain of clusters and the file or folder it belongs to.
-struct SCANCHAIN
-{
+struct SCANCHAIN {
     SCANCHAIN() : m_bFolder(FALSE), m_dwKind(0) {}
 
     std::wstring m_strName;
@@ -26,52 +25,69 @@ struct SCANCHAIN
 };
 
 // A "." or ".." entry of a folder that does not point where it belongs.
-struct SCANDOTENTRY
-{
+struct SCANDOTENTRY {
     std::wstring m_strFolder;
-    DWORD m_dwCluster;      // the folder's first cluster, which holds the entry
-    DWORD m_dwIndex;        // 0: ".", 1: ".."
+    DWORD m_dwCluster;  // the folder's first cluster, which holds the entry
+    DWORD m_dwIndex;    // 0: ".", 1: ".."
     DWORD m_dwStored;
     DWORD m_dwExpected;
 };
 
 // Long-name entries that no short entry owns: where they are in the folder.
-struct SCANLFNRUN
-{
+struct SCANLFNRUN {
     std::wstring m_strFolder;
     BOOL m_bFixedRoot;
-    std::vector<std::pair<DWORD, DWORD>> m_arrEntries;    // unit (sector or cluster), entry index
+    std::vector<std::pair<DWORD, DWORD>> m_arrEntries;  // unit (sector or cluster), entry index
 };
 
 // Result flags.
-#define SCANDISK_ERROR            0x1
-#define SCANDISK_USER_ABORT       0x2
-#define SCANDISK_SYSTEM_ABORT     0x4
-#define SCANDISK_BAD_FAT_COUNT    0x8
-#define SCANDISK_FATS_DIFFER      0x10
-#define SCANDISK_CROSS_LINKED     0x20
-#define SCANDISK_LOST_CLUSTERS    0x40
-#define SCANDISK_INVALID_VALUE    0x80
-#define SCANDISK_CORRUPTED_CHAIN  0x200
-#define SCANDISK_BAD_DOT_ENTRY    0x400
-#define SCANDISK_ORPHANED_LFN     0x800
+#define SCANDISK_ERROR 0x1
+#define SCANDISK_USER_ABORT 0x2
+#define SCANDISK_SYSTEM_ABORT 0x4
+#define SCANDISK_BAD_FAT_COUNT 0x8
+#define SCANDISK_FATS_DIFFER 0x10
+#define SCANDISK_CROSS_LINKED 0x20
+#define SCANDISK_LOST_CLUSTERS 0x40
+#define SCANDISK_INVALID_VALUE 0x80
+#define SCANDISK_CORRUPTED_CHAIN 0x200
+#define SCANDISK_BAD_DOT_ENTRY 0x400
+#define SCANDISK_ORPHANED_LFN 0x800
 
 // Counters, in their stored order.
-enum ScanDiskCounter
-{
-    SDC_LOST_FOUND, SDC_LOST_DISCARDED, SDC_LOST_DISCARD_FAILED,
-    SDC_INVALID_FOUND, SDC_INVALID_DISCARDED, SDC_INVALID_DISCARD_FAILED,
-    SDC_LOST_CHAINS, SDC_FILE_CHAINS_SAVED, SDC_CLUSTERS_SAVED, SDC_SAVES_FAILED, SDC_CLUSTERS_SAVES_FAILED,
-    SDC_FOLDER_CHAINS_DISCARDED, SDC_FOLDER_CLUSTERS_DISCARDED, SDC_FOLDER_DISCARDS_FAILED, SDC_FOLDER_CLUSTERS_FAILED,
-    SDC_FILES, SDC_FOLDERS, SDC_CLUSTERS_IN_CHAINS, SDC_CLUSTERS_USED,
-    SDC_CORRUPTED_FIXED, SDC_CORRUPTED_FAILED, SDC_CROSS_FIXED, SDC_CROSS_FAILED,
-    SDC_CYCLED_FIXED, SDC_CYCLED_FAILED,
-    SDC_DOT_ENTRIES_FIXED, SDC_DOT_ENTRIES_FAILED, SDC_LFN_RUNS_DELETED, SDC_LFN_RUNS_FAILED,
+enum ScanDiskCounter {
+    SDC_LOST_FOUND,
+    SDC_LOST_DISCARDED,
+    SDC_LOST_DISCARD_FAILED,
+    SDC_INVALID_FOUND,
+    SDC_INVALID_DISCARDED,
+    SDC_INVALID_DISCARD_FAILED,
+    SDC_LOST_CHAINS,
+    SDC_FILE_CHAINS_SAVED,
+    SDC_CLUSTERS_SAVED,
+    SDC_SAVES_FAILED,
+    SDC_CLUSTERS_SAVES_FAILED,
+    SDC_FOLDER_CHAINS_DISCARDED,
+    SDC_FOLDER_CLUSTERS_DISCARDED,
+    SDC_FOLDER_DISCARDS_FAILED,
+    SDC_FOLDER_CLUSTERS_FAILED,
+    SDC_FILES,
+    SDC_FOLDERS,
+    SDC_CLUSTERS_IN_CHAINS,
+    SDC_CLUSTERS_USED,
+    SDC_CORRUPTED_FIXED,
+    SDC_CORRUPTED_FAILED,
+    SDC_CROSS_FIXED,
+    SDC_CROSS_FAILED,
+    SDC_CYCLED_FIXED,
+    SDC_CYCLED_FAILED,
+    SDC_DOT_ENTRIES_FIXED,
+    SDC_DOT_ENTRIES_FAILED,
+    SDC_LFN_RUNS_DELETED,
+    SDC_LFN_RUNS_FAILED,
     SDC_COUNT
 };
 
-class CScanDisk : public IEnumFATFS
-{
+class CScanDisk : public IEnumFATFS {
 public:
     CScanDisk();
     virtual ~CScanDisk();
@@ -145,8 +161,7 @@ public:
 private:
     // The events of one discard phase: its start, one cluster freed, the
     // question and its end.
-    struct DISCARDEVENTS
-    {
+    struct DISCARDEVENTS {
         ScanDiskEvent m_start, m_done, m_ask, m_end;
     };
     void DiscardClusters(FATVOLUME* pVol, const std::vector<DWORD>& arr, int nDoneCounter, int nFailedCounter,
@@ -176,8 +191,7 @@ private:
     BOOL UpdateEntry(const SCANCHAIN& chain, BOOL bSetFirst, DWORD dwFirst, DWORD dwClusters, BOOL bLogFound);
     BOOL FixSizeChain(SCANCHAIN& chain);
     // One folder the walk met: its first cluster and its parent's (0 for the root).
-    struct FOLDERREF
-    {
+    struct FOLDERREF {
         std::wstring m_strPath;
         DWORD m_dwFirst;
         DWORD m_dwParent;

@@ -75,7 +75,8 @@ BOOL CScanDisk::EnumFileChains()
     DWORD n = (DWORD)m_arrFileChains.size();
     AppLogNotice(L"  %d file %s found, total clusters used = %d...", n, Plural(n, L"chain", L"chains"),
                  m_lCounters[SDC_CLUSTERS_IN_CHAINS]);
-    RaiseEvent(SCANDISK_EVENT_CHAINS_ENUMERATED, NULL, NULL, (DWORD)(m_arrCrossLinked.size() + m_arrCycled.size() + m_arrCorrupted.size()), 0, n,
+    RaiseEvent(SCANDISK_EVENT_CHAINS_ENUMERATED, NULL, NULL,
+               (DWORD)(m_arrCrossLinked.size() + m_arrCycled.size() + m_arrCorrupted.size()), 0, n,
                m_lCounters[SDC_CLUSTERS_IN_CHAINS]);
     AppLogTrace(L"CScanDisk::EnumFileChains()");
     return TRUE;
@@ -150,7 +151,8 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
         if (end == WALK_OK && !chain.m_bFolder &&
             SizeFor(pFind->m_dwSize, (DWORD)chain.m_arrClusters.size(), FALSE) != pFind->m_dwSize) {
             AppLogWarn(L"  '%s' is %d bytes long, its chain holds %d %s...", chain.m_strName.c_str(), pFind->m_dwSize,
-                       (DWORD)chain.m_arrClusters.size(), Plural((DWORD)chain.m_arrClusters.size(), L"cluster", L"clusters"));
+                       (DWORD)chain.m_arrClusters.size(),
+                       Plural((DWORD)chain.m_arrClusters.size(), L"cluster", L"clusters"));
             SetFlags(SCANDISK_ERROR | SCANDISK_CORRUPTED_CHAIN);
             chain.m_dwKind = 1;
             end = WALK_CORRUPTED;
@@ -179,8 +181,8 @@ void CScanDisk::MoveChain(std::vector<SCANCHAIN>& from, size_t nIndex, std::vect
     SCANCHAIN chain = from[nIndex];
     list.push_back(chain);
     DWORD n = (DWORD)chain.m_arrClusters.size();
-    AppLogNotice(L"  %s %s chain: '%s', %d %s", pszLabel, chain.m_bFolder ? L"Folder" : L"File", chain.m_strName.c_str(),
-                 n, Plural(n, L"cluster", L"clusters"));
+    AppLogNotice(L"  %s %s chain: '%s', %d %s", pszLabel, chain.m_bFolder ? L"Folder" : L"File",
+                 chain.m_strName.c_str(), n, Plural(n, L"cluster", L"clusters"));
     DumpChain(chain);
     from.erase(from.begin() + nIndex);
     size_t slash = chain.m_strName.rfind(L'\\');
@@ -286,7 +288,8 @@ BOOL CScanDisk::CheckForLostClusters()
     }
     DWORD dwFound = 0;
     for (DWORD b = 2; b <= pVol->GetHighestCluster() && !IsAborted(); b++) {
-        RaiseEvent(SCANDISK_EVENT_LOST_CLUSTER, NULL, NULL, b - 2, count, (DWORD)(m_arrLostClusters.size() + m_arrInvalidClusters.size()), 0);
+        RaiseEvent(SCANDISK_EVENT_LOST_CLUSTER, NULL, NULL, b - 2, count,
+                   (DWORD)(m_arrLostClusters.size() + m_arrInvalidClusters.size()), 0);
         if (m_pEnumMap->GetAt(b))
             dwFound++;
         DWORD v = 0;

@@ -129,8 +129,7 @@ void CScanDisk::CheckFolder(const FOLDERREF* pFolder)
                 run.m_arrEntries.push_back({units[u], i});
                 continue;
             }
-            if (!run.m_arrEntries.empty() &&
-                !(bValid && bNextOrder == 0 && CFATHelper::ShortNameChecksum(e) == bSum))
+            if (!run.m_arrEntries.empty() && !(bValid && bNextOrder == 0 && CFATHelper::ShortNameChecksum(e) == bSum))
                 AddOrphanedRun(run);
             run.m_arrEntries.clear();
         }
@@ -169,7 +168,8 @@ BOOL CScanDisk::FixDotEntries(FATVOLUME* pVol)
                          d.m_dwExpected);
         else
             AppLogErr(L"  Failed to update the '%s' entry of '%s'...", pszDot, d.m_strFolder.c_str());
-        RaiseEvent(SCANDISK_EVENT_DOT_ENTRY_FIXED, d.m_strFolder.c_str(), pszDot, i, count, d.m_dwExpected, bOK ? 1 : 0);
+        RaiseEvent(SCANDISK_EVENT_DOT_ENTRY_FIXED, d.m_strFolder.c_str(), pszDot, i, count, d.m_dwExpected,
+                   bOK ? 1 : 0);
         m_lCounters[bOK ? SDC_DOT_ENTRIES_FIXED : SDC_DOT_ENTRIES_FAILED]++;
     }
     LogAbortReason();

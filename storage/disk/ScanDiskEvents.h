@@ -6,10 +6,10 @@
 struct FATFINDDATA;
 
 // Answers of the checker's questions (message-box results).
-#define SCANDISK_ANSWER_YES       6
-#define SCANDISK_ANSWER_NO        7
-#define SCANDISK_ANSWER_YESTOALL  0x9010
-#define SCANDISK_ANSWER_NOTOALL   0x9011
+#define SCANDISK_ANSWER_YES 6
+#define SCANDISK_ANSWER_NO 7
+#define SCANDISK_ANSWER_YESTOALL 0x9010
+#define SCANDISK_ANSWER_NOTOALL 0x9011
 
 // The volume checker's events, in the order of its phases. Numbers are the
 // protocol and never change. A phase has a start (position 0, total), its
@@ -17,8 +17,7 @@ struct FATFINDDATA;
 // number 1: index, number 2: count, number 3: 1 for a folder, number 4:
 // clusters. Questions (the FIX_ ones) are answered with a SCANDISK_ANSWER_;
 // their result events carry number 4: 1 done, 0 failed.
-enum ScanDiskEvent
-{
+enum ScanDiskEvent {
     SCANDISK_EVENT_START = 1,
     SCANDISK_EVENT_END = 2,
     SCANDISK_EVENT_ABORTED = 3,
@@ -68,7 +67,7 @@ enum ScanDiskEvent
     // (event 48); the originals' clusters are freed after event 44.
     SCANDISK_EVENT_FIX_CROSS_LINKED_CHAINS = 36,
     SCANDISK_EVENT_CROSS_LINKED_FIXED = 37,
-    SCANDISK_EVENT_FIX_DISCARD_CROSS_LINKED = 38,     // asked by no phase today
+    SCANDISK_EVENT_FIX_DISCARD_CROSS_LINKED = 38,  // asked by no phase today
     SCANDISK_EVENT_FIX_CROSS_LINKED = 39,
     SCANDISK_EVENT_LOST_CHAINS_SAVED = 40,
     // Corrupted chains ended or resized: start, question, one chain, end (49).
@@ -103,24 +102,28 @@ enum ScanDiskEvent
 };
 
 // The volume checker's event sink: progress, findings and repair questions.
-class IScanDiskEvents
-{
+class IScanDiskEvents {
 public:
     virtual ~IScanDiskEvents() {}
-    virtual LONG OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2,
-                         DWORD dwNum1, DWORD dwNum2, DWORD dwNum3, DWORD dwNum4)
+    virtual LONG OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwNum1, DWORD dwNum2, DWORD dwNum3,
+                         DWORD dwNum4)
     {
-        (void)dwCode; (void)pszText1; (void)pszText2;
-        (void)dwNum1; (void)dwNum2; (void)dwNum3; (void)dwNum4;
+        (void)dwCode;
+        (void)pszText1;
+        (void)pszText2;
+        (void)dwNum1;
+        (void)dwNum2;
+        (void)dwNum3;
+        (void)dwNum4;
         return SCANDISK_ANSWER_NO;
     }
 };
 
 // Receives every fragmented file or folder the fragmentation check meets.
-class IFragItemSink
-{
+class IFragItemSink {
 public:
     virtual void OnFragItem(LPCWSTR pszFolder, FATFINDDATA* pFind, DWORD dwFragmented, DWORD dwClusters) = 0;
+
 protected:
     ~IFragItemSink() {}
 };

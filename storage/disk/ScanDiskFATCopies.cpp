@@ -23,7 +23,8 @@ BOOL CScanDisk::CheckFATs()
         if (K == 1)
             AppLogNotice(L"  Single FAT copy, skipping FAT comparison...");
         else
-            AppLogNotice(L"  FAT mirroring is off (active copy %d), skipping FAT comparison...", pVol->m_lActiveFAT + 1);
+            AppLogNotice(L"  FAT mirroring is off (active copy %d), skipping FAT comparison...",
+                         pVol->m_lActiveFAT + 1);
         RaiseEvent(SCANDISK_EVENT_FATS_SKIPPED, NULL, NULL, 0, 0, 0, 0);
     } else {
         AppLogNotice(L"  %d FAT copies, running an equity check...", K);
@@ -58,8 +59,9 @@ BOOL CScanDisk::CheckFATs()
                         if (a != b) {
                             bMatch = FALSE;
                             if (m_bVerboseErrors)
-                                AppLogErr(L"  Mismatch between FAT copies %d and %d in sector %d, offset 0x%x [0x%x->0x%x]...",
-                                          j + 1, m + 1, i - F, o, a, b);
+                                AppLogErr(
+                                    L"  Mismatch between FAT copies %d and %d in sector %d, offset 0x%x [0x%x->0x%x]...",
+                                    j + 1, m + 1, i - F, o, a, b);
                         }
                     }
                 }

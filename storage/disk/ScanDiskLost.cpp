@@ -21,7 +21,7 @@ std::wstring ShortName(const BYTE* pEntry)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 std::wstring CScanDisk::NextFreeName(LPCWSTR pszFormat, DWORD& dwCounter)
 {
@@ -98,8 +98,8 @@ BOOL CScanDisk::BuildLostClusterChains(FATVOLUME* pVol)
         }
         m_arrLostChains.push_back(chain);
         SetFlags(SCANDISK_ERROR | SCANDISK_LOST_CLUSTERS);
-        RaiseEvent(SCANDISK_EVENT_LOST_CHAIN, chain.m_strName.c_str(), NULL, L - (DWORD)rest.size(), L, (DWORD)chain.m_arrClusters.size(),
-                   (DWORD)m_arrLostChains.size() - 1);
+        RaiseEvent(SCANDISK_EVENT_LOST_CHAIN, chain.m_strName.c_str(), NULL, L - (DWORD)rest.size(), L,
+                   (DWORD)chain.m_arrClusters.size(), (DWORD)m_arrLostChains.size() - 1);
         DumpChain(chain);
     }
     LogAbortReason();
@@ -123,7 +123,8 @@ BOOL CScanDisk::SaveLostChains(FATVOLUME* pVol)
         if (!chain.m_bFolder)
             continue;
         DWORD n = (DWORD)chain.m_arrClusters.size();
-        if (!Ask(SCANDISK_EVENT_FIX_DISCARD_LOST_FOLDER, chain.m_strName.c_str(), i, M, n ? chain.m_arrClusters[0] : 0, n, bAuto, bStop))
+        if (!Ask(SCANDISK_EVENT_FIX_DISCARD_LOST_FOLDER, chain.m_strName.c_str(), i, M, n ? chain.m_arrClusters[0] : 0,
+                 n, bAuto, bStop))
             continue;
         if (DiscardChain(chain, pVol)) {
             m_lCounters[SDC_FOLDER_CHAINS_DISCARDED]++;
@@ -142,7 +143,8 @@ BOOL CScanDisk::SaveLostChains(FATVOLUME* pVol)
         if (chain.m_bFolder)
             continue;
         DWORD n = (DWORD)chain.m_arrClusters.size();
-        if (!Ask(SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN, chain.m_strName.c_str(), i, M, n ? chain.m_arrClusters[0] : 0, n, bAuto, bStop))
+        if (!Ask(SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN, chain.m_strName.c_str(), i, M, n ? chain.m_arrClusters[0] : 0, n,
+                 bAuto, bStop))
             continue;
         if (SaveLostChain(chain, pVol)) {
             m_lCounters[SDC_FILE_CHAINS_SAVED]++;
@@ -161,7 +163,8 @@ BOOL CScanDisk::SaveLostChains(FATVOLUME* pVol)
     if (m_lCounters[SDC_FILE_CHAINS_SAVED] || m_lCounters[SDC_FOLDER_CHAINS_DISCARDED])
         pVol->m_bFATChanged = TRUE;
     CFATHelper::FlushFATCache(pVol);
-    RaiseEvent(SCANDISK_EVENT_LOST_CHAINS_SAVED, NULL, NULL, m_lCounters[SDC_FILE_CHAINS_SAVED] + m_lCounters[SDC_SAVES_FAILED], M,
+    RaiseEvent(SCANDISK_EVENT_LOST_CHAINS_SAVED, NULL, NULL,
+               m_lCounters[SDC_FILE_CHAINS_SAVED] + m_lCounters[SDC_SAVES_FAILED], M,
                m_lCounters[SDC_FILE_CHAINS_SAVED], m_lCounters[SDC_SAVES_FAILED]);
     AppLogTrace(L"CScanDisk::SaveLostChains()");
     return TRUE;
@@ -192,7 +195,8 @@ BOOL CScanDisk::SaveLostChain(SCANCHAIN& chain, FATVOLUME* pVol)
         }
     }
     ULONGLONG size = (ULONGLONG)n * pVol->GetClusterSize();
-    if (!CFATHelper::CreateFile(pVol, L"\\", chain.m_strName.c_str(), first, (DWORD)std::min<ULONGLONG>(size, 0xFFFFFFFF))) {
+    if (!CFATHelper::CreateFile(pVol, L"\\", chain.m_strName.c_str(), first,
+                                (DWORD)std::min<ULONGLONG>(size, 0xFFFFFFFF))) {
         AppLogErr(L"  Could not create file '%s'...", chain.m_strName.c_str());
         AppLogTrace(L"ScanDisk::SaveLostChain()");
         return FALSE;
@@ -238,8 +242,8 @@ BOOL CScanDisk::DiscardInvalidClusters(FATVOLUME* pVol)
 }
 
 // Lost and invalid clusters are freed alike, each with events of its own.
-void CScanDisk::DiscardClusters(FATVOLUME* pVol, const std::vector<DWORD>& arr, int nDoneCounter,
-                                int nFailedCounter, const DISCARDEVENTS& events)
+void CScanDisk::DiscardClusters(FATVOLUME* pVol, const std::vector<DWORD>& arr, int nDoneCounter, int nFailedCounter,
+                                const DISCARDEVENTS& events)
 {
     if (arr.empty())
         return;

@@ -57,7 +57,8 @@ BOOL CScanDisk::FixCrossLinkedChains(FATVOLUME* pVol)
     DWORD processed = 0;
     for (DWORD i = 0; i < count && !IsAborted() && !bStop; i++) {
         SCANCHAIN& chain = m_arrCrossLinked[i];
-        if (!Ask(SCANDISK_EVENT_FIX_CROSS_LINKED, chain.m_strName.c_str(), i, count, (DWORD)chain.m_arrClusters.size(), chain.m_bFolder, bAuto, bStop))
+        if (!Ask(SCANDISK_EVENT_FIX_CROSS_LINKED, chain.m_strName.c_str(), i, count, (DWORD)chain.m_arrClusters.size(),
+                 chain.m_bFolder, bAuto, bStop))
             continue;
         processed++;
         if (chain.m_bFolder) {
@@ -65,7 +66,8 @@ BOOL CScanDisk::FixCrossLinkedChains(FATVOLUME* pVol)
             // at the old clusters; the folder keeps its chain, and freeing
             // below spares every cluster it still uses.
             AppLogErr(L"  Cross-linked folder '%s' is left on its clusters...", chain.m_strName.c_str());
-            RaiseEvent(SCANDISK_EVENT_CROSS_LINKED_FIXED, chain.m_strName.c_str(), NULL, i, count, (DWORD)chain.m_arrClusters.size(), 0);
+            RaiseEvent(SCANDISK_EVENT_CROSS_LINKED_FIXED, chain.m_strName.c_str(), NULL, i, count,
+                       (DWORD)chain.m_arrClusters.size(), 0);
             m_lCounters[SDC_CROSS_FAILED]++;
             continue;
         }
@@ -74,9 +76,8 @@ BOOL CScanDisk::FixCrossLinkedChains(FATVOLUME* pVol)
         // chain and the file keeps all its bytes.
         std::vector<DWORD> full;
         DWORD dwStop = 0;
-        if (!chain.m_arrClusters.empty() &&
-            CFATHelper::GetChain(pVol, chain.m_arrClusters.front(), full, &dwStop) && dwStop == 0 &&
-            full.size() > chain.m_arrClusters.size())
+        if (!chain.m_arrClusters.empty() && CFATHelper::GetChain(pVol, chain.m_arrClusters.front(), full, &dwStop) &&
+            dwStop == 0 && full.size() > chain.m_arrClusters.size())
             chain.m_arrClusters = full;
         std::vector<DWORD> copy;
         if (chain.m_arrClusters.empty() || !CFATHelper::CopyChain(pVol, chain.m_arrClusters, copy))
@@ -91,7 +92,8 @@ BOOL CScanDisk::FixCrossLinkedChains(FATVOLUME* pVol)
             c.m_arrClusters = copy;
             DiscardChain(c, pVol);
         }
-        RaiseEvent(SCANDISK_EVENT_CROSS_LINKED_FIXED, chain.m_strName.c_str(), NULL, i, count, (DWORD)chain.m_arrClusters.size(), bOK ? 1 : 0);
+        RaiseEvent(SCANDISK_EVENT_CROSS_LINKED_FIXED, chain.m_strName.c_str(), NULL, i, count,
+                   (DWORD)chain.m_arrClusters.size(), bOK ? 1 : 0);
         m_lCounters[bOK ? SDC_CROSS_FIXED : SDC_CROSS_FAILED]++;
     }
     if (!toDiscard.empty()) {
@@ -128,7 +130,8 @@ BOOL CScanDisk::FixCrossLinkedChains(FATVOLUME* pVol)
     }
     CFATHelper::FlushFATCache(pVol);
     if (count)
-        RaiseEvent(SCANDISK_EVENT_CROSS_LINKED_END, NULL, NULL, 0, count, m_lCounters[SDC_CROSS_FIXED], m_lCounters[SDC_CROSS_FAILED]);
+        RaiseEvent(SCANDISK_EVENT_CROSS_LINKED_END, NULL, NULL, 0, count, m_lCounters[SDC_CROSS_FIXED],
+                   m_lCounters[SDC_CROSS_FAILED]);
     AppLogTrace(L"ScanDisk::FixCrossLinkedChains()");
     return TRUE;
 }
@@ -223,12 +226,14 @@ BOOL CScanDisk::FixCorruptedChains(FATVOLUME* pVol)
                 bOK = UpdateEntry(chain, FALSE, 0, n, TRUE);
             }
         }
-        RaiseEvent(SCANDISK_EVENT_CORRUPTED_FIXED, chain.m_strName.c_str(), NULL, i, count, (DWORD)chain.m_arrClusters.size(), bOK ? 1 : 0);
+        RaiseEvent(SCANDISK_EVENT_CORRUPTED_FIXED, chain.m_strName.c_str(), NULL, i, count,
+                   (DWORD)chain.m_arrClusters.size(), bOK ? 1 : 0);
         m_lCounters[bOK ? SDC_CORRUPTED_FIXED : SDC_CORRUPTED_FAILED]++;
     }
     CFATHelper::FlushFATCache(pVol);
     if (count)
-        RaiseEvent(SCANDISK_EVENT_CORRUPTED_END, NULL, NULL, 0, count, m_lCounters[SDC_CORRUPTED_FIXED], m_lCounters[SDC_CORRUPTED_FAILED]);
+        RaiseEvent(SCANDISK_EVENT_CORRUPTED_END, NULL, NULL, 0, count, m_lCounters[SDC_CORRUPTED_FIXED],
+                   m_lCounters[SDC_CORRUPTED_FAILED]);
     AppLogTrace(L"ScanDisk::FixCorruptedChains()");
     return TRUE;
 }

@@ -32,7 +32,8 @@ CString SystemMessage(DWORD dwError, BOOL bDropLineBreaks)
         dwFlags |= FORMAT_MESSAGE_MAX_WIDTH_MASK;
     CString str;
     if (FormatMessageW(dwFlags, nullptr, dwError, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                       reinterpret_cast<LPWSTR>(&pszBuffer), 0, nullptr) && pszBuffer)
+                       reinterpret_cast<LPWSTR>(&pszBuffer), 0, nullptr) &&
+        pszBuffer)
         str = pszBuffer;
     if (pszBuffer)
         LocalFree(pszBuffer);

@@ -93,8 +93,9 @@ void DlgLayout::Apply()
         return;
     const ModeRect& m = kRects[nMode];
     ::MoveWindow(hDlg, m.x, m.y, m.cx, m.cy, FALSE);
-    const std::vector<DLGLAYOUTITEM>& table =
-        (nMode == 1 || nMode == 3) ? m_arrPortrait : (nMode == 2 || nMode == 4) ? m_arrLandscape : m_arrSquare;
+    const std::vector<DLGLAYOUTITEM>& table = (nMode == 1 || nMode == 3)   ? m_arrPortrait
+                                              : (nMode == 2 || nMode == 4) ? m_arrLandscape
+                                                                           : m_arrSquare;
     for (const DLGLAYOUTITEM& item : table)
         Place(item);
 }
@@ -192,11 +193,16 @@ DWORD GetScreenOrientation()
     if (!QueryOrientation(dwMask, dwCode))
         return 0xFFFF;
     switch (dwCode) {
-    case DMDO_0: return 0;
-    case DMDO_90: return 90;
-    case DMDO_180: return 180;
-    case DMDO_270: return 270;
-    default: return 0xFFFF;
+    case DMDO_0:
+        return 0;
+    case DMDO_90:
+        return 90;
+    case DMDO_180:
+        return 180;
+    case DMDO_270:
+        return 270;
+    default:
+        return 0xFFFF;
     }
 }
 
@@ -205,25 +211,52 @@ int RotateScreen(int how)
     DWORD dwMask = 0, dwCur = 0;
     if (!QueryOrientation(dwMask, dwCur))
         return 0;
-    auto pick = [](DWORD cur, const DWORD (&map)[4]) {
+    auto pick = [](DWORD cur, const DWORD(&map)[4]) {
         switch (cur) {
-        case 0: return map[0];
-        case 1: return map[1];
-        case 2: return map[2];
-        case 4: return map[3];
-        default: return cur;
+        case 0:
+            return map[0];
+        case 1:
+            return map[1];
+        case 2:
+            return map[2];
+        case 4:
+            return map[3];
+        default:
+            return cur;
         }
     };
     DWORD c;
     switch (how) {
-    case 0: c = 0; break;
-    case 1: { static const DWORD m[4] = {1, 2, 4, 8}; c = pick(dwCur, m); break; }
-    case 2: { static const DWORD m[4] = {4, 0, 1, 2}; c = pick(dwCur, m); break; }
-    case 3: { static const DWORD m[4] = {2, 4, 0, 1}; c = pick(dwCur, m); break; }
-    case 90: c = 1; break;
-    case 180: c = 2; break;
-    case 270: c = 4; break;
-    default: c = dwCur; break;
+    case 0:
+        c = 0;
+        break;
+    case 1: {
+        static const DWORD m[4] = {1, 2, 4, 8};
+        c = pick(dwCur, m);
+        break;
+    }
+    case 2: {
+        static const DWORD m[4] = {4, 0, 1, 2};
+        c = pick(dwCur, m);
+        break;
+    }
+    case 3: {
+        static const DWORD m[4] = {2, 4, 0, 1};
+        c = pick(dwCur, m);
+        break;
+    }
+    case 90:
+        c = 1;
+        break;
+    case 180:
+        c = 2;
+        break;
+    case 270:
+        c = 4;
+        break;
+    default:
+        c = dwCur;
+        break;
     }
     // An unsupported turn moves on to the next one: 90, 180, 270, then upright.
     while (c != 0 && !(c & dwMask))

@@ -12,11 +12,11 @@
 #define DLF_HIDE 0x2000
 
 struct DLGLAYOUTITEM {
-    int nID;  // 0 ends a table
-    int x, y, cx, cy;  // dialog units
-    int nKind;  // standard-button kind + 7, else none
+    int nID;            // 0 ends a table
+    int x, y, cx, cy;   // dialog units
+    int nKind;          // standard-button kind + 7, else none
     void* pFlatButton;  // non-null: the control gets the standard-button set-up
-    DWORD dwFlags;  // packed font (bits 0-10), DLF_KEEPCAPTION, DLF_HIDE
+    DWORD dwFlags;      // packed font (bits 0-10), DLF_KEEPCAPTION, DLF_HIDE
 };
 
 class DlgLayout {

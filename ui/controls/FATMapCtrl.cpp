@@ -9,9 +9,9 @@
 #define IDS_FATMAP_UNAVAILABLE 90
 
 #define FATMAP_COLOR_GRID_LIGHT 0xC0C0C0
-#define FATMAP_COLOR_GRID_DARK  0x808080
-#define FATMAP_COLOR_WHITE      0xFFFFFF
-#define FATMAP_COLOR_BLACK      0x000000
+#define FATMAP_COLOR_GRID_DARK 0x808080
+#define FATMAP_COLOR_WHITE 0xFFFFFF
+#define FATMAP_COLOR_BLACK 0x000000
 
 BEGIN_MESSAGE_MAP(CFATMapCtrl, CStatic)
     ON_WM_PAINT()
@@ -70,10 +70,7 @@ COLORREF CFATMapCtrl::GetCellColor(BYTE bCell)
     return FATMAP_COLOR_EMPTY;
 }
 
-void CFATMapCtrl::SetMapShown(BOOL bShown)
-{
-    m_bMapShown = CFATGfx::IsMapEnabled() ? bShown : FALSE;
-}
+void CFATMapCtrl::SetMapShown(BOOL bShown) { m_bMapShown = CFATGfx::IsMapEnabled() ? bShown : FALSE; }
 
 void CFATMapCtrl::ComputeGrid(int nWidth, int nHeight)
 {
@@ -336,8 +333,8 @@ BOOL CFATMapCtrl::Refresh(BOOL bForce)
     return bForce;
 }
 
-void CFATMapCtrl::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent,
-                         DWORD dwValue1, DWORD dwValue2)
+void CFATMapCtrl::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD dwValue1,
+                         DWORD dwValue2)
 {
     if (dwEvent < FATMAP_EVENT_SCAN_START || dwEvent > FATMAP_EVENT_REDRAW)
         return;

@@ -15,16 +15,15 @@
 #define FATMAP_EVENT_REDRAW 26
 
 // Cell colours (0x00BBGGRR).
-#define FATMAP_COLOR_FAILED      0x0000FF
-#define FATMAP_COLOR_VERIFIED    0x00FF00
-#define FATMAP_COLOR_EMPTY       0x5B5B5B
-#define FATMAP_COLOR_BAD         0x00FFFF
-#define FATMAP_COLOR_RESERVED    0x8000FF
-#define FATMAP_COLOR_FRAGMENTED  0xFF8000
-#define FATMAP_COLOR_CONTIGUOUS  0xFF0040
+#define FATMAP_COLOR_FAILED 0x0000FF
+#define FATMAP_COLOR_VERIFIED 0x00FF00
+#define FATMAP_COLOR_EMPTY 0x5B5B5B
+#define FATMAP_COLOR_BAD 0x00FFFF
+#define FATMAP_COLOR_RESERVED 0x8000FF
+#define FATMAP_COLOR_FRAGMENTED 0xFF8000
+#define FATMAP_COLOR_CONTIGUOUS 0xFF0040
 
-class CFATMapCtrl : public CStatic, public IFSNotify
-{
+class CFATMapCtrl : public CStatic, public IFSNotify {
 public:
     CFATMapCtrl();
     virtual ~CFATMapCtrl();
@@ -41,8 +40,8 @@ public:
 
     // IFSNotify
     virtual BOOL Refresh(BOOL bForce);
-    virtual void Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal,
-                        DWORD dwEvent, DWORD dwValue1, DWORD dwValue2);
+    virtual void Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD dwValue1,
+                        DWORD dwValue2);
 
     // The colour a cell of these bits is drawn in.
     static COLORREF GetCellColor(BYTE bCell);
@@ -67,7 +66,11 @@ public:
     BOOL IsMapShown() const { return m_bMapShown; }
     void SetUnavailable(BOOL bUnavailable) { m_bUnavailable = bUnavailable; }
     BOOL IsBlinkPhase() const { return m_bBlinkPhase; }
-    void InvalidateMap() { if (m_hWnd) Invalidate(FALSE); }
+    void InvalidateMap()
+    {
+        if (m_hWnd)
+            Invalidate(FALSE);
+    }
 
 protected:
     afx_msg void OnPaint();
@@ -78,8 +81,7 @@ protected:
 private:
     // One off-screen layer: a memory context with a bitmap of the client
     // size, and the bitmap that bitmap replaced in the context.
-    struct MAPLAYER
-    {
+    struct MAPLAYER {
         CDC m_dc;
         CBitmap m_bitmap;
         HBITMAP m_hOldBitmap;

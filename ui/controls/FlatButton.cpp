@@ -36,9 +36,19 @@ BEGIN_MESSAGE_MAP(CFlatButton, CButton)
 END_MESSAGE_MAP()
 
 CFlatButton::CFlatButton()
-    : m_bFlat(FALSE), m_bShowIcons(FALSE), m_bPointerOver(FALSE), m_bPressed(FALSE), m_bFocused(FALSE),
-      m_bDisabled(FALSE), m_bDefault(FALSE), m_bCheckBox(FALSE), m_nAlign(0), m_bDrawBorder(FALSE),
-      m_bDrawFlatFocus(FALSE), m_dwCheck(0), m_nHoverTimer(0)
+    : m_bFlat(FALSE),
+      m_bShowIcons(FALSE),
+      m_bPointerOver(FALSE),
+      m_bPressed(FALSE),
+      m_bFocused(FALSE),
+      m_bDisabled(FALSE),
+      m_bDefault(FALSE),
+      m_bCheckBox(FALSE),
+      m_nAlign(0),
+      m_bDrawBorder(FALSE),
+      m_bDrawFlatFocus(FALSE),
+      m_dwCheck(0),
+      m_nHoverTimer(0)
 {
     ReloadSwitches();
     for (ICONENTRY& e : m_icons)
@@ -46,10 +56,7 @@ CFlatButton::CFlatButton()
     SetDefaultColors();
 }
 
-CFlatButton::~CFlatButton()
-{
-    FreeIcons(TRUE);
-}
+CFlatButton::~CFlatButton() { FreeIcons(TRUE); }
 
 void CFlatButton::ReloadSwitches()
 {
@@ -65,9 +72,7 @@ int CFlatButton::SetIcons(WORD nIdActive, DWORD dwWidthActive, DWORD dwHeightAct
                           DWORD dwHeightDisabled)
 {
     HINSTANCE hRes = AfxGetResourceHandle();
-    auto load = [hRes](WORD nId) {
-        return (HICON)::LoadImageW(hRes, MAKEINTRESOURCEW(nId), IMAGE_ICON, 0, 0, 0);
-    };
+    auto load = [hRes](WORD nId) { return (HICON)::LoadImageW(hRes, MAKEINTRESOURCEW(nId), IMAGE_ICON, 0, 0, 0); };
     HICON hActive = load(nIdActive);
     HICON hNormal = nIdNormal ? load(nIdNormal) : NULL;
     HICON hDisabled = nIdDisabled ? load(nIdDisabled) : NULL;
@@ -174,7 +179,8 @@ void CFlatButton::PreSubclassWindow()
     if (dwType == BS_DEFPUSHBUTTON)
         m_bDefault = TRUE;
     ::SetWindowLongW(m_hWnd, GWL_STYLE, (LONG)((dwStyle & ~kButtonTypeMask) | BS_OWNERDRAW));
-    ::SetWindowPos(m_hWnd, NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ::SetWindowPos(m_hWnd, NULL, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     CButton::PreSubclassWindow();
 }
 

@@ -37,8 +37,8 @@ int CListCtrlEx::AddSmallIcon(DWORD dwResourceID)
         return -1;
     SIZE sz = {16, 16};
     ImageList_GetIconSize(m_imlSmall.m_hImageList, (int*)&sz.cx, (int*)&sz.cy);
-    HICON hIcon = (HICON)LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(dwResourceID), IMAGE_ICON, sz.cx, sz.cy,
-                                    0);
+    HICON hIcon =
+        (HICON)LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(dwResourceID), IMAGE_ICON, sz.cx, sz.cy, 0);
     if (!hIcon) {
         AppLogErr(L"CListCtrlEx::AddSmallIcon(dwResourceID = 0x%x) FAILED (%s)!", dwResourceID,
                   (LPCWSTR)GetSystemErrorText(GetLastError()));
@@ -55,8 +55,8 @@ int CListCtrlEx::AddLargeIcon(DWORD dwResourceID)
         return -1;
     SIZE sz = {32, 32};
     ImageList_GetIconSize(m_imlLarge.m_hImageList, (int*)&sz.cx, (int*)&sz.cy);
-    HICON hIcon = (HICON)LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(dwResourceID), IMAGE_ICON, sz.cx, sz.cy,
-                                    0);
+    HICON hIcon =
+        (HICON)LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(dwResourceID), IMAGE_ICON, sz.cx, sz.cy, 0);
     if (!hIcon) {
         AppLogErr(L"CListCtrlEx::AddSmallIcon(dwResourceID = 0x%x (%s)) FAILED!", dwResourceID,
                   (LPCWSTR)GetSystemErrorText(GetLastError()));
@@ -493,8 +493,8 @@ void CListCtrlEx::ShowContextMenu(POINT ptScreen)
     HMENU hPopup = GetSubMenu(hMenu, 0);
     HWND hNotify = m_hNotifyWnd ? m_hNotifyWnd : m_hWnd;
     if (hPopup) {
-        UINT nCmd = (UINT)TrackPopupMenu(hPopup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, ptScreen.x,
-                                         ptScreen.y, 0, hNotify, NULL);
+        UINT nCmd = (UINT)TrackPopupMenu(hPopup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, ptScreen.x, ptScreen.y,
+                                         0, hNotify, NULL);
         if (nCmd)
             ::SendMessageW(hNotify, WM_COMMAND, MAKEWPARAM(nCmd, 0), 0);
     }

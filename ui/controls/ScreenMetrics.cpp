@@ -47,7 +47,9 @@ int GetScreenHeight() { return ScreenCaps(VERTRES); }
 int GetScreenMode()
 {
     int w = GetScreenWidth(), h = GetScreenHeight();
-    struct { int w, h, mode; } static const kModes[] = {
+    struct {
+        int w, h, mode;
+    } static const kModes[] = {
         {240, 320, 1}, {320, 240, 2}, {480, 640, 3}, {640, 480, 4}, {240, 240, 5}, {480, 480, 6},
     };
     for (const auto& m : kModes)
@@ -163,12 +165,36 @@ void HSVToRGB(float h, float s, float v, float& r, float& g, float& b)
     float f = h - i;
     float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i) {
-    case 0: r = v; g = t; b = p; break;
-    case 1: r = q; g = v; b = p; break;
-    case 2: r = p; g = v; b = t; break;
-    case 3: r = p; g = q; b = v; break;
-    case 4: r = t; g = p; b = v; break;
-    default: r = v; g = p; b = q; break;
+    case 0:
+        r = v;
+        g = t;
+        b = p;
+        break;
+    case 1:
+        r = q;
+        g = v;
+        b = p;
+        break;
+    case 2:
+        r = p;
+        g = v;
+        b = t;
+        break;
+    case 3:
+        r = p;
+        g = q;
+        b = v;
+        break;
+    case 4:
+        r = t;
+        g = p;
+        b = v;
+        break;
+    default:
+        r = v;
+        g = p;
+        b = q;
+        break;
     }
     r *= 255;
     g *= 255;

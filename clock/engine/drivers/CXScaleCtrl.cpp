@@ -31,9 +31,21 @@ const float kL[] = {27, 32, 36, 40, 45};
 const float kM[] = {1, 2, 4};
 const float kN[] = {1, 1.5f, 2, 2.5f, 3, 5};
 
-float DecodeL(DWORD c) { DWORD k = c & 0x1F; return k >= 1 && k <= 5 ? kL[k - 1] : 0.0f; }
-float DecodeM(DWORD c) { DWORD k = (c >> 5) & 3; return k >= 1 ? kM[k - 1] : 0.0f; }
-float DecodeN(DWORD c) { DWORD k = (c >> 7) & 7; return k >= 2 ? kN[k - 2] : 0.0f; }
+float DecodeL(DWORD c)
+{
+    DWORD k = c & 0x1F;
+    return k >= 1 && k <= 5 ? kL[k - 1] : 0.0f;
+}
+float DecodeM(DWORD c)
+{
+    DWORD k = (c >> 5) & 3;
+    return k >= 1 ? kM[k - 1] : 0.0f;
+}
+float DecodeN(DWORD c)
+{
+    DWORD k = (c >> 7) & 7;
+    return k >= 2 ? kN[k - 2] : 0.0f;
+}
 
 const wchar_t kStickyValue[] = L"XScaleSticky";
 
@@ -150,10 +162,12 @@ BOOL CXScaleCtrl::SetCPUSpeed(float fL, float fM, float fN, BOOL bTurbo)
     DWORD dwRunning = map.Read(0);
     if (dwRunning == dwNew && m_dwSafeInstantRMC) {
         if ((bTurbo ? TRUE : FALSE) == IsTurbo()) {
-            AppLogNotice(L"CXScaleCtrl::SetCPUSpeed() CCCR and run mode will be unaffected, no action will be taken...");
+            AppLogNotice(
+                L"CXScaleCtrl::SetCPUSpeed() CCCR and run mode will be unaffected, no action will be taken...");
             return FALSE;
         }
-        AppLogNotice(L"CXScaleCtrl::SetCPUSpeed() CCCR will be unaffected, FCS not needed, changing the run mode only...");
+        AppLogNotice(
+            L"CXScaleCtrl::SetCPUSpeed() CCCR will be unaffected, FCS not needed, changing the run mode only...");
         RegHelper::SetProfileDWORD(L"PXASafeInstantRMCFlag", 1);
         if (bTurbo)
             EnterTurboMode();
@@ -222,7 +236,8 @@ void CXScaleCtrl::ProbeCPUSpeed()
     }
     float fL = DecodeL(dwCCCR), fM = DecodeM(dwCCCR), fN = DecodeN(dwCCCR);
     AppLogNotice(L"  CCCR = 0x%x, L=%.0f, M=%.0f, N=%.1f", dwCCCR, double(fL), double(fM), double(fN));
-    AppLogNotice(L"  Turbo speed: %f Mhz, Run speed: %f MHz...", double(GetTurboMHz(dwCCCR)), double(GetRunMHz(dwCCCR)));
+    AppLogNotice(L"  Turbo speed: %f Mhz, Run speed: %f MHz...", double(GetTurboMHz(dwCCCR)),
+                 double(GetRunMHz(dwCCCR)));
     if (bTurbo)
         AppLogNotice(L"  CPU Run Mode: TURBO (%f MHz)...", double(GetTurboMHz(dwCCCR)));
     else
@@ -403,7 +418,8 @@ int CXScaleCtrl::DumpTestedSettings()
                     std::wstring key = GetSpeedKey(fL, fM, fN, v.bTurbo, v.fMult);
                     if (!RegHelper::QueryProfileDWORD(dwSI, key.c_str()) || dwSI == 0)
                         continue;
-                    std::wstring mhz = FormatText(L"%.0f:%.0f", double(ProcessorMHz(c, v.bTurbo)), double(GetPXBusMHz(c)));
+                    std::wstring mhz =
+                        FormatText(L"%.0f:%.0f", double(ProcessorMHz(c, v.bTurbo)), double(GetPXBusMHz(c)));
                     LPCWSTR mode = v.bTurbo ? L"TURBO" : L"RUN  ";
                     if (dwSI == SI_FAILED)
                         AppLogNotice(L"  Setting [%s] L=%.1f, M=%.1f, N=%.1f, %s [FAILED]", mhz.c_str(), double(fL),
@@ -516,8 +532,8 @@ const Preset kPresets[] = {
     /* 8 */ {{37, 53}, -1, "27:1:1,1.5,2,2.5,3;27:2:1,1.5,2;27:4:1"},
     /* 9 */ {{38, 54}, -1, "27:1:1,1.5,2,2.5,3,5;27:2:1,1.5,2,2.5;27:4:1,1.5"},
     /* 10 */ {{41, 57}, 8, "32:1:1,1.5,2,2.5,3;32:2:1,1.5"},
-    /* 11 */ {{42, 58}, -1,
-              "27:1:1,1.5,2,2.5,3,5;27:2:1,1.5,2,2.5,3;27:4:1,1.5;32:1:1,1.5,2,2.5,3,5;32:2:1,1.5,2,2.5;32:4:1"},
+    /* 11 */
+    {{42, 58}, -1, "27:1:1,1.5,2,2.5,3,5;27:2:1,1.5,2,2.5,3;27:4:1,1.5;32:1:1,1.5,2,2.5,3,5;32:2:1,1.5,2,2.5;32:4:1"},
     /* 12 */ {{45, 61}, 10, "36:1:1,1.5,2,2.5,3;36:2:1,1.5"},
     /* 13 */ {{46, 62}, 11, "36:1:1,1.5,2,2.5,3;36:2:1,1.5,2;36:4:1"},
     /* 14 */ {{49, 65}, 12, "40:1:1,1.5,2,2.5;40:2:1"},
@@ -616,7 +632,8 @@ public:
     BOOL SetSpeed(DWORD dwSetting, int nDrive) override
     {
         if (!CXScaleCtrl::IsValidSetting(dwSetting)) {
-            AppLogErr(L"CXScaleCtrl::SetSpeed() Setting 0x%x does not fit the XScale clock fields, refused...", dwSetting);
+            AppLogErr(L"CXScaleCtrl::SetSpeed() Setting 0x%x does not fit the XScale clock fields, refused...",
+                      dwSetting);
             return FALSE;
         }
         CXScaleCtrl::UnpackSetting(dwSetting);

@@ -123,15 +123,15 @@ TEST_F(Pxa25xTest, BadStoredSettingsAreRefusedBeforeAnyRegisterWrite)
 {
     CConfig::SetPlatformType(PLATFORM_PXA25X);
     const DWORD bad[] = {
-        0x0000,           // no fields at all
-        0x31C0,           // L code 0
-        0x31C6,           // L code 6
-        0x3185,           // M code 0
-        0x30A5,           // N code 1
-        0x3045,           // N code 0
-        0x71C5,           // a bit above the turbo flag
-        0x80003241,       // bit 31
-        0x3641,           // bit 10 inside the CCCR part
+        0x0000,      // no fields at all
+        0x31C0,      // L code 0
+        0x31C6,      // L code 6
+        0x3185,      // M code 0
+        0x30A5,      // N code 1
+        0x3045,      // N code 0
+        0x71C5,      // a bit above the turbo flag
+        0x80003241,  // bit 31
+        0x3641,      // bit 10 inside the CCCR part
     };
     for (DWORD v : bad) {
         SetProfile(L"Favorites", 1);

@@ -15,8 +15,8 @@ bool KeyExists(LPCWSTR path)
 void SetRaw(LPCWSTR name, DWORD type, const void* data, DWORD size)
 {
     HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, RegHelper::GetProfileKey().c_str(), 0, nullptr, 0, KEY_WRITE,
-                              nullptr, &h, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, RegHelper::GetProfileKey().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &h, nullptr),
               ERROR_SUCCESS);
     RegSetValueExW(h, name, 0, type, static_cast<const BYTE*>(data), size);
     RegCloseKey(h);

@@ -24,11 +24,10 @@ TEST_F(LoadTest, IdleMethodSamplesHistoryAndSmoothing)
         WORD load;
     };
     const Step steps[] = {
-        {1000, 250, 75},   // one second with 250 ms idle
-        {0, 0, 0},         // tick count unchanged
-        {1000, 1500, 0},   // more idle than time
-        {1000, 0, 100},
-        {500, 250, 50},
+        {1000, 250, 75},  // one second with 250 ms idle
+        {0, 0, 0},        // tick count unchanged
+        {1000, 1500, 0},  // more idle than time
+        {1000, 0, 100},  {500, 250, 50},
     };
     for (const Step& s : steps) {
         g_tick += s.dt;

@@ -40,7 +40,8 @@ TEST_F(StartupTest, ProcessorIdentification)
     ASSERT_FALSE(m_Messages.empty());
     EXPECT_EQ(m_Messages.back().nId, 14u);
     EXPECT_EQ(m_Messages.back().strText.find(L"This version of Corvanta does not support the processor"), 0u);
-    EXPECT_TRUE(Logged(L"CPUID: ID = 0x69052d09, Core generation = 0x1, Code revision = 0x3, Product number = 0x10, Product revision = 0x9"));
+    EXPECT_TRUE(Logged(
+        L"CPUID: ID = 0x69052d09, Core generation = 0x1, Code revision = 0x3, Product number = 0x10, Product revision = 0x9"));
     EXPECT_TRUE(Logged(L"  CPU Core Revision: 0x3 (Fourth)"));
     EXPECT_TRUE(Logged(L"  CPU Product Number: 0x10 (PXA250/255/26x)"));
     EXPECT_TRUE(Logged(L"  CCCR = 0x241, L=27, M=2, N=2.0"));
@@ -237,11 +238,8 @@ TEST_F(StartupTest, StickyRestoreNeedsAStableLastSetting)
         BOOL on;
     };
     const Case cases[] = {
-        {1, 0x31C5, TRUE},
-        {0, 0x31C5, FALSE},
-        {1, 0, FALSE},
-        {1, 0x31C0, FALSE},      // L code 0
-        {1, 0x80003241, FALSE},  // not a PXA25x value
+        {1, 0x31C5, TRUE},      {0, 0x31C5, FALSE}, {1, 0, FALSE}, {1, 0x31C0, FALSE},  // L code 0
+        {1, 0x80003241, FALSE},                                                         // not a PXA25x value
     };
     for (const Case& c : cases) {
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Quorvantile");

@@ -54,9 +54,9 @@ TEST_F(SystemTest, DeviceIdentifierByTheFirstOrTheRepeatedQuery)
         DWORD shortId;
     };
     const Case cases[] = {
-        {Record({0x01, 0x02}, {0x0A, 0x0B}, 0), L"01020A0B", L"0A0B", 0xAB0},           // fits in 40 bytes
+        {Record({0x01, 0x02}, {0x0A, 0x0B}, 0), L"01020A0B", L"0A0B", 0xAB0},  // fits in 40 bytes
         {Record(std::vector<BYTE>(16, 0x11), {0xFF, 0x01, 0x02}, 8), L"11111111111111111111111111111111FF0102",
-         L"FF0102", ((((0xFFu << 4) + 1) << 4) + 2) << 4},                                // needs the repeat
+         L"FF0102", ((((0xFFu << 4) + 1) << 4) + 2) << 4},  // needs the repeat
     };
     for (const Case& c : cases) {
         g_reply = c.record;
@@ -161,7 +161,8 @@ TEST_F(SystemTest, EditionWarningBelowFivePointTwo)
         ASSERT_EQ(m_Messages.size(), c.warned ? 1u : 0u) << c.profile;
         if (c.warned) {
             EXPECT_EQ(m_Messages[0].nId, 33u);
-            EXPECT_NE(m_Messages[0].strText.find(std::wstring(L"download the '") + c.edition + L"' build"), std::wstring::npos)
+            EXPECT_NE(m_Messages[0].strText.find(std::wstring(L"download the '") + c.edition + L"' build"),
+                      std::wstring::npos)
                 << c.profile;
         }
     }

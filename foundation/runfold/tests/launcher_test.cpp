@@ -16,10 +16,7 @@
 
 namespace {
 
-std::wstring EchoExe()
-{
-    return testkit::BinDir() + L"\\foundation_echo_args.exe";
-}
+std::wstring EchoExe() { return testkit::BinDir() + L"\\foundation_echo_args.exe"; }
 
 class Lines : public IAppLogListener {
 public:
@@ -85,12 +82,12 @@ TEST_F(LaunchRequestTest, StartsTheProgramOnceWithItsParametersThenDeletesTheReq
     std::vector<std::string> started = Started();
     ASSERT_EQ(1u, started.size());
     // Parameters reach the program verbatim, as its arguments only.
-    EXPECT_NE(std::string::npos, started[0].find("foundation_echo_args.exe\" -x \"quoted arg\" & del *"))
-        << started[0];
+    EXPECT_NE(std::string::npos, started[0].find("foundation_echo_args.exe\" -x \"quoted arg\" & del *")) << started[0];
     EXPECT_FALSE(ValueExists(L"AppFile"));
     EXPECT_FALSE(ValueExists(L"Params"));
     EXPECT_TRUE(RegHelper::KeyExists(LAUNCH_REQUEST_KEY, HKEY_LOCAL_MACHINE));
-    EXPECT_NE(std::wstring::npos, m_log.m_text.find(L"  Starting '" + EchoExe() + L"' with parameters '-x \"quoted arg\" & del *'"));
+    EXPECT_NE(std::wstring::npos,
+              m_log.m_text.find(L"  Starting '" + EchoExe() + L"' with parameters '-x \"quoted arg\" & del *'"));
 
     // Handled once: a second run starts nothing.
     EXPECT_TRUE(request.Run());
@@ -136,7 +133,8 @@ TEST_F(LaunchRequestTest, BadRequestsStartNothingAndAreDeleted)
         EXPECT_TRUE(Started().empty());
         EXPECT_FALSE(ValueExists(L"AppFile"));
         EXPECT_FALSE(ValueExists(L"Params"));
-        EXPECT_NE(std::wstring::npos, m_log.m_text.find(c.logged)) << std::string(m_log.m_text.begin(), m_log.m_text.end());
+        EXPECT_NE(std::wstring::npos, m_log.m_text.find(c.logged))
+            << std::string(m_log.m_text.begin(), m_log.m_text.end());
     }
 }
 
@@ -172,9 +170,18 @@ TEST(LaunchPaths, AcceptableProgramPaths)
         const wchar_t* path;
         BOOL ok;
     } cases[] = {
-        {L"\\Windows\\tarnwell.exe", TRUE}, {L"\\Program Files\\T W\\t.exe", TRUE}, {L"D:\\x.exe", TRUE},
-        {L"\\", FALSE}, {L"", FALSE}, {L"x.exe", FALSE}, {L"C:x.exe", FALSE}, {L"C:\\", FALSE},
-        {L"\\\\srv\\x.exe", FALSE}, {L"\\Windows\\*.exe", FALSE}, {L"\\a?.exe", FALSE}, {L"\\a\".exe", FALSE},
+        {L"\\Windows\\tarnwell.exe", TRUE},
+        {L"\\Program Files\\T W\\t.exe", TRUE},
+        {L"D:\\x.exe", TRUE},
+        {L"\\", FALSE},
+        {L"", FALSE},
+        {L"x.exe", FALSE},
+        {L"C:x.exe", FALSE},
+        {L"C:\\", FALSE},
+        {L"\\\\srv\\x.exe", FALSE},
+        {L"\\Windows\\*.exe", FALSE},
+        {L"\\a?.exe", FALSE},
+        {L"\\a\".exe", FALSE},
         {L"\\a|b.exe", FALSE},
     };
     for (const Case& c : cases)
@@ -189,8 +196,8 @@ TEST(RunfoldProgram, HandlesTheRequestAndLogsWhatItRan)
     std::wstring dir = testkit::ScratchFolder(L"runfold");
     std::wstring out = dir + L"\\echo.txt";
     SetEnvironmentVariableW(L"FND_ECHO_OUT", out.c_str());
-    ASSERT_TRUE(RegHelper::SetString((L"\"" + EchoExe() + L"\"").c_str(), LAUNCH_REQUEST_KEY, L"AppFile",
-                                     HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(
+        RegHelper::SetString((L"\"" + EchoExe() + L"\"").c_str(), LAUNCH_REQUEST_KEY, L"AppFile", HKEY_LOCAL_MACHINE));
     ASSERT_TRUE(RegHelper::SetString(L"/defrag=\"\\Storage Card\"", LAUNCH_REQUEST_KEY, L"Params", HKEY_LOCAL_MACHINE));
 
     std::wstring runfold = testkit::BinDir() + L"\\runfold.exe";

@@ -9,10 +9,7 @@
 namespace {
 
 // Volumes with a raw device in these cases.
-BOOL KnownVolume(LPCWSTR psz)
-{
-    return !wcscmp(psz, L"Storage Card") || !wcscmp(psz, L"SD") || !wcscmp(psz, L"Card2");
-}
+BOOL KnownVolume(LPCWSTR psz) { return !wcscmp(psz, L"Storage Card") || !wcscmp(psz, L"SD") || !wcscmp(psz, L"Card2"); }
 
 std::wstring Joined(LPCWSTR line)
 {

@@ -208,8 +208,7 @@ void Drive(DriveRun& run)
     dlg.DoModal();
     ce::agent::SetDialogListener(nullptr);
     MSG quit;
-    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
     for (const std::wstring& row : run.reportRows)
         wprintf(L"report: %ls\n", row.c_str());
     for (const std::wstring& q : run.questions)

@@ -20,10 +20,7 @@ CString Target(LPCWSTR pszLink)
     return buf;
 }
 
-void ClearLaunchRequest()
-{
-    RegHelper::DeleteKey(LAUNCH_REQUEST_KEY, HKEY_LOCAL_MACHINE);
-}
+void ClearLaunchRequest() { RegHelper::DeleteKey(LAUNCH_REQUEST_KEY, HKEY_LOCAL_MACHINE); }
 
 CString Quoted(const CString& s)
 {
@@ -60,8 +57,7 @@ TEST(TarnwellHelpers, PumpHandlesAtMostHundredAndRepostsQuit)
 {
     HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {}
     for (int i = 0; i < 150; ++i)
         PostMessageW(w, WM_USER + 5, i, 0);
     EXPECT_TRUE(PumpMessages(nullptr));

@@ -84,8 +84,7 @@ TEST(ModuleList, ListsTheModulesAndLaunchesThemBySelectionAndTap)
     ce::agent::SetDialogListener(nullptr);
     // The main dialog ends the program's message loop; this test goes on.
     MSG quit;
-    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
 
     ASSERT_EQ(21, rows);
     EXPECT_EQ(L"Card information", names[0]);
@@ -100,8 +99,8 @@ TEST(ModuleList, ListsTheModulesAndLaunchesThemBySelectionAndTap)
     for (const std::wstring& n : notices)
         EXPECT_NE(std::wstring::npos, n.find(L"not available")) << n;
     std::string log;
-    HANDLE f = CreateFileW(GetLogFilePath(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+    HANDLE f = CreateFileW(GetLogFilePath(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           0, nullptr);
     char buf[4096];
     DWORD got;
     while (f != INVALID_HANDLE_VALUE && ReadFile(f, buf, sizeof buf, &got, nullptr) && got)

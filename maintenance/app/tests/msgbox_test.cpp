@@ -130,9 +130,15 @@ TEST_F(MsgBoxTest, ResultsOfEveryButtonAndTheOkCommand)
         int button;
         int result;
     } const cases[] = {
-        {0, IDC_MSG_CLOSE, IDOK},           {3, IDC_MSG_CLOSE, IDOK},         {4, IDC_MSG_YES, IDYES},
-        {8, IDC_MSG_NO, IDNO},              {9, IDC_MSG_YES, IDYES},          {10, IDC_MSG_NO, IDNO},
-        {11, IDC_MSG_NOTOALL, IDNOTOALL},   {13, IDC_MSG_CANCEL, IDCANCEL},   {5, IDOK, IDOK},
+        {0, IDC_MSG_CLOSE, IDOK},
+        {3, IDC_MSG_CLOSE, IDOK},
+        {4, IDC_MSG_YES, IDYES},
+        {8, IDC_MSG_NO, IDNO},
+        {9, IDC_MSG_YES, IDYES},
+        {10, IDC_MSG_NO, IDNO},
+        {11, IDC_MSG_NOTOALL, IDNOTOALL},
+        {13, IDC_MSG_CANCEL, IDCANCEL},
+        {5, IDOK, IDOK},
         {5, IDCANCEL, IDCANCEL},
     };
     for (const Case& c : cases) {

@@ -55,7 +55,7 @@ TEST(Report, ValueTextsAndImages)
     rep.AddFloatRow(L"f", 2.0f, L" clusters/min");
     rep.AddFloatRow(L"g", -1.0f, L" clusters/min");
     rep.AddTextRow(L"h", L"Storage Card", L"!", 2);
-    const LPCWSTR values[] = {L"N/A", L"5", L"7 bytes", L"12.50%", L"N/A", L"2.00 clusters/min", L"N/A",
+    const LPCWSTR values[] = {L"N/A",          L"5", L"7 bytes", L"12.50%", L"N/A", L"2.00 clusters/min", L"N/A",
                               L"Storage Card!"};
     ASSERT_EQ(8, rep.GetRowCount());
     for (int i = 0; i < 8; ++i)
@@ -73,7 +73,7 @@ TEST(Report, DefragmentRowsSpeedRuleAndWideCacheFigures)
     vol.m_dwBytesPerSector = 512;
     vol.m_dwSectorsPerCluster = 64;
     vol.m_dwClustSlots = 200000;  // 6,553,600,000 bytes: past 32 bits
-    vol.m_dwFATHits = 50000000;  // hits x 100 past 32 bits
+    vol.m_dwFATHits = 50000000;   // hits x 100 past 32 bits
     vol.m_dwFATMisses = 50000000;
     vol.m_dwClustHits = vol.m_dwClustMisses = 0;
     CStringArray errors;
@@ -128,10 +128,10 @@ TEST(Report, ScanDiskRowsFollowWhatWasFound)
         LONG lost, chains, cross;
         int rows;
     } const cases[] = {
-        {0, 0, 0, 10},   // the volume, four totals, two found counts, three chain kinds
-        {5, 0, 0, 15},   // lost clusters but no lost chains: rows 8 to 12 only
-        {5, 2, 0, 23},   // with lost chains: also rows 13 to 20
-        {0, 0, 1, 12},   // a cross-link: its fixed and failed rows
+        {0, 0, 0, 10},  // the volume, four totals, two found counts, three chain kinds
+        {5, 0, 0, 15},  // lost clusters but no lost chains: rows 8 to 12 only
+        {5, 2, 0, 23},  // with lost chains: also rows 13 to 20
+        {0, 0, 1, 12},  // a cross-link: its fixed and failed rows
     };
     for (const Case& c : cases) {
         CScanDisk sd;

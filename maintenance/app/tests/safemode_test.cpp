@@ -104,8 +104,8 @@ protected:
     {
         RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
         RegHelper::SetProfileName(L"Default");
-        for (LPCWSTR k : {TODAY_KEY, TODAY_SAFE_KEY, L"init", L"init_safe", L"Services", L"Services_safe",
-                          SAFEMODE_KEY, TARNWELL_SETTINGS_ROOT})
+        for (LPCWSTR k : {TODAY_KEY, TODAY_SAFE_KEY, L"init", L"init_safe", L"Services", L"Services_safe", SAFEMODE_KEY,
+                          TARNWELL_SETTINGS_ROOT})
             RegHelper::DeleteKey(k, HKEY_LOCAL_MACHINE);
         RegHelper::SetDWORD(1, L"Software\\Microsoft\\Today\\Items\\\"Calendar\"", L"Enabled", HKEY_LOCAL_MACHINE);
         RegHelper::SetString(L"\\Windows\\cal.dll", L"Software\\Microsoft\\Today\\Items\\\"Calendar\"", L"DLL",

@@ -22,8 +22,8 @@ namespace {
 
 // One shape's table: the page's rows, the header row at y with buttons of
 // width cx, 1 unit apart from x = 3 on, and the end mark.
-std::vector<DLGLAYOUTITEM> Table(std::initializer_list<DLGLAYOUTITEM> rows, const HeaderButtons* pHeader, int y,
-                                 int cx, int step)
+std::vector<DLGLAYOUTITEM> Table(std::initializer_list<DLGLAYOUTITEM> rows, const HeaderButtons* pHeader, int y, int cx,
+                                 int step)
 {
     std::vector<DLGLAYOUTITEM> t(rows);
     if (pHeader) {

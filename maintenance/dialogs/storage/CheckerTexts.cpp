@@ -34,7 +34,8 @@ UINT PhaseStatus(DWORD dwCode)
 BOOL FoundStatus(DWORD dwCode, DWORD dwValue1, DWORD dwValue2, CString& strText)
 {
     if (dwCode == SCANDISK_EVENT_LOST_CLUSTER)
-        strText = dwValue1 == 1 ? LoadResString(IDS_SD_LOST_FOUND_ONE, 1) : LoadResString(IDS_SD_LOST_FOUND_MANY, dwValue1);
+        strText =
+            dwValue1 == 1 ? LoadResString(IDS_SD_LOST_FOUND_ONE, 1) : LoadResString(IDS_SD_LOST_FOUND_MANY, dwValue1);
     else if (dwCode == SCANDISK_EVENT_LOST_CHAIN)
         strText = dwValue2 == 1 ? LoadResString(IDS_SD_CHAINS_FOUND_ONE, 1)
                                 : LoadResString(IDS_SD_CHAINS_FOUND_MANY, dwValue2);

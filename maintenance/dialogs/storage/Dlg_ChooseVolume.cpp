@@ -139,9 +139,10 @@ BOOL CDlg_ChooseVolume::OnInitDialog()
     m_lstVolumes.SetContextMenus(IDR_CV_ITEM_MENU, IDR_CV_EMPTY_MENU);
     m_lstVolumes.SetNotifyWnd(this);
     // Raw device, file store or other, network drive, RAM.
-    static const ModuleDlg::ListIcon kIcons[4] = {
-        {847, 1021, IDI_APPLICATION}, {848, 849, IDI_APPLICATION}, {852, 850, IDI_APPLICATION},
-        {1050, 1051, IDI_APPLICATION}};
+    static const ModuleDlg::ListIcon kIcons[4] = {{847, 1021, IDI_APPLICATION},
+                                                  {848, 849, IDI_APPLICATION},
+                                                  {852, 850, IDI_APPLICATION},
+                                                  {1050, 1051, IDI_APPLICATION}};
     ModuleDlg::AddListIcons(m_lstVolumes, kIcons, 4);
     m_lstVolumes.SetRowColors(TRUE);
 
@@ -202,10 +203,7 @@ void CDlg_ChooseVolume::OnDestroy()
     m_layout.Destroy();
 }
 
-void CDlg_ChooseVolume::OnRefresh()
-{
-    RefreshList(TRUE);
-}
+void CDlg_ChooseVolume::OnRefresh() { RefreshList(TRUE); }
 
 void CDlg_ChooseVolume::RefreshList(BOOL bReread)
 {
@@ -434,10 +432,7 @@ void CDlg_ChooseVolume::OnNext()
     EndDialog(MODULE_END_NEXT);
 }
 
-void CDlg_ChooseVolume::OnCancelButton()
-{
-    EndDialog(IDCANCEL);
-}
+void CDlg_ChooseVolume::OnCancelButton() { EndDialog(IDCANCEL); }
 
 BOOL CDlg_ChooseVolume::GetSelectedVolumes(CStringArray& arrVolumes)
 {

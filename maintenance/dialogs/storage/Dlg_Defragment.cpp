@@ -698,8 +698,8 @@ LONG CDlg_Defragment::OnEvent(DWORD dwCode, LPCWSTR, LPCWSTR, DWORD dwPos, DWORD
                 if (dwValue1 == 1)
                     SetExtText(LoadResString(bLost ? IDS_SD_LOST_DISCARDED_ONE : IDS_SD_INVALID_DISCARDED_ONE, 1));
                 else
-                    SetExtText(LoadResString(bLost ? IDS_SD_LOST_DISCARDED_MANY : IDS_SD_INVALID_DISCARDED_MANY,
-                                             dwValue1));
+                    SetExtText(
+                        LoadResString(bLost ? IDS_SD_LOST_DISCARDED_MANY : IDS_SD_INVALID_DISCARDED_MANY, dwValue1));
             }
             break;
         default:

@@ -77,12 +77,9 @@ struct SummaryText {
     UINT nText;
 };
 const SummaryText kSummaries[] = {
-    {SCANDISK_EVENT_LOST_DISCARD_END, IDS_SD_SUM_LOST},
-    {SCANDISK_EVENT_INVALID_DISCARD_END, IDS_SD_SUM_INVALID},
-    {SCANDISK_EVENT_LOST_CHAINS_SAVED, IDS_SD_SUM_CHAINS},
-    {SCANDISK_EVENT_CROSS_LINKED_END, IDS_SD_SUM_CROSS},
-    {SCANDISK_EVENT_CORRUPTED_END, IDS_SD_SUM_CORRUPT},
-    {SCANDISK_EVENT_CYCLED_END, IDS_SD_SUM_DEADLOCK},
+    {SCANDISK_EVENT_LOST_DISCARD_END, IDS_SD_SUM_LOST},    {SCANDISK_EVENT_INVALID_DISCARD_END, IDS_SD_SUM_INVALID},
+    {SCANDISK_EVENT_LOST_CHAINS_SAVED, IDS_SD_SUM_CHAINS}, {SCANDISK_EVENT_CROSS_LINKED_END, IDS_SD_SUM_CROSS},
+    {SCANDISK_EVENT_CORRUPTED_END, IDS_SD_SUM_CORRUPT},    {SCANDISK_EVENT_CYCLED_END, IDS_SD_SUM_DEADLOCK},
 };
 
 // Questions: event, whole text, title, subtitle.
@@ -153,10 +150,7 @@ CDlg_ScanDisk::CDlg_ScanDisk()
 {
 }
 
-CDlg_ScanDisk::~CDlg_ScanDisk()
-{
-    m_ScanDisk.SetSink(NULL);
-}
+CDlg_ScanDisk::~CDlg_ScanDisk() { m_ScanDisk.SetSink(NULL); }
 
 void CDlg_ScanDisk::DoDataExchange(CDataExchange* pDX)
 {
@@ -199,8 +193,8 @@ BOOL CDlg_ScanDisk::OnInitDialog()
 
     m_lstEvents.InsertColumn(0, LoadResString(IDS_SD_COL_EVENT), LVCFMT_LEFT, IsHiResScreen() ? 400 : 200);
     // Information, success, error, warning: a row's image tells its kind.
-    static const ModuleDlg::ListIcon kIcons[4] = {{907, 906, IDI_INFORMATION}, {909, 910, IDI_APPLICATION},
-                                                  {918, 917, IDI_ERROR}, {1037, 1036, IDI_WARNING}};
+    static const ModuleDlg::ListIcon kIcons[4] = {
+        {907, 906, IDI_INFORMATION}, {909, 910, IDI_APPLICATION}, {918, 917, IDI_ERROR}, {1037, 1036, IDI_WARNING}};
     ModuleDlg::AddListIcons(m_lstEvents, kIcons, 4);
     m_lstEvents.SetExtendedStyle(m_lstEvents.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
     m_lstEvents.SetRowColors(TRUE);
@@ -338,10 +332,9 @@ void CDlg_ScanDisk::CloseVolume()
 void CDlg_ScanDisk::StartScan()
 {
     AppLogTrace(L"CDlg_ScanDisk::StartScan()...");
-    int nAnswer = MsgBoxConfirmWarning(LoadResString(IDS_SD_START_WARNING, (LPCWSTR)GetProductName(),
-                                                     (LPCWSTR)m_strVolume),
-                                       LoadResString(IDS_SD_START_WARNING_TITLE),
-                                       LoadResString(IDS_SD_START_WARNING_SUBTITLE), 34);
+    int nAnswer = MsgBoxConfirmWarning(
+        LoadResString(IDS_SD_START_WARNING, (LPCWSTR)GetProductName(), (LPCWSTR)m_strVolume),
+        LoadResString(IDS_SD_START_WARNING_TITLE), LoadResString(IDS_SD_START_WARNING_SUBTITLE), 34);
     Repaint();
     if (nAnswer != IDYES) {
         AppLogTrace(L"CDlg_ScanDisk::StartScan()");
@@ -527,8 +520,8 @@ LONG CDlg_ScanDisk::AskQuestion(DWORD dwCode, LPCWSTR pszText1, DWORD dwTotal, D
     return IDNO;
 }
 
-void CDlg_ScanDisk::OnItemHandled(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwValue1,
-                                  DWORD dwValue2)
+void CDlg_ScanDisk::OnItemHandled(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal,
+                                  DWORD dwValue1, DWORD dwValue2)
 {
     for (const ItemTexts& t : kItemTexts) {
         if (t.dwCode != dwCode)
@@ -596,9 +589,9 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
         if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal))
             SetStatusText(strFound);
         if (dwCode == SCANDISK_EVENT_LOST_CHAIN && m_ScanDisk.m_bVerboseUI)
-            AddEventRow(eScanRow_Warning,
-                        LoadResString(dwValue1 == 1 ? IDS_SD_ROW_LOST_CHAIN_ONE : IDS_SD_ROW_LOST_CHAIN_MANY, t1,
-                                      dwValue1));
+            AddEventRow(
+                eScanRow_Warning,
+                LoadResString(dwValue1 == 1 ? IDS_SD_ROW_LOST_CHAIN_ONE : IDS_SD_ROW_LOST_CHAIN_MANY, t1, dwValue1));
     } else {
         switch (dwCode) {
         case SCANDISK_EVENT_FAT_SECTOR:
@@ -668,9 +661,9 @@ LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DW
             EndPhase();
             break;
         case SCANDISK_EVENT_LOST_CHAINS_BUILT:
-            AddEventRow(eScanRow_Warning,
-                        LoadResString(dwValue1 == 1 ? IDS_SD_ROW_LOST_CHAINS_ONE : IDS_SD_ROW_LOST_CHAINS_MANY,
-                                      dwValue1));
+            AddEventRow(
+                eScanRow_Warning,
+                LoadResString(dwValue1 == 1 ? IDS_SD_ROW_LOST_CHAINS_ONE : IDS_SD_ROW_LOST_CHAINS_MANY, dwValue1));
             EndPhase();
             break;
         default:

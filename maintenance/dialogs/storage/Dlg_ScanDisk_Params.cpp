@@ -86,10 +86,7 @@ void CDlg_ScanDisk_Params::ApplyEnablingRule()
     m_chkDiscardLost.EnableWindow(!m_bVerifyOnly);
 }
 
-void CDlg_ScanDisk_Params::OnCheckBox()
-{
-    ApplyEnablingRule();
-}
+void CDlg_ScanDisk_Params::OnCheckBox() { ApplyEnablingRule(); }
 
 void CDlg_ScanDisk_Params::OnPaint()
 {
@@ -121,7 +118,4 @@ void CDlg_ScanDisk_Params::OnNext()
     EndDialog(MODULE_END_NEXT);
 }
 
-void CDlg_ScanDisk_Params::OnCancelButton()
-{
-    EndDialog(IDCANCEL);
-}
+void CDlg_ScanDisk_Params::OnCancelButton() { EndDialog(IDCANCEL); }

@@ -88,9 +88,12 @@ TEST_F(SystemTest, ApplicationAndProcessListsShowWhatTheDeviceRuns)
         LPCWSTR name;
         BOOL found;
     } const cases[] = {
-        {L"cewindowhelper.exe", TRUE},      {L"CEWINDOWHELPER.EXE", TRUE},
-        {L"windowhelper.exe", FALSE},       {L"\\Windows\\cewindowhelper.exe", TRUE},
-        {L"\\Windows\\windowhelper.exe", FALSE}, {L"", FALSE},
+        {L"cewindowhelper.exe", TRUE},
+        {L"CEWINDOWHELPER.EXE", TRUE},
+        {L"windowhelper.exe", FALSE},
+        {L"\\Windows\\cewindowhelper.exe", TRUE},
+        {L"\\Windows\\windowhelper.exe", FALSE},
+        {L"", FALSE},
     };
     for (const Case& c : cases) {
         RUNAPPINFO info;

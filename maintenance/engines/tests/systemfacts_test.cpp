@@ -158,9 +158,9 @@ TEST_F(SystemFacts, RomFilesAreSummedOnceAndRemembered)
         const wchar_t* wide;
         ULONGLONG expected;
     } cases[] = {
-        {0, L"", 0},                                   // 0 is a known size
-        {0x80000000, L"", 0x80000000ull},              // sizes are unsigned
-        {0xFFFFFFFE, L"5000000000", 5000000000ull},    // above the DWORD: the wide value
+        {0, L"", 0},                                 // 0 is a known size
+        {0x80000000, L"", 0x80000000ull},            // sizes are unsigned
+        {0xFFFFFFFE, L"5000000000", 5000000000ull},  // above the DWORD: the wide value
     };
     for (const Case& c : cases) {
         CSystem::ResetFactsCache();

@@ -158,35 +158,51 @@ std::vector<DWORD> Members()
     v.push_back(CCfg::GetStorageIDIOCTLFailed);
     v.push_back(CCfg::DisableGetStorageIDIOCTL);
 #define M(x) v.push_back((DWORD)CCfg::x);
-    M(ShowHeaderBar) M(ShowDetailsView) M(LauncherSliderPos) M(DblClickActivation) M(UseClearType)
-    M(ShredFilesOnDelete) M(UseSafeMode) M(LauncherViewMode) M(DFE_CRC) M(DFE_SkipHidden) M(DFE_SkiPRAM)
-    M(DFE_SkipReadOnly) M(DFE_SkipROM) M(DFE_SkipStorage) M(DFE_SkipSystem) M(DFE_MatchNames) M(DFE_MinSize)
-    M(BLE_SkiPRAM) M(BLE_SkipStorage) M(LFE_MaxFileCount) M(LFE_SkiPRAM) M(LFE_SkipStorage) M(LFE_SkipHidden)
-    M(LFE_SkiPSystem) M(LFE_SkipReadOnly) M(LFE_SkipROM) M(LFoE_MaxFolderCount) M(LFoE_SkiPRAM)
-    M(LFoE_SkipStorage) M(LFoE_SkipMountPoints) M(LFoE_SkipHidden) M(LFoE_SkiPSystem) M(LFoE_SkipReadOnly)
-    M(LFoE_SkipROM) M(NQ_CheckDuplicates) M(NQ_CheckDangling) M(NQ_CheckOutdated) M(NQ_ClassicTime) M(NQ_Event)
-    M(NQ_Period) M(NQ_Time) M(RC_BadAppInfo) M(RC_CLSIDs) M(RC_EmptyOpenKeys) M(RC_InvalidFiles)
-    M(RC_InvalidMimeTypes) M(RC_OrphanedSetting) M(RC_EmptyKeys) M(Defrag_DefragmentFiles)
-    M(Defrag_DefragmentFolders) M(Defrag_ForceFlush_WB_FAT_Cache) M(Defrag_PreciseFreeClusterChainSearches)
-    M(Defrag_ReverseSearches) M(Defrag_FragmentationTrigger) M(Defrag_Policy) M(Defrag_FileGrowth)
-    M(Defrag_DebugForceDefragAlways) M(FAT_Cache_Enable) M(FAT_Cache_Is_Dynamic) M(FAT_Cache_Is_Read_On_Demand)
-    M(FAT_Cache_Is_Write_Back) M(FAT_Cache_Init_Size) M(Cluster_Cache_Enable) M(Cluster_Cache_Init_Size)
-    M(PrgCtrl_Is_Gradient) M(PrgCtrl_Show_Status) M(PrgCtrl_Show_Total_Time) M(Btn_Is_Flat)
-    M(Btn_Draw_Flat_Border) M(Btn_Draw_Flat_Focus) M(Btn_Has_Icons) M(FATBmp_Enabled) M(FATBmp_CellSize)
-    M(FATBmp_RefreshTime) M(Enable_Sounds) M(CI_QueryBPB) M(CI_QueryDSKINFO) M(CI_QueryFATINFO) M(CI_QueryFSStats)
-    M(CI_QueryFragStats) M(BENCH_TestFSBufferedRead) M(BENCH_TestFSBufferedWrite) M(BENCH_TestFSUnbufferedRead)
-    M(BENCH_TestFSUnbufferedWrite) M(BENCH_TestFSGeneral) M(BENCH_TestRawBurstRead) M(BENCH_TestRawBurstWrite)
-    M(BENCH_TestRawBurstReadUnbuffered) M(BENCH_TestRawBurstWriteUnbuffered) M(BENCH_SkipCharts)
-    M(BENCH_SkipComparisons) M(DSKTOOLS_CFG_WriteTest) M(AppUnstl_ListAppMgrOnly) M(AppUnstl_ListUninstalled)
-    M(AppUnstl_RemoveAppMgrKeys) M(AppUnstl_RemoveOrphanedRegistrySettings) M(AppUnstl_UseTarnwell)
-    M(AppUnstl_UseUnload) M(AppUnstl_BatchMode) M(RelocateType) M(RelocateUpdateRegistry)
-    M(RelocateUpdateShortcuts) M(RelocateFiles) M(RelocateUpdateUnloadFiles) M(ScanDisk_AFE) M(ScanDisk_AutoFix)
-    M(ScanDisk_DiscardLostClusters) M(ScanDisk_DumpLostInvalidClusters) M(ScanDisk_VerboseErrorReporting)
-    M(ScanDisk_VerboseUI) M(ScanDisk_VerifyOnly) M(PIM_Cleanup_ChkDupAppointments) M(PIM_Cleanup_ChkDupContacts)
-    M(PIM_Cleanup_ChkDupTasks) M(PIM_Cleanup_ChkChkDanglingMpbFiles) M(PIM_Cleanup_ChkDanglingAttFiles)
-    M(PIM_Cleanup_ChkOutlookCeDbIntegrity)
+    M(ShowHeaderBar)
+    M(ShowDetailsView) M(LauncherSliderPos) M(DblClickActivation) M(UseClearType) M(ShredFilesOnDelete) M(
+        UseSafeMode) M(LauncherViewMode) M(DFE_CRC) M(DFE_SkipHidden) M(DFE_SkiPRAM) M(DFE_SkipReadOnly) M(DFE_SkipROM)
+        M(DFE_SkipStorage) M(DFE_SkipSystem) M(DFE_MatchNames) M(DFE_MinSize) M(BLE_SkiPRAM) M(BLE_SkipStorage) M(
+            LFE_MaxFileCount) M(LFE_SkiPRAM) M(LFE_SkipStorage) M(LFE_SkipHidden) M(LFE_SkiPSystem) M(LFE_SkipReadOnly)
+            M(LFE_SkipROM) M(LFoE_MaxFolderCount) M(LFoE_SkiPRAM) M(LFoE_SkipStorage) M(LFoE_SkipMountPoints) M(
+                LFoE_SkipHidden) M(LFoE_SkiPSystem) M(LFoE_SkipReadOnly) M(LFoE_SkipROM) M(NQ_CheckDuplicates)
+                M(NQ_CheckDangling) M(NQ_CheckOutdated) M(NQ_ClassicTime) M(NQ_Event) M(NQ_Period) M(NQ_Time) M(
+                    RC_BadAppInfo) M(RC_CLSIDs) M(RC_EmptyOpenKeys) M(RC_InvalidFiles) M(RC_InvalidMimeTypes)
+                    M(RC_OrphanedSetting) M(RC_EmptyKeys) M(Defrag_DefragmentFiles) M(Defrag_DefragmentFolders) M(
+                        Defrag_ForceFlush_WB_FAT_Cache) M(Defrag_PreciseFreeClusterChainSearches)
+                        M(Defrag_ReverseSearches) M(Defrag_FragmentationTrigger) M(Defrag_Policy) M(
+                            Defrag_FileGrowth) M(Defrag_DebugForceDefragAlways) M(FAT_Cache_Enable)
+                            M(FAT_Cache_Is_Dynamic) M(FAT_Cache_Is_Read_On_Demand) M(FAT_Cache_Is_Write_Back) M(
+                                FAT_Cache_Init_Size) M(Cluster_Cache_Enable) M(Cluster_Cache_Init_Size)
+                                M(PrgCtrl_Is_Gradient) M(PrgCtrl_Show_Status) M(PrgCtrl_Show_Total_Time) M(
+                                    Btn_Is_Flat) M(Btn_Draw_Flat_Border) M(Btn_Draw_Flat_Focus) M(Btn_Has_Icons)
+                                    M(FATBmp_Enabled) M(FATBmp_CellSize) M(FATBmp_RefreshTime) M(Enable_Sounds) M(
+                                        CI_QueryBPB) M(CI_QueryDSKINFO) M(CI_QueryFATINFO) M(CI_QueryFSStats)
+                                        M(CI_QueryFragStats) M(BENCH_TestFSBufferedRead) M(BENCH_TestFSBufferedWrite) M(
+                                            BENCH_TestFSUnbufferedRead) M(BENCH_TestFSUnbufferedWrite)
+                                            M(BENCH_TestFSGeneral) M(BENCH_TestRawBurstRead) M(
+                                                BENCH_TestRawBurstWrite) M(BENCH_TestRawBurstReadUnbuffered)
+                                                M(BENCH_TestRawBurstWriteUnbuffered) M(BENCH_SkipCharts) M(
+                                                    BENCH_SkipComparisons) M(DSKTOOLS_CFG_WriteTest)
+                                                    M(AppUnstl_ListAppMgrOnly) M(AppUnstl_ListUninstalled) M(
+                                                        AppUnstl_RemoveAppMgrKeys)
+                                                        M(AppUnstl_RemoveOrphanedRegistrySettings) M(
+                                                            AppUnstl_UseTarnwell) M(AppUnstl_UseUnload)
+                                                            M(AppUnstl_BatchMode) M(RelocateType) M(
+                                                                RelocateUpdateRegistry) M(RelocateUpdateShortcuts)
+                                                                M(RelocateFiles) M(RelocateUpdateUnloadFiles) M(
+                                                                    ScanDisk_AFE) M(ScanDisk_AutoFix)
+                                                                    M(ScanDisk_DiscardLostClusters) M(
+                                                                        ScanDisk_DumpLostInvalidClusters)
+                                                                        M(ScanDisk_VerboseErrorReporting) M(
+                                                                            ScanDisk_VerboseUI) M(ScanDisk_VerifyOnly)
+                                                                            M(PIM_Cleanup_ChkDupAppointments) M(
+                                                                                PIM_Cleanup_ChkDupContacts)
+                                                                                M(PIM_Cleanup_ChkDupTasks) M(
+                                                                                    PIM_Cleanup_ChkChkDanglingMpbFiles)
+                                                                                    M(PIM_Cleanup_ChkDanglingAttFiles) M(
+                                                                                        PIM_Cleanup_ChkOutlookCeDbIntegrity)
 #undef M
-    return v;
+                                                                                        return v;
 }
 
 class CfgTest : public ::testing::Test {
@@ -246,7 +262,8 @@ TEST_F(CfgTest, EmptyProfileGivesEveryDefaultWithItsLogLineInOrder)
     EXPECT_EQ(0u, values[0]);
     EXPECT_EQ(0u, values[1]);
     for (size_t i = 0; i < 117; ++i)
-        EXPECT_EQ(kProfile[i].dwDefault, values[i + 2]) << std::string(kProfile[i].name, kProfile[i].name + wcslen(kProfile[i].name));
+        EXPECT_EQ(kProfile[i].dwDefault, values[i + 2])
+            << std::string(kProfile[i].name, kProfile[i].name + wcslen(kProfile[i].name));
     EXPECT_EQ(0xFFFFFFFFu, CCfg::LauncherSliderPos);
     EXPECT_FALSE(CCfg::m_bSoftResetPending);
     // Loading writes nothing.
@@ -353,47 +370,57 @@ TEST(CfgRecords, FieldsLieInTheirFixedOrder)
         std::vector<const DWORD*> fields;
         size_t size;
     } cases[] = {
-        {"scan disk", &CCfg::m_recScanDisk.ScanDisk_VerifyOnly,
+        {"scan disk",
+         &CCfg::m_recScanDisk.ScanDisk_VerifyOnly,
          {&CCfg::ScanDisk_VerifyOnly, &CCfg::ScanDisk_AFE, &CCfg::ScanDisk_AutoFix, &CCfg::ScanDisk_DiscardLostClusters,
           &CCfg::ScanDisk_VerboseErrorReporting, &CCfg::ScanDisk_DumpLostInvalidClusters, &CCfg::ScanDisk_VerboseUI},
          sizeof(CFG_SCANDISK)},
-        {"PIM cleanup", &CCfg::m_recPIMCleanup.PIM_Cleanup_ChkDupAppointments,
+        {"PIM cleanup",
+         &CCfg::m_recPIMCleanup.PIM_Cleanup_ChkDupAppointments,
          {&CCfg::PIM_Cleanup_ChkDupAppointments, &CCfg::PIM_Cleanup_ChkDupContacts, &CCfg::PIM_Cleanup_ChkDupTasks,
           &CCfg::PIM_Cleanup_ChkChkDanglingMpbFiles, &CCfg::PIM_Cleanup_ChkDanglingAttFiles,
           &CCfg::PIM_Cleanup_ChkOutlookCeDbIntegrity},
          sizeof(CFG_PIMCLEANUP)},
-        {"benchmark", &CCfg::m_recBench.BENCH_TestFSUnbufferedRead,
+        {"benchmark",
+         &CCfg::m_recBench.BENCH_TestFSUnbufferedRead,
          {&CCfg::BENCH_TestFSUnbufferedRead, &CCfg::BENCH_TestFSBufferedRead, &CCfg::BENCH_TestFSUnbufferedWrite,
           &CCfg::BENCH_TestFSBufferedWrite, &CCfg::BENCH_TestFSGeneral, &CCfg::BENCH_TestRawBurstRead,
           &CCfg::BENCH_TestRawBurstWrite, &CCfg::BENCH_TestRawBurstReadUnbuffered,
           &CCfg::BENCH_TestRawBurstWriteUnbuffered, &CCfg::BENCH_SkipCharts, &CCfg::BENCH_SkipComparisons},
          sizeof(CFG_BENCH)},
-        {"card information", &CCfg::m_recCardInfo.CI_QueryBPB,
+        {"card information",
+         &CCfg::m_recCardInfo.CI_QueryBPB,
          {&CCfg::CI_QueryBPB, &CCfg::CI_QueryDSKINFO, &CCfg::CI_QueryFATINFO, &CCfg::CI_QueryFSStats,
           &CCfg::CI_QueryFragStats},
          sizeof(CFG_CARDINFO)},
-        {"caches", &CCfg::m_recCache.FAT_Cache_Enable,
+        {"caches",
+         &CCfg::m_recCache.FAT_Cache_Enable,
          {&CCfg::FAT_Cache_Enable, &CCfg::FAT_Cache_Is_Dynamic, &CCfg::FAT_Cache_Is_Write_Back,
           &CCfg::FAT_Cache_Is_Read_On_Demand, &CCfg::FAT_Cache_Init_Size, &CCfg::Cluster_Cache_Enable,
           &CCfg::Cluster_Cache_Init_Size},
          sizeof(CFG_CACHE)},
-        {"registry cleanup", &CCfg::m_recRegCleanup.RC_CLSIDs,
+        {"registry cleanup",
+         &CCfg::m_recRegCleanup.RC_CLSIDs,
          {&CCfg::RC_CLSIDs, &CCfg::RC_BadAppInfo, &CCfg::RC_OrphanedSetting, &CCfg::RC_InvalidFiles,
           &CCfg::RC_EmptyOpenKeys, &CCfg::RC_InvalidMimeTypes, &CCfg::RC_EmptyKeys},
          sizeof(CFG_REGCLEANUP)},
-        {"notification queue", &CCfg::m_recNotifQueue.NQ_ClassicTime,
+        {"notification queue",
+         &CCfg::m_recNotifQueue.NQ_ClassicTime,
          {&CCfg::NQ_ClassicTime, &CCfg::NQ_Event, &CCfg::NQ_Period, &CCfg::NQ_Time, &CCfg::NQ_CheckDuplicates,
           &CCfg::NQ_CheckDangling, &CCfg::NQ_CheckOutdated},
          sizeof(CFG_NOTIFQUEUE)},
-        {"large folders", &CCfg::m_recLargeFolders.LFoE_MaxFolderCount,
+        {"large folders",
+         &CCfg::m_recLargeFolders.LFoE_MaxFolderCount,
          {&CCfg::LFoE_MaxFolderCount, &CCfg::LFoE_SkipStorage, &CCfg::LFoE_SkiPRAM, &CCfg::LFoE_SkipMountPoints,
           &CCfg::LFoE_SkipROM, &CCfg::LFoE_SkiPSystem, &CCfg::LFoE_SkipHidden, &CCfg::LFoE_SkipReadOnly},
          sizeof(CFG_LARGEFOLDERS)},
-        {"large files", &CCfg::m_recLargeFiles.LFE_MaxFileCount,
+        {"large files",
+         &CCfg::m_recLargeFiles.LFE_MaxFileCount,
          {&CCfg::LFE_MaxFileCount, &CCfg::LFE_SkipStorage, &CCfg::LFE_SkiPRAM, &CCfg::LFE_SkipROM,
           &CCfg::LFE_SkiPSystem, &CCfg::LFE_SkipHidden, &CCfg::LFE_SkipReadOnly},
          sizeof(CFG_LARGEFILES)},
-        {"duplicate files", &CCfg::m_recDupFiles.DFE_MinSize,
+        {"duplicate files",
+         &CCfg::m_recDupFiles.DFE_MinSize,
          {&CCfg::DFE_MinSize, &CCfg::DFE_MatchNames, &CCfg::DFE_CRC, &CCfg::DFE_SkiPRAM, &CCfg::DFE_SkipStorage,
           &CCfg::DFE_SkipReadOnly, &CCfg::DFE_SkipSystem, &CCfg::DFE_SkipHidden, &CCfg::DFE_SkipROM},
          sizeof(CFG_DUPFILES)},

@@ -27,7 +27,10 @@ public:
     };
 
     explicit CArchiveException(int cause = none, LPCTSTR lpszArchiveName = NULL)
-        : m_cause(cause), m_strFileName(lpszArchiveName) {}
+        : m_cause(cause),
+          m_strFileName(lpszArchiveName)
+    {
+    }
     BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext = NULL) const override;
 
     int m_cause;
@@ -88,7 +91,8 @@ public:
     CArchive& operator>>(short& s) { return ReadRaw(&s, 2); }
     CArchive& operator>>(char& ch) { return ReadRaw(&ch, 1); }
     CArchive& operator>>(wchar_t& ch) { return ReadRaw(&ch, 2); }
-    CArchive& operator>>(bool& b) {
+    CArchive& operator>>(bool& b)
+    {
         BYTE by;
         ReadRaw(&by, 1);
         b = by != 0;

@@ -18,9 +18,12 @@ public:
     BOOL IsEmpty() const { return m_data.empty(); }
     INT_PTR GetUpperBound() const { return GetSize() - 1; }
     // Grows with default elements or cuts; nGrowBy only tunes allocation.
-    void SetSize(INT_PTR nNewSize, INT_PTR nGrowBy = -1) {
-        if (nNewSize < 0) AfxThrowInvalidArgException();
-        if (nGrowBy > 0) m_nGrowBy = nGrowBy;
+    void SetSize(INT_PTR nNewSize, INT_PTR nGrowBy = -1)
+    {
+        if (nNewSize < 0)
+            AfxThrowInvalidArgException();
+        if (nGrowBy > 0)
+            m_nGrowBy = nGrowBy;
         m_data.resize((size_t)nNewSize);
     }
     void FreeExtra() { m_data.shrink_to_fit(); }
@@ -37,8 +40,10 @@ public:
     TYPE* GetData() { return m_data.empty() ? NULL : m_data.data(); }
 
     // Sets the element, growing the array first when the index is past its end.
-    void SetAtGrow(INT_PTR nIndex, ARG_TYPE newElement) {
-        if (nIndex < 0) AfxThrowInvalidArgException();
+    void SetAtGrow(INT_PTR nIndex, ARG_TYPE newElement)
+    {
+        if (nIndex < 0)
+            AfxThrowInvalidArgException();
         if (nIndex >= GetSize()) {
             TYPE copy(newElement);  // newElement may live in this array
             m_data.resize((size_t)nIndex + 1);
@@ -48,47 +53,63 @@ public:
         }
     }
     // Index of the new element.
-    INT_PTR Add(ARG_TYPE newElement) {
+    INT_PTR Add(ARG_TYPE newElement)
+    {
         TYPE copy(newElement);
         Reserve();
         m_data.push_back(std::move(copy));
         return GetSize() - 1;
     }
     // Index of the first appended element.
-    INT_PTR Append(const CArray& src) {
+    INT_PTR Append(const CArray& src)
+    {
         INT_PTR nOld = GetSize();
         std::vector<TYPE> copy(src.m_data);  // src may be *this
         m_data.insert(m_data.end(), copy.begin(), copy.end());
         return nOld;
     }
-    void Copy(const CArray& src) {
-        if (&src != this) m_data = src.m_data;
+    void Copy(const CArray& src)
+    {
+        if (&src != this)
+            m_data = src.m_data;
     }
     // Inserts nCount copies at nIndex; an index past the end grows the array.
-    void InsertAt(INT_PTR nIndex, ARG_TYPE newElement, INT_PTR nCount = 1) {
-        if (nIndex < 0 || nCount < 0) AfxThrowInvalidArgException();
+    void InsertAt(INT_PTR nIndex, ARG_TYPE newElement, INT_PTR nCount = 1)
+    {
+        if (nIndex < 0 || nCount < 0)
+            AfxThrowInvalidArgException();
         TYPE copy(newElement);
-        if (nIndex > GetSize()) m_data.resize((size_t)nIndex);
+        if (nIndex > GetSize())
+            m_data.resize((size_t)nIndex);
         m_data.insert(m_data.begin() + nIndex, (size_t)nCount, copy);
     }
-    void InsertAt(INT_PTR nStartIndex, const CArray* pNewArray) {
-        if (!pNewArray || nStartIndex < 0) AfxThrowInvalidArgException();
+    void InsertAt(INT_PTR nStartIndex, const CArray* pNewArray)
+    {
+        if (!pNewArray || nStartIndex < 0)
+            AfxThrowInvalidArgException();
         std::vector<TYPE> copy(pNewArray->m_data);
-        if (nStartIndex > GetSize()) m_data.resize((size_t)nStartIndex);
+        if (nStartIndex > GetSize())
+            m_data.resize((size_t)nStartIndex);
         m_data.insert(m_data.begin() + nStartIndex, copy.begin(), copy.end());
     }
-    void RemoveAt(INT_PTR nIndex, INT_PTR nCount = 1) {
-        if (nIndex < 0 || nCount < 0 || nIndex + nCount > GetSize()) AfxThrowInvalidArgException();
+    void RemoveAt(INT_PTR nIndex, INT_PTR nCount = 1)
+    {
+        if (nIndex < 0 || nCount < 0 || nIndex + nCount > GetSize())
+            AfxThrowInvalidArgException();
         m_data.erase(m_data.begin() + nIndex, m_data.begin() + nIndex + nCount);
     }
 
 protected:
-    size_t Check(INT_PTR nIndex) const {
-        if (nIndex < 0 || nIndex >= GetSize()) AfxThrowInvalidArgException();
+    size_t Check(INT_PTR nIndex) const
+    {
+        if (nIndex < 0 || nIndex >= GetSize())
+            AfxThrowInvalidArgException();
         return (size_t)nIndex;
     }
-    void Reserve() {
-        if (m_nGrowBy > 0 && m_data.size() == m_data.capacity()) m_data.reserve(m_data.size() + (size_t)m_nGrowBy);
+    void Reserve()
+    {
+        if (m_nGrowBy > 0 && m_data.size() == m_data.capacity())
+            m_data.reserve(m_data.size() + (size_t)m_nGrowBy);
     }
 
     std::vector<TYPE> m_data;
@@ -98,7 +119,8 @@ protected:
 class CStringArray : public CArray<CString, LPCWSTR> {
 public:
     INT_PTR Add(LPCWSTR newElement) { return CArray::Add(newElement); }
-    INT_PTR Add(const CString& newElement) {
+    INT_PTR Add(const CString& newElement)
+    {
         CString copy(newElement);
         m_data.push_back(std::move(copy));
         return GetSize() - 1;
@@ -114,23 +136,29 @@ class CObArray : public CArray<CObject*, CObject*> {};
 
 // Hash of a map key, before it is reduced to a bucket.
 template <class ARG_KEY>
-inline UINT AFXAPI HashKey(ARG_KEY key) {
+inline UINT AFXAPI HashKey(ARG_KEY key)
+{
     return (UINT)(((DWORD_PTR)key) >> 4);
 }
-inline UINT AFXAPI HashKey(LPCWSTR key) {
+inline UINT AFXAPI HashKey(LPCWSTR key)
+{
     UINT nHash = 0;
-    while (key && *key) nHash = (nHash << 5) + nHash + *key++;
+    while (key && *key)
+        nHash = (nHash << 5) + nHash + *key++;
     return nHash;
 }
 inline UINT AFXAPI HashKey(const CString& key) { return HashKey((LPCWSTR)key); }
-inline UINT AFXAPI HashKey(LPCSTR key) {
+inline UINT AFXAPI HashKey(LPCSTR key)
+{
     UINT nHash = 0;
-    while (key && *key) nHash = (nHash << 5) + nHash + (BYTE)*key++;
+    while (key && *key)
+        nHash = (nHash << 5) + nHash + (BYTE)*key++;
     return nHash;
 }
 
 template <class TYPE, class ARG_TYPE>
-inline BOOL AFXAPI CompareElements(const TYPE* pElement1, const ARG_TYPE* pElement2) {
+inline BOOL AFXAPI CompareElements(const TYPE* pElement1, const ARG_TYPE* pElement2)
+{
     return *pElement1 == *pElement2;
 }
 
@@ -155,30 +183,39 @@ public:
     UINT GetHashTableSize() const { return m_nHashTableSize; }
 
     // Sets the bucket count; only while the map is empty.
-    void InitHashTable(UINT nHashSize, BOOL bAllocNow = TRUE) {
-        if (m_nCount != 0 || nHashSize == 0) return;
+    void InitHashTable(UINT nHashSize, BOOL bAllocNow = TRUE)
+    {
+        if (m_nCount != 0 || nHashSize == 0)
+            return;
         m_buckets.clear();
         m_nHashTableSize = nHashSize;
-        if (bAllocNow) m_buckets.assign(nHashSize, nullptr);
+        if (bAllocNow)
+            m_buckets.assign(nHashSize, nullptr);
     }
 
-    BOOL Lookup(ARG_KEY key, VALUE& rValue) const {
+    BOOL Lookup(ARG_KEY key, VALUE& rValue) const
+    {
         UINT nHash;
         CAssoc* p = Find(key, nHash);
-        if (!p) return FALSE;
+        if (!p)
+            return FALSE;
         rValue = p->value;
         return TRUE;
     }
-    const CAssoc* PLookup(ARG_KEY key) const {
+    const CAssoc* PLookup(ARG_KEY key) const
+    {
         UINT nHash;
         return Find(key, nHash);
     }
     // The value for key, created empty when the key is new.
-    VALUE& operator[](ARG_KEY key) {
+    VALUE& operator[](ARG_KEY key)
+    {
         UINT nHash;
         CAssoc* p = Find(key, nHash);
-        if (p) return p->value;
-        if (m_buckets.empty()) m_buckets.assign(m_nHashTableSize, nullptr);
+        if (p)
+            return p->value;
+        if (m_buckets.empty())
+            m_buckets.assign(m_nHashTableSize, nullptr);
         p = new CAssoc{m_buckets[nHash], nHash, KEY(key), VALUE()};
         m_buckets[nHash] = p;
         ++m_nCount;
@@ -186,8 +223,10 @@ public:
     }
     void SetAt(ARG_KEY key, ARG_VALUE newValue) { (*this)[key] = newValue; }
 
-    BOOL RemoveKey(ARG_KEY key) {
-        if (m_buckets.empty()) return FALSE;
+    BOOL RemoveKey(ARG_KEY key)
+    {
+        if (m_buckets.empty())
+            return FALSE;
         UINT nHash = HashKey(key) % m_nHashTableSize;
         for (CAssoc** pp = &m_buckets[nHash]; *pp; pp = &(*pp)->pNext) {
             if (CompareElements(&(*pp)->key, &key)) {
@@ -200,7 +239,8 @@ public:
         }
         return FALSE;
     }
-    void RemoveAll() {
+    void RemoveAll()
+    {
         for (CAssoc*& head : m_buckets) {
             while (head) {
                 CAssoc* p = head;
@@ -214,11 +254,15 @@ public:
 
     POSITION GetStartPosition() const { return m_nCount == 0 ? NULL : BEFORE_START_POSITION; }
     // Hands out the entry at rNextPosition and moves it on (NULL after the last).
-    void GetNextAssoc(POSITION& rNextPosition, KEY& rKey, VALUE& rValue) const {
+    void GetNextAssoc(POSITION& rNextPosition, KEY& rKey, VALUE& rValue) const
+    {
         CAssoc* p = (CAssoc*)rNextPosition;
-        if (p == NULL) AfxThrowInvalidArgException();
-        if (rNextPosition == BEFORE_START_POSITION) p = NextFrom(0);
-        if (p == NULL) AfxThrowInvalidArgException();
+        if (p == NULL)
+            AfxThrowInvalidArgException();
+        if (rNextPosition == BEFORE_START_POSITION)
+            p = NextFrom(0);
+        if (p == NULL)
+            AfxThrowInvalidArgException();
         rKey = p->key;
         rValue = p->value;
         CAssoc* pNext = p->pNext ? p->pNext : NextFrom(p->nHashValue + 1);
@@ -226,16 +270,21 @@ public:
     }
 
 private:
-    CAssoc* Find(ARG_KEY key, UINT& nHash) const {
+    CAssoc* Find(ARG_KEY key, UINT& nHash) const
+    {
         nHash = HashKey(key) % m_nHashTableSize;
-        if (m_buckets.empty()) return nullptr;
+        if (m_buckets.empty())
+            return nullptr;
         for (CAssoc* p = m_buckets[nHash]; p; p = p->pNext)
-            if (CompareElements(&p->key, &key)) return p;
+            if (CompareElements(&p->key, &key))
+                return p;
         return nullptr;
     }
-    CAssoc* NextFrom(UINT nBucket) const {
+    CAssoc* NextFrom(UINT nBucket) const
+    {
         for (UINT i = nBucket; i < m_buckets.size(); ++i)
-            if (m_buckets[i]) return m_buckets[i];
+            if (m_buckets[i])
+                return m_buckets[i];
         return nullptr;
     }
 

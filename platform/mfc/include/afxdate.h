@@ -56,11 +56,17 @@ public:
     COleDateTime(const SYSTEMTIME& st) { *this = st; }
     COleDateTime(const FILETIME& ft) { *this = ft; }
     COleDateTime(time_t t) { *this = t; }
-    COleDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec) {
+    COleDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec)
+    {
         SetDateTime(nYear, nMonth, nDay, nHour, nMin, nSec);
     }
 
-    COleDateTime& operator=(DATE dtSrc) { m_dt = dtSrc; m_status = valid; return *this; }
+    COleDateTime& operator=(DATE dtSrc)
+    {
+        m_dt = dtSrc;
+        m_status = valid;
+        return *this;
+    }
     COleDateTime& operator=(const SYSTEMTIME& st);
     // A FILETIME is taken as is (no time-zone change), to the millisecond.
     COleDateTime& operator=(const FILETIME& ft);

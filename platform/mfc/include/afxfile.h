@@ -26,7 +26,11 @@ public:
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1, LPCTSTR lpszArchiveName = NULL)
-        : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszArchiveName) {}
+        : m_cause(cause),
+          m_lOsError(lOsError),
+          m_strFileName(lpszArchiveName)
+    {
+    }
 
     // The cause that a system error code stands for.
     static int PASCAL OsErrorToException(LONG lOsError);

@@ -38,7 +38,10 @@ public:
     WCHAR GetAt(int nIndex) const;
     void SetAt(int nIndex, WCHAR ch);
     template <typename I, typename = typename std::enable_if<std::is_integral<I>::value>::type>
-    WCHAR operator[](I nIndex) const { return GetAt((int)nIndex); }
+    WCHAR operator[](I nIndex) const
+    {
+        return GetAt((int)nIndex);
+    }
     operator LPCWSTR() const { return m_pszData; }
     LPCWSTR GetString() const { return m_pszData; }
 

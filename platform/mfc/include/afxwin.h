@@ -31,32 +31,32 @@ typedef void (CCmdTarget::*AFX_PMSG)();
 
 enum AfxSig {
     AfxSig_end = 0,
-    AfxSig_vv,         // void ()
-    AfxSig_bv,         // BOOL ()                          reflected, TRUE = handled
-    AfxSig_vu,         // void (UINT)                      command ranges
-    AfxSig_bu,         // BOOL (UINT)                      command ranges, extended
-    AfxSig_notify,     // void (NMHDR*, LRESULT*)
-    AfxSig_bnotify,    // BOOL (NMHDR*, LRESULT*)          reflected, TRUE = handled
-    AfxSig_notify_range, // void (UINT, NMHDR*, LRESULT*)
-    AfxSig_lwl,        // LRESULT (WPARAM, LPARAM)
-    AfxSig_timer,      // void (UINT_PTR)
-    AfxSig_size,       // void (UINT, int, int)
-    AfxSig_create,     // int (LPCREATESTRUCT)
-    AfxSig_bD,         // BOOL (CDC*)
-    AfxSig_mouse,      // void (UINT, CPoint)
-    AfxSig_vb,         // void (BOOL)
-    AfxSig_uv,         // UINT ()
-    AfxSig_vW,         // void (CWnd*)
-    AfxSig_activate,   // void (UINT, CWnd*, BOOL)
-    AfxSig_help,       // BOOL (HELPINFO*)
-    AfxSig_showwindow, // void (BOOL, UINT)
-    AfxSig_ctlcolor,   // HBRUSH (CDC*, CWnd*, UINT)
-    AfxSig_setting,    // void (UINT, LPCTSTR)
-    AfxSig_scroll,     // void (UINT, UINT, CWnd*)
-    AfxSig_key,        // void (UINT, UINT, UINT)
-    AfxSig_drawitem,   // void (int, LPDRAWITEMSTRUCT)
-    AfxSig_measureitem,// void (int, LPMEASUREITEMSTRUCT)
-    AfxSig_syscommand, // void (UINT, LPARAM)
+    AfxSig_vv,            // void ()
+    AfxSig_bv,            // BOOL ()                          reflected, TRUE = handled
+    AfxSig_vu,            // void (UINT)                      command ranges
+    AfxSig_bu,            // BOOL (UINT)                      command ranges, extended
+    AfxSig_notify,        // void (NMHDR*, LRESULT*)
+    AfxSig_bnotify,       // BOOL (NMHDR*, LRESULT*)          reflected, TRUE = handled
+    AfxSig_notify_range,  // void (UINT, NMHDR*, LRESULT*)
+    AfxSig_lwl,           // LRESULT (WPARAM, LPARAM)
+    AfxSig_timer,         // void (UINT_PTR)
+    AfxSig_size,          // void (UINT, int, int)
+    AfxSig_create,        // int (LPCREATESTRUCT)
+    AfxSig_bD,            // BOOL (CDC*)
+    AfxSig_mouse,         // void (UINT, CPoint)
+    AfxSig_vb,            // void (BOOL)
+    AfxSig_uv,            // UINT ()
+    AfxSig_vW,            // void (CWnd*)
+    AfxSig_activate,      // void (UINT, CWnd*, BOOL)
+    AfxSig_help,          // BOOL (HELPINFO*)
+    AfxSig_showwindow,    // void (BOOL, UINT)
+    AfxSig_ctlcolor,      // HBRUSH (CDC*, CWnd*, UINT)
+    AfxSig_setting,       // void (UINT, LPCTSTR)
+    AfxSig_scroll,        // void (UINT, UINT, CWnd*)
+    AfxSig_key,           // void (UINT, UINT, UINT)
+    AfxSig_drawitem,      // void (int, LPDRAWITEMSTRUCT)
+    AfxSig_measureitem,   // void (int, LPMEASUREITEMSTRUCT)
+    AfxSig_syscommand,    // void (UINT, LPARAM)
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -76,75 +76,139 @@ struct AFX_MSGMAP {
 // Reflected messages reach the control that sent them under this offset.
 #define WM_REFLECT_BASE 0xBC00
 
-#define DECLARE_MESSAGE_MAP()                        \
-protected:                                           \
-    static const AFX_MSGMAP* GetThisMessageMap();    \
+#define DECLARE_MESSAGE_MAP()                                                                                          \
+protected:                                                                                                             \
+    static const AFX_MSGMAP* GetThisMessageMap();                                                                      \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                          \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }   \
-    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                   \
-        typedef theClass ThisClass;                                                     \
-        typedef baseClass TheBaseClass;                                                 \
-        (void)sizeof(ThisClass);                                                        \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                         \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }                                  \
+    const AFX_MSGMAP* theClass::GetThisMessageMap()                                                                    \
+    {                                                                                                                  \
+        typedef theClass ThisClass;                                                                                    \
+        typedef baseClass TheBaseClass;                                                                                \
+        (void)sizeof(ThisClass);                                                                                       \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
-#define END_MESSAGE_MAP()                                                               \
-        {0, 0, 0, 0, AfxSig_end, (AFX_PMSG)0}};                                         \
-        static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-        return &messageMap;                                                             \
+#define END_MESSAGE_MAP()                                                                                              \
+    {                                                                                                                  \
+        0, 0, 0, 0, AfxSig_end, (AFX_PMSG)0                                                                            \
+    }                                                                                                                  \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};                      \
+    return &messageMap;                                                                                                \
     }
 
 #define AFX_MSG_CAST(sig, fn) reinterpret_cast<AFX_PMSG>(static_cast<sig>(fn))
 
 // Windows messages.
-#define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, AfxSig_vv, AFX_MSG_CAST(void (CWnd::*)(), &ThisClass::OnPaint)},
-#define ON_WM_DESTROY() {WM_DESTROY, 0, 0, 0, AfxSig_vv, AFX_MSG_CAST(void (CWnd::*)(), &ThisClass::OnDestroy)},
-#define ON_WM_CLOSE() {WM_CLOSE, 0, 0, 0, AfxSig_vv, AFX_MSG_CAST(void (CWnd::*)(), &ThisClass::OnClose)},
-#define ON_WM_CANCELMODE() {WM_CANCELMODE, 0, 0, 0, AfxSig_vv, AFX_MSG_CAST(void (CWnd::*)(), &ThisClass::OnCancelMode)},
-#define ON_WM_TIMER() {WM_TIMER, 0, 0, 0, AfxSig_timer, AFX_MSG_CAST(void (CWnd::*)(UINT_PTR), &ThisClass::OnTimer)},
-#define ON_WM_SIZE() {WM_SIZE, 0, 0, 0, AfxSig_size, AFX_MSG_CAST(void (CWnd::*)(UINT, int, int), &ThisClass::OnSize)},
-#define ON_WM_CREATE() {WM_CREATE, 0, 0, 0, AfxSig_create, AFX_MSG_CAST(int (CWnd::*)(LPCREATESTRUCT), &ThisClass::OnCreate)},
-#define ON_WM_ERASEBKGND() {WM_ERASEBKGND, 0, 0, 0, AfxSig_bD, AFX_MSG_CAST(BOOL (CWnd::*)(CDC*), &ThisClass::OnEraseBkgnd)},
-#define ON_WM_LBUTTONDOWN() {WM_LBUTTONDOWN, 0, 0, 0, AfxSig_mouse, AFX_MSG_CAST(void (CWnd::*)(UINT, CPoint), &ThisClass::OnLButtonDown)},
-#define ON_WM_LBUTTONUP() {WM_LBUTTONUP, 0, 0, 0, AfxSig_mouse, AFX_MSG_CAST(void (CWnd::*)(UINT, CPoint), &ThisClass::OnLButtonUp)},
-#define ON_WM_LBUTTONDBLCLK() {WM_LBUTTONDBLCLK, 0, 0, 0, AfxSig_mouse, AFX_MSG_CAST(void (CWnd::*)(UINT, CPoint), &ThisClass::OnLButtonDblClk)},
-#define ON_WM_MOUSEMOVE() {WM_MOUSEMOVE, 0, 0, 0, AfxSig_mouse, AFX_MSG_CAST(void (CWnd::*)(UINT, CPoint), &ThisClass::OnMouseMove)},
-#define ON_WM_ENABLE() {WM_ENABLE, 0, 0, 0, AfxSig_vb, AFX_MSG_CAST(void (CWnd::*)(BOOL), &ThisClass::OnEnable)},
-#define ON_WM_GETDLGCODE() {WM_GETDLGCODE, 0, 0, 0, AfxSig_uv, AFX_MSG_CAST(UINT (CWnd::*)(), &ThisClass::OnGetDlgCode)},
-#define ON_WM_KILLFOCUS() {WM_KILLFOCUS, 0, 0, 0, AfxSig_vW, AFX_MSG_CAST(void (CWnd::*)(CWnd*), &ThisClass::OnKillFocus)},
-#define ON_WM_SETFOCUS() {WM_SETFOCUS, 0, 0, 0, AfxSig_vW, AFX_MSG_CAST(void (CWnd::*)(CWnd*), &ThisClass::OnSetFocus)},
-#define ON_WM_ACTIVATE() {WM_ACTIVATE, 0, 0, 0, AfxSig_activate, AFX_MSG_CAST(void (CWnd::*)(UINT, CWnd*, BOOL), &ThisClass::OnActivate)},
-#define ON_WM_HELPINFO() {WM_HELP, 0, 0, 0, AfxSig_help, AFX_MSG_CAST(BOOL (CWnd::*)(HELPINFO*), &ThisClass::OnHelpInfo)},
-#define ON_WM_SHOWWINDOW() {WM_SHOWWINDOW, 0, 0, 0, AfxSig_showwindow, AFX_MSG_CAST(void (CWnd::*)(BOOL, UINT), &ThisClass::OnShowWindow)},
-#define ON_WM_CTLCOLOR() {WM_CTLCOLORSTATIC, 0, 0, CTLCOLOR_STATIC, AfxSig_ctlcolor, AFX_MSG_CAST(HBRUSH (CWnd::*)(CDC*, CWnd*, UINT), &ThisClass::OnCtlColor)}, \
-    {WM_CTLCOLOREDIT, 0, 0, CTLCOLOR_EDIT, AfxSig_ctlcolor, AFX_MSG_CAST(HBRUSH (CWnd::*)(CDC*, CWnd*, UINT), &ThisClass::OnCtlColor)}, \
-    {WM_CTLCOLORBTN, 0, 0, CTLCOLOR_BTN, AfxSig_ctlcolor, AFX_MSG_CAST(HBRUSH (CWnd::*)(CDC*, CWnd*, UINT), &ThisClass::OnCtlColor)}, \
-    {WM_CTLCOLORLISTBOX, 0, 0, CTLCOLOR_LISTBOX, AfxSig_ctlcolor, AFX_MSG_CAST(HBRUSH (CWnd::*)(CDC*, CWnd*, UINT), &ThisClass::OnCtlColor)}, \
-    {WM_CTLCOLORDLG, 0, 0, CTLCOLOR_DLG, AfxSig_ctlcolor, AFX_MSG_CAST(HBRUSH (CWnd::*)(CDC*, CWnd*, UINT), &ThisClass::OnCtlColor)},
-#define ON_WM_SETTINGCHANGE() {WM_SETTINGCHANGE, 0, 0, 0, AfxSig_setting, AFX_MSG_CAST(void (CWnd::*)(UINT, LPCTSTR), &ThisClass::OnSettingChange)},
-#define ON_WM_HSCROLL() {WM_HSCROLL, 0, 0, 0, AfxSig_scroll, AFX_MSG_CAST(void (CWnd::*)(UINT, UINT, CWnd*), &ThisClass::OnHScroll)},
-#define ON_WM_VSCROLL() {WM_VSCROLL, 0, 0, 0, AfxSig_scroll, AFX_MSG_CAST(void (CWnd::*)(UINT, UINT, CWnd*), &ThisClass::OnVScroll)},
-#define ON_WM_KEYDOWN() {WM_KEYDOWN, 0, 0, 0, AfxSig_key, AFX_MSG_CAST(void (CWnd::*)(UINT, UINT, UINT), &ThisClass::OnKeyDown)},
-#define ON_WM_KEYUP() {WM_KEYUP, 0, 0, 0, AfxSig_key, AFX_MSG_CAST(void (CWnd::*)(UINT, UINT, UINT), &ThisClass::OnKeyUp)},
-#define ON_WM_CHAR() {WM_CHAR, 0, 0, 0, AfxSig_key, AFX_MSG_CAST(void (CWnd::*)(UINT, UINT, UINT), &ThisClass::OnChar)},
-#define ON_WM_DRAWITEM() {WM_DRAWITEM, 0, 0, 0, AfxSig_drawitem, AFX_MSG_CAST(void (CWnd::*)(int, LPDRAWITEMSTRUCT), &ThisClass::OnDrawItem)},
-#define ON_WM_MEASUREITEM() {WM_MEASUREITEM, 0, 0, 0, AfxSig_measureitem, AFX_MSG_CAST(void (CWnd::*)(int, LPMEASUREITEMSTRUCT), &ThisClass::OnMeasureItem)},
-#define ON_WM_SYSCOMMAND() {WM_SYSCOMMAND, 0, 0, 0, AfxSig_syscommand, AFX_MSG_CAST(void (CWnd::*)(UINT, LPARAM), &ThisClass::OnSysCommand)},
+#define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, AfxSig_vv, AFX_MSG_CAST(void(CWnd::*)(), &ThisClass::OnPaint)},
+#define ON_WM_DESTROY() {WM_DESTROY, 0, 0, 0, AfxSig_vv, AFX_MSG_CAST(void(CWnd::*)(), &ThisClass::OnDestroy)},
+#define ON_WM_CLOSE() {WM_CLOSE, 0, 0, 0, AfxSig_vv, AFX_MSG_CAST(void(CWnd::*)(), &ThisClass::OnClose)},
+#define ON_WM_CANCELMODE() {WM_CANCELMODE, 0, 0, 0, AfxSig_vv, AFX_MSG_CAST(void(CWnd::*)(), &ThisClass::OnCancelMode)},
+#define ON_WM_TIMER() {WM_TIMER, 0, 0, 0, AfxSig_timer, AFX_MSG_CAST(void(CWnd::*)(UINT_PTR), &ThisClass::OnTimer)},
+#define ON_WM_SIZE() {WM_SIZE, 0, 0, 0, AfxSig_size, AFX_MSG_CAST(void(CWnd::*)(UINT, int, int), &ThisClass::OnSize)},
+#define ON_WM_CREATE()                                                                                                 \
+    {WM_CREATE, 0, 0, 0, AfxSig_create, AFX_MSG_CAST(int(CWnd::*)(LPCREATESTRUCT), &ThisClass::OnCreate)},
+#define ON_WM_ERASEBKGND()                                                                                             \
+    {WM_ERASEBKGND, 0, 0, 0, AfxSig_bD, AFX_MSG_CAST(BOOL(CWnd::*)(CDC*), &ThisClass::OnEraseBkgnd)},
+#define ON_WM_LBUTTONDOWN()                                                                                            \
+    {WM_LBUTTONDOWN, 0, 0, 0, AfxSig_mouse, AFX_MSG_CAST(void(CWnd::*)(UINT, CPoint), &ThisClass::OnLButtonDown)},
+#define ON_WM_LBUTTONUP()                                                                                              \
+    {WM_LBUTTONUP, 0, 0, 0, AfxSig_mouse, AFX_MSG_CAST(void(CWnd::*)(UINT, CPoint), &ThisClass::OnLButtonUp)},
+#define ON_WM_LBUTTONDBLCLK()                                                                                          \
+    {WM_LBUTTONDBLCLK, 0, 0, 0, AfxSig_mouse, AFX_MSG_CAST(void(CWnd::*)(UINT, CPoint), &ThisClass::OnLButtonDblClk)},
+#define ON_WM_MOUSEMOVE()                                                                                              \
+    {WM_MOUSEMOVE, 0, 0, 0, AfxSig_mouse, AFX_MSG_CAST(void(CWnd::*)(UINT, CPoint), &ThisClass::OnMouseMove)},
+#define ON_WM_ENABLE() {WM_ENABLE, 0, 0, 0, AfxSig_vb, AFX_MSG_CAST(void(CWnd::*)(BOOL), &ThisClass::OnEnable)},
+#define ON_WM_GETDLGCODE() {WM_GETDLGCODE, 0, 0, 0, AfxSig_uv, AFX_MSG_CAST(UINT(CWnd::*)(), &ThisClass::OnGetDlgCode)},
+#define ON_WM_KILLFOCUS()                                                                                              \
+    {WM_KILLFOCUS, 0, 0, 0, AfxSig_vW, AFX_MSG_CAST(void(CWnd::*)(CWnd*), &ThisClass::OnKillFocus)},
+#define ON_WM_SETFOCUS() {WM_SETFOCUS, 0, 0, 0, AfxSig_vW, AFX_MSG_CAST(void(CWnd::*)(CWnd*), &ThisClass::OnSetFocus)},
+#define ON_WM_ACTIVATE()                                                                                               \
+    {WM_ACTIVATE, 0, 0, 0, AfxSig_activate, AFX_MSG_CAST(void(CWnd::*)(UINT, CWnd*, BOOL), &ThisClass::OnActivate)},
+#define ON_WM_HELPINFO()                                                                                               \
+    {WM_HELP, 0, 0, 0, AfxSig_help, AFX_MSG_CAST(BOOL(CWnd::*)(HELPINFO*), &ThisClass::OnHelpInfo)},
+#define ON_WM_SHOWWINDOW()                                                                                             \
+    {WM_SHOWWINDOW, 0, 0, 0, AfxSig_showwindow, AFX_MSG_CAST(void(CWnd::*)(BOOL, UINT), &ThisClass::OnShowWindow)},
+#define ON_WM_CTLCOLOR()                                                                                               \
+    {WM_CTLCOLORSTATIC,                                                                                                \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     CTLCOLOR_STATIC,                                                                                                  \
+     AfxSig_ctlcolor,                                                                                                  \
+     AFX_MSG_CAST(HBRUSH(CWnd::*)(CDC*, CWnd*, UINT), &ThisClass::OnCtlColor)},                                        \
+        {WM_CTLCOLOREDIT,                                                                                              \
+         0,                                                                                                            \
+         0,                                                                                                            \
+         CTLCOLOR_EDIT,                                                                                                \
+         AfxSig_ctlcolor,                                                                                              \
+         AFX_MSG_CAST(HBRUSH(CWnd::*)(CDC*, CWnd*, UINT), &ThisClass::OnCtlColor)},                                    \
+        {WM_CTLCOLORBTN,                                                                                               \
+         0,                                                                                                            \
+         0,                                                                                                            \
+         CTLCOLOR_BTN,                                                                                                 \
+         AfxSig_ctlcolor,                                                                                              \
+         AFX_MSG_CAST(HBRUSH(CWnd::*)(CDC*, CWnd*, UINT), &ThisClass::OnCtlColor)},                                    \
+        {WM_CTLCOLORLISTBOX,                                                                                           \
+         0,                                                                                                            \
+         0,                                                                                                            \
+         CTLCOLOR_LISTBOX,                                                                                             \
+         AfxSig_ctlcolor,                                                                                              \
+         AFX_MSG_CAST(HBRUSH(CWnd::*)(CDC*, CWnd*, UINT), &ThisClass::OnCtlColor)},                                    \
+        {WM_CTLCOLORDLG,                                                                                               \
+         0,                                                                                                            \
+         0,                                                                                                            \
+         CTLCOLOR_DLG,                                                                                                 \
+         AfxSig_ctlcolor,                                                                                              \
+         AFX_MSG_CAST(HBRUSH(CWnd::*)(CDC*, CWnd*, UINT), &ThisClass::OnCtlColor)},
+#define ON_WM_SETTINGCHANGE()                                                                                          \
+    {WM_SETTINGCHANGE,                                                                                                 \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     AfxSig_setting,                                                                                                   \
+     AFX_MSG_CAST(void(CWnd::*)(UINT, LPCTSTR), &ThisClass::OnSettingChange)},
+#define ON_WM_HSCROLL()                                                                                                \
+    {WM_HSCROLL, 0, 0, 0, AfxSig_scroll, AFX_MSG_CAST(void(CWnd::*)(UINT, UINT, CWnd*), &ThisClass::OnHScroll)},
+#define ON_WM_VSCROLL()                                                                                                \
+    {WM_VSCROLL, 0, 0, 0, AfxSig_scroll, AFX_MSG_CAST(void(CWnd::*)(UINT, UINT, CWnd*), &ThisClass::OnVScroll)},
+#define ON_WM_KEYDOWN()                                                                                                \
+    {WM_KEYDOWN, 0, 0, 0, AfxSig_key, AFX_MSG_CAST(void(CWnd::*)(UINT, UINT, UINT), &ThisClass::OnKeyDown)},
+#define ON_WM_KEYUP()                                                                                                  \
+    {WM_KEYUP, 0, 0, 0, AfxSig_key, AFX_MSG_CAST(void(CWnd::*)(UINT, UINT, UINT), &ThisClass::OnKeyUp)},
+#define ON_WM_CHAR() {WM_CHAR, 0, 0, 0, AfxSig_key, AFX_MSG_CAST(void(CWnd::*)(UINT, UINT, UINT), &ThisClass::OnChar)},
+#define ON_WM_DRAWITEM()                                                                                               \
+    {WM_DRAWITEM, 0, 0, 0, AfxSig_drawitem, AFX_MSG_CAST(void(CWnd::*)(int, LPDRAWITEMSTRUCT), &ThisClass::OnDrawItem)},
+#define ON_WM_MEASUREITEM()                                                                                            \
+    {WM_MEASUREITEM,                                                                                                   \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     AfxSig_measureitem,                                                                                               \
+     AFX_MSG_CAST(void(CWnd::*)(int, LPMEASUREITEMSTRUCT), &ThisClass::OnMeasureItem)},
+#define ON_WM_SYSCOMMAND()                                                                                             \
+    {WM_SYSCOMMAND, 0, 0, 0, AfxSig_syscommand, AFX_MSG_CAST(void(CWnd::*)(UINT, LPARAM), &ThisClass::OnSysCommand)},
 
 // Any message with the raw parameters.
-#define ON_MESSAGE(message, memberFxn) \
-    {message, 0, 0, 0, AfxSig_lwl, AFX_MSG_CAST(LRESULT (CWnd::*)(WPARAM, LPARAM), &ThisClass::memberFxn)},
+#define ON_MESSAGE(message, memberFxn)                                                                                 \
+    {message, 0, 0, 0, AfxSig_lwl, AFX_MSG_CAST(LRESULT(CWnd::*)(WPARAM, LPARAM), &ThisClass::memberFxn)},
 
 // Commands and control notifications (WM_COMMAND).
-#define ON_COMMAND(id, memberFxn) \
-    {WM_COMMAND, 0, (UINT)(id), (UINT)(id), AfxSig_vv, AFX_MSG_CAST(void (CCmdTarget::*)(), &ThisClass::memberFxn)},
-#define ON_COMMAND_RANGE(id, idLast, memberFxn) \
-    {WM_COMMAND, 0, (UINT)(id), (UINT)(idLast), AfxSig_vu, AFX_MSG_CAST(void (CCmdTarget::*)(UINT), &ThisClass::memberFxn)},
-#define ON_CONTROL(wNotifyCode, id, memberFxn) \
-    {WM_COMMAND, (UINT)(WORD)(wNotifyCode), (UINT)(id), (UINT)(id), AfxSig_vv, AFX_MSG_CAST(void (CCmdTarget::*)(), &ThisClass::memberFxn)},
-#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn) \
-    {WM_COMMAND, (UINT)(WORD)(wNotifyCode), (UINT)(id), (UINT)(idLast), AfxSig_vu, AFX_MSG_CAST(void (CCmdTarget::*)(UINT), &ThisClass::memberFxn)},
+#define ON_COMMAND(id, memberFxn)                                                                                      \
+    {WM_COMMAND, 0, (UINT)(id), (UINT)(id), AfxSig_vv, AFX_MSG_CAST(void(CCmdTarget::*)(), &ThisClass::memberFxn)},
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                                        \
+    {WM_COMMAND,     0,         (UINT)(id),                                                                            \
+     (UINT)(idLast), AfxSig_vu, AFX_MSG_CAST(void(CCmdTarget::*)(UINT), &ThisClass::memberFxn)},
+#define ON_CONTROL(wNotifyCode, id, memberFxn)                                                                         \
+    {WM_COMMAND, (UINT)(WORD)(wNotifyCode),                                                                            \
+     (UINT)(id), (UINT)(id),                                                                                           \
+     AfxSig_vv,  AFX_MSG_CAST(void(CCmdTarget::*)(), &ThisClass::memberFxn)},
+#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                                                           \
+    {WM_COMMAND, (UINT)(WORD)(wNotifyCode),                                                                            \
+     (UINT)(id), (UINT)(idLast),                                                                                       \
+     AfxSig_vu,  AFX_MSG_CAST(void(CCmdTarget::*)(UINT), &ThisClass::memberFxn)},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
 #define ON_BN_SETFOCUS(id, memberFxn) ON_CONTROL(BN_SETFOCUS, id, memberFxn)
@@ -163,21 +227,44 @@ protected:                                           \
 #define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
 
 // Notifications (WM_NOTIFY).
-#define ON_NOTIFY(wNotifyCode, id, memberFxn) \
-    {WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), AfxSig_notify, AFX_MSG_CAST(void (CCmdTarget::*)(NMHDR*, LRESULT*), &ThisClass::memberFxn)},
-#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn) \
-    {WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), AfxSig_notify_range, AFX_MSG_CAST(void (CCmdTarget::*)(UINT, NMHDR*, LRESULT*), &ThisClass::memberFxn)},
+#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                                          \
+    {WM_NOTIFY,  (UINT)(wNotifyCode), (UINT)(id),                                                                      \
+     (UINT)(id), AfxSig_notify,       AFX_MSG_CAST(void(CCmdTarget::*)(NMHDR*, LRESULT*), &ThisClass::memberFxn)},
+#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                                                            \
+    {WM_NOTIFY,           (UINT)(wNotifyCode),                                                                         \
+     (UINT)(id),          (UINT)(idLast),                                                                              \
+     AfxSig_notify_range, AFX_MSG_CAST(void(CCmdTarget::*)(UINT, NMHDR*, LRESULT*), &ThisClass::memberFxn)},
 
 // Handled by the control itself (the parent's notification, reflected).
-#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn) \
-    {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(wNotifyCode), 0, 0, AfxSig_notify, AFX_MSG_CAST(void (CCmdTarget::*)(NMHDR*, LRESULT*), &ThisClass::memberFxn)},
-#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn) \
-    {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(wNotifyCode), 0, 0, AfxSig_bnotify, AFX_MSG_CAST(BOOL (CCmdTarget::*)(NMHDR*, LRESULT*), &ThisClass::memberFxn)},
-#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn) \
-    {WM_REFLECT_BASE + WM_COMMAND, (UINT)(WORD)(wNotifyCode), 0, 0, AfxSig_vv, AFX_MSG_CAST(void (CCmdTarget::*)(), &ThisClass::memberFxn)},
+#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                                                      \
+    {WM_REFLECT_BASE + WM_NOTIFY,                                                                                      \
+     (UINT)(wNotifyCode),                                                                                              \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     AfxSig_notify,                                                                                                    \
+     AFX_MSG_CAST(void(CCmdTarget::*)(NMHDR*, LRESULT*), &ThisClass::memberFxn)},
+#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                                                                   \
+    {WM_REFLECT_BASE + WM_NOTIFY,                                                                                      \
+     (UINT)(wNotifyCode),                                                                                              \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     AfxSig_bnotify,                                                                                                   \
+     AFX_MSG_CAST(BOOL(CCmdTarget::*)(NMHDR*, LRESULT*), &ThisClass::memberFxn)},
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                                                                     \
+    {WM_REFLECT_BASE + WM_COMMAND,                                                                                     \
+     (UINT)(WORD)(wNotifyCode),                                                                                        \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     AfxSig_vv,                                                                                                        \
+     AFX_MSG_CAST(void(CCmdTarget::*)(), &ThisClass::memberFxn)},
 // FALSE from the handler lets the parent see the notification too.
-#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn) \
-    {WM_REFLECT_BASE + WM_COMMAND, (UINT)(WORD)(wNotifyCode), 0, 0, AfxSig_bv, AFX_MSG_CAST(BOOL (CCmdTarget::*)(), &ThisClass::memberFxn)},
+#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn)                                                                  \
+    {WM_REFLECT_BASE + WM_COMMAND,                                                                                     \
+     (UINT)(WORD)(wNotifyCode),                                                                                        \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     AfxSig_bv,                                                                                                        \
+     AFX_MSG_CAST(BOOL(CCmdTarget::*)(), &ThisClass::memberFxn)},
 
 // Base of everything that has a message map.
 class CCmdTarget : public CObject {
@@ -222,11 +309,10 @@ public:
 
     virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                         CWnd* pParentWnd, UINT nID, CCreateContext* pContext = NULL);
-    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                          int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
-                          LPVOID lpParam = NULL);
-    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                  const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = NULL);
+    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                          int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = NULL);
+    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID, LPVOID lpParam = NULL);
     virtual BOOL DestroyWindow();
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual void PreSubclassWindow();
@@ -242,10 +328,12 @@ public:
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     LRESULT Default();
-    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
+    {
         return ::SendMessageW(m_hWnd, message, wParam, lParam);
     }
-    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
+    {
         return ::PostMessageW(m_hWnd, message, wParam, lParam);
     }
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE);
@@ -256,11 +344,14 @@ public:
     BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
     BOOL EnableWindow(BOOL bEnable = TRUE) { return ::EnableWindow(m_hWnd, bEnable); }
     BOOL ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
-    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE) {
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE)
+    {
         ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
     }
-    void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE) {
-        ::MoveWindow(m_hWnd, lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
+    void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE)
+    {
+        ::MoveWindow(m_hWnd, lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top,
+                     bRepaint);
     }
     // pWndInsertAfter may be &wndTop, &wndBottom, &wndTopMost or &wndNoTopMost.
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
@@ -292,12 +383,14 @@ public:
     CDC* GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
     int ReleaseDC(CDC* pDC);
     BOOL RedrawWindow(LPCRECT lpRectUpdate = NULL, CRgn* prgnUpdate = NULL,
-                      UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE) {
+                      UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE)
+    {
         return ::RedrawWindow(m_hWnd, lpRectUpdate, (HRGN)AfxGdiHandle(prgnUpdate), flags);
     }
 
     // Timers.
-    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void(CALLBACK* lpfnTimer)(HWND, UINT, UINT_PTR, DWORD) = NULL) {
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void(CALLBACK* lpfnTimer)(HWND, UINT, UINT_PTR, DWORD) = NULL)
+    {
         return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer);
     }
     BOOL KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
@@ -314,7 +407,10 @@ public:
 
     // Text and children.
     void SetWindowText(LPCTSTR lpszString) { ::SetWindowTextW(m_hWnd, lpszString); }
-    int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const { return ::GetWindowTextW(m_hWnd, lpszStringBuf, nMaxCount); }
+    int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const
+    {
+        return ::GetWindowTextW(m_hWnd, lpszStringBuf, nMaxCount);
+    }
     void GetWindowText(CString& rString) const;
     int GetWindowTextLength() const { return ::GetWindowTextLengthW(m_hWnd); }
     // The child's CWnd; a temporary wrapper when no CWnd owns the child.
@@ -322,14 +418,19 @@ public:
     void GetDlgItem(int nID, HWND* phWnd) const { *phWnd = ::GetDlgItem(m_hWnd, nID); }
     void SetDlgItemText(int nID, LPCTSTR lpszString) { ::SetDlgItemTextW(m_hWnd, nID, lpszString); }
     int GetDlgItemText(int nID, CString& rString) const;
-    UINT GetDlgItemInt(int nID, BOOL* lpTrans = NULL, BOOL bSigned = TRUE) const {
+    UINT GetDlgItemInt(int nID, BOOL* lpTrans = NULL, BOOL bSigned = TRUE) const
+    {
         return ::GetDlgItemInt(m_hWnd, nID, lpTrans, bSigned);
     }
     void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE) { ::SetDlgItemInt(m_hWnd, nID, nValue, bSigned); }
     void CheckDlgButton(int nIDButton, UINT nCheck) { ::CheckDlgButton(m_hWnd, nIDButton, nCheck); }
     UINT IsDlgButtonChecked(int nIDButton) const { return ::IsDlgButtonChecked(m_hWnd, nIDButton); }
-    void CheckRadioButton(int nIDFirst, int nIDLast, int nIDCheck) { ::CheckRadioButton(m_hWnd, nIDFirst, nIDLast, nIDCheck); }
-    LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    void CheckRadioButton(int nIDFirst, int nIDLast, int nIDCheck)
+    {
+        ::CheckRadioButton(m_hWnd, nIDFirst, nIDLast, nIDCheck);
+    }
+    LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
+    {
         return ::SendDlgItemMessageW(m_hWnd, nID, message, wParam, lParam);
     }
     CWnd* GetParent() const;
@@ -344,7 +445,8 @@ public:
     CFont* GetFont() const { return CFont::FromHandle((HFONT)SendMessage(WM_GETFONT)); }
     CMenu* GetMenu() const;
     BOOL SetMenu(CMenu* pMenu);
-    int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = NULL, UINT nType = MB_OK) {
+    int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = NULL, UINT nType = MB_OK)
+    {
         return ::MessageBoxW(m_hWnd, lpszText, lpszCaption, nType);
     }
     // Data exchange between the members and the controls; FALSE when a value was refused.
@@ -560,9 +662,15 @@ public:
     // backslashes replaced.
     static CString PASCAL SingleInstanceName(LPCTSTR lpszModulePath);
 
-    HCURSOR LoadCursor(UINT nIDResource) const { return ::LoadCursorW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource)); }
+    HCURSOR LoadCursor(UINT nIDResource) const
+    {
+        return ::LoadCursorW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource));
+    }
     HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursorW(NULL, lpszCursorName); }
-    HICON LoadIcon(UINT nIDResource) const { return ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource)); }
+    HICON LoadIcon(UINT nIDResource) const
+    {
+        return ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource));
+    }
     HICON LoadStandardIcon(LPCTSTR lpszIconName) const { return ::LoadIconW(NULL, lpszIconName); }
     void BeginWaitCursor();
     void EndWaitCursor();

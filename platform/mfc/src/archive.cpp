@@ -6,9 +6,16 @@
 #include <vector>
 
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
-    : m_pFile(pFile), m_nMode(nMode), m_lpBufStart(NULL), m_nBufSize(0), m_bUserBuf(FALSE) {
-    if (!pFile) AfxThrowInvalidArgException();
-    if (nBufSize < 16) nBufSize = 4096;
+    : m_pFile(pFile),
+      m_nMode(nMode),
+      m_lpBufStart(NULL),
+      m_nBufSize(0),
+      m_bUserBuf(FALSE)
+{
+    if (!pFile)
+        AfxThrowInvalidArgException();
+    if (nBufSize < 16)
+        nBufSize = 4096;
     m_nBufSize = (UINT)nBufSize;
     if (lpBuf) {
         m_lpBufStart = static_cast<BYTE*>(lpBuf);
@@ -18,7 +25,8 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
     }
 }
 
-CArchive::~CArchive() {
+CArchive::~CArchive()
+{
     if (m_pFile && !(m_nMode & bNoFlushOnDelete)) {
         // A destructor must not throw; callers that care call Close() themselves.
         try {
@@ -32,50 +40,65 @@ CArchive::~CArchive() {
 
 LPCTSTR CArchive::ArchiveName() const { return m_pFile ? (LPCTSTR)m_pFile->GetFilePath() : L""; }
 
-void CArchive::Abort() {
-    if (!m_bUserBuf) delete[] m_lpBufStart;
+void CArchive::Abort()
+{
+    if (!m_bUserBuf)
+        delete[] m_lpBufStart;
     m_lpBufStart = NULL;
     m_pFile = NULL;
 }
 
-void CArchive::Close() {
-    if (!m_pFile) return;
+void CArchive::Close()
+{
+    if (!m_pFile)
+        return;
     Flush();
     m_pFile = NULL;
 }
 
-void CArchive::Flush() {
-    if (!m_pFile) return;
+void CArchive::Flush()
+{
+    if (!m_pFile)
+        return;
     if (IsStoring()) {
-        if (m_nFill) m_pFile->Write(m_lpBufStart, m_nFill);
+        if (m_nFill)
+            m_pFile->Write(m_lpBufStart, m_nFill);
         m_nFill = 0;
         m_pFile->Flush();
     } else {
         // Give back what was read ahead, so the file stands where reading stopped.
-        if (m_nCur < m_nFill) m_pFile->Seek(-(LONGLONG)(m_nFill - m_nCur), CFile::current);
+        if (m_nCur < m_nFill)
+            m_pFile->Seek(-(LONGLONG)(m_nFill - m_nCur), CFile::current);
         m_nCur = m_nFill = 0;
         m_bEof = FALSE;
     }
 }
 
-void CArchive::FillBuffer() {
+void CArchive::FillBuffer()
+{
     m_nCur = 0;
     m_nFill = m_bEof ? 0 : m_pFile->Read(m_lpBufStart, m_nBufSize);
-    if (m_nFill == 0) m_bEof = TRUE;
+    if (m_nFill == 0)
+        m_bEof = TRUE;
 }
 
-UINT CArchive::Read(void* lpBuf, UINT nMax) {
-    if (!m_pFile) AfxThrowArchiveException(CArchiveException::genericException);
-    if (!IsLoading()) AfxThrowArchiveException(CArchiveException::writeOnly, ArchiveName());
+UINT CArchive::Read(void* lpBuf, UINT nMax)
+{
+    if (!m_pFile)
+        AfxThrowArchiveException(CArchiveException::genericException);
+    if (!IsLoading())
+        AfxThrowArchiveException(CArchiveException::writeOnly, ArchiveName());
     BYTE* out = static_cast<BYTE*>(lpBuf);
     UINT nDone = 0;
     while (nDone < nMax) {
         if (m_nCur == m_nFill) {
             FillBuffer();
-            if (m_nFill == 0) break;
+            if (m_nFill == 0)
+                break;
         }
         UINT n = m_nFill - m_nCur;
-        if (n > nMax - nDone) n = nMax - nDone;
+        if (n > nMax - nDone)
+            n = nMax - nDone;
         memcpy(out + nDone, m_lpBufStart + m_nCur, n);
         m_nCur += n;
         nDone += n;
@@ -83,9 +106,12 @@ UINT CArchive::Read(void* lpBuf, UINT nMax) {
     return nDone;
 }
 
-void CArchive::Write(const void* lpBuf, UINT nMax) {
-    if (!m_pFile) AfxThrowArchiveException(CArchiveException::genericException);
-    if (!IsStoring()) AfxThrowArchiveException(CArchiveException::readOnly, ArchiveName());
+void CArchive::Write(const void* lpBuf, UINT nMax)
+{
+    if (!m_pFile)
+        AfxThrowArchiveException(CArchiveException::genericException);
+    if (!IsStoring())
+        AfxThrowArchiveException(CArchiveException::readOnly, ArchiveName());
     const BYTE* in = static_cast<const BYTE*>(lpBuf);
     while (nMax > 0) {
         if (m_nFill == m_nBufSize) {
@@ -93,7 +119,8 @@ void CArchive::Write(const void* lpBuf, UINT nMax) {
             m_nFill = 0;
         }
         UINT n = m_nBufSize - m_nFill;
-        if (n > nMax) n = nMax;
+        if (n > nMax)
+            n = nMax;
         memcpy(m_lpBufStart + m_nFill, in, n);
         m_nFill += n;
         in += n;
@@ -101,17 +128,21 @@ void CArchive::Write(const void* lpBuf, UINT nMax) {
     }
 }
 
-CArchive& CArchive::WriteRaw(const void* p, UINT n) {
+CArchive& CArchive::WriteRaw(const void* p, UINT n)
+{
     Write(p, n);
     return *this;
 }
 
-CArchive& CArchive::ReadRaw(void* p, UINT n) {
-    if (Read(p, n) != n) AfxThrowArchiveException(CArchiveException::endOfFile, ArchiveName());
+CArchive& CArchive::ReadRaw(void* p, UINT n)
+{
+    if (Read(p, n) != n)
+        AfxThrowArchiveException(CArchiveException::endOfFile, ArchiveName());
     return *this;
 }
 
-void CArchive::WriteCount(DWORD_PTR dwCount) {
+void CArchive::WriteCount(DWORD_PTR dwCount)
+{
     if (dwCount < 0xFFFF) {
         *this << (WORD)dwCount;
     } else {
@@ -120,16 +151,19 @@ void CArchive::WriteCount(DWORD_PTR dwCount) {
     }
 }
 
-DWORD_PTR CArchive::ReadCount() {
+DWORD_PTR CArchive::ReadCount()
+{
     WORD w;
     *this >> w;
-    if (w != 0xFFFF) return w;
+    if (w != 0xFFFF)
+        return w;
     DWORD dw;
     *this >> dw;
     return dw;
 }
 
-CArchive& operator<<(CArchive& ar, const CString& str) {
+CArchive& operator<<(CArchive& ar, const CString& str)
+{
     DWORD n = (DWORD)str.GetLength();
     ar << (BYTE)0xFF << (WORD)0xFFFE;
     if (n < 0xFF) {
@@ -143,7 +177,8 @@ CArchive& operator<<(CArchive& ar, const CString& str) {
     return ar;
 }
 
-CArchive& operator>>(CArchive& ar, CString& str) {
+CArchive& operator>>(CArchive& ar, CString& str)
+{
     bool bUnicode = false;
     ULONGLONG nLength;
     BYTE b;
@@ -157,7 +192,8 @@ CArchive& operator>>(CArchive& ar, CString& str) {
         ar >> w;
         if (w == 0xFFFE) {
             // A second Unicode marker is no string this format knows.
-            if (bUnicode) AfxThrowArchiveException(CArchiveException::badFormat);
+            if (bUnicode)
+                AfxThrowArchiveException(CArchiveException::badFormat);
             bUnicode = true;
             ar >> b;
             continue;
@@ -176,7 +212,8 @@ CArchive& operator>>(CArchive& ar, CString& str) {
         break;
     }
     // A CString holds at most INT_MAX characters; a longer length is damage.
-    if (nLength > 0x7FFFFFF0ULL) AfxThrowArchiveException(CArchiveException::badFormat);
+    if (nLength > 0x7FFFFFF0ULL)
+        AfxThrowArchiveException(CArchiveException::badFormat);
 
     // Read in slices, so a damaged length runs into the end of the file
     // instead of asking for gigabytes first.
@@ -191,14 +228,16 @@ CArchive& operator>>(CArchive& ar, CString& str) {
             LPWSTR p = part.GetBuffer((int)nChars);
             UINT nGot = ar.Read(p, nChars * sizeof(WCHAR));
             if (nGot != nChars * sizeof(WCHAR))
-                AfxThrowArchiveException(CArchiveException::endOfFile, ar.GetFile() ? (LPCTSTR)ar.GetFile()->GetFilePath() : NULL);
+                AfxThrowArchiveException(CArchiveException::endOfFile,
+                                         ar.GetFile() ? (LPCTSTR)ar.GetFile()->GetFilePath() : NULL);
             part.ReleaseBuffer((int)nChars);
             result += part;
         } else {
             size_t nOld = bytes.size();
             bytes.resize(nOld + nChars);
             if (ar.Read(bytes.data() + nOld, nChars) != nChars)
-                AfxThrowArchiveException(CArchiveException::endOfFile, ar.GetFile() ? (LPCTSTR)ar.GetFile()->GetFilePath() : NULL);
+                AfxThrowArchiveException(CArchiveException::endOfFile,
+                                         ar.GetFile() ? (LPCTSTR)ar.GetFile()->GetFilePath() : NULL);
         }
         nLeft -= nChars;
     }

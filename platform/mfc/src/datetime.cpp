@@ -6,13 +6,14 @@
 
 namespace {
 
-const double kMinDate = -657434.0;            // 0100-01-01
-const double kMaxDate = 2958465.999988426;    // 9999-12-31 23:59:59
-const LONGLONG kDaysTo1970 = 25569;           // 1899-12-30 .. 1970-01-01
-const LONGLONG kDaysFrom1601 = 109205;        // 1601-01-01 .. 1899-12-30
+const double kMinDate = -657434.0;          // 0100-01-01
+const double kMaxDate = 2958465.999988426;  // 9999-12-31 23:59:59
+const LONGLONG kDaysTo1970 = 25569;         // 1899-12-30 .. 1970-01-01
+const LONGLONG kDaysFrom1601 = 109205;      // 1601-01-01 .. 1899-12-30
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
-LONGLONG DaysFromCivil(LONGLONG y, unsigned m, unsigned d) {
+LONGLONG DaysFromCivil(LONGLONG y, unsigned m, unsigned d)
+{
     y -= m <= 2;
     LONGLONG era = (y >= 0 ? y : y - 399) / 400;
     unsigned yoe = (unsigned)(y - era * 400);
@@ -21,7 +22,8 @@ LONGLONG DaysFromCivil(LONGLONG y, unsigned m, unsigned d) {
     return era * 146097 + (LONGLONG)doe - 719468;
 }
 
-void CivilFromDays(LONGLONG z, int& y, int& m, int& d) {
+void CivilFromDays(LONGLONG z, int& y, int& m, int& d)
+{
     z += 719468;
     LONGLONG era = (z >= 0 ? z : z - 146096) / 146097;
     unsigned doe = (unsigned)(z - era * 146097);
@@ -36,23 +38,27 @@ void CivilFromDays(LONGLONG z, int& y, int& m, int& d) {
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-int DaysInMonth(int y, int m) {
+int DaysInMonth(int y, int m)
+{
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeap(y) ? 29 : days[m - 1];
 }
 
 }  // namespace
 
-COleDateTimeSpan::COleDateTimeSpan(LONG lDays, int nHours, int nMins, int nSecs) {
+COleDateTimeSpan::COleDateTimeSpan(LONG lDays, int nHours, int nMins, int nSecs)
+{
     SetDateTimeSpan(lDays, nHours, nMins, nSecs);
 }
 
-void COleDateTimeSpan::SetDateTimeSpan(LONG lDays, int nHours, int nMins, int nSecs) {
+void COleDateTimeSpan::SetDateTimeSpan(LONG lDays, int nHours, int nMins, int nSecs)
+{
     m_span = lDays + ((double)nHours * 3600 + (double)nMins * 60 + nSecs) / 86400.0;
     m_status = valid;
 }
 
-static LONG SpanSeconds(double span) {
+static LONG SpanSeconds(double span)
+{
     double secs = fabs(span) * 86400.0;
     LONGLONG total = llround(secs);
     return (LONG)(total % 86400);
@@ -61,31 +67,38 @@ LONG COleDateTimeSpan::GetHours() const { return (m_span < 0 ? -1 : 1) * (SpanSe
 LONG COleDateTimeSpan::GetMinutes() const { return (m_span < 0 ? -1 : 1) * (SpanSeconds(m_span) / 60 % 60); }
 LONG COleDateTimeSpan::GetSeconds() const { return (m_span < 0 ? -1 : 1) * (SpanSeconds(m_span) % 60); }
 
-double COleDateTime::Linear() const {
-    if (m_dt >= 0) return m_dt;
+double COleDateTime::Linear() const
+{
+    if (m_dt >= 0)
+        return m_dt;
     double day = trunc(m_dt);
     return 2 * day - m_dt;
 }
 
-DATE COleDateTime::FromLinear(double d) {
-    if (d >= 0) return d;
+DATE COleDateTime::FromLinear(double d)
+{
+    if (d >= 0)
+        return d;
     double day = floor(d);
     double frac = d - day;
     return frac == 0 ? day : day - frac;
 }
 
-COleDateTime COleDateTime::GetCurrentTime() {
+COleDateTime COleDateTime::GetCurrentTime()
+{
     SYSTEMTIME st;
     ::GetLocalTime(&st);
     return COleDateTime(st);
 }
 
-COleDateTime& COleDateTime::operator=(const SYSTEMTIME& st) {
+COleDateTime& COleDateTime::operator=(const SYSTEMTIME& st)
+{
     SetDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
     return *this;
 }
 
-COleDateTime& COleDateTime::operator=(const FILETIME& ft) {
+COleDateTime& COleDateTime::operator=(const FILETIME& ft)
+{
     ULONGLONG t = ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
     double days = (double)(t / 10000) / 86400000.0 - (double)kDaysFrom1601;
     m_dt = FromLinear(days);
@@ -93,7 +106,8 @@ COleDateTime& COleDateTime::operator=(const FILETIME& ft) {
     return *this;
 }
 
-COleDateTime& COleDateTime::operator=(time_t t) {
+COleDateTime& COleDateTime::operator=(time_t t)
+{
     ULONGLONG ticks = (ULONGLONG)((LONGLONG)t + 11644473600LL) * 10000000ULL;
     FILETIME utc = {(DWORD)ticks, (DWORD)(ticks >> 32)}, local;
     if (t < 0 || !FileTimeToLocalFileTime(&utc, &local)) {
@@ -104,10 +118,10 @@ COleDateTime& COleDateTime::operator=(time_t t) {
     return *this = local;
 }
 
-int COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec) {
-    if (nYear < 100 || nYear > 9999 || nMonth < 1 || nMonth > 12 || nDay < 1 ||
-        nDay > DaysInMonth(nYear, nMonth) || nHour < 0 || nHour > 23 || nMin < 0 || nMin > 59 || nSec < 0 ||
-        nSec > 59) {
+int COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec)
+{
+    if (nYear < 100 || nYear > 9999 || nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > DaysInMonth(nYear, nMonth) ||
+        nHour < 0 || nHour > 23 || nMin < 0 || nMin > 59 || nSec < 0 || nSec > 59) {
         m_dt = 0;
         m_status = invalid;
         return m_status;
@@ -119,8 +133,10 @@ int COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nM
     return m_status;
 }
 
-bool COleDateTime::Split(SYSTEMTIME& st, int& nDayOfYear) const {
-    if (m_status != valid || m_dt < kMinDate || m_dt > kMaxDate + 1e-9) return false;
+bool COleDateTime::Split(SYSTEMTIME& st, int& nDayOfYear) const
+{
+    if (m_status != valid || m_dt < kMinDate || m_dt > kMaxDate + 1e-9)
+        return false;
     double lin = Linear();
     double day = floor(lin);
     LONGLONG secs = llround((lin - day) * 86400.0);
@@ -145,10 +161,11 @@ bool COleDateTime::Split(SYSTEMTIME& st, int& nDayOfYear) const {
     return true;
 }
 
-#define FIELD(expr)                              \
-    SYSTEMTIME st;                               \
-    int nDoy;                                    \
-    if (!Split(st, nDoy)) return AFX_OLE_DATETIME_ERROR; \
+#define FIELD(expr)                                                                                                    \
+    SYSTEMTIME st;                                                                                                     \
+    int nDoy;                                                                                                          \
+    if (!Split(st, nDoy))                                                                                              \
+        return AFX_OLE_DATETIME_ERROR;                                                                                 \
     return (expr);
 
 int COleDateTime::GetYear() const { FIELD(st.wYear) }
@@ -158,23 +175,27 @@ int COleDateTime::GetHour() const { FIELD(st.wHour) }
 int COleDateTime::GetMinute() const { FIELD(st.wMinute) }
 int COleDateTime::GetSecond() const { FIELD(st.wSecond) }
 int COleDateTime::GetDayOfWeek() const { FIELD(st.wDayOfWeek + 1) }
-int COleDateTime::GetDayOfYear() const { FIELD(nDoy) }
+int COleDateTime::GetDayOfYear() const {FIELD(nDoy)}
 
 #undef FIELD
 
-BOOL COleDateTime::GetAsSystemTime(SYSTEMTIME& st) const {
+BOOL COleDateTime::GetAsSystemTime(SYSTEMTIME& st) const
+{
     int nDoy;
     return Split(st, nDoy) ? TRUE : FALSE;
 }
 
-BOOL COleDateTime::GetAsUDATE(UDATE& ud) const {
+BOOL COleDateTime::GetAsUDATE(UDATE& ud) const
+{
     int nDoy;
-    if (!Split(ud.st, nDoy)) return FALSE;
+    if (!Split(ud.st, nDoy))
+        return FALSE;
     ud.wDayOfYear = (USHORT)nDoy;
     return TRUE;
 }
 
-bool COleDateTime::ParseDateTime(LPCTSTR lpszDate, DWORD dwFlags, LCID lcid) {
+bool COleDateTime::ParseDateTime(LPCTSTR lpszDate, DWORD dwFlags, LCID lcid)
+{
     DATE d = 0;
     if (!lpszDate || FAILED(VarDateFromStr(const_cast<LPOLESTR>(lpszDate), lcid, dwFlags, &d))) {
         m_dt = 0;
@@ -182,26 +203,33 @@ bool COleDateTime::ParseDateTime(LPCTSTR lpszDate, DWORD dwFlags, LCID lcid) {
         return false;
     }
     double lin = d >= 0 ? d : 2 * trunc(d) - d;
-    if (dwFlags & VAR_DATEVALUEONLY) lin = floor(lin);
-    if (dwFlags & VAR_TIMEVALUEONLY) lin -= floor(lin);
+    if (dwFlags & VAR_DATEVALUEONLY)
+        lin = floor(lin);
+    if (dwFlags & VAR_TIMEVALUEONLY)
+        lin -= floor(lin);
     m_dt = FromLinear(lin);
     m_status = valid;
     return true;
 }
 
-CString COleDateTime::Format(DWORD dwFlags, LCID lcid) const {
-    if (m_status != valid) return CString();
+CString COleDateTime::Format(DWORD dwFlags, LCID lcid) const
+{
+    if (m_status != valid)
+        return CString();
     BSTR b = NULL;
-    if (FAILED(VarBstrFromDate(m_dt, lcid, dwFlags, &b)) || !b) return CString();
+    if (FAILED(VarBstrFromDate(m_dt, lcid, dwFlags, &b)) || !b)
+        return CString();
     CString s(b, (int)SysStringLen(b));
     SysFreeString(b);
     return s;
 }
 
-CString COleDateTime::Format(LPCTSTR lpszFormat) const {
+CString COleDateTime::Format(LPCTSTR lpszFormat) const
+{
     SYSTEMTIME st;
     int nDoy;
-    if (!lpszFormat || !Split(st, nDoy)) return CString();
+    if (!lpszFormat || !Split(st, nDoy))
+        return CString();
     struct tm t = {};
     t.tm_year = st.wYear - 1900;
     t.tm_mon = st.wMonth - 1;
@@ -217,7 +245,8 @@ CString COleDateTime::Format(LPCTSTR lpszFormat) const {
     return CString(buf, (int)n);
 }
 
-COleDateTime COleDateTime::operator+(const COleDateTimeSpan& s) const {
+COleDateTime COleDateTime::operator+(const COleDateTimeSpan& s) const
+{
     COleDateTime r;
     if (m_status != valid || s.m_status != COleDateTimeSpan::valid) {
         r.m_status = invalid;
@@ -231,13 +260,16 @@ COleDateTime COleDateTime::operator+(const COleDateTimeSpan& s) const {
 
 COleDateTime COleDateTime::operator-(const COleDateTimeSpan& s) const { return *this + (-s); }
 
-COleDateTimeSpan COleDateTime::operator-(const COleDateTime& d) const {
+COleDateTimeSpan COleDateTime::operator-(const COleDateTime& d) const
+{
     COleDateTimeSpan r(Linear() - d.Linear());
-    if (m_status != valid || d.m_status != valid) r.m_status = COleDateTimeSpan::invalid;
+    if (m_status != valid || d.m_status != valid)
+        r.m_status = COleDateTimeSpan::invalid;
     return r;
 }
 
-CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST) {
+CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST)
+{
     struct tm t = {};
     t.tm_year = nYear - 1900;
     t.tm_mon = nMonth - 1;
@@ -250,21 +282,26 @@ CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int
 }
 
 CTime::CTime(const SYSTEMTIME& st, int nDST)
-    : CTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, nDST) {}
+    : CTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, nDST)
+{
+}
 
-CTime::CTime(const FILETIME& ft, int) {
+CTime::CTime(const FILETIME& ft, int)
+{
     ULONGLONG t = ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
     m_time = t == 0 ? 0 : (time_t)((LONGLONG)(t / 10000000ULL) - 11644473600LL);
 }
 
-struct tm CTime::Local() const {
+struct tm CTime::Local() const
+{
     struct tm t = {};
     __time64_t v = m_time;
     _localtime64_s(&t, &v);
     return t;
 }
 
-BOOL CTime::GetAsSystemTime(SYSTEMTIME& st) const {
+BOOL CTime::GetAsSystemTime(SYSTEMTIME& st) const
+{
     struct tm t = Local();
     st.wYear = (WORD)(t.tm_year + 1900);
     st.wMonth = (WORD)(t.tm_mon + 1);
@@ -277,7 +314,8 @@ BOOL CTime::GetAsSystemTime(SYSTEMTIME& st) const {
     return TRUE;
 }
 
-CString CTime::Format(LPCTSTR pszFormat) const {
+CString CTime::Format(LPCTSTR pszFormat) const
+{
     struct tm t = Local();
     WCHAR buf[512];
     size_t n = pszFormat ? wcsftime(buf, 512, pszFormat, &t) : 0;

@@ -27,8 +27,10 @@ const DWORD kCeOnlyExStyles = 0x80000000u | 0x04000000u;
 const wchar_t kCeExStyleProp[] = L"CeDeviceExStyle";
 
 // Full-screen sizing through the device shell, when the program has it loaded.
-void DefaultDialogInitHook(HWND hDlg, BOOL bFullScreen) {
-    if (!bFullScreen) return;
+void DefaultDialogInitHook(HWND hDlg, BOOL bFullScreen)
+{
+    if (!bFullScreen)
+        return;
 #ifdef AFX_HAVE_CE_SHELL
     SHINITDLGINFO shidi = {};
     shidi.dwMask = SHIDIM_FLAGS;
@@ -43,8 +45,10 @@ void DefaultDialogInitHook(HWND hDlg, BOOL bFullScreen) {
 AFX_DIALOG_INIT_HOOK g_pfnDialogInit = DefaultDialogInitHook;
 
 // Removes the device-only bits from a template copy; returns them.
-DWORD StripCeExStyles(std::vector<BYTE>& t) {
-    if (t.size() < 12) return 0;
+DWORD StripCeExStyles(std::vector<BYTE>& t)
+{
+    if (t.size() < 12)
+        return 0;
     bool bEx = t[0] == 1 && t[1] == 0 && t[2] == 0xFF && t[3] == 0xFF;
     size_t off = bEx ? 8 : 4;  // DLGTEMPLATEEX: exStyle after signature and help id
     DWORD ex;
@@ -57,11 +61,14 @@ DWORD StripCeExStyles(std::vector<BYTE>& t) {
 
 }  // namespace
 
-void AfxCallDialogInitHook(HWND hDlg, BOOL bFullScreen) {
-    if (g_pfnDialogInit) g_pfnDialogInit(hDlg, bFullScreen);
+void AfxCallDialogInitHook(HWND hDlg, BOOL bFullScreen)
+{
+    if (g_pfnDialogInit)
+        g_pfnDialogInit(hDlg, bFullScreen);
 }
 
-AFX_DIALOG_INIT_HOOK AfxSetDialogInitHook(AFX_DIALOG_INIT_HOOK pfnHook) {
+AFX_DIALOG_INIT_HOOK AfxSetDialogInitHook(AFX_DIALOG_INIT_HOOK pfnHook)
+{
     AFX_DIALOG_INIT_HOOK old = g_pfnDialogInit;
     g_pfnDialogInit = pfnHook;
     return old;
@@ -75,19 +82,31 @@ END_MESSAGE_MAP()
 CDialog::CDialog() : m_bFullScreen(TRUE), m_nIDHelp(0), m_lpszTemplateName(NULL), m_pParentWnd(NULL) {}
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_bFullScreen(TRUE), m_nIDHelp(nIDTemplate), m_lpszTemplateName(MAKEINTRESOURCEW(nIDTemplate)),
-      m_pParentWnd(pParentWnd) {}
+    : m_bFullScreen(TRUE),
+      m_nIDHelp(nIDTemplate),
+      m_lpszTemplateName(MAKEINTRESOURCEW(nIDTemplate)),
+      m_pParentWnd(pParentWnd)
+{
+}
 
 CDialog::CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
-    : m_bFullScreen(TRUE), m_nIDHelp(0), m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParentWnd) {
-    if (IS_INTRESOURCE(lpszTemplateName)) m_nIDHelp = (UINT)(UINT_PTR)lpszTemplateName;
+    : m_bFullScreen(TRUE),
+      m_nIDHelp(0),
+      m_lpszTemplateName(lpszTemplateName),
+      m_pParentWnd(pParentWnd)
+{
+    if (IS_INTRESOURCE(lpszTemplateName))
+        m_nIDHelp = (UINT)(UINT_PTR)lpszTemplateName;
 }
 
-CDialog::~CDialog() {
-    if (m_hWnd && FromHandle(m_hWnd) == this) DestroyWindow();
+CDialog::~CDialog()
+{
+    if (m_hWnd && FromHandle(m_hWnd) == this)
+        DestroyWindow();
 }
 
-BOOL CDialog::LoadTemplate(std::vector<BYTE>& tmpl) {
+BOOL CDialog::LoadTemplate(std::vector<BYTE>& tmpl)
+{
     tmpl.clear();
     const BYTE* p = NULL;
     size_t size = 0;
@@ -97,17 +116,20 @@ BOOL CDialog::LoadTemplate(std::vector<BYTE>& tmpl) {
     } else if (m_lpszTemplateName) {
         HINSTANCE hInst = AfxGetResourceHandle();
         HRSRC hRes = ::FindResourceW(hInst, m_lpszTemplateName, MAKEINTRESOURCEW(5) /* RT_DIALOG */);
-        if (!hRes) return FALSE;
+        if (!hRes)
+            return FALSE;
         HGLOBAL hGlob = ::LoadResource(hInst, hRes);
         p = hGlob ? static_cast<const BYTE*>(::LockResource(hGlob)) : NULL;
         size = ::SizeofResource(hInst, hRes);
     }
-    if (!p || !size) return FALSE;
+    if (!p || !size)
+        return FALSE;
 #ifdef AFX_HAVE_CE_SHELL
     if (!m_lpDialogTemplate) {
         m_dwCeExStyle = 0;
         tmpl = ce::PrepareDialogTemplate(p, size, &m_dwCeExStyle);
-        if (!tmpl.empty()) return TRUE;
+        if (!tmpl.empty())
+            return TRUE;
     }
 #endif
     tmpl.assign(p, p + size);
@@ -115,17 +137,22 @@ BOOL CDialog::LoadTemplate(std::vector<BYTE>& tmpl) {
     return TRUE;
 }
 
-static HWND ParentForDialog(CWnd* pParentWnd, CWnd* pSelf) {
-    if (pParentWnd) return pParentWnd->m_hWnd;
+static HWND ParentForDialog(CWnd* pParentWnd, CWnd* pSelf)
+{
+    if (pParentWnd)
+        return pParentWnd->m_hWnd;
     CWnd* pMain = AfxGetMainWnd();
-    if (pMain && pMain != pSelf && pMain->m_hWnd) return pMain->m_hWnd;
+    if (pMain && pMain != pSelf && pMain->m_hWnd)
+        return pMain->m_hWnd;
     HWND hActive = ::GetActiveWindow();
     return hActive;
 }
 
-INT_PTR CDialog::DoModal() {
+INT_PTR CDialog::DoModal()
+{
     std::vector<BYTE> tmpl;
-    if (!LoadTemplate(tmpl)) return -1;
+    if (!LoadTemplate(tmpl))
+        return -1;
     HWND hParent = ParentForDialog(m_pParentWnd, this);
     m_bModal = TRUE;
     AfxHookWindowCreate(this);
@@ -138,69 +165,88 @@ INT_PTR CDialog::DoModal() {
         Detach();
     }
     // Make sure the owner comes back when the dialog was the active window.
-    if (hParent && ::IsWindow(hParent) && ::GetActiveWindow() == NULL) ::SetActiveWindow(hParent);
+    if (hParent && ::IsWindow(hParent) && ::GetActiveWindow() == NULL)
+        ::SetActiveWindow(hParent);
     return nResult;
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) { return Create(MAKEINTRESOURCEW(nIDTemplate), pParentWnd); }
 
-BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd) {
+BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
+{
     m_lpszTemplateName = lpszTemplateName;
-    if (IS_INTRESOURCE(lpszTemplateName) && m_nIDHelp == 0) m_nIDHelp = (UINT)(UINT_PTR)lpszTemplateName;
-    if (pParentWnd) m_pParentWnd = pParentWnd;
+    if (IS_INTRESOURCE(lpszTemplateName) && m_nIDHelp == 0)
+        m_nIDHelp = (UINT)(UINT_PTR)lpszTemplateName;
+    if (pParentWnd)
+        m_pParentWnd = pParentWnd;
     std::vector<BYTE> tmpl;
-    if (m_hWnd || !LoadTemplate(tmpl)) return FALSE;
+    if (m_hWnd || !LoadTemplate(tmpl))
+        return FALSE;
     m_bModal = FALSE;
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParamW(AfxGetResourceHandle(), reinterpret_cast<LPCDLGTEMPLATE>(tmpl.data()),
                                              ParentForDialog(m_pParentWnd, this), AfxDlgProc, (LPARAM)this);
     AfxUnhookWindowCreate();
     if (!hWnd) {
-        if (m_hWnd) Detach();
+        if (m_hWnd)
+            Detach();
         return FALSE;
     }
     return TRUE;
 }
 
-BOOL CDialog::CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd) {
-    if (m_hWnd || !lpDialogTemplate) return FALSE;
-    if (pParentWnd) m_pParentWnd = pParentWnd;
+BOOL CDialog::CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd)
+{
+    if (m_hWnd || !lpDialogTemplate)
+        return FALSE;
+    if (pParentWnd)
+        m_pParentWnd = pParentWnd;
     m_bModal = FALSE;
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParamW(AfxGetResourceHandle(), lpDialogTemplate,
                                              ParentForDialog(m_pParentWnd, this), AfxDlgProc, (LPARAM)this);
     AfxUnhookWindowCreate();
-    if (!hWnd && m_hWnd) Detach();
+    if (!hWnd && m_hWnd)
+        Detach();
     return hWnd != NULL;
 }
 
-void CDialog::EndDialog(int nResult) {
-    if (!m_hWnd) return;
+void CDialog::EndDialog(int nResult)
+{
+    if (!m_hWnd)
+        return;
     if (m_bModal)
         ::EndDialog(m_hWnd, nResult);
     else
         ::ShowWindow(m_hWnd, SW_HIDE);
 }
 
-BOOL CDialog::OnInitDialog() {
+BOOL CDialog::OnInitDialog()
+{
     UpdateData(FALSE);
     return TRUE;
 }
 
-void CDialog::OnOK() {
-    if (!UpdateData(TRUE)) return;  // a refused value keeps the dialog open
+void CDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;  // a refused value keeps the dialog open
     EndDialog(IDOK);
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
-    if (pWndCtrl && pWndCtrl->m_hWnd) ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, (WPARAM)pWndCtrl->m_hWnd, 1);
+void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
+{
+    if (pWndCtrl && pWndCtrl->m_hWnd)
+        ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, (WPARAM)pWndCtrl->m_hWnd, 1);
 }
 
-BOOL CDialog::HandleInitDialog() {
+BOOL CDialog::HandleInitDialog()
+{
     AfxUnhookWindowCreate();
-    if (m_dwCeExStyle) ::SetPropW(m_hWnd, kCeExStyleProp, (HANDLE)(UINT_PTR)m_dwCeExStyle);
+    if (m_dwCeExStyle)
+        ::SetPropW(m_hWnd, kCeExStyleProp, (HANDLE)(UINT_PTR)m_dwCeExStyle);
     AfxCallDialogInitHook(m_hWnd, m_bFullScreen);
     BOOL bResult = OnInitDialog();
 #ifdef AFX_HAVE_CE_AGENT
@@ -209,7 +255,8 @@ BOOL CDialog::HandleInitDialog() {
     return bResult;
 }
 
-LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (message == WM_DESTROY) {
 #ifdef AFX_HAVE_CE_AGENT
         ce::agent::DialogDestroyed(m_hWnd);
@@ -219,25 +266,31 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
+BOOL CDialog::PreTranslateMessage(MSG* pMsg)
+{
     // Modeless dialogs need the dialog keys (tab, enter, escape) handled here.
-    if (!m_bModal && m_hWnd && ::IsDialogMessageW(m_hWnd, pMsg)) return TRUE;
+    if (!m_bModal && m_hWnd && ::IsDialogMessageW(m_hWnd, pMsg))
+        return TRUE;
     return FALSE;
 }
 
-INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam) {
-    if (message != WM_INITDIALOG) return FALSE;
+INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_INITDIALOG)
+        return FALSE;
     CDialog* pDlg = DYNAMIC_DOWNCAST(CDialog, CWnd::FromHandle(hWnd));
     if (!pDlg) {
         // The creation hook missed the window: take it over now.
         pDlg = reinterpret_cast<CDialog*>(lParam);
-        if (!pDlg || !pDlg->SubclassWindow(hWnd)) return TRUE;
+        if (!pDlg || !pDlg->SubclassWindow(hWnd))
+            return TRUE;
     }
     try {
         return pDlg->HandleInitDialog();
     } catch (CException* e) {
         // The exception must not cross the system's dialog code: the dialog fails instead.
-        if (!e->IsKindOf(RUNTIME_CLASS(CUserException))) e->ReportError();
+        if (!e->IsKindOf(RUNTIME_CLASS(CUserException)))
+            e->ReportError();
         e->Delete();
         if (pDlg->m_bModal)
             ::EndDialog(hWnd, -1);
@@ -252,7 +305,8 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam) {
 
 void AfxThrowUserException() { throw new CUserException; }
 
-BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
+{
     CDataExchange dx(this, bSaveAndValidate);
     try {
         DoDataExchange(&dx);
@@ -265,29 +319,35 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
 
 void CWnd::DoDataExchange(CDataExchange*) {}
 
-HWND CDataExchange::PrepareCtrl(int nIDC) {
+HWND CDataExchange::PrepareCtrl(int nIDC)
+{
     HWND h = ::GetDlgItem(m_pDlgWnd->m_hWnd, nIDC);
-    if (!h) AfxThrowNotSupportedException();  // the template has no such control
+    if (!h)
+        AfxThrowNotSupportedException();  // the template has no such control
     m_hWndLastControl = h;
     m_bEditLastControl = FALSE;
     return h;
 }
 
-HWND CDataExchange::PrepareEditCtrl(int nIDC) {
+HWND CDataExchange::PrepareEditCtrl(int nIDC)
+{
     HWND h = PrepareCtrl(nIDC);
     m_bEditLastControl = TRUE;
     return h;
 }
 
-void CDataExchange::Fail() {
+void CDataExchange::Fail()
+{
     if (m_bSaveAndValidate && m_hWndLastControl) {
         ::SetFocus(m_hWndLastControl);
-        if (m_bEditLastControl) ::SendMessageW(m_hWndLastControl, EM_SETSEL, 0, -1);
+        if (m_bEditLastControl)
+            ::SendMessageW(m_hWndLastControl, EM_SETSEL, 0, -1);
     }
     AfxThrowUserException();
 }
 
-static CString ControlText(HWND h) {
+static CString ControlText(HWND h)
+{
     CString s;
     int n = ::GetWindowTextLengthW(h);
     LPWSTR p = s.GetBuffer(n);
@@ -297,18 +357,23 @@ static CString ControlText(HWND h) {
 }
 
 // Tells the user why the value was refused, then fails the exchange.
-[[noreturn]] static void RefuseValue(CDataExchange* pDX, LPCWSTR lpszMessage) {
+[[noreturn]] static void RefuseValue(CDataExchange* pDX, LPCWSTR lpszMessage)
+{
     AfxMessageBox(lpszMessage, MB_ICONEXCLAMATION);
     pDX->Fail();
 }
 
-void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
-    if (rControl.m_hWnd) return;
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
+{
+    if (rControl.m_hWnd)
+        return;
     HWND h = pDX->PrepareCtrl(nIDC);
-    if (!rControl.SubclassWindow(h)) AfxThrowNotSupportedException();
+    if (!rControl.SubclassWindow(h))
+        AfxThrowNotSupportedException();
 }
 
-void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
+{
     HWND h = pDX->PrepareCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         value = (int)::SendMessageW(h, BM_GETCHECK, 0, 0);
@@ -318,17 +383,22 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
     }
 }
 
-void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
+{
     HWND h = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) value = -1;
+    if (pDX->m_bSaveAndValidate)
+        value = -1;
     int index = 0;
     // The group: this button and the radio buttons after it in template order,
     // up to the next control that starts a group.
     for (HWND hCtl = h; hCtl; hCtl = ::GetWindow(hCtl, GW_HWNDNEXT)) {
-        if (hCtl != h && (::GetWindowLongW(hCtl, GWL_STYLE) & WS_GROUP)) break;
-        if (!(::SendMessageW(hCtl, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) continue;
+        if (hCtl != h && (::GetWindowLongW(hCtl, GWL_STYLE) & WS_GROUP))
+            break;
+        if (!(::SendMessageW(hCtl, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON))
+            continue;
         if (pDX->m_bSaveAndValidate) {
-            if (::SendMessageW(hCtl, BM_GETCHECK, 0, 0) == BST_CHECKED && value < 0) value = index;
+            if (::SendMessageW(hCtl, BM_GETCHECK, 0, 0) == BST_CHECKED && value < 0)
+                value = index;
         } else {
             ::SendMessageW(hCtl, BM_SETCHECK, index == value ? BST_CHECKED : BST_UNCHECKED, 0);
         }
@@ -336,7 +406,8 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
     }
 }
 
-void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
+{
     HWND h = pDX->PrepareCtrl(nIDC);
     if (pDX->m_bSaveAndValidate)
         index = (int)::SendMessageW(h, CB_GETCURSEL, 0, 0);
@@ -344,7 +415,8 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
         ::SendMessageW(h, CB_SETCURSEL, (WPARAM)index, 0);
 }
 
-void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) {
+void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
+{
     HWND h = pDX->PrepareCtrl(nIDC);
     if (pDX->m_bSaveAndValidate)
         index = (int)::SendMessageW(h, LB_GETCURSEL, 0, 0);
@@ -352,7 +424,8 @@ void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) {
         ::SendMessageW(h, LB_SETCURSEL, (WPARAM)index, 0);
 }
 
-void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
+void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
+{
     HWND h = pDX->PrepareCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         int nSel = (int)::SendMessageW(h, CB_GETCURSEL, 0, 0);
@@ -371,7 +444,8 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
     }
 }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
+{
     HWND h = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate)
         value = ControlText(h);
@@ -382,40 +456,54 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
 namespace {
 
 // Whole-text number parsing: blanks around the number, nothing else.
-bool ParseSigned(const CString& text, LONGLONG lo, LONGLONG hi, LONGLONG& out) {
+bool ParseSigned(const CString& text, LONGLONG lo, LONGLONG hi, LONGLONG& out)
+{
     LPCWSTR p = text;
-    while (iswspace(*p)) ++p;
-    if (!*p) return false;
+    while (iswspace(*p))
+        ++p;
+    if (!*p)
+        return false;
     wchar_t* end = NULL;
     errno = 0;
     long long v = wcstoll(p, &end, 10);
-    if (end == p || errno == ERANGE) return false;
-    while (iswspace(*end)) ++end;
-    if (*end || v < lo || v > hi) return false;
+    if (end == p || errno == ERANGE)
+        return false;
+    while (iswspace(*end))
+        ++end;
+    if (*end || v < lo || v > hi)
+        return false;
     out = v;
     return true;
 }
 
-bool ParseUnsigned(const CString& text, ULONGLONG hi, ULONGLONG& out) {
+bool ParseUnsigned(const CString& text, ULONGLONG hi, ULONGLONG& out)
+{
     LPCWSTR p = text;
-    while (iswspace(*p)) ++p;
-    if (!*p || *p == L'-') return false;
+    while (iswspace(*p))
+        ++p;
+    if (!*p || *p == L'-')
+        return false;
     wchar_t* end = NULL;
     errno = 0;
     unsigned long long v = wcstoull(p, &end, 10);
-    if (end == p || errno == ERANGE) return false;
-    while (iswspace(*end)) ++end;
-    if (*end || v > hi) return false;
+    if (end == p || errno == ERANGE)
+        return false;
+    while (iswspace(*end))
+        ++end;
+    if (*end || v > hi)
+        return false;
     out = v;
     return true;
 }
 
 template <class T>
-void TextSigned(CDataExchange* pDX, int nIDC, T& value, LONGLONG lo, LONGLONG hi) {
+void TextSigned(CDataExchange* pDX, int nIDC, T& value, LONGLONG lo, LONGLONG hi)
+{
     HWND h = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         LONGLONG v;
-        if (!ParseSigned(ControlText(h), lo, hi, v)) RefuseValue(pDX, L"Please enter an integer.");
+        if (!ParseSigned(ControlText(h), lo, hi, v))
+            RefuseValue(pDX, L"Please enter an integer.");
         value = (T)v;
     } else {
         CString s;
@@ -425,11 +513,13 @@ void TextSigned(CDataExchange* pDX, int nIDC, T& value, LONGLONG lo, LONGLONG hi
 }
 
 template <class T>
-void TextUnsigned(CDataExchange* pDX, int nIDC, T& value, ULONGLONG hi) {
+void TextUnsigned(CDataExchange* pDX, int nIDC, T& value, ULONGLONG hi)
+{
     HWND h = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         ULONGLONG v;
-        if (!ParseUnsigned(ControlText(h), hi, v)) RefuseValue(pDX, L"Please enter a positive integer.");
+        if (!ParseUnsigned(ControlText(h), hi, v))
+            RefuseValue(pDX, L"Please enter a positive integer.");
         value = (T)v;
     } else {
         CString s;
@@ -447,17 +537,22 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) { TextUnsigned(pDX, nID
 void DDX_Text(CDataExchange* pDX, int nIDC, DWORD& value) { TextUnsigned(pDX, nIDC, value, ULONG_MAX); }
 void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value) { TextUnsigned(pDX, nIDC, value, 255); }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
+void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
+{
     HWND h = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         CString text = ControlText(h);
         LPCWSTR p = text;
-        while (iswspace(*p)) ++p;
+        while (iswspace(*p))
+            ++p;
         wchar_t* end = NULL;
         double v = wcstod(p, &end);
-        if (end == p) RefuseValue(pDX, L"Please enter a number.");
-        while (iswspace(*end)) ++end;
-        if (*end) RefuseValue(pDX, L"Please enter a number.");
+        if (end == p)
+            RefuseValue(pDX, L"Please enter a number.");
+        while (iswspace(*end))
+            ++end;
+        if (*end)
+            RefuseValue(pDX, L"Please enter a number.");
         value = v;
     } else {
         CString s;
@@ -466,7 +561,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
     }
 }
 
-void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
+void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
+{
     if (pDX->m_bSaveAndValidate) {
         if (value.GetLength() > nChars) {
             CString msg;
@@ -479,19 +575,24 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
 }
 
 template <class T>
-static void MinMax(CDataExchange* pDX, T value, T minVal, T maxVal, LPCWSTR fmt) {
-    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal)) return;
+static void MinMax(CDataExchange* pDX, T value, T minVal, T maxVal, LPCWSTR fmt)
+{
+    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal))
+        return;
     CString msg;
     msg.Format(fmt, minVal, maxVal);
     RefuseValue(pDX, msg);
 }
 
-void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
+{
     MinMax(pDX, value, minVal, maxVal, L"Please enter an integer between %d and %d.");
 }
-void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal) {
+void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal)
+{
     MinMax(pDX, value, minVal, maxVal, L"Please enter an integer between %u and %u.");
 }
-void DDV_MinMaxDWord(CDataExchange* pDX, DWORD value, DWORD minVal, DWORD maxVal) {
+void DDV_MinMaxDWord(CDataExchange* pDX, DWORD value, DWORD minVal, DWORD maxVal)
+{
     MinMax(pDX, value, minVal, maxVal, L"Please enter an integer between %lu and %lu.");
 }

@@ -15,13 +15,16 @@ void CObject::Serialize(CArchive&) {}
 
 CObject* CRuntimeClass::CreateObject() { return m_pfnCreateObject ? m_pfnCreateObject() : NULL; }
 
-BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
+BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const
+{
     for (const CRuntimeClass* p = this; p; p = p->m_pBaseClass)
-        if (p == pBaseClass) return TRUE;
+        if (p == pBaseClass)
+            return TRUE;
     return FALSE;
 }
 
-void AFXAPI AfxAssertFailedLine(LPCSTR lpszFileName, int nLine, LPCSTR lpszCondition) {
+void AFXAPI AfxAssertFailedLine(LPCSTR lpszFileName, int nLine, LPCSTR lpszCondition)
+{
     char text[1024];
     snprintf(text, sizeof text, "ASSERT failed: %s(%d): %s\n", lpszFileName, nLine, lpszCondition);
     OutputDebugStringA(text);
@@ -31,7 +34,8 @@ void AFXAPI AfxAssertFailedLine(LPCSTR lpszFileName, int nLine, LPCSTR lpszCondi
     _exit(3);
 }
 
-void AFXAPI AfxAssertValidObject(const CObject* pOb, LPCSTR lpszFileName, int nLine) {
+void AFXAPI AfxAssertValidObject(const CObject* pOb, LPCSTR lpszFileName, int nLine)
+{
     if (!pOb)
         AfxAssertFailedLine(lpszFileName, nLine, "ASSERT_VALID of a NULL object");
     pOb->AssertValid();
@@ -42,35 +46,46 @@ IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
 IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
 
-void CException::Delete() {
-    if (m_bAutoDelete) delete this;
+void CException::Delete()
+{
+    if (m_bAutoDelete)
+        delete this;
 }
 
-BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
-    if (pnHelpContext) *pnHelpContext = 0;
-    if (lpszError && nMaxError) *lpszError = 0;
+BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const
+{
+    if (pnHelpContext)
+        *pnHelpContext = 0;
+    if (lpszError && nMaxError)
+        *lpszError = 0;
     return FALSE;
 }
 
-int CException::ReportError(UINT nType, UINT nMessageID) const {
+int CException::ReportError(UINT nType, UINT nMessageID) const
+{
     WCHAR szMessage[512];
     CString text;
     if (GetErrorMessage(szMessage, 512))
         text = szMessage;
     else if (nMessageID)
         text.LoadString(nMessageID);
-    if (text.IsEmpty()) text = L"An unsupported operation was attempted.";
+    if (text.IsEmpty())
+        text = L"An unsupported operation was attempted.";
     return ::MessageBoxW(::GetActiveWindow(), text, NULL, nType);
 }
 
-static BOOL CopyMessage(LPCWSTR text, LPTSTR lpszError, UINT nMaxError) {
-    if (!lpszError || nMaxError == 0) return FALSE;
+static BOOL CopyMessage(LPCWSTR text, LPTSTR lpszError, UINT nMaxError)
+{
+    if (!lpszError || nMaxError == 0)
+        return FALSE;
     lstrcpynW(lpszError, text, (int)nMaxError);
     return TRUE;
 }
 
-BOOL CMemoryException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
-    if (pnHelpContext) *pnHelpContext = 0;
+BOOL CMemoryException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const
+{
+    if (pnHelpContext)
+        *pnHelpContext = 0;
     return CopyMessage(L"Out of memory.", lpszError, nMaxError);
 }
 
@@ -83,50 +98,69 @@ void AfxThrowInvalidArgException() { throw new CInvalidArgException; }
 IMPLEMENT_DYNAMIC(CFileException, CException)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
 
-int CFileException::OsErrorToException(LONG lOsError) {
+int CFileException::OsErrorToException(LONG lOsError)
+{
     switch (lOsError) {
-        case NO_ERROR: return none;
-        case ERROR_FILE_NOT_FOUND: return fileNotFound;
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_DRIVE:
-        case ERROR_INVALID_NAME:
-        case ERROR_BAD_PATHNAME:
-        case ERROR_BAD_NETPATH:
-        case ERROR_FILENAME_EXCED_RANGE: return badPath;
-        case ERROR_TOO_MANY_OPEN_FILES: return tooManyOpenFiles;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_WRITE_PROTECT:
-        case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS: return accessDenied;
-        case ERROR_INVALID_HANDLE:
-        case ERROR_INVALID_ACCESS: return invalidFile;
-        case ERROR_CURRENT_DIRECTORY: return removeCurrentDir;
-        case ERROR_CANNOT_MAKE: return directoryFull;
-        case ERROR_SEEK:
-        case ERROR_NEGATIVE_SEEK: return badSeek;
-        case ERROR_CRC:
-        case ERROR_SECTOR_NOT_FOUND:
-        case ERROR_READ_FAULT:
-        case ERROR_WRITE_FAULT:
-        case ERROR_GEN_FAILURE:
-        case ERROR_NOT_READY:
-        case ERROR_DEV_NOT_EXIST: return hardIO;
-        case ERROR_SHARING_VIOLATION: return sharingViolation;
-        case ERROR_LOCK_VIOLATION:
-        case ERROR_LOCK_FAILED: return lockViolation;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return diskFull;
-        case ERROR_HANDLE_EOF: return endOfFile;
-        default: return genericException;
+    case NO_ERROR:
+        return none;
+    case ERROR_FILE_NOT_FOUND:
+        return fileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_FILENAME_EXCED_RANGE:
+        return badPath;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return tooManyOpenFiles;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return accessDenied;
+    case ERROR_INVALID_HANDLE:
+    case ERROR_INVALID_ACCESS:
+        return invalidFile;
+    case ERROR_CURRENT_DIRECTORY:
+        return removeCurrentDir;
+    case ERROR_CANNOT_MAKE:
+        return directoryFull;
+    case ERROR_SEEK:
+    case ERROR_NEGATIVE_SEEK:
+        return badSeek;
+    case ERROR_CRC:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+        return hardIO;
+    case ERROR_SHARING_VIOLATION:
+        return sharingViolation;
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_LOCK_FAILED:
+        return lockViolation;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return diskFull;
+    case ERROR_HANDLE_EOF:
+        return endOfFile;
+    default:
+        return genericException;
     }
 }
 
-void CFileException::ThrowOsError(LONG lOsError, LPCTSTR lpszFileName) {
+void CFileException::ThrowOsError(LONG lOsError, LPCTSTR lpszFileName)
+{
     AfxThrowFileException(OsErrorToException(lOsError), lOsError, lpszFileName);
 }
 
-BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
-    if (pnHelpContext) *pnHelpContext = 0;
+BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const
+{
+    if (pnHelpContext)
+        *pnHelpContext = 0;
     static const LPCWSTR causes[] = {
         L"No error occurred.",
         L"An unspecified error occurred.",
@@ -153,12 +187,15 @@ BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnH
     return CopyMessage(text, lpszError, nMaxError);
 }
 
-void AfxThrowFileException(int cause, LONG lOsError, LPCTSTR lpszFileName) {
+void AfxThrowFileException(int cause, LONG lOsError, LPCTSTR lpszFileName)
+{
     throw new CFileException(cause, lOsError, lpszFileName);
 }
 
-BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
-    if (pnHelpContext) *pnHelpContext = 0;
+BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const
+{
+    if (pnHelpContext)
+        *pnHelpContext = 0;
     static const LPCWSTR causes[] = {
         L"No error occurred.",
         L"An unexpected error occurred while reading or writing the file.",
@@ -179,7 +216,8 @@ BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT 
     return CopyMessage(text, lpszError, nMaxError);
 }
 
-void AfxThrowArchiveException(int cause, LPCTSTR lpszArchiveName) {
+void AfxThrowArchiveException(int cause, LPCTSTR lpszArchiveName)
+{
     throw new CArchiveException(cause, lpszArchiveName);
 }
 

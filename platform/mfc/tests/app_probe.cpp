@@ -5,7 +5,8 @@
 
 class CProbeApp : public CWinApp {
 public:
-    BOOL InitInstance() override {
+    BOOL InitInstance() override
+    {
         m_bArgsOk = CString(m_lpCmdLine) == L"--probe one \"two three\"";
         return FALSE;
     }

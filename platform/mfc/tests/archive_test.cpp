@@ -15,25 +15,31 @@ typedef std::vector<BYTE> Bytes;
 
 class CArchiveTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         CString tmp = ScratchFolder();
         m_strPath.Format(L"%smfc_archive_%lu_%s.bin", (LPCWSTR)tmp, GetCurrentProcessId(),
                          (LPCWSTR)CString(testing::UnitTest::GetInstance()->current_test_info()->name()));
     }
     void TearDown() override { DeleteFileW(m_strPath); }
 
-    Bytes FileBytes() {
+    Bytes FileBytes()
+    {
         CFile f(m_strPath, CFile::modeRead | CFile::shareDenyNone);
         Bytes b((size_t)f.GetLength());
-        if (!b.empty()) f.Read(b.data(), (UINT)b.size());
+        if (!b.empty())
+            f.Read(b.data(), (UINT)b.size());
         return b;
     }
-    void PutBytes(const Bytes& b) {
+    void PutBytes(const Bytes& b)
+    {
         CFile f(m_strPath, CFile::modeCreate | CFile::modeWrite);
-        if (!b.empty()) f.Write(b.data(), (UINT)b.size());
+        if (!b.empty())
+            f.Write(b.data(), (UINT)b.size());
     }
     // Bytes of one stored string.
-    Bytes Stored(const CString& s) {
+    Bytes Stored(const CString& s)
+    {
         {
             CFile f(m_strPath, CFile::modeCreate | CFile::modeWrite);
             CArchive ar(&f, CArchive::store);
@@ -43,7 +49,8 @@ protected:
         return FileBytes();
     }
     // The cause of the archive exception reading one string, or -1.
-    int LoadCause(const Bytes& b, CString* pOut = NULL) {
+    int LoadCause(const Bytes& b, CString* pOut = NULL)
+    {
         PutBytes(b);
         CFile f(m_strPath, CFile::modeRead);
         CArchive ar(&f, CArchive::load);
@@ -55,13 +62,15 @@ protected:
             e->Delete();
             return cause;
         }
-        if (pOut) *pOut = s;
+        if (pOut)
+            *pOut = s;
         return -1;
     }
     CString m_strPath;
 };
 
-TEST_F(CArchiveTest, StringPrefixes) {
+TEST_F(CArchiveTest, StringPrefixes)
+{
     struct Case {
         int nLength;
         Bytes prefix;
@@ -88,7 +97,8 @@ TEST_F(CArchiveTest, StringPrefixes) {
     }
 }
 
-TEST_F(CArchiveTest, ReadsAnsiAndLongerLengthForms) {
+TEST_F(CArchiveTest, ReadsAnsiAndLongerLengthForms)
+{
     struct Case {
         const char* what;
         Bytes bytes;
@@ -98,7 +108,9 @@ TEST_F(CArchiveTest, ReadsAnsiAndLongerLengthForms) {
         {"ANSI word length", {0xFF, 0x02, 0x00, 'h', 'i'}, L"hi"},
         {"ANSI dword length", {0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 'q'}, L"q"},
         {"ANSI empty", {0x00}, L""},
-        {"Unicode 64-bit length", {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0, 0, 0, 0, 0, 0, 0, 'Z', 0}, L"Z"},
+        {"Unicode 64-bit length",
+         {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0, 0, 0, 0, 0, 0, 0, 'Z', 0},
+         L"Z"},
         {"Unicode word length", {0xFF, 0xFE, 0xFF, 0xFF, 0x01, 0x00, 'k', 0}, L"k"},
     };
     for (const Case& c : cases) {
@@ -108,7 +120,8 @@ TEST_F(CArchiveTest, ReadsAnsiAndLongerLengthForms) {
     }
 }
 
-TEST_F(CArchiveTest, DamagedInputRaisesInsteadOfReadingOn) {
+TEST_F(CArchiveTest, DamagedInputRaisesInsteadOfReadingOn)
+{
     struct Case {
         const char* what;
         Bytes bytes;
@@ -118,11 +131,16 @@ TEST_F(CArchiveTest, DamagedInputRaisesInsteadOfReadingOn) {
         {"text cut short", {0xFF, 0xFE, 0xFF, 0x05, 'a', 0}, CArchiveException::endOfFile},
         {"length cut short", {0xFF, 0xFE}, CArchiveException::endOfFile},
         {"ANSI text cut short", {0x09, 'a'}, CArchiveException::endOfFile},
-        {"huge length, little data", {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0x7F, 'a', 0}, CArchiveException::endOfFile},
-        {"length beyond any string", {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0}, CArchiveException::badFormat},
+        {"huge length, little data",
+         {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0x7F, 'a', 0},
+         CArchiveException::endOfFile},
+        {"length beyond any string",
+         {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0},
+         CArchiveException::badFormat},
         {"two Unicode markers", {0xFF, 0xFE, 0xFF, 0xFF, 0xFE, 0xFF, 0x01, 'a', 0}, CArchiveException::badFormat},
     };
-    for (const Case& c : cases) EXPECT_EQ(LoadCause(c.bytes), c.cause) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadCause(c.bytes), c.cause) << c.what;
 
     PutBytes({1, 2, 3});
     CFile f(m_strPath, CFile::modeRead);
@@ -138,7 +156,8 @@ TEST_F(CArchiveTest, DamagedInputRaisesInsteadOfReadingOn) {
     EXPECT_EQ(cause, CArchiveException::endOfFile) << "a number needs all its bytes";
 }
 
-TEST_F(CArchiveTest, NumbersAreLittleEndian) {
+TEST_F(CArchiveTest, NumbersAreLittleEndian)
+{
     {
         CFile f(m_strPath, CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&f, CArchive::store);
@@ -146,9 +165,9 @@ TEST_F(CArchiveTest, NumbersAreLittleEndian) {
         ar.WriteCount(3);
         ar.WriteCount(0x12345);
     }  // the destructor flushes
-    Bytes expected = {0x11, 0x33, 0x22, 0x77, 0x66, 0x55, 0x44, 0xFE, 0xFF, 0xFF, 0xFF,
-                      8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F,
-                      3, 0, 0xFF, 0xFF, 0x45, 0x23, 0x01, 0x00};
+    Bytes expected = {0x11, 0x33, 0x22, 0x77, 0x66, 0x55, 0x44, 0xFE, 0xFF, 0xFF, 0xFF, 8,
+                      7,    6,    5,    4,    3,    2,    1,    0,    0,    0,    0,    0,
+                      0,    0xF0, 0x3F, 3,    0,    0xFF, 0xFF, 0x45, 0x23, 0x01, 0x00};
     EXPECT_EQ(FileBytes(), expected);
 
     CFile f(m_strPath, CFile::modeRead);
@@ -170,7 +189,8 @@ TEST_F(CArchiveTest, NumbersAreLittleEndian) {
     EXPECT_EQ(ar.ReadCount(), 0x12345u);
 }
 
-TEST_F(CArchiveTest, BufferOf4096BytesAndDirection) {
+TEST_F(CArchiveTest, BufferOf4096BytesAndDirection)
+{
     CFile f(m_strPath, CFile::modeCreate | CFile::modeReadWrite);
     {
         CArchive ar(&f, CArchive::store);
@@ -210,7 +230,8 @@ TEST_F(CArchiveTest, BufferOf4096BytesAndDirection) {
 }
 
 // Writes the stream that decode_archive.py checks with its own reader.
-TEST_F(CArchiveTest, SampleForIndependentDecoder) {
+TEST_F(CArchiveTest, SampleForIndependentDecoder)
+{
     ASSERT_FALSE(testkit::Env(L"TEST_BINARY_DIR").empty());
     CString path = testkit::Artifact(L"mfc_archive_sample.bin").c_str();
 

@@ -8,7 +8,8 @@
 namespace {
 
 template <class F>
-bool ThrowsClassException(F f) {
+bool ThrowsClassException(F f)
+{
     try {
         f();
     } catch (CException* e) {
@@ -18,13 +19,16 @@ bool ThrowsClassException(F f) {
     return false;
 }
 
-std::vector<int> Items(const CArray<int, int>& a) {
+std::vector<int> Items(const CArray<int, int>& a)
+{
     std::vector<int> v;
-    for (INT_PTR i = 0; i < a.GetSize(); ++i) v.push_back(a[i]);
+    for (INT_PTR i = 0; i < a.GetSize(); ++i)
+        v.push_back(a[i]);
     return v;
 }
 
-TEST(CArrayTest, EditsKeepOrder) {
+TEST(CArrayTest, EditsKeepOrder)
+{
     struct Case {
         const char* what;
         void (*fn)(CArray<int, int>&);
@@ -42,12 +46,14 @@ TEST(CArrayTest, EditsKeepOrder) {
         {"SetSize cuts", [](CArray<int, int>& a) { a.SetSize(1); }, {1}},
         {"SetSize grows", [](CArray<int, int>& a) { a.SetSize(4, 16); }, {1, 2, 3, 0}},
         {"Append self", [](CArray<int, int>& a) { a.Append(a); }, {1, 2, 3, 1, 2, 3}},
-        {"InsertAt array", [](CArray<int, int>& a) {
+        {"InsertAt array",
+         [](CArray<int, int>& a) {
              CArray<int, int> b;
              b.Add(8);
              b.Add(9);
              a.InsertAt(1, &b);
-         }, {1, 8, 9, 2, 3}},
+         },
+         {1, 8, 9, 2, 3}},
         {"operator[] write", [](CArray<int, int>& a) { a[0] = 6; }, {6, 2, 3}},
         {"RemoveAll", [](CArray<int, int>& a) { a.RemoveAll(); }, {}},
     };
@@ -62,7 +68,8 @@ TEST(CArrayTest, EditsKeepOrder) {
     }
 }
 
-TEST(CArrayTest, OutOfRangeIsAnExceptionNotACorruption) {
+TEST(CArrayTest, OutOfRangeIsAnExceptionNotACorruption)
+{
     struct Case {
         const char* what;
         void (*fn)(CArray<int, int>&);
@@ -85,7 +92,8 @@ TEST(CArrayTest, OutOfRangeIsAnExceptionNotACorruption) {
     }
 }
 
-TEST(CArrayTest, NamedArrays) {
+TEST(CArrayTest, NamedArrays)
+{
     CStringArray s;
     CString x(L"x");
     EXPECT_EQ(s.Add(L"a"), 0);
@@ -125,7 +133,8 @@ TEST(CArrayTest, NamedArrays) {
     EXPECT_EQ(r[1].s, L"one");
 }
 
-TEST(CMapTest, LookupSetRemove) {
+TEST(CMapTest, LookupSetRemove)
+{
     CMap<int, int, CString, LPCWSTR> m;
     CString v;
     EXPECT_FALSE(m.Lookup(5, v));
@@ -144,7 +153,8 @@ TEST(CMapTest, LookupSetRemove) {
     EXPECT_EQ(m.GetStartPosition(), nullptr);
 }
 
-TEST(CMapTest, StringKeysAreCaseSensitive) {
+TEST(CMapTest, StringKeysAreCaseSensitive)
+{
     CMapStringToPtr m;
     int a = 1, b = 2;
     m.SetAt(L"Key", &a);
@@ -165,11 +175,13 @@ TEST(CMapTest, StringKeysAreCaseSensitive) {
 
 // Walk order: buckets in order, each newest first. With 17 buckets and
 // integer keys hashed as key >> 4, keys 0..15 share bucket 0, 16..31 bucket 1.
-TEST(CMapTest, WalkVisitsBucketsInOrderNewestFirst) {
+TEST(CMapTest, WalkVisitsBucketsInOrderNewestFirst)
+{
     CMap<DWORD, DWORD, DWORD, DWORD> m;
     EXPECT_EQ(m.GetHashTableSize(), 17u);
     const DWORD keys[] = {17, 1, 16, 2, 17 * 16 + 3};  // the last wraps into bucket 0
-    for (DWORD k : keys) m[k] = k * 10;
+    for (DWORD k : keys)
+        m[k] = k * 10;
     std::vector<DWORD> order;
     POSITION pos = m.GetStartPosition();
     while (pos) {
@@ -183,7 +195,8 @@ TEST(CMapTest, WalkVisitsBucketsInOrderNewestFirst) {
     CMap<int, int, int, int> small;
     small.InitHashTable(3);
     EXPECT_EQ(small.GetHashTableSize(), 3u);
-    for (int i = 0; i < 100; ++i) small[i * 16] = i;
+    for (int i = 0; i < 100; ++i)
+        small[i * 16] = i;
     int seen = 0;
     for (POSITION p = small.GetStartPosition(); p;) {
         int k, v;

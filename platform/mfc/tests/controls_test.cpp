@@ -9,20 +9,25 @@ namespace {
 
 class ControlsTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(m_parent.CreateEx(0, NULL, L"host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, NULL, NULL));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         m_parent.DestroyWindow();
         AfxDeleteTempMaps();
     }
     CWnd m_parent;
 };
 
-TEST_F(ControlsTest, ComboBoxPrefixSearch) {
+TEST_F(ControlsTest, ComboBoxPrefixSearch)
+{
     CComboBox combo;
-    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(0, 0, 100, 200), &m_parent, 10));
-    for (LPCWSTR s : {L"Storage Card", L"Storage", L"\\", L"SD Card"}) combo.AddString(s);
+    ASSERT_TRUE(
+        combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(0, 0, 100, 200), &m_parent, 10));
+    for (LPCWSTR s : {L"Storage Card", L"Storage", L"\\", L"SD Card"})
+        combo.AddString(s);
     struct Case {
         const wchar_t* prefix;
         int startAfter;
@@ -30,7 +35,8 @@ TEST_F(ControlsTest, ComboBoxPrefixSearch) {
     } cases[] = {
         {L"stor", -1, 0}, {L"STORAGE", 0, 1}, {L"sd", -1, 3}, {L"card", -1, CB_ERR}, {L"\\", -1, 2},
     };
-    for (const Case& c : cases) EXPECT_EQ(combo.FindString(c.startAfter, c.prefix), c.found) << c.prefix;
+    for (const Case& c : cases)
+        EXPECT_EQ(combo.FindString(c.startAfter, c.prefix), c.found) << c.prefix;
     EXPECT_EQ(combo.SelectString(-1, L"sd c"), 3);
     EXPECT_EQ(combo.GetCurSel(), 3);
     CString text;
@@ -44,7 +50,8 @@ TEST_F(ControlsTest, ComboBoxPrefixSearch) {
     EXPECT_GT(rc.Height(), 0);
 }
 
-TEST_F(ControlsTest, ProgressRanges) {
+TEST_F(ControlsTest, ProgressRanges)
+{
     CProgressCtrl bar;
     ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 10), &m_parent, 11));
     bar.SetRange32(0, 1000000);
@@ -58,12 +65,14 @@ TEST_F(ControlsTest, ProgressRanges) {
     EXPECT_EQ(bar.GetPos(), 100) << "positions are clamped to the range";
 }
 
-static int CALLBACK CompareByData(LPARAM a, LPARAM b, LPARAM sortDown) {
+static int CALLBACK CompareByData(LPARAM a, LPARAM b, LPARAM sortDown)
+{
     int r = (int)(a - b);
     return sortDown ? -r : r;
 }
 
-TEST_F(ControlsTest, ListReportViewItemsChecksAndSort) {
+TEST_F(ControlsTest, ListReportViewItemsChecksAndSort)
+{
     CListCtrl list;
     ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 280, 200), &m_parent, 12));
     list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
@@ -98,7 +107,8 @@ TEST_F(ControlsTest, ListReportViewItemsChecksAndSort) {
 
     ASSERT_TRUE(list.SortItems(CompareByData, 0));
     std::vector<DWORD_PTR> order;
-    for (int i = 0; i < 3; ++i) order.push_back(list.GetItemData(i));
+    for (int i = 0; i < 3; ++i)
+        order.push_back(list.GetItemData(i));
     EXPECT_EQ(order, (std::vector<DWORD_PTR>{10, 20, 30}));
     ASSERT_TRUE(list.SortItems(CompareByData, 1));
     EXPECT_EQ(list.GetItemData(0), (DWORD_PTR)30);
@@ -114,7 +124,8 @@ TEST_F(ControlsTest, ListReportViewItemsChecksAndSort) {
 
 static int CALLBACK CompareTreeData(LPARAM a, LPARAM b, LPARAM) { return (int)(b - a); }
 
-TEST_F(ControlsTest, TreeItemsDataAndSort) {
+TEST_F(ControlsTest, TreeItemsDataAndSort)
+{
     CTreeCtrl tree;
     ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 200, 200), &m_parent, 13));
     HTREEITEM root = tree.InsertItem(L"root");
@@ -131,7 +142,8 @@ TEST_F(ControlsTest, TreeItemsDataAndSort) {
     TVSORTCB sort = {root, CompareTreeData, 0};
     ASSERT_TRUE(tree.SortChildrenCB(&sort));
     std::vector<std::wstring> names;
-    for (HTREEITEM h = tree.GetChildItem(root); h; h = tree.GetNextSiblingItem(h)) names.push_back((LPCWSTR)tree.GetItemText(h));
+    for (HTREEITEM h = tree.GetChildItem(root); h; h = tree.GetNextSiblingItem(h))
+        names.push_back((LPCWSTR)tree.GetItemText(h));
     EXPECT_EQ(names, (std::vector<std::wstring>{L"b", L"c", L"a"}));
     EXPECT_TRUE(tree.Expand(root, TVE_EXPAND));
     EXPECT_TRUE(tree.GetItemState(root, TVIS_EXPANDED) & TVIS_EXPANDED);
@@ -142,7 +154,8 @@ TEST_F(ControlsTest, TreeItemsDataAndSort) {
     EXPECT_EQ(tree.GetItemData(c), (DWORD_PTR)2);
 }
 
-TEST_F(ControlsTest, DateTimeNoDateState) {
+TEST_F(ControlsTest, DateTimeNoDateState)
+{
     CDateTimeCtrl dt;
     ASSERT_TRUE(dt.CreateEx(0, DATETIMEPICK_CLASSW, NULL, WS_CHILD | WS_VISIBLE | DTS_SHOWNONE, CRect(0, 0, 150, 20),
                             &m_parent, 14));
@@ -173,7 +186,8 @@ BEGIN_MESSAGE_MAP(CDrawingParent, CWnd)
     ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
-TEST_F(ControlsTest, OwnerDrawRequestsGoToTheButtonUnlessTheParentDraws) {
+TEST_F(ControlsTest, OwnerDrawRequestsGoToTheButtonUnlessTheParentDraws)
+{
     struct Case {
         const char* what;
         bool parentDraws;
@@ -202,7 +216,8 @@ TEST_F(ControlsTest, OwnerDrawRequestsGoToTheButtonUnlessTheParentDraws) {
     }
 }
 
-TEST(MenuTest, BuildCheckEnableByPosition) {
+TEST(MenuTest, BuildCheckEnableByPosition)
+{
     CMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
     EXPECT_TRUE(menu.AppendMenu(MF_STRING, 100, L"First"));
@@ -232,7 +247,8 @@ TEST(MenuTest, BuildCheckEnableByPosition) {
     EXPECT_EQ(bar.GetMenuItemCount(), 1u) << "freeing the temporary wrapper leaves the menu alone";
 }
 
-TEST(DrawingTest, MemoryDcFillBlitPixelsAndText) {
+TEST(DrawingTest, MemoryDcFillBlitPixelsAndText)
+{
     CClientDC screen(NULL);
     CDC mem, copy;
     ASSERT_TRUE(mem.CreateCompatibleDC(&screen));
@@ -287,7 +303,8 @@ TEST(DrawingTest, MemoryDcFillBlitPixelsAndText) {
     EXPECT_EQ(bmp.GetBitmap(&info), (int)sizeof(info)) << "temporary wrappers never delete the objects they wrap";
 }
 
-TEST(ImageListTest, MaskedGrowsByFour) {
+TEST(ImageListTest, MaskedGrowsByFour)
+{
     CImageList images;
     ASSERT_TRUE(images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 4));
     CClientDC screen(NULL);

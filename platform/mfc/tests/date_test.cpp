@@ -4,22 +4,19 @@
 
 namespace {
 
-TEST(COleDateTimeTest, DayNumbersOfKnownDates) {
+TEST(COleDateTimeTest, DayNumbersOfKnownDates)
+{
     struct Case {
         int y, mo, d, h, mi, s;
         double value;
         int dayOfWeek;  // 1 = Sunday
         int dayOfYear;
     } cases[] = {
-        {1899, 12, 30, 0, 0, 0, 0.0, 7, 364},
-        {1899, 12, 30, 12, 0, 0, 0.5, 7, 364},
+        {1899, 12, 30, 0, 0, 0, 0.0, 7, 364},       {1899, 12, 30, 12, 0, 0, 0.5, 7, 364},
         {1899, 12, 29, 6, 0, 0, -1.25, 6, 363},  // before the origin the time counts forwards
-        {1900, 1, 1, 0, 0, 0, 2.0, 2, 1},
-        {1900, 3, 1, 0, 0, 0, 61.0, 5, 60},  // 1900 is no leap year
-        {2000, 2, 29, 18, 0, 0, 36585.75, 3, 60},
-        {2000, 12, 31, 0, 0, 0, 36891.0, 1, 366},
-        {2026, 12, 14, 0, 0, 0, 46370.0, 2, 348},
-        {100, 1, 1, 0, 0, 0, -657434.0, 6, 1},
+        {1900, 1, 1, 0, 0, 0, 2.0, 2, 1},           {1900, 3, 1, 0, 0, 0, 61.0, 5, 60},  // 1900 is no leap year
+        {2000, 2, 29, 18, 0, 0, 36585.75, 3, 60},   {2000, 12, 31, 0, 0, 0, 36891.0, 1, 366},
+        {2026, 12, 14, 0, 0, 0, 46370.0, 2, 348},   {100, 1, 1, 0, 0, 0, -657434.0, 6, 1},
         {9999, 12, 31, 0, 0, 0, 2958465.0, 6, 365},
     };
     for (const Case& c : cases) {
@@ -41,13 +38,14 @@ TEST(COleDateTimeTest, DayNumbersOfKnownDates) {
     }
 }
 
-TEST(COleDateTimeTest, InvalidFieldsAndRanges) {
+TEST(COleDateTimeTest, InvalidFieldsAndRanges)
+{
     struct Case {
         int y, mo, d, h, mi, s;
     } cases[] = {
-        {2001, 2, 29, 0, 0, 0}, {2000, 13, 1, 0, 0, 0}, {2000, 0, 1, 0, 0, 0}, {2000, 1, 0, 0, 0, 0},
-        {2000, 1, 1, 24, 0, 0}, {2000, 1, 1, 0, 60, 0}, {2000, 1, 1, 0, 0, 60}, {99, 12, 31, 0, 0, 0},
-        {10000, 1, 1, 0, 0, 0},
+        {2001, 2, 29, 0, 0, 0}, {2000, 13, 1, 0, 0, 0}, {2000, 0, 1, 0, 0, 0},
+        {2000, 1, 0, 0, 0, 0},  {2000, 1, 1, 24, 0, 0}, {2000, 1, 1, 0, 60, 0},
+        {2000, 1, 1, 0, 0, 60}, {99, 12, 31, 0, 0, 0},  {10000, 1, 1, 0, 0, 0},
     };
     for (const Case& c : cases) {
         COleDateTime t(c.y, c.mo, c.d, c.h, c.mi, c.s);
@@ -59,7 +57,8 @@ TEST(COleDateTimeTest, InvalidFieldsAndRanges) {
     EXPECT_EQ(COleDateTime(3.0e6).GetYear(), AFX_OLE_DATETIME_ERROR) << "past 9999";
 }
 
-TEST(COleDateTimeTest, SystemTimeFileTimeAndRounding) {
+TEST(COleDateTimeTest, SystemTimeFileTimeAndRounding)
+{
     SYSTEMTIME st = {2024, 2, 4, 29, 23, 59, 59, 0};
     COleDateTime t(st);
     SYSTEMTIME out;
@@ -80,7 +79,8 @@ TEST(COleDateTimeTest, SystemTimeFileTimeAndRounding) {
     EXPECT_EQ(f.GetSecond(), 2);
 }
 
-TEST(COleDateTimeTest, ParseDateOnlyAndArithmetic) {
+TEST(COleDateTimeTest, ParseDateOnlyAndArithmetic)
+{
     COleDateTime t;
     const LCID us = MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT);
     ASSERT_TRUE(t.ParseDateTime(L"3/15/2021 10:30:00", VAR_DATEVALUEONLY, us));

@@ -10,33 +10,39 @@ namespace {
 
 class CFileTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         CString tmp = ScratchFolder();
         m_strDir.Format(L"%smfc_file_%lu_%s", (LPCWSTR)tmp, GetCurrentProcessId(),
                         (LPCWSTR)CString(testing::UnitTest::GetInstance()->current_test_info()->name()));
         CreateDirectoryW(m_strDir, NULL);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         WIN32_FIND_DATAW fd;
         HANDLE h = FindFirstFileW(m_strDir + L"\\*", &fd);
         if (h != INVALID_HANDLE_VALUE) {
             do {
-                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW(m_strDir + L"\\" + fd.cFileName);
+                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileW(m_strDir + L"\\" + fd.cFileName);
             } while (FindNextFileW(h, &fd));
             FindClose(h);
         }
         RemoveDirectoryW(m_strDir);
     }
     CString Path(LPCWSTR name) const { return m_strDir + L"\\" + name; }
-    void Put(LPCWSTR name, const std::string& bytes) {
+    void Put(LPCWSTR name, const std::string& bytes)
+    {
         CFile f;
         ASSERT_TRUE(f.Open(Path(name), CFile::modeCreate | CFile::modeWrite));
         f.Write(bytes.data(), (UINT)bytes.size());
         f.Close();
     }
-    std::string Get(LPCWSTR name) {
+    std::string Get(LPCWSTR name)
+    {
         CFile f;
-        if (!f.Open(Path(name), CFile::modeRead | CFile::shareDenyNone)) return "<missing>";
+        if (!f.Open(Path(name), CFile::modeRead | CFile::shareDenyNone))
+            return "<missing>";
         std::string s((size_t)f.GetLength(), '\0');
         UINT n = f.Read(&s[0], (UINT)s.size());
         s.resize(n);
@@ -45,7 +51,8 @@ protected:
     CString m_strDir;
 };
 
-TEST_F(CFileTest, OpenFailuresReportCause) {
+TEST_F(CFileTest, OpenFailuresReportCause)
+{
     CFile f;
     CFileException e;
     EXPECT_FALSE(f.Open(Path(L"missing.bin"), CFile::modeRead, &e));
@@ -69,7 +76,8 @@ TEST_F(CFileTest, OpenFailuresReportCause) {
     EXPECT_EQ(cause, CFileException::fileNotFound);
 }
 
-TEST_F(CFileTest, CreateTruncatesUnlessNoTruncate) {
+TEST_F(CFileTest, CreateTruncatesUnlessNoTruncate)
+{
     struct Case {
         const char* what;
         UINT flags;
@@ -94,19 +102,25 @@ TEST_F(CFileTest, CreateTruncatesUnlessNoTruncate) {
     EXPECT_EQ(Get(L"new.bin"), "");
 }
 
-TEST_F(CFileTest, ShareModesDecideSecondOpen) {
+TEST_F(CFileTest, ShareModesDecideSecondOpen)
+{
     struct Case {
         const char* what;
         UINT first;
         UINT second;
         bool secondOpens;
     } cases[] = {
-        {"exclusive blocks readers", CFile::modeRead | CFile::shareExclusive, CFile::modeRead | CFile::shareDenyNone, false},
+        {"exclusive blocks readers", CFile::modeRead | CFile::shareExclusive, CFile::modeRead | CFile::shareDenyNone,
+         false},
         {"compat is exclusive", CFile::modeRead | CFile::shareCompat, CFile::modeRead | CFile::shareDenyNone, false},
-        {"deny-write lets readers in", CFile::modeRead | CFile::shareDenyWrite, CFile::modeRead | CFile::shareDenyNone, true},
-        {"deny-write keeps writers out", CFile::modeRead | CFile::shareDenyWrite, CFile::modeWrite | CFile::shareDenyNone, false},
-        {"deny-read keeps readers out", CFile::modeWrite | CFile::shareDenyRead, CFile::modeRead | CFile::shareDenyNone, false},
-        {"deny-none shares", CFile::modeReadWrite | CFile::shareDenyNone, CFile::modeReadWrite | CFile::shareDenyNone, true},
+        {"deny-write lets readers in", CFile::modeRead | CFile::shareDenyWrite, CFile::modeRead | CFile::shareDenyNone,
+         true},
+        {"deny-write keeps writers out", CFile::modeRead | CFile::shareDenyWrite,
+         CFile::modeWrite | CFile::shareDenyNone, false},
+        {"deny-read keeps readers out", CFile::modeWrite | CFile::shareDenyRead, CFile::modeRead | CFile::shareDenyNone,
+         false},
+        {"deny-none shares", CFile::modeReadWrite | CFile::shareDenyNone, CFile::modeReadWrite | CFile::shareDenyNone,
+         true},
     };
     Put(L"s.bin", "data");
     for (const Case& c : cases) {
@@ -120,7 +134,8 @@ TEST_F(CFileTest, ShareModesDecideSecondOpen) {
     }
 }
 
-TEST_F(CFileTest, SeekLengthAndShortReads) {
+TEST_F(CFileTest, SeekLengthAndShortReads)
+{
     CFile f;
     ASSERT_TRUE(f.Open(Path(L"p.bin"), CFile::modeCreate | CFile::modeReadWrite));
     f.Write("0123456789", 10);
@@ -155,7 +170,8 @@ TEST_F(CFileTest, SeekLengthAndShortReads) {
     EXPECT_EQ(Get(L"p.bin"), "0123");
 }
 
-TEST_F(CFileTest, WriteToReadOnlyOpenThrows) {
+TEST_F(CFileTest, WriteToReadOnlyOpenThrows)
+{
     Put(L"r.bin", "abc");
     CFile f;
     ASSERT_TRUE(f.Open(Path(L"r.bin"), CFile::modeRead));
@@ -171,7 +187,8 @@ TEST_F(CFileTest, WriteToReadOnlyOpenThrows) {
     EXPECT_EQ(Get(L"r.bin"), "abc");
 }
 
-TEST_F(CFileTest, StatusOfOpenFileAndByName) {
+TEST_F(CFileTest, StatusOfOpenFileAndByName)
+{
     Put(L"st.bin", std::string(1234, 'z'));
     SetFileAttributesW(Path(L"st.bin"), FILE_ATTRIBUTE_READONLY);
     CFileStatus s;
@@ -195,7 +212,8 @@ TEST_F(CFileTest, StatusOfOpenFileAndByName) {
     EXPECT_FALSE(CFile::GetStatus(Path(L"nothing.bin"), s));
 }
 
-TEST_F(CFileTest, RenameAndRemove) {
+TEST_F(CFileTest, RenameAndRemove)
+{
     Put(L"a.bin", "1");
     CFile::Rename(Path(L"a.bin"), Path(L"b.bin"));
     EXPECT_EQ(Get(L"b.bin"), "1");

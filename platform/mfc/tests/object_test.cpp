@@ -16,7 +16,8 @@ public:
 };
 IMPLEMENT_DYNCREATE(CCircle, CShape)
 
-TEST(RuntimeClass, KindsAndFactories) {
+TEST(RuntimeClass, KindsAndFactories)
+{
     CCircle c;
     CShape s;
     struct Case {
@@ -31,7 +32,8 @@ TEST(RuntimeClass, KindsAndFactories) {
         {"shape is not circle", &s, RUNTIME_CLASS(CCircle), false},
         {"circle is no file", &c, RUNTIME_CLASS(CFile), false},
     };
-    for (const Case& k : cases) EXPECT_EQ(k.obj->IsKindOf(k.cls) != FALSE, k.expected) << k.what;
+    for (const Case& k : cases)
+        EXPECT_EQ(k.obj->IsKindOf(k.cls) != FALSE, k.expected) << k.what;
     EXPECT_STREQ(c.GetRuntimeClass()->m_lpszClassName, "CCircle");
     EXPECT_EQ(RUNTIME_CLASS(CShape)->CreateObject(), nullptr) << "dynamic only: no factory";
     CObject* made = RUNTIME_CLASS(CCircle)->CreateObject();
@@ -43,7 +45,8 @@ TEST(RuntimeClass, KindsAndFactories) {
     delete made;
 }
 
-TEST(Exceptions, ThrownAsPointersAndCaughtByBase) {
+TEST(Exceptions, ThrownAsPointersAndCaughtByBase)
+{
     bool caught = false;
     try {
         AfxThrowFileException(CFileException::diskFull, ERROR_DISK_FULL, L"x.bin");
@@ -57,7 +60,8 @@ TEST(Exceptions, ThrownAsPointersAndCaughtByBase) {
     EXPECT_TRUE(caught);
 }
 
-TEST(Geometry, RectPointSize) {
+TEST(Geometry, RectPointSize)
+{
     CRect r(10, 20, 110, 70);
     EXPECT_EQ(r.Width(), 100);
     EXPECT_EQ(r.Height(), 50);
@@ -90,13 +94,15 @@ TEST(Geometry, RectPointSize) {
 class CCounter : public CObject {
 public:
     int m_nCount = 0;
-    void AssertValid() const override {
+    void AssertValid() const override
+    {
         CObject::AssertValid();
         ASSERT(m_nCount >= 0);
     }
 };
 
-TEST(Assertions, HoldingConditionsAndValidObjectsPass) {
+TEST(Assertions, HoldingConditionsAndValidObjectsPass)
+{
     CCounter counter;
     int evaluated = 0;
     ASSERT(++evaluated == 1);
@@ -105,7 +111,8 @@ TEST(Assertions, HoldingConditionsAndValidObjectsPass) {
 }
 
 // Each failure ends the program with its report; the death test runs it in a child.
-TEST(AssertionsDeathTest, AFailureIsReportedAndEndsTheProgram) {
+TEST(AssertionsDeathTest, AFailureIsReportedAndEndsTheProgram)
+{
     CCounter broken;
     broken.m_nCount = -1;
     const CCounter* missing = nullptr;

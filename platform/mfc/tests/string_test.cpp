@@ -10,7 +10,8 @@ namespace {
 
 std::wstring W(const CString& s) { return std::wstring((LPCWSTR)s, (size_t)s.GetLength()); }
 
-TEST(CStringPieces, MidLeftRightClampToTheString) {
+TEST(CStringPieces, MidLeftRightClampToTheString)
+{
     struct Case {
         const char* what;
         CString (*fn)(const CString&);
@@ -35,11 +36,13 @@ TEST(CStringPieces, MidLeftRightClampToTheString) {
         {"SpanIncluding", [](const CString& x) { return x.SpanIncluding(L"bac"); }, L"abc"},
         {"SpanExcluding", [](const CString& x) { return x.SpanExcluding(L"dz"); }, L"abc"},
     };
-    for (const Case& c : cases) EXPECT_EQ(W(c.fn(s)), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(W(c.fn(s)), c.expected) << c.what;
     EXPECT_EQ(W(s), L"abcdef") << "pieces never change the source";
 }
 
-TEST(CStringSearch, FindReverseFindFindOneOf) {
+TEST(CStringSearch, FindReverseFindFindOneOf)
+{
     const CString s(L"C:\\dir\\file.tar.gz");
     struct Case {
         const char* what;
@@ -61,10 +64,12 @@ TEST(CStringSearch, FindReverseFindFindOneOf) {
         {"FindOneOf none", s.FindOneOf(L"#%"), -1},
         {"FindOneOf empty set", s.FindOneOf(L""), -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.expected) << c.what;
 }
 
-TEST(CStringCompare, OrdinalAndCaseInsensitive) {
+TEST(CStringCompare, OrdinalAndCaseInsensitive)
+{
     CString a(L"Apple"), b(L"apple"), c(L"Banana");
     EXPECT_NE(a.Compare(b), 0);
     EXPECT_EQ(a.CompareNoCase(b), 0);
@@ -79,7 +84,8 @@ TEST(CStringCompare, OrdinalAndCaseInsensitive) {
     EXPECT_EQ(CString(L"x").Compare(NULL), 1) << "a null text compares as empty";
 }
 
-TEST(CStringEdit, TrimVariants) {
+TEST(CStringEdit, TrimVariants)
+{
     struct Case {
         const char* what;
         void (*fn)(CString&);
@@ -103,7 +109,8 @@ TEST(CStringEdit, TrimVariants) {
     }
 }
 
-TEST(CStringEdit, ReplaceRemoveInsertDelete) {
+TEST(CStringEdit, ReplaceRemoveInsertDelete)
+{
     struct Case {
         const char* what;
         const wchar_t* input;
@@ -129,9 +136,24 @@ TEST(CStringEdit, ReplaceRemoveInsertDelete) {
         {"Delete many", L"abcdef", [](CString& s) { return s.Delete(1, 3); }, 3, L"aef"},
         {"Delete past end", L"abc", [](CString& s) { return s.Delete(2, 10); }, 2, L"ab"},
         {"Delete from beyond end", L"abc", [](CString& s) { return s.Delete(5, 1); }, 3, L"abc"},
-        {"MakeUpper", L"aBc\u00e9", [](CString& s) { s.MakeUpper(); return 0; }, 0, L"ABC\u00c9"},
-        {"MakeLower", L"AbC", [](CString& s) { s.MakeLower(); return 0; }, 0, L"abc"},
-        {"MakeReverse", L"abc", [](CString& s) { s.MakeReverse(); return 0; }, 0, L"cba"},
+        {"MakeUpper", L"aBc\u00e9",
+         [](CString& s) {
+             s.MakeUpper();
+             return 0;
+         },
+         0, L"ABC\u00c9"},
+        {"MakeLower", L"AbC",
+         [](CString& s) {
+             s.MakeLower();
+             return 0;
+         },
+         0, L"abc"},
+        {"MakeReverse", L"abc",
+         [](CString& s) {
+             s.MakeReverse();
+             return 0;
+         },
+         0, L"cba"},
     };
     for (const Case& c : cases) {
         CString s(c.input);
@@ -142,7 +164,8 @@ TEST(CStringEdit, ReplaceRemoveInsertDelete) {
     }
 }
 
-TEST(CStringFormat, Conversions) {
+TEST(CStringFormat, Conversions)
+{
     CString s;
     struct Case {
         const char* what;
@@ -152,14 +175,24 @@ TEST(CStringFormat, Conversions) {
         {"%I64d", [](CString& x) { x.Format(L"%I64d bytes", (LONGLONG)-9876543210LL); }, L"-9876543210 bytes"},
         {"%I64u", [](CString& x) { x.Format(L"%I64u", (ULONGLONG)18446744073709551615ULL); }, L"18446744073709551615"},
         {"%s wide", [](CString& x) { x.Format(L"[%s]", L"w\u00e9de"); }, L"[w\u00e9de]"},
-        {"%s CString", [](CString& x) { CString a(L"abc"); x.Format(L"<%s>", (LPCTSTR)a); }, L"<abc>"},
+        {"%s CString",
+         [](CString& x) {
+             CString a(L"abc");
+             x.Format(L"<%s>", (LPCTSTR)a);
+         },
+         L"<abc>"},
         {"%S ansi", [](CString& x) { x.Format(L"%S", "narrow"); }, L"narrow"},
         {"%d %x %X %c", [](CString& x) { x.Format(L"%d %x %X %c", -5, 255, 0xABCu, L'Z'); }, L"-5 ff ABC Z"},
         {"%08X %02d", [](CString& x) { x.Format(L"%08X.%02d", 0x1Fu, 7); }, L"0000001F.07"},
         {"%.2f %%", [](CString& x) { x.Format(L"%.2f%%", 12.345); }, L"12.35%"},
         {"width", [](CString& x) { x.Format(L"%-4s|%4d", L"ab", 42); }, L"ab  |  42"},
         {"empty result", [](CString& x) { x.Format(L"%s", L""); }, L""},
-        {"AppendFormat", [](CString& x) { x = L"n="; x.AppendFormat(L"%u", 3u); }, L"n=3"},
+        {"AppendFormat",
+         [](CString& x) {
+             x = L"n=";
+             x.AppendFormat(L"%u", 3u);
+         },
+         L"n=3"},
     };
     for (const Case& c : cases) {
         c.fn(s);
@@ -167,20 +200,23 @@ TEST(CStringFormat, Conversions) {
     }
 }
 
-TEST(CStringFormat, LongOutputIsNotCut) {
+TEST(CStringFormat, LongOutputIsNotCut)
+{
     CString big(L'x', 5000), s;
     s.Format(L"<%s>", (LPCTSTR)big);
     EXPECT_EQ(s.GetLength(), 5002);
     EXPECT_EQ(s.Right(2), L"x>");
 }
 
-TEST(CStringFormat, FormatOwnArgument) {
+TEST(CStringFormat, FormatOwnArgument)
+{
     CString s(L"abc");
     s.Format(L"%s%s", (LPCTSTR)s, (LPCTSTR)s);
     EXPECT_EQ(W(s), L"abcabc");
 }
 
-TEST(CStringResources, LoadStringAndFormatById) {
+TEST(CStringResources, LoadStringAndFormatById)
+{
     CString s;
     EXPECT_TRUE(s.LoadString(IDS_PLAIN));
     EXPECT_EQ(W(s), L"Plain text");
@@ -195,7 +231,8 @@ TEST(CStringResources, LoadStringAndFormatById) {
     EXPECT_EQ(W(byId), L"Plain text");
 }
 
-TEST(CStringSharing, CopiesShareUntilWritten) {
+TEST(CStringSharing, CopiesShareUntilWritten)
+{
     CString a(L"shared text");
     CString b(a);
     EXPECT_EQ((LPCWSTR)a, (LPCWSTR)b) << "a copy shares the buffer";
@@ -215,7 +252,8 @@ TEST(CStringSharing, CopiesShareUntilWritten) {
     EXPECT_EQ(W(d), L"cdef");
 }
 
-TEST(CStringBuffer, GetBufferReleaseBuffer) {
+TEST(CStringBuffer, GetBufferReleaseBuffer)
+{
     CString a(L"abc");
     CString copy(a);
     LPWSTR p = a.GetBuffer(10);
@@ -243,18 +281,24 @@ TEST(CStringBuffer, GetBufferReleaseBuffer) {
 
     CString f;
     p = f.GetBufferSetLength(3);
-    p[0] = L'x'; p[1] = L'y'; p[2] = L'z';
+    p[0] = L'x';
+    p[1] = L'y';
+    p[2] = L'z';
     f.ReleaseBuffer(3);
     EXPECT_EQ(W(f), L"xyz");
 
     CString g(L"abc");
     p = g.GetBuffer(3);
-    p[0] = L'q'; p[1] = L'q'; p[2] = L'q'; p[3] = L'q';  // terminator overwritten
+    p[0] = L'q';
+    p[1] = L'q';
+    p[2] = L'q';
+    p[3] = L'q';  // terminator overwritten
     g.ReleaseBuffer();
     EXPECT_EQ(g.GetLength(), 3) << "ReleaseBuffer never reads past the block";
 }
 
-TEST(CStringBasics, ConstructorsOperatorsAndConversion) {
+TEST(CStringBasics, ConstructorsOperatorsAndConversion)
+{
     EXPECT_EQ(W(CString("ansi text")), L"ansi text");
     EXPECT_EQ(W(CString(L'-', 3)), L"---");
     EXPECT_EQ(W(CString(L"abcdef", 3)), L"abc");

@@ -18,18 +18,23 @@ const UINT WM_APP_QUERY = WM_APP + 2;
 struct MessageBoxCloser {
     static std::wstring s_text;
     static int s_count;
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD)
+    {
         HWND found = NULL;
-        EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM l) -> BOOL {
-            WCHAR cls[32];
-            GetClassNameW(h, cls, 32);
-            if (wcscmp(cls, L"#32770") == 0 && GetDlgItem(h, 0xFFFF) && IsWindowVisible(h)) {
-                *reinterpret_cast<HWND*>(l) = h;
-                return FALSE;
-            }
-            return TRUE;
-        }, (LPARAM)&found);
-        if (!found) return;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND h, LPARAM l) -> BOOL {
+                WCHAR cls[32];
+                GetClassNameW(h, cls, 32);
+                if (wcscmp(cls, L"#32770") == 0 && GetDlgItem(h, 0xFFFF) && IsWindowVisible(h)) {
+                    *reinterpret_cast<HWND*>(l) = h;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            (LPARAM)&found);
+        if (!found)
+            return;
         WCHAR text[512] = {};
         GetDlgItemTextW(found, 0xFFFF, text, 512);
         s_text = text;
@@ -48,7 +53,8 @@ public:
     int m_nClicks = 0;
 
 protected:
-    BOOL OnReflectedClick() {
+    BOOL OnReflectedClick()
+    {
         ++m_nClicks;
         return m_bConsume;
     }
@@ -65,7 +71,8 @@ public:
     int m_nClicks = 0;
 
 protected:
-    void OnReflectedClick(NMHDR*, LRESULT* pResult) {
+    void OnReflectedClick(NMHDR*, LRESULT* pResult)
+    {
         ++m_nClicks;
         *pResult = 9;
     }
@@ -98,21 +105,27 @@ public:
     CClickEdit m_editText;
     BOOL m_bInitReturn = TRUE;
 
-    BOOL OnInitDialog() override {
+    BOOL OnInitDialog() override
+    {
         CDialog::OnInitDialog();
         if (CWnd* pCombo = GetDlgItem(IDC_COMBO)) {
-            for (LPCWSTR s : {L"Alpha", L"Beta", L"beta two", L"Gamma"}) pCombo->SendMessage(CB_ADDSTRING, 0, (LPARAM)s);
+            for (LPCWSTR s : {L"Alpha", L"Beta", L"beta two", L"Gamma"})
+                pCombo->SendMessage(CB_ADDSTRING, 0, (LPARAM)s);
             pCombo = GetDlgItem(IDC_COMBOEDIT);
-            for (LPCWSTR s : {L"Red", L"Green", L"Blue"}) pCombo->SendMessage(CB_ADDSTRING, 0, (LPARAM)s);
+            for (LPCWSTR s : {L"Red", L"Green", L"Blue"})
+                pCombo->SendMessage(CB_ADDSTRING, 0, (LPARAM)s);
         }
-        if (m_bExchange) UpdateData(FALSE);
+        if (m_bExchange)
+            UpdateData(FALSE);
         PostMessage(WM_APP_START);
         return m_bInitReturn;
     }
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override {
-        if (!m_bExchange) return;
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        if (!m_bExchange)
+            return;
         DDX_Text(pDX, IDC_NUM, m_nNum);
         DDX_Text(pDX, IDC_TEXT, m_strText);
         DDX_Text(pDX, IDC_DW, m_dwValue);
@@ -122,30 +135,37 @@ protected:
         DDX_CBString(pDX, IDC_COMBOEDIT, m_strComboEdit);
         DDX_Control(pDX, IDC_REFLECT, m_btnReflect);
     }
-    LRESULT OnStart(WPARAM, LPARAM) {
-        if (m_onStart) m_onStart(this);
+    LRESULT OnStart(WPARAM, LPARAM)
+    {
+        if (m_onStart)
+            m_onStart(this);
         return 0;
     }
     LRESULT OnQuery(WPARAM wParam, LPARAM lParam) { return (LRESULT)(wParam * 100 + lParam); }
     void OnAction() { m_log.push_back("action"); }
     void OnRange(UINT nID) { m_log.push_back("range " + std::to_string(nID - IDC_RANGE1)); }
     void OnReflectClicked() { m_log.push_back("parent saw reflect"); }
-    void OnTimer(UINT_PTR nIDEvent) {
-        if (nIDEvent != 7) return;
+    void OnTimer(UINT_PTR nIDEvent)
+    {
+        if (nIDEvent != 7)
+            return;
         if (++m_nTimerTicks == 3) {
             KillTimer(7);
             EndDialog(300 + m_nTimerTicks);
         }
     }
-    void OnListNotify(NMHDR* pNMHDR, LRESULT* pResult) {
+    void OnListNotify(NMHDR* pNMHDR, LRESULT* pResult)
+    {
         m_log.push_back("notify " + std::to_string(pNMHDR->idFrom));
         *pResult = 42;
     }
-    void OnTextClick(NMHDR*, LRESULT* pResult) {
+    void OnTextClick(NMHDR*, LRESULT* pResult)
+    {
         m_log.push_back("parent saw text click");
         *pResult = 1;
     }
-    void OnDestroy() {
+    void OnDestroy()
+    {
         m_log.push_back("destroy");
         CDialog::OnDestroy();
     }
@@ -164,17 +184,20 @@ BEGIN_MESSAGE_MAP(CTestDlg, CDialog)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-void Click(CWnd* pDlg, int nID) {
+void Click(CWnd* pDlg, int nID)
+{
     pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)::GetDlgItem(pDlg->m_hWnd, nID));
 }
 
-CString Text(CWnd* pDlg, int nID) {
+CString Text(CWnd* pDlg, int nID)
+{
     CString s;
     pDlg->GetDlgItemText(nID, s);
     return s;
 }
 
-TEST(DialogExchange, ControlsShowMembersAndMembersTakeControls) {
+TEST(DialogExchange, ControlsShowMembersAndMembersTakeControls)
+{
     CTestDlg dlg;
     dlg.m_nNum = -42;
     dlg.m_strText = L"hello";
@@ -231,7 +254,8 @@ TEST(DialogExchange, ControlsShowMembersAndMembersTakeControls) {
     EXPECT_EQ(dlg.m_btnReflect.m_hWnd, (HWND)NULL) << "subclassed controls are released with the dialog";
 }
 
-TEST(DialogExchange, RefusedNumberKeepsDialogOpen) {
+TEST(DialogExchange, RefusedNumberKeepsDialogOpen)
+{
     struct Case {
         const char* what;
         int nID;
@@ -268,7 +292,8 @@ TEST(DialogExchange, RefusedNumberKeepsDialogOpen) {
     }
 }
 
-TEST(DialogEnd, DoModalReturnsTheEndDialogCode) {
+TEST(DialogEnd, DoModalReturnsTheEndDialogCode)
+{
     struct Case {
         const char* what;
         std::function<void(CTestDlg*)> act;
@@ -302,7 +327,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_NUM, m_nNum); }
 };
 
-TEST(DialogEnd, ExchangeWithMissingControlFailsTheDialog) {
+TEST(DialogEnd, ExchangeWithMissingControlFailsTheDialog)
+{
     CMismatchDlg dlg;
     int boxesBefore = MessageBoxCloser::s_count;
     MessageBoxCloser::Arm();
@@ -311,7 +337,8 @@ TEST(DialogEnd, ExchangeWithMissingControlFailsTheDialog) {
     EXPECT_EQ(dlg.m_hWnd, (HWND)NULL);
 }
 
-TEST(DialogEnd, NestedModalDialogs) {
+TEST(DialogEnd, NestedModalDialogs)
+{
     CTestDlg outer;
     outer.m_bExchange = false;
     INT_PTR innerResult = 0;
@@ -334,7 +361,8 @@ TEST(DialogEnd, NestedModalDialogs) {
     EXPECT_TRUE(outerDisabledDuringInner) << "the owner is disabled while its modal child runs";
 }
 
-TEST(MessageMap, RoutesCommandsMessagesAndNotifications) {
+TEST(MessageMap, RoutesCommandsMessagesAndNotifications)
+{
     CTestDlg dlg;
     dlg.m_bExchange = true;
     LRESULT query = 0, notifyResult = 0, reflectedResult = 0;
@@ -368,7 +396,8 @@ TEST(MessageMap, RoutesCommandsMessagesAndNotifications) {
     EXPECT_EQ(reflectedResult, 9);
     EXPECT_EQ(dlg.m_editText.m_nClicks, 1);
     EXPECT_EQ(dlg.m_btnReflect.m_nClicks, 2);
-    std::vector<std::string> expected = {"action", "range 1", "range 0", "notify 1015", "parent saw reflect", "destroy"};
+    std::vector<std::string> expected = {"action", "range 1", "range 0", "notify 1015", "parent saw reflect",
+                                         "destroy"};
     EXPECT_EQ(dlg.m_log, expected);
     EXPECT_EQ(pFromDialog, &dlg);
     EXPECT_EQ(pFromControl, nullptr) << "no CWnd owns the edit control";
@@ -376,7 +405,8 @@ TEST(MessageMap, RoutesCommandsMessagesAndNotifications) {
     EXPECT_EQ(CWnd::FromHandle(NULL), nullptr);
 }
 
-TEST(DialogDevice, CeExStyleStrippedAndRemembered) {
+TEST(DialogDevice, CeExStyleStrippedAndRemembered)
+{
     CTestDlg dlg(IDD_CEOK);
     dlg.m_bExchange = false;
     DWORD rawEx = 0;
@@ -392,14 +422,16 @@ TEST(DialogDevice, CeExStyleStrippedAndRemembered) {
     (void)rawEx;
 }
 
-TEST(DialogDevice, InitHookSeesFullScreenSwitch) {
+TEST(DialogDevice, InitHookSeesFullScreenSwitch)
+{
     static std::vector<BOOL> s_calls;
     s_calls.clear();
     AFX_DIALOG_INIT_HOOK old = AfxSetDialogInitHook([](HWND, BOOL bFull) { s_calls.push_back(bFull); });
     for (BOOL full : {TRUE, FALSE}) {
         CTestDlg dlg;
         dlg.m_bExchange = false;
-        if (!full) dlg.m_bFullScreen = FALSE;
+        if (!full)
+            dlg.m_bFullScreen = FALSE;
         dlg.m_onStart = [](CTestDlg* d) { d->EndDialog(IDOK); };
         dlg.DoModal();
     }
@@ -407,7 +439,8 @@ TEST(DialogDevice, InitHookSeesFullScreenSwitch) {
     EXPECT_EQ(s_calls, (std::vector<BOOL>{TRUE, FALSE})) << "full screen is on by default";
 }
 
-TEST(DialogModeless, CreateAndDestroy) {
+TEST(DialogModeless, CreateAndDestroy)
+{
     CTestDlg dlg;
     dlg.m_bExchange = false;
     ASSERT_TRUE(dlg.Create(IDD_MAIN));
@@ -427,21 +460,25 @@ public:
     std::vector<std::string>* m_pLog = nullptr;
     std::string m_name;
     BOOL m_bAllowLeave = TRUE;
-    BOOL OnSetActive() override {
+    BOOL OnSetActive() override
+    {
         m_pLog->push_back(m_name + " active");
         return CPropertyPage::OnSetActive();
     }
-    BOOL OnKillActive() override {
+    BOOL OnKillActive() override
+    {
         m_pLog->push_back(m_name + " leave");
         return m_bAllowLeave && CPropertyPage::OnKillActive();
     }
-    BOOL OnApply() override {
+    BOOL OnApply() override
+    {
         m_pLog->push_back(m_name + " apply");
         return TRUE;
     }
 };
 
-TEST(PropertySheetTest, PagesActivateAndEndCodes) {
+TEST(PropertySheetTest, PagesActivateAndEndCodes)
+{
     std::vector<std::string> log;
     CSheetPage p1(IDD_PAGE1), p2(IDD_PAGE2);
     p1.m_pLog = p2.m_pLog = &log;
@@ -458,7 +495,8 @@ TEST(PropertySheetTest, PagesActivateAndEndCodes) {
     s_inits.clear();
     AFX_DIALOG_INIT_HOOK old = AfxSetDialogInitHook([](HWND h, BOOL bFull) { s_inits.push_back({h, bFull}); });
     ::SetTimer(NULL, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
-        if (!s_sheet->m_hWnd) return;
+        if (!s_sheet->m_hWnd)
+            return;
         ::KillTimer(NULL, id);
         s_sheet->SetActivePage(1);
         s_sheet->EndDialog(555);
@@ -468,7 +506,8 @@ TEST(PropertySheetTest, PagesActivateAndEndCodes) {
     // The sheet is sized full screen; its pages (children) are not.
     ASSERT_GE(s_inits.size(), 2u);
     int nFull = 0;
-    for (auto& init : s_inits) nFull += init.second ? 1 : 0;
+    for (auto& init : s_inits)
+        nFull += init.second ? 1 : 0;
     EXPECT_EQ(nFull, 1);
     std::vector<std::string> expected = {"one active", "one leave", "two active"};
     ASSERT_GE(log.size(), expected.size());
@@ -480,14 +519,16 @@ class CTestApp : public CWinApp {
 public:
     BOOL m_bInit = FALSE;
     CString m_strSeenCmdLine;
-    BOOL InitInstance() override {
+    BOOL InitInstance() override
+    {
         m_strSeenCmdLine = m_lpCmdLine;
         return m_bInit;
     }
     int ExitInstance() override { return 12; }
 };
 
-TEST(Application, SingleInstanceNameAndArguments) {
+TEST(Application, SingleInstanceNameAndArguments)
+{
     struct Case {
         const wchar_t* path;
         const wchar_t* name;
@@ -496,7 +537,8 @@ TEST(Application, SingleInstanceNameAndArguments) {
         {L"\\Program Files\\Tool\\Tool.EXE", L"/program files/tool/tool.exe"},
         {L"D:\\a.exe", L"d:/a.exe"},
     };
-    for (const Case& c : names) EXPECT_EQ(CWinApp::SingleInstanceName(c.path), c.name) << c.path;
+    for (const Case& c : names)
+        EXPECT_EQ(CWinApp::SingleInstanceName(c.path), c.name) << c.path;
 
     struct Args {
         const wchar_t* cmd;
@@ -507,10 +549,12 @@ TEST(Application, SingleInstanceNameAndArguments) {
         {L"  x.exe   /s", L"/s"},
         {L"\"x.exe\"", L""},
     };
-    for (const Args& a : args) EXPECT_STREQ(AfxArgumentsOnly(a.cmd), a.args) << a.cmd;
+    for (const Args& a : args)
+        EXPECT_STREQ(AfxArgumentsOnly(a.cmd), a.args) << a.cmd;
 }
 
-TEST(Application, WinMainRunsInstanceAndSecondStartStops) {
+TEST(Application, WinMainRunsInstanceAndSecondStartStops)
+{
     {
         CTestApp app;
         EXPECT_EQ(AfxGetApp(), &app);
@@ -521,7 +565,8 @@ TEST(Application, WinMainRunsInstanceAndSecondStartStops) {
         // While this instance holds the program's mutex, another start stops at once
         // and brings this instance's window to the front.
         CWnd wnd;
-        ASSERT_TRUE(wnd.CreateEx(0, NULL, L"first instance", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, NULL, NULL));
+        ASSERT_TRUE(
+            wnd.CreateEx(0, NULL, L"first instance", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, NULL, NULL));
         CWnd other;
         ASSERT_TRUE(other.CreateEx(0, NULL, L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 100, 100, NULL, NULL));
         ::SetForegroundWindow(other.m_hWnd);
@@ -545,11 +590,13 @@ public:
     CSize m_size;
 
 protected:
-    int OnCreate(LPCREATESTRUCT) {
+    int OnCreate(LPCREATESTRUCT)
+    {
         ++m_nCreates;
         return 0;
     }
-    void OnPaint() {
+    void OnPaint()
+    {
         CPaintDC dc(this);
         CRect rc;
         GetClientRect(&rc);
@@ -566,7 +613,8 @@ BEGIN_MESSAGE_MAP(CPaintWnd, CWnd)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-TEST(WindowBasics, CreateSubclassAndPaint) {
+TEST(WindowBasics, CreateSubclassAndPaint)
+{
     CPaintWnd w;
     ASSERT_TRUE(w.CreateEx(0, NULL, L"paint", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, NULL, NULL));
     EXPECT_EQ(w.m_nCreates, 1) << "WM_CREATE reaches the map";

@@ -40,8 +40,7 @@ void RemoveTree(const std::wstring& dir)
     ::RemoveDirectoryW(dir.c_str());
 }
 
-class CCollect : public IEnumFS
-{
+class CCollect : public IEnumFS {
 public:
     BOOL EnumItem(WIN32_FIND_DATAW* fd, LPCWSTR folder) override
     {
@@ -57,7 +56,7 @@ public:
     std::vector<std::wstring> m_items;
 };
 
-} // namespace
+}  // namespace
 
 TEST(EnumFS, PreOrderWithMaskAndStops)
 {
@@ -99,7 +98,12 @@ TEST(EnumFS, PreOrderWithMaskAndStops)
     stop.m_strip = root.size();
     stop.m_stopAt = L"deep";
     CFSUtil::EnumFS(root.c_str(), L"*", &stop, TRUE);
-    EXPECT_EQ(-1, [&] { for (auto& s : stop.m_items) if (s == L"\\a\\deep|y.txt") return 0; return -1; }());
+    EXPECT_EQ(-1, [&] {
+        for (auto& s : stop.m_items)
+            if (s == L"\\a\\deep|y.txt")
+                return 0;
+        return -1;
+    }());
     EXPECT_LT(stop.m_items.size(), all.m_items.size());
     EXPECT_GT(stop.m_items.size(), 3u);
 
@@ -138,7 +142,11 @@ TEST(Delete, ShredReadOnlyAndFailedDeletes)
     std::wstring dir = Scratch("delete");
     RemoveTree(dir);
     ::CreateDirectoryW(dir.c_str(), NULL);
-    struct Case { const char* name; size_t size; BOOL shred; };
+    struct Case {
+        const char* name;
+        size_t size;
+        BOOL shred;
+    };
     const Case cases[] = {{"empty.bin", 0, TRUE}, {"two_chunks.bin", 65537, TRUE}, {"plain.bin", 10, FALSE}};
     for (const Case& c : cases) {
         std::wstring p = dir + L"\\" + std::wstring(c.name, c.name + strlen(c.name));
@@ -171,7 +179,7 @@ TEST(Delete, ShredReadOnlyAndFailedDeletes)
 
     ::CreateDirectoryW((dir + L"\\sub").c_str(), NULL);
     ASSERT_TRUE(testkit::WriteBytes(dir + L"\\sub\\f", "f"));
-    EXPECT_FALSE(CFSUtil::DeleteFolder((dir + L"\\sub").c_str()));      // not empty
+    EXPECT_FALSE(CFSUtil::DeleteFolder((dir + L"\\sub").c_str()));  // not empty
     ::DeleteFileW((dir + L"\\sub\\f").c_str());
     EXPECT_TRUE(CFSUtil::DeleteFolder((dir + L"\\sub").c_str()));
     ::SetFileAttributesW(held.c_str(), FILE_ATTRIBUTE_NORMAL);

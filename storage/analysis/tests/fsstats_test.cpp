@@ -54,8 +54,7 @@ void WriteFile_(const std::wstring& path, size_t size)
 }
 
 // Stops the walk after a number of counted items.
-class CStopper : public IFSStatsNotify
-{
+class CStopper : public IFSStatsNotify {
 public:
     void OnItem(CFSSTATS*) override
     {
@@ -71,8 +70,8 @@ class FSStats : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(CopyFileW((Fixture() + L"\\profile.ini").c_str(), (Env(L"CE_DEVICE_DIR") + L"profile.ini").c_str(),
-                              FALSE));
+        ASSERT_TRUE(
+            CopyFileW((Fixture() + L"\\profile.ini").c_str(), (Env(L"CE_DEVICE_DIR") + L"profile.ini").c_str(), FALSE));
         for (const wchar_t* m : {L"\\Stats16", L"\\Stats32"})
             CreateDirectoryW(m, nullptr);
         // A folder outside the cards.
@@ -99,7 +98,7 @@ protected:
     void SetUp() override { AppLogTruncate(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(FSStats, CardFoldersMatchTheImageDecodedIndependently)
 {
@@ -158,8 +157,9 @@ TEST_F(FSStats, CardFoldersMatchTheImageDecodedIndependently)
         EXPECT_EQ(notify.m_nDone, 1);
         std::string log = Log();
         EXPECT_NE(log.find("FAT file system, enumerating using IEnumFATFS..."), std::string::npos);
-        EXPECT_NE(log.find("  " + std::to_string(rec.m_dwFiles) + (rec.m_dwFiles == 1 ? " file found" : " files found")),
-                  std::string::npos);
+        EXPECT_NE(
+            log.find("  " + std::to_string(rec.m_dwFiles) + (rec.m_dwFiles == 1 ? " file found" : " files found")),
+            std::string::npos);
     }
 }
 

@@ -66,7 +66,7 @@ TEST(StorageNames, IsPathInFolder)
     struct Case {
         const wchar_t* path;
         const wchar_t* folder;
-        int subFolders;   // -1: the two-argument form
+        int subFolders;  // -1: the two-argument form
         BOOL in;
     } cases[] = {
         {L"\\Storage Card2\\x", L"\\Storage Card", -1, FALSE},
@@ -174,8 +174,8 @@ TEST_F(VolumeList, ListsEveryMountAndNoPlainFolder)
         mounts.push_back(Utf8(CFSUtil::GetVolumeFI(i)->m_pszMountName));
     std::sort(mounts.begin(), mounts.end());
     // Every mount of the profile that is a single folder of the root.
-    std::vector<std::string> expected = {"CF Card", "FileStore", "Fmt12", "Fmt16", "Fmt32", "Net Share", "Part Card",
-                                         "Retry", "SD Card", "Storage Card", "Twin Card"};
+    std::vector<std::string> expected = {"CF Card",   "FileStore", "Fmt12",   "Fmt16",        "Fmt32",    "Net Share",
+                                         "Part Card", "Retry",     "SD Card", "Storage Card", "Twin Card"};
     EXPECT_EQ(mounts, expected);
     EXPECT_EQ(CFSUtil::GetVolumeFI(-1), nullptr);
     EXPECT_EQ(CFSUtil::GetVolumeFI(CFSUtil::GetVolumeCount()), nullptr);
@@ -252,7 +252,10 @@ TEST_F(VolumeList, FieldsAgreeWithMinfoAndFsck)
         FATINFO* v = CFSUtil::GetVolumeFIByName(std::wstring(mount.begin(), mount.end()).c_str());
         ASSERT_NE(v, nullptr) << mount;
         mounts.insert(mount);
-        const struct { const char* name; DWORD value; } fields[] = {
+        const struct {
+            const char* name;
+            DWORD value;
+        } fields[] = {
             {"SectorSize", v->m_dwSectorSize},
             {"SectorsPerCluster", v->m_dwSectorsPerCluster},
             {"ReservedSectors", v->m_dwReservedSectors},
@@ -346,9 +349,12 @@ TEST_F(VolumeList, FATEngineOpensAVolumeByMountOrDeviceName)
     };
     // Storage Card and Twin Card have the same size; only the pairing by boot
     // sector tells which device carries which.
-    const struct { const wchar_t* mount; const wchar_t* device; } cards[] = {
+    const struct {
+        const wchar_t* mount;
+        const wchar_t* device;
+    } cards[] = {
         {L"Storage Card", L"HSD1:"}, {L"twin card", L"DSK1:"}, {L"CF Card", L"DSK2:"},
-        {L"Part Card", L"DSK3:"}, {L"SD Card", L"SDM0:"},
+        {L"Part Card", L"DSK3:"},    {L"SD Card", L"SDM0:"},
     };
     std::vector<DWORD> serials;
     for (const auto& c : cards) {

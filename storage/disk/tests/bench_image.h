@@ -28,8 +28,7 @@ inline int OpenBenchImage(int argc, wchar_t** argv, LPCWSTR pszProgram, CFATImag
     return 0;
 }
 
-class CBenchClock
-{
+class CBenchClock {
 public:
     CBenchClock()
     {

@@ -5,8 +5,7 @@
 #include "bench_image.h"
 
 namespace {
-class CNeeded : public IFragItemSink
-{
+class CNeeded : public IFragItemSink {
 public:
     void OnFragItem(LPCWSTR, FATFINDDATA*, DWORD, DWORD dwClusters) override
     {
@@ -15,7 +14,7 @@ public:
     }
     DWORD m_dwItems = 0, m_dwClusters = 0;
 };
-}
+}  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {

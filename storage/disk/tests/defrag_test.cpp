@@ -47,15 +47,13 @@ void DefaultConfig()
     StorageSettings().Defrag_DebugForceDefragAlways = 0;
 }
 
-struct Event
-{
+struct Event {
     DWORD code;
     std::wstring text1, text2;
     DWORD pos, total, v1, v2;
 };
 
-class CEventLog : public IFSNotify
-{
+class CEventLog : public IFSNotify {
 public:
     void Notify(LPCWSTR t1, LPCWSTR t2, DWORD pos, DWORD total, DWORD code, DWORD v1, DWORD v2) override
     {
@@ -76,10 +74,11 @@ public:
 };
 
 // One image in memory, opened through the engine.
-struct MemVolume
-{
+struct MemVolume {
     explicit MemVolume(const std::string& name, LPCWSTR pszResource = L"Storage Card")
-        : io(new CMemSectorIO(ReadFileBytes(Image(name)))), original(io->m_data), resource(pszResource)
+        : io(new CMemSectorIO(ReadFileBytes(Image(name)))),
+          original(io->m_data),
+          resource(pszResource)
     {
         Open();
     }
@@ -115,8 +114,7 @@ struct MemVolume
     BOOL ok = FALSE;
 };
 
-struct DefragFixture : public ::testing::Test
-{
+struct DefragFixture : public ::testing::Test {
     void SetUp() override { DefaultConfig(); }
     void TearDown() override { DefaultConfig(); }
     ScopedSettings settings;
@@ -128,7 +126,7 @@ typedef DefragFixture DefragPlacement;
 typedef DefragFixture DefragFailures;
 typedef DefragFixture DefragInterrupted;
 
-} // namespace
+}  // namespace
 
 // Every fragmented file and folder of each FAT type ends in one piece.
 TEST_F(DefragVolume, FragmentedImagesEndInOnePiece)
@@ -209,9 +207,12 @@ TEST_F(DefragVolume, UnfragmentedVolumeIsLeftAlone)
 // The FAT cache's modes change when the FAT is written, never the result.
 TEST_F(DefragVolume, EveryFATCacheModeEndsInTheSameVolume)
 {
-    struct Mode { const char* name; BOOL cache, dynamic, writeBack; } modes[] = {
-        {"staticwb", TRUE, FALSE, TRUE}, {"staticwt", TRUE, FALSE, FALSE}, {"dynwb", TRUE, TRUE, TRUE},
-        {"dynwt", TRUE, TRUE, FALSE}, {"uncached", FALSE, FALSE, FALSE},
+    struct Mode {
+        const char* name;
+        BOOL cache, dynamic, writeBack;
+    } modes[] = {
+        {"staticwb", TRUE, FALSE, TRUE}, {"staticwt", TRUE, FALSE, FALSE},  {"dynwb", TRUE, TRUE, TRUE},
+        {"dynwt", TRUE, TRUE, FALSE},    {"uncached", FALSE, FALSE, FALSE},
     };
     std::vector<BYTE> first;
     for (const Mode& mode : modes) {
@@ -219,7 +220,7 @@ TEST_F(DefragVolume, EveryFATCacheModeEndsInTheSameVolume)
         settings->m_bCacheFAT = mode.cache;
         settings->m_bFATCacheIsDynamic = mode.dynamic;
         settings->m_bFATCacheIsWriteBack = mode.writeBack;
-        settings->m_dwFATCacheInitialSize = 8;      // a dynamic cache that must evict
+        settings->m_dwFATCacheInitialSize = 8;  // a dynamic cache that must evict
         MemVolume m("frag16");
         ASSERT_TRUE(m.ok);
         CFATDefrag d;
@@ -239,8 +240,7 @@ TEST_F(DefragVolume, EveryFATCacheModeEndsInTheSameVolume)
 // and nothing is written.
 TEST_F(DefragVolume, CheckReportsEachFragmentedItemToTheSink)
 {
-    struct Sink : IFragItemSink
-    {
+    struct Sink : IFragItemSink {
         void OnFragItem(LPCWSTR folder, FATFINDDATA* f, DWORD frag, DWORD clusters) override
         {
             items.push_back(std::wstring(folder) + L"|" + f->m_strName + L"|" + std::to_wstring(frag) + L"/" +
@@ -257,7 +257,7 @@ TEST_F(DefragVolume, CheckReportsEachFragmentedItemToTheSink)
     EXPECT_EQ(d.m_stats.m_dwFiles, 2u);
     EXPECT_EQ(d.m_stats.m_dwFileClusters, 12u);
     EXPECT_EQ(d.m_stats.m_dwFragmentedFileClusters, 1u);
-    EXPECT_EQ(d.m_stats.m_dwFileFragmentation, 8u);      // 1 of 12 clusters
+    EXPECT_EQ(d.m_stats.m_dwFileFragmentation, 8u);  // 1 of 12 clusters
     EXPECT_TRUE(log.Contains(L"  File: \"\\T.BIN\", start cluster = "));
     EXPECT_TRUE(log.Contains(L"fragmented clusters = 1, fragmentation = 10%"));
     EXPECT_EQ(d.GetMode(), (DWORD)eFDM_Idle);
@@ -288,7 +288,10 @@ TEST_F(DefragVolume, SettingsComeFromTheConfiguration)
 // trigger below that moves it.
 TEST_F(DefragPlacement, TriggerMovesOnlyItemsAboveIt)
 {
-    struct Case { BYTE trigger; bool moved; } cases[] = {{10, false}, {9, true}, {0, true}, {100, false}};
+    struct Case {
+        BYTE trigger;
+        bool moved;
+    } cases[] = {{10, false}, {9, true}, {0, true}, {100, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trigger);
         MemVolume m("trigger12");
@@ -313,7 +316,11 @@ TEST_F(DefragPlacement, SearchSettingsChooseTheRun)
 {
     DWORD hole4 = ExpectValue("place12", "hole4"), hole3 = ExpectValue("place12", "hole3");
     DWORD last = ExpectValue("place12", "last");
-    struct Case { const char* name; BOOL precise, reverse; DWORD where; } cases[] = {
+    struct Case {
+        const char* name;
+        BOOL precise, reverse;
+        DWORD where;
+    } cases[] = {
         {"first fit", FALSE, FALSE, hole4},
         {"exact length", TRUE, FALSE, hole3},
         {"from the end", FALSE, TRUE, last - 2},
@@ -331,8 +338,10 @@ TEST_F(DefragPlacement, SearchSettingsChooseTheRun)
         EXPECT_EQ(m.FirstCluster(L"\\C.BIN"), others);
         EXPECT_EQ(d.m_statsAfter.m_dwFragmentedFiles, 0u);
         m.Close();
-        SaveOut(std::string("place_") + (c.precise ? "exact" : c.reverse ? "reverse" : "first"), "place12", "full",
-                m.io->m_data);
+        SaveOut(std::string("place_") + (c.precise   ? "exact"
+                                         : c.reverse ? "reverse"
+                                                     : "first"),
+                "place12", "full", m.io->m_data);
     }
 }
 
@@ -358,7 +367,7 @@ TEST_F(DefragPlacement, GrowthPolicyReservesRoomBehindEachChain)
     // Every item counts towards the progress total under this policy.
     ASSERT_TRUE(events.Find(FSN_DEFRAG_FILE_START) != NULL);
     EXPECT_EQ(events.Find(FSN_DEFRAG_FILE_START)->total, 2u);
-    EXPECT_FALSE(CFATHelper::IsClusterReserved(last));     // the map is gone after the run
+    EXPECT_FALSE(CFATHelper::IsClusterReserved(last));  // the map is gone after the run
     m.Close();
     SaveOut("growth", "trigger12", "full", m.io->m_data);
 }
@@ -366,7 +375,10 @@ TEST_F(DefragPlacement, GrowthPolicyReservesRoomBehindEachChain)
 // Files and folders can each be left out.
 TEST_F(DefragPlacement, FilesOrFoldersCanBeLeftOut)
 {
-    struct Case { BOOL files, folders; DWORD fragFilesAfter, fragFoldersAfter; } cases[] = {
+    struct Case {
+        BOOL files, folders;
+        DWORD fragFilesAfter, fragFoldersAfter;
+    } cases[] = {
         {FALSE, TRUE, 4, 0},
         {TRUE, FALSE, 0, 1},
     };
@@ -490,7 +502,12 @@ TEST_F(DefragFailures, FileHeldOpenIsSkipped)
 TEST_F(DefragFailures, ItemThatCannotMoveLeavesTheVolumeAsItWas)
 {
     enum Fault { kNoRun, kShortRun, kDataWrite, kEntryWrite, kDotWrite };
-    struct Case { const char* name; const char* image; Fault fault; DWORD event; } cases[] = {
+    struct Case {
+        const char* name;
+        const char* image;
+        Fault fault;
+        DWORD event;
+    } cases[] = {
         {"no run of the exact length", "trigger12", kNoRun, 0},
         {"only a shorter run", "full12", kShortRun, FSN_DEFRAG_NO_FREE_RUN},
         {"copy fails", "trigger12", kDataWrite, FSN_DEFRAG_FILE_MOVE_FAILED},
@@ -554,8 +571,7 @@ TEST_F(DefragFailures, ItemThatCannotMoveLeavesTheVolumeAsItWas)
 // The abort flag ends the walk; the final check still runs.
 TEST_F(DefragFailures, AbortStopsBeforeTheNextItem)
 {
-    struct Stopper : IFSNotify
-    {
+    struct Stopper : IFSNotify {
         void Notify(LPCWSTR, LPCWSTR, DWORD, DWORD, DWORD code, DWORD, DWORD) override
         {
             if (code == FSN_DEFRAG_FILE_END && pDefrag)
@@ -581,8 +597,7 @@ TEST_F(DefragFailures, AbortStopsBeforeTheNextItem)
 }
 
 // Counts the device's writes at the events of a folder move.
-struct CWriteMarks : IFSNotify
-{
+struct CWriteMarks : IFSNotify {
     void Notify(LPCWSTR, LPCWSTR, DWORD, DWORD, DWORD code, DWORD, DWORD) override
     {
         if (code == FSN_DEFRAG_UPDATE_DOT)
@@ -631,8 +646,14 @@ BOOL RepairAfterCut(MemVolume& m, DWORD* pdwResult, DWORD* pdwAfter)
 // folder's entry, its "." and its subfolders' ".." entries were rewritten.
 TEST_F(DefragInterrupted, CutOffDeviceLeavesARepairableVolume)
 {
-    struct Run { const char* name; BOOL writeBack; DWORD steps; } runs[] = {
-        {"frag12", TRUE, 40}, {"frag12", FALSE, 15}, {"frag32", TRUE, 12},
+    struct Run {
+        const char* name;
+        BOOL writeBack;
+        DWORD steps;
+    } runs[] = {
+        {"frag12", TRUE, 40},
+        {"frag12", FALSE, 15},
+        {"frag32", TRUE, 12},
     };
     for (const Run& run : runs) {
         const char* name = run.name;

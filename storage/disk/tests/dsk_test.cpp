@@ -18,8 +18,8 @@ namespace {
 
 using testkit::Env;
 using testkit::HostPath;
-using testkit::Utf8;
 using testkit::ReadBytes;
+using testkit::Utf8;
 
 std::wstring LogPath() { return Env(L"CE_DEVICE_DIR") + L"dsk_test.log"; }
 
@@ -154,10 +154,14 @@ TEST_F(DskTest, TextHelpers)
         const wchar_t* name;
         DWORD code, type;
     } vendors[] = {
-        {L"sanDISK", L"SanDisk", 27, 0},          {L"SanDisk SDCF", L"SanDisk", 27, 1},
-        {L"30", L"SanDisk", 27, 2},               {L"10", L"I-O Data", 13, 2},
-        {L"HMS360404D5CF00", L"Hitachi", 8, 6},   {L"TOSHIBA THNCF", L"Toshiba", 30, 1},
-        {L"toshiba", L"Toshiba", 30, 0},          {L"Kingston", L"N/A", 0, 0},
+        {L"sanDISK", L"SanDisk", 27, 0},
+        {L"SanDisk SDCF", L"SanDisk", 27, 1},
+        {L"30", L"SanDisk", 27, 2},
+        {L"10", L"I-O Data", 13, 2},
+        {L"HMS360404D5CF00", L"Hitachi", 8, 6},
+        {L"TOSHIBA THNCF", L"Toshiba", 30, 1},
+        {L"toshiba", L"Toshiba", 30, 0},
+        {L"Kingston", L"N/A", 0, 0},
     };
     for (const Vendor& v : vendors) {
         SCOPED_TRACE(Utf8(v.id));
@@ -241,19 +245,45 @@ TEST_F(DskTest, VolumeFormatLogsAndRetries)
         BOOL ok;
         std::vector<std::string> present, absent;
     } cases[] = {
-        {L"\\Fmt16\\VOL:", FMTVOL_16BIT_FAT, FMTVOL_QUICK | FMTVOL_BACKUP_FAT | FMTVOL_CLUSTER_SIZE, 8, 0, 0, TRUE,
+        {L"\\Fmt16\\VOL:",
+         FMTVOL_16BIT_FAT,
+         FMTVOL_QUICK | FMTVOL_BACKUP_FAT | FMTVOL_CLUSTER_SIZE,
+         8,
+         0,
+         0,
+         TRUE,
          {"Parameters: FAT16, FMTVOL_QUICK, FMTVOL_BACKUP_FAT, FMTVOL_CLUSTER_SIZE (8 sectors/cluster)",
           "Volume '\\Fmt16\\VOL:' formatted successfully"},
          {"Trying to format"}},
         {L"\\Fmt16\\VOL:", FMTVOL_16BIT_FAT, 0, 0, 0, 0, TRUE, {"  Parameters: FAT16\r\n"}, {"FMTVOL_"}},
-        {L"\\Retry\\VOL:", FMTVOL_16BIT_FAT, FMTVOL_QUICK, 0, 0, 0, TRUE,
+        {L"\\Retry\\VOL:",
+         FMTVOL_16BIT_FAT,
+         FMTVOL_QUICK,
+         0,
+         0,
+         0,
+         TRUE,
          {"Trying to format with extended generic parameters...",
           "Last attempt, trying to format with standard generic parameters...",
           "formatted successfully using standard generic parameters"},
          {"Failed to format volume"}},
-        {L"\\Fmt16\\VOL:", 0x40 | 0x80, 0, 0, 0, 0, FALSE, {"Invalid dwFormat parameter (0xc0), aborting..."},
+        {L"\\Fmt16\\VOL:",
+         0x40 | 0x80,
+         0,
+         0,
+         0,
+         0,
+         FALSE,
+         {"Invalid dwFormat parameter (0xc0), aborting..."},
          {"Unable to bind"}},
-        {L"\\Nowhere\\VOL:", FMTVOL_16BIT_FAT, 0, 0, 0, 0, FALSE, {"Unable to bind to '\\Nowhere\\VOL:', aborting..."},
+        {L"\\Nowhere\\VOL:",
+         FMTVOL_16BIT_FAT,
+         0,
+         0,
+         0,
+         0,
+         FALSE,
+         {"Unable to bind to '\\Nowhere\\VOL:', aborting..."},
          {}},
     };
     for (const Case& c : cases) {
@@ -276,8 +306,8 @@ TEST_F(DskTest, EachFATTypeIsFormattedAsAsked)
         const wchar_t* volume;
         DWORD format, param, secClus, root;
     } cases[] = {
-        {L"\\Fmt12\\VOL:", FMTVOL_12BIT_FAT, FMTVOL_QUICK | FMTVOL_BACKUP_FAT | FMTVOL_CLUSTER_SIZE | FMTVOL_ROOT_ENTRIES,
-         8, 256},
+        {L"\\Fmt12\\VOL:", FMTVOL_12BIT_FAT,
+         FMTVOL_QUICK | FMTVOL_BACKUP_FAT | FMTVOL_CLUSTER_SIZE | FMTVOL_ROOT_ENTRIES, 8, 256},
         {L"\\Fmt32\\VOL:", FMTVOL_32BIT_FAT, FMTVOL_QUICK | FMTVOL_BACKUP_FAT | FMTVOL_CLUSTER_SIZE, 1, 0},
     };
     for (const Case& c : cases) {

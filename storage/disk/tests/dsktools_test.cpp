@@ -67,8 +67,7 @@ struct Event {
 };
 
 // Records the observer events; can stop the run at a given position.
-class CRecorder : public IFSNotify
-{
+class CRecorder : public IFSNotify {
 public:
     void Notify(LPCWSTR, LPCWSTR, DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD dwValue1, DWORD dwValue2) override
     {
@@ -97,8 +96,8 @@ class DskTools : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(CopyFileW((Fixture() + L"\\profile.ini").c_str(), (Env(L"CE_DEVICE_DIR") + L"profile.ini").c_str(),
-                              FALSE));
+        ASSERT_TRUE(
+            CopyFileW((Fixture() + L"\\profile.ini").c_str(), (Env(L"CE_DEVICE_DIR") + L"profile.ini").c_str(), FALSE));
         for (const wchar_t* m : {L"\\Bad Card", L"\\Flaky Card", L"\\Good Card", L"\\Busy Card", L"\\Part Card"})
             CreateDirectoryW(m, nullptr);
         RegHelper::SetSettingsRoot(L"Software\\StorageTests");
@@ -120,7 +119,7 @@ protected:
     void TearDown() override { StorageSettings().DSKTOOLS_CFG_WriteTest = 0; }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(DskTools, ReportsExactlyTheFailingSectorsOfTheCard)
 {
@@ -167,8 +166,9 @@ TEST_F(DskTools, ReportsExactlyTheFailingSectorsOfTheCard)
         EXPECT_EQ(CountOf(log, "Failed reading sector 1000, will attempt again..."), 4u);
         EXPECT_EQ(CountOf(log, "Failed reading sector 1000 too many times, aborting..."), 1u);
         EXPECT_EQ(CountOf(log, "Verification of sector 1501 failed..."), 1u);
-        EXPECT_NE(log.find(c.writeTest ? "Write/pattern verification is ON..." : "Write/pattern verification is OFF..."),
-                  std::string::npos);
+        EXPECT_NE(
+            log.find(c.writeTest ? "Write/pattern verification is ON..." : "Write/pattern verification is OFF..."),
+            std::string::npos);
         // A sector that failed its read never gets a write test.
         EXPECT_EQ(log.find("writting pattern 0x00 to sector 1000"), std::string::npos);
         if (c.writeTest) {

@@ -13,14 +13,24 @@ namespace {
 std::map<std::string, DWORD> Decoded(FATVOLUME& v)
 {
     return {
-        {"BytesPerSector", v.m_dwBytesPerSector}, {"SectorsPerCluster", v.m_dwSectorsPerCluster},
-        {"ReservedSectors", v.m_dwReservedSectors}, {"NumFATs", v.m_dwNumFATs},
-        {"RootEntries", v.m_dwRootEntries}, {"TotalSectors", v.m_dwTotalSectors}, {"Media", v.m_bMedia},
-        {"SectorsPerFAT", v.m_dwSectorsPerFAT}, {"HiddenSectors", v.m_dwHiddenSectors},
-        {"FATType", v.m_bFATType}, {"ClusterCount", v.m_dwClusterCount}, {"DataSectors", v.m_dwDataSectors},
-        {"BootSector", v.m_dwBootSector}, {"FirstFATSector", v.m_dwFirstFATSector},
-        {"FirstDataSector", v.m_dwFirstDataSector}, {"RootCluster", v.m_dwRootCluster},
-        {"FSInfoSector", v.m_dwFSInfoSector}, {"Serial", v.m_dwSerialNumber},
+        {"BytesPerSector", v.m_dwBytesPerSector},
+        {"SectorsPerCluster", v.m_dwSectorsPerCluster},
+        {"ReservedSectors", v.m_dwReservedSectors},
+        {"NumFATs", v.m_dwNumFATs},
+        {"RootEntries", v.m_dwRootEntries},
+        {"TotalSectors", v.m_dwTotalSectors},
+        {"Media", v.m_bMedia},
+        {"SectorsPerFAT", v.m_dwSectorsPerFAT},
+        {"HiddenSectors", v.m_dwHiddenSectors},
+        {"FATType", v.m_bFATType},
+        {"ClusterCount", v.m_dwClusterCount},
+        {"DataSectors", v.m_dwDataSectors},
+        {"BootSector", v.m_dwBootSector},
+        {"FirstFATSector", v.m_dwFirstFATSector},
+        {"FirstDataSector", v.m_dwFirstDataSector},
+        {"RootCluster", v.m_dwRootCluster},
+        {"FSInfoSector", v.m_dwFSInfoSector},
+        {"Serial", v.m_dwSerialNumber},
     };
 }
 
@@ -33,16 +43,16 @@ void ExpectMatches(const std::string& name, FATVOLUME& v)
     EXPECT_EQ(testkit::FromUtf8(want["Label"]), v.m_strVolumeLabel) << name;
 }
 
-} // namespace
+}  // namespace
 
 TEST(BPB, MatrixEqualsIndependentDecoding)
 {
     ScopedSettings set;
-    const char* images[] = {"fat12_512", "fat12_2k", "fat12_32k", "fat16_1k", "fat16_4k", "fat16_32k",
+    const char* images[] = {"fat12_512", "fat12_2k", "fat12_32k", "fat16_1k",    "fat16_4k", "fat16_32k",
                             "fat32_512", "fat32_4k", "fat32_32k", "partitioned", "forensics"};
     for (const char* name : images) {
         if (std::string(name) == "forensics" && ReadLines(ImagePath(name, ".bpb")).empty())
-            continue;   // the sample package is optional
+            continue;  // the sample package is optional
         CFATImageIO io;
         ASSERT_TRUE(io.Open(ImagePath(name).c_str(), FALSE)) << name;
         CFATHelper::SetSectorIO(&io);
@@ -51,7 +61,7 @@ TEST(BPB, MatrixEqualsIndependentDecoding)
         EXPECT_TRUE(vol.m_bOpen);
         ExpectMatches(name, vol);
         if (vol.m_bFATType == FAT_TYPE_FAT32) {
-            EXPECT_EQ(-1, vol.m_lActiveFAT) << name;     // mkfs.fat mirrors
+            EXPECT_EQ(-1, vol.m_lActiveFAT) << name;  // mkfs.fat mirrors
             EXPECT_EQ(0xFFFFFFFFu, vol.m_dwFirstRootDirSector);
         } else {
             EXPECT_EQ(vol.m_dwFirstFATSector + vol.m_dwNumFATs * vol.m_dwSectorsPerFAT, vol.m_dwFirstRootDirSector);
@@ -60,7 +70,7 @@ TEST(BPB, MatrixEqualsIndependentDecoding)
         EXPECT_TRUE(vol.m_bCleanShutdown);
         EXPECT_TRUE(vol.m_bNoIOErrors);
         EXPECT_TRUE(CFATHelper::FATClose(&vol));
-        EXPECT_FALSE(vol.m_bVolumeWritten) << name;     // opening and closing writes nothing
+        EXPECT_FALSE(vol.m_bVolumeWritten) << name;  // opening and closing writes nothing
     }
 }
 
@@ -74,15 +84,28 @@ TEST(BPB, CraftedBootSectorsAreRefused)
         const wchar_t* line;
     };
     const Case cases[] = {
-        {"reserved sectors beyond the volume", [](BYTE* b) { PutLE16(b + 14, 0xFFF0); },
-         L"do not fit in the volume"},
+        {"reserved sectors beyond the volume", [](BYTE* b) { PutLE16(b + 14, 0xFFF0); }, L"do not fit in the volume"},
         {"FAT size beyond the volume", [](BYTE* b) { PutLE16(b + 22, 0x8000); }, L"do not fit in the volume"},
         {"no FAT", [](BYTE* b) { b[16] = 0; }, L"the number of FATs is 0"},
         {"no reserved sector", [](BYTE* b) { PutLE16(b + 14, 0); }, L"the number of reserved sectors is 0"},
-        {"zero total sectors", [](BYTE* b) { PutLE16(b + 19, 0); PutLE32(b + 32, 0); }, L"do not fit in the volume"},
-        {"zero FAT size", [](BYTE* b) { PutLE16(b + 22, 0); PutLE32(b + 36, 0); }, L"BPB_FATSz32 and BPB_FATSz16 are 0"},
+        {"zero total sectors",
+         [](BYTE* b) {
+             PutLE16(b + 19, 0);
+             PutLE32(b + 32, 0);
+         },
+         L"do not fit in the volume"},
+        {"zero FAT size",
+         [](BYTE* b) {
+             PutLE16(b + 22, 0);
+             PutLE32(b + 36, 0);
+         },
+         L"BPB_FATSz32 and BPB_FATSz16 are 0"},
         {"cluster count beyond the FAT", [](BYTE* b) { PutLE16(b + 22, 2); }, L"cannot hold the entries of"},
-        {"volume larger than the device", [](BYTE* b) { PutLE16(b + 19, 0); PutLE32(b + 32, 200000); },
+        {"volume larger than the device",
+         [](BYTE* b) {
+             PutLE16(b + 19, 0);
+             PutLE32(b + 32, 200000);
+         },
          L"is larger than the device"},
         {"sectors per cluster 3", [](BYTE* b) { b[13] = 3; }, L"Warning, invalid sectors per cluster value!"},
         {"sectors per cluster 0", [](BYTE* b) { b[13] = 0; }, L"Warning, invalid sectors per cluster value!"},
@@ -152,7 +175,7 @@ TEST(BPB, DamagedPrimaryFallsBackToTheBackupWithoutMovingTheStart)
     ScopedSettings set;
     CLogCapture log;
     auto io = LoadImage("fat32_512");
-    io->Sector(0)[13] = 3;          // primary fails validation
+    io->Sector(0)[13] = 3;  // primary fails validation
     CFATHelper::SetSectorIO(io.get());
     FATVOLUME vol;
     ASSERT_TRUE(CFATHelper::FATInit(&vol, L"DSK1:"));
@@ -172,7 +195,11 @@ TEST(BPB, DamagedPrimaryFallsBackToTheBackupWithoutMovingTheStart)
 
 TEST(BPB, CleanShutdownAndIOErrorBits)
 {
-    struct Case { DWORD entry1; BOOL clean; BOOL noErrors; };
+    struct Case {
+        DWORD entry1;
+        BOOL clean;
+        BOOL noErrors;
+    };
     const Case cases[] = {{0xFFFF, TRUE, TRUE}, {0x7FFF, FALSE, TRUE}, {0xBFFF, TRUE, FALSE}, {0x3FFF, FALSE, FALSE}};
     for (const Case& c : cases) {
         ScopedSettings set;

@@ -53,7 +53,7 @@ TEST(FileList, DuplicatesAreNotCountedAndHaveTheirOwnResult)
     EXPECT_EQ(2, list.GetCount());
     EXPECT_EQ(1, list.GetFileCount());
     EXPECT_EQ(1, list.GetFolderCount());
-    EXPECT_EQ(~0ull, list.GetAt(0).qwSize);     // the file does not exist
+    EXPECT_EQ(~0ull, list.GetAt(0).qwSize);  // the file does not exist
     std::wstring path;
     EXPECT_TRUE(list.GetPath(1, path));
     EXPECT_EQ(L"\\Temp\\sub", path);
@@ -64,7 +64,7 @@ TEST(FileList, DuplicatesAreNotCountedAndHaveTheirOwnResult)
 TEST(FileList, LimitOf4096Entries)
 {
     CLogCapture log;
-    AppLogSetMasks(0xFFFFFFFF, 8);   // errors only: 4,096 lines of nothing else
+    AppLogSetMasks(0xFFFFFFFF, 8);  // errors only: 4,096 lines of nothing else
     CFileList list;
     for (int i = 0; i < 4096; i++)
         ASSERT_EQ(i, list.AddFile((L"\\f" + std::to_wstring(i)).c_str()));
@@ -77,7 +77,10 @@ TEST(FileList, LimitOf4096Entries)
 
 TEST(FileList, RemoveFolderStopsAtThePathBoundary)
 {
-    struct Case { const wchar_t* folder; std::vector<std::wstring> left; };
+    struct Case {
+        const wchar_t* folder;
+        std::vector<std::wstring> left;
+    };
     const Case cases[] = {
         {L"\\skin", {L"\\skins", L"\\skins\\b.txt", L"\\skin.txt"}},
         {L"\\SKINS\\", {L"\\skin", L"\\skin\\a.txt", L"\\skin.txt"}},
@@ -122,9 +125,11 @@ TEST(FileList, RemoveFileMatchesTheNamePart)
 }
 
 namespace {
-struct Event { std::wstring t1, t2; DWORD pos, total, code; };
-class Recorder : public IFSNotify
-{
+struct Event {
+    std::wstring t1, t2;
+    DWORD pos, total, code;
+};
+class Recorder : public IFSNotify {
 public:
     void Notify(LPCWSTR t1, LPCWSTR t2, DWORD pos, DWORD total, DWORD code, DWORD, DWORD) override
     {
@@ -132,7 +137,7 @@ public:
     }
     std::vector<Event> m_events;
 };
-}
+}  // namespace
 
 TEST(FileList, DeleteAllRemovesFilesThenFoldersDeepestFirst)
 {
@@ -162,7 +167,7 @@ TEST(FileList, DeleteAllRemovesFilesThenFoldersDeepestFirst)
         EXPECT_EQ(5u, rec.m_events[i].total);
     }
     EXPECT_EQ(L"x.txt", rec.m_events[1].t1);
-    EXPECT_EQ(root + L"\\sub", rec.m_events[3].t2);   // the child folder goes first
+    EXPECT_EQ(root + L"\\sub", rec.m_events[3].t2);  // the child folder goes first
     EXPECT_EQ(4u, rec.m_events[4].pos);
     EXPECT_EQ(4u, rec.m_events[5].pos);
     // The folder holding the kept file cannot go; everything else is gone.

@@ -14,8 +14,7 @@ namespace {
 
 using testkit::Env;
 
-class CFind : public IEnumFATFS
-{
+class CFind : public IEnumFATFS {
 public:
     BOOL EnumItem(FATFINDDATA* f, LPCWSTR) override
     {
@@ -26,7 +25,7 @@ public:
     DWORD m_dwSize = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST(FATOnDevice, OpensWalksAndUnbindsTheRawDevice)
 {
@@ -34,8 +33,8 @@ TEST(FATOnDevice, OpensWalksAndUnbindsTheRawDevice)
     for (auto& c : fixture)
         if (c == L'/')
             c = L'\\';
-    ASSERT_TRUE(CopyFileW((L"Z:" + fixture + L"\\profile.ini").c_str(), (Env(L"CE_DEVICE_DIR") + L"profile.ini").c_str(),
-                          FALSE));
+    ASSERT_TRUE(CopyFileW((L"Z:" + fixture + L"\\profile.ini").c_str(),
+                          (Env(L"CE_DEVICE_DIR") + L"profile.ini").c_str(), FALSE));
     RegHelper::SetSettingsRoot(L"Software\\StorageTests");
     CDsk::Refresh();
     CCfg::LoadSettings();

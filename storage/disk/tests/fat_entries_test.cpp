@@ -57,7 +57,7 @@ DWORD Value(FATVOLUME& v, DWORD n)
     return x;
 }
 
-} // namespace
+}  // namespace
 
 TEST(FATEntries, Fat12PackingInEveryCacheMode)
 {
@@ -121,15 +121,20 @@ TEST(FATEntries, Fat32KeepsTheTopBitsAndFat16WritesEveryCopy)
 
 TEST(FATEntries, ValueClasses)
 {
-    struct Case { BYTE type; DWORD value; BOOL free, bad, eoc, reserved, next; };
+    struct Case {
+        BYTE type;
+        DWORD value;
+        BOOL free, bad, eoc, reserved, next;
+    };
     const Case cases[] = {
-        {FAT_TYPE_FAT12, 0, 1, 0, 0, 0, 0}, {FAT_TYPE_FAT12, 1, 0, 0, 0, 1, 0}, {FAT_TYPE_FAT12, 2, 0, 0, 0, 0, 1},
-        {FAT_TYPE_FAT12, 0xFF0, 0, 0, 0, 1, 0}, {FAT_TYPE_FAT12, 0xFF7, 0, 1, 0, 0, 0},
-        {FAT_TYPE_FAT12, 0xFF8, 0, 0, 1, 0, 0}, {FAT_TYPE_FAT12, 0xFFF, 0, 0, 1, 0, 0},
-        {FAT_TYPE_FAT16, 0xFFF6, 0, 0, 0, 1, 0}, {FAT_TYPE_FAT16, 0xFFF7, 0, 1, 0, 0, 0},
-        {FAT_TYPE_FAT16, 0xFFF8, 0, 0, 1, 0, 0}, {FAT_TYPE_FAT16, 0xFFEF, 0, 0, 0, 0, 1},
-        {FAT_TYPE_FAT32, 0x0FFFFFF7, 0, 1, 0, 0, 0}, {FAT_TYPE_FAT32, 0x0FFFFFFF, 0, 0, 1, 0, 0},
-        {FAT_TYPE_FAT32, 0x0FFFFFF0, 0, 0, 0, 1, 0}, {FAT_TYPE_FAT32, 0x0FFFFFEF, 0, 0, 0, 0, 1},
+        {FAT_TYPE_FAT12, 0, 1, 0, 0, 0, 0},          {FAT_TYPE_FAT12, 1, 0, 0, 0, 1, 0},
+        {FAT_TYPE_FAT12, 2, 0, 0, 0, 0, 1},          {FAT_TYPE_FAT12, 0xFF0, 0, 0, 0, 1, 0},
+        {FAT_TYPE_FAT12, 0xFF7, 0, 1, 0, 0, 0},      {FAT_TYPE_FAT12, 0xFF8, 0, 0, 1, 0, 0},
+        {FAT_TYPE_FAT12, 0xFFF, 0, 0, 1, 0, 0},      {FAT_TYPE_FAT16, 0xFFF6, 0, 0, 0, 1, 0},
+        {FAT_TYPE_FAT16, 0xFFF7, 0, 1, 0, 0, 0},     {FAT_TYPE_FAT16, 0xFFF8, 0, 0, 1, 0, 0},
+        {FAT_TYPE_FAT16, 0xFFEF, 0, 0, 0, 0, 1},     {FAT_TYPE_FAT32, 0x0FFFFFF7, 0, 1, 0, 0, 0},
+        {FAT_TYPE_FAT32, 0x0FFFFFFF, 0, 0, 1, 0, 0}, {FAT_TYPE_FAT32, 0x0FFFFFF0, 0, 0, 0, 1, 0},
+        {FAT_TYPE_FAT32, 0x0FFFFFEF, 0, 0, 0, 0, 1},
     };
     FATVOLUME v;
     v.m_dwClusterCount = 100;
@@ -142,8 +147,8 @@ TEST(FATEntries, ValueClasses)
         EXPECT_EQ(c.next, CFATHelper::IsNextClusterValue(&v, c.value)) << std::hex << c.value;
     }
     v.m_bFATType = FAT_TYPE_FAT16;
-    EXPECT_TRUE(CFATHelper::IsValidFATValue(&v, 101));     // the highest cluster
-    EXPECT_FALSE(CFATHelper::IsValidFATValue(&v, 102));    // one past it
+    EXPECT_TRUE(CFATHelper::IsValidFATValue(&v, 101));   // the highest cluster
+    EXPECT_FALSE(CFATHelper::IsValidFATValue(&v, 102));  // one past it
     EXPECT_TRUE(CFATHelper::IsValidFATValue(&v, 0xFFF8));
 }
 
@@ -205,7 +210,7 @@ void Layout(FATVOLUME& v, const std::vector<std::pair<DWORD, DWORD>>& freeRuns)
         for (DWORD c = r.first; c < r.first + r.second; c++)
             CFATHelper::SetFATClusterValue(&v, c, 0, 0);
 }
-}
+}  // namespace
 
 TEST(FATEntries, FreeRunSearch)
 {
@@ -217,8 +222,10 @@ TEST(FATEntries, FreeRunSearch)
     struct Case {
         const char* what;
         std::vector<std::pair<DWORD, DWORD>> runs;
-        DWORD len; BOOL fromStart, exact;
-        BOOL found; DWORD start, got;
+        DWORD len;
+        BOOL fromStart, exact;
+        BOOL found;
+        DWORD start, got;
     };
     const Case cases[] = {
         {"first run long enough", {{10, 2}, {20, 5}}, 3, TRUE, FALSE, TRUE, 20, 3},
@@ -261,7 +268,12 @@ TEST(FATEntries, FreeRunSearch)
 TEST(FATEntries, PackedDatesAndTimes)
 {
     SYSTEMTIME st = {};
-    st.wYear = 2007; st.wMonth = 12; st.wDay = 14; st.wHour = 14; st.wMinute = 13; st.wSecond = 32;
+    st.wYear = 2007;
+    st.wMonth = 12;
+    st.wDay = 14;
+    st.wHour = 14;
+    st.wMinute = 13;
+    st.wSecond = 32;
     EXPECT_EQ(0x378E, CFATHelper::PackFATDate(st));
     EXPECT_EQ(0x71B0, CFATHelper::PackFATTime(st));
     st.wYear = 2050;
@@ -310,7 +322,7 @@ TEST(FATCache, DirtySectorWhoseEvictionFailsIsKept)
     o.io->m_failWriteFrom = v.m_dwFirstFATSector;
     o.io->m_failWriteTo = v.m_dwFirstFATSector + v.m_dwSectorsPerFAT;
     DWORD x;
-    EXPECT_FALSE(CFATHelper::GetFATClusterValue(&v, 300 + 4 * 256, &x, 0));   // needs a fifth slot
+    EXPECT_FALSE(CFATHelper::GetFATClusterValue(&v, 300 + 4 * 256, &x, 0));  // needs a fifth slot
     EXPECT_TRUE(log.Contains(L"was not flushed"));
     o.io->m_failWriteTo = 0;
     EXPECT_TRUE(CFATHelper::FlushFATCache(&v));
@@ -330,8 +342,8 @@ TEST(FATCache, UnreadableSectorOfARunGivesNoStaleBytes)
     FATVOLUME& v = o.vol;
     o.io->m_failRead.insert(v.m_dwFirstFATSector + 1);
     DWORD x;
-    EXPECT_FALSE(CFATHelper::GetFATClusterValue(&v, 341, &x, 0));     // spans sectors 0 and 1
-    EXPECT_TRUE(CFATHelper::GetFATClusterValue(&v, 340, &x, 0));      // within sector 0
+    EXPECT_FALSE(CFATHelper::GetFATClusterValue(&v, 341, &x, 0));  // spans sectors 0 and 1
+    EXPECT_TRUE(CFATHelper::GetFATClusterValue(&v, 340, &x, 0));   // within sector 0
 }
 
 TEST(FATCache, WriteThroughAndWriteBack)
@@ -343,7 +355,7 @@ TEST(FATCache, WriteThroughAndWriteBack)
         Opened o("fat16_1k");
         ASSERT_TRUE(o.ok);
         ASSERT_TRUE(CFATHelper::SetFATClusterValue(&o.vol, 10, 0x4321, 0));
-        EXPECT_EQ(0x4321u, GetLE16(o.FAT(0) + 20));      // on the device at once
+        EXPECT_EQ(0x4321u, GetLE16(o.FAT(0) + 20));  // on the device at once
         log.Clear();
         EXPECT_TRUE(CFATHelper::FlushFATCache(&o.vol));
         EXPECT_TRUE(log.Contains(L"  Not in write-back mode..."));
@@ -409,8 +421,8 @@ TEST(Chains, MoveChainRefusesAShortChainAndAUsedDestination)
     CFATHelper::SetEOC(&v, 101);
     CFATHelper::SetEOC(&v, 205);
     o.io->m_writes = 0;
-    EXPECT_FALSE(CFATHelper::MoveChain(&v, 100, 200, 3));      // the chain has 2 clusters
-    EXPECT_FALSE(CFATHelper::MoveChain(&v, 100, 204, 2));      // 205 is used
+    EXPECT_FALSE(CFATHelper::MoveChain(&v, 100, 200, 3));  // the chain has 2 clusters
+    EXPECT_FALSE(CFATHelper::MoveChain(&v, 100, 204, 2));  // 205 is used
     EXPECT_TRUE(log.Contains(L"Destination cluster 205 is not free"));
     EXPECT_EQ(101u, Value(v, 100));
     EXPECT_TRUE(CFATHelper::MoveChain(&v, 100, 200, 2));

@@ -10,8 +10,7 @@ using namespace fattest;
 namespace {
 
 // Keeps the configuration's cache record of the process and puts it back.
-struct SavedCacheConfiguration
-{
+struct SavedCacheConfiguration {
     SavedCacheConfiguration()
     {
         LoadDefaultConfiguration();
@@ -27,8 +26,7 @@ struct SavedCacheConfiguration
     CFG_CACHE saved;
 };
 
-struct Opened
-{
+struct Opened {
     explicit Opened(const char* image) : io(LoadImage(image))
     {
         CFATHelper::SetSectorIO(io.get());
@@ -44,20 +42,23 @@ struct Opened
     BOOL ok = FALSE;
 };
 
-class CEventCount : public IFSNotify
-{
+class CEventCount : public IFSNotify {
 public:
     void Notify(LPCWSTR, LPCWSTR, DWORD, DWORD, DWORD, DWORD, DWORD) override { ++m_nEvents; }
     int m_nEvents = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST(EngineSettings, ResetCopiesEachConfigurationValueIntoItsOwnField)
 {
     SavedCacheConfiguration keep;
     // Distinct numbers, so a value landing in a neighbour's field shows.
-    struct Case { DWORD& config; DWORD FATSETTINGS::*field; DWORD value; };
+    struct Case {
+        DWORD& config;
+        DWORD FATSETTINGS::*field;
+        DWORD value;
+    };
     const Case cases[] = {
         {CCfg::FAT_Cache_Enable, &FATSETTINGS::m_bCacheFAT, 101},
         {CCfg::FAT_Cache_Is_Dynamic, &FATSETTINGS::m_bFATCacheIsDynamic, 102},
@@ -76,9 +77,10 @@ TEST(EngineSettings, ResetCopiesEachConfigurationValueIntoItsOwnField)
         EXPECT_EQ(c.value, s.*c.field);
 
     // The rest of the block is fixed, whatever the configuration says.
-    const DWORD fixed[] = {s.m_dwFATCacheMinSize, s.m_dwFATCacheHitRefCountIncrease, s.m_dwFATCacheRefCountNew,
-                           s.m_dwFATCacheRefAgeDecrease, s.m_dwFATCacheRefMinAge, s.m_dwMaxSeqSectorsInCache,
-                           s.m_dwClusterCacheMinSize, s.m_dwClusterCacheHitRefCountIncrease,
+    const DWORD fixed[] = {s.m_dwFATCacheMinSize,         s.m_dwFATCacheHitRefCountIncrease,
+                           s.m_dwFATCacheRefCountNew,     s.m_dwFATCacheRefAgeDecrease,
+                           s.m_dwFATCacheRefMinAge,       s.m_dwMaxSeqSectorsInCache,
+                           s.m_dwClusterCacheMinSize,     s.m_dwClusterCacheHitRefCountIncrease,
                            s.m_dwClusterCacheRefCountNew, s.m_dwClusterCacheRefAgeDecrease,
                            s.m_dwClusterCacherefMinAge};
     const DWORD expected[] = {4, 3, 20, 1, 1, 16, 4, 3, 20, 1, 1};
@@ -91,7 +93,10 @@ TEST(EngineSettings, StoredValuesDecideTheCachesOfTheNextOpen)
     SavedCacheConfiguration keep;
     CString strRoot = RegHelper::GetSettingsRoot();
     const wchar_t kRoot[] = L"Software\\FATEngineTests\\Stored";
-    struct Value { const wchar_t* name; DWORD value; };
+    struct Value {
+        const wchar_t* name;
+        DWORD value;
+    };
     struct Case {
         const char* what;
         Value stored[2];
@@ -102,7 +107,14 @@ TEST(EngineSettings, StoredValuesDecideTheCachesOfTheNextOpen)
     const Case cases[] = {
         {"nothing stored", {}, TRUE, FALSE, TRUE, FALSE, 0, 128},
         {"FAT cache off", {{L"FAT_Cache_Enable", 0}}, FALSE, FALSE, FALSE, FALSE, 0, 128},
-        {"slot cache of 8", {{L"FAT_Cache_Is_Dynamic", 1}, {L"FAT_Cache_Init_Size", 8}}, TRUE, TRUE, TRUE, FALSE, 8, 128},
+        {"slot cache of 8",
+         {{L"FAT_Cache_Is_Dynamic", 1}, {L"FAT_Cache_Init_Size", 8}},
+         TRUE,
+         TRUE,
+         TRUE,
+         FALSE,
+         8,
+         128},
         {"write-through", {{L"FAT_Cache_Is_Write_Back", 0}}, TRUE, FALSE, FALSE, FALSE, 0, 128},
         {"read on demand", {{L"FAT_Cache_Is_Read_On_Demand", 1}}, TRUE, FALSE, TRUE, TRUE, 0, 128},
         {"cluster cache off", {{L"Cluster_Cache_Enable", 0}}, TRUE, FALSE, TRUE, FALSE, 0, 0},

@@ -64,8 +64,7 @@ inline std::map<std::string, std::string> ReadKeys(const std::wstring& path)
 }
 
 // A medium held in memory; sectors listed in the fault sets fail.
-class CMemSectorIO : public IFATSectorIO
-{
+class CMemSectorIO : public IFATSectorIO {
 public:
     explicit CMemSectorIO(std::vector<BYTE> data, DWORD bps = 512) : m_data(std::move(data)), m_bps(bps) {}
 
@@ -109,14 +108,13 @@ public:
     DWORD m_bps;
     std::set<DWORD> m_failRead, m_failWrite;
     DWORD m_failWriteFrom = 0, m_failWriteTo = 0;
-    long m_failAfterWrites = -1;    // -1: never
+    long m_failAfterWrites = -1;  // -1: never
     DWORD m_reads = 0, m_writes = 0;
     std::vector<DWORD> m_written;
 };
 
 // Keeps every log line for the checks of a test.
-class CLogCapture : public IAppLogListener
-{
+class CLogCapture : public IAppLogListener {
 public:
     CLogCapture()
     {
@@ -180,12 +178,19 @@ inline void LoadDefaultConfiguration()
 }
 
 // Engine settings for one test, back to the defaults afterwards.
-struct ScopedSettings
-{
-    ScopedSettings() { LoadDefaultConfiguration(); CFATHelper::Reset(); }
-    ~ScopedSettings() { CFATHelper::Reset(); CFATHelper::SetSectorIO(NULL); }
+struct ScopedSettings {
+    ScopedSettings()
+    {
+        LoadDefaultConfiguration();
+        CFATHelper::Reset();
+    }
+    ~ScopedSettings()
+    {
+        CFATHelper::Reset();
+        CFATHelper::SetSectorIO(NULL);
+    }
     FATSETTINGS& operator*() { return CFATHelper::Settings(); }
     FATSETTINGS* operator->() { return &CFATHelper::Settings(); }
 };
 
-} // namespace fattest
+}  // namespace fattest

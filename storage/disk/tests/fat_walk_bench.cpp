@@ -3,8 +3,7 @@
 #include "bench_image.h"
 
 namespace {
-class CCount : public IEnumFATFS
-{
+class CCount : public IEnumFATFS {
 public:
     BOOL EnumItem(FATFINDDATA* f, LPCWSTR) override
     {
@@ -16,7 +15,7 @@ public:
     }
     DWORD m_dwFiles = 0, m_dwFolders = 0;
 };
-}
+}  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {

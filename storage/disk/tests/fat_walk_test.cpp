@@ -28,8 +28,7 @@ std::string FormatShort(const std::string& raw)
     return Latin1ToUtf8(ext.empty() ? base : base + "." + ext);
 }
 
-class CCollect : public IEnumFATFS
-{
+class CCollect : public IEnumFATFS {
 public:
     BOOL EnumItem(FATFINDDATA* f, LPCWSTR folder) override
     {
@@ -38,7 +37,7 @@ public:
         m_rows.push_back(testkit::Utf8(folder) + "\t" + testkit::Utf8(f->m_strName) + "\t" +
                          FormatShort(f->m_strShortName) + line);
         if (m_rows.size() > 100000)
-            return FALSE;   // a runaway walk fails the test instead of hanging it
+            return FALSE;  // a runaway walk fails the test instead of hanging it
         return m_stopIn.empty() || testkit::Utf8(folder) != m_stopIn;
     }
     std::vector<std::string> m_rows;
@@ -57,12 +56,12 @@ struct Opened {
     BOOL ok = FALSE;
 };
 
-} // namespace
+}  // namespace
 
 TEST(Walk, ListsWhatMdirLists)
 {
-    const char* images[] = {"tree12", "tree16", "tree32", "fat12_512", "partitioned", "forensics", "frag16",
-                            "frag32", "frag12", "root32"};
+    const char* images[] = {"tree12",    "tree16", "tree32", "fat12_512", "partitioned",
+                            "forensics", "frag16", "frag32", "frag12",    "root32"};
     for (const char* name : images) {
         std::vector<std::string> want = ReadLines(ImagePath(name, ".walk"));
         if (std::string(name) == "forensics" && want.empty())
@@ -127,8 +126,8 @@ TEST(Walk, MaskFolderAndCallbackStop)
     size_t inDocs = 0;
     for (auto& r : stop.m_rows)
         inDocs += r.rfind("\\Documents\t", 0) == 0;
-    EXPECT_EQ(1u, inDocs);                                  // the first entry only
-    EXPECT_EQ(all.back(), stop.m_rows.back());              // the parent went on
+    EXPECT_EQ(1u, inDocs);                      // the first entry only
+    EXPECT_EQ(all.back(), stop.m_rows.back());  // the parent went on
     EXPECT_TRUE(log.Contains(L"  pEnumFATFS returned FALSE, exiting..."));
 
     FATFINDDATA f;
@@ -204,9 +203,11 @@ TEST(Walk, CorruptFoldersEndTheWalk)
         EXPECT_LT(walk.m_rows.size(), 1000u) << c.what;
         EXPECT_TRUE(log.Contains(c.line)) << c.what;
         // Entries outside the damaged folder are still listed.
-        EXPECT_NE(walk.m_rows.end(), std::find_if(walk.m_rows.begin(), walk.m_rows.end(), [](const std::string& r) {
-                      return r.find("Quarterly summary.txt") != std::string::npos;
-                  })) << c.what;
+        EXPECT_NE(walk.m_rows.end(), std::find_if(walk.m_rows.begin(), walk.m_rows.end(),
+                                                  [](const std::string& r) {
+                                                      return r.find("Quarterly summary.txt") != std::string::npos;
+                                                  }))
+            << c.what;
     }
 }
 
@@ -217,14 +218,23 @@ TEST(DirEntries, ShortNamesTimesAndChecksums)
         std::vector<BYTE> e(32, 0);
         memcpy(e.data(), name11, 11);
         e[11] = 0x20;
-        PutLE16(&e[16], (27 << 9) | (6 << 5) | 15);   // 2007-06-15
+        PutLE16(&e[16], (27 << 9) | (6 << 5) | 15);  // 2007-06-15
         PutLE16(&e[24], (27 << 9) | (6 << 5) | 15);
         PutLE16(&e[18], (27 << 9) | (6 << 5) | 15);
         return e;
     };
-    struct Case { const char* raw; const char* name; };
-    const Case names[] = {{"README  TX ", "README.TX"}, {"MAKEFILE   ", "MAKEFILE"}, {".          ", "."},
-                          {"..         ", ".."}, {"\x05" "BC     TXT", "\xE5" "BC.TXT"}};
+    struct Case {
+        const char* raw;
+        const char* name;
+    };
+    const Case names[] = {{"README  TX ", "README.TX"},
+                          {"MAKEFILE   ", "MAKEFILE"},
+                          {".          ", "."},
+                          {"..         ", ".."},
+                          {"\x05"
+                           "BC     TXT",
+                           "\xE5"
+                           "BC.TXT"}};
     for (const Case& c : names) {
         FATFINDDATA f;
         std::vector<BYTE> e = entry(c.raw);
@@ -236,7 +246,11 @@ TEST(DirEntries, ShortNamesTimesAndChecksums)
         EXPECT_EQ((BYTE)c.name[0], (BYTE)f.m_strShortName[0]);
     }
 
-    struct TimeCase { BYTE tenth; WORD time; WORD sec, ms; };
+    struct TimeCase {
+        BYTE tenth;
+        WORD time;
+        WORD sec, ms;
+    };
     const TimeCase times[] = {{150, (10 << 11) | (0 << 5) | 29, 59, 500}, {100, (10 << 11) | 14, 29, 0}, {0, 0, 0, 0}};
     for (const TimeCase& t : times) {
         FATFINDDATA f;
@@ -276,7 +290,11 @@ TEST(DirEntries, ShortNamesTimesAndChecksums)
             WORD ch = i < name.size() ? name[i] : (i == name.size() ? 0 : 0xFFFF);
             PutLE16(&e[offs[k]], ch);
         }
-        e[0] = ord; e[11] = 0x0F; e[12] = 0; e[13] = sum; PutLE16(&e[26], 0);
+        e[0] = ord;
+        e[11] = 0x0F;
+        e[12] = 0;
+        e[13] = sum;
+        PutLE16(&e[26], 0);
     };
     put(l2, 0x42, 13);
     put(l1, 0x01, 0);
@@ -303,7 +321,10 @@ TEST(Walk, MasksMatchWithTheProgramsOneMatcher)
     ScopedSettings set;
     Opened o("tree16");
     ASSERT_TRUE(o.ok);
-    struct Case { const wchar_t* mask; std::vector<std::string> names; };
+    struct Case {
+        const wchar_t* mask;
+        std::vector<std::string> names;
+    };
     const Case cases[] = {
         // The "*" gives back what it took and letters compare without case:
         // a matcher that stops at the first "e" finds nothing here.

@@ -15,11 +15,8 @@ struct CacheMode {
     BOOL cache, dynamic, writeBack;
 };
 const CacheMode kModes[] = {
-    {"staticwb", TRUE, FALSE, TRUE},
-    {"staticwt", TRUE, FALSE, FALSE},
-    {"dynwb", TRUE, TRUE, TRUE},
-    {"dynwt", TRUE, TRUE, FALSE},
-    {"uncached", FALSE, FALSE, FALSE},
+    {"staticwb", TRUE, FALSE, TRUE}, {"staticwt", TRUE, FALSE, FALSE},  {"dynwb", TRUE, TRUE, TRUE},
+    {"dynwt", TRUE, TRUE, FALSE},    {"uncached", FALSE, FALSE, FALSE},
 };
 
 void Apply(const CacheMode& m)
@@ -59,7 +56,7 @@ std::vector<BYTE> FATArea(CMemSectorIO& io, FATVOLUME& v)
     return std::vector<BYTE>(p, p + (size_t)v.m_dwNumFATs * v.m_dwSectorsPerFAT * v.m_dwBytesPerSector);
 }
 
-} // namespace
+}  // namespace
 
 TEST(MoveChain, DefragmentsAFileInEveryCacheMode)
 {
@@ -115,7 +112,7 @@ TEST(MoveChain, FailureHalfwayLeavesTheFileAsItWas)
     struct Case {
         const char* variant;
         CacheMode mode;
-        bool failData;      // else the second FAT copy fails
+        bool failData;  // else the second FAT copy fails
     };
     const Case cases[] = {
         {"copyfail", kModes[0], true},
@@ -138,7 +135,7 @@ TEST(MoveChain, FailureHalfwayLeavesTheFileAsItWas)
         ASSERT_TRUE(CFATHelper::FindFreeChain(&vol, 12, TRUE, FALSE, &start, &len, FALSE));
         ASSERT_EQ(12u, len);
         if (c.failData) {
-            io->m_failAfterWrites = 5;      // the sixth cluster write fails
+            io->m_failAfterWrites = 5;  // the sixth cluster write fails
         } else {
             io->m_failWriteFrom = vol.m_dwFirstFATSector + vol.m_dwSectorsPerFAT;
             io->m_failWriteTo = io->m_failWriteFrom + vol.m_dwSectorsPerFAT;
@@ -172,7 +169,7 @@ TEST(CreateFile, RecoveredChainGetsARootEntry)
     wchar_t name[16];
     wsprintfW(name, L"FILE%04d.CHK", 1);
     ASSERT_TRUE(CFATHelper::CreateFile(&vol, L"\\", name, first, size));
-    EXPECT_TRUE(log.Contains(L"  Updating existing directory entry"));   // the deleted slot is reused
+    EXPECT_TRUE(log.Contains(L"  Updating existing directory entry"));  // the deleted slot is reused
     EXPECT_FALSE(CFATHelper::CreateFile(&vol, L"\\", name, first, size));
     EXPECT_TRUE(log.Contains(L"  File '\\FILE0001.CHK' already exists..."));
     EXPECT_FALSE(CFATHelper::CreateFile(&vol, L"\\Sub", L"FILE0002.CHK", first, size));

@@ -16,8 +16,7 @@ using namespace fattest;
 namespace {
 
 // The map switch for one test, back to the configuration's value afterwards.
-struct ScopedMapSwitch
-{
+struct ScopedMapSwitch {
     explicit ScopedMapSwitch(DWORD dwOn) : m_dwOld(StorageSettings().FATBmp_Enabled)
     {
         StorageSettings().FATBmp_Enabled = dwOn;
@@ -26,8 +25,7 @@ struct ScopedMapSwitch
     DWORD m_dwOld;
 };
 
-struct Opened
-{
+struct Opened {
     explicit Opened(const std::string& image) : io(LoadImage(image))
     {
         CFATHelper::SetSectorIO(io.get());
@@ -40,15 +38,13 @@ struct Opened
     BOOL ok = FALSE;
 };
 
-struct Event
-{
+struct Event {
     DWORD code, pos, total;
     std::wstring text1, text2;
 };
 
 // Keeps what the map sends, refreshes included (code 0: not forced, 1: forced).
-class CRecorder : public IFSNotify
-{
+class CRecorder : public IFSNotify {
 public:
     BOOL Refresh(BOOL bForce) override
     {
@@ -113,8 +109,7 @@ std::string Diff(const CFATGfx& map, const std::vector<BYTE>& want)
     return out.str();
 }
 
-struct Highlight
-{
+struct Highlight {
     std::wstring folder, name;
     std::vector<DWORD> clusters;
 };
@@ -140,7 +135,7 @@ std::vector<Highlight> ReadHighlights(const std::string& name)
 
 const char* const kImages[] = {"gfx12", "gfx16", "gfx32", "gfxloop12"};
 
-} // namespace
+}  // namespace
 
 TEST(FATGfxImages, CellsEqualTheIndependentComputation)
 {
@@ -272,11 +267,8 @@ TEST(FATGfxGeometry, ClustersAreSpreadSoThatTheHighestHasAUsedCell)
     struct Case {
         DWORD clusters, size, perCell, used, highestCell;
     } const cases[] = {
-        {1000, 5000, 1, 1002, 1001},
-        {10000, 5000, 3, 3334, 3333},
-        {4999, 5000, 2, 2501, 2500},
-        {5000, 5000, 2, 2501, 2500},
-        {65524, 1380, 48, 1366, 1365},
+        {1000, 5000, 1, 1002, 1001}, {10000, 5000, 3, 3334, 3333},  {4999, 5000, 2, 2501, 2500},
+        {5000, 5000, 2, 2501, 2500}, {65524, 1380, 48, 1366, 1365},
     };
     ScopedMapSwitch on(1);
     for (const Case& c : cases) {
@@ -321,14 +313,14 @@ TEST(FATGfxGeometry, EmptyMapOrNoVolumeIsRefused)
 TEST(FATGfxCells, SetCellRules)
 {
     struct Step {
-        BYTE mode;   // highlight mode while the bits are set
+        BYTE mode;  // highlight mode while the bits are set
         BYTE bits;
     };
     struct Case {
         const char* what;
         std::vector<Step> steps;
         BYTE want;
-        bool dirtyAtEnd;   // the last step changed the cell
+        bool dirtyAtEnd;  // the last step changed the cell
     } const cases[] = {
         {"bits OR together", {{0, 0x01}, {0, 0x02}, {0, 0x08}}, 0x0B, true},
         {"a failed cell stays failed when verified", {{0, 0x40}, {0, 0x20}}, 0x40, false},

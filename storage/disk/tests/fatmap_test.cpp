@@ -27,8 +27,7 @@ const UINT kMapId = 1034;
 std::wstring Shot(const std::string& name) { return testkit::Artifact("fatmap_shots\\" + name); }
 
 // Map settings for one test, back to the configuration's values afterwards.
-struct ScopedMapSettings
-{
+struct ScopedMapSettings {
     ScopedMapSettings(DWORD dwOn, DWORD dwRefresh = 500)
         : m_on(StorageSettings().FATBmp_Enabled),
           m_size(StorageSettings().FATBmp_CellSize),
@@ -48,14 +47,12 @@ struct ScopedMapSettings
     DWORD m_on, m_size, m_refresh;
 };
 
-struct Event
-{
+struct Event {
     DWORD code, pos, total, v1, v2;
     std::wstring t1, t2;
 };
 
-class CRecorder : public IFSNotify
-{
+class CRecorder : public IFSNotify {
 public:
     void Notify(LPCWSTR t1, LPCWSTR t2, DWORD pos, DWORD total, DWORD code, DWORD v1, DWORD v2) override
     {
@@ -73,8 +70,7 @@ public:
 
 // A borderless popup at the screen's corner holding the map control over its
 // whole client area, so that screenshot pixels are control pixels.
-struct MapWindow
-{
+struct MapWindow {
     MapWindow()
     {
         EXPECT_TRUE(parent.CreateEx(0, NULL, L"map host", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, NULL, NULL));
@@ -98,8 +94,7 @@ struct MapWindow
 };
 
 // A map of 1000 clusters spread one to a cell over the control's cells.
-struct SmallMap
-{
+struct SmallMap {
     explicit SmallMap(CFATMapCtrl& ctl)
     {
         vol.m_dwClusterCount = 1000;
@@ -134,7 +129,7 @@ std::string Hex(COLORREF c)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 TEST(FATMapCtrlGrid, CellsAndMarginsFollowTheClientSizeAndScreen)
 {
@@ -322,9 +317,10 @@ TEST(FATMapCtrlEvents, OnlyTheMapEventsReachTheDialog)
     CRecorder dlg;
     w.map.SetForwardNotify(&dlg);
     // 27 is no event at all.
-    const DWORD codes[] = {FSN_MOVE_COPY_START,       FSN_DEFRAG_UPDATE_DOTDOT, FATMAP_EVENT_SCAN_START,
-                           FATMAP_EVENT_SCAN_CLUSTER, FATMAP_EVENT_ITEM,        FATMAP_EVENT_SCAN_END,
-                           FATMAP_EVENT_REDRAW,       27,                       FSN_DEFRAG_NO_FREE_RUN};
+    const DWORD codes[] = {
+        FSN_MOVE_COPY_START,   FSN_DEFRAG_UPDATE_DOTDOT, FATMAP_EVENT_SCAN_START, FATMAP_EVENT_SCAN_CLUSTER,
+        FATMAP_EVENT_ITEM,     FATMAP_EVENT_SCAN_END,    FATMAP_EVENT_REDRAW,     27,
+        FSN_DEFRAG_NO_FREE_RUN};
     for (DWORD code : codes)
         w.map.Notify(L"name", L"\\folder", 7, 9, code, 11, 13);
     ASSERT_EQ(5u, dlg.m_events.size());
@@ -371,7 +367,7 @@ int TextWidth(MapWindow& w, const wchar_t* text)
     return s.cx;
 }
 
-} // namespace
+}  // namespace
 
 TEST(FATMapCtrlMessage, ShownUntilTheMapIsAndWheneverTheMapIsOff)
 {

@@ -39,16 +39,21 @@ void RepairOptions(CScanDisk& sd)
 }
 
 // Records every event and answers questions from a script.
-class CScriptSink : public IScanDiskEvents
-{
+class CScriptSink : public IScanDiskEvents {
 public:
     LONG OnEvent(DWORD code, LPCWSTR, LPCWSTR, DWORD, DWORD, DWORD, DWORD) override
     {
         m_events.push_back(code);
         static const DWORD kQuestions[] = {
-            SCANDISK_EVENT_FIX_DISCARD_LOST,  SCANDISK_EVENT_FIX_DISCARD_INVALID, SCANDISK_EVENT_FIX_DISCARD_LOST_FOLDER,
-            SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN, SCANDISK_EVENT_FIX_CROSS_LINKED, SCANDISK_EVENT_FIX_CORRUPTED,
-            SCANDISK_EVENT_FIX_CYCLED,        SCANDISK_EVENT_FIX_FATS,            SCANDISK_EVENT_FIX_DOT_ENTRY,
+            SCANDISK_EVENT_FIX_DISCARD_LOST,
+            SCANDISK_EVENT_FIX_DISCARD_INVALID,
+            SCANDISK_EVENT_FIX_DISCARD_LOST_FOLDER,
+            SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN,
+            SCANDISK_EVENT_FIX_CROSS_LINKED,
+            SCANDISK_EVENT_FIX_CORRUPTED,
+            SCANDISK_EVENT_FIX_CYCLED,
+            SCANDISK_EVENT_FIX_FATS,
+            SCANDISK_EVENT_FIX_DOT_ENTRY,
             SCANDISK_EVENT_FIX_ORPHANED_LFN,
         };
         if (std::find(std::begin(kQuestions), std::end(kQuestions), code) == std::end(kQuestions))
@@ -64,12 +69,11 @@ public:
     std::vector<LONG> m_answers;
     LONG m_default = SCANDISK_ANSWER_NO;
     size_t m_next = 0;
-    DWORD m_scriptCode = 0;     // when set, other questions are answered no
+    DWORD m_scriptCode = 0;  // when set, other questions are answered no
     std::vector<DWORD> m_events;
 };
 
-struct MemVolume
-{
+struct MemVolume {
     explicit MemVolume(const std::string& name) : io(LoadImage_(name))
     {
         CFATHelper::SetSectorIO(io.get());
@@ -89,7 +93,7 @@ struct MemVolume
     BOOL ok = FALSE;
 };
 
-} // namespace
+}  // namespace
 
 TEST(ScanDiskCheck, ReportsEachDamageWithoutWriting)
 {
@@ -235,9 +239,9 @@ TEST(ScanDiskAnswers, NothingIsWrittenWithoutConsent)
 {
     // Repair mode, no sink, no automatic fixing: every question is answered
     // no, so no damage of any kind may change a byte.
-    const char* images[] = {"sd12_lost",      "sd16_crossmid", "sd32_loop",    "sd16_intofree", "sd32_sizeshort",
-                            "sd12_beyond",    "sd32_badstart", "sd16_fatdiff", "sd12_crossbad",
-                            "sd32_dots",      "sd12_orphanlfn"};
+    const char* images[] = {"sd12_lost",      "sd16_crossmid", "sd32_loop",     "sd16_intofree",
+                            "sd32_sizeshort", "sd12_beyond",   "sd32_badstart", "sd16_fatdiff",
+                            "sd12_crossbad",  "sd32_dots",     "sd12_orphanlfn"};
     for (BOOL discard : {FALSE, TRUE}) {
         for (const char* image : images) {
             SCOPED_TRACE(std::string(image) + (discard ? " discarding" : " saving"));
@@ -304,41 +308,59 @@ TEST(ScanDiskCheck, PhasesRaiseTheirEventsInOrder)
         std::vector<DWORD> present, absent;
     };
     const Case cases[] = {
-        {"sd16_clean", TRUE, FALSE,
+        {"sd16_clean",
+         TRUE,
+         FALSE,
          {SCANDISK_EVENT_START, SCANDISK_EVENT_CHECK_FATS, SCANDISK_EVENT_FAT_SECTOR, SCANDISK_EVENT_FATS_MATCH,
           SCANDISK_EVENT_FATS_CHECKED, SCANDISK_EVENT_ENUM_CHAINS, SCANDISK_EVENT_ENUM_ITEM,
           SCANDISK_EVENT_CHAINS_ENUMERATED, SCANDISK_EVENT_SEARCH_LOST, SCANDISK_EVENT_LOST_CLUSTER,
           SCANDISK_EVENT_LOST_SEARCHED, SCANDISK_EVENT_END},
          {SCANDISK_EVENT_FATS_DIFFER, SCANDISK_EVENT_CROSS_LINKED, SCANDISK_EVENT_CYCLED, SCANDISK_EVENT_CORRUPTED,
           SCANDISK_EVENT_BUILD_LOST_CHAINS, SCANDISK_EVENT_DISCARD_LOST, SCANDISK_EVENT_SAVE_LOST_CHAINS}},
-        {"sd16_lost", TRUE, FALSE,
+        {"sd16_lost",
+         TRUE,
+         FALSE,
          {SCANDISK_EVENT_SEARCH_LOST, SCANDISK_EVENT_LOST_SEARCHED, SCANDISK_EVENT_BUILD_LOST_CHAINS,
           SCANDISK_EVENT_LOST_CHAIN, SCANDISK_EVENT_LOST_CHAINS_BUILT},
          {SCANDISK_EVENT_DISCARD_LOST, SCANDISK_EVENT_SAVE_LOST_CHAINS, SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN,
           SCANDISK_EVENT_LOST_CHAINS_SAVED}},
-        {"sd16_lost", FALSE, FALSE,
+        {"sd16_lost",
+         FALSE,
+         FALSE,
          {SCANDISK_EVENT_BUILD_LOST_CHAINS, SCANDISK_EVENT_LOST_CHAIN, SCANDISK_EVENT_LOST_CHAINS_BUILT,
           SCANDISK_EVENT_SAVE_LOST_CHAINS, SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN, SCANDISK_EVENT_LOST_CHAINS_SAVED},
          {SCANDISK_EVENT_DISCARD_LOST, SCANDISK_EVENT_LOST_CHAIN_SAVED}},
-        {"sd16_lost", FALSE, TRUE,
+        {"sd16_lost",
+         FALSE,
+         TRUE,
          {SCANDISK_EVENT_DISCARD_LOST, SCANDISK_EVENT_FIX_DISCARD_LOST, SCANDISK_EVENT_LOST_DISCARD_END},
          {SCANDISK_EVENT_BUILD_LOST_CHAINS, SCANDISK_EVENT_SAVE_LOST_CHAINS}},
-        {"sd16_fatdiff", FALSE, TRUE,
+        {"sd16_fatdiff",
+         FALSE,
+         TRUE,
          {SCANDISK_EVENT_CHECK_FATS, SCANDISK_EVENT_FATS_DIFFER, SCANDISK_EVENT_FATS_CHECKED, SCANDISK_EVENT_END},
          {SCANDISK_EVENT_FATS_MATCH, SCANDISK_EVENT_ENUM_CHAINS, SCANDISK_EVENT_SEARCH_LOST}},
-        {"sd16_lostdir", FALSE, FALSE,
+        {"sd16_lostdir",
+         FALSE,
+         FALSE,
          {SCANDISK_EVENT_LOST_CHAIN, SCANDISK_EVENT_SAVE_LOST_CHAINS, SCANDISK_EVENT_FIX_DISCARD_LOST_FOLDER,
           SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN, SCANDISK_EVENT_LOST_CHAINS_SAVED},
          {SCANDISK_EVENT_DISCARD_LOST}},
-        {"sd16_loop", FALSE, FALSE,
+        {"sd16_loop",
+         FALSE,
+         FALSE,
          {SCANDISK_EVENT_CYCLED, SCANDISK_EVENT_FIX_CYCLED_CHAINS, SCANDISK_EVENT_FIX_CYCLED,
           SCANDISK_EVENT_CYCLED_END},
          {SCANDISK_EVENT_CROSS_LINKED, SCANDISK_EVENT_CORRUPTED}},
-        {"sd16_crossmid", FALSE, FALSE,
+        {"sd16_crossmid",
+         FALSE,
+         FALSE,
          {SCANDISK_EVENT_CROSS_LINKED, SCANDISK_EVENT_FIX_CROSS_LINKED_CHAINS, SCANDISK_EVENT_FIX_CROSS_LINKED,
           SCANDISK_EVENT_CROSS_LINKED_END},
          {SCANDISK_EVENT_CYCLED, SCANDISK_EVENT_DISCARD_CROSS_ORIGINALS}},
-        {"sd16_intofree", FALSE, FALSE,
+        {"sd16_intofree",
+         FALSE,
+         FALSE,
          {SCANDISK_EVENT_CORRUPTED, SCANDISK_EVENT_FIX_CORRUPTED_CHAINS, SCANDISK_EVENT_FIX_CORRUPTED,
           SCANDISK_EVENT_CORRUPTED_END},
          {SCANDISK_EVENT_CROSS_LINKED, SCANDISK_EVENT_CYCLED}},
@@ -434,9 +456,9 @@ TEST(ScanDiskCheck, AbortOnFirstErrorStopsBeforeAnyRepair)
         EXPECT_TRUE(sd.HasErrors());
         EXPECT_TRUE(sd.IsUserAborted());
         EXPECT_EQ(sd.GetResult() & SCANDISK_USER_ABORT, 0u);
-        for (DWORD e : {SCANDISK_EVENT_DISCARD_LOST, SCANDISK_EVENT_SAVE_LOST_CHAINS,
-                        SCANDISK_EVENT_FIX_CROSS_LINKED_CHAINS, SCANDISK_EVENT_FIX_CORRUPTED_CHAINS,
-                        SCANDISK_EVENT_FIX_CYCLED_CHAINS})
+        for (DWORD e :
+             {SCANDISK_EVENT_DISCARD_LOST, SCANDISK_EVENT_SAVE_LOST_CHAINS, SCANDISK_EVENT_FIX_CROSS_LINKED_CHAINS,
+              SCANDISK_EVENT_FIX_CORRUPTED_CHAINS, SCANDISK_EVENT_FIX_CYCLED_CHAINS})
             EXPECT_EQ(sink.Count(e), 0u) << "event " << e;
         CFATHelper::FATClose(&m.vol);
         m.ok = FALSE;
@@ -600,7 +622,7 @@ DWORD FirstOf(FATVOLUME* pVol, LPCWSTR pszPath)
     return c;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ScanDiskFolders, DotEntriesThatPointElsewhereAreFoundAndRewritten)
 {
@@ -613,7 +635,10 @@ TEST(ScanDiskFolders, DotEntriesThatPointElsewhereAreFoundAndRewritten)
         const bool fat32 = m.vol.m_bFATType == FAT_TYPE_FAT32;
         const DWORD sub = FirstOf(&m.vol, L"\\SUB"), deep = FirstOf(&m.vol, L"\\SUB\\DEEP");
         const DWORD a = FirstOf(&m.vol, L"\\A.BIN");
-        struct Finding { std::wstring folder; DWORD index, stored, expected; };
+        struct Finding {
+            std::wstring folder;
+            DWORD index, stored, expected;
+        };
         std::vector<Finding> expected = {{L"\\SUB", 0, a, sub}};
         if (fat32)
             expected.push_back({L"\\SUB\\DEEP", 0, deep | 0x10000, deep});
@@ -644,8 +669,8 @@ TEST(ScanDiskFolders, DotEntriesThatPointElsewhereAreFoundAndRewritten)
         EXPECT_EQ(StoredFirst(&m.vol, L"\\SUB", 1), 0u);
         EXPECT_EQ(StoredFirst(&m.vol, L"\\SUB\\DEEP", 0), deep);
         EXPECT_EQ(StoredFirst(&m.vol, L"\\SUB\\DEEP", 1), sub);
-        EXPECT_TRUE(log.Contains(L"  Updated the '..' entry of '\\SUB\\DEEP' to point at cluster " + std::to_wstring(sub) +
-                                 L"..."));
+        EXPECT_TRUE(log.Contains(L"  Updated the '..' entry of '\\SUB\\DEEP' to point at cluster " +
+                                 std::to_wstring(sub) + L"..."));
     }
 }
 

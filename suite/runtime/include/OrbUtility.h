@@ -9,12 +9,12 @@ class COrbString;
 
 // Platform generation, from the running system's version.
 enum PpcVersionType {
-    PPC_VERSION_BELOW_3 = 0,    // major below 3
-    PPC_VERSION_3_EARLY = 1,    // 3.0 below build 11000
-    PPC_VERSION_3_LATE = 2,     // 3.x with minor above 0, or build 11000 and up
-    PPC_VERSION_4_EARLY = 3,    // 4.20 and below
-    PPC_VERSION_4_LATE = 4,     // 4.21 and up
-    PPC_VERSION_5_AND_UP = 5,   // 5 and later
+    PPC_VERSION_BELOW_3 = 0,   // major below 3
+    PPC_VERSION_3_EARLY = 1,   // 3.0 below build 11000
+    PPC_VERSION_3_LATE = 2,    // 3.x with minor above 0, or build 11000 and up
+    PPC_VERSION_4_EARLY = 3,   // 4.20 and below
+    PPC_VERSION_4_LATE = 4,    // 4.21 and up
+    PPC_VERSION_5_AND_UP = 5,  // 5 and later
 };
 
 // Horizontal placement of text: 0 left edge at x, 1 centred on x, other values right edge at x.
@@ -50,8 +50,7 @@ public:
     void SetTextAttrib(int x, int y, int fontHeight, int fontWeight, const wchar_t* face, const wchar_t* text, HDC dc,
                        COLORREF colour, AlignType align, int angle, BOOL clearType);
     void DrawAlignedText(int x, int y, const wchar_t* text, HDC dc, HFONT font, COLORREF colour, AlignType align);
-    static void AlphaBlendRect(BYTE* pixels, int& rowLength, int imageHeight, RECT& rect, COLORREF colour,
-                               UINT alpha);
+    static void AlphaBlendRect(BYTE* pixels, int& rowLength, int imageHeight, RECT& rect, COLORREF colour, UINT alpha);
     void TileBlt(HDC target, int left, int top, int right, int bottom, HDC source, int tileWidth, int tileHeight);
     int GradientFillRect(HDC dc, int left, int top, int right, int bottom, COLORREF from, COLORREF to);
     int DrawGradient(HDC dc, int left, int top, int right, int bottom, COLORREF from, COLORREF to, BOOL vertical);

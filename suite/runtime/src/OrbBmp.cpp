@@ -16,22 +16,24 @@ bool FileExists(const wchar_t* path)
 }  // namespace
 
 COrbBmp::COrbBmp()
-    : m_hBitmap(nullptr), m_hOldBitmap(nullptr), m_hDC(nullptr), m_nBitsPixel(0), m_nWidth(0), m_nHeight(0),
+    : m_hBitmap(nullptr),
+      m_hOldBitmap(nullptr),
+      m_hDC(nullptr),
+      m_nBitsPixel(0),
+      m_nWidth(0),
+      m_nHeight(0),
       m_crColour(0)
 {
 }
 
-COrbBmp::~COrbBmp()
-{
-    Destroy();
-}
+COrbBmp::~COrbBmp() { Destroy(); }
 
 int COrbBmp::Create(HDC reference, HINSTANCE module, UINT id, const wchar_t* path, COLORREF colour)
 {
     Destroy();
-    HBITMAP bmp = FileExists(path) ? SHLoadDIBitmap(path)
-                                   : (HBITMAP)LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0,
-                                                         LR_CREATEDIBSECTION);
+    HBITMAP bmp = FileExists(path)
+                      ? SHLoadDIBitmap(path)
+                      : (HBITMAP)LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
     if (!bmp)
         return 0;
     HDC dc = CreateCompatibleDC(reference);
@@ -77,15 +79,9 @@ int COrbBmp::CreateFromFolder(HDC reference, const wchar_t* smallName, const wch
     return CreateOther(reference, nullptr, 0, nullptr, path.c_str());
 }
 
-HDC COrbBmp::GetDC() const
-{
-    return m_Loader.IsLoaded() ? m_Loader.GetDC() : m_hDC;
-}
+HDC COrbBmp::GetDC() const { return m_Loader.IsLoaded() ? m_Loader.GetDC() : m_hDC; }
 
-HBITMAP COrbBmp::GetBitmap() const
-{
-    return m_Loader.IsLoaded() ? m_Loader.m_hBitmap : m_hBitmap;
-}
+HBITMAP COrbBmp::GetBitmap() const { return m_Loader.IsLoaded() ? m_Loader.m_hBitmap : m_hBitmap; }
 
 void COrbBmp::Destroy()
 {

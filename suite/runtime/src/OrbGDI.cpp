@@ -17,16 +17,24 @@ inline bool ValidRect(const RECT& r) { return r.right >= r.left && r.bottom >= r
 }  // namespace
 
 COrbGDI::COrbGDI()
-    : m_hDC(nullptr), m_Bitmap(), m_hBitmap(nullptr), m_hOldBitmap(nullptr), m_pBits(nullptr), m_hBrush(nullptr),
-      m_hOldBrush(nullptr), m_hPen(nullptr), m_hOldPen(nullptr), m_hFont(nullptr), m_hOldFont(nullptr),
-      m_bOwnBrush(false), m_bOwnPen(false), m_bOwnFont(false)
+    : m_hDC(nullptr),
+      m_Bitmap(),
+      m_hBitmap(nullptr),
+      m_hOldBitmap(nullptr),
+      m_pBits(nullptr),
+      m_hBrush(nullptr),
+      m_hOldBrush(nullptr),
+      m_hPen(nullptr),
+      m_hOldPen(nullptr),
+      m_hFont(nullptr),
+      m_hOldFont(nullptr),
+      m_bOwnBrush(false),
+      m_bOwnPen(false),
+      m_bOwnFont(false)
 {
 }
 
-COrbGDI::~COrbGDI()
-{
-    Destroy();
-}
+COrbGDI::~COrbGDI() { Destroy(); }
 
 bool COrbGDI::Create(HDC dc, int width, int height, bool copy, bool dib, bool fillKey)
 {
@@ -82,16 +90,25 @@ bool COrbGDI::Create(HDC dc, RECT& area, bool copy, bool dib, bool fillKey)
 bool COrbGDI::Destroy()
 {
     if (m_hDC) {
-        if (m_hOldFont) SelectObject(m_hDC, m_hOldFont);
-        if (m_hOldBrush) SelectObject(m_hDC, m_hOldBrush);
-        if (m_hOldPen) SelectObject(m_hDC, m_hOldPen);
-        if (m_hOldBitmap) SelectObject(m_hDC, m_hOldBitmap);
+        if (m_hOldFont)
+            SelectObject(m_hDC, m_hOldFont);
+        if (m_hOldBrush)
+            SelectObject(m_hDC, m_hOldBrush);
+        if (m_hOldPen)
+            SelectObject(m_hDC, m_hOldPen);
+        if (m_hOldBitmap)
+            SelectObject(m_hDC, m_hOldBitmap);
     }
-    if (m_hFont && m_bOwnFont) DeleteObject(m_hFont);
-    if (m_hBrush && m_bOwnBrush) DeleteObject(m_hBrush);
-    if (m_hPen && m_bOwnPen) DeleteObject(m_hPen);
-    if (m_hDC) DeleteDC(m_hDC);
-    if (m_hBitmap) DeleteObject(m_hBitmap);
+    if (m_hFont && m_bOwnFont)
+        DeleteObject(m_hFont);
+    if (m_hBrush && m_bOwnBrush)
+        DeleteObject(m_hBrush);
+    if (m_hPen && m_bOwnPen)
+        DeleteObject(m_hPen);
+    if (m_hDC)
+        DeleteDC(m_hDC);
+    if (m_hBitmap)
+        DeleteObject(m_hBitmap);
     m_hDC = nullptr;
     m_hBitmap = nullptr;
     m_hOldBitmap = m_hOldBrush = m_hOldPen = m_hOldFont = nullptr;
@@ -116,9 +133,12 @@ bool COrbGDI::ConvertToDIB()
         return false;
     HGDIOBJ font = m_hFont, brush = m_hBrush, pen = m_hPen;
     HGDIOBJ oldFont = m_hOldFont, oldBrush = m_hOldBrush, oldPen = m_hOldPen;
-    if (m_hOldFont) SelectObject(m_hDC, m_hOldFont);
-    if (m_hOldBrush) SelectObject(m_hDC, m_hOldBrush);
-    if (m_hOldPen) SelectObject(m_hDC, m_hOldPen);
+    if (m_hOldFont)
+        SelectObject(m_hDC, m_hOldFont);
+    if (m_hOldBrush)
+        SelectObject(m_hDC, m_hOldBrush);
+    if (m_hOldPen)
+        SelectObject(m_hDC, m_hOldPen);
     SelectObject(m_hDC, m_hOldBitmap);
     DeleteObject(m_hBitmap);
     DeleteDC(m_hDC);
@@ -198,10 +218,14 @@ bool COrbGDI::BitBltAlpha(COrbGDI& t, int x, int y, int width, int height, COrbG
         return false;
     if (alpha > 255)
         alpha = 255;
-    if (x + width > t.GetWidth()) width = t.GetWidth() - x;
-    if (y + height > t.GetHeight()) height = t.GetHeight() - y;
-    if (sx + width > s.GetWidth()) width = s.GetWidth() - sx;
-    if (sy + height > s.GetHeight()) height = s.GetHeight() - sy;
+    if (x + width > t.GetWidth())
+        width = t.GetWidth() - x;
+    if (y + height > t.GetHeight())
+        height = t.GetHeight() - y;
+    if (sx + width > s.GetWidth())
+        width = s.GetWidth() - sx;
+    if (sy + height > s.GetHeight())
+        height = s.GetHeight() - sy;
     GdiFlush();
     for (int j = 0; j < height; ++j) {
         for (int i = 0; i < width; ++i) {
@@ -262,15 +286,21 @@ bool COrbGDI::BlendFrame(COrbGDI& work, COrbGDI& from, int fx, int fy, COrbGDI& 
     to.ConvertToDIB();
     if (!work.m_pBits || !from.m_pBits || !to.m_pBits || fx < 0 || fy < 0 || tx < 0 || ty < 0)
         return false;
-    if (k < 0) k = 0;
-    if (k > 255) k = 255;
+    if (k < 0)
+        k = 0;
+    if (k > 255)
+        k = 255;
     // Weights out of 256 that reach both ends: k 0 is all `from`, k 255 all `to`.
     UINT w = (UINT)k * 256 / 255;
     int width = work.GetWidth(), height = work.GetHeight();
-    if (from.GetWidth() - fx < width) width = from.GetWidth() - fx;
-    if (to.GetWidth() - tx < width) width = to.GetWidth() - tx;
-    if (from.GetHeight() - fy < height) height = from.GetHeight() - fy;
-    if (to.GetHeight() - ty < height) height = to.GetHeight() - ty;
+    if (from.GetWidth() - fx < width)
+        width = from.GetWidth() - fx;
+    if (to.GetWidth() - tx < width)
+        width = to.GetWidth() - tx;
+    if (from.GetHeight() - fy < height)
+        height = from.GetHeight() - fy;
+    if (to.GetHeight() - ty < height)
+        height = to.GetHeight() - ty;
     GdiFlush();
     for (int y = 0; y < height; ++y) {
         BYTE* d = work.Pixel(0, y);
@@ -328,16 +358,27 @@ bool COrbGDI::Transition(HDC dc, RECT& area, COrbGDI& from, RECT& fromArea, COrb
 {
     DWORD duration;
     switch (speed) {
-    case 0: duration = 900; break;
-    case 1: duration = 500; break;
-    case 2: duration = 1500; break;
-    default: return false;
+    case 0:
+        duration = 900;
+        break;
+    case 1:
+        duration = 500;
+        break;
+    case 2:
+        duration = 1500;
+        break;
+    default:
+        return false;
     }
     switch (kind) {
-    case 0: return Fade(dc, area, from, fromArea.left, fromArea.top, to, toArea.left, toArea.top, duration);
-    case 1: return SlideTransition(dc, area, from, fromArea, to, toArea, true, direction, duration);
-    case 2: return SlideTransition(dc, area, from, fromArea, to, toArea, false, direction, duration);
-    default: return false;
+    case 0:
+        return Fade(dc, area, from, fromArea.left, fromArea.top, to, toArea.left, toArea.top, duration);
+    case 1:
+        return SlideTransition(dc, area, from, fromArea, to, toArea, true, direction, duration);
+    case 2:
+        return SlideTransition(dc, area, from, fromArea, to, toArea, false, direction, duration);
+    default:
+        return false;
     }
 }
 
@@ -434,8 +475,10 @@ bool COrbGDI::DrawShape(HDC dc, RECT& rect, COLORREF fill, COLORREF outline, boo
         RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, cornerWidth, cornerHeight);
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
-    if (pen) DeleteObject(pen);
-    if (brush) DeleteObject(brush);
+    if (pen)
+        DeleteObject(pen);
+    if (brush)
+        DeleteObject(brush);
     return true;
 }
 
@@ -447,16 +490,19 @@ bool COrbGDI::FrameRect(HDC dc, RECT& rect, COLORREF colour)
     if (!pen)
         return false;
     HGDIOBJ old = SelectObject(dc, pen);
-    POINT pts[5] = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom},
-                    {rect.left, rect.bottom}, {rect.left, rect.top}};
+    POINT pts[5] = {{rect.left, rect.top},
+                    {rect.right, rect.top},
+                    {rect.right, rect.bottom},
+                    {rect.left, rect.bottom},
+                    {rect.left, rect.top}};
     Polyline(dc, pts, 5);
     SelectObject(dc, old);
     DeleteObject(pen);
     return true;
 }
 
-bool COrbGDI::GradientShape(COrbGDI& s, RECT& rect, COLORREF outline, int cornerWidth, int cornerHeight,
-                            COLORREF top, COLORREF bottom)
+bool COrbGDI::GradientShape(COrbGDI& s, RECT& rect, COLORREF outline, int cornerWidth, int cornerHeight, COLORREF top,
+                            COLORREF bottom)
 {
     s.ConvertToDIB();
     if (!s.m_pBits || !ValidRect(rect))
@@ -485,7 +531,8 @@ bool COrbGDI::SetBrush(COLORREF colour)
 {
     HBRUSH brush = CreateSolidBrush(colour);
     if (!brush || !SetBrush(brush)) {
-        if (brush) DeleteObject(brush);
+        if (brush)
+            DeleteObject(brush);
         return false;
     }
     m_bOwnBrush = true;
@@ -510,7 +557,8 @@ bool COrbGDI::SetPen(COLORREF colour, int style, int width)
 {
     HPEN pen = CreatePen(style, width, colour);
     if (!pen || !SetPen(pen)) {
-        if (pen) DeleteObject(pen);
+        if (pen)
+            DeleteObject(pen);
         return false;
     }
     m_bOwnPen = true;
@@ -538,7 +586,8 @@ bool COrbGDI::SetFont(int height, int weight, bool clearType, const wchar_t* fac
     HFONT font = CreateFontW(height, 0, angle * 10, angle * 10, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
                              clearType ? CLEARTYPE_QUALITY : DEFAULT_QUALITY, 0, face);
     if (!font || !SetFont(font)) {
-        if (font) DeleteObject(font);
+        if (font)
+            DeleteObject(font);
         return false;
     }
     m_bOwnFont = true;

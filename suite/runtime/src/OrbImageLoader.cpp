@@ -37,15 +37,20 @@ void CALLBACK NoProgress(IImageRender*, BOOL, LPARAM) {}
 }  // namespace
 
 COrbImageLoader::COrbImageLoader()
-    : m_nHeight(0), m_nWidth(0), m_hBitmap(nullptr), m_hOldBitmap(nullptr), m_Bitmap(), m_bStretched(FALSE),
-      m_nMaxHeight(10000), m_nMaxWidth(20000), m_nScale(100), m_hDC(nullptr)
+    : m_nHeight(0),
+      m_nWidth(0),
+      m_hBitmap(nullptr),
+      m_hOldBitmap(nullptr),
+      m_Bitmap(),
+      m_bStretched(FALSE),
+      m_nMaxHeight(10000),
+      m_nMaxWidth(20000),
+      m_nScale(100),
+      m_hDC(nullptr)
 {
 }
 
-COrbImageLoader::~COrbImageLoader()
-{
-    Destroy();
-}
+COrbImageLoader::~COrbImageLoader() { Destroy(); }
 
 void COrbImageLoader::Decode(HDC reference, void* readCallback, void* source, BOOL ownDC)
 {
@@ -83,8 +88,8 @@ int COrbImageLoader::Load(HDC reference, const wchar_t* path, BOOL ownDC)
         m_hDC = CreateCompatibleDC(reference);
     if (!path)
         return 0;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
     Decode(reference, (void*)ReadFileData, file, ownDC);

@@ -44,8 +44,8 @@ bool IsSameOrInside(const std::wstring& path, const std::wstring& root)
 {
     if (path.empty() || root.empty())
         return false;
-    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                            path[root.size()] == L'\\');
+    return path == root ||
+           (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == L'\\');
 }
 
 // skipPath names the target key being built: never descend into it.

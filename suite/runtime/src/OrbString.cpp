@@ -68,7 +68,8 @@ C* TokenizeImpl(C* text, const C* delims, C** context)
         return nullptr;
     auto isDelim = [&](C c) {
         for (const C* d = delims; *d; ++d)
-            if (*d == c) return true;
+            if (*d == c)
+                return true;
         return false;
     };
     while (*s && isDelim(*s))
@@ -158,10 +159,7 @@ int COrbString::StringCopy(wchar_t* dst, const wchar_t* src, int len)
     return 1;
 }
 
-int COrbString::StringCopy(wchar_t* dst, UINT id, int len)
-{
-    return StringCopy(dst, id, len, m_hResource);
-}
+int COrbString::StringCopy(wchar_t* dst, UINT id, int len) { return StringCopy(dst, id, len, m_hResource); }
 
 int COrbString::StringCopy(wchar_t* dst, UINT id, int len, HINSTANCE module)
 {
@@ -322,10 +320,7 @@ int COrbString::Concatenate(char* dst, const char* src, int len)
 
 // ---- allocating copies
 
-wchar_t* COrbString::CreateAndCopy(const wchar_t* src)
-{
-    return src ? NewWide(src, wcslen(src)) : nullptr;
-}
+wchar_t* COrbString::CreateAndCopy(const wchar_t* src) { return src ? NewWide(src, wcslen(src)) : nullptr; }
 
 wchar_t* COrbString::CreateAndCopy(UINT id, HINSTANCE module)
 {
@@ -336,10 +331,7 @@ wchar_t* COrbString::CreateAndCopy(UINT id, HINSTANCE module)
     return NewWide(buf, wcslen(buf));
 }
 
-wchar_t* COrbString::CreateAndCopy(UINT id)
-{
-    return CreateAndCopy(id, m_hResource);
-}
+wchar_t* COrbString::CreateAndCopy(UINT id) { return CreateAndCopy(id, m_hResource); }
 
 wchar_t* COrbString::CreateAndCopy(const wchar_t* src, int start, int count)
 {
@@ -348,10 +340,7 @@ wchar_t* COrbString::CreateAndCopy(const wchar_t* src, int start, int count)
     return NewWide(src + start, count);
 }
 
-char* COrbString::CreateAndCopy(const char* src)
-{
-    return src ? NewNarrow(src, strlen(src)) : nullptr;
-}
+char* COrbString::CreateAndCopy(const char* src) { return src ? NewNarrow(src, strlen(src)) : nullptr; }
 
 char* COrbString::CreateAndCopy(const char* src, int start, int count)
 {
@@ -390,7 +379,7 @@ int COrbString::Delete(wchar_t** text)
 {
     if (!text || !*text)
         return 0;
-    delete[] *text;
+    delete[] * text;
     *text = nullptr;
     return 1;
 }
@@ -399,7 +388,7 @@ int COrbString::Delete(char** text)
 {
     if (!text || !*text)
         return 0;
-    delete[] *text;
+    delete[] * text;
     *text = nullptr;
     return 1;
 }
@@ -478,8 +467,10 @@ int COrbString::FindNoCase(const char* text, const char* what)
     if (!text || !what || !*text || !*what)
         return -1;
     std::string t(text), w(what);
-    for (auto& c : t) c = (char)toupper((unsigned char)c);
-    for (auto& c : w) c = (char)toupper((unsigned char)c);
+    for (auto& c : t)
+        c = (char)toupper((unsigned char)c);
+    for (auto& c : w)
+        c = (char)toupper((unsigned char)c);
     return Find(t.c_str(), w.c_str(), 0);
 }
 
@@ -695,8 +686,8 @@ int COrbString::Mid(wchar_t* dst, const wchar_t* src, int start)
 
 // max is the capacity of *out in characters, terminator included; 0xFFFFFFFF with a
 // NULL *out asks for a new copy instead.
-const wchar_t* COrbString::GetTextBetween(const wchar_t* text, const wchar_t* begin, const wchar_t* end,
-                                          wchar_t** out, UINT max)
+const wchar_t* COrbString::GetTextBetween(const wchar_t* text, const wchar_t* begin, const wchar_t* end, wchar_t** out,
+                                          UINT max)
 {
     if (out && *out && max != 0)
         **out = 0;

@@ -20,8 +20,9 @@ BOOL RemoveLink(const wchar_t* path)
 {
     if (RemoveDirectoryW(path) || DeleteFileW(path))
         return TRUE;
-    HANDLE h = CreateFileW(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE h =
+        CreateFileW(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return FALSE;
     CloseHandle(h);
@@ -33,7 +34,9 @@ BYTE Component(double v) { return (BYTE)(((long long)v) & 0xFF); }
 }  // namespace
 
 COrbUtility::COrbUtility()
-    : m_pString(COrbString::Instance()), m_hEventSound(nullptr), m_pfnPlayEventSoundScript(nullptr)
+    : m_pString(COrbString::Instance()),
+      m_hEventSound(nullptr),
+      m_pfnPlayEventSoundScript(nullptr)
 {
 }
 
@@ -170,10 +173,7 @@ double COrbUtility::GetTimeDiff(SYSTEMTIME a, SYSTEMTIME b)
            ((double)a.wSecond - b.wSecond) * 1000.0 + ((double)a.wMilliseconds - b.wMilliseconds);
 }
 
-int COrbUtility::DeleteFolderContents(const wchar_t* folder)
-{
-    return DeleteFolderContents(folder, 0);
-}
+int COrbUtility::DeleteFolderContents(const wchar_t* folder) { return DeleteFolderContents(folder, 0); }
 
 int COrbUtility::DeleteFolderContents(const wchar_t* folder, int depth)
 {
@@ -233,8 +233,8 @@ int COrbUtility::DeleteFolderContents(const wchar_t* folder, int depth)
         if (n < 0 || n >= MAX_PATH)
             return 0;
         BOOL ok = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? RemoveLink(path)
-                  : (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(path)
-                                                                      : DeleteFileW(path);
+                  : (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)   ? RemoveDirectoryW(path)
+                                                                       : DeleteFileW(path);
         if (!ok)
             return 0;
     }
@@ -261,20 +261,11 @@ int COrbUtility::PlayEventSound(int value, BOOL warning)
 
 // ---- screen
 
-int COrbUtility::IsVGA()
-{
-    return GetSystemMetrics(SM_CXSCREEN) > 320 || GetSystemMetrics(SM_CYSCREEN) > 320;
-}
+int COrbUtility::IsVGA() { return GetSystemMetrics(SM_CXSCREEN) > 320 || GetSystemMetrics(SM_CYSCREEN) > 320; }
 
-int COrbUtility::IsLandscape()
-{
-    return GetSystemMetrics(SM_CXSCREEN) > (g_HIDPI_LogPixelsX * 240 + 48) / 96;
-}
+int COrbUtility::IsLandscape() { return GetSystemMetrics(SM_CXSCREEN) > (g_HIDPI_LogPixelsX * 240 + 48) / 96; }
 
-int COrbUtility::IsSquareScreen()
-{
-    return GetSystemMetrics(SM_CXSCREEN) == GetSystemMetrics(SM_CYSCREEN);
-}
+int COrbUtility::IsSquareScreen() { return GetSystemMetrics(SM_CXSCREEN) == GetSystemMetrics(SM_CYSCREEN); }
 
 void COrbUtility::ShrinkRect(RECT& out, RECT& in, int n)
 {
@@ -299,9 +290,8 @@ int AlignedX(HDC dc, int x, const wchar_t* text, AlignType align)
 
 }  // namespace
 
-void COrbUtility::SetTextAttrib(int x, int y, int fontHeight, int fontWeight, const wchar_t* face,
-                                const wchar_t* text, HDC dc, COLORREF colour, AlignType align, int angle,
-                                BOOL clearType)
+void COrbUtility::SetTextAttrib(int x, int y, int fontHeight, int fontWeight, const wchar_t* face, const wchar_t* text,
+                                HDC dc, COLORREF colour, AlignType align, int angle, BOOL clearType)
 {
     if (!text)
         return;
@@ -332,8 +322,7 @@ void COrbUtility::DrawAlignedText(int x, int y, const wchar_t* text, HDC dc, HFO
 }
 
 // The rectangle is clipped to the buffer (rowLength / 3 pixels wide, imageHeight rows).
-void COrbUtility::AlphaBlendRect(BYTE* pixels, int& rowLength, int imageHeight, RECT& rect, COLORREF colour,
-                                 UINT alpha)
+void COrbUtility::AlphaBlendRect(BYTE* pixels, int& rowLength, int imageHeight, RECT& rect, COLORREF colour, UINT alpha)
 {
     if (!pixels || rowLength <= 0 || imageHeight <= 0)
         return;
@@ -409,8 +398,8 @@ void COrbUtility::DrawGradientFrame(HDC dc, int left, int top, int right, int bo
     Rectangle(dc, in.left, in.top, in.right, in.bottom);
     GradientFillRect(dc, in.left, in.top, in.right, in.bottom, 0x0079A9A9, 0x00FFFFFF);
     HGDIOBJ oldPen = frame ? SelectObject(dc, frame) : nullptr;
-    POINT pts[5] = {{in.left, in.bottom}, {in.right, in.bottom}, {in.right, in.top}, {in.left, in.top},
-                    {in.left, in.bottom}};
+    POINT pts[5] = {
+        {in.left, in.bottom}, {in.right, in.bottom}, {in.right, in.top}, {in.left, in.top}, {in.left, in.bottom}};
     Polyline(dc, pts, 5);
     if (oldPen)
         SelectObject(dc, oldPen);

@@ -21,7 +21,13 @@ CLocale::~CLocale() {}
 bool CLocale::IsSupported(DWORD language)
 {
     switch (language) {
-    case 3: case 4: case 7: case 9: case 10: case 12: case 16:
+    case 3:
+    case 4:
+    case 7:
+    case 9:
+    case 10:
+    case 12:
+    case 16:
         return true;
     default:
         return false;

@@ -17,8 +17,9 @@ TEST(QLCmnDll, ClassesComeFromTheLibrary)
     EXPECT_EQ((void*)&g_HIDPI_LogPixelsX, (void*)GetProcAddress(lib, "g_HIDPI_LogPixelsX"));
     // The process-wide string object's code lives in the library, not in this program.
     HMODULE owner = nullptr;
-    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                   (LPCWSTR)(void*)GetProcAddress(lib, "g_HIDPI_LogPixelsY"), &owner));
+    ASSERT_TRUE(
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           (LPCWSTR)(void*)GetProcAddress(lib, "g_HIDPI_LogPixelsY"), &owner));
     EXPECT_EQ(owner, lib);
     EXPECT_NE(owner, GetModuleHandleW(nullptr));
 }

@@ -46,11 +46,14 @@ TEST(OrbGDI, CreateMakesA24BitBottomUpSurface)
 
 TEST(OrbGDI, AlphaFillTintsEveryPixelButTheKey)
 {
-    struct Case { UINT alpha; COLORREF result; } cases[] = {
-        {0, kGrey},                      // no strength: unchanged
-        {128, RGB(149, 49, 74)},          // (c x 128 + p x 127) / 256
+    struct Case {
+        UINT alpha;
+        COLORREF result;
+    } cases[] = {
+        {0, kGrey},               // no strength: unchanged
+        {128, RGB(149, 49, 74)},  // (c x 128 + p x 127) / 256
         {255, RGB(199, 0, 49)},
-        {300, RGB(199, 0, 49)},          // above 255 counts as 255
+        {300, RGB(199, 0, 49)},  // above 255 counts as 255
     };
     CCanvas ref(1, 1, 0);
     for (const auto& c : cases) {
@@ -112,18 +115,20 @@ TEST(OrbGDI, AlphaCopySkipsReservedColoursAndCutsToBothSurfaces)
     ASSERT_TRUE(source.Create(ref.m_dc, 5, 4, false, true, false));  // larger than the target
     Fill(target, kGrey);
     Fill(source, RGB(200, 0, 0));
-    source.SetPixel(1, 0, RGB(0, 255, 0));     // the given transparent colour
-    source.SetPixel(2, 0, ORB_NO_COLOUR);      // never copied
+    source.SetPixel(1, 0, RGB(0, 255, 0));  // the given transparent colour
+    source.SetPixel(2, 0, ORB_NO_COLOUR);   // never copied
     EXPECT_TRUE(COrbGDI::BitBltAlpha(target, 1, 0, 5, 4, source, 1, 0, 128, RGB(0, 255, 0)));
-    EXPECT_EQ(target.GetPixel(0, 0), kGrey);   // left of the copy
-    EXPECT_EQ(target.GetPixel(1, 0), kGrey);   // transparent source pixel
-    EXPECT_EQ(target.GetPixel(2, 0), kGrey);   // reserved colour
+    EXPECT_EQ(target.GetPixel(0, 0), kGrey);             // left of the copy
+    EXPECT_EQ(target.GetPixel(1, 0), kGrey);             // transparent source pixel
+    EXPECT_EQ(target.GetPixel(2, 0), kGrey);             // reserved colour
     EXPECT_EQ(target.GetPixel(1, 1), RGB(149, 49, 49));  // (128 x 200 + 127 x 100) / 256
     EXPECT_EQ(target.GetPixel(2, 1), RGB(149, 49, 49));
 
-    struct Bad { int x, y, w, h, sx, sy; } bad[] = {
-        {0, 0, -1, 1, 0, 0}, {0, 0, 1, -1, 0, 0}, {3, 0, 1, 1, 0, 0}, {0, 2, 1, 1, 0, 0},
-        {-1, 0, 1, 1, 0, 0}, {0, 0, 1, 1, 5, 0}, {0, 0, 1, 1, 0, -1},
+    struct Bad {
+        int x, y, w, h, sx, sy;
+    } bad[] = {
+        {0, 0, -1, 1, 0, 0}, {0, 0, 1, -1, 0, 0}, {3, 0, 1, 1, 0, 0},  {0, 2, 1, 1, 0, 0},
+        {-1, 0, 1, 1, 0, 0}, {0, 0, 1, 1, 5, 0},  {0, 0, 1, 1, 0, -1},
     };
     for (const auto& b : bad)
         EXPECT_FALSE(COrbGDI::BitBltAlpha(target, b.x, b.y, b.w, b.h, source, b.sx, b.sy, 255, 0));
@@ -151,8 +156,13 @@ TEST(OrbGDI, CrossFadeStartsOnTheFirstPictureAndEndsOnTheSecond)
     ASSERT_TRUE(work.Create(screen.m_dc, 8, 4, false, true, false));
     Fill(from, RGB(250, 10, 255));
     Fill(to, RGB(3, 240, 1));
-    struct Case { int k; COLORREF c; } frames[] = {
-        {0, RGB(250, 10, 255)}, {255, RGB(3, 240, 1)}, {128, RGB(126, 125, 128)},
+    struct Case {
+        int k;
+        COLORREF c;
+    } frames[] = {
+        {0, RGB(250, 10, 255)},
+        {255, RGB(3, 240, 1)},
+        {128, RGB(126, 125, 128)},
     };
     for (const auto& f : frames) {
         ASSERT_TRUE(COrbGDI::BlendFrame(work, from, 0, 0, to, 0, 0, f.k));
@@ -186,7 +196,10 @@ TEST(OrbGDI, VerticalGradientAndShapes)
     RECT r = {0, 0, 2, 4};
     EXPECT_TRUE(COrbGDI::GradientFillRect(s, r, RGB(0, 0, 0), RGB(255, 255, 255)));
     // Row i from the bottom has weight 255 x (1 - i / 4) for the bottom colour.
-    struct Px { int y; BYTE v; } rows[] = {{3, 254}, {2, 190}, {1, 126}, {0, 62}};
+    struct Px {
+        int y;
+        BYTE v;
+    } rows[] = {{3, 254}, {2, 190}, {1, 126}, {0, 62}};
     for (const auto& p : rows)
         EXPECT_EQ(s.GetPixel(1, p.y), RGB(p.v, p.v, p.v)) << "row " << p.y;
     EXPECT_EQ(s.GetPixel(2, 0), kGrey);
@@ -195,8 +208,8 @@ TEST(OrbGDI, VerticalGradientAndShapes)
     ASSERT_TRUE(shape.Create(ref.m_dc, 6, 6, false, true, true));
     RECT box = {1, 1, 5, 5};
     EXPECT_TRUE(COrbGDI::GradientShape(shape, box, RGB(0, 0, 0), 0, 0, RGB(0, 0, 200), RGB(0, 0, 200)));
-    EXPECT_EQ(shape.GetPixel(1, 1), RGB(0, 0, 0));      // outline
-    EXPECT_EQ(shape.GetPixel(2, 2), RGB(0, 0, 199));    // inside: the gradient, no work colour left
+    EXPECT_EQ(shape.GetPixel(1, 1), RGB(0, 0, 0));    // outline
+    EXPECT_EQ(shape.GetPixel(2, 2), RGB(0, 0, 199));  // inside: the gradient, no work colour left
     EXPECT_EQ(shape.GetPixel(0, 0), ORB_TRANSPARENT_KEY);
 
     CCanvas dc(6, 6, kGrey);

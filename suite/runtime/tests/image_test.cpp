@@ -46,8 +46,13 @@ protected:
 
 TEST_F(ImageTest, LoaderDecodesPngAndBmpFixtures)
 {
-    struct Case { const wchar_t* name; int w, h; } cases[] = {
-        {L"probe.png", 16, 12}, {L"probeHR.png", 32, 24}, {L"probe.bmp", 16, 12},
+    struct Case {
+        const wchar_t* name;
+        int w, h;
+    } cases[] = {
+        {L"probe.png", 16, 12},
+        {L"probeHR.png", 32, 24},
+        {L"probe.bmp", 16, 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name);
@@ -64,11 +69,14 @@ TEST_F(ImageTest, LoaderDecodesPngAndBmpFixtures)
 
 TEST_F(ImageTest, LoaderFailsCleanlyOnBadFiles)
 {
-    struct Case { const wchar_t* name; int opened; } cases[] = {
-        {L"missing.png", 0},     // cannot be opened
-        {L"truncated.png", 1},   // opened, but nothing decodes
+    struct Case {
+        const wchar_t* name;
+        int opened;
+    } cases[] = {
+        {L"missing.png", 0},    // cannot be opened
+        {L"truncated.png", 1},  // opened, but nothing decodes
         {L"notimage.png", 1},
-        {L"oversized.png", 1},   // 20,001 pixels wide: beyond the decoder's limit
+        {L"oversized.png", 1},  // 20,001 pixels wide: beyond the decoder's limit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name);
@@ -165,9 +173,15 @@ TEST_F(ImageTest, HolderPicksTheFileForTheScreen)
     EXPECT_EQ(bmp.CreateFromFolder(m_screen, nullptr, L"probeHR.png", L"TestImages\\"), 0);
 
     // The device's own screen decides: a profile of each size.
-    struct Case { const char* screen; int vga; int side; } cases[] = {
-        {"Width=240\nHeight=320\n", 0, 16}, {"Width=320\nHeight=240\n", 0, 16},
-        {"Width=480\nHeight=640\n", 1, 32}, {"Width=800\nHeight=480\n", 1, 32},
+    struct Case {
+        const char* screen;
+        int vga;
+        int side;
+    } cases[] = {
+        {"Width=240\nHeight=320\n", 0, 16},
+        {"Width=320\nHeight=240\n", 0, 16},
+        {"Width=480\nHeight=640\n", 1, 32},
+        {"Width=800\nHeight=480\n", 1, 32},
     };
     for (const auto& c : cases) {
         testkit::CTestDevice device(std::string("[screen]\n") + c.screen);
@@ -192,7 +206,10 @@ INT_PTR CALLBACK WhichDialog(HWND dlg, UINT msg, WPARAM, LPARAM)
 TEST_F(ImageTest, TranslatedDialogsFallBackToEnglish)
 {
     HINSTANCE self = GetModuleHandleW(nullptr);
-    struct Case { DWORD language; INT_PTR which; } cases[] = {{12, 2}, {4, 1}, {9, 1}};
+    struct Case {
+        DWORD language;
+        INT_PTR which;
+    } cases[] = {{12, 2}, {4, 1}, {9, 1}};
     for (const auto& c : cases) {
         CLocale locale;
         locale.SetLocale(c.language);

@@ -55,8 +55,8 @@ protected:
     void SetUp() override
     {
         COrbRegistry::RegDeleteKeyNT(HKEY_CURRENT_USER, kScratch);
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kScratch, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key,
-                                  nullptr), ERROR_SUCCESS);
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kScratch, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr),
+                  ERROR_SUCCESS);
     }
     void TearDown() override
     {
@@ -129,8 +129,8 @@ TEST_F(OrbRegistryTest, CopyTakesValuesOfAnySizeAndEverySubKey)
     std::vector<BYTE> big(5000);
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = (BYTE)i;
-    ASSERT_EQ(COrbRegistry::SetKey((std::wstring(kScratch) + L"\\Tab").c_str(), L"Big", big.data(),
-                                   (DWORD)big.size()), 1);
+    ASSERT_EQ(COrbRegistry::SetKey((std::wstring(kScratch) + L"\\Tab").c_str(), L"Big", big.data(), (DWORD)big.size()),
+              1);
     HKEY tab;
     ASSERT_EQ(RegOpenKeyExW(m_key, L"Tab", 0, KEY_READ, &tab), ERROR_SUCCESS);
     EXPECT_EQ(COrbRegistry::CopyKey(tab, m_key, L"Copy"), ERROR_SUCCESS);
@@ -189,11 +189,14 @@ TEST_F(OrbRegistryTest, RenameRefusesMovesThatWouldLoseTheTree)
 {
     Seed();
     std::wstring tab = Tree(L"Tab");
-    struct Case { const wchar_t* source; const wchar_t* target; } cases[] = {
-        {L"Tab", L"Tab"},                 // the same key: deleting the target would delete the source
+    struct Case {
+        const wchar_t* source;
+        const wchar_t* target;
+    } cases[] = {
+        {L"Tab", L"Tab"},  // the same key: deleting the target would delete the source
         {L"Tab", L"TAB"},
-        {L"Tab", L"Tab\\Moved"},          // below itself: deleting the source would delete the copy
-        {L"Tab\\Deep", L"Tab"},           // above itself: deleting the target would delete the source
+        {L"Tab", L"Tab\\Moved"},  // below itself: deleting the source would delete the copy
+        {L"Tab\\Deep", L"Tab"},   // above itself: deleting the target would delete the source
     };
     for (const auto& c : cases) {
         EXPECT_EQ(COrbRegistry::RegRenameKey(m_key, c.source, m_key, c.target), ERROR_INVALID_PARAMETER)

@@ -20,12 +20,15 @@ TEST(OrbString, OneObjectPerProcess)
 
 TEST(OrbString, InsertBuildsKeyPaths)
 {
-    struct Case { const wchar_t* start; const wchar_t* ins; int pos; const wchar_t* result; } cases[] = {
-        {L"7", L"Name", 0, L"Name7"},
-        {L"abc", L"X", 1, L"aXbc"},
-        {L"abc", L"X", 3, L"abcX"},
-        {L"abc", L"X", 99, L"abcX"},   // past the end appends
-        {L"abc", L"X", -1, L"abc"},    // refused
+    struct Case {
+        const wchar_t* start;
+        const wchar_t* ins;
+        int pos;
+        const wchar_t* result;
+    } cases[] = {
+        {L"7", L"Name", 0, L"Name7"}, {L"abc", L"X", 1, L"aXbc"},
+        {L"abc", L"X", 3, L"abcX"},   {L"abc", L"X", 99, L"abcX"},  // past the end appends
+        {L"abc", L"X", -1, L"abc"},                                 // refused
         {L"", L"X", 0, L"X"},
     };
     for (const auto& c : cases) {
@@ -53,10 +56,14 @@ TEST(OrbString, InsertBuildsKeyPaths)
 
 TEST(OrbString, FindCountsFromTheStartOfTheText)
 {
-    struct Case { const wchar_t* text; const wchar_t* what; int start; int index; } cases[] = {
-        {L"abcabc", L"bc", 0, 1}, {L"abcabc", L"bc", 2, 4}, {L"abcabc", L"bc", 5, -1},
-        {L"abcabc", L"bc", 6, -1}, {L"abcabc", L"bc", 7, -1}, {L"abcabc", L"bc", -1, -1},
-        {L"abc", L"", 0, 0}, {L"", L"a", 0, -1},
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* what;
+        int start;
+        int index;
+    } cases[] = {
+        {L"abcabc", L"bc", 0, 1},  {L"abcabc", L"bc", 2, 4},   {L"abcabc", L"bc", 5, -1}, {L"abcabc", L"bc", 6, -1},
+        {L"abcabc", L"bc", 7, -1}, {L"abcabc", L"bc", -1, -1}, {L"abc", L"", 0, 0},       {L"", L"a", 0, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(S().Find(c.text, c.what, c.start), c.index) << c.text << "/" << c.what << "@" << c.start;
@@ -70,13 +77,14 @@ TEST(OrbString, FindCountsFromTheStartOfTheText)
 
 TEST(OrbString, FindLastFindsTheTrueLastOccurrence)
 {
-    struct Case { const char* text; const char* what; int index; } cases[] = {
-        {"abab", "ab", 2},
-        {"aab", "ab", 1},     // the last "a" does not start the match; an earlier one does
-        {"xaxab", "ab", 3},
-        {"abcabd", "abc", 0}, // only the first occurrence matches in full
-        {"abc", "x", -1},
-        {"ab", "abc", -1},
+    struct Case {
+        const char* text;
+        const char* what;
+        int index;
+    } cases[] = {
+        {"abab", "ab", 2},  {"aab", "ab", 1},      // the last "a" does not start the match; an earlier one does
+        {"xaxab", "ab", 3}, {"abcabd", "abc", 0},  // only the first occurrence matches in full
+        {"abc", "x", -1},   {"ab", "abc", -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(S().FindLast(c.text, c.what), c.index) << c.text << "/" << c.what;
@@ -97,12 +105,16 @@ TEST(OrbString, CountsOverlappingOccurrences)
 
 TEST(OrbString, MidLeftRightAndRemoveChars)
 {
-    struct Case { const wchar_t* src; int start; int count; int result; const wchar_t* dst; } mids[] = {
-        {L"abcdef", 1, 3, 1, L"bcd"},
-        {L"abcdef", 4, 10, 1, L"ef"},      // a count past the end is cut
-        {L"abcdef", -2, 2, 1, L"ab"},      // start below 0 counts as 0
-        {L"abcdef", 2, -1, 1, L""},
-        {L"abcdef", 6, 1, 1, L""},
+    struct Case {
+        const wchar_t* src;
+        int start;
+        int count;
+        int result;
+        const wchar_t* dst;
+    } mids[] = {
+        {L"abcdef", 1, 3, 1, L"bcd"},       {L"abcdef", 4, 10, 1, L"ef"},  // a count past the end is cut
+        {L"abcdef", -2, 2, 1, L"ab"},                                      // start below 0 counts as 0
+        {L"abcdef", 2, -1, 1, L""},         {L"abcdef", 6, 1, 1, L""},
         {L"abcdef", 7, 1, 0, L"untouched"},  // a start beyond the end changes nothing
     };
     for (const auto& c : mids) {
@@ -123,12 +135,14 @@ TEST(OrbString, MidLeftRightAndRemoveChars)
     S().Right(buf, L"abcdef", -3);
     EXPECT_STREQ(buf, L"");
 
-    struct Rm { const wchar_t* text; int start; int count; const wchar_t* result; } removes[] = {
-        {L"1.5", 1, 1, L"15"},   // the decimal point of a number text
-        {L"1.5", 1, 0, L"1.5"},
-        {L"abcdef", -3, 2, L"cdef"},
-        {L"abcdef", 4, 99, L"abcd"},
-        {L"abc", 5, 1, L"abc"},
+    struct Rm {
+        const wchar_t* text;
+        int start;
+        int count;
+        const wchar_t* result;
+    } removes[] = {
+        {L"1.5", 1, 1, L"15"},  // the decimal point of a number text
+        {L"1.5", 1, 0, L"1.5"}, {L"abcdef", -3, 2, L"cdef"}, {L"abcdef", 4, 99, L"abcd"}, {L"abc", 5, 1, L"abc"},
     };
     for (const auto& c : removes) {
         wchar_t t[32];
@@ -143,7 +157,12 @@ TEST(OrbString, MidLeftRightAndRemoveChars)
 
 TEST(OrbString, Trimming)
 {
-    struct Case { const wchar_t* text; const wchar_t* left; const wchar_t* right; const wchar_t* both; } cases[] = {
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* left;
+        const wchar_t* right;
+        const wchar_t* both;
+    } cases[] = {
         {L"  a b  ", L"a b  ", L"  a b", L"a b"},
         {L" \t\r\n", L"", L"", L""},
         {L"x", L"x", L"x", L"x"},
@@ -151,7 +170,9 @@ TEST(OrbString, Trimming)
     };
     for (const auto& c : cases) {
         wchar_t a[32], b[32], d[32];
-        wcscpy(a, c.text); wcscpy(b, c.text); wcscpy(d, c.text);
+        wcscpy(a, c.text);
+        wcscpy(b, c.text);
+        wcscpy(d, c.text);
         S().TrimLeft(a);
         S().TrimRight(b);
         S().Trim(d);
@@ -271,8 +292,12 @@ TEST(OrbString, TextBetweenMarkersWalksBlocks)
 
 TEST(OrbString, NumberFormatting)
 {
-    struct Case { double value; int digits; const wchar_t* text; } cases[] = {
-        {42.0, 6, L"42"},             // a whole number has no trailing point
+    struct Case {
+        double value;
+        int digits;
+        const wchar_t* text;
+    } cases[] = {
+        {42.0, 6, L"42"},  // a whole number has no trailing point
         {-42.0, 6, L"-42"},
         {3.14159, 3, L"3.14"},
         {-0.5, 4, L"-0.5"},
@@ -290,7 +315,10 @@ TEST(OrbString, NumberFormatting)
     wchar_t buf[64];
     EXPECT_EQ(S().DoubleToString(buf, 1.0, -1), 0);
 
-    struct Int { const wchar_t* text; int value; } ints[] = {
+    struct Int {
+        const wchar_t* text;
+        int value;
+    } ints[] = {
         {L"  42", 42}, {L"-17x", -17}, {L"+8", 8}, {L"abc", 0}, {L"", 0},
     };
     for (const auto& c : ints)
@@ -315,11 +343,14 @@ TEST(OrbString, TokenizeKeepsOnePositionPerThread)
     char text[] = "a,b,,c";
     EXPECT_STREQ(S().Tokenize(text, ","), "a");
     // Another thread's walk does not disturb this one.
-    HANDLE t = CreateThread(nullptr, 0, [](LPVOID) -> DWORD {
-        char other[] = "x;y";
-        COrbString::Instance()->Tokenize(other, ";");
-        return 0;
-    }, nullptr, 0, nullptr);
+    HANDLE t = CreateThread(
+        nullptr, 0,
+        [](LPVOID) -> DWORD {
+            char other[] = "x;y";
+            COrbString::Instance()->Tokenize(other, ";");
+            return 0;
+        },
+        nullptr, 0, nullptr);
     WaitForSingleObject(t, INFINITE);
     CloseHandle(t);
     EXPECT_STREQ(S().Tokenize((char*)nullptr, ","), "b");

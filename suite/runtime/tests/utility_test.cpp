@@ -14,13 +14,16 @@ using testkit::CCanvas;
 
 TEST(OrbUtility, PlatformGenerationFollowsTheReportedVersion)
 {
-    struct Case { const char* version; const char* build; int type; float number; const wchar_t* storage; } cases[] = {
-        {"2.11", "100", 0, 2.11f, L"\\Storage\\"},
-        {"3.0", "9348", 1, 3.0f, L"\\IPSM\\"},
-        {"3.0", "11171", 2, 3.0f, L"\\IPSM\\"},
-        {"3.1", "100", 2, 3.01f, L"\\IPSM\\"},
-        {"4.20", "14049", 3, 4.2f, L"\\Storage\\"},
-        {"4.21", "1088", 4, 4.21f, L"\\Storage\\"},
+    struct Case {
+        const char* version;
+        const char* build;
+        int type;
+        float number;
+        const wchar_t* storage;
+    } cases[] = {
+        {"2.11", "100", 0, 2.11f, L"\\Storage\\"},  {"3.0", "9348", 1, 3.0f, L"\\IPSM\\"},
+        {"3.0", "11171", 2, 3.0f, L"\\IPSM\\"},     {"3.1", "100", 2, 3.01f, L"\\IPSM\\"},
+        {"4.20", "14049", 3, 4.2f, L"\\Storage\\"}, {"4.21", "1088", 4, 4.21f, L"\\Storage\\"},
         {"5.2", "1235", 5, 5.02f, L"\\"},
     };
     COrbUtility* u = COrbUtility::Instance();
@@ -56,10 +59,14 @@ TEST(OrbUtility, InstallDirectoryFromTheInstallersKey)
 
     HKEY k;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), 0);
-    struct Case { std::wstring value; int result; std::wstring out; } cases[] = {
+    struct Case {
+        std::wstring value;
+        int result;
+        std::wstring out;
+    } cases[] = {
         {L"\\Program Files\\Quillon", 1, L"\\Program Files\\Quillon\\"},
         {L"\\" + std::wstring(253, L'a'), 1, L"\\" + std::wstring(253, L'a') + L"\\"},  // 254 + "\" fits 256
-        {L"\\" + std::wstring(254, L'a'), 0, L"\\Program Files\\Nexalor\\Quillon\\"},  // too long: default
+        {L"\\" + std::wstring(254, L'a'), 0, L"\\Program Files\\Nexalor\\Quillon\\"},   // too long: default
         {L"", 0, L"\\Program Files\\Nexalor\\Quillon\\"},
     };
     for (const auto& c : cases) {
@@ -94,7 +101,8 @@ TEST(OrbUtility, DeleteFolderContentsEmptiesNestedFoldersAndKeepsTheFolder)
     int entries = 0;
     if (h != INVALID_HANDLE_VALUE) {
         do
-            if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L"..")) ++entries;
+            if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L".."))
+                ++entries;
         while (FindNextFileW(h, &fd));
         FindClose(h);
     }
@@ -142,7 +150,7 @@ TEST(OrbUtility, EventSoundsGoThroughTheShellLibrary)
     }
     SetCurrentDirectoryW(cwd);
     EXPECT_EQ(p.ReadFile(L"events.log"), "sound\tPlayEventSoundScript\twarning\tp\t3\n"
-                                       "sound\tPlayEventSoundScript\tSystemExclamation\tp\t0\n");
+                                         "sound\tPlayEventSoundScript\tSystemExclamation\tp\t0\n");
 }
 
 TEST(OrbUtility, PhoneEditionAndModuleFolder)
@@ -205,9 +213,12 @@ TEST(OrbUtility, GradientsAndTiles)
     COrbUtility* u = COrbUtility::Instance();
     CCanvas m(8, 4, RGB(9, 9, 9));
     EXPECT_EQ(u->GradientFillRect(m.m_dc, 0, 0, 4, 3, RGB(0, 0, 0), RGB(200, 100, 52)), 1);
-    struct Px { int x, y; COLORREF c; } expect[] = {
-        {0, 0, RGB(0, 0, 0)}, {1, 0, RGB(50, 25, 13)}, {3, 0, RGB(150, 75, 39)},  // the last column stops short
-        {3, 2, RGB(150, 75, 39)}, {4, 0, RGB(9, 9, 9)}, {0, 3, RGB(9, 9, 9)},
+    struct Px {
+        int x, y;
+        COLORREF c;
+    } expect[] = {
+        {0, 0, RGB(0, 0, 0)},     {1, 0, RGB(50, 25, 13)}, {3, 0, RGB(150, 75, 39)},  // the last column stops short
+        {3, 2, RGB(150, 75, 39)}, {4, 0, RGB(9, 9, 9)},    {0, 3, RGB(9, 9, 9)},
     };
     for (const auto& p : expect)
         EXPECT_EQ(GetPixel(m.m_dc, p.x, p.y), p.c) << p.x << "," << p.y;
@@ -237,7 +248,10 @@ TEST(OrbUtility, GradientsAndTiles)
 TEST(OrbUtility, TextIsPlacedByItsAlignment)
 {
     COrbUtility* u = COrbUtility::Instance();
-    struct Case { AlignType align; int x; } cases[] = {{0, 40}, {1, 60}, {2, 80}};
+    struct Case {
+        AlignType align;
+        int x;
+    } cases[] = {{0, 40}, {1, 60}, {2, 80}};
     int lefts[3], rights[3];
     for (int i = 0; i < 3; ++i) {
         CCanvas m(120, 30, RGB(255, 255, 255));

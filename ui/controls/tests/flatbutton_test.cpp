@@ -251,8 +251,12 @@ TEST_F(FlatButton, IconPlacementAndChoice)
         POINT at;  // top-left of the drawn icon in a 40x40 button
     };
     const Place places[] = {
-        {0, L"", 0, {12, 12}},      {1, L"", 0, {12, 12}},      {2, L"", 0, {12, 0}},
-        {0, L"Go", 0, {3, 12}},     {1, L"Go", 0, {12, 3}},     {2, L"Go", 0, {21, 12}},
+        {0, L"", 0, {12, 12}},
+        {1, L"", 0, {12, 12}},
+        {2, L"", 0, {12, 0}},
+        {0, L"Go", 0, {3, 12}},
+        {1, L"Go", 0, {12, 3}},
+        {2, L"Go", 0, {21, 12}},
         {0, L"", ODS_SELECTED, {13, 13}},
     };
     for (const Place& p : places) {
@@ -291,8 +295,8 @@ TEST_F(FlatButton, IconPlacementAndChoice)
     };
     for (const Choice& ch : choices) {
         SCOPED_TRACE(ch.what);
-        b.SetIconHandles(SolidIcon(kRed), 16, 16, SolidIcon(kBlue), 16, 16,
-                         ch.disabledIcon ? SolidIcon(kGreen) : NULL, 16, 16);
+        b.SetIconHandles(SolidIcon(kRed), 16, 16, SolidIcon(kBlue), 16, 16, ch.disabledIcon ? SolidIcon(kGreen) : NULL,
+                         16, 16);
         SetLook(b, 0, 1, 1, ch.showIcons);
         CCanvas canvas(40, 40);
         Draw(b, canvas, ch.state);

@@ -190,11 +190,10 @@ TEST(ControlsLayout, RotationPicksTheNextSupportedTurn)
         int how;
         DWORD expect;
     } const cases[] = {
-        {"7", L"4", 1, 0},    // 270 + quarter counter-clockwise: upright
-        {"7", L"1", 2, 0},    // 90 clockwise: upright
-        {"5", L"0", 180, 270},  // 180 unsupported: on to 270
-        {"7", L"0", 3, 180},
-        {"7", L"2", 99, 180},  // other: the current one again
+        {"7", L"4", 1, 0},                            // 270 + quarter counter-clockwise: upright
+        {"7", L"1", 2, 0},                            // 90 clockwise: upright
+        {"5", L"0", 180, 270},                        // 180 unsupported: on to 270
+        {"7", L"0", 3, 180},   {"7", L"2", 99, 180},  // other: the current one again
     };
     for (const Case& c : cases) {
         testkit::CTestDevice dev(testkit::ScreenProfile(240, 320) + "Orientations=" + c.mask + "\r\n");

@@ -77,7 +77,7 @@ TEST(ListCtrlExSize, ByteSizeTextsReadAsBytes)
         {L"2.25 MB", 2 * 1048576LL + 25 * 10240LL},
         {L"7.01 GB", 7 * 1073741824LL + 1 * 10485760LL},
         {L"4000.00 GB", 4000 * 1073741824LL},  // beyond 32 bits
-        {L"1.50 kb", 1},  // units are case-sensitive
+        {L"1.50 kb", 1},                       // units are case-sensitive
         {L"", 0},
     };
     for (const Case& c : cases)
@@ -111,7 +111,10 @@ TEST_F(ListCtrlExTest, SortsByTypeWithTiesByFirstColumn)
     // The caller values travel with their rows.
     for (int i = 0; i < 4; ++i) {
         std::wstring name = (LPCWSTR)m_list.GetItemText(i, 0);
-        EXPECT_EQ(100u + (DWORD)(name[0] == L'b' ? 0 : name[0] == L'a' ? 1 : name[0] == L'd' ? 2 : 3),
+        EXPECT_EQ(100u + (DWORD)(name[0] == L'b'   ? 0
+                                 : name[0] == L'a' ? 1
+                                 : name[0] == L'd' ? 2
+                                                   : 3),
                   m_list.GetItemData(i))
             << name;
     }

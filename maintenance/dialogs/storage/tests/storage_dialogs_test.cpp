@@ -149,15 +149,15 @@ protected:
 
 TEST_F(StorageDialogs, ChooserOffersTheVolumesOfEachMode)
 {
-    const std::vector<std::wstring> raw = {L"Storage Card", L"Lost Verify", L"Lost Repair", L"Lost Keep", L"Lost Stop",
-                                           L"Frag Card", L"Frag UI", L"Frag Turn", L"Cross Card",
-                                           L"Dots Verify", L"Dots Ask", L"Dots Auto"};
+    const std::vector<std::wstring> raw = {L"Storage Card", L"Lost Verify", L"Lost Repair", L"Lost Keep",
+                                           L"Lost Stop",    L"Frag Card",   L"Frag UI",     L"Frag Turn",
+                                           L"Cross Card",   L"Dots Verify", L"Dots Ask",    L"Dots Auto"};
     struct Case {
         DWORD mode;
         bool fileStore, network, ram, checkBoxes;
     } const cases[] = {
-        {1, true, false, false, true},  {2, true, false, false, true}, {3, false, false, false, true},
-        {4, true, false, false, false}, {5, true, true, false, true},  {6, true, true, true, false},
+        {1, true, false, false, true},  {2, true, false, false, true},  {3, false, false, false, true},
+        {4, true, false, false, false}, {5, true, true, false, true},   {6, true, true, true, false},
         {7, false, false, false, true}, {8, false, false, false, true},
     };
     for (const Case& c : cases) {
@@ -170,23 +170,25 @@ TEST_F(StorageDialogs, ChooserOffersTheVolumesOfEachMode)
         std::vector<std::wstring> recordNames;
         bool rowColors = false;
         g_on[IDD_CHOOSE_VOLUME] = [&](HWND h) {
-            When(h, [&] { return dlg.m_bFirstPaint && dlg.m_nTimer == 0; },
-                 [&, h] {
-                     HWND list = GetDlgItem(h, IDC_CV_LIST);
-                     rows = ListTexts(list);
-                     exStyle = ListView_GetExtendedListViewStyle(list);
-                     firstImage = rows.empty() ? -1 : RowImage(list, 0);
-                     // Each row's record names the volume Next hands back.
-                     for (size_t i = 0; i < rows.size(); ++i) {
-                         DWORD dwIndex = dlg.m_lstVolumes.GetItemData((int)i);
-                         FATINFO* fi = dwIndex == (DWORD)-1 ? nullptr : CFSUtil::GetVolumeFI((int)dwIndex);
-                         recordNames.push_back(dwIndex == (DWORD)-1 ? L"RAM"
-                                               : fi && fi->m_pszMountName ? fi->m_pszMountName : L"?");
-                     }
-                     rowColors = dlg.m_lstVolumes.HasRowColors() && dlg.m_lstVolumes.GetRowColor(0) == 0xFFF3DF &&
-                                 dlg.m_lstVolumes.GetRowColor(1) == 0xFFFFFF;
-                     PostClick(h, IDC_HDR_CANCEL);
-                 });
+            When(
+                h, [&] { return dlg.m_bFirstPaint && dlg.m_nTimer == 0; },
+                [&, h] {
+                    HWND list = GetDlgItem(h, IDC_CV_LIST);
+                    rows = ListTexts(list);
+                    exStyle = ListView_GetExtendedListViewStyle(list);
+                    firstImage = rows.empty() ? -1 : RowImage(list, 0);
+                    // Each row's record names the volume Next hands back.
+                    for (size_t i = 0; i < rows.size(); ++i) {
+                        DWORD dwIndex = dlg.m_lstVolumes.GetItemData((int)i);
+                        FATINFO* fi = dwIndex == (DWORD)-1 ? nullptr : CFSUtil::GetVolumeFI((int)dwIndex);
+                        recordNames.push_back(dwIndex == (DWORD)-1       ? L"RAM"
+                                              : fi && fi->m_pszMountName ? fi->m_pszMountName
+                                                                         : L"?");
+                    }
+                    rowColors = dlg.m_lstVolumes.HasRowColors() && dlg.m_lstVolumes.GetRowColor(0) == 0xFFF3DF &&
+                                dlg.m_lstVolumes.GetRowColor(1) == 0xFFFFFF;
+                    PostClick(h, IDC_HDR_CANCEL);
+                });
         };
         EXPECT_EQ(IDCANCEL, dlg.DoModal());
         std::set<std::wstring> expected(raw.begin(), raw.end());
@@ -217,9 +219,9 @@ TEST_F(StorageDialogs, PagesFindTheirHeaderAndRowIcons)
         UINT lo, hi;
         const char* what;
     } const pairs[] = {
-        {847, 1021, "raw device row"}, {848, 849, "file store row"}, {852, 850, "network drive row"},
-        {1050, 1051, "RAM row"},       {907, 906, "information row"}, {909, 910, "success row"},
-        {918, 917, "error row"},       {1037, 1036, "warning row"},   {897, 898, "Defragment header"},
+        {847, 1021, "raw device row"},    {848, 849, "file store row"},  {852, 850, "network drive row"},
+        {1050, 1051, "RAM row"},          {907, 906, "information row"}, {909, 910, "success row"},
+        {918, 917, "error row"},          {1037, 1036, "warning row"},   {897, 898, "Defragment header"},
         {1089, 1090, "Scan Disk header"},
     };
     for (const Pair& p : pairs) {
@@ -242,20 +244,21 @@ TEST_F(StorageDialogs, ChooserHandsBackTheTickedVolumesInListOrder)
     bool nextAfterSelect = true, nextAfterTick = false, backEnabled = true;
     std::wstring hint;
     g_on[IDD_CHOOSE_VOLUME] = [&](HWND h) {
-        When(h, [&] { return dlg.m_bFirstPaint && dlg.m_nTimer == 0; },
-             [&, h] {
-                 HWND list = GetDlgItem(h, IDC_CV_LIST);
-                 int frag = FindRow(list, L"Frag Card"), card = FindRow(list, L"Storage Card");
-                 // Selecting a row is not choosing it in a several-volume mode.
-                 SelectRow(list, frag);
-                 nextAfterSelect = ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
-                 ListView_SetCheckState(list, frag, TRUE);
-                 ListView_SetCheckState(list, card, TRUE);
-                 nextAfterTick = ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
-                 backEnabled = ce::agent::ReadControl(h, IDC_HDR_BACK).enabled;
-                 hint = ce::agent::ReadControl(h, IDC_CV_USAGE).text;
-                 PostClick(h, IDC_HDR_NEXT);
-             });
+        When(
+            h, [&] { return dlg.m_bFirstPaint && dlg.m_nTimer == 0; },
+            [&, h] {
+                HWND list = GetDlgItem(h, IDC_CV_LIST);
+                int frag = FindRow(list, L"Frag Card"), card = FindRow(list, L"Storage Card");
+                // Selecting a row is not choosing it in a several-volume mode.
+                SelectRow(list, frag);
+                nextAfterSelect = ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
+                ListView_SetCheckState(list, frag, TRUE);
+                ListView_SetCheckState(list, card, TRUE);
+                nextAfterTick = ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
+                backEnabled = ce::agent::ReadControl(h, IDC_HDR_BACK).enabled;
+                hint = ce::agent::ReadControl(h, IDC_CV_USAGE).text;
+                PostClick(h, IDC_HDR_NEXT);
+            });
     };
     ASSERT_EQ(MODULE_END_NEXT, dlg.DoModal());
     EXPECT_FALSE(nextAfterSelect);
@@ -284,13 +287,14 @@ TEST_F(StorageDialogs, ChooserSingleModeTakesTheSelectedRowAndRamIsTheRoot)
     dlg.SetMode(eChooseVolume_Benchmark);
     bool nextBefore = true;
     g_on[IDD_CHOOSE_VOLUME] = [&](HWND h) {
-        When(h, [&] { return dlg.m_bFirstPaint && dlg.m_nTimer == 0; },
-             [&, h] {
-                 HWND list = GetDlgItem(h, IDC_CV_LIST);
-                 nextBefore = ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
-                 SelectRow(list, 0);
-                 PostClick(h, IDC_HDR_NEXT);
-             });
+        When(
+            h, [&] { return dlg.m_bFirstPaint && dlg.m_nTimer == 0; },
+            [&, h] {
+                HWND list = GetDlgItem(h, IDC_CV_LIST);
+                nextBefore = ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
+                SelectRow(list, 0);
+                PostClick(h, IDC_HDR_NEXT);
+            });
     };
     ASSERT_EQ(MODULE_END_NEXT, dlg.DoModal());
     EXPECT_FALSE(nextBefore);
@@ -319,20 +323,21 @@ TEST_F(StorageDialogs, ChooserAndScanDiskLayOutPortraitAndLandscape)
         ce::agent::ControlState cancel, back, next, start, bar, list;
         g_on[IDD_SCANDISK] = [&](HWND h) {
             // The start timer enables the buttons only after its pump.
-            When(h,
-                 [&, h] {
-                     return dlg.m_bFirstPaint && dlg.m_nTimer == 0 && IsWindowEnabled(GetDlgItem(h, IDC_HDR_CANCEL));
-                 },
-                 [&, h] {
-                     GetClientRect(h, &client);
-                     cancel = ce::agent::ReadControl(h, IDC_HDR_CANCEL);
-                     back = ce::agent::ReadControl(h, IDC_HDR_BACK);
-                     next = ce::agent::ReadControl(h, IDC_HDR_NEXT);
-                     start = ce::agent::ReadControl(h, IDC_SD_START);
-                     bar = ce::agent::ReadControl(h, IDC_SD_PROGRESS);
-                     list = ce::agent::ReadControl(h, IDC_SD_EVENTS);
-                     PostClick(h, IDC_HDR_CANCEL);
-                 });
+            When(
+                h,
+                [&, h] {
+                    return dlg.m_bFirstPaint && dlg.m_nTimer == 0 && IsWindowEnabled(GetDlgItem(h, IDC_HDR_CANCEL));
+                },
+                [&, h] {
+                    GetClientRect(h, &client);
+                    cancel = ce::agent::ReadControl(h, IDC_HDR_CANCEL);
+                    back = ce::agent::ReadControl(h, IDC_HDR_BACK);
+                    next = ce::agent::ReadControl(h, IDC_HDR_NEXT);
+                    start = ce::agent::ReadControl(h, IDC_SD_START);
+                    bar = ce::agent::ReadControl(h, IDC_SD_PROGRESS);
+                    list = ce::agent::ReadControl(h, IDC_SD_EVENTS);
+                    PostClick(h, IDC_HDR_CANCEL);
+                });
         };
         ASSERT_EQ(IDCANCEL, dlg.DoModal());
         EXPECT_EQ(c.w, client.right);
@@ -354,11 +359,12 @@ TEST_F(StorageDialogs, ChooserAndScanDiskLayOutPortraitAndLandscape)
         CDlg_ChooseVolume chooser;
         chooser.SetMode(eChooseVolume_Defragment);
         g_on[IDD_CHOOSE_VOLUME] = [&](HWND h) {
-            When(h, [&] { return chooser.m_bFirstPaint && chooser.m_nTimer == 0; },
-                 [&, h] {
-                     EXPECT_TRUE(Shot(h, c.shot));
-                     PostClick(h, IDC_HDR_CANCEL);
-                 });
+            When(
+                h, [&] { return chooser.m_bFirstPaint && chooser.m_nTimer == 0; },
+                [&, h] {
+                    EXPECT_TRUE(Shot(h, c.shot));
+                    PostClick(h, IDC_HDR_CANCEL);
+                });
         };
         EXPECT_EQ(IDCANCEL, chooser.DoModal());
     }
@@ -400,8 +406,8 @@ TEST_F(StorageDialogs, ScanDiskOptionsFollowVerifyOnlyAndWriteTheBlockOnNext)
         EXPECT_TRUE(discardEnabledAfter);
         EXPECT_FALSE(backEnabled);
         const CFG_SCANDISK& r = CCfg::m_recScanDisk;
-        CFG_SCANDISK expected = c.end == MODULE_END_NEXT ? CFG_SCANDISK{0, 0, 1, 0, 1, 1, 1}
-                                                          : CFG_SCANDISK{1, 0, 1, 0, 1, 1, 0};
+        CFG_SCANDISK expected =
+            c.end == MODULE_END_NEXT ? CFG_SCANDISK{0, 0, 1, 0, 1, 1, 1} : CFG_SCANDISK{1, 0, 1, 0, 1, 1, 0};
         EXPECT_EQ(0, memcmp(&expected, &r, sizeof r))
             << r.ScanDisk_VerifyOnly << r.ScanDisk_AFE << r.ScanDisk_AutoFix << r.ScanDisk_DiscardLostClusters
             << r.ScanDisk_VerboseErrorReporting << r.ScanDisk_DumpLostInvalidClusters << r.ScanDisk_VerboseUI;
@@ -427,22 +433,24 @@ ScanResult RunScan(Dlg& dlg, const wchar_t* volume)
     ScanResult r;
     dlg.SetVolume(volume);
     g_on[IDD_SCANDISK] = [&](HWND h) {
-        r.buttonsAtInit = ce::agent::ReadControl(h, IDC_SD_START).enabled ||
-                          ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
-        When(h,
-             [&dlg, h] {
-                 return dlg.m_bFirstPaint && dlg.m_nTimer == 0 && IsWindowEnabled(GetDlgItem(h, IDC_SD_START));
-             },
-             [&, h] {
-                 PostClick(h, IDC_SD_START);
-                 When(h, [&dlg] { return !dlg.m_bRunning && dlg.m_lstEvents.GetItemCount() > 0; },
-                      [&, h] {
-                          r.rows = ListTexts(GetDlgItem(h, IDC_SD_EVENTS));
-                          for (size_t i = 0; i < r.rows.size(); ++i)
-                              r.images.push_back(RowImage(GetDlgItem(h, IDC_SD_EVENTS), (int)i));
-                          PostClick(h, IDC_HDR_NEXT);
-                      });
-             });
+        r.buttonsAtInit =
+            ce::agent::ReadControl(h, IDC_SD_START).enabled || ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
+        When(
+            h,
+            [&dlg, h] {
+                return dlg.m_bFirstPaint && dlg.m_nTimer == 0 && IsWindowEnabled(GetDlgItem(h, IDC_SD_START));
+            },
+            [&, h] {
+                PostClick(h, IDC_SD_START);
+                When(
+                    h, [&dlg] { return !dlg.m_bRunning && dlg.m_lstEvents.GetItemCount() > 0; },
+                    [&, h] {
+                        r.rows = ListTexts(GetDlgItem(h, IDC_SD_EVENTS));
+                        for (size_t i = 0; i < r.rows.size(); ++i)
+                            r.images.push_back(RowImage(GetDlgItem(h, IDC_SD_EVENTS), (int)i));
+                        PostClick(h, IDC_HDR_NEXT);
+                    });
+            });
     };
     g_on[kConfirmBox] = [](HWND h) { PostClick(h, kBoxYes); };
     g_on[kNoticeBox] = [](HWND h) { PostClick(h, kBoxClose); };
@@ -657,15 +665,17 @@ TEST_F(StorageDialogs, DefragmentRefusesAVolumeWithErrorsAndStaysOpen)
     bool stayedOpen = false;
     HWND box = nullptr;
     g_on[IDD_DEFRAGMENT] = [&](HWND h) {
-        When(h, [&dlg, h] { return dlg.m_bVolumeOpened && IsWindowEnabled(GetDlgItem(h, IDC_DEFRAG_START)); },
-             [&, h] {
-                 PostClick(h, IDC_DEFRAG_START);
-                 When(h, [&] { return box && !IsWindow(box); },
-                      [&, h] {
-                          stayedOpen = IsWindow(h) && IsWindowEnabled(GetDlgItem(h, IDC_HDR_NEXT));
-                          PostClick(h, IDC_HDR_NEXT);
-                      });
-             });
+        When(
+            h, [&dlg, h] { return dlg.m_bVolumeOpened && IsWindowEnabled(GetDlgItem(h, IDC_DEFRAG_START)); },
+            [&, h] {
+                PostClick(h, IDC_DEFRAG_START);
+                When(
+                    h, [&] { return box && !IsWindow(box); },
+                    [&, h] {
+                        stayedOpen = IsWindow(h) && IsWindowEnabled(GetDlgItem(h, IDC_HDR_NEXT));
+                        PostClick(h, IDC_HDR_NEXT);
+                    });
+            });
     };
     g_on[kConfirmBox] = [](HWND h) { PostClick(h, kBoxYes); };
     g_on[kNoticeBox] = [&](HWND h) {
@@ -702,16 +712,18 @@ TEST_F(StorageDialogs, DefragmentStopEndsAfterTheCurrentChainAndStillMeasures)
     CStopDefragDlg dlg;
     dlg.SetVolume(L"Frag UI");
     g_on[IDD_DEFRAGMENT] = [&](HWND h) {
-        When(h, [&dlg, h] { return dlg.m_bVolumeOpened && IsWindowEnabled(GetDlgItem(h, IDC_DEFRAG_START)); },
-             [&, h] {
-                 PostClick(h, IDC_DEFRAG_START);
-                 When(h,
-                      [&dlg] {
-                          return dlg.m_statsAfter.m_dwFiles != (DWORD)-1 && !dlg.m_bDefragmenting &&
-                                 IsWindowEnabled(dlg.m_btnNext.m_hWnd);
-                      },
-                      [h] { PostClick(h, IDC_HDR_NEXT); });
-             });
+        When(
+            h, [&dlg, h] { return dlg.m_bVolumeOpened && IsWindowEnabled(GetDlgItem(h, IDC_DEFRAG_START)); },
+            [&, h] {
+                PostClick(h, IDC_DEFRAG_START);
+                When(
+                    h,
+                    [&dlg] {
+                        return dlg.m_statsAfter.m_dwFiles != (DWORD)-1 && !dlg.m_bDefragmenting &&
+                               IsWindowEnabled(dlg.m_btnNext.m_hWnd);
+                    },
+                    [h] { PostClick(h, IDC_HDR_NEXT); });
+            });
     };
     g_on[kConfirmBox] = [](HWND h) { PostClick(h, kBoxYes); };
     g_on[kNoticeBox] = [](HWND h) { PostClick(h, kBoxClose); };
@@ -753,19 +765,23 @@ TEST_F(StorageDialogs, DefragmentRunsFromTheStartButtonAndDefersTheRelayoutOfATu
     int columnsAfter = 0;
     bool mapShownBeforeStart = false;
     g_on[IDD_DEFRAGMENT] = [&](HWND h) {
-        When(h, [&dlg, h] { return dlg.m_bVolumeOpened && IsWindowEnabled(GetDlgItem(h, IDC_DEFRAG_START)); },
-             [&, h] {
-                 mapShownBeforeStart = dlg.m_statsBefore.m_dwFiles != (DWORD)-1;
-                 PostClick(h, IDC_DEFRAG_START);
-                 When(h, [&dlg] { return dlg.m_statsAfter.m_dwFiles != (DWORD)-1 && !dlg.m_bDefragmenting &&
-                                         !dlg.m_bRelayoutPending && dlg.m_nTimer == 0 &&
-                                         IsWindowEnabled(dlg.m_btnStart.m_hWnd); },
-                      [&, h] {
-                          columnsAfter = dlg.m_ctlMap.GetColumns();
-                          EXPECT_TRUE(Shot(h, L"dialogs_defragment_320x240.png"));
-                          PostClick(h, IDC_HDR_NEXT);
-                      });
-             });
+        When(
+            h, [&dlg, h] { return dlg.m_bVolumeOpened && IsWindowEnabled(GetDlgItem(h, IDC_DEFRAG_START)); },
+            [&, h] {
+                mapShownBeforeStart = dlg.m_statsBefore.m_dwFiles != (DWORD)-1;
+                PostClick(h, IDC_DEFRAG_START);
+                When(
+                    h,
+                    [&dlg] {
+                        return dlg.m_statsAfter.m_dwFiles != (DWORD)-1 && !dlg.m_bDefragmenting &&
+                               !dlg.m_bRelayoutPending && dlg.m_nTimer == 0 && IsWindowEnabled(dlg.m_btnStart.m_hWnd);
+                    },
+                    [&, h] {
+                        columnsAfter = dlg.m_ctlMap.GetColumns();
+                        EXPECT_TRUE(Shot(h, L"dialogs_defragment_320x240.png"));
+                        PostClick(h, IDC_HDR_NEXT);
+                    });
+            });
     };
     g_on[kConfirmBox] = [](HWND h) { PostClick(h, kBoxYes); };
     g_on[kNoticeBox] = [](HWND h) { PostClick(h, kBoxClose); };

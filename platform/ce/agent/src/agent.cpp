@@ -59,8 +59,8 @@ std::wstring Env(const wchar_t* name)
 
 std::wstring ReadTextFile(const std::wstring& path)
 {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
+    HANDLE f =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE)
         return L"";
     std::string bytes;
@@ -212,8 +212,7 @@ void Schedule(HWND dlg, UINT templateId, bool messageBox)
         for (Rule& r : S().rules) {
             if (r.used)
                 continue;
-            bool match = messageBox ? r.messageBox
-                                    : (!r.messageBox && (r.anyDialog || r.templateId == templateId));
+            bool match = messageBox ? r.messageBox : (!r.messageBox && (r.anyDialog || r.templateId == templateId));
             if (match) {
                 r.used = true;
                 actions = r.actions;
@@ -418,9 +417,12 @@ bool SavePng(HBITMAP bmp, int w, int h, const std::wstring& path)
                  SUCCEEDED(fr->WritePixels(h, w * 4, (UINT)px.size(), px.data())) && SUCCEEDED(fr->Commit()) &&
                  SUCCEEDED(enc->Commit());
         }
-        if (fr) fr->Release();
-        if (enc) enc->Release();
-        if (s) s->Release();
+        if (fr)
+            fr->Release();
+        if (enc)
+            enc->Release();
+        if (s)
+            s->Release();
         f->Release();
     }
     if (SUCCEEDED(init))

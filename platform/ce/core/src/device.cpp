@@ -24,8 +24,8 @@ bool RecordEvent(const wchar_t* kind, const std::wstring& details)
     if (mutex)
         WaitForSingleObject(mutex, 5000);
     bool ok = false;
-    HANDLE f = CreateFileW((dir + L"events.log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE f = CreateFileW((dir + L"events.log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f != INVALID_HANDLE_VALUE) {
         std::wstring line = std::wstring(kind) + L"\t" + details + L"\n";
         int len = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), (int)line.size(), nullptr, 0, nullptr, nullptr);

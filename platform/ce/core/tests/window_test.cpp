@@ -12,24 +12,43 @@ constexpr UINT_PTR kTimerId = 7;
 std::vector<WORD> MakeTemplate()
 {
     std::vector<WORD> t;
-    auto dword = [&](DWORD v) { t.push_back(LOWORD(v)); t.push_back(HIWORD(v)); };
-    auto text = [&](const wchar_t* s) { do t.push_back(*s); while (*s++); };
-    auto align = [&] { if (t.size() % 2) t.push_back(0); };
+    auto dword = [&](DWORD v) {
+        t.push_back(LOWORD(v));
+        t.push_back(HIWORD(v));
+    };
+    auto text = [&](const wchar_t* s) {
+        do
+            t.push_back(*s);
+        while (*s++);
+    };
+    auto align = [&] {
+        if (t.size() % 2)
+            t.push_back(0);
+    };
     dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
     dword(0);
-    t.push_back(1);                     // one control
-    t.push_back(0); t.push_back(0); t.push_back(120); t.push_back(60);
-    t.push_back(0); t.push_back(0);     // no menu, default class
+    t.push_back(1);  // one control
+    t.push_back(0);
+    t.push_back(0);
+    t.push_back(120);
+    t.push_back(60);
+    t.push_back(0);
+    t.push_back(0);  // no menu, default class
     text(L"Smoke");
-    t.push_back(8); text(L"Tahoma");
+    t.push_back(8);
+    text(L"Tahoma");
     align();
     dword(WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON);
     dword(0);
-    t.push_back(10); t.push_back(10); t.push_back(50); t.push_back(14);
+    t.push_back(10);
+    t.push_back(10);
+    t.push_back(50);
+    t.push_back(14);
     t.push_back(kButtonId);
-    t.push_back(0xFFFF); t.push_back(0x0080);  // button class
+    t.push_back(0xFFFF);
+    t.push_back(0x0080);  // button class
     text(L"Go");
-    t.push_back(0);                     // no creation data
+    t.push_back(0);  // no creation data
     return t;
 }
 

@@ -51,10 +51,7 @@ void FillMount(WIN32_FIND_DATAW& fd, const std::wstring& name)
     lstrcpynW(fd.cFileName, name.c_str(), MAX_PATH);
 }
 
-bool IsRom(LPCWSTR path)
-{
-    return path && RomAttributes(ToDevicePath(path)) != 0;
-}
+bool IsRom(LPCWSTR path) { return path && RomAttributes(ToDevicePath(path)) != 0; }
 
 }  // namespace
 

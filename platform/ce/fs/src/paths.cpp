@@ -25,10 +25,7 @@ bool EqualNoCase(const std::wstring& a, const std::wstring& b)
     return CompareStringOrdinal(a.c_str(), (int)a.size(), b.c_str(), (int)b.size(), TRUE) == CSTR_EQUAL;
 }
 
-bool HasDrive(const std::wstring& p)
-{
-    return p.size() >= 2 && p[1] == L':' && iswalpha(p[0]);
-}
+bool HasDrive(const std::wstring& p) { return p.size() >= 2 && p[1] == L':' && iswalpha(p[0]); }
 
 // "\\Storage Card\\" and "/Storage Card" both become "\Storage Card".
 std::wstring Normalise(std::wstring p)
@@ -80,8 +77,7 @@ Section ProfileSection(const wchar_t* section)
         return Section();
     ULONGLONG size = ((ULONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
     std::lock_guard<std::mutex> lock(g_cacheLock);
-    if (g_cache.path != ini || CompareFileTime(&g_cache.written, &data.ftLastWriteTime) != 0 ||
-        g_cache.size != size) {
+    if (g_cache.path != ini || CompareFileTime(&g_cache.written, &data.ftLastWriteTime) != 0 || g_cache.size != size) {
         g_cache.path = ini;
         g_cache.written = data.ftLastWriteTime;
         g_cache.size = size;
@@ -245,7 +241,7 @@ BOOL WINAPI ce_SHGetSpecialFolderPathW(HWND, LPWSTR buf, int csidl, BOOL create)
         if (create) {
             // Create each missing level below the root.
             std::wstring path(f.path);
-            for (size_t pos = path.find(L'\\', 1); ; pos = path.find(L'\\', pos + 1)) {
+            for (size_t pos = path.find(L'\\', 1);; pos = path.find(L'\\', pos + 1)) {
                 CreateDirectoryW(ToHostPath(path.substr(0, pos)).c_str(), nullptr);
                 if (pos == std::wstring::npos)
                     break;
@@ -285,9 +281,6 @@ BOOL WINAPI ce_SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR path)
     return TRUE;
 }
 
-DWORD WINAPI ce_GetTempPathW(DWORD size, LPWSTR buf)
-{
-    return CopyOut(L"\\Temp\\", buf, size);
-}
+DWORD WINAPI ce_GetTempPathW(DWORD size, LPWSTR buf) { return CopyOut(L"\\Temp\\", buf, size); }
 
 }  // extern "C"

@@ -19,8 +19,8 @@ std::string ShortcutText(const std::wstring& target)
 {
     std::wstring text = std::to_wstring(target.size()) + L"#" + target;
     BOOL lossy = FALSE;
-    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), (int)text.size(), nullptr, 0, nullptr,
-                                &lossy);
+    int n =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), (int)text.size(), nullptr, 0, nullptr, &lossy);
     if (!lossy) {
         std::string ansi(n, '\0');
         WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), (int)text.size(), &ansi[0], n, nullptr,
@@ -38,8 +38,8 @@ bool ParseShortcut(const std::string& bytes, std::wstring& target)
 {
     target.clear();
     std::wstring text;
-    bool wide = bytes.size() >= 2 && (((unsigned char)bytes[0] == 0xFF && (unsigned char)bytes[1] == 0xFE) ||
-                                      bytes[1] == '\0');
+    bool wide =
+        bytes.size() >= 2 && (((unsigned char)bytes[0] == 0xFF && (unsigned char)bytes[1] == 0xFE) || bytes[1] == '\0');
     if ((wide ? bytes.size() / 2 : bytes.size()) >= kMaxShortcutBytes)
         return false;
     if (bytes.size() >= 2 && (unsigned char)bytes[0] == 0xFF && (unsigned char)bytes[1] == 0xFE) {

@@ -25,20 +25,23 @@ std::wstring LastComponent(const std::wstring& path)
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-std::wstring Quoted(const std::wstring& path)
-{
-    return L"\"" + path + L"\"";
-}
+std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
 HINSTANCE ShellError(DWORD error)
 {
     switch (error) {
-    case ERROR_FILE_NOT_FOUND: return (HINSTANCE)SE_ERR_FNF;
-    case ERROR_PATH_NOT_FOUND: return (HINSTANCE)SE_ERR_PNF;
-    case ERROR_ACCESS_DENIED: return (HINSTANCE)SE_ERR_ACCESSDENIED;
-    case ERROR_NOT_ENOUGH_MEMORY: return (HINSTANCE)SE_ERR_OOM;
-    case ERROR_BAD_FORMAT: return (HINSTANCE)ERROR_BAD_FORMAT;
-    default: return (HINSTANCE)SE_ERR_NOASSOC;
+    case ERROR_FILE_NOT_FOUND:
+        return (HINSTANCE)SE_ERR_FNF;
+    case ERROR_PATH_NOT_FOUND:
+        return (HINSTANCE)SE_ERR_PNF;
+    case ERROR_ACCESS_DENIED:
+        return (HINSTANCE)SE_ERR_ACCESSDENIED;
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return (HINSTANCE)SE_ERR_OOM;
+    case ERROR_BAD_FORMAT:
+        return (HINSTANCE)ERROR_BAD_FORMAT;
+    default:
+        return (HINSTANCE)SE_ERR_NOASSOC;
     }
 }
 
@@ -140,8 +143,8 @@ BOOL WINAPI ce_CreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURIT
     std::wstring dir = currentDirectory ? ToHostPath(currentDirectory) : std::wstring();
     if (dir.empty() && !RootDrive().empty())
         dir = RootDrive() + L"\\";
-    return CreateProcessW(app.c_str(), &cmd[0], processAttributes, threadAttributes, inheritHandles, flags,
-                          environment, dir.empty() ? nullptr : dir.c_str(), startupInfo, processInfo);
+    return CreateProcessW(app.c_str(), &cmd[0], processAttributes, threadAttributes, inheritHandles, flags, environment,
+                          dir.empty() ? nullptr : dir.c_str(), startupInfo, processInfo);
 }
 
 BOOL WINAPI ce_ShellExecuteExW(SHELLEXECUTEINFOW* info)
@@ -173,8 +176,7 @@ BOOL WINAPI ce_ShellExecuteExW(SHELLEXECUTEINFOW* info)
 
     BOOL ok;
     DWORD attrs = GetFileAttributesW(ToHostPath(file).c_str());
-    if (EqualNoCase(verb, L"explore") ||
-        (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY))) {
+    if (EqualNoCase(verb, L"explore") || (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY))) {
         // Folders open in the device's file explorer.
         ok = StartProgram(L"\\Windows\\fexplore.exe", Quoted(file), process);
     } else if (EqualNoCase(verb, L"open") && (EndsWithNoCase(file, L".exe") || file.find(L'.') == std::wstring::npos)) {

@@ -187,7 +187,8 @@ TEST_F(Attributes, RomFilesCarryCeBitsAndRefuseChanges)
 
     EXPECT_TRUE(SetFileAttributes(L"\\Windows\\plain.txt", FILE_ATTRIBUTE_READONLY | CE_FILE_ATTRIBUTE_INROM));
     EXPECT_EQ(GetFileAttributes(L"\\Windows\\plain.txt") & (FILE_ATTRIBUTE_READONLY | CE_FILE_ATTRIBUTE_ROMBITS),
-              (DWORD)FILE_ATTRIBUTE_READONLY) << "a program cannot make a file ROM";
+              (DWORD)FILE_ATTRIBUTE_READONLY)
+        << "a program cannot make a file ROM";
     SetFileAttributes(L"\\Windows\\plain.txt", FILE_ATTRIBUTE_NORMAL);
     EXPECT_TRUE(DeleteFile(L"\\Windows\\plain.txt"));
 }

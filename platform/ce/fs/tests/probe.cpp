@@ -56,15 +56,14 @@ int main()
         wchar_t module[MAX_PATH] = L"", cwd[MAX_PATH] = L"";
         GetModuleFileNameW(nullptr, module, MAX_PATH);
         GetCurrentDirectoryW(MAX_PATH, cwd);
-        std::wstring text = std::wstring(L"module=") + module + L"\ncmdline=" + GetCommandLineW() + L"\ncwd=" + cwd +
-                            L"\n";
+        std::wstring text =
+            std::wstring(L"module=") + module + L"\ncmdline=" + GetCommandLineW() + L"\ncwd=" + cwd + L"\n";
         return WriteText(file, text) ? 0 : 2;
     }
     if (command == L"write") {
         std::wstring file = Next(args);
         // One quoted text is written without its quotes.
-        if (args.size() >= 2 && args.front() == L'"' && args.back() == L'"' &&
-            args.find(L'"', 1) == args.size() - 1)
+        if (args.size() >= 2 && args.front() == L'"' && args.back() == L'"' && args.find(L'"', 1) == args.size() - 1)
             args = args.substr(1, args.size() - 2);
         return WriteText(file, args) ? 0 : 2;
     }

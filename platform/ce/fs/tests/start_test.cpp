@@ -9,10 +9,7 @@
 
 namespace {
 
-std::string Report()
-{
-    return testkit::ReadBytes(L"\\Temp\\r.txt");
-}
+std::string Report() { return testkit::ReadBytes(L"\\Temp\\r.txt"); }
 
 std::string Expected(const std::string& cmdline)
 {
@@ -58,8 +55,10 @@ TEST(Start, ShellExecuteExPassesParametersAsTheWholeCommandLine)
         ASSERT_EQ(ShellRun(c.file, c.params), 0);
         std::string report = Report();
         // Wine keeps the module name's case as the caller spelled it.
-        EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, report.c_str(), -1,
-                                 Expected(c.cmdline).c_str(), -1), CSTR_EQUAL) << report;
+        EXPECT_EQ(
+            CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, report.c_str(), -1, Expected(c.cmdline).c_str(), -1),
+            CSTR_EQUAL)
+            << report;
     }
 }
 

@@ -14,7 +14,11 @@ constexpr size_t kMaxSource = 64u << 20;
 template <class T>
 struct ComPtr {
     T* p = nullptr;
-    ~ComPtr() { if (p) p->Release(); }
+    ~ComPtr()
+    {
+        if (p)
+            p->Release();
+    }
     T** operator&() { return &p; }
     T* operator->() const { return p; }
 };
@@ -22,7 +26,11 @@ struct ComPtr {
 struct ComScope {
     HRESULT hr;
     ComScope() : hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComScope() { if (SUCCEEDED(hr)) CoUninitialize(); }
+    ~ComScope()
+    {
+        if (SUCCEEDED(hr))
+            CoUninitialize();
+    }
 };
 
 HRESULT Decode(DecompressImageInfo* p, const std::vector<BYTE>& data, HBITMAP* out)
@@ -46,15 +54,18 @@ HRESULT Decode(DecompressImageInfo* p, const std::vector<BYTE>& data, HBITMAP* o
     UINT w = 0, h = 0;
     if (FAILED(hr = frame->GetSize(&w, &h)))
         return hr;
-    if (w == 0 || h == 0 || (p->iMaxWidth > 0 && w > (UINT)p->iMaxWidth) || (p->iMaxHeight > 0 && h > (UINT)p->iMaxHeight))
+    if (w == 0 || h == 0 || (p->iMaxWidth > 0 && w > (UINT)p->iMaxWidth) ||
+        (p->iMaxHeight > 0 && h > (UINT)p->iMaxHeight))
         return E_FAIL;
 
     IWICBitmapSource* source = frame.p;
     ComPtr<IWICBitmapScaler> scaler;
     if (p->iScale > 0 && p->iScale != 100) {
         UINT sw = (UINT)((ULONGLONG)w * p->iScale / 100), sh = (UINT)((ULONGLONG)h * p->iScale / 100);
-        if (sw == 0) sw = 1;
-        if (sh == 0) sh = 1;
+        if (sw == 0)
+            sw = 1;
+        if (sh == 0)
+            sh = 1;
         if (FAILED(hr = factory->CreateBitmapScaler(&scaler)) ||
             FAILED(hr = scaler->Initialize(source, sw, sh, WICBitmapInterpolationModeFant)))
             return hr;
@@ -101,12 +112,18 @@ HRESULT Decode(DecompressImageInfo* p, const std::vector<BYTE>& data, HBITMAP* o
         BYTE* d = (BYTE*)bits + y * stride;
         for (UINT x = 0; x < w; ++x, s += 4) {
             if (depth == 32) {
-                d[x * 4] = s[0]; d[x * 4 + 1] = s[1]; d[x * 4 + 2] = s[2]; d[x * 4 + 3] = 0;
+                d[x * 4] = s[0];
+                d[x * 4 + 1] = s[1];
+                d[x * 4 + 2] = s[2];
+                d[x * 4 + 3] = 0;
             } else if (depth == 24) {
-                d[x * 3] = s[0]; d[x * 3 + 1] = s[1]; d[x * 3 + 2] = s[2];
+                d[x * 3] = s[0];
+                d[x * 3 + 1] = s[1];
+                d[x * 3 + 2] = s[2];
             } else {
                 WORD v = (WORD)(((s[2] >> 3) << 11) | ((s[1] >> 2) << 5) | (s[0] >> 3));
-                d[x * 2] = (BYTE)v; d[x * 2 + 1] = (BYTE)(v >> 8);
+                d[x * 2] = (BYTE)v;
+                d[x * 2 + 1] = (BYTE)(v >> 8);
             }
         }
     }

@@ -80,13 +80,21 @@ bool Near(COLORREF a, COLORREF b, int tol)
 
 TEST(CeImaging, DecodesFixturesIntoBitmapsOfTheRequestedDepth)
 {
-    struct Case { const char* file; int depth; int bpp; int tolerance; } cases[] = {
+    struct Case {
+        const char* file;
+        int depth;
+        int bpp;
+        int tolerance;
+    } cases[] = {
         {"pattern.png", 32, 32, 0}, {"pattern.png", 24, 24, 0}, {"pattern.png", 16, 16, 8},
-        {"pattern.bmp", 24, 24, 0}, {"pattern.bmp", 8, 24, 0}, {"pattern.jpg", 32, 32, 40},
+        {"pattern.bmp", 24, 24, 0}, {"pattern.bmp", 8, 24, 0},  {"pattern.jpg", 32, 32, 40},
     };
-    struct Px { int x, y; COLORREF c; } expect[] = {
-        {0, 0, RGB(255, 0, 0)}, {1, 0, RGB(0, 255, 0)}, {2, 0, RGB(0, 0, 255)}, {3, 0, RGB(255, 0, 255)},
-        {2, 1, RGB(128, 64, 32)}, {3, 2, RGB(255, 255, 0)},
+    struct Px {
+        int x, y;
+        COLORREF c;
+    } expect[] = {
+        {0, 0, RGB(255, 0, 0)},   {1, 0, RGB(0, 255, 0)},   {2, 0, RGB(0, 0, 255)},
+        {3, 0, RGB(255, 0, 255)}, {2, 1, RGB(128, 64, 32)}, {3, 2, RGB(255, 255, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.depth));
@@ -112,7 +120,11 @@ TEST(CeImaging, DecodesFixturesIntoBitmapsOfTheRequestedDepth)
 TEST(CeImaging, RefusesBadInputCleanly)
 {
     std::vector<BYTE> png = ReadAll(Fixture("pattern.png"));
-    struct Case { const char* name; std::vector<BYTE> data; int maxW; } cases[] = {
+    struct Case {
+        const char* name;
+        std::vector<BYTE> data;
+        int maxW;
+    } cases[] = {
         {"truncated", std::vector<BYTE>(png.begin(), png.begin() + png.size() / 2), 20000},
         {"header only", std::vector<BYTE>(png.begin(), png.begin() + 8), 20000},
         {"not an image", std::vector<BYTE>(300, 'x'), 20000},

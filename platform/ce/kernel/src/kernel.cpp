@@ -54,9 +54,12 @@ bool WriteRestartRequest(const std::wstring& how)
 
 int HexDigit(wchar_t c)
 {
-    if (c >= L'0' && c <= L'9') return c - L'0';
-    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
     return -1;
 }
 
@@ -101,10 +104,7 @@ BOOL GetDeviceIdControl(LPVOID, DWORD, LPVOID out, DWORD outSize, LPDWORD return
     return ok;
 }
 
-BOOL RebootControl(LPVOID, DWORD, LPVOID, DWORD, LPDWORD)
-{
-    RequestRestart(L"KernelIoControl");
-}
+BOOL RebootControl(LPVOID, DWORD, LPVOID, DWORD, LPDWORD) { RequestRestart(L"KernelIoControl"); }
 
 void RegisterBuiltIns()
 {
@@ -132,10 +132,7 @@ void RequestRestart(const wchar_t* how)
     ExitProcess(0);
 }
 
-void RecordPowerOff(const wchar_t* how)
-{
-    RecordEvent(L"power off", how);
-}
+void RecordPowerOff(const wchar_t* how) { RecordEvent(L"power off", how); }
 
 bool ParseDeviceId(const std::wstring& text, std::string& preset, std::string& platform)
 {

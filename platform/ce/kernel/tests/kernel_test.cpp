@@ -10,10 +10,7 @@
 
 namespace {
 
-std::string Bytes(const void* p, size_t n)
-{
-    return std::string((const char*)p, n);
-}
+std::string Bytes(const void* p, size_t n) { return std::string((const char*)p, n); }
 
 TEST(DeviceId, ProfileTextParsesIntoPresetAndPlatform)
 {
@@ -157,8 +154,8 @@ TEST_F(Kernel, RestartAndPowerOffAreRecordedAndOnlyRestartEndsTheProgram)
         std::wstring args = c.args;
         STARTUPINFOW si = {sizeof(si)};
         PROCESS_INFORMATION pi = {};
-        ASSERT_TRUE(CreateProcess(L"\\Windows\\ceprobe.exe", &args[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                  &si, &pi));
+        ASSERT_TRUE(
+            CreateProcess(L"\\Windows\\ceprobe.exe", &args[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
         EXPECT_EQ(testkit::RunToEnd(pi), 0);
         EXPECT_EQ(testkit::ReadBytes(dir + L"events.log"), c.event);
         std::string request = testkit::ReadBytes(dir + L"state\\restart.request");

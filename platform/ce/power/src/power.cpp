@@ -70,7 +70,7 @@ void Load()
     std::wstring mode = buf;
     s.mode = _wcsicmp(mode.c_str(), L"series") == 0        ? IdleMode::Series
              : _wcsicmp(mode.c_str(), L"unsupported") == 0 ? IdleMode::Unsupported
-                                                            : IdleMode::Host;
+                                                           : IdleMode::Host;
     buf[0] = 0;
     if (!path.empty())
         GetPrivateProfileStringW(L"idle", L"Series", L"", buf, 1024, path.c_str());
@@ -207,10 +207,9 @@ extern "C" BOOL CeSetThreadPriority(HANDLE thread, int priority)
         return FALSE;
     }
     // 248-255 are the classic levels 0-7; everything above them is real time.
-    static const int classic[8] = {THREAD_PRIORITY_TIME_CRITICAL, THREAD_PRIORITY_HIGHEST,
-                                   THREAD_PRIORITY_ABOVE_NORMAL,  THREAD_PRIORITY_NORMAL,
-                                   THREAD_PRIORITY_BELOW_NORMAL,  THREAD_PRIORITY_LOWEST,
-                                   THREAD_PRIORITY_LOWEST,        THREAD_PRIORITY_IDLE};
+    static const int classic[8] = {
+        THREAD_PRIORITY_TIME_CRITICAL, THREAD_PRIORITY_HIGHEST, THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_NORMAL,
+        THREAD_PRIORITY_BELOW_NORMAL,  THREAD_PRIORITY_LOWEST,  THREAD_PRIORITY_LOWEST,       THREAD_PRIORITY_IDLE};
     int win = priority >= 248 ? classic[priority - 248] : THREAD_PRIORITY_TIME_CRITICAL;
     DWORD id = GetThreadId(thread);
     if (!id) {
@@ -234,12 +233,19 @@ extern "C" int CeGetThreadPriority(HANDLE thread)
     if (win == THREAD_PRIORITY_ERROR_RETURN)
         return THREAD_PRIORITY_ERROR_RETURN;
     switch (win) {
-    case THREAD_PRIORITY_TIME_CRITICAL: return 248;
-    case THREAD_PRIORITY_HIGHEST: return 249;
-    case THREAD_PRIORITY_ABOVE_NORMAL: return 250;
-    case THREAD_PRIORITY_BELOW_NORMAL: return 252;
-    case THREAD_PRIORITY_LOWEST: return 253;
-    case THREAD_PRIORITY_IDLE: return 255;
-    default: return 251;
+    case THREAD_PRIORITY_TIME_CRITICAL:
+        return 248;
+    case THREAD_PRIORITY_HIGHEST:
+        return 249;
+    case THREAD_PRIORITY_ABOVE_NORMAL:
+        return 250;
+    case THREAD_PRIORITY_BELOW_NORMAL:
+        return 252;
+    case THREAD_PRIORITY_LOWEST:
+        return 253;
+    case THREAD_PRIORITY_IDLE:
+        return 255;
+    default:
+        return 251;
     }
 }

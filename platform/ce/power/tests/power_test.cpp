@@ -97,7 +97,13 @@ TEST(SocPower, PrioritiesAreRecordedPerThread)
     };
     const Case cases[] = {{255, TRUE}, {4, TRUE}, {251, TRUE}, {0, TRUE}, {256, FALSE}, {-1, FALSE}};
     for (const Case& c : cases) {
-        HANDLE t = CreateThread(nullptr, 0, [](LPVOID) -> DWORD { Sleep(INFINITE); return 0; }, nullptr, 0, nullptr);
+        HANDLE t = CreateThread(
+            nullptr, 0,
+            [](LPVOID) -> DWORD {
+                Sleep(INFINITE);
+                return 0;
+            },
+            nullptr, 0, nullptr);
         ASSERT_NE(t, nullptr);
         SetLastError(0xdeadbeef);
         EXPECT_EQ(CeSetThreadPriority(t, c.level), c.ok) << c.level;

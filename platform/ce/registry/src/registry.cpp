@@ -10,10 +10,14 @@ namespace {
 
 const wchar_t* RootName(HKEY hKey)
 {
-    if (hKey == HKEY_LOCAL_MACHINE) return L"HKEY_LOCAL_MACHINE";
-    if (hKey == HKEY_CURRENT_USER) return L"HKEY_CURRENT_USER";
-    if (hKey == HKEY_CLASSES_ROOT) return L"HKEY_CLASSES_ROOT";
-    if (hKey == HKEY_USERS) return L"HKEY_USERS";
+    if (hKey == HKEY_LOCAL_MACHINE)
+        return L"HKEY_LOCAL_MACHINE";
+    if (hKey == HKEY_CURRENT_USER)
+        return L"HKEY_CURRENT_USER";
+    if (hKey == HKEY_CLASSES_ROOT)
+        return L"HKEY_CLASSES_ROOT";
+    if (hKey == HKEY_USERS)
+        return L"HKEY_USERS";
     return nullptr;
 }
 
@@ -25,10 +29,7 @@ bool IsPredefined(HKEY hKey)
 }
 
 // Access rights are not enforced on the device.
-REGSAM DeviceAccess(REGSAM sam)
-{
-    return KEY_ALL_ACCESS | (sam & (KEY_WOW64_32KEY | KEY_WOW64_64KEY));
-}
+REGSAM DeviceAccess(REGSAM sam) { return KEY_ALL_ACCESS | (sam & (KEY_WOW64_32KEY | KEY_WOW64_64KEY)); }
 
 // The Wine key behind a handle for the length of one call.
 class CMappedKey {
@@ -69,10 +70,7 @@ private:
 
 namespace ce {
 
-bool IsDeviceRoot(HKEY hKey)
-{
-    return RootName(hKey) != nullptr;
-}
+bool IsDeviceRoot(HKEY hKey) { return RootName(hKey) != nullptr; }
 
 }  // namespace ce
 
@@ -119,12 +117,11 @@ LONG WINAPI ce_RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lp
     CMappedKey key(hKey);
     if (!key.Ok())
         return key.Result();
-    return RegEnumKeyExW(key.Get(), dwIndex, lpName, lpcchName, lpReserved, lpClass, lpcchClass,
-                         lpftLastWriteTime);
+    return RegEnumKeyExW(key.Get(), dwIndex, lpName, lpcchName, lpReserved, lpClass, lpcchClass, lpftLastWriteTime);
 }
 
-LONG WINAPI ce_RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName,
-                             LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
+LONG WINAPI ce_RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
+                             LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
     CMappedKey key(hKey);
     if (!key.Ok())
@@ -132,17 +129,16 @@ LONG WINAPI ce_RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWO
     return RegEnumValueW(key.Get(), dwIndex, lpValueName, lpcchValueName, lpReserved, lpType, lpData, lpcbData);
 }
 
-LONG WINAPI ce_RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
-                                LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
-                                LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
-                                LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime)
+LONG WINAPI ce_RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved, LPDWORD lpcSubKeys,
+                                LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
+                                LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
+                                PFILETIME lpftLastWriteTime)
 {
     CMappedKey key(hKey);
     if (!key.Ok())
         return key.Result();
-    return RegQueryInfoKeyW(key.Get(), lpClass, lpcchClass, lpReserved, lpcSubKeys, lpcbMaxSubKeyLen,
-                            lpcbMaxClassLen, lpcValues, lpcbMaxValueNameLen, lpcbMaxValueLen,
-                            lpcbSecurityDescriptor, lpftLastWriteTime);
+    return RegQueryInfoKeyW(key.Get(), lpClass, lpcchClass, lpReserved, lpcSubKeys, lpcbMaxSubKeyLen, lpcbMaxClassLen,
+                            lpcValues, lpcbMaxValueNameLen, lpcbMaxValueLen, lpcbSecurityDescriptor, lpftLastWriteTime);
 }
 
 LONG WINAPI ce_RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)

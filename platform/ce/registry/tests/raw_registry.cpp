@@ -33,10 +33,7 @@ bool CreateKey(HKEY root, const std::wstring& path)
     return true;
 }
 
-void DeleteTree(HKEY root, const std::wstring& path)
-{
-    RegDeleteTreeW(root, path.c_str());
-}
+void DeleteTree(HKEY root, const std::wstring& path) { RegDeleteTreeW(root, path.c_str()); }
 
 std::set<std::wstring> SubKeys(HKEY root, const std::wstring& path)
 {

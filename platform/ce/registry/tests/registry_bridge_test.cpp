@@ -70,7 +70,8 @@ TEST_F(RegistryBridge, WineRegQueryShowsWhatWasWritten)
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(h, L"Greeting", 0, REG_SZ, (const BYTE*)text, sizeof(text)));
     RegCloseKey(h);
 
-    std::string out = raw::RunReg(L"query \"HKLM\\Software\\CeDevice\\HKEY_LOCAL_MACHINE\\Software\\RegBridgeTest\" /v Greeting");
+    std::string out =
+        raw::RunReg(L"query \"HKLM\\Software\\CeDevice\\HKEY_LOCAL_MACHINE\\Software\\RegBridgeTest\" /v Greeting");
     EXPECT_NE(std::string::npos, out.find("Greeting")) << out;
     EXPECT_NE(std::string::npos, out.find("REG_SZ")) << out;
     EXPECT_NE(std::string::npos, out.find("hello device")) << out;
@@ -101,7 +102,8 @@ TEST_F(RegistryBridge, DeleteKeyRemovesTheWholeSubtree)
 
     EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\RegBridgeTest\\A"));
     EXPECT_FALSE(raw::KeyExists(HKEY_LOCAL_MACHINE, DevicePath(L"HKEY_LOCAL_MACHINE", L"Software\\RegBridgeTest\\A")));
-    EXPECT_TRUE(raw::KeyExists(HKEY_LOCAL_MACHINE, DevicePath(L"HKEY_LOCAL_MACHINE", L"Software\\RegBridgeTest\\Keep")));
+    EXPECT_TRUE(
+        raw::KeyExists(HKEY_LOCAL_MACHINE, DevicePath(L"HKEY_LOCAL_MACHINE", L"Software\\RegBridgeTest\\Keep")));
 
     // Through an open sub-key handle as well.
     HKEY parent;
@@ -124,8 +126,8 @@ TEST_F(RegistryBridge, RefusesToDeleteAHiveOrTouchOtherRoots)
     EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(HKEY_LOCAL_MACHINE));
     EXPECT_EQ(ERROR_SUCCESS, RegFlushKey(HKEY_LOCAL_MACHINE));
     DWORD subKeys = 0;
-    EXPECT_EQ(ERROR_SUCCESS, RegQueryInfoKeyW(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, &subKeys, nullptr,
-                                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryInfoKeyW(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr, nullptr));
 }
 
 std::set<std::wstring> DeviceSubKeys(HKEY root, const wchar_t* path)

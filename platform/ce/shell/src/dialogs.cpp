@@ -73,8 +73,8 @@ INT_PTR WINAPI ce_DialogBoxParamW(HINSTANCE inst, LPCWSTR name, HWND parent, DLG
     }
     ce::t_creating = new ce::Bridge{proc, param, IS_INTRESOURCE(name) ? (UINT)(UINT_PTR)name : 0, ceEx};
     ce::Bridge* mine = ce::t_creating;
-    INT_PTR r = DialogBoxIndirectParamW(inst, reinterpret_cast<LPCDLGTEMPLATEW>(tmpl.data()), parent,
-                                        ce::BridgeProc, param);
+    INT_PTR r =
+        DialogBoxIndirectParamW(inst, reinterpret_cast<LPCDLGTEMPLATEW>(tmpl.data()), parent, ce::BridgeProc, param);
     if (ce::t_creating == mine) {  // never reached the dialog procedure
         delete mine;
         ce::t_creating = nullptr;
@@ -92,8 +92,8 @@ HWND WINAPI ce_CreateDialogParamW(HINSTANCE inst, LPCWSTR name, HWND parent, DLG
     }
     ce::t_creating = new ce::Bridge{proc, param, IS_INTRESOURCE(name) ? (UINT)(UINT_PTR)name : 0, ceEx};
     ce::Bridge* mine = ce::t_creating;
-    HWND h = CreateDialogIndirectParamW(inst, reinterpret_cast<LPCDLGTEMPLATEW>(tmpl.data()), parent,
-                                        ce::BridgeProc, param);
+    HWND h =
+        CreateDialogIndirectParamW(inst, reinterpret_cast<LPCDLGTEMPLATEW>(tmpl.data()), parent, ce::BridgeProc, param);
     if (ce::t_creating == mine) {
         delete mine;
         ce::t_creating = nullptr;

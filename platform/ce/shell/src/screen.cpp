@@ -177,14 +177,17 @@ std::vector<BYTE> PrepareDialogTemplate(const void* tmpl, size_t size, DWORD* ce
 
     // Tahoma 8 at the device density, in the points Wine's own density needs.
     int points = (8 * Screen().dpi + RealDpi() / 2) / RealDpi();
-    auto putWord = [&](WORD v) { out.push_back(LOBYTE(v)); out.push_back(HIBYTE(v)); };
+    auto putWord = [&](WORD v) {
+        out.push_back(LOBYTE(v));
+        out.push_back(HIBYTE(v));
+    };
     putWord((WORD)points);
     if (ex) {
         putWord(FW_NORMAL);
         out.push_back(0);
         out.push_back(DEFAULT_CHARSET);
     }
-    for (const wchar_t* f = L"Tahoma"; ; ++f) {
+    for (const wchar_t* f = L"Tahoma";; ++f) {
         putWord(*f);
         if (!*f)
             break;
@@ -234,19 +237,19 @@ int WINAPI ce_GetDeviceCaps(HDC hdc, int index)
         ce::ScreenInfo s = ce::Screen();
         if (s.simulated) {
             switch (index) {
-            case HORZRES: return s.width;
-            case VERTRES: return s.height;
-            default: return s.dpi;
+            case HORZRES:
+                return s.width;
+            case VERTRES:
+                return s.height;
+            default:
+                return s.dpi;
             }
         }
     }
     return GetDeviceCaps(hdc, index);
 }
 
-LONG WINAPI ce_GetDialogBaseUnits(void)
-{
-    return ce::DialogBaseUnits();
-}
+LONG WINAPI ce_GetDialogBaseUnits(void) { return ce::DialogBaseUnits(); }
 
 LONG WINAPI ce_ChangeDisplaySettingsExW(LPCWSTR device, LPDEVMODEW mode, HWND hwnd, DWORD flags, LPVOID param)
 {

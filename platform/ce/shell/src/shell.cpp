@@ -226,11 +226,10 @@ BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO* info)
     for (int i = 0; i < n; ++i) {
         ce::SoftKey& k = mb->keys[i];
         int x0 = s.width * i / n, x1 = s.width * (i + 1) / n;
-        k.button = CreateWindowExW(0, L"BUTTON", k.text.c_str(),
-                                   WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON |
-                                       ((k.state & TBSTATE_ENABLED) ? 0 : WS_DISABLED),
-                                   x0, 0, x1 - x0, h, bar, (HMENU)(UINT_PTR)(ce::kFirstKeyId + i),
-                                   GetModuleHandleW(nullptr), nullptr);
+        k.button = CreateWindowExW(
+            0, L"BUTTON", k.text.c_str(),
+            WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | ((k.state & TBSTATE_ENABLED) ? 0 : WS_DISABLED), x0, 0, x1 - x0, h,
+            bar, (HMENU)(UINT_PTR)(ce::kFirstKeyId + i), GetModuleHandleW(nullptr), nullptr);
         SendMessageW(k.button, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
     }
     info->hwndMB = bar;
@@ -240,15 +239,18 @@ BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO* info)
 HWND WINAPI SHFindMenuBar(HWND parent)
 {
     std::pair<HWND, HWND> f(parent, nullptr);
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM lp) -> BOOL {
-        auto* f = reinterpret_cast<std::pair<HWND, HWND>*>(lp);
-        wchar_t cls[32];
-        if (GetClassNameW(w, cls, 32) && !wcscmp(cls, CE_MENUBAR_CLASS) && GetWindow(w, GW_OWNER) == f->first) {
-            f->second = w;
-            return FALSE;
-        }
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&f));
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto* f = reinterpret_cast<std::pair<HWND, HWND>*>(lp);
+            wchar_t cls[32];
+            if (GetClassNameW(w, cls, 32) && !wcscmp(cls, CE_MENUBAR_CLASS) && GetWindow(w, GW_OWNER) == f->first) {
+                f->second = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&f));
     return f.second;
 }
 

@@ -6,30 +6,44 @@
 
 namespace {
 
-std::string Profile(int w, int h, const char* extra = "")
-{
-    return testkit::ScreenProfile(w, h) + extra;
-}
+std::string Profile(int w, int h, const char* extra = "") { return testkit::ScreenProfile(w, h) + extra; }
 
 // A dialog template in memory with one static control and the given font.
 std::vector<WORD> Template(const wchar_t* face, WORD points, DWORD exStyle = 0)
 {
     std::vector<WORD> t;
-    auto dword = [&](DWORD v) { t.push_back(LOWORD(v)); t.push_back(HIWORD(v)); };
-    auto text = [&](const wchar_t* s) { do t.push_back(*s); while (*s++); };
+    auto dword = [&](DWORD v) {
+        t.push_back(LOWORD(v));
+        t.push_back(HIWORD(v));
+    };
+    auto text = [&](const wchar_t* s) {
+        do
+            t.push_back(*s);
+        while (*s++);
+    };
     dword(WS_POPUP | DS_SETFONT);
     dword(exStyle);
     t.push_back(1);
-    t.push_back(0); t.push_back(0); t.push_back(100); t.push_back(80);
-    t.push_back(0); t.push_back(0);
+    t.push_back(0);
+    t.push_back(0);
+    t.push_back(100);
+    t.push_back(80);
+    t.push_back(0);
+    t.push_back(0);
     text(L"T");
-    t.push_back(points); text(face);
-    if (t.size() % 2) t.push_back(0);
+    t.push_back(points);
+    text(face);
+    if (t.size() % 2)
+        t.push_back(0);
     dword(WS_CHILD | WS_VISIBLE);
     dword(0);
-    t.push_back(4); t.push_back(8); t.push_back(40); t.push_back(16);
+    t.push_back(4);
+    t.push_back(8);
+    t.push_back(40);
+    t.push_back(16);
     t.push_back(100);
-    t.push_back(0xFFFF); t.push_back(0x0082);
+    t.push_back(0xFFFF);
+    t.push_back(0x0082);
     text(L"x");
     t.push_back(0);
     return t;

@@ -124,8 +124,8 @@ TEST(Shell, ForcedGestureHoldNotifiesParentAndTapDoesNot)
 {
     Parent p;
     HWND parent = MakeParent(&p);
-    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, parent, (HMENU)5, nullptr,
-                                 nullptr);
+    HWND child =
+        CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, parent, (HMENU)5, nullptr, nullptr);
     SHRGINFO rg = {sizeof rg, child, {3, 4}, SHRG_RETURNCMD | SHRG_NOTIFYPARENT};
     ce::SetNextGesture(1);
     EXPECT_EQ(DWORD(GN_CONTEXTMENU), SHRecognizeGesture(&rg));

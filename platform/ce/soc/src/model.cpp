@@ -24,7 +24,7 @@ struct ChipInfo {
 };
 
 const ChipInfo kChips[] = {
-    {Chip::PXA25x, L"PXA25x", Family::PXA25x},     {Chip::PXA27x, L"PXA27x", Family::PXA27x},
+    {Chip::PXA25x, L"PXA25x", Family::PXA25x},      {Chip::PXA27x, L"PXA27x", Family::PXA27x},
     {Chip::S3C2410, L"S3C2410", Family::S3C24xx},   {Chip::S3C2410A, L"S3C2410A", Family::S3C24xx},
     {Chip::S3C2440, L"S3C2440", Family::S3C24xx},   {Chip::S3C2440A, L"S3C2440A", Family::S3C24xx},
     {Chip::S3C2442A, L"S3C2442A", Family::S3C24xx}, {Chip::S3C2442B, L"S3C2442B", Family::S3C24xx},
@@ -63,10 +63,7 @@ bool ParseChip(const std::wstring& text, Chip& chip)
 // ---------------------------------------------------------------------------
 // Common part
 
-CSocModel::CSocModel(const Config& config) : m_config(config)
-{
-    m_nVoltage = config.voltage;
-}
+CSocModel::CSocModel(const Config& config) : m_config(config) { m_nVoltage = config.voltage; }
 
 CSocModel::~CSocModel()
 {
@@ -99,8 +96,8 @@ void CSocModel::Publish()
     if (!s)
         return;
     Clocks c = ComputeClocks();
-    const double values[12] = {c.core, c.run, c.turbo, c.bus, c.memctl, c.memory,
-                               c.lcd, c.peripheral, c.dsp, c.dspmmu, c.adc, c.timer};
+    const double values[12] = {c.core, c.run,        c.turbo, c.bus,    c.memctl, c.memory,
+                               c.lcd,  c.peripheral, c.dsp,   c.dspmmu, c.adc,    c.timer};
     for (int i = 0; i < 12; ++i)
         s->clocks[i] = values[i];
     s->chip = DWORD(m_config.chip);
@@ -362,33 +359,50 @@ protected:
     static double L(DWORD cccr)
     {
         switch (cccr & 0x1F) {
-        case 1: return 27;
-        case 2: return 32;
-        case 3: return 36;
-        case 4: return 40;
-        case 5: return 45;
-        default: return 0;
+        case 1:
+            return 27;
+        case 2:
+            return 32;
+        case 3:
+            return 36;
+        case 4:
+            return 40;
+        case 5:
+            return 45;
+        default:
+            return 0;
         }
     }
     static double M(DWORD cccr)
     {
         switch ((cccr >> 5) & 3) {
-        case 1: return 1;
-        case 2: return 2;
-        case 3: return 4;
-        default: return 0;
+        case 1:
+            return 1;
+        case 2:
+            return 2;
+        case 3:
+            return 4;
+        default:
+            return 0;
         }
     }
     static double N(DWORD cccr)
     {
         switch ((cccr >> 7) & 7) {
-        case 2: return 1;
-        case 3: return 1.5;
-        case 4: return 2;
-        case 5: return 2.5;
-        case 6: return 3;
-        case 7: return 5;
-        default: return 0;
+        case 2:
+            return 1;
+        case 3:
+            return 1.5;
+        case 4:
+            return 2;
+        case 5:
+            return 2.5;
+        case 6:
+            return 3;
+        case 7:
+            return 5;
+        default:
+            return 0;
         }
     }
 
@@ -587,12 +601,23 @@ public:
         m_dwControl = 0xC000107D;
         DWORD id = 0x32410000;
         switch (chip) {
-        case Chip::S3C2410A: id = 0x32410002; break;
-        case Chip::S3C2440: id = 0x32440000; break;
-        case Chip::S3C2440A: id = 0x32440001; break;
-        case Chip::S3C2442A: id = 0x32440AAA; break;
-        case Chip::S3C2442B: id = 0x32440AAB; break;
-        default: break;
+        case Chip::S3C2410A:
+            id = 0x32410002;
+            break;
+        case Chip::S3C2440:
+            id = 0x32440000;
+            break;
+        case Chip::S3C2440A:
+            id = 0x32440001;
+            break;
+        case Chip::S3C2442A:
+            id = 0x32440AAA;
+            break;
+        case Chip::S3C2442B:
+            id = 0x32440AAB;
+            break;
+        default:
+            break;
         }
         Define(S3C_LOCKTIME, L"LOCKTIME", 0x00FFFFFF);
         // Boot values: 2410 at 200 MHz (1:2:4), 2440 at 399.65 MHz (1:3:6).
@@ -675,10 +700,18 @@ protected:
             DWORD cam = Value(S3C_CAMDIVN);
             bool half3 = cam & (1u << 8), half4 = cam & (1u << 9);
             switch ((div >> 1) & 3) {
-            case 0: hclk = (half3 || half4) ? -1 : fclk; break;
-            case 1: hclk = (half3 || half4) ? -1 : fclk / 2; break;
-            case 2: hclk = half3 ? -1 : (half4 ? fclk / 8 : fclk / 4); break;
-            default: hclk = half4 ? -1 : (half3 ? fclk / 6 : fclk / 3); break;
+            case 0:
+                hclk = (half3 || half4) ? -1 : fclk;
+                break;
+            case 1:
+                hclk = (half3 || half4) ? -1 : fclk / 2;
+                break;
+            case 2:
+                hclk = half3 ? -1 : (half4 ? fclk / 8 : fclk / 4);
+                break;
+            default:
+                hclk = half4 ? -1 : (half3 ? fclk / 6 : fclk / 3);
+                break;
             }
         } else if (GetChip() == Chip::S3C2410A && (div & 4)) {
             // 1:4:4 needs HDIVN and PDIVN clear.
@@ -721,7 +754,8 @@ class COmapModel : public CSocModel {
 public:
     explicit COmapModel(const Config& config) : CSocModel(config)
     {
-        m_dCrystalHz = config.crystalHz > 0 ? config.crystalHz : (config.chip == Chip::OMAP850 ? 13000000.0 : 12000000.0);
+        m_dCrystalHz =
+            config.crystalHz > 0 ? config.crystalHz : (config.chip == Chip::OMAP850 ? 13000000.0 : 12000000.0);
         m_dwMainId = config.mainId ? config.mainId : 0x41069263;
         m_dwControl = 0x0000107D;
         // ARM at PLL/1, traffic controller and DSP at /2, peripherals at /4.
@@ -856,10 +890,14 @@ protected:
 std::unique_ptr<CSocModel> CreateModel(const Config& config)
 {
     switch (FamilyOf(config.chip)) {
-    case Family::PXA27x: return std::unique_ptr<CSocModel>(new CPxa27xModel(config));
-    case Family::S3C24xx: return std::unique_ptr<CSocModel>(new CS3cModel(config));
-    case Family::OMAP1: return std::unique_ptr<CSocModel>(new COmapModel(config));
-    default: return std::unique_ptr<CSocModel>(new CPxa25xModel(config));
+    case Family::PXA27x:
+        return std::unique_ptr<CSocModel>(new CPxa27xModel(config));
+    case Family::S3C24xx:
+        return std::unique_ptr<CSocModel>(new CS3cModel(config));
+    case Family::OMAP1:
+        return std::unique_ptr<CSocModel>(new COmapModel(config));
+    default:
+        return std::unique_ptr<CSocModel>(new CPxa25xModel(config));
     }
 }
 

@@ -143,9 +143,8 @@ TEST(SocProfile, ConfigurationComesFromTheSocSection)
     wchar_t dir[MAX_PATH];
     GetTempPathW(MAX_PATH, dir);
     std::wstring path = std::wstring(dir) + L"soc_profile_test.ini";
-    const char text[] =
-        "[soc]\r\nChip=s3c2440a\r\nMainId=0x41129200\r\nVoltage=125\r\nLockReads=7\r\n"
-        "FailMap=1\r\nHangAboveMHz=420.5\r\n@4C000004=0x7D031\r\nCP15.1=0x40000000\r\n";
+    const char text[] = "[soc]\r\nChip=s3c2440a\r\nMainId=0x41129200\r\nVoltage=125\r\nLockReads=7\r\n"
+                        "FailMap=1\r\nHangAboveMHz=420.5\r\n@4C000004=0x7D031\r\nCP15.1=0x40000000\r\n";
     HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(f, INVALID_HANDLE_VALUE);
     DWORD written = 0;
@@ -212,8 +211,9 @@ TEST(SocShared, AnotherProcessSeesStateWritesAndTheHang)
     SetEnvironmentVariableW(L"CE_DEVICE_DIR", dir.c_str());
     wchar_t exe[MAX_PATH];
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring cmd = std::wstring(L"\"") + exe +
-                       L"\" --gtest_also_run_disabled_tests --gtest_filter=SocShared.DISABLED_ChildDrivesTheChipUntilItHangs";
+    std::wstring cmd =
+        std::wstring(L"\"") + exe +
+        L"\" --gtest_also_run_disabled_tests --gtest_filter=SocShared.DISABLED_ChildDrivesTheChipUntilItHangs";
     STARTUPINFOW si = {sizeof(si)};
     PROCESS_INFORMATION pi = {};
     BOOL started = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
@@ -239,7 +239,8 @@ TEST(SocShared, AnotherProcessSeesStateWritesAndTheHang)
     EXPECT_EQ(s.writes[2].newValue, 3u);
 
     // The hang is on the device's record too.
-    HANDLE log = CreateFileW((dir + L"events.log").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE log =
+        CreateFileW((dir + L"events.log").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(log, INVALID_HANDLE_VALUE);
     char buf[512] = {};
     ReadFile(log, buf, sizeof(buf) - 1, &n, nullptr);

@@ -31,10 +31,7 @@ struct Harness {
     CSocModel* operator->() { return model.get(); }
 };
 
-void ExpectMHz(double hz, double mhz, const char* what)
-{
-    EXPECT_NEAR(hz / 1e6, mhz, 0.0005) << what;
-}
+void ExpectMHz(double hz, double mhz, const char* what) { EXPECT_NEAR(hz / 1e6, mhz, 0.0005) << what; }
 
 }  // namespace
 
@@ -49,9 +46,9 @@ struct Pxa25xCase {
 TEST(SocPxa25x, ClocksFollowCccrAfterFrequencyChange)
 {
     const Pxa25xCase cases[] = {
-        {0x1C5, 165.888, 331.776, 497.664, 165.888},  // L45 M2 N1.5
-        {0x121, 99.5328, 99.5328, 99.5328, 49.7664},  // L27 M1 N1
-        {0x241, 99.5328, 199.0656, 398.1312, 99.5328},  // L27 M2 N2
+        {0x1C5, 165.888, 331.776, 497.664, 165.888},      // L45 M2 N1.5
+        {0x121, 99.5328, 99.5328, 99.5328, 49.7664},      // L27 M1 N1
+        {0x241, 99.5328, 199.0656, 398.1312, 99.5328},    // L27 M2 N2
         {0x1C2, 117.9648, 235.9296, 353.8944, 117.9648},  // L32 M2 N1.5
     };
     for (const Pxa25xCase& tc : cases) {
@@ -177,10 +174,10 @@ TEST(SocPxa27x, PresetsGiveTheManualsRates)
         double run, turbo, memory, lcd;
     };
     const Case cases[] = {
-        {0x82EF0, 208, 728, 104, 104}, {0x82ED1, 221, 663, 110.5, 55.25}, {0x82ED0, 208, 624, 104, 104},
-        {0x82EB1, 221, 552.5, 110.5, 55.25}, {0x82EB0, 208, 520, 104, 104}, {0x82E91, 221, 442, 110.5, 55.25},
-        {0x82E90, 208, 416, 104, 104}, {0x82E71, 221, 331.5, 110.5, 55.25}, {0x82E70, 208, 312, 104, 104},
-        {0x82E51, 221, 221, 110.5, 55.25}, {0x82E50, 208, 208, 104, 104}, {0x82E48, 104, 104, 52, 52},
+        {0x82EF0, 208, 728, 104, 104},       {0x82ED1, 221, 663, 110.5, 55.25},   {0x82ED0, 208, 624, 104, 104},
+        {0x82EB1, 221, 552.5, 110.5, 55.25}, {0x82EB0, 208, 520, 104, 104},       {0x82E91, 221, 442, 110.5, 55.25},
+        {0x82E90, 208, 416, 104, 104},       {0x82E71, 221, 331.5, 110.5, 55.25}, {0x82E70, 208, 312, 104, 104},
+        {0x82E51, 221, 221, 110.5, 55.25},   {0x82E50, 208, 208, 104, 104},       {0x82E48, 104, 104, 52, 52},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.packed);
@@ -288,7 +285,7 @@ TEST(SocS3c, SlowModeCrossedHalvesAndIdentity)
     EXPECT_EQ(x->GetClocks().bus, -1) << "crossed HALF bit is invalid";
 
     const std::pair<Chip, DWORD> ids[] = {
-        {Chip::S3C2410, 0x32410000}, {Chip::S3C2410A, 0x32410002}, {Chip::S3C2440, 0x32440000},
+        {Chip::S3C2410, 0x32410000},  {Chip::S3C2410A, 0x32410002}, {Chip::S3C2440, 0x32440000},
         {Chip::S3C2440A, 0x32440001}, {Chip::S3C2442A, 0x32440AAA}, {Chip::S3C2442B, 0x32440AAB},
     };
     for (const auto& id : ids) {
@@ -372,11 +369,11 @@ TEST(SocOmap, DomainDividersBypassAndLockFault)
         double pll;
     };
     const Case cases[] = {
-        {(15u << 7) | (1u << 4), 180000000.0},         // 12 MHz x 15
-        {(0u << 7) | (1u << 4), 12000000.0},           // MULT 0: the crystal
+        {(15u << 7) | (1u << 4), 180000000.0},             // 12 MHz x 15
+        {(0u << 7) | (1u << 4), 12000000.0},               // MULT 0: the crystal
         {(10u << 7) | (1u << 5) | (1u << 4), 60000000.0},  // / 2
-        {(1u << 2), 6000000.0},                        // bypass / 2
-        {(3u << 2), 3000000.0},                        // bypass / 4
+        {(1u << 2), 6000000.0},                            // bypass / 2
+        {(3u << 2), 3000000.0},                            // bypass / 4
     };
     for (const Case& tc : cases) {
         Config c = ConfigFor(Chip::OMAP1);

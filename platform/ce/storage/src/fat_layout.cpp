@@ -12,15 +12,20 @@ namespace {
 
 WORD Word(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
 DWORD Dword(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
-void PutWord(BYTE* p, WORD v) { p[0] = (BYTE)v; p[1] = (BYTE)(v >> 8); }
-void PutDword(BYTE* p, DWORD v) { for (int i = 0; i < 4; ++i) p[i] = (BYTE)(v >> (8 * i)); }
+void PutWord(BYTE* p, WORD v)
+{
+    p[0] = (BYTE)v;
+    p[1] = (BYTE)(v >> 8);
+}
+void PutDword(BYTE* p, DWORD v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = (BYTE)(v >> (8 * i));
+}
 
 bool IsPowerOfTwo(DWORD v) { return v && !(v & (v - 1)); }
 
-bool IsFatPartitionType(BYTE t)
-{
-    return t == 0x01 || t == 0x04 || t == 0x06 || t == 0x0B || t == 0x0C || t == 0x0E;
-}
+bool IsFatPartitionType(BYTE t) { return t == 0x01 || t == 0x04 || t == 0x06 || t == 0x0B || t == 0x0C || t == 0x0E; }
 
 }  // namespace
 
@@ -201,8 +206,12 @@ DWORD DefaultClusterSectors(int bits, DWORD sectors)
     if (bits == 12)
         return bytes <= 2 * MiB ? 1 : bytes <= 4 * MiB ? 2 : bytes <= 8 * MiB ? 4 : bytes <= 16 * MiB ? 8 : 16;
     if (bits == 16)
-        return bytes <= 64 * MiB ? 2 : bytes <= 128 * MiB ? 4 : bytes <= 256 * MiB ? 8 : bytes <= 512 * MiB ? 16
-             : bytes <= 1024 * MiB ? 32 : 64;
+        return bytes <= 64 * MiB     ? 2
+               : bytes <= 128 * MiB  ? 4
+               : bytes <= 256 * MiB  ? 8
+               : bytes <= 512 * MiB  ? 16
+               : bytes <= 1024 * MiB ? 32
+                                     : 64;
     return bytes <= 260 * MiB ? 1 : bytes <= 8192 * MiB ? 8 : bytes <= 16384 * MiB ? 16 : 32;
 }
 
@@ -280,9 +289,15 @@ DWORD FormatFat(HANDLE file, const VolumeSpan& span, const FormatParams& in)
             // Start from the usual size and move the cluster size until the count fits the width.
             DWORD start = DefaultClusterSectors(w, sectors);
             for (DWORD c = start; c <= 128 && !planned; c *= 2)
-                if (PlanVolume(w, sectors, c, fats, rootEntries, plan)) { spc = c; planned = true; }
+                if (PlanVolume(w, sectors, c, fats, rootEntries, plan)) {
+                    spc = c;
+                    planned = true;
+                }
             for (DWORD c = start / 2; c >= 1 && !planned; c /= 2)
-                if (PlanVolume(w, sectors, c, fats, rootEntries, plan)) { spc = c; planned = true; }
+                if (PlanVolume(w, sectors, c, fats, rootEntries, plan)) {
+                    spc = c;
+                    planned = true;
+                }
         }
         if (planned) {
             bits = w;
@@ -367,10 +382,15 @@ DWORD FormatFat(HANDLE file, const VolumeSpan& span, const FormatParams& in)
     BYTE head[12] = {};
     DWORD headLen;
     if (bits == 12) {
-        head[0] = 0xF8; head[1] = 0xFF; head[2] = 0xFF;
+        head[0] = 0xF8;
+        head[1] = 0xFF;
+        head[2] = 0xFF;
         headLen = 3;
     } else if (bits == 16) {
-        head[0] = 0xF8; head[1] = 0xFF; head[2] = 0xFF; head[3] = 0xFF;
+        head[0] = 0xF8;
+        head[1] = 0xFF;
+        head[2] = 0xFF;
+        head[3] = 0xFF;
         headLen = 4;
     } else {
         PutDword(head, 0x0FFFFFF8);

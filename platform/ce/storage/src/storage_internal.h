@@ -42,7 +42,7 @@ bool ImageSize(HANDLE file, ULONGLONG& size);
 // partition of a partition table.
 struct VolumeSpan {
     bool partitioned = false;
-    int partitionSlot = -1;       // MBR entry index when partitioned
+    int partitionSlot = -1;  // MBR entry index when partitioned
     DWORD firstSector = 0;
     DWORD sectors = 0;
 };
@@ -54,10 +54,10 @@ struct Layout {
     DWORD totalSectors = 0;
     DWORD fatSectors = 0;
     DWORD rootSectors = 0;
-    DWORD firstDataSector = 0;   // relative to the volume
+    DWORD firstDataSector = 0;  // relative to the volume
     DWORD clusters = 0;
     int fatBits = 0;
-    DWORD serial = 0;            // volume serial of the extended boot record, 0 without one
+    DWORD serial = 0;  // volume serial of the extended boot record, 0 without one
 };
 bool ParseBootSector(const BYTE* sector, Layout& layout);
 
@@ -66,10 +66,10 @@ bool CountFreeClusters(HANDLE file, const VolumeSpan& span, const Layout& layout
 
 // Writes a fresh FAT volume into the span; returns a Win32 error (0 on success).
 struct FormatParams {
-    int fatBits = 0;            // 12, 16, 32; 0 picks by size
-    DWORD sectorsPerCluster = 0; // 0 picks by size
-    DWORD volumeSectors = 0;    // 0 = the whole span
-    DWORD rootEntries = 0;      // 0 = 512 (FAT12/16)
+    int fatBits = 0;              // 12, 16, 32; 0 picks by size
+    DWORD sectorsPerCluster = 0;  // 0 picks by size
+    DWORD volumeSectors = 0;      // 0 = the whole span
+    DWORD rootEntries = 0;        // 0 = 512 (FAT12/16)
     DWORD fats = 2;
     bool quick = true;
     WORD heads = 0, sectorsPerTrack = 0;

@@ -28,10 +28,7 @@ std::wstring Upper(std::wstring s)
     return s;
 }
 
-bool EqualNoCase(const std::wstring& a, const std::wstring& b)
-{
-    return a.size() == b.size() && Upper(a) == Upper(b);
-}
+bool EqualNoCase(const std::wstring& a, const std::wstring& b) { return a.size() == b.size() && Upper(a) == Upper(b); }
 
 // "Storage Card", "\Storage Card\" and "\storage card" name the same mount.
 std::wstring NormalMount(std::wstring m)
@@ -153,11 +150,11 @@ struct OpenDevice {
     enum Kind { Raw, Volume, Folder } kind;
     Card card;
     DWORD flags;
-    std::wstring mount;   // volume devices: the mount folder
+    std::wstring mount;  // volume devices: the mount folder
 };
 
 struct CardState {
-    std::map<DWORD, DWORD> failures;   // sector -> failures so far
+    std::map<DWORD, DWORD> failures;  // sector -> failures so far
     DWORD formatCalls = 0;
     bool viewAway = false;
 };
@@ -177,10 +174,7 @@ std::wstring StoreValue(const Card& c, const wchar_t* name, const wchar_t* def =
     return ProfileString(L"store", c.key + L"." + name, def);
 }
 
-bool ReadOnlyMedia(const Card& c)
-{
-    return ProfileDword(L"faults", c.key + L".ReadOnly", 0) != 0;
-}
+bool ReadOnlyMedia(const Card& c) { return ProfileDword(L"faults", c.key + L".ReadOnly", 0) != 0; }
 
 // "100-103,200" holds the sector?
 bool InRanges(const std::wstring& list, DWORD sector)
@@ -224,15 +218,9 @@ LONGLONG BadSectorIn(const Card& c, bool write, DWORD first, DWORD count)
     return -1;
 }
 
-DWORD BadSectorError(const Card& c)
-{
-    return ProfileDword(L"faults", c.key + L".BadError", ERROR_CRC);
-}
+DWORD BadSectorError(const Card& c) { return ProfileDword(L"faults", c.key + L".BadError", ERROR_CRC); }
 
-bool FileExists(const std::wstring& path)
-{
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // Before the first raw write or format on a card, its file view goes away:
 // the writer leaves state\<card>.rawwriter and waits until the tooling has
@@ -522,8 +510,8 @@ BOOL DiskFormatMedia(HANDLE h, const Card& c, DWORD code, LPDWORD returned)
 {
     // Which code erases the card: "new" (default), "legacy", "both" or "none".
     std::wstring mode = Upper(Fault(c, L"FormatMedia", L"new"));
-    bool works = code == DISK_IOCTL_FORMAT_MEDIA ? (mode == L"LEGACY" || mode == L"BOTH")
-                                                 : (mode == L"NEW" || mode == L"BOTH");
+    bool works =
+        code == DISK_IOCTL_FORMAT_MEDIA ? (mode == L"LEGACY" || mode == L"BOTH") : (mode == L"NEW" || mode == L"BOTH");
     if (!works)
         return Fail(ERROR_NOT_SUPPORTED, returned);
     if (ReadOnlyMedia(c))
@@ -546,8 +534,8 @@ BOOL DiskFormatMedia(HANDLE h, const Card& c, DWORD code, LPDWORD returned)
 
 HANDLE OpenImage(const Card& c, bool write)
 {
-    return ::CreateFileW(c.image.c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0), FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, 0, nullptr);
+    return ::CreateFileW(c.image.c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0),
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
 // The volume's mount folder holds the running program?

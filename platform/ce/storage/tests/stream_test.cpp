@@ -81,9 +81,9 @@ BOOL Transfer(HANDLE h, DWORD code, DWORD start, DWORD count, std::vector<std::p
 
 TEST_F(StorageDevice, ProbingFindsExactlyTheStreamTable)
 {
-    const std::set<std::wstring> expected = {L"DSK0:", L"DSK1:", L"DSK2:", L"DSK3:", L"SDM0:", L"SDM1:",
-                                             L"SDM2:", L"HSD0:", L"HSD1:", L"HSD2:", L"HSD3:", L"SMC0:",
-                                             L"SMC1:", L"SMC2:", L"SDC0:"};
+    const std::set<std::wstring> expected = {L"DSK0:", L"DSK1:", L"DSK2:", L"DSK3:", L"SDM0:",
+                                             L"SDM1:", L"SDM2:", L"HSD0:", L"HSD1:", L"HSD2:",
+                                             L"HSD3:", L"SMC0:", L"SMC1:", L"SMC2:", L"SDC0:"};
     std::set<std::wstring> found;
     for (const wchar_t* prefix : {L"DSK", L"SDM", L"SMC", L"HSD", L"SDC"}) {
         for (int i = 0; i < 4; ++i) {
@@ -119,7 +119,7 @@ TEST_F(StorageDevice, GeometryFormsAgreeAndAreRecorded)
     struct Case {
         const wchar_t* dev;
         const char* image;
-        bool outputForms;   // SDM0 answers only the input forms
+        bool outputForms;  // SDM0 answers only the input forms
         DWORD flags;
     } cases[] = {
         {L"DSK1:", "fat16.img", true, 0},
@@ -204,14 +204,14 @@ TEST_F(StorageDevice, StorageIdentificationBufferAndFaultCases)
         const wchar_t* dev;
         DWORD size;
         BOOL ok;
-        DWORD error;     // when !ok
-        DWORD dwSize;    // reported size (0: not checked)
+        DWORD error;   // when !ok
+        DWORD dwSize;  // reported size (0: not checked)
         DWORD flags;
     } cases[] = {
-        {L"DSK1:", 16, TRUE, 0, 39, 0},                                           // header answered, size too large
-        {L"DSK2:", 16, FALSE, ERROR_INSUFFICIENT_BUFFER, 16 + 20 + 2, 0},         // the card refuses small buffers
+        {L"DSK1:", 16, TRUE, 0, 39, 0},                                          // header answered, size too large
+        {L"DSK2:", 16, FALSE, ERROR_INSUFFICIENT_BUFFER, 16 + 20 + 2, 0},        // the card refuses small buffers
         {L"SDM0:", 16, TRUE, 0, 16, MANUFACTUREID_INVALID | SERIALNUM_INVALID},  // no identifiers at all
-        {L"DSK3:", 256, FALSE, ERROR_NOT_SUPPORTED, 0, 0},                        // no identification
+        {L"DSK3:", 256, FALSE, ERROR_NOT_SUPPORTED, 0, 0},                       // no identification
         {L"DSK1:", 8, FALSE, ERROR_INSUFFICIENT_BUFFER, 0, 0},
     };
     for (const Case& c : cases) {
@@ -249,8 +249,9 @@ TEST_F(StorageDevice, DeviceInformationComesFromTheProfile)
         STORAGEDEVICEINFO info{};
         info.cbSize = sizeof(info);
         DWORD got = 0;
-        BOOL ok = c.inPlace ? DeviceIoControl(h, IOCTL_DISK_DEVICE_INFO, &info, sizeof(info), nullptr, 0, &got, nullptr)
-                            : DeviceIoControl(h, IOCTL_DISK_DEVICE_INFO, nullptr, 0, &info, sizeof(info), &got, nullptr);
+        BOOL ok = c.inPlace
+                      ? DeviceIoControl(h, IOCTL_DISK_DEVICE_INFO, &info, sizeof(info), nullptr, 0, &got, nullptr)
+                      : DeviceIoControl(h, IOCTL_DISK_DEVICE_INFO, nullptr, 0, &info, sizeof(info), &got, nullptr);
         ASSERT_TRUE(ok);
         EXPECT_EQ(info.cbSize, 80u);
         EXPECT_STREQ(info.szProfile, c.profile);
@@ -294,9 +295,9 @@ TEST_F(StorageDevice, SectorsRoundTripThroughScatterGather)
     struct Bad {
         DWORD code, start, count, len;
     } bad[] = {
-        {DISK_IOCTL_READ, 4095, 2, 1024},   // past the end
-        {DISK_IOCTL_WRITE, 4096, 1, 512},   // past the end
-        {DISK_IOCTL_READ, 0, 2, 512},       // buffer too small for the run
+        {DISK_IOCTL_READ, 4095, 2, 1024},  // past the end
+        {DISK_IOCTL_WRITE, 4096, 1, 512},  // past the end
+        {DISK_IOCTL_READ, 0, 2, 512},      // buffer too small for the run
         {DISK_IOCTL_WRITE, 0xFFFFFFFF, 1, 512},
     };
     for (const Bad& c : bad) {
@@ -375,13 +376,14 @@ std::string FactsLine(const char* image, const DEVPB& pb, const CE_FREE_SPACE& f
 {
     const CE_BPB& b = pb.Bpb;
     char line[400];
-    snprintf(line, sizeof line,
-             "%s bps=%u spc=%u reserved=%u fats=%u root=%u total16=%u total32=%u media=%u fat16=%u fat32=%lu "
-             "spt=%u heads=%u hidden=%lu rootclus=%lu fsinfo=%u backup=%u cylinders=%u free=%lu clusters=%lu serial=%lu",
-             image, b.wBytesPerSector, b.bSectorsPerCluster, b.wReservedSectors, b.bNumberOfFATs, b.wRootEntries,
-             b.wTotalSectors, b.dwBigTotalSectors, b.bMediaDescriptor, b.wSectorsPerFAT, b.dwBigSectorsPerFAT,
-             b.wSectorsPerTrack, b.wHeads, b.dwHiddenSectors, b.dwRootDirStartCluster, b.wFSInfoSector,
-             b.wBackupBootSector, pb.wCylinders, fs.dwFreeClusters, fs.dwClusters, pb.dwVolumeSerial);
+    snprintf(
+        line, sizeof line,
+        "%s bps=%u spc=%u reserved=%u fats=%u root=%u total16=%u total32=%u media=%u fat16=%u fat32=%lu "
+        "spt=%u heads=%u hidden=%lu rootclus=%lu fsinfo=%u backup=%u cylinders=%u free=%lu clusters=%lu serial=%lu",
+        image, b.wBytesPerSector, b.bSectorsPerCluster, b.wReservedSectors, b.bNumberOfFATs, b.wRootEntries,
+        b.wTotalSectors, b.dwBigTotalSectors, b.bMediaDescriptor, b.wSectorsPerFAT, b.dwBigSectorsPerFAT,
+        b.wSectorsPerTrack, b.wHeads, b.dwHiddenSectors, b.dwRootDirStartCluster, b.wFSInfoSector, b.wBackupBootSector,
+        pb.wCylinders, fs.dwFreeClusters, fs.dwClusters, pb.dwVolumeSerial);
     return line;
 }
 
@@ -448,8 +450,8 @@ BOOL FormatVolume(const std::wstring& mount, const FMTVOLREQ* req)
         return FALSE;
     DWORD got = 0;
     SetLastError(0xdeadbeef);
-    BOOL ok = DeviceIoControl(h, IOCTL_DISK_FORMAT_VOLUME, (LPVOID)req, req ? sizeof(*req) : 0, nullptr, 0, &got,
-                              nullptr);
+    BOOL ok =
+        DeviceIoControl(h, IOCTL_DISK_FORMAT_VOLUME, (LPVOID)req, req ? sizeof(*req) : 0, nullptr, 0, &got, nullptr);
     DWORD e = GetLastError();
     CloseHandle(h);
     SetLastError(e);
@@ -470,16 +472,28 @@ TEST_F(StorageDevice, VolumeFormatMakesTheRequestedVolume)
         const wchar_t* mount;
         const char* image;
         FMTVOLREQ req;
-        DWORD error;        // 0: must succeed
-        int bits;           // expected FAT width
+        DWORD error;  // 0: must succeed
+        int bits;     // expected FAT width
         DWORD spc, root, fats;
     } cases[] = {
-        {L"\\Fmt12", "fmt12.img",
-         {FMTVOL_12BIT_FAT | FMTVOL_QUICK | FMTVOL_BACKUP_FAT | FMTVOL_CLUSTER_SIZE | FMTVOL_ROOT_ENTRIES, 8 * 512, 0, 256},
-         0, 12, 8, 256, 2},
+        {L"\\Fmt12",
+         "fmt12.img",
+         {FMTVOL_12BIT_FAT | FMTVOL_QUICK | FMTVOL_BACKUP_FAT | FMTVOL_CLUSTER_SIZE | FMTVOL_ROOT_ENTRIES, 8 * 512, 0,
+          256},
+         0,
+         12,
+         8,
+         256,
+         2},
         {L"\\Fmt16", "fmt16.img", {FMTVOL_16BIT_FAT, 0, 0, 0}, 0, 16, 0, 512, 1},
-        {L"\\Fmt32", "fmt32.img", {FMTVOL_32BIT_FAT | FMTVOL_QUICK | FMTVOL_BACKUP_FAT | FMTVOL_CLUSTER_SIZE, 1, 0, 0},
-         0, 32, 1, 0, 2},
+        {L"\\Fmt32",
+         "fmt32.img",
+         {FMTVOL_32BIT_FAT | FMTVOL_QUICK | FMTVOL_BACKUP_FAT | FMTVOL_CLUSTER_SIZE, 1, 0, 0},
+         0,
+         32,
+         1,
+         0,
+         2},
         {L"\\FmtPart", "fmtpart.img", {FMTVOL_16BIT_FAT | FMTVOL_QUICK | FMTVOL_BACKUP_FAT, 0, 0, 0}, 0, 16, 0, 512, 2},
         {L"\\Small", "small.img", {FMTVOL_32BIT_FAT, 0, 0, 0}, ERROR_INVALID_PARAMETER},
         {L"\\Small", "small.img", {FMTVOL_16BIT_FAT | FMTVOL_ROOT_ENTRIES, 0, 0, 100}, ERROR_INVALID_PARAMETER},

@@ -104,8 +104,8 @@ DWORD WavDurationMs(const wchar_t* path)
 
 HRESULT RecordEventSoundScript(LPCWSTR script, LPCWSTR text, DWORD value)
 {
-    RecordEvent(L"sound", std::wstring(L"PlayEventSoundScript\t") + (script ? script : L"") + L"\t" + (text ? text : L"") +
-                              L"\t" + std::to_wstring(value));
+    RecordEvent(L"sound", std::wstring(L"PlayEventSoundScript\t") + (script ? script : L"") + L"\t" +
+                              (text ? text : L"") + L"\t" + std::to_wstring(value));
     return S_OK;
 }
 
@@ -194,7 +194,9 @@ BOOL WINAPI ce_SetForegroundWindow(HWND hwnd)
     HWND real = (HWND)((UINT_PTR)hwnd & ~(UINT_PTR)1);
     BOOL ok = SetForegroundWindow(real);
     if (withPopups && IsWindow(real)) {
-        struct Ctx { HWND owner; } ctx{real};
+        struct Ctx {
+            HWND owner;
+        } ctx{real};
         EnumWindows(
             [](HWND w, LPARAM lp) -> BOOL {
                 auto* c = reinterpret_cast<Ctx*>(lp);

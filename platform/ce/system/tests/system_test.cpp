@@ -13,14 +13,17 @@ namespace {
 
 TEST(CeVersion, ReportsTheProfileVersion)
 {
-    struct Case { const char* profile; DWORD major, minor, build; } cases[] = {
-        {"", 5, 2, 1000},                                        // no [os] section: the default
+    struct Case {
+        const char* profile;
+        DWORD major, minor, build;
+    } cases[] = {
+        {"", 5, 2, 1000},  // no [os] section: the default
         {"[os]\nVersion=3.0\nBuild=9348\n", 3, 0, 9348},
         {"[os]\nVersion=3.0\nBuild=11171\n", 3, 0, 11171},
         {"[os]\nVersion=4.20\nBuild=14049\n", 4, 20, 14049},
         {"[os]\nVersion=4.21\n", 4, 21, 1000},
         {"[os]\nVersion=5.2\nBuild=21234\n", 5, 2, 21234},
-        {"[os]\nVersion=garbage\n", 5, 2, 1000},                 // unreadable text keeps the default
+        {"[os]\nVersion=garbage\n", 5, 2, 1000},  // unreadable text keeps the default
     };
     testkit::CTestDevice dev("");
     for (const auto& c : cases) {
@@ -39,9 +42,14 @@ TEST(CeVersion, ReportsTheProfileVersion)
 
 TEST(CeVersion, ParsesVersionTexts)
 {
-    struct Case { const wchar_t* text; bool ok; DWORD major, minor; } cases[] = {
-        {L"5.2", true, 5, 2}, {L"4.21", true, 4, 21}, {L"4.20", true, 4, 20}, {L"3.0", true, 3, 0},
-        {L" 5 ", true, 5, 0}, {L"5.", false, 0, 0}, {L"x", false, 0, 0}, {L"4.21b", false, 0, 0}, {nullptr, false, 0, 0},
+    struct Case {
+        const wchar_t* text;
+        bool ok;
+        DWORD major, minor;
+    } cases[] = {
+        {L"5.2", true, 5, 2}, {L"4.21", true, 4, 21},  {L"4.20", true, 4, 20},
+        {L"3.0", true, 3, 0}, {L" 5 ", true, 5, 0},    {L"5.", false, 0, 0},
+        {L"x", false, 0, 0},  {L"4.21b", false, 0, 0}, {nullptr, false, 0, 0},
     };
     for (const auto& c : cases) {
         DWORD ma = 0, mi = 0;
@@ -100,12 +108,12 @@ TEST(CeWindows, DeviceExStylesAreStrippedAndRemembered)
 
 TEST(CeWindows, ForegroundWithTheLowBitRaisesOwnedPopups)
 {
-    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
-                                 nullptr, nullptr);
-    HWND popup = CreateWindowExW(0, L"STATIC", L"popup", WS_POPUP | WS_VISIBLE, 10, 10, 20, 20, owner, nullptr,
-                                 nullptr, nullptr);
-    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                                 nullptr);
+    HWND popup = CreateWindowExW(0, L"STATIC", L"popup", WS_POPUP | WS_VISIBLE, 10, 10, 20, 20, owner, nullptr, nullptr,
+                                 nullptr);
+    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                                 nullptr);
     ASSERT_TRUE(owner && popup && other);
     // The tagged handle must reach the window manager untagged: it succeeds.
     EXPECT_TRUE(SetForegroundWindow((HWND)((UINT_PTR)owner | 1)));
@@ -113,8 +121,12 @@ TEST(CeWindows, ForegroundWithTheLowBitRaisesOwnedPopups)
     // The popup sits above its owner in z-order.
     bool popupFirst = false;
     for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        if (w == popup) { popupFirst = true; break; }
-        if (w == owner) break;
+        if (w == popup) {
+            popupFirst = true;
+            break;
+        }
+        if (w == owner)
+            break;
     }
     EXPECT_TRUE(popupFirst);
     DestroyWindow(other);
@@ -127,12 +139,26 @@ void WriteWav(const std::wstring& path, DWORD ms)
 {
     DWORD data = 8 * ms;
     std::vector<unsigned char> b;
-    auto u32 = [&](DWORD v) { for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF); };
-    auto u16 = [&](WORD v) { b.push_back(v & 0xFF); b.push_back(v >> 8); };
-    b.insert(b.end(), {'R', 'I', 'F', 'F'}); u32(36 + data);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}); u32(16);
-    u16(1); u16(1); u32(8000); u32(8000); u16(1); u16(8);
-    b.insert(b.end(), {'d', 'a', 't', 'a'}); u32(data);
+    auto u32 = [&](DWORD v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&](WORD v) {
+        b.push_back(v & 0xFF);
+        b.push_back(v >> 8);
+    };
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    u32(36 + data);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    u32(data);
     b.insert(b.end(), data, 128);
     ASSERT_TRUE(testkit::WriteBytes(path, std::string(b.begin(), b.end())));
 }
@@ -148,10 +174,15 @@ TEST(CeSounds, PlayCallsAreRecordedNotPlayed)
     EXPECT_FALSE(PlaySoundW(missing.c_str(), nullptr, SND_FILENAME));
     EXPECT_TRUE(sndPlaySoundW(L"SystemDefault", SND_ASYNC));
     std::string w(wav.begin(), wav.end()), m(missing.begin(), missing.end());
-    EXPECT_EQ(dev.ReadFile(L"events.log"), "sound\tPlaySound\t" + w + "\t0x00020001\t40\n"
-                                           "sound\tsndPlaySound\t" + w + "\t0x00000000\t40\n"
-                                           "sound\tPlaySound\t" + m + "\t0x00020000\t0\n"
-                                           "sound\tsndPlaySound\tSystemDefault\t0x00000001\t0\n");
+    EXPECT_EQ(dev.ReadFile(L"events.log"), "sound\tPlaySound\t" + w +
+                                               "\t0x00020001\t40\n"
+                                               "sound\tsndPlaySound\t" +
+                                               w +
+                                               "\t0x00000000\t40\n"
+                                               "sound\tPlaySound\t" +
+                                               m +
+                                               "\t0x00020000\t0\n"
+                                               "sound\tsndPlaySound\tSystemDefault\t0x00000001\t0\n");
 }
 
 TEST(CeSounds, EventSoundScriptOfTheShellLibraryIsRecorded)

@@ -222,7 +222,10 @@ extern "C" {
 
 BOOL WINAPI ce_Process32First(HANDLE h, CE_PROCESSENTRY32* e)
 {
-    return WithSnapshot(h, [&](ce::Snapshot& s) { s.next = 0; return ProcessAt(s, e); });
+    return WithSnapshot(h, [&](ce::Snapshot& s) {
+        s.next = 0;
+        return ProcessAt(s, e);
+    });
 }
 
 BOOL WINAPI ce_Process32Next(HANDLE h, CE_PROCESSENTRY32* e)

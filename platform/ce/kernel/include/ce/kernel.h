@@ -17,13 +17,13 @@
 
 // Power states of SetSystemPowerState.
 #ifndef POWER_STATE_ON
-#define POWER_STATE_ON       0x00010000
-#define POWER_STATE_OFF      0x00020000
+#define POWER_STATE_ON 0x00010000
+#define POWER_STATE_OFF 0x00020000
 #define POWER_STATE_CRITICAL 0x00040000
-#define POWER_STATE_BOOT     0x00080000
-#define POWER_STATE_IDLE     0x00100000
-#define POWER_STATE_SUSPEND  0x00200000
-#define POWER_STATE_RESET    0x00800000
+#define POWER_STATE_BOOT 0x00080000
+#define POWER_STATE_IDLE 0x00100000
+#define POWER_STATE_SUSPEND 0x00200000
+#define POWER_STATE_RESET 0x00800000
 #endif
 // The power key. On the desktop 0xDF is VK_OEM_8 and KEYEVENTF_SILENT equals
 // KEYEVENTF_UNICODE, so neither may reach Wine.
@@ -64,8 +64,7 @@ namespace ce {
 
 // One kernel I/O control: the arguments of KernelIoControl, the result as its
 // return value and the error through SetLastError.
-using IoControlHandler =
-    std::function<BOOL(LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned)>;
+using IoControlHandler = std::function<BOOL(LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned)>;
 
 // Adds or replaces the handler of a code; other components add theirs this way.
 void RegisterIoControl(DWORD code, IoControlHandler handler);
@@ -83,8 +82,7 @@ bool ParseDeviceId(const std::wstring& text, std::string& preset, std::string& p
 
 // Makes the DEVICE_ID reply for the given buffer size; the size needed goes to
 // *needed. False (with ERROR_INSUFFICIENT_BUFFER) when it does not fit.
-bool BuildDeviceId(const std::string& preset, const std::string& platform, void* out, DWORD outSize,
-                   DWORD* needed);
+bool BuildDeviceId(const std::string& preset, const std::string& platform, void* out, DWORD outSize, DWORD* needed);
 
 }  // namespace ce
 

@@ -76,12 +76,12 @@ struct Faults {
 
 struct Config {
     Chip chip = Chip::PXA25x;
-    DWORD mainId = 0;      // 0: the family's default
-    double crystalHz = 0;  // 0: the chip's default
-    std::map<DWORD, DWORD> powerOn;  // register values at reset, by physical address
+    DWORD mainId = 0;                  // 0: the family's default
+    double crystalHz = 0;              // 0: the chip's default
+    std::map<DWORD, DWORD> powerOn;    // register values at reset, by physical address
     std::map<DWORD, DWORD> cpPowerOn;  // coprocessor registers, key (cp << 8) | reg
-    DWORD lockReads = 3;   // OMAP: DPLL_CTL reads until LOCK rises again
-    int voltage = 130;     // S3C core voltage at reset, hundredths of a volt
+    DWORD lockReads = 3;               // OMAP: DPLL_CTL reads until LOCK rises again
+    int voltage = 130;                 // S3C core voltage at reset, hundredths of a volt
     Faults faults;
 };
 
@@ -152,7 +152,11 @@ protected:
 
     // Family rules. OnWrite runs after the register took the new value.
     virtual void OnWrite(DWORD phys, DWORD oldValue, DWORD newValue, bool poked) = 0;
-    virtual void OnRead(DWORD phys, DWORD& value) { (void)phys; (void)value; }
+    virtual void OnRead(DWORD phys, DWORD& value)
+    {
+        (void)phys;
+        (void)value;
+    }
     virtual bool CpRead(int cp, int reg, DWORD& value) = 0;
     virtual bool CpWrite(int cp, int reg, DWORD value, bool poked) = 0;
     virtual std::wstring CpName(int cp, int reg) const = 0;
@@ -191,15 +195,15 @@ struct SharedWrite {
     DWORD newValue;
 };
 struct SharedState {
-    DWORD magic;           // SHARED_MAGIC once a model published
-    DWORD chip;            // Chip
+    DWORD magic;  // SHARED_MAGIC once a model published
+    DWORD chip;   // Chip
     DWORD mainId;
-    LONG sequence;         // grows with every publication
-    double clocks[12];     // Clocks, field by field
+    LONG sequence;      // grows with every publication
+    double clocks[12];  // Clocks, field by field
     int voltage;
     BOOL pllLocked;
     BOOL hung;
-    DWORD writeCount;      // all writes so far; the last SHARED_WRITES are kept
+    DWORD writeCount;                   // all writes so far; the last SHARED_WRITES are kept
     SharedWrite writes[SHARED_WRITES];  // write n at writes[n % SHARED_WRITES]
 };
 const DWORD SHARED_MAGIC = 0x43536F43;

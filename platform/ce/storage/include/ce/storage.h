@@ -9,63 +9,63 @@
 #include <string>
 
 // Disk I/O controls of the stream devices.
-#define DISK_IOCTL_GETINFO        1
-#define DISK_IOCTL_READ           2
-#define DISK_IOCTL_WRITE          3
-#define DISK_IOCTL_FORMAT_MEDIA   6
-#define IOCTL_DISK_DEVICE_INFO    0x71800
-#define IOCTL_DISK_GETINFO        0x71C00
-#define IOCTL_DISK_GET_STORAGEID  0x71C24
-#define IOCTL_DISK_FORMAT_MEDIA   0x79C14
+#define DISK_IOCTL_GETINFO 1
+#define DISK_IOCTL_READ 2
+#define DISK_IOCTL_WRITE 3
+#define DISK_IOCTL_FORMAT_MEDIA 6
+#define IOCTL_DISK_DEVICE_INFO 0x71800
+#define IOCTL_DISK_GETINFO 0x71C00
+#define IOCTL_DISK_GET_STORAGEID 0x71C24
+#define IOCTL_DISK_FORMAT_MEDIA 0x79C14
 // FAT file-system requests on a volume device.
 #define IOCTL_DISK_GET_VOLUME_PARAMETERS 0x70204
-#define IOCTL_DISK_GET_FREE_SPACE        0x70208
-#define IOCTL_DISK_FORMAT_VOLUME         0x70220
+#define IOCTL_DISK_GET_FREE_SPACE 0x70208
+#define IOCTL_DISK_FORMAT_VOLUME 0x70220
 
 // DISK_INFO flags.
-#define DISK_INFO_FLAG_MBR          0x00000001
+#define DISK_INFO_FLAG_MBR 0x00000001
 #define DISK_INFO_FLAG_CHS_UNCERTAIN 0x00000002
-#define DISK_INFO_FLAG_UNFORMATTED  0x00000004
-#define DISK_INFO_FLAG_PAGEABLE     0x00000008
-#define DISK_INFO_FLAG_READONLY     0x00000010
+#define DISK_INFO_FLAG_UNFORMATTED 0x00000004
+#define DISK_INFO_FLAG_PAGEABLE 0x00000008
+#define DISK_INFO_FLAG_READONLY 0x00000010
 
 // STORAGE_IDENTIFICATION flags.
 #define MANUFACTUREID_INVALID 0x00000001
-#define SERIALNUM_INVALID     0x00000002
+#define SERIALNUM_INVALID 0x00000002
 
 // STORAGEDEVICEINFO values.
-#define STORAGE_DEVICE_CLASS_BLOCK      0x1
+#define STORAGE_DEVICE_CLASS_BLOCK 0x1
 #define STORAGE_DEVICE_CLASS_MULTIMEDIA 0x2
-#define STORAGE_DEVICE_TYPE_PCIIDE      0x1
-#define STORAGE_DEVICE_TYPE_FLASH       0x2
-#define STORAGE_DEVICE_TYPE_ATA         0x4
-#define STORAGE_DEVICE_TYPE_ATAPI       0x10
-#define STORAGE_DEVICE_TYPE_PCCARD      0x20
-#define STORAGE_DEVICE_TYPE_CFCARD      0x40
-#define STORAGE_DEVICE_TYPE_SRAM        0x80
-#define STORAGE_DEVICE_TYPE_DVD         0x100
-#define STORAGE_DEVICE_TYPE_CDROM       0x200
-#define STORAGE_DEVICE_TYPE_USB         0x400
-#define STORAGE_DEVICE_TYPE_1394        0x800
-#define STORAGE_DEVICE_TYPE_DOC         0x1000
-#define STORAGE_DEVICE_TYPE_UNKNOWN     0x20000000
+#define STORAGE_DEVICE_TYPE_PCIIDE 0x1
+#define STORAGE_DEVICE_TYPE_FLASH 0x2
+#define STORAGE_DEVICE_TYPE_ATA 0x4
+#define STORAGE_DEVICE_TYPE_ATAPI 0x10
+#define STORAGE_DEVICE_TYPE_PCCARD 0x20
+#define STORAGE_DEVICE_TYPE_CFCARD 0x40
+#define STORAGE_DEVICE_TYPE_SRAM 0x80
+#define STORAGE_DEVICE_TYPE_DVD 0x100
+#define STORAGE_DEVICE_TYPE_CDROM 0x200
+#define STORAGE_DEVICE_TYPE_USB 0x400
+#define STORAGE_DEVICE_TYPE_1394 0x800
+#define STORAGE_DEVICE_TYPE_DOC 0x1000
+#define STORAGE_DEVICE_TYPE_UNKNOWN 0x20000000
 #define STORAGE_DEVICE_TYPE_REMOVABLE_DRIVE 0x40000000
 #define STORAGE_DEVICE_TYPE_REMOVABLE_MEDIA 0x80000000
-#define STORAGE_DEVICE_FLAG_READWRITE   0x1
-#define STORAGE_DEVICE_FLAG_READONLY    0x2
-#define STORAGE_DEVICE_FLAG_TRANSACTED  0x4
-#define STORAGE_DEVICE_FLAG_MEDIASENSE  0x8
+#define STORAGE_DEVICE_FLAG_READWRITE 0x1
+#define STORAGE_DEVICE_FLAG_READONLY 0x2
+#define STORAGE_DEVICE_FLAG_TRANSACTED 0x4
+#define STORAGE_DEVICE_FLAG_MEDIASENSE 0x8
 
 // FMTVOLREQ flags: exactly one FAT width plus options.
-#define FMTVOL_QUICK         0x0001
-#define FMTVOL_BACKUP_FAT    0x0002
-#define FMTVOL_DISK          0x0004
-#define FMTVOL_CLUSTER_SIZE  0x0008
-#define FMTVOL_VOLUME_SIZE   0x0010
-#define FMTVOL_ROOT_ENTRIES  0x0020
-#define FMTVOL_12BIT_FAT     0x0040
-#define FMTVOL_16BIT_FAT     0x0080
-#define FMTVOL_32BIT_FAT     0x0100
+#define FMTVOL_QUICK 0x0001
+#define FMTVOL_BACKUP_FAT 0x0002
+#define FMTVOL_DISK 0x0004
+#define FMTVOL_CLUSTER_SIZE 0x0008
+#define FMTVOL_VOLUME_SIZE 0x0010
+#define FMTVOL_ROOT_ENTRIES 0x0020
+#define FMTVOL_12BIT_FAT 0x0040
+#define FMTVOL_16BIT_FAT 0x0080
+#define FMTVOL_32BIT_FAT 0x0100
 
 // Geometry of a disk.
 struct DISK_INFO {
@@ -151,11 +151,11 @@ struct CE_BPB {
 struct DEVPB {
     BYTE bSplFunctions;
     BYTE bDeviceType;
-    WORD wDeviceAttrs;      // DOS device attribute bits (NONREM 0x1 ... DMF 0x800)
+    WORD wDeviceAttrs;  // DOS device attribute bits (NONREM 0x1 ... DMF 0x800)
     WORD wCylinders;
-    BYTE bMediaType;        // DOS media type (5 fixed)
+    BYTE bMediaType;  // DOS media type (5 fixed)
     CE_BPB Bpb;
-    DWORD dwVolumeSerial;   // from the boot sector, to tell cards of one size apart
+    DWORD dwVolumeSerial;  // from the boot sector, to tell cards of one size apart
     BYTE reserved[360 - 7 - sizeof(CE_BPB) - 4];
 };
 #pragma pack(pop)
@@ -203,10 +203,10 @@ static_assert(sizeof(STORE_INFORMATION) == 8, "STORE_INFORMATION");
 extern "C" {
 
 // Stream devices and volume devices open here; every other name goes to Wine.
-HANDLE WINAPI ce_CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa,
-                             DWORD disposition, DWORD flags, HANDLE templateFile);
-BOOL WINAPI ce_DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out,
-                               DWORD outSize, LPDWORD returned, LPOVERLAPPED overlapped);
+HANDLE WINAPI ce_CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
+                             DWORD flags, HANDLE templateFile);
+BOOL WINAPI ce_DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
+                               LPDWORD returned, LPOVERLAPPED overlapped);
 BOOL WINAPI ce_CloseHandle(HANDLE handle);
 BOOL WINAPI ce_FlushFileBuffers(HANDLE handle);
 
