@@ -6,7 +6,8 @@ set -u
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 export WINEPREFIX WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 # A test inside a throw-away device (add_wine_test DEVICE): a fresh device
-# folder whose root is drive D: and the current drive.
+# folder whose root is drive D: and the current drive and which is itself T:,
+# in a prefix with no drive of the host.
 if [ -n "${CE_TEST_DEVICE:-}" ]; then
   dev=$CE_TEST_DEVICE
   # Never remove a folder that has something mounted in it.
@@ -14,19 +15,36 @@ if [ -n "${CE_TEST_DEVICE:-}" ]; then
     echo "wine-run: $dev has mounts; not resetting it" >&2
     exit 1
   fi
-  rm -rf "$dev/root" "$dev/state" "$dev/events.log" "$dev/profile.ini"
+  rm -rf "$dev/root" "$dev/state" "$dev/tests" "$dev/events.log" "$dev/profile.ini"
   mkdir -p "$dev/root/Windows/StartUp" "$dev/root/Windows/Start Menu/Programs" "$dev/root/My Documents" \
-           "$dev/root/Program Files" "$dev/root/Temp" "$dev/root/Application Data" "$dev/state"
+           "$dev/root/Program Files" "$dev/root/Temp" "$dev/root/Application Data" "$dev/state" "$dev/tests/bin"
   # Copies, not links: a test that writes or deletes a file in \Windows must
-  # never reach the build's own programs. Test programs run from the build.
+  # never reach the build's own programs.
   for f in "${CE_TEST_BIN:-/nonexistent}"/*.exe "${CE_TEST_BIN:-/nonexistent}"/*.dll; do
     case $f in *_test.exe) continue ;; esac
     [ -e "$f" ] && cp --reflink=auto "$f" "$dev/root/Windows/"
   done
+  # The test program runs from T:, with the folders the build keeps beside its
+  # programs (Sounds, ...).
+  cp --reflink=auto "$1" "$dev/tests/bin/"
+  for d in "${CE_TEST_BIN:-/nonexistent}"/*/; do
+    [ -d "$d" ] && cp -r --reflink=auto "$d" "$dev/tests/bin/"
+  done
+  prog="T:\\tests\\bin\\$(basename "$1")"
+  shift
+  set -- "$prog" "$@"
   [ -n "${CE_TEST_PROFILE:-}" ] && cp "$CE_TEST_PROFILE" "$dev/profile.ini"
+  # The host folders the test reads or writes, and only those, are in the device folder.
+  for var in ${CE_TEST_DATA:-}; do
+    host=${!var}
+    mkdir -p "$host"
+    ln -sfn "$host" "$dev/$(basename "$host")"
+    export "$var=T:\\$(basename "$host")"
+  done
   mkdir -p "$WINEPREFIX/dosdevices"
   ln -sfn "$dev/root" "$WINEPREFIX/dosdevices/d:"
-  export CE_DEVICE_DIR="Z:${dev//\//\\}\\"
+  ln -sfn "$dev" "$WINEPREFIX/dosdevices/t:"
+  export CE_DEVICE_DIR='T:\' WINEPATH='D:\Windows'
   cd "$dev/root"
 fi
 err=$(mktemp)

@@ -1,21 +1,41 @@
 #!/usr/bin/env bash
-# up <prefix>: make the test Wine prefix once and keep one wineserver running.
-# down <prefix>: stop that wineserver (it saves the registry on the way out).
+# up <prefix> <device prefix>: make the test Wine prefixes once and keep one
+# wineserver running for each.
+# down <prefix> <device prefix>: stop those wineservers (they save the registry
+# on the way out).
+# The device prefix serves the tests that run inside a throw-away device: it
+# has no drive of the host (Wine's Z: is "/"), only C: and the D: and T: that
+# each such test maps to its own device folder.
 set -eu
 action=$1
-export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+shift
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+make_prefix() {
+  [ -f "$1/system.reg" ] && return 0
+  mkdir -p "$1"
+  WINEPREFIX=$1 wineboot -i >/dev/null 2>&1
+  # Unmanaged windows: dialogs appear without a window manager round trip.
+  WINEPREFIX=$1 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  WINEPREFIX=$1 wineserver -w
+}
+
+# Every drive but C: goes, and the user folders Wine links to the host's home
+# become the prefix's own.
+seal_prefix() {
+  find "$1/dosdevices" -maxdepth 1 -name '?:*' ! -name 'c:' -exec rm -f {} +
+  find "$1/drive_c/users" -type l -exec sh -c 'rm -f "$1" && mkdir "$1"' _ {} \;
+}
+
 case $action in
 up)
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
-    # Unmanaged windows: dialogs appear without a window manager round trip.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    wineserver -w
-  fi
-  wineserver -p >/dev/null 2>&1 </dev/null &
+  make_prefix "$1" & shared=$!
+  make_prefix "$2"
+  wait $shared
+  seal_prefix "$2"
+  for p in "$@"; do WINEPREFIX=$p wineserver -p >/dev/null 2>&1 </dev/null & done
   ;;
 down)
-  wineserver -k >/dev/null 2>&1 || true
+  for p in "$@"; do WINEPREFIX=$p wineserver -k >/dev/null 2>&1 || true; done
   ;;
 esac

@@ -13,6 +13,9 @@ std::wstring Env(const wchar_t* name)
 
 std::wstring HostPath(const std::wstring& unixPath)
 {
+    // Inside a device the environment already names the device's own drives.
+    if (unixPath.size() >= 2 && unixPath[1] == L':')
+        return unixPath;
     std::wstring p = unixPath;
     for (auto& ch : p)
         if (ch == L'/')
@@ -30,7 +33,9 @@ std::wstring BinDir() { return BinaryDir() + L"\\bin"; }
 
 std::wstring Artifact(const std::wstring& relative)
 {
-    std::wstring path = BinaryDir() + L"\\" + relative;
+    // A test inside a device reaches only the artifacts folder it was given.
+    std::wstring root = Env(L"TEST_ARTIFACT_DIR").empty() ? BinaryDir() : HostPath(Env(L"TEST_ARTIFACT_DIR"));
+    std::wstring path = root + L"\\" + relative;
     for (size_t sep = path.find(L'\\', 3); sep != std::wstring::npos; sep = path.find(L'\\', sep + 1))
         CreateDirectoryW(path.substr(0, sep).c_str(), nullptr);
     return path;

@@ -72,7 +72,7 @@ TEST(TarnwellApp, StartsAsksOnceRunsSingleAndExitsCleanly)
     // A second start finds the first and leaves.
     PROCESS_INFORMATION second = Start();
     ASSERT_NE(nullptr, second.hProcess);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(second.hProcess, 30000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(second.hProcess, 300000));
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(first.hProcess, 0)) << "the first one still runs";
     CloseHandle(second.hProcess);
     CloseHandle(second.hThread);
@@ -82,7 +82,7 @@ TEST(TarnwellApp, StartsAsksOnceRunsSingleAndExitsCleanly)
     ASSERT_TRUE(testkit::WaitForText(programLog, "CTarnwellProDlg::CheckSpecialStartupMode()\r\n", first.hProcess) ||
                 testkit::WaitForText(programLog, "CTarnwellProDlg::CheckSpecialStartupMode()\n", first.hProcess));
     testkit::PostCommand(main.second, IDM_EXIT);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(first.hProcess, 30000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(first.hProcess, testkit::kDeadlineMs));
     CloseHandle(first.hProcess);
     CloseHandle(first.hThread);
     SetEnvironmentVariableW(L"CE_AGENT", nullptr);

@@ -292,7 +292,7 @@ TEST_F(StandardButton, MessageBoxAndReportButtonsShowTheirIcons)
                 DestroyIcon(hIcon);
             }
             if (box.shot)
-                shot = ce::agent::CaptureWindow(dlg, testkit::Artifact(std::string("artifacts\\buttons\\") + box.shot));
+                shot = ce::agent::CaptureWindow(dlg, testkit::Artifact(std::string("buttons\\") + box.shot));
             ce::agent::Click(dlg, box.press);
         });
         EXPECT_EQ(box.result, ShowMessageDlg(box.kind, L"Delete the selected files?", L"Delete", L"Question", 0));

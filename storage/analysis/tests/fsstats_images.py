@@ -118,14 +118,10 @@ for img, mount, dev, args, kib in cards:
 open(os.path.join(OUT, "cases.txt"), "w").write("\n".join(cases) + "\n")
 
 
-def win(p):
-    return "Z:" + os.path.abspath(p).replace("/", "\\")
-
-
 with open(os.path.join(OUT, "profile.ini"), "w") as f:
     f.write("[streams]\n")
     for img, mount, dev, _, _ in cards:
-        f.write("%s=%s\n" % (dev, win(os.path.join(OUT, "cards", img))))
+        f.write("%s=%s\n" % (dev, os.path.abspath(os.path.join(OUT, "cards", img))))
     f.write("\n[mounts]\n")
     for img, mount, dev, _, _ in cards:
         f.write("%s=\\%s\n" % (dev, mount))

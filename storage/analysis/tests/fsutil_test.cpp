@@ -225,11 +225,8 @@ TEST_F(VolumeList, FatVolumesCarryTheirParametersAndDevice)
 TEST_F(VolumeList, FieldsAgreeWithMinfoAndFsck)
 {
     // mount<TAB>field<TAB>value lines written by the fixture from minfo and fsck.fat -v.
-    std::wstring path = Env(L"STORAGE_FIXTURE") + L"/volumes.txt";
-    for (auto& c : path)
-        if (c == L'/')
-            c = L'\\';
-    HANDLE h = CreateFileW((L"Z:" + path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::wstring path = Env(L"STORAGE_FIXTURE") + L"\\volumes.txt";
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     std::string text(1 << 16, '\0');
     DWORD n = 0;

@@ -319,12 +319,12 @@ TEST_F(DskTest, EachFATTypeIsFormattedAsAsked)
 
 TEST_F(DskTest, AccessDeniedEndsTheFormatAtOnce)
 {
-    // SMC2 is mounted on the folder of the running test.
+    // SMC2 is mounted on the folder of the running test, seen from the root of its drive.
     wchar_t module[MAX_PATH];
     GetModuleFileNameW(nullptr, module, MAX_PATH);
     std::wstring folder(module);
     folder = folder.substr(2, folder.rfind(L'\\') - 2);
-    SetEnvironmentVariableW(L"CE_DEVICE_ROOT", L"Z:");
+    SetEnvironmentVariableW(L"CE_DEVICE_ROOT", std::wstring(module, 2).c_str());
     BOOL ok = CDsk::FormatVolume((folder + L"\\VOL:").c_str(), FMTVOL_16BIT_FAT, FMTVOL_QUICK, 0, 512, 0, 0);
     SetEnvironmentVariableW(L"CE_DEVICE_ROOT", nullptr);
     EXPECT_FALSE(ok);

@@ -43,14 +43,14 @@ for key, path, boot in (("", sys.argv[1], 0), ("part", sys.argv[2], 128)):
 PY
 cp part12.img part12.orig
 
-win() { local p="$fix/cards/$1"; echo "Z:${p//\//\\}"; }
+card() { echo "$(cd "$fix" && pwd)/cards/$1"; }
 cat >"$fix/profile.ini" <<INI
 [streams]
-DSK1:=$(win bad12.img)
-DSK2:=$(win flaky12.img)
-DSK3:=$(win good12.img)
-SDM1:=$(win busy12.img)
-SDM2:=$(win part12.img)
+DSK1:=$(card bad12.img)
+DSK2:=$(card flaky12.img)
+DSK3:=$(card good12.img)
+SDM1:=$(card busy12.img)
+SDM2:=$(card part12.img)
 
 [mounts]
 DSK1:=\\Bad Card

@@ -13,6 +13,7 @@
 namespace {
 
 using testkit::Env;
+using testkit::HostPath;
 
 class CFind : public IEnumFATFS {
 public:
@@ -29,11 +30,7 @@ public:
 
 TEST(FATOnDevice, OpensWalksAndUnbindsTheRawDevice)
 {
-    std::wstring fixture = Env(L"STORAGE_FIXTURE");
-    for (auto& c : fixture)
-        if (c == L'/')
-            c = L'\\';
-    ASSERT_TRUE(CopyFileW((L"Z:" + fixture + L"\\profile.ini").c_str(),
+    ASSERT_TRUE(CopyFileW((HostPath(Env(L"STORAGE_FIXTURE")) + L"\\profile.ini").c_str(),
                           (Env(L"CE_DEVICE_DIR") + L"profile.ini").c_str(), FALSE));
     RegHelper::SetSettingsRoot(L"Software\\StorageTests");
     CDsk::Refresh();

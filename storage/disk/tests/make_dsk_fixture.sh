@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cards for the raw device list and the volume list: the storage platform's
 # images, plus a second card of the same size as the first, and a device
-# profile that names the images by absolute path (the tests run in a
-# throw-away device folder of their own).
+# profile that names the images by their Unix path (the tests run in a
+# throw-away device folder of their own, which reaches no other host file).
 set -eu
 fix=${1:?fixture folder}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,23 +12,22 @@ cd "$fix/dev/cards"
 mkfs.fat -C -F 16 -s 8 twin.img 32768 >/dev/null
 head -c 9000 /dev/urandom >"$fix/twin.bin"
 MTOOLS_SKIP_CHECK=1 mcopy -i twin.img "$fix/twin.bin" ::/twin.bin
-win() { local p="$fix/dev/cards/$1"; echo "Z:${p//\//\\}"; }
-bin=$(cd "$fix/../bin" 2>/dev/null && pwd || echo /nonexistent)
+card() { echo "$(cd "$fix" && pwd)/dev/cards/$1"; }
 cat >"$fix/profile.ini" <<INI
 [streams]
-DSK0:=$(win bad.img)
-DSK1:=$(win twin.img)
-DSK2:=$(win fat32.img)
-DSK3:=$(win part.img)
-SDM0:=$(win fat12.img)
-SDM1:=$(win raw.img)
-SDM2:=$(win view.img)
-HSD1:=$(win fat16.img)
-HSD2:=$(win fmt16.img)
-SMC0:=$(win retry.img)
-SMC2:=$(win running.img)
-SDC0:=$(win fmt12.img)
-SDC1:=$(win fmt32.img)
+DSK0:=$(card bad.img)
+DSK1:=$(card twin.img)
+DSK2:=$(card fat32.img)
+DSK3:=$(card part.img)
+SDM0:=$(card fat12.img)
+SDM1:=$(card raw.img)
+SDM2:=$(card view.img)
+HSD1:=$(card fat16.img)
+HSD2:=$(card fmt16.img)
+SMC0:=$(card retry.img)
+SMC2:=$(card running.img)
+SDC0:=$(card fmt12.img)
+SDC1:=$(card fmt32.img)
 
 [mounts]
 DSK1:=\\Twin Card
@@ -38,7 +37,7 @@ SDM0:=\\SD Card
 HSD1:=\\Storage Card
 HSD2:=\\Fmt16
 SMC0:=\\Retry
-SMC2:=${bin//\//\\}
+SMC2:=\\tests\\bin
 SDC0:=\\Fmt12
 SDC1:=\\Fmt32
 FS1:=\\FileStore

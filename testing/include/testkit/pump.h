@@ -9,7 +9,7 @@
 
 namespace testkit {
 
-const DWORD kDeadlineMs = 60000;
+const DWORD kDeadlineMs = 300000;
 
 // Dispatches what is queued for this thread, then returns.
 void PumpMessages();

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Cards for the storage dialog tests, made with mkfs.fat and mtools, and a
-device profile naming them by absolute path:
+device profile naming them by Unix path:
 
   clean.img   "Storage Card"  a few files
   lost_*.img  "Lost ..."      three lost clusters (one lost chain), one per test
@@ -148,14 +148,10 @@ for _, img, _ in cards:
     shutil.copyfile(os.path.join(out, img), os.path.join(out, 'pristine', img))
 
 
-def win(p):
-    return 'Z:' + os.path.abspath(p).replace('/', '\\')
-
-
 with open(os.path.join(out, 'profile.ini'), 'w') as f:
     f.write('[streams]\n')
     for dev, img, _ in cards:
-        f.write('%s=%s\n' % (dev, win(os.path.join(out, img))))
+        f.write('%s=%s\n' % (dev, os.path.abspath(os.path.join(out, img))))
     f.write('\n[mounts]\n')
     for dev, _, mount in cards:
         f.write('%s=\\%s\n' % (dev, mount))

@@ -33,6 +33,28 @@ TEST(Paths, DriveOfTheRootIsDroppedAndAddedBack)
     EXPECT_EQ(ce::ToHostPath(L"name.txt"), L"name.txt");
 }
 
+// A device program reaches its root (D:), its device folder (T:) and Wine's
+// own C:; no path it can name leads to the host.
+TEST(Paths, HostPathsAreOutOfReach)
+{
+    for (const wchar_t* root : {L"D:\\", L"T:\\", L"C:\\"})
+        EXPECT_NE(GetFileAttributesW(root), INVALID_FILE_ATTRIBUTES) << testkit::Utf8(root);
+    const wchar_t* host[] = {L"Z:\\etc\\hostname", L"Z:\\", L"E:\\", L"Y:\\tmp"};
+    for (const wchar_t* path : host) {
+        HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        EXPECT_EQ(h, INVALID_HANDLE_VALUE) << testkit::Utf8(path);
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+    wchar_t drives[128] = L"";
+    DWORD n = GetLogicalDriveStringsW(128, drives);
+    std::wstring letters;
+    for (const wchar_t* d = drives; d < drives + n && *d; d += wcslen(d) + 1)
+        letters += (wchar_t)towupper(*d);
+    EXPECT_EQ(letters, L"CDT");
+}
+
 TEST(Paths, ModuleFileNameIsCutAndTerminatedWhenTheBufferIsSmall)
 {
     wchar_t full[MAX_PATH];
