@@ -15,7 +15,7 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "testing"))
 from fatimage import Volume  # noqa: E402
 
 OUT = sys.argv[1]

@@ -4,13 +4,13 @@
 # its pages), with the card checked afterwards by fsck.fat, mtools and our own
 # short decoder. Screenshots at 240x320 and 320x240 are kept in
 # <build>/artifacts/tarnwell.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../../../device/tests/lib.sh"
 has_fuse || { echo "no FUSE here: skipped"; exit 77; }
 [ -f "$BUILD_DIR/bin/tarnwell_drive.exe" ] || fail "the build has no tarnwell_drive.exe"
 IMG=$D.images
 SHOTS=$BUILD_DIR/artifacts/tarnwell
 mkdir -p "$SHOTS"
-python3 "$ROOT/device/tests/tarnwell_images.py" "$IMG" >/dev/null || fail "could not make the card images"
+python3 "$ROOT/maintenance/app/tests/tarnwell_images.py" "$IMG" >/dev/null || fail "could not make the card images"
 export ROOT
 
 fragmented() {

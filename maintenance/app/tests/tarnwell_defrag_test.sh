@@ -3,11 +3,11 @@
 # would start it: the image is clean afterwards (fsck.fat), every file reads
 # back unchanged (mtools), no file is fragmented (our own short decoder) and
 # the log tells the run. A card with a cross-link is left byte for byte alone.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../../../device/tests/lib.sh"
 has_fuse || { echo "no FUSE here: skipped"; exit 77; }
 [ -f "$BUILD_DIR/bin/Tarnwell.exe" ] || fail "the build has no Tarnwell.exe"
 IMG=$D.images
-python3 "$ROOT/device/tests/tarnwell_images.py" "$IMG" >/dev/null || fail "could not make the card images"
+python3 "$ROOT/maintenance/app/tests/tarnwell_images.py" "$IMG" >/dev/null || fail "could not make the card images"
 fresh_device >/dev/null
 cedev stop "$D" >/dev/null
 card=$D/cards/card1.img
