@@ -1,6 +1,7 @@
 // A device program for tests: reports what it sees and makes device calls.
 //   report <file>                      module path, command line, current folder
 //   write <file> <text>                writes the text (UTF-8) and nothing else
+//   copy <from> <to>                   copies a file
 //   reboot ioctl|exitwindows|power     asks for a restart, then marks \Temp\after.txt
 //   poweroff exitwindows|power         powers off, then marks \Temp\after.txt
 // Installed under another name (fexplore.exe, ...) it records its command line
@@ -50,7 +51,7 @@ int main()
         // A test that inspects the running process holds it with this event.
         HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, L"CeProbeGo");
         if (go) {
-            WaitForSingleObject(go, 30000);
+            WaitForSingleObject(go, 300000);
             CloseHandle(go);
         }
         wchar_t module[MAX_PATH] = L"", cwd[MAX_PATH] = L"";
@@ -66,6 +67,11 @@ int main()
         if (args.size() >= 2 && args.front() == L'"' && args.back() == L'"' && args.find(L'"', 1) == args.size() - 1)
             args = args.substr(1, args.size() - 2);
         return WriteText(file, args) ? 0 : 2;
+    }
+    if (command == L"copy") {
+        std::wstring from = Next(args);
+        std::wstring to = Next(args);
+        return CopyFileW(from.c_str(), to.c_str(), FALSE) ? 0 : 2;
     }
     if (command == L"reboot" || command == L"poweroff") {
         std::wstring how = Next(args);
