@@ -48,20 +48,26 @@ fi
 cedev run "$DEV" "$prog" &
 job=$!
 
-# Wait (bounded) for the program's window on the device screen.
+# Wait for the program's window on the device screen, then for the screen to
+# show it painted (a blank screen has one or two colours). The deadlines are
+# for a machine that other work keeps busy.
 shown=0
-for _ in $(seq 1 120); do
+end=$((SECONDS + 300))
+while [ $SECONDS -lt $end ] && kill -0 $job 2>/dev/null; do
   disp=$(cat "$DEV/state/display" 2>/dev/null || echo "${DISPLAY:-}")
   if [ -n "$disp" ] && DISPLAY=$disp xdotool search --name '.' getwindowname %@ 2>/dev/null |
        grep -v -E '^(Default IME|.* - Wine desktop|)$' | grep -q .; then
     shown=1
     break
   fi
-  kill -0 $job 2>/dev/null || break
   sleep 0.25
 done
 [ $shown = 1 ] || echo "run: no program window appeared" >&2
-sleep 1  # let it paint
+end=$((SECONDS + 120))
+while cedev screenshot "$DEV" "$SHOT" >/dev/null 2>&1 && [ $shown = 1 ] && [ $SECONDS -lt $end ] &&
+      [ "$(identify -format '%k' "$SHOT")" -le 4 ]; do
+  sleep 0.25
+done
 cedev screenshot "$DEV" "$SHOT" || true
 
 if [ $headless = 1 ]; then

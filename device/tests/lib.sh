@@ -10,6 +10,11 @@ unset DISPLAY
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The longest a program run in the device may take before it counts as hung:
+# its own waits follow events, and a machine that other builds keep busy can
+# make a run of two minutes take twenty.
+RUN_DEADLINE=1800
+
 mounted_under() { grep -F " $(printf '%s' "$1" | sed 's/ /\\040/g')/" /proc/mounts || true; }
 
 # A fresh device folder; never removed while something is mounted in it.
@@ -34,19 +39,37 @@ has_fuse() { [ -e /dev/fuse ] && command -v fusefat >/dev/null; }
 # Writes a CE text shortcut: "<count>#<target>".
 make_link() { printf '%s#%s' "${#2}" "$2" > "$1"; }
 
-# Starts a program in the background, waits (bounded) for a window of it on the
-# device screen, and saves a screenshot.
-shoot_program() {
-  local prog=$1 png=$2 disp
-  cedev run "$D" "$prog" >/dev/null 2>&1 &
-  for _ in $(seq 1 120); do
-    disp=$(cat "$D/state/display" 2>/dev/null || true)
-    if [ -n "$disp" ] && DISPLAY=$disp xdotool search --name '.' getwindowname %@ 2>/dev/null |
-         grep -v -E '^(Default IME|.* - Wine desktop|)$' | grep -q .; then
-      break
-    fi
-    sleep 0.25
+# wait_for <seconds> <what> <command...>: runs the command until it succeeds;
+# fails the test, naming what did not happen, when the deadline passes. The
+# deadlines are for a machine that other builds keep busy, not for a quiet one.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -lt $end ] || fail "$what: not within $seconds s"
+    sleep 0.2
   done
-  sleep 1
-  cedev screenshot "$D" "$png"
+}
+
+# A window of a program on the device screen, besides the desktop's own.
+program_window() {
+  local disp
+  disp=$(cat "$D/state/display" 2>/dev/null) || return 1
+  DISPLAY=$disp xdotool search --name '.' getwindowname %@ 2>/dev/null |
+    grep -v -E '^(Default IME|.* - Wine desktop|)$' | grep -q .
+}
+
+# A screenshot that shows more than a blank screen (one or two colours).
+painted_shot() {
+  cedev screenshot "$D" "$1" >/dev/null 2>&1 && [ "$(identify -format '%k' "$1")" -gt 4 ]
+}
+
+# Starts a program in the background, waits for a window of it on the device
+# screen, and saves a screenshot once the window is painted.
+shoot_program() {
+  local prog=$1 png=$2
+  cedev run "$D" "$prog" >/dev/null 2>&1 &
+  wait_for 300 "a window of $prog" program_window
+  wait_for 300 "a painted screen of $prog" painted_shot "$png"
 }

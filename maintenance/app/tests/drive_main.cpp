@@ -17,6 +17,7 @@
 #include "testkit/files.h"
 #include "testkit/pump.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,6 +68,13 @@ size_t LogCount(const std::string& text, bool thisStartOnly = false)
     return count;
 }
 
+// Waits for a step of the scenario; a step that never comes fails it.
+void Await(const char* what, const std::function<bool()>& done)
+{
+    if (!PumpUntil(done))
+        ADD_FAILURE() << what << ": not within " << kDeadlineMs / 1000 << " s";
+}
+
 void CALLBACK ShootPage(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
@@ -74,8 +82,14 @@ void CALLBACK ShootPage(HWND, UINT, UINT_PTR id, DWORD)
         g_run->shotsTaken = ce::agent::CaptureScreen(Shot(L"defragment_page")) && g_run->shotsTaken;
 }
 
-void CALLBACK PageNext(HWND, UINT, UINT_PTR id, DWORD)
+// Job ends logged before the current notice: Next waits for the next one.
+size_t g_jobEnds;
+
+// Next once the page's job has returned (its log line says so).
+void CALLBACK NextWhenJobEnded(HWND, UINT, UINT_PTR id, DWORD)
 {
+    if (LogCount("CDlg_Defragment::RunJob()\r\n") <= g_jobEnds)
+        return;
     KillTimer(nullptr, id);
     if (g_page)
         PostMessageW(g_page, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(g_page, 1022));
@@ -107,7 +121,7 @@ void OnDialog(HWND h, UINT id)
     }
     case 1003: {
         HWND list = GetDlgItem(h, 1027);
-        PumpUntil([&] { return ListView_GetItemCount(list) > 0; });
+        Await("the chooser's volumes", [&] { return ListView_GetItemCount(list) > 0; });
         int row = -1;
         for (int i = 0; i < ListView_GetItemCount(list); ++i)
             if (ItemText(list, i, 0) == L"Storage Card")
@@ -132,7 +146,8 @@ void OnDialog(HWND h, UINT id)
     case 1066: {
         g_page = h;
         HWND start = GetDlgItem(h, 1207);
-        PumpUntil([&] { return IsWindowEnabled(start) && IsWindowEnabled(GetDlgItem(h, 1022)); });
+        Await("the scan page's Start",
+                  [&] { return IsWindowEnabled(start) && IsWindowEnabled(GetDlgItem(h, 1022)); });
         ce::agent::Click(h, 1207);
         break;
     }
@@ -140,7 +155,7 @@ void OnDialog(HWND h, UINT id)
         g_page = h;
         // Ready once the page has measured the volume (its log says so).
         size_t n = LogCount("CDlg_Defragment::Prepare()\r\n");
-        PumpUntil([&] { return LogCount("CDlg_Defragment::Prepare()\r\n") > n; });
+        Await("the volume measured", [&] { return LogCount("CDlg_Defragment::Prepare()\r\n") > n; });
         ce::agent::Click(h, 1040);
         break;
     }
@@ -165,14 +180,16 @@ void OnDialog(HWND h, UINT id)
     case 853: {
         std::wstring text = ce::agent::ReadControl(h, 1047).text;
         r.notices.push_back(text);
+        if (text.find(L"Finished defragmentation") != std::wstring::npos) {
+            g_jobEnds = LogCount("CDlg_Defragment::RunJob()\r\n");
+            SetTimer(nullptr, 0, 100, NextWhenJobEnded);
+        }
         ce::agent::Click(h, 1045);
-        if (text.find(L"Finished defragmentation") != std::wstring::npos)
-            SetTimer(nullptr, 0, 700, PageNext);
         break;
     }
     case 1015: {
         HWND list = GetDlgItem(h, 1071);
-        PumpUntil([&] { return ListView_GetItemCount(list) > 0; }, 5000);
+        Await("the report's rows", [&] { return ListView_GetItemCount(list) > 0; });
         for (int i = 0; i < ListView_GetItemCount(list); ++i) {
             LVITEMW it = {};
             it.mask = LVIF_IMAGE;

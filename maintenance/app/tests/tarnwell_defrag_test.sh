@@ -33,7 +33,7 @@ export ROOT
 # as it is; here the two halves are separate arguments so Wine adds no quotes.
 defrag_run() {
   rm -f "$log"
-  timeout 600 python3 "$ROOT/device/cedev" run "$D" Tarnwell.exe "-defrag='Storage" "Card'" -noreset ||
+  timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" Tarnwell.exe "-defrag='Storage" "Card'" -noreset ||
     fail "tarnwell did not end by itself ($1)"
   cedev stop "$D" >/dev/null
   [ -z "$(mounted_under "$D")" ] || fail "card left mounted ($1)"

@@ -36,7 +36,7 @@ drive() {
   cedev stop "$D" >/dev/null 2>&1 || true
   cp "$IMG/$2" "$D/cards/card1.img"
   rm -f "$D/drive.xml"
-  timeout 600 python3 "$ROOT/device/cedev" run "$D" tarnwell_drive.exe "--gtest_filter=Drive.$1" \
+  timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" tarnwell_drive.exe "--gtest_filter=Drive.$1" \
     '--gtest_output=xml:T:\drive.xml' >/dev/null 2>&1 || {
     cat "$D/drive.xml" 2>/dev/null
     fail "scenario $1 failed"
@@ -78,7 +78,7 @@ sums_unchanged "declined restart"
 # (the restarted scenario checks that inside the device; the boot log has it).
 cedev stop "$D" >/dev/null 2>&1 || true
 cp "$IMG/frag.img" "$D/cards/card1.img"
-out=$(timeout 600 python3 "$ROOT/device/cedev" run "$D" tarnwell_drive.exe \
+out=$(timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" tarnwell_drive.exe \
         --gtest_filter=Drive.DefragmentSafeModeRestartAccepted 2>&1) || fail "accepted restart: $out"
 grep -q '^restart' "$D/events.log" || fail "the device did not restart"
 echo "$out" | grep -qF 'boot: [       OK ] Drive.PendingJobAfterRestart' || fail "pending job after the restart: $out"

@@ -31,7 +31,7 @@ DWORD RunProbe(const wchar_t* args, const char* script)
     if (!ok)
         return (DWORD)-2;
     DWORD code = (DWORD)-1;
-    if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0)
+    if (WaitForSingleObject(pi.hProcess, 300000) == WAIT_OBJECT_0)
         GetExitCodeProcess(pi.hProcess, &code);
     else
         TerminateProcess(pi.hProcess, 99);

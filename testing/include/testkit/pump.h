@@ -9,6 +9,8 @@
 
 namespace testkit {
 
+// Long enough for a device on a machine that other builds keep busy; only a
+// failing wait ever reaches it.
 const DWORD kDeadlineMs = 300000;
 
 // Dispatches what is queued for this thread, then returns.

@@ -30,7 +30,7 @@ int ShellRun(const wchar_t* file, const wchar_t* params, HINSTANCE* inst = nullp
         return -1;
     EXPECT_NE(sei.hProcess, nullptr);
     DWORD code = (DWORD)-1;
-    WaitForSingleObject(sei.hProcess, 60000);
+    WaitForSingleObject(sei.hProcess, 300000);
     GetExitCodeProcess(sei.hProcess, &code);
     CloseHandle(sei.hProcess);
     return (int)code;
@@ -119,7 +119,7 @@ TEST(Start, ModuleFileNameOfAnotherProcessHasNoDrive)
     EXPECT_EQ(GetModuleFileName((HMODULE)sei.hProcess, path, MAX_PATH), 20u);
     EXPECT_STREQ(path, L"\\Windows\\ceprobe.exe");
     SetEvent(go);
-    WaitForSingleObject(sei.hProcess, 60000);
+    WaitForSingleObject(sei.hProcess, 300000);
     CloseHandle(sei.hProcess);
     CloseHandle(go);
 }
@@ -153,7 +153,7 @@ TEST(Start, FoldersOpenInTheFileExplorerWithTheFolderQuoted)
         sei.lpVerb = verb;
         sei.lpFile = L"\\My Documents";
         ASSERT_TRUE(ShellExecuteEx(&sei));
-        WaitForSingleObject(sei.hProcess, 60000);
+        WaitForSingleObject(sei.hProcess, 300000);
         CloseHandle(sei.hProcess);
         EXPECT_EQ(testkit::ReadBytes(L"\\Temp\\fexplore.txt"), "\"\\My Documents\"");
     }

@@ -247,7 +247,8 @@ DWORD TakeFileViewAway(const Card& c)
         WriteFile(f, text, (DWORD)len, &done, nullptr);
         ::CloseHandle(f);
         std::wstring marker = state + c.key + L".mounted";
-        DWORD timeout = ProfileDword(L"store", L"ViewReleaseTimeoutMs", 30000);
+        // The tooling may itself wait minutes for a busy view on a loaded host.
+        DWORD timeout = ProfileDword(L"store", L"ViewReleaseTimeoutMs", 300000);
         DWORD start = GetTickCount();
         while (FileExists(marker) && GetTickCount() - start < timeout)
             Sleep(50);
