@@ -89,10 +89,7 @@ DWORD RunProgram(const std::wstring& commandLine, std::string* output)
             while (ReadFile(rd, chunk, sizeof(chunk), &n, nullptr) && n)
                 output->append(chunk, n);
         }
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        GetExitCodeProcess(pi.hProcess, &code);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
+        code = (DWORD)RunToEnd(pi);
     }
     if (rd)
         CloseHandle(rd);
@@ -105,6 +102,8 @@ int RunToEnd(PROCESS_INFORMATION& pi)
     DWORD code = (DWORD)-1;
     if (WaitForSingleObject(pi.hProcess, kDeadlineMs) == WAIT_OBJECT_0)
         GetExitCodeProcess(pi.hProcess, &code);
+    else
+        TerminateProcess(pi.hProcess, code);  // a hung child must not outlive its test
     CloseHandle(pi.hProcess);
     return (int)code;
 }

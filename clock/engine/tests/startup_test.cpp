@@ -4,6 +4,7 @@
 
 #include "CDevId.h"
 #include "CSystem.h"
+#include "testkit/files.h"
 
 #include <cstring>
 
@@ -341,12 +342,7 @@ TEST_F(StartupTest, HungRunLeavesMarkersAndNextStartIsSafe)
     STARTUPINFOW si = {sizeof(si)};
     PROCESS_INFORMATION pi = {};
     ASSERT_TRUE(CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    ASSERT_EQ(code, 0xDEADu) << "the child did not hang";
+    ASSERT_EQ(testkit::RunToEnd(pi), 0xDEAD) << "the child did not hang";
 
     EXPECT_EQ(Profile(L"CleanShutdown"), 1u);
     EXPECT_EQ(Profile(L"LastSettingIsStable"), 0u);

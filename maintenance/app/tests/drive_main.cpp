@@ -146,8 +146,7 @@ void OnDialog(HWND h, UINT id)
     case 1066: {
         g_page = h;
         HWND start = GetDlgItem(h, 1207);
-        Await("the scan page's Start",
-                  [&] { return IsWindowEnabled(start) && IsWindowEnabled(GetDlgItem(h, 1022)); });
+        Await("the scan page's Start", [&] { return IsWindowEnabled(start) && IsWindowEnabled(GetDlgItem(h, 1022)); });
         ce::agent::Click(h, 1207);
         break;
     }

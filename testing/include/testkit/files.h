@@ -24,10 +24,10 @@ bool WaitForText(const std::wstring& path, const std::string& text, HANDLE proce
                  DWORD deadlineMs = kDeadlineMs);
 
 // Runs a program and waits for it; its exit code, and what it printed when
-// output is given. (DWORD)-1 when it did not start.
+// output is given. (DWORD)-1 when it did not start or did not end.
 DWORD RunProgram(const std::wstring& commandLine, std::string* output = nullptr);
 // Waits for a started process (a generous deadline) and closes its handles:
-// its exit code, -1 when it did not end.
+// its exit code; -1 when it did not end, and then it is ended.
 int RunToEnd(PROCESS_INFORMATION& pi);
 
 }  // namespace testkit

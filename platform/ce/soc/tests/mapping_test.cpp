@@ -1,6 +1,7 @@
 // Physical mapping, coprocessor access and the privilege calls, as a driver
 // uses them.
 #include "ce/soc.h"
+#include "testkit/files.h"
 
 #include <gtest/gtest.h>
 
@@ -219,12 +220,7 @@ TEST(SocShared, AnotherProcessSeesStateWritesAndTheHang)
     BOOL started = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
     SetEnvironmentVariableW(L"CE_DEVICE_DIR", nullptr);
     ASSERT_TRUE(started);
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    EXPECT_EQ(code, 0xDEADu) << "the hang ends the process at once";
+    EXPECT_EQ(testkit::RunToEnd(pi), 0xDEAD) << "the hang ends the process at once";
 
     SharedState s;
     ASSERT_TRUE(ReadSharedState(block, s));
