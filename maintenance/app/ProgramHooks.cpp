@@ -31,6 +31,7 @@ void InstallProgramHooks()
     host.pPrgCtrl_Is_Gradient = &CCfg::PrgCtrl_Is_Gradient;
     host.pPrgCtrl_Show_Status = &CCfg::PrgCtrl_Show_Status;
     host.pPrgCtrl_Show_Total_Time = &CCfg::PrgCtrl_Show_Total_Time;
+    host.pUseClearType = &CCfg::UseClearType;
     InstallControlsHost(host);
     SetRestartHandler({ConfirmRestart, ScheduleStartUpLaunch, RemoveStartUpLinks});
     ApplyEngineSettings();

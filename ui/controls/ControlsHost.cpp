@@ -1,5 +1,7 @@
 #include "ControlsHost.h"
 
+#include "ScreenMetrics.h"
+
 namespace {
 
 CONTROLSHOST g_host = {};
@@ -11,3 +13,5 @@ void InstallControlsHost(const CONTROLSHOST& host) { g_host = host; }
 const CONTROLSHOST& ControlsHost() { return g_host; }
 
 BOOL IsSwitchOn(const DWORD* pSwitch) { return pSwitch && *pSwitch != 0; }
+
+BOOL ControlsHiRes() { return (g_host.pfnIsHiResScreen ? g_host.pfnIsHiResScreen() : IsHiResScreen()) == 1; }

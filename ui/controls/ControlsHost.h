@@ -35,9 +35,14 @@ struct CONTROLSHOST {
     const DWORD* pPrgCtrl_Is_Gradient;
     const DWORD* pPrgCtrl_Show_Status;
     const DWORD* pPrgCtrl_Show_Total_Time;
+    const DWORD* pUseClearType;  // fonts the cache creates from then on
+    // The program's own high-resolution test (its screen modes); null: IsHiResScreen.
+    int (*pfnIsHiResScreen)();
 };
 
 void InstallControlsHost(const CONTROLSHOST& host);
 const CONTROLSHOST& ControlsHost();
 // TRUE when the switch is installed and not 0.
 BOOL IsSwitchOn(const DWORD* pSwitch);
+// Whether the controls double their pixel metrics, by the program's screen modes.
+BOOL ControlsHiRes();

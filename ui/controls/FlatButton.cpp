@@ -12,7 +12,7 @@ const UINT kButtonTypeMask = 0x1F;
 // One caption buffer for all buttons: painting happens on the UI thread only.
 WCHAR g_szCaption[256];
 
-BOOL HiRes() { return IsHiResScreen() == 1; }
+BOOL HiRes() { return ControlsHiRes(); }
 int Margin() { return HiRes() ? 6 : 3; }
 int PressOffset() { return HiRes() ? 2 : 1; }
 int FocusInset() { return HiRes() ? 6 : 3; }

@@ -1,7 +1,7 @@
 #include "ScreenMetrics.h"
 
 #include "AppLog.h"
-#include "RegHelper.h"
+#include "ControlsHost.h"
 
 #include <cmath>
 #include <vector>
@@ -92,9 +92,7 @@ HFONT FontCache::GetFont(DWORD dwPackedFont, int, int, int)
     lf.lfUnderline = (dwKey & PF_UNDERLINE) ? TRUE : FALSE;
     if (dwKey & PF_ROTATED)
         lf.lfEscapement = lf.lfOrientation = 900;
-    DWORD dwClearType = 0;
-    RegHelper::GetProfileDWORD(dwClearType, L"UseClearType", 0);
-    lf.lfQuality = dwClearType ? 5 : DEFAULT_QUALITY;
+    lf.lfQuality = IsSwitchOn(ControlsHost().pUseClearType) ? 5 : DEFAULT_QUALITY;
     lstrcpyW(lf.lfFaceName, L"Tahoma");
     HFONT hFont = CreateFontIndirectW(&lf);
     if (hFont)
@@ -294,6 +292,53 @@ void DrawGradientFrame(HDC hdc, int left, int top, int right, int bottom, BOOL b
             SetPixel(hdc, left + k, bottom - 1, cr);
         }
     }
+}
+
+void FillGradientToShade(HDC hdc, int left, int top, int right, int bottom, BOOL, COLORREF cr)
+{
+    FillGradient(hdc, left, top, right, bottom, TRUE, cr, ShadeColor(cr, 50));
+}
+
+void FillShadedGradient(HDC hdc, int left, int top, int right, int bottom, BOOL bVertical, COLORREF cr)
+{
+    FillGradient(hdc, left, top, right, bottom, bVertical, ShadeColor(cr, 50), cr);
+}
+
+void DrawFramedGradientEx(HDC hdc, int left, int top, int right, int bottom, BOOL bVertical, COLORREF crFillStart,
+                          COLORREF crFillEnd, COLORREF crFrameStart, COLORREF crFrameEnd, COLORREF crInnerStart,
+                          COLORREF crInnerEnd)
+{
+    DrawGradientFrame(hdc, left, top, right, bottom, bVertical, crFrameStart, crFrameEnd);
+    DrawGradientFrame(hdc, left + 1, top + 1, right - 1, bottom - 1, bVertical, crFrameStart, crFrameEnd);
+    int d = 1;
+    if (crInnerStart != (COLORREF)-1) {
+        DrawGradientFrame(hdc, left + 2, top + 2, right - 2, bottom - 2, bVertical, crInnerStart, crInnerEnd);
+        d = ControlsHiRes() ? 2 : 1;
+    }
+    FillGradient(hdc, left + d, top + d, right - d, bottom - d, bVertical, crFillStart, crFillEnd);
+}
+
+void DrawFramedGradient(HDC hdc, int left, int top, int right, int bottom, BOOL, COLORREF crFillEnd,
+                        COLORREF crFillStart, COLORREF crFrameStart, COLORREF crFrameEnd, COLORREF crInnerStart,
+                        COLORREF crInnerEnd)
+{
+    DrawFramedGradientEx(hdc, left, top, right, bottom, TRUE, crFillStart, crFillEnd, crFrameStart, crFrameEnd,
+                         crInnerStart, crInnerEnd);
+}
+
+void DrawShadedPanel(HDC hdc, int left, int top, int right, int bottom, BOOL, COLORREF crFace, COLORREF crBorder)
+{
+    COLORREF crFaceDark = ShadeColor(crFace, 50), crBorderDark = ShadeColor(crBorder, 33);
+    DrawFramedGradient(hdc, left, top, right, bottom, TRUE, crFaceDark, crFace, crBorder, crBorderDark,
+                       AverageColor(crFace, crBorder), AverageColor(crFaceDark, crBorderDark));
+}
+
+void DrawShadedPanelEx(HDC hdc, int left, int top, int right, int bottom, BOOL bVertical, COLORREF crFace,
+                       COLORREF crBorder)
+{
+    COLORREF crFaceDark = ShadeColor(crFace, 50), crBorderDark = ShadeColor(crBorder, 33);
+    DrawFramedGradientEx(hdc, left, top, right, bottom, bVertical, crFaceDark, crFace, crBorder, crBorderDark,
+                         AverageColor(crFace, crBorder), AverageColor(crFaceDark, crBorderDark));
 }
 
 namespace {

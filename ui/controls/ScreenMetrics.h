@@ -50,4 +50,20 @@ COLORREF AverageColor(COLORREF a, COLORREF b);
 void FillGradient(HDC hdc, int left, int top, int right, int bottom, BOOL bVertical, COLORREF crStart, COLORREF crEnd);
 void DrawGradientFrame(HDC hdc, int left, int top, int right, int bottom, BOOL bVertical, COLORREF crStart,
                        COLORREF crEnd);
+// Fills with the colour shaded to half its brightness at one end.
+void FillGradientToShade(HDC hdc, int left, int top, int right, int bottom, BOOL bUnused, COLORREF cr);
+void FillShadedGradient(HDC hdc, int left, int top, int right, int bottom, BOOL bVertical, COLORREF cr);
+// Two gradient frames, an optional inner one (crInnerStart -1: none) and the
+// fill drawn last over what lies inside it. The plain form is always vertical.
+void DrawFramedGradient(HDC hdc, int left, int top, int right, int bottom, BOOL bUnused, COLORREF crFillEnd,
+                        COLORREF crFillStart, COLORREF crFrameStart, COLORREF crFrameEnd, COLORREF crInnerStart,
+                        COLORREF crInnerEnd);
+void DrawFramedGradientEx(HDC hdc, int left, int top, int right, int bottom, BOOL bVertical, COLORREF crFillStart,
+                          COLORREF crFillEnd, COLORREF crFrameStart, COLORREF crFrameEnd, COLORREF crInnerStart,
+                          COLORREF crInnerEnd);
+// A raised panel: face fill darkening away from the light, frames from the border colour.
+void DrawShadedPanel(HDC hdc, int left, int top, int right, int bottom, BOOL bUnused, COLORREF crFace,
+                     COLORREF crBorder);
+void DrawShadedPanelEx(HDC hdc, int left, int top, int right, int bottom, BOOL bVertical, COLORREF crFace,
+                       COLORREF crBorder);
 void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle, HICON hIcon, int nStyle);
