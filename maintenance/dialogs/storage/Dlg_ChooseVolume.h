@@ -9,6 +9,7 @@
 #include "DlgLayout.h"
 #include "FlatButton.h"
 #include "ListCtrlEx.h"
+#include "TextProgressCtrl.h"
 #include "StorageDlgsRes.h"
 
 #include <vector>
@@ -35,7 +36,7 @@ public:
     // ("\" for the RAM row) in list order.
     BOOL GetSelectedVolumes(CStringArray& arrVolumes);
 
-    CProgressCtrl m_barUsage;
+    CTextProgressCtrl m_barUsage;
     CFlatButton m_btnCancel, m_btnBack, m_btnNext;
     CListCtrlEx m_lstVolumes;
     DlgLayout m_layout;

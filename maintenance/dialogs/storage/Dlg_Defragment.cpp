@@ -484,7 +484,7 @@ void CDlg_Defragment::SetExtText(LPCWSTR pszText)
     PumpMessages();
 }
 
-void CDlg_Defragment::ResetBar(CProgressCtrl& bar, DWORD& dwTick)
+void CDlg_Defragment::ResetBar(CTextProgressCtrl& bar, DWORD& dwTick)
 {
     bar.SetRange32(0, 100);
     bar.SetPos(0);
@@ -492,7 +492,7 @@ void CDlg_Defragment::ResetBar(CProgressCtrl& bar, DWORD& dwTick)
     bar.Invalidate();
 }
 
-void CDlg_Defragment::BarDone(CProgressCtrl& bar, CString& strText)
+void CDlg_Defragment::BarDone(CTextProgressCtrl& bar, CString& strText)
 {
     int nLower = 0, nUpper = 100;
     bar.GetRange(nLower, nUpper);

@@ -11,6 +11,7 @@
 #include "DlgLayout.h"
 #include "FlatButton.h"
 #include "StorageDlgsRes.h"
+#include "TextProgressCtrl.h"
 #include "FATDefrag.h"
 #include "FATGfx.h"
 #include "FATMapCtrl.h"
@@ -47,7 +48,7 @@ public:
 
     CFlatButton m_btnStart, m_btnNext, m_btnCancel, m_btnBack;
     CFATMapCtrl m_ctlMap;
-    CProgressCtrl m_barExtended, m_barMain;
+    CTextProgressCtrl m_barExtended, m_barMain;
     CString m_strMainStatus, m_strExtStatus;
     BOOL m_bInCallback;
     DlgLayout m_layout;
@@ -104,8 +105,8 @@ protected:
     void UpdateExtBar(DWORD dwPos, DWORD dwTotal, DWORD dwCode, DWORD dwForceCode, BOOL* pbUpdated = NULL);
     void SetMainText(LPCWSTR pszText);
     void SetExtText(LPCWSTR pszText);
-    void ResetBar(CProgressCtrl& bar, DWORD& dwTick);
-    void BarDone(CProgressCtrl& bar, CString& strText);
+    void ResetBar(CTextProgressCtrl& bar, DWORD& dwTick);
+    void BarDone(CTextProgressCtrl& bar, CString& strText);
     void TransferTexts();
     void RefreshMap(BOOL bNow);
 };

@@ -9,6 +9,7 @@
 #include "DlgLayout.h"
 #include "FlatButton.h"
 #include "ListCtrlEx.h"
+#include "TextProgressCtrl.h"
 #include "StorageDlgsRes.h"
 #include "FSNotify.h"
 #include "ScanDisk.h"
@@ -42,7 +43,7 @@ public:
                  DWORD dwValue2) override;
 
     CFlatButton m_btnStart;
-    CProgressCtrl m_barProgress;
+    CTextProgressCtrl m_barProgress;
     CListCtrlEx m_lstEvents;
     CFlatButton m_btnCancel, m_btnNext, m_btnBack;
     CString m_strStatus;

@@ -18,6 +18,7 @@
 #include "ModuleDlgFrame.h"
 #include "RegHelper.h"
 #include "ce/agent.h"
+#include "testkit/canvas.h"
 #include "testkit/clicks.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
@@ -77,6 +78,30 @@ int RowImage(HWND list, int row)
 bool Contains(const std::vector<std::wstring>& rows, const std::wstring& text)
 {
     return std::find(rows.begin(), rows.end(), text) != rows.end();
+}
+
+// What a progress bar puts on screen: its text and how many pixels of its
+// inner area show shades of green (the chooser's free share) and the text's colour.
+struct BarPicture {
+    std::wstring text;
+    int nGreen = 0, nText = 0;
+};
+
+BarPicture PictureOfBar(HWND hBar, COLORREF crText)
+{
+    BarPicture pic;
+    pic.text = ce::agent::ReadControl(GetParent(hBar), GetDlgCtrlID(hBar)).text;
+    RECT rc;
+    GetClientRect(hBar, &rc);
+    CCanvas c(rc.right, rc.bottom);
+    SendMessageW(hBar, WM_PRINTCLIENT, (WPARAM)c.m_dc, PRF_CLIENT);
+    for (int y = 3; y < rc.bottom - 3; ++y)
+        for (int x = 3; x < rc.right - 3; ++x) {
+            COLORREF cr = c.At(x, y);
+            pic.nGreen += GetRValue(cr) == 0 && GetBValue(cr) == 0 && GetGValue(cr) > 0;
+            pic.nText += cr == crText;
+        }
+    return pic;
 }
 
 int Count(UINT id) { return (int)std::count(g_seen.begin(), g_seen.end(), id); }
@@ -243,6 +268,7 @@ TEST_F(StorageDialogs, ChooserHandsBackTheTickedVolumesInListOrder)
     dlg.SetMode(eChooseVolume_Defragment);
     bool nextAfterSelect = true, nextAfterTick = false, backEnabled = true;
     std::wstring hint;
+    BarPicture usage;
     g_on[IDD_CHOOSE_VOLUME] = [&](HWND h) {
         When(
             h, [&] { return dlg.m_bFirstPaint && dlg.m_nTimer == 0; },
@@ -252,11 +278,21 @@ TEST_F(StorageDialogs, ChooserHandsBackTheTickedVolumesInListOrder)
                 // Selecting a row is not choosing it in a several-volume mode.
                 SelectRow(list, frag);
                 nextAfterSelect = ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
+                hint = ce::agent::ReadControl(h, IDC_CV_USAGE).text;
+                // A tap on the row shows the volume's usage.
+                RECT rcRow = {};
+                ListView_GetItemRect(list, frag, &rcRow, LVIR_LABEL);
+                NMITEMACTIVATE tap = {};
+                tap.hdr = {list, (UINT_PTR)IDC_CV_LIST, (UINT)NM_CLICK};
+                tap.iItem = frag;
+                tap.ptAction = {(rcRow.left + rcRow.right) / 2, (rcRow.top + rcRow.bottom) / 2};
+                SendMessageW(h, WM_NOTIFY, IDC_CV_LIST, (LPARAM)&tap);
+                usage = PictureOfBar(GetDlgItem(h, IDC_CV_USAGE), RGB(255, 255, 255));
+                Shot(h, L"chooser_usage_bar.png");
                 ListView_SetCheckState(list, frag, TRUE);
                 ListView_SetCheckState(list, card, TRUE);
                 nextAfterTick = ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled;
                 backEnabled = ce::agent::ReadControl(h, IDC_HDR_BACK).enabled;
-                hint = ce::agent::ReadControl(h, IDC_CV_USAGE).text;
                 PostClick(h, IDC_HDR_NEXT);
             });
     };
@@ -265,6 +301,10 @@ TEST_F(StorageDialogs, ChooserHandsBackTheTickedVolumesInListOrder)
     EXPECT_TRUE(nextAfterTick);
     EXPECT_FALSE(backEnabled);
     EXPECT_EQ(L"Choose from the list above", hint);
+    // The tapped card's usage: its free share in green, its size and free share written across it.
+    EXPECT_NE(std::wstring::npos, usage.text.find(L"% free")) << Narrow(usage.text);
+    EXPECT_GT(usage.nGreen, 100);
+    EXPECT_GT(usage.nText, 10) << "the text is drawn on the bar";
     CStringArray chosen;
     ASSERT_TRUE(dlg.GetSelectedVolumes(chosen));
     // In list order, which is the order of the volume list.

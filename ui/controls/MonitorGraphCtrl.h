@@ -1,0 +1,62 @@
+// The live processor-load graph of the header bar: a copy of the sampler's
+// history drawn as a curve over a shaded background with a percentage scale,
+// a grid and the current load as its label.
+#pragma once
+
+#include <afxwin.h>
+
+class CMonitorGraphCtrl : public CStatic {
+    DECLARE_DYNAMIC(CMonitorGraphCtrl)
+public:
+    CMonitorGraphCtrl();
+    ~CMonitorGraphCtrl() override;
+
+    void SetDefaults();
+    // Restarts the sampler, makes the pictures; FALSE when they cannot be had.
+    BOOL Initialize();
+    BOOL Reinitialize();
+    // Takes one sample and shows it.
+    void UpdateFromMonitor();
+    void SetLabel(LPCWSTR pszLabel);
+
+    void SetBackColors(COLORREF crFace, COLORREF crBorder);
+    void SetCurveColor(COLORREF cr);
+    void SetShowScale(BOOL bShow) { m_bShowScale = bShow; }
+    void SetGradientBackground(BOOL bGradient) { m_bGradient = bGradient; }
+    void SetShowGrid(BOOL bGrid) { m_bGrid = bGrid; }
+    void SetScrollingGrid(BOOL bScrolling) { m_bScrollingGrid = bScrolling; }
+    void SetCurveStyle(int nStyle) { m_nCurveStyle = nStyle; }
+
+    BOOL IsInitialized() const { return m_bInitialized; }
+    const CString& GetLabel() const { return m_strLabel; }
+    // The value shown i pixels left of the newest one.
+    int GetValue(int i) const { return (m_pHistory && i >= 0 && i < kHistory) ? m_pHistory[i] : 0; }
+    // The plot area inside the client rectangle.
+    CRect GetPlotRect() const;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    static const int kHistory = 640;
+    struct SURFACE {
+        HDC hdc;
+        HBITMAP hbmp;
+        HGDIOBJ hOld;
+    };
+
+    void FreeSurfaces();
+    void DrawBackground();
+    void DrawCurveLayer();
+    void Paint(HDC hdcTarget);
+
+    BOOL m_bInitialized, m_bSurfaces;
+    CRect m_rcClient;
+    WORD* m_pHistory;
+    CString m_strLabel;
+    BOOL m_bLabelDirty;
+    BOOL m_bShowScale, m_bGradient, m_bGrid, m_bScrollingGrid;
+    COLORREF m_crBack1, m_crBack2, m_crCurve, m_crLabel, m_crScale;
+    int m_nCurveWidth, m_nCurveStyle, m_nGridSpacing, m_nGridOffset;
+    SURFACE m_surfBack, m_surfCurve, m_surfComp;
+};
