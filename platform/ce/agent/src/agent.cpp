@@ -27,6 +27,7 @@ struct Action {
 };
 
 struct Rule {
+    bool menu = false;
     bool messageBox = false;
     bool anyDialog = false;
     UINT templateId = 0;
@@ -39,6 +40,7 @@ struct State {
     std::wstring logPath;
     std::vector<Rule> rules;
     DialogListener listener;
+    MenuListener menuListener;
     std::map<HWND, std::pair<UINT, std::vector<Action>>> pending;
     std::map<DWORD, HHOOK> hooks;
 };
@@ -86,9 +88,9 @@ Action ParseAction(const std::wstring& text)
     Action a;
     std::wistringstream in(Trim(text));
     in >> a.verb;
-    if (a.verb == L"answer" || a.verb == L"end") {
+    if (a.verb == L"answer" || a.verb == L"end" || a.verb == L"choose") {
         in >> a.id;
-    } else if (a.verb != L"ok") {
+    } else if (a.verb != L"ok" && a.verb != L"dismiss") {
         in >> a.id;
         std::getline(in, a.arg);
         a.arg = Trim(a.arg);
@@ -110,6 +112,8 @@ std::vector<Rule> ParseScript(const std::wstring& text)
         std::wstring trigger = Trim(line.substr(5, colon - 5));
         if (trigger == L"message box") {
             r.messageBox = true;
+        } else if (trigger == L"menu") {
+            r.menu = true;
         } else if (trigger.compare(0, 7, L"dialog ") == 0) {
             std::wistringstream t(trigger.substr(7));
             std::wstring id;
@@ -212,7 +216,8 @@ void Schedule(HWND dlg, UINT templateId, bool messageBox)
         for (Rule& r : S().rules) {
             if (r.used)
                 continue;
-            bool match = messageBox ? r.messageBox : (!r.messageBox && (r.anyDialog || r.templateId == templateId));
+            bool match =
+                messageBox ? r.messageBox : (!r.messageBox && !r.menu && (r.anyDialog || r.templateId == templateId));
             if (match) {
                 r.used = true;
                 actions = r.actions;
@@ -378,6 +383,80 @@ void SelectCombo(HWND dlg, int id, int index)
     // CB_SETCURSEL does not notify, so the selection change is sent as a user's would be.
     SendMessageW(c, CB_SETCURSEL, index, 0);
     SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)c);
+}
+
+std::vector<MenuItem> ReadMenu(HMENU menu)
+{
+    std::vector<MenuItem> items;
+    std::function<void(HMENU, int)> read = [&](HMENU m, int depth) {
+        int n = GetMenuItemCount(m);
+        for (int i = 0; i < n; ++i) {
+            wchar_t text[256] = L"";
+            MENUITEMINFOW mii = {sizeof(mii)};
+            mii.fMask = MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_FTYPE | MIIM_STRING;
+            mii.dwTypeData = text;
+            mii.cch = 256;
+            if (!GetMenuItemInfoW(m, i, TRUE, &mii))
+                continue;
+            MenuItem item;
+            item.id = (mii.hSubMenu || (mii.fType & MFT_SEPARATOR)) ? 0 : mii.wID;
+            item.text = text;
+            item.checked = (mii.fState & MFS_CHECKED) != 0;
+            item.grayed = (mii.fState & MFS_GRAYED) != 0;
+            item.depth = depth;
+            items.push_back(item);
+            if (mii.hSubMenu)
+                read(mii.hSubMenu, depth + 1);
+        }
+    };
+    read(menu, 0);
+    return items;
+}
+
+void SetMenuListener(MenuListener listener)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    S().menuListener = std::move(listener);
+}
+
+BOOL TrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* rect)
+{
+    PopupMenu popup;
+    popup.owner = owner;
+    popup.items = ReadMenu(menu);
+    int answer = -1;
+    MenuListener listener;
+    bool on = Enabled();
+    {
+        std::lock_guard<std::recursive_mutex> g(g_lock);
+        listener = S().menuListener;
+        for (Rule& r : S().rules) {
+            if (!on || listener || r.used || !r.menu || r.actions.empty())
+                continue;
+            r.used = true;
+            answer = r.actions[0].verb == L"choose" ? r.actions[0].id : 0;
+            break;
+        }
+    }
+    if (on) {
+        std::wstring line = L"menu";
+        for (const MenuItem& it : popup.items) {
+            wchar_t head[48];
+            swprintf(head, 48, L"\t%u%s%s ", it.id, it.checked ? L"*" : L"", it.grayed ? L"~" : L"");
+            line += head + it.text;
+        }
+        Log(line);
+    }
+    if (listener)
+        answer = listener(popup);
+    if (answer < 0)
+        return ::TrackPopupMenu(menu, flags, x, y, 0, owner, rect);
+    if (answer == 0)
+        return FALSE;
+    if (flags & TPM_RETURNCMD)
+        return (BOOL)answer;
+    PostMessageW(owner, WM_COMMAND, MAKEWPARAM(answer, 0), 0);
+    return TRUE;
 }
 
 void PressCaptionOk(HWND dlg) { SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }

@@ -218,3 +218,60 @@ TEST_F(Plugin, AFindHandleOpenedInALibraryGoesOnInTheProgram)
     DeleteFileW((dir + L"\\b.txt").c_str());
     RemoveDirectoryW(dir.c_str());
 }
+
+namespace {
+
+// A pop-up with a checked item, a greyed one, a separator and a sub-menu.
+HMENU SamplePopup()
+{
+    HMENU popup = CreatePopupMenu(), sub = CreatePopupMenu();
+    AppendMenuW(popup, MF_STRING | MF_CHECKED, 301, L"Small");
+    AppendMenuW(popup, MF_STRING | MF_GRAYED, 302, L"Large");
+    AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(sub, MF_STRING, 311, L"Deep");
+    AppendMenuW(popup, MF_POPUP, (UINT_PTR)sub, L"More");
+    return popup;
+}
+
+}  // namespace
+
+TEST_F(Agent, PopupMenusAreReportedAndAnswered)
+{
+    SetEnvironmentVariableW(L"CE_AGENT", nullptr);
+    ce::agent::Reset();
+    HMENU popup = SamplePopup();
+    HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ce::agent::PopupMenu seen;
+    ce::agent::SetMenuListener([&](const ce::agent::PopupMenu& m) {
+        seen = m;
+        return 311;
+    });
+    EXPECT_EQ(311, TrackPopupMenu(popup, TPM_RETURNCMD, 0, 0, 0, owner, nullptr));
+    ASSERT_EQ(5u, seen.items.size());
+    EXPECT_EQ(owner, seen.owner);
+    EXPECT_EQ(301u, seen.items[0].id);
+    EXPECT_EQ(L"Small", seen.items[0].text);
+    EXPECT_TRUE(seen.items[0].checked);
+    EXPECT_FALSE(seen.items[0].grayed);
+    EXPECT_TRUE(seen.items[1].grayed);
+    EXPECT_EQ(0u, seen.items[2].id) << "separator";
+    EXPECT_EQ(L"More", seen.items[3].text);
+    EXPECT_EQ(1, seen.items[4].depth);
+
+    // Without TPM_RETURNCMD the choice reaches the owner as a command; 0 dismisses.
+    ce::agent::SetMenuListener([&](const ce::agent::PopupMenu&) { return 0; });
+    EXPECT_FALSE(TrackPopupMenu(popup, 0, 0, 0, 0, owner, nullptr));
+    ce::agent::SetMenuListener(nullptr);
+
+    Script("when menu: choose 302\nwhen menu: dismiss\n");
+    EXPECT_TRUE(TrackPopupMenu(popup, 0, 0, 0, 0, owner, nullptr));
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageW(&msg, owner, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(302, LOWORD(msg.wParam));
+    EXPECT_EQ(0, TrackPopupMenu(popup, TPM_RETURNCMD, 0, 0, 0, owner, nullptr));
+    EXPECT_EQ(
+        "menu\t301* Small\t302~ Large\t0~ \t0 More\t311 Deep\nmenu\t301* Small\t302~ Large\t0~ \t0 More\t311 Deep\n",
+        testkit::ReadBytes(m_log));
+    DestroyWindow(owner);
+    DestroyMenu(popup);
+}

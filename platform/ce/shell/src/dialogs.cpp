@@ -102,3 +102,8 @@ HWND WINAPI ce_CreateDialogParamW(HINSTANCE inst, LPCWSTR name, HWND parent, DLG
 }
 
 }  // extern "C"
+
+BOOL WINAPI ce_TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT* rect)
+{
+    return ce::agent::TrackPopup(menu, flags, x, y, owner, rect);
+}

@@ -9,12 +9,14 @@
 //   when dialog <id> appears: click <ctl>[, click <ctl>...]
 //   when dialog <id> appears: check <ctl> | text <ctl> <text> | combo <ctl> <index> | end <code> | ok
 //   when message box: answer <code>
+//   when menu: choose <command> | dismiss
 // "<id>" may be "*" for any dialog.
 #pragma once
 
 #include <windows.h>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ce {
 namespace agent {
@@ -54,6 +56,28 @@ void SetText(HWND dlg, int id, const std::wstring& text);
 void SelectCombo(HWND dlg, int id, int index);
 void PressCaptionOk(HWND dlg);
 void EndWith(HWND dlg, INT_PTR code);
+
+// Pop-up menus (TrackPopupMenu): each one shown is logged ("menu <items>")
+// and reported with its items; a listener's or a script rule's answer takes
+// the place of the user's, otherwise the menu opens as usual.
+struct MenuItem {
+    UINT id = 0;  // 0 for separators and sub-menus
+    std::wstring text;
+    bool checked = false;
+    bool grayed = false;
+    int depth = 0;  // 1 for the items of a sub-menu, and so on
+};
+struct PopupMenu {
+    HWND owner = nullptr;
+    std::vector<MenuItem> items;
+};
+// The menu's items, sub-menus' items following their entry.
+std::vector<MenuItem> ReadMenu(HMENU menu);
+// Answers: a command id chooses that item, 0 dismisses the menu, -1 lets it open.
+using MenuListener = std::function<int(const PopupMenu& menu)>;
+void SetMenuListener(MenuListener listener);
+// What the redirected TrackPopupMenu runs.
+BOOL TrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* rect);
 
 // PNG of a window (its client and frame as on screen) or of the simulated device screen.
 bool CaptureWindow(HWND hwnd, const std::wstring& pngPath);

@@ -148,6 +148,8 @@ LONG WINAPI ce_ChangeDisplaySettingsExW(LPCWSTR device, LPDEVMODEW mode, HWND hw
 // Dialog resources with the device font mapping; the agent learns the template id.
 INT_PTR WINAPI ce_DialogBoxParamW(HINSTANCE inst, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param);
 HWND WINAPI ce_CreateDialogParamW(HINSTANCE inst, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param);
+// Pop-up menus the test agent can read and answer.
+BOOL WINAPI ce_TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
 }  // extern "C"
 
@@ -214,4 +216,6 @@ void SetNextGesture(int gesture);
 #define CreateDialogParamW ce_CreateDialogParamW
 #define DialogBox(i, n, p, f) ce_DialogBoxParamW(i, n, p, f, 0)
 #define CreateDialog(i, n, p, f) ce_CreateDialogParamW(i, n, p, f, 0)
+#undef TrackPopupMenu
+#define TrackPopupMenu ce_TrackPopupMenu
 #endif
