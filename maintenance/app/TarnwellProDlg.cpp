@@ -106,6 +106,24 @@ BEGIN_MESSAGE_MAP(CTarnwellProDlg, CDialog)
     ON_COMMAND(IDM_CONTEXT_LAUNCH, OnContextLaunch)
     ON_COMMAND(IDM_CONTEXT_HELP, OnContextHelp)
     ON_COMMAND(IDM_LAUNCH_SELECTED, OnLaunchSelected)
+    ON_WM_SIZE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_COMMAND(IDM_VIEW_SMALLICONS, OnViewSmallIcons)
+    ON_COMMAND(IDM_VIEW_LARGEICONS, OnViewLargeIcons)
+    ON_COMMAND(IDM_VIEW_LIST, OnViewList)
+    ON_COMMAND(IDM_VIEW_REPORT, OnViewReport)
+    ON_COMMAND(IDM_VIEW_HEADER, OnViewHeader)
+    ON_COMMAND(IDM_VIEW_DETAILS, OnViewDetails)
+    ON_COMMAND_RANGE(IDM_ROTATE_CW, IDM_ROTATE_LANDSCAPE_270, OnRotate)
+    ON_COMMAND(IDM_ABOUT, OnAbout)
+    ON_COMMAND(IDM_SETTINGS, OnSettings)
+    ON_COMMAND(IDM_HDR_SHOW, OnShowButton)
+    ON_COMMAND(IDM_HDR_SHORTCUTS, OnShortcutsButton)
+    ON_COMMAND(IDM_HDR_POWER, OnPowerOff)
+    ON_COMMAND_RANGE(IDM_SC_FILESYSTEM_CLEANUP, IDM_SC_NOTIFY_QUEUE, OnShortcut)
+    ON_COMMAND_RANGE(IDM_SC_PIM_CLEANUP, IDM_SC_PIM_CLEANUP, OnShortcut)
 END_MESSAGE_MAP()
 
 CTarnwellProDlg::CTarnwellProDlg() : CDialog(IDD_TARNWELLPRO_DIALOG, NULL)
@@ -127,6 +145,8 @@ BOOL CTarnwellProDlg::OnInitDialog()
     CDialog::OnInitDialog();
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, (LPARAM)m_hIcon);
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, (LPARAM)m_hIcon);
+    // The device shows the title in its top bar: the whole window is client area.
+    ModifyStyle(WS_CAPTION, WS_CLIPCHILDREN, SWP_FRAMECHANGED);
     // Centred on the device's screen (the desktop of the device, not Wine's).
     RECT rc;
     ::GetWindowRect(m_hWnd, &rc);
@@ -135,6 +155,10 @@ BOOL CTarnwellProDlg::OnInitDialog()
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!Initialize())
         PostQuitMessage(1);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    if (m_wndHeaderBar.Create(rcClient, this))
+        m_wndHeaderBar.SendMessage(TB_SETPARENT, (WPARAM)m_hWnd);
     CCmdLine::ParseCommandLine();
     // The columns go in first, so that the titles set with the items stay.
     m_lstModules.SetAutoSizeColumns(FALSE);
@@ -145,6 +169,7 @@ BOOL CTarnwellProDlg::OnInitDialog()
     m_lstModules.SetExtendedStyle(m_lstModules.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
     m_lstModules.SetRowColors(TRUE);
     m_edtDescription.SetWindowText(LoadResString(IDS_WELCOME, (LPCWSTR)GetProductName()));
+    ApplyViewMode();
     return TRUE;
 }
 
@@ -171,26 +196,38 @@ BOOL CTarnwellProDlg::Initialize()
     return bResult;
 }
 
-void CTarnwellProDlg::CreateMenuBar()
-{
-    SHMENUBARINFO mbi = {};
-    mbi.cbSize = sizeof mbi;
-    mbi.hwndParent = m_hWnd;
-    mbi.nToolBarId = IDR_MENUBAR;
-    mbi.hInstRes = AfxGetResourceHandle();
-    m_hWndMenuBar = SHCreateMenuBar(&mbi) ? mbi.hwndMB : NULL;
-}
-
 void CTarnwellProDlg::OnPaint()
 {
     PAINTSTRUCT ps;
-    ::BeginPaint(m_hWnd, &ps);
+    HDC hdc = ::BeginPaint(m_hWnd, &ps);
+    if (m_bDragging) {
+        CRect rc;
+        GetClientRect(&rc);
+        int p = DividerPos();
+        FillShadedGradient(hdc, rc.left, p, rc.right, p + DividerHeight(), TRUE, 0x0000FF);
+    }
     ::EndPaint(m_hWnd, &ps);
     if (g_bFirstPaintDone)
         return;
     g_bFirstPaintDone = TRUE;
+    BOOL bHiRes = IsHiResScreen() == 1;
+    CRect rc;
+    GetClientRect(&rc);
+    m_wndHeaderBar.MoveWindow(rc);
+    m_wndHeaderBar.LoadButtonBitmap(bHiRes ? IDB_HEADER_BUTTONS_HI : IDB_HEADER_BUTTONS_LO);
+    m_wndHeaderBar.AddLeftButton(2, -1, IDM_HDR_POWER, TBSTYLE_AUTOSIZE);
+    int nText = (int)m_wndHeaderBar.SendMessage(TB_ADDSTRING, (WPARAM)AfxGetResourceHandle(), IDS_HDR_SHOW);
+    m_wndHeaderBar.AddLeftButton(0, nText, IDM_HDR_SHOW, TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE);
+    nText = (int)m_wndHeaderBar.SendMessage(TB_ADDSTRING, (WPARAM)AfxGetResourceHandle(), IDS_HDR_SHORTCUTS);
+    m_wndHeaderBar.AddViewModeButton(nText);
+    m_wndHeaderBar.m_wndGraph.Initialize();
     m_bLayoutReady = TRUE;
+    RecalcLayout(FALSE);
     CreateMenuBar();
+    UpdateMenuBar();
+    ApplyFonts();
+    m_wndHeaderBar.RecalcLayout();
+    m_wndHeaderBar.m_wndGraph.Reinitialize();
     m_nOneShotTimer = SetTimer(IDT_STARTUP_NOTICES, 100, NULL);
 }
 
@@ -213,6 +250,7 @@ void CTarnwellProDlg::OnTimer(UINT_PTR nIDEvent)
         if (!CheckSpecialStartupMode())
             ProcessCommandLine();
     }
+    m_wndHeaderBar.m_wndGraph.UpdateFromMonitor();
     Default();
 }
 
@@ -324,6 +362,10 @@ void CTarnwellProDlg::OnDestroy()
         KillTimer(IDT_STARTUP_NOTICES);
         KillTimer(IDT_STARTUP_WORK);
         m_nOneShotTimer = 0;
+    }
+    if (m_nGraphTimer) {
+        KillTimer(IDT_GRAPH);
+        m_nGraphTimer = 0;
     }
     if (nAnswer == IDYES)
         CSystem::AskSoftReset(TRUE);

@@ -5,6 +5,7 @@
 #include "afxwin.h"
 #include "TarnwellRes.h"
 #include "afxcoll.h"
+#include "HeaderBarCtrl.h"
 #include "ListCtrlEx.h"
 
 // Timers of the main dialog.
@@ -93,8 +94,16 @@ public:
     BOOL ACT_ScanDisk();
     BOOL ACT_PimCleanup();
 
+    // Places header bar, list and pane; nothing before the first paint.
+    void RecalcLayout(BOOL bRedraw);
+    // Check marks of the View toggles and the screen orientation.
+    void UpdateMenuBar();
+    void ApplyViewMode();
+    void ApplyFonts();
+
     CEdit m_edtDescription;
     CListCtrlEx m_lstModules;
+    CHeaderBarCtrl m_wndHeaderBar;
     CArray<MODULEINFO, const MODULEINFO&> m_aModules;
     HICON m_hIcon = NULL;
     HWND m_hWndMenuBar = NULL;
@@ -116,6 +125,28 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnExit();
     void CreateMenuBar();
+    void SetViewMode(DWORD dwMode);
+    void ShowHeaderPopup(UINT nIdMenu, BOOL bShowButton);
+    // The divider's band: its top and its height.
+    int DividerPos() const;
+    int DividerHeight() const;
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnViewSmallIcons();
+    afx_msg void OnViewLargeIcons();
+    afx_msg void OnViewList();
+    afx_msg void OnViewReport();
+    afx_msg void OnViewHeader();
+    afx_msg void OnViewDetails();
+    afx_msg void OnRotate(UINT nID);
+    afx_msg void OnAbout();
+    afx_msg void OnSettings();
+    afx_msg void OnShowButton();
+    afx_msg void OnShortcutsButton();
+    afx_msg void OnPowerOff();
+    afx_msg void OnShortcut(UINT nID);
     afx_msg void OnModuleChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnModuleClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDblClkModuleList(NMHDR* pNMHDR, LRESULT* pResult);

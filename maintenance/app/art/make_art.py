@@ -218,6 +218,25 @@ BUTTON_ICONS = [
     (1001, 'btn_delete_16', 'cross', (170, 30, 30), (16,)),
 ]
 
+# Header-bar button strips: id, name, picture size; three pictures each
+# ("Show", "Shortcuts", power).
+HEADER_STRIPS = [(870, 'header_buttons_16', 16), (871, 'header_buttons_32', 32)]
+HEADER_PICTURES = [('square', (40, 110, 200)), ('diamond', (200, 120, 30)), ('circle', (210, 40, 40))]
+
+
+def bmp(rows):
+    """24-bit bottom-up BMP file from rows of (r, g, b, a) over a white ground."""
+    w, h = len(rows[0]), len(rows)
+    stride = (w * 3 + 3) // 4 * 4
+    data = b''
+    for row in reversed(rows):
+        line = b''.join(bytes((int(b * a / 255 + 255 * (255 - a) / 255), int(g * a / 255 + 255 * (255 - a) / 255),
+                               int(r * a / 255 + 255 * (255 - a) / 255))) for (r, g, b, a) in row)
+        data += line + bytes(stride - len(line))
+    header = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(data), 0, 0, 0, 0)
+    return b'BM' + struct.pack('<IHHI', 14 + 40 + len(data), 0, 0, 14 + 40) + header + data
+
+
 SOUNDS = [('Notice', 660, 120), ('Warn', 440, 160), ('Error', 220, 200), ('Launch', 880, 90)]
 
 
@@ -244,6 +263,13 @@ def main():
         with open(path, 'wb') as f:
             f.write(ico({n: draw(n, shape, colour) for n in sizes}))
         lines.append('%d ICON "%s"' % (rid, path.replace('\\', '/')))
+    for rid, name, size in HEADER_STRIPS:
+        pictures = [draw(size, shape, colour) for shape, colour in HEADER_PICTURES]
+        rows = [sum((p[y] for p in pictures), []) for y in range(size)]
+        path = os.path.join(out, name + '.bmp')
+        with open(path, 'wb') as f:
+            f.write(bmp(rows))
+        lines.append('%d BITMAP "%s"' % (rid, path.replace('\\', '/')))
     with open(os.path.join(out, 'art.rc'), 'w') as f:
         f.write('\n'.join(lines) + '\n')
     for name, freq, ms in SOUNDS:

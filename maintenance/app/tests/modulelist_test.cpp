@@ -56,8 +56,8 @@ TEST(ModuleList, ListsTheModulesAndLaunchesThemBySelectionAndTap)
             if (notices.size() == 1) {
                 // A single tap on "Outlook cleanup" selects and starts it.
                 RECT r;
-                ListView_GetItemRect(list, 2, &r, LVIR_BOUNDS);
-                LPARAM at = MAKELPARAM(r.left + 4, (r.top + r.bottom) / 2);
+                ListView_GetItemRect(list, 2, &r, LVIR_ICON);
+                LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
                 ce::SetNextGesture(0);
                 PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
                 PostMessageW(list, WM_LBUTTONUP, 0, at);

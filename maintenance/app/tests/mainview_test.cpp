@@ -1,0 +1,229 @@
+// The main dialog's views and layout on a fresh configuration, run in-process
+// inside a device (the first paint builds the header bar once per process, so
+// one run of the dialog goes through every step): the divider and its drag,
+// the view modes and the "Show" pop-up, the View toggles, rotation and the
+// Rotate sub-menu, the shortcuts, the power button, and what Exit saves.
+#include <gtest/gtest.h>
+
+#include "AppHelpers.h"
+#include "Cfg.h"
+#include "Monitor.h"
+#include "RegHelper.h"
+#include "TarnwellProDlg.h"
+#include "TarnwellRes.h"
+#include "ce/agent.h"
+#include "ce/shell.h"
+#include "testkit/clicks.h"
+#include "testkit/events.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
+#include "testkit/pump.h"
+#include "testkit/test_device.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+CRect ChildRect(HWND dlg, int id)
+{
+    CRect rc;
+    GetWindowRect(GetDlgItem(dlg, id), &rc);
+    MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}
+
+void Command(HWND h, UINT id) { SendMessageW(h, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+void Mouse(HWND h, UINT msg, int y) { SendMessageW(h, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(120, y)); }
+
+// The View menu as the menu bar holds it (OS 5 and up: File's second sub-menu).
+HMENU ViewMenu(HWND menuBar)
+{
+    HMENU file = (HMENU)SendMessageW(menuBar, SHCMBM_GETSUBMENU, 0, IDM_MB_FILE);
+    HMENU view = file ? GetSubMenu(file, 1) : nullptr;
+    HMENU old = (HMENU)SendMessageW(menuBar, SHCMBM_GETSUBMENU, 0, IDM_MB_VIEW);
+    return view ? view : old;
+}
+
+bool Checked(HMENU m, UINT id) { return (GetMenuState(m, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+
+std::string g_profile;
+
+void WriteProfile(const std::string& extra)
+{
+    testkit::WriteBytes(ce::DeviceDir() + L"profile.ini", g_profile + "\r\n" + extra);
+}
+
+}  // namespace
+
+TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
+{
+    RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
+    RegHelper::SetProfileName(L"Default");
+    RegHelper::DeleteKey(TARNWELL_SETTINGS_ROOT, HKEY_LOCAL_MACHINE);
+    RegHelper::SetProfileDWORD(L"DS22", IDNO);  // no start-menu question
+    for (LPCWSTR name : {L"AppLog_LogNotice", L"AppLog_LogInfo", L"AppLog_LogErr", L"AppLog_LogWarn"})
+        RegHelper::SetProfileDWORD(name, 1);
+    g_profile = testkit::ReadBytes(ce::DeviceDir() + L"profile.ini");
+    WriteProfile(testkit::ScreenProfile(240, 320));
+
+    CTarnwellProDlg dlg;
+    bool done = false;
+    CRect rcClient, rcList, rcPane, rcDragged, rcHigh, rcLow, rcNoHeader, rcNoDetails, rcDetailsAgain, rcClamped;
+    CRect rcLandscape;
+    int nHeaderHeight = 0, nClampedPane = 0;
+    std::vector<DWORD> listTypes;
+    std::vector<ce::agent::MenuItem> showItems;
+    bool headerCheckedOff = true, headerHidden = false, landscapeChecked = false, portraitCheckedAfter = false;
+    bool rotateGreyed = false, noRotationChecked = true, graphFed = false;
+    std::vector<std::wstring> notices;
+    std::string shortcutLog;
+
+    ce::agent::SetDialogListener([&](HWND h, UINT id) {
+        if (id == 853) {  // a module not in this build
+            notices.push_back(ce::agent::ReadControl(h, 1047).text);
+            ce::agent::Click(h, 1045);
+            return;
+        }
+        if (id != IDD_TARNWELLPRO_DIALOG)
+            return;
+        testkit::When(
+            h, [&] { return dlg.m_bLayoutReady && dlg.m_hWndMenuBar != nullptr; },
+            [&, h] {
+                GetClientRect(h, &rcClient);
+                rcList = ChildRect(h, IDC_MODULE_LIST);
+                rcPane = ChildRect(h, IDC_DESCRIPTION);
+                nHeaderHeight = ChildRect(h, IDC_HEADER_BAR).Height();
+                graphFed = testkit::PumpUntil([&] { return !dlg.m_wndHeaderBar.m_wndGraph.GetLabel().IsEmpty(); });
+
+                // The divider: grabbed inside its band, moved within the limits only.
+                int p = rcList.bottom;
+                Mouse(h, WM_LBUTTONDOWN, p + 1);
+                Mouse(h, WM_MOUSEMOVE, 150);
+                rcDragged = ChildRect(h, IDC_MODULE_LIST);
+                Mouse(h, WM_MOUSEMOVE, 24 + 25);
+                rcHigh = ChildRect(h, IDC_MODULE_LIST);
+                Mouse(h, WM_MOUSEMOVE, rcClient.bottom - 26);
+                rcLow = ChildRect(h, IDC_MODULE_LIST);
+                Mouse(h, WM_LBUTTONUP, rcClient.bottom - 26);
+
+                // Each view command sets the list's type; screenshots of each.
+                const UINT views[] = {IDM_VIEW_SMALLICONS, IDM_VIEW_LARGEICONS, IDM_VIEW_REPORT, IDM_VIEW_LIST};
+                const wchar_t* shots[] = {L"main_small_icons.png", L"main_large_icons.png", L"main_report.png",
+                                          L"main_list.png"};
+                for (int i = 0; i < 4; ++i) {
+                    Command(h, views[i]);
+                    listTypes.push_back(GetWindowLongW(GetDlgItem(h, IDC_MODULE_LIST), GWL_STYLE) & LVS_TYPEMASK);
+                    ce::agent::CaptureWindow(h, testkit::Artifact(shots[i]));
+                }
+                ce::agent::CaptureWindow(GetDlgItem(h, IDC_HEADER_BAR), testkit::Artifact(L"header_bar.png"));
+
+                // The "Show" pop-up marks the current mode; dismissed.
+                ce::agent::SetMenuListener([&](const ce::agent::PopupMenu& m) {
+                    showItems = m.items;
+                    return 0;
+                });
+                Command(h, IDM_HDR_SHOW);
+                // A shortcut starts its action directly.
+                size_t nLogBefore = testkit::ReadBytes(std::wstring(GetLogFilePath())).size();
+                ce::agent::SetMenuListener([&](const ce::agent::PopupMenu&) { return IDM_SC_COMPACT_MEMORY; });
+                Command(h, IDM_HDR_SHORTCUTS);
+                testkit::PumpUntil([&] { return !notices.empty(); });
+                shortcutLog = testkit::ReadBytes(std::wstring(GetLogFilePath())).substr(nLogBefore);
+                ce::agent::SetMenuListener(nullptr);
+
+                // View toggles.
+                HMENU view = ViewMenu(dlg.m_hWndMenuBar);
+                Command(h, IDM_VIEW_HEADER);
+                rcNoHeader = ChildRect(h, IDC_MODULE_LIST);
+                headerHidden = !IsWindowVisible(GetDlgItem(h, IDC_HEADER_BAR));
+                headerCheckedOff = view && Checked(view, IDM_VIEW_HEADER);
+                Command(h, IDM_VIEW_HEADER);
+                Command(h, IDM_VIEW_DETAILS);
+                rcNoDetails = ChildRect(h, IDC_MODULE_LIST);
+                Command(h, IDM_VIEW_DETAILS);
+                rcDetailsAgain = ChildRect(h, IDC_MODULE_LIST);
+
+                // A stored position near the bottom keeps the pane's least height.
+                CCfg::LauncherSliderPos = (DWORD)(rcClient.bottom - 3);
+                dlg.RecalcLayout(TRUE);
+                rcClamped = ChildRect(h, IDC_MODULE_LIST);
+                nClampedPane = ChildRect(h, IDC_DESCRIPTION).Height();
+
+                // Landscape: laid out again at 320x240, the check mark moves.
+                Command(h, IDM_ROTATE_LANDSCAPE);
+                testkit::PumpUntil([&] {
+                    CRect rc;
+                    GetClientRect(h, &rc);
+                    return rc.Width() > rc.Height();
+                });
+                rcLandscape = ChildRect(h, IDC_DESCRIPTION);
+                ce::agent::CaptureScreen(testkit::Artifact(L"main_320x240.png"));
+                HMENU rotate = view ? GetSubMenu(view, 3) : nullptr;
+                landscapeChecked =
+                    rotate && Checked(rotate, IDM_ROTATE_LANDSCAPE) && !Checked(rotate, IDM_ROTATE_PORTRAIT);
+                Command(h, IDM_ROTATE_PORTRAIT);
+                portraitCheckedAfter = rotate && Checked(rotate, IDM_ROTATE_PORTRAIT);
+
+                // A device that cannot turn: the Rotate sub-menu is grey, nothing checked.
+                WriteProfile(testkit::ScreenProfile(240, 320) + "Orientations=0\r\n");
+                dlg.UpdateMenuBar();
+                rotateGreyed = view && (GetMenuState(view, 3, MF_BYPOSITION) & MF_GRAYED);
+                noRotationChecked = rotate && Checked(rotate, IDM_ROTATE_PORTRAIT);
+                WriteProfile(testkit::ScreenProfile(240, 320));
+
+                Command(h, IDM_HDR_POWER);
+                done = true;
+                testkit::PostCommand(h, IDM_EXIT);
+            });
+    });
+    dlg.DoModal();
+    ce::agent::SetDialogListener(nullptr);
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+    ASSERT_TRUE(done);
+
+    // 240x268 client on 240x320: the divider at two thirds.
+    EXPECT_EQ(CRect(0, 0, 240, 268), rcClient);
+    EXPECT_EQ(24, rcList.top);
+    EXPECT_EQ(178, rcList.bottom);
+    EXPECT_EQ(182, rcPane.top);
+    EXPECT_EQ(267, rcPane.bottom);
+    EXPECT_GT(nHeaderHeight, 0);
+    EXPECT_TRUE(graphFed) << "the timer feeds the graph";
+
+    EXPECT_EQ(149, rcDragged.bottom) << "grabbed one pixel into the band";
+    EXPECT_EQ(149, rcHigh.bottom) << "49 pixels below the top is too high";
+    EXPECT_EQ(149, rcLow.bottom) << "26 pixels above the bottom is too low";
+
+    EXPECT_EQ((std::vector<DWORD>{LVS_SMALLICON, LVS_ICON, LVS_REPORT, LVS_LIST}), listTypes);
+    ASSERT_EQ(4u, showItems.size());
+    for (const auto& item : showItems)
+        EXPECT_EQ(item.id == IDM_VIEW_LIST, item.checked) << item.id;
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_NE(std::string::npos, shortcutLog.find("CTarnwellProDlg::ACT_CompactMemory()...")) << shortcutLog;
+    EXPECT_EQ(std::string::npos, shortcutLog.find("Action is")) << "no dispatch line for a shortcut";
+
+    EXPECT_TRUE(headerHidden);
+    EXPECT_FALSE(headerCheckedOff);
+    EXPECT_EQ(24 + 1 - nHeaderHeight, rcNoHeader.top);
+    EXPECT_EQ(267, rcNoDetails.bottom);
+    EXPECT_EQ(149, rcDetailsAgain.bottom);
+
+    EXPECT_EQ(268 - 1 - 26 - 4, rcClamped.bottom);
+    EXPECT_GE(nClampedPane, 26);
+
+    EXPECT_EQ(320 - 1, rcLandscape.right) << "laid out at 320x240";
+    EXPECT_TRUE(landscapeChecked);
+    EXPECT_TRUE(portraitCheckedAfter);
+    EXPECT_TRUE(rotateGreyed);
+    EXPECT_FALSE(noRotationChecked);
+    EXPECT_FALSE(testkit::DeviceEvents("power off").empty()) << "the power button";
+
+    // Exit saved the view mode; nothing of the graph is left running.
+    DWORD dwMode = 99;
+    EXPECT_TRUE(RegHelper::GetProfileDWORD(dwMode, L"LauncherViewMode", 99));
+    EXPECT_EQ(2u, dwMode);
+    EXPECT_FALSE(CMonitor::HasProbeThread());
+}
