@@ -6,6 +6,7 @@
 #include "AppLog.h"
 #include "Cfg.h"
 #include "DlgLayout.h"
+#include "Dlg_About.h"
 #include "ProgramStart.h"
 #include "ScreenMetrics.h"
 #include "TarnwellRes.h"
@@ -158,8 +159,13 @@ void CTarnwellProDlg::OnRotate(UINT nID)
     UpdateMenuBar();
 }
 
-// The About box and the settings sheet are not in this build yet.
-void CTarnwellProDlg::OnAbout() { NotAvailableYet(L"OnAbout"); }
+void CTarnwellProDlg::OnAbout()
+{
+    CDlg_About dlg;
+    dlg.DoModal();
+}
+
+// The settings sheet is not in this build yet.
 void CTarnwellProDlg::OnSettings() { NotAvailableYet(L"OnSettings"); }
 
 void CTarnwellProDlg::ShowHeaderPopup(UINT nIdMenu, BOOL bShowButton)

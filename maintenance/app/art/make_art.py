@@ -80,6 +80,7 @@ def draw(size, shape, colour):
 
 
 ICONS = [
+    (800, 'about', 'circle', (200, 120, 30), False),
     # id, name, shape, colour, high resolution
     (1005, 'tarnwell', 'square', (40, 110, 200), False),
     (855, 'info_lo', 'circle', (40, 90, 220), False),

@@ -18,6 +18,7 @@
 #include "testkit/files.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
+#include "testkit/threads.h"
 #include "testkit/test_device.h"
 
 #include <string>
@@ -79,8 +80,19 @@ TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
     bool rotateGreyed = false, noRotationChecked = true, graphFed = false;
     std::vector<std::wstring> notices;
     std::string shortcutLog;
+    int aboutShown = 0, threadsBefore = 0, threadsAfter = -1;
+    DWORD gdiBefore = 0, gdiAfter = 1;
+    std::wstring aboutProduct;
 
     ce::agent::SetDialogListener([&](HWND h, UINT id) {
+        if (id == IDD_ABOUT) {
+            if (aboutShown++ == 0) {
+                aboutProduct = ce::agent::ReadControl(h, IDC_ABOUT_PRODUCT).text;
+                ce::agent::CaptureWindow(h, testkit::Artifact(L"about_box.png"));
+            }
+            ce::agent::Click(h, IDC_ABOUT_CLOSE);
+            return;
+        }
         if (id == 853) {  // a module not in this build
             notices.push_back(ce::agent::ReadControl(h, 1047).text);
             ce::agent::Click(h, 1045);
@@ -173,6 +185,14 @@ TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
                 noRotationChecked = rotate && Checked(rotate, IDM_ROTATE_PORTRAIT);
                 WriteProfile(testkit::ScreenProfile(240, 320));
 
+                // The About box fifty times: nothing of it stays behind.
+                threadsBefore = testkit::ThreadsOfThisProcess();
+                gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+                for (int i = 0; i < 50; ++i)
+                    Command(h, IDM_ABOUT);
+                threadsAfter = testkit::ThreadsOfThisProcess();
+                gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+
                 Command(h, IDM_HDR_POWER);
                 done = true;
                 testkit::PostCommand(h, IDM_EXIT);
@@ -220,6 +240,10 @@ TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
     EXPECT_TRUE(rotateGreyed);
     EXPECT_FALSE(noRotationChecked);
     EXPECT_FALSE(testkit::DeviceEvents("power off").empty()) << "the power button";
+    EXPECT_EQ(50, aboutShown);
+    EXPECT_EQ(L"Tarnwell Professional", aboutProduct);
+    EXPECT_EQ(threadsBefore, threadsAfter);
+    EXPECT_EQ(gdiBefore, gdiAfter);
 
     // Exit saved the view mode; nothing of the graph is left running.
     DWORD dwMode = 99;

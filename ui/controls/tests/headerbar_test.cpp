@@ -3,32 +3,17 @@
 // layout around its button groups, its drop-down command and its font.
 #include <gtest/gtest.h>
 
-// The desktop's tool-help, to count this process's threads.
-#define CE_TOOLHELP_NO_REDIRECT
-#include <windows.h>
-#include <tlhelp32.h>
-
 #include "ControlsHost.h"
 #include "HeaderBarCtrl.h"
 #include "Monitor.h"
 #include "ScreenMetrics.h"
 #include "ce/power.h"
 #include "testkit/pump.h"
+#include "testkit/threads.h"
 
 #include <commctrl.h>
 
 namespace {
-
-int ThreadsOfThisProcess()
-{
-    HANDLE h = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 te = {sizeof(te)};
-    int n = 0;
-    for (BOOL b = Thread32First(h, &te); b; b = Thread32Next(h, &te))
-        n += te.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(h);
-    return n;
-}
 
 // The main window's stand-in: it keeps the last command that reached it.
 class COwnerWnd : public CWnd {
@@ -135,16 +120,16 @@ TEST_F(HeaderBar, GraphShowsTheSampledLoadInCurveAndLabel)
 TEST_F(HeaderBar, ProbeThreadLivesOnlyWithTheGraph)
 {
     ce::power::SetIdleMode(ce::power::IdleMode::Unsupported);
-    int nBefore = ThreadsOfThisProcess();
+    int nBefore = testkit::ThreadsOfThisProcess();
     ASSERT_TRUE(m_bar.m_wndGraph.Initialize());
     EXPECT_TRUE(CMonitor::HasProbeThread());
-    EXPECT_EQ(ThreadsOfThisProcess(), nBefore + 1);
+    EXPECT_EQ(testkit::ThreadsOfThisProcess(), nBefore + 1);
     // A new size initializes again: still one probe.
     m_bar.m_wndGraph.Reinitialize();
-    EXPECT_EQ(ThreadsOfThisProcess(), nBefore + 1);
+    EXPECT_EQ(testkit::ThreadsOfThisProcess(), nBefore + 1);
     m_bar.DestroyWindow();
     EXPECT_FALSE(CMonitor::HasProbeThread());
-    EXPECT_EQ(ThreadsOfThisProcess(), nBefore);
+    EXPECT_EQ(testkit::ThreadsOfThisProcess(), nBefore);
 }
 
 TEST_F(HeaderBar, GraphFillsTheSpaceBetweenTheButtonGroups)
