@@ -6,7 +6,9 @@
 #include "ControlsHost.h"
 #include "FlatButton.h"
 #include "TextProgressCtrl.h"
+#include "ce/agent.h"
 #include "testkit/canvas.h"
+#include "testkit/paths.h"
 #include "testkit/pump.h"
 
 namespace {
@@ -44,7 +46,8 @@ TEST(SharedControls, FlatButtonAndProgressBarShowWithoutAnyProgram)
     host.pPrgCtrl_Is_Gradient = &dwGradient;
     host.pPrgCtrl_Show_Status = &dwStatus;
     InstallControlsHost(host);
-    {
+    for (DWORD dwLook : {1, 0}) {
+        dwGradient = dwLook;
         CSharedDlg dlg;
         ASSERT_TRUE(dlg.Create(900));
         dlg.m_barProgress.SetPos(50);
@@ -55,8 +58,13 @@ TEST(SharedControls, FlatButtonAndProgressBarShowWithoutAnyProgram)
         dlg.m_barProgress.GetClientRect(&rc);
         testkit::CCanvas c(rc.right, rc.bottom);
         dlg.m_barProgress.SendMessage(WM_PRINTCLIENT, (WPARAM)c.m_dc, PRF_CLIENT);
-        EXPECT_EQ(c.At(4, 1), RGB(0, 0xFF, 0x80)) << "the gradient bar's face";
+        if (dwLook)
+            EXPECT_EQ(c.At(4, 1), RGB(0, 0xFF, 0x80)) << "the gradient bar's face";
+        else
+            EXPECT_EQ(c.At(4, 1), GetSysColor(COLOR_HIGHLIGHT)) << "the flat bar's face";
         EXPECT_EQ(c.Count(RGB(255, 0, 255)), 0);
+        ce::agent::CaptureWindow(dlg.m_hWnd,
+                                 testkit::Artifact(dwLook ? L"progress_gradient_50.png" : L"progress_flat_50.png"));
         dlg.DestroyWindow();
     }
     InstallControlsHost({});
