@@ -16,6 +16,8 @@
 #include "Tarnwell.h"
 #include "TarnwellRes.h"
 
+#include <vector>
+
 BOOL g_bStartedInSafeMode = FALSE;
 int g_nIgnoredCloseRequests = 0;
 
@@ -64,6 +66,17 @@ void DeleteTree(const CString& strFolder)
     }
     if (!RemoveDirectoryW(strFolder))
         AppLogErr(L"  Failed to remove '%s'...", (LPCWSTR)strFolder);
+}
+
+// A button text from the string table. The toolbar's own loading of a string
+// resource takes the text's last character as the list separator, so the
+// text goes in as a list of one.
+int AddHeaderText(CHeaderBarCtrl& bar, UINT nId)
+{
+    CString str = LoadResString(nId);
+    std::vector<WCHAR> list(str.GetLength() + 2, 0);
+    wmemcpy(list.data(), str, str.GetLength());
+    return (int)bar.SendMessage(TB_ADDSTRINGW, 0, (LPARAM)list.data());
 }
 
 }  // namespace
@@ -216,9 +229,9 @@ void CTarnwellProDlg::OnPaint()
     m_wndHeaderBar.MoveWindow(rc);
     m_wndHeaderBar.LoadButtonBitmap(bHiRes ? IDB_HEADER_BUTTONS_HI : IDB_HEADER_BUTTONS_LO);
     m_wndHeaderBar.AddLeftButton(2, -1, IDM_HDR_POWER, TBSTYLE_AUTOSIZE);
-    int nText = (int)m_wndHeaderBar.SendMessage(TB_ADDSTRING, (WPARAM)AfxGetResourceHandle(), IDS_HDR_SHOW);
+    int nText = AddHeaderText(m_wndHeaderBar, IDS_HDR_SHOW);
     m_wndHeaderBar.AddLeftButton(0, nText, IDM_HDR_SHOW, TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE);
-    nText = (int)m_wndHeaderBar.SendMessage(TB_ADDSTRING, (WPARAM)AfxGetResourceHandle(), IDS_HDR_SHORTCUTS);
+    nText = AddHeaderText(m_wndHeaderBar, IDS_HDR_SHORTCUTS);
     m_wndHeaderBar.AddViewModeButton(nText);
     m_wndHeaderBar.m_wndGraph.Initialize();
     m_bLayoutReady = TRUE;

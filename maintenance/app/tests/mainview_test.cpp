@@ -80,6 +80,7 @@ TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
     bool rotateGreyed = false, noRotationChecked = true, graphFed = false;
     std::vector<std::wstring> notices;
     std::string shortcutLog;
+    std::vector<std::wstring> buttonTexts;
     int aboutShown = 0, threadsBefore = 0, threadsAfter = -1;
     DWORD gdiBefore = 0, gdiAfter = 1;
     std::wstring aboutProduct;
@@ -107,6 +108,11 @@ TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
                 rcList = ChildRect(h, IDC_MODULE_LIST);
                 rcPane = ChildRect(h, IDC_DESCRIPTION);
                 nHeaderHeight = ChildRect(h, IDC_HEADER_BAR).Height();
+                for (UINT nButton : {IDM_HDR_SHOW, IDM_HDR_SHORTCUTS}) {
+                    wchar_t text[32] = L"";
+                    SendMessageW(GetDlgItem(h, IDC_HEADER_BAR), TB_GETBUTTONTEXTW, nButton, (LPARAM)text);
+                    buttonTexts.push_back(text);
+                }
                 graphFed = testkit::PumpUntil([&] { return !dlg.m_wndHeaderBar.m_wndGraph.GetLabel().IsEmpty(); });
 
                 // The divider: grabbed inside its band, moved within the limits only.
@@ -211,6 +217,7 @@ TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
     EXPECT_EQ(182, rcPane.top);
     EXPECT_EQ(267, rcPane.bottom);
     EXPECT_GT(nHeaderHeight, 0);
+    EXPECT_EQ((std::vector<std::wstring>{L"Show", L"Shortcuts"}), buttonTexts);
     EXPECT_TRUE(graphFed) << "the timer feeds the graph";
 
     EXPECT_EQ(149, rcDragged.bottom) << "grabbed one pixel into the band";
