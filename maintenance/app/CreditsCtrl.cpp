@@ -34,9 +34,6 @@ CCreditsCtrl::CCreditsCtrl()
       m_bmiSection(),
       m_hSection(NULL),
       m_pPixels(nullptr),
-      m_hdcComp(NULL),
-      m_hbmpComp(NULL),
-      m_hOldComp(NULL),
       m_hdcPage(NULL),
       m_hbmpPage(NULL),
       m_hOldPage(NULL),
@@ -51,12 +48,7 @@ CCreditsCtrl::~CCreditsCtrl() { FreeAll(); }
 
 void CCreditsCtrl::FreeAll()
 {
-    if (m_hdcComp) {
-        SelectObject(m_hdcComp, m_hOldComp);
-        DeleteDC(m_hdcComp);
-    }
-    if (m_hbmpComp)
-        DeleteObject(m_hbmpComp);
+    m_picComp.Free();
     if (m_hSection)
         DeleteObject(m_hSection);
     if (m_hdcPage) {
@@ -68,8 +60,8 @@ void CCreditsCtrl::FreeAll()
     m_picture.Free();
     for (auto& layer : m_layers)
         std::vector<DWORD>().swap(layer);
-    m_hdcComp = m_hdcPage = NULL;
-    m_hbmpComp = m_hbmpPage = m_hSection = NULL;
+    m_hdcPage = NULL;
+    m_hbmpPage = m_hSection = NULL;
     m_pPixels = nullptr;
     m_bInitialized = FALSE;
 }
@@ -189,19 +181,19 @@ void CCreditsCtrl::Tick()
 {
     if (!m_bRunning || !m_hSection)
         return;
-    if (!m_hdcComp) {
+    if (!m_picComp.m_hdc) {
         HDC hdc = ::GetDC(m_hWnd);
-        m_hdcComp = CreateCompatibleDC(hdc);
-        m_hbmpComp = CreateCompatibleBitmap(hdc, m_nWidth, m_nHeight);
-        m_hOldComp = SelectObject(m_hdcComp, m_hbmpComp);
+        BOOL bMade = m_picComp.Make(hdc, m_nWidth, m_nHeight);
         ::ReleaseDC(m_hWnd, hdc);
+        if (!bMade)
+            return;
     }
     ComposeFrame();
     GdiFlush();
     if (m_picture.Create(&m_bmiSection, m_pPixels))
-        m_picture.Draw(m_hdcComp, 0, 0);
+        m_picture.Draw(m_picComp.m_hdc, 0, 0);
     if (m_hdcPage)
-        BitBlt(m_hdcComp, 0, m_nTextY, m_nWidth, m_nHeight, m_hdcPage, 0, 0, MERGEPAINT);
+        BitBlt(m_picComp.m_hdc, 0, m_nTextY, m_nWidth, m_nHeight, m_hdcPage, 0, 0, MERGEPAINT);
     --m_nTextY;
     if (m_nTextY < -m_nHeight) {
         m_nPage = m_arrPages.empty() ? 0 : (m_nPage + 1) % (int)m_arrPages.size();
@@ -264,8 +256,8 @@ LRESULT CCreditsCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         HDC hdc = ::BeginPaint(m_hWnd, &ps);
         RECT rc;
         ::GetClientRect(m_hWnd, &rc);
-        if (m_bInitialized && m_hdcComp)
-            BitBlt(hdc, 0, 0, m_nWidth, m_nHeight, m_hdcComp, 0, 0, SRCCOPY);
+        if (m_bInitialized && m_picComp.m_hdc)
+            BitBlt(hdc, 0, 0, m_nWidth, m_nHeight, m_picComp.m_hdc, 0, 0, SRCCOPY);
         else
             FillRect(hdc, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
         ::EndPaint(m_hWnd, &ps);
@@ -274,8 +266,8 @@ LRESULT CCreditsCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PRINTCLIENT: {
         RECT rc;
         ::GetClientRect(m_hWnd, &rc);
-        if (m_bInitialized && m_hdcComp)
-            BitBlt((HDC)wParam, 0, 0, m_nWidth, m_nHeight, m_hdcComp, 0, 0, SRCCOPY);
+        if (m_bInitialized && m_picComp.m_hdc)
+            BitBlt((HDC)wParam, 0, 0, m_nWidth, m_nHeight, m_picComp.m_hdc, 0, 0, SRCCOPY);
         else
             FillRect((HDC)wParam, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
         return 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DibBitmap.h"
+#include "OffscreenPicture.h"
 
 #include <afxwin.h>
 
@@ -55,9 +56,7 @@ private:
     HBITMAP m_hSection;
     DWORD* m_pPixels;
     CDibBitmap m_picture;
-    HDC m_hdcComp;
-    HBITMAP m_hbmpComp;
-    HGDIOBJ m_hOldComp;
+    COffscreenPicture m_picComp;
     HDC m_hdcPage;
     HBITMAP m_hbmpPage;
     HGDIOBJ m_hOldPage;

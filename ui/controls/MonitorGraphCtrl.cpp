@@ -80,15 +80,8 @@ CRect CMonitorGraphCtrl::GetPlotRect() const
 
 void CMonitorGraphCtrl::FreeSurfaces()
 {
-    for (SURFACE* s : {&m_surfBack, &m_surfCurve, &m_surfComp}) {
-        if (s->hdc) {
-            SelectObject(s->hdc, s->hOld);
-            DeleteDC(s->hdc);
-        }
-        if (s->hbmp)
-            DeleteObject(s->hbmp);
-        *s = SURFACE();
-    }
+    for (COffscreenPicture* p : {&m_surfBack, &m_surfCurve, &m_surfComp})
+        p->Free();
     m_bSurfaces = FALSE;
 }
 
@@ -108,16 +101,10 @@ BOOL CMonitorGraphCtrl::Initialize()
     HDC hdcScreen = ::GetDC(m_hWnd);
     if (!hdcScreen)
         return FALSE;
-    int w = m_rcClient.Width() > 0 ? m_rcClient.Width() : 1, h = m_rcClient.Height() > 0 ? m_rcClient.Height() : 1;
+    int w = m_rcClient.Width(), h = m_rcClient.Height();
     BOOL bOk = TRUE;
-    for (SURFACE* s : {&m_surfBack, &m_surfCurve, &m_surfComp}) {
-        s->hdc = CreateCompatibleDC(hdcScreen);
-        s->hbmp = CreateCompatibleBitmap(hdcScreen, w, h);
-        if (!s->hdc || !s->hbmp)
-            bOk = FALSE;
-        else
-            s->hOld = SelectObject(s->hdc, s->hbmp);
-    }
+    for (COffscreenPicture* p : {&m_surfBack, &m_surfCurve, &m_surfComp})
+        bOk = p->Make(hdcScreen, w, h) && bOk;
     ::ReleaseDC(m_hWnd, hdcScreen);
     if (!bOk) {
         FreeSurfaces();
@@ -125,8 +112,8 @@ BOOL CMonitorGraphCtrl::Initialize()
     }
     m_bSurfaces = TRUE;
     DrawBackground();
-    RECT rc = {0, 0, w, h};
-    FillRect(m_surfCurve.hdc, &rc, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    RECT rc = {0, 0, w > 0 ? w : 1, h > 0 ? h : 1};
+    FillRect(m_surfCurve.m_hdc, &rc, (HBRUSH)GetStockObject(BLACK_BRUSH));
     m_bInitialized = TRUE;
     return TRUE;
 }
@@ -142,7 +129,7 @@ BOOL CMonitorGraphCtrl::Reinitialize()
 
 void CMonitorGraphCtrl::DrawBackground()
 {
-    HDC hdc = m_surfBack.hdc;
+    HDC hdc = m_surfBack.m_hdc;
     BOOL bHiRes = ControlsHiRes();
     RECT rcAll = m_rcClient;
     FillRect(hdc, &rcAll, (HBRUSH)GetStockObject(WHITE_BRUSH));
@@ -192,7 +179,7 @@ void CMonitorGraphCtrl::DrawBackground()
 
 void CMonitorGraphCtrl::DrawCurveLayer()
 {
-    HDC hdc = m_surfCurve.hdc;
+    HDC hdc = m_surfCurve.m_hdc;
     RECT rcAll = m_rcClient;
     FillRect(hdc, &rcAll, (HBRUSH)GetStockObject(BLACK_BRUSH));
     m_bLabelDirty = FALSE;
@@ -249,9 +236,9 @@ void CMonitorGraphCtrl::Paint(HDC hdcTarget)
     if (m_bLabelDirty)
         DrawCurveLayer();
     int w = m_rcClient.Width(), h = m_rcClient.Height();
-    BitBlt(m_surfComp.hdc, 0, 0, w, h, m_surfBack.hdc, 0, 0, SRCCOPY);
-    BitBlt(m_surfComp.hdc, 0, 0, w, h, m_surfCurve.hdc, 0, 0, SRCPAINT);
-    BitBlt(hdcTarget, 0, 0, w, h, m_surfComp.hdc, 0, 0, SRCCOPY);
+    BitBlt(m_surfComp.m_hdc, 0, 0, w, h, m_surfBack.m_hdc, 0, 0, SRCCOPY);
+    BitBlt(m_surfComp.m_hdc, 0, 0, w, h, m_surfCurve.m_hdc, 0, 0, SRCPAINT);
+    BitBlt(hdcTarget, 0, 0, w, h, m_surfComp.m_hdc, 0, 0, SRCCOPY);
 }
 
 void CMonitorGraphCtrl::UpdateFromMonitor()

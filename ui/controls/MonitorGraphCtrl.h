@@ -3,6 +3,8 @@
 // a grid and the current load as its label.
 #pragma once
 
+#include "OffscreenPicture.h"
+
 #include <afxwin.h>
 
 class CMonitorGraphCtrl : public CStatic {
@@ -39,12 +41,6 @@ protected:
 
 private:
     static const int kHistory = 640;
-    struct SURFACE {
-        HDC hdc;
-        HBITMAP hbmp;
-        HGDIOBJ hOld;
-    };
-
     void FreeSurfaces();
     void DrawBackground();
     void DrawCurveLayer();
@@ -58,5 +54,5 @@ private:
     BOOL m_bShowScale, m_bGradient, m_bGrid, m_bScrollingGrid;
     COLORREF m_crBack1, m_crBack2, m_crCurve, m_crLabel, m_crScale;
     int m_nCurveWidth, m_nCurveStyle, m_nGridSpacing, m_nGridOffset;
-    SURFACE m_surfBack, m_surfCurve, m_surfComp;
+    COffscreenPicture m_surfBack, m_surfCurve, m_surfComp;
 };

@@ -179,12 +179,14 @@ void CTextProgressCtrl::MakePictures()
     RECT rc;
     ::GetClientRect(m_hWnd, &rc);
     HDC hdcScreen = ::GetDC(m_hWnd);
-    for (PICTURE* p : {&m_picComp, &m_picBk, &m_picBar}) {
-        p->hdc = CreateCompatibleDC(hdcScreen);
-        p->hbmp = CreateCompatibleBitmap(hdcScreen, rc.right > 0 ? rc.right : 1, rc.bottom > 0 ? rc.bottom : 1);
-        p->hOld = SelectObject(p->hdc, p->hbmp);
-    }
+    BOOL bMade = TRUE;
+    for (COffscreenPicture* p : {&m_picComp, &m_picBk, &m_picBar})
+        bMade = p->Make(hdcScreen, rc.right, rc.bottom) && bMade;
     ::ReleaseDC(m_hWnd, hdcScreen);
+    if (!bMade) {
+        FreePictures();
+        return;
+    }
     m_sizePictures = {rc.right, rc.bottom};
     m_bPicturesMade = TRUE;
     RenderBarAndBackground();
@@ -197,8 +199,8 @@ void CTextProgressCtrl::RenderBarAndBackground()
     int w = m_sizePictures.cx, h = m_sizePictures.cy;
     COLORREF crBar = ResolvedBar(), crBk = ResolvedBk();
     if (m_bGradient) {
-        DrawShadedPanelEx(m_picBk.hdc, 0, 0, w, h, TRUE, crBk, 0xFFFFFF);
-        DrawShadedPanel(m_picBar.hdc, 0, 0, w, h, TRUE, crBar, 0xFFFFFF);
+        DrawShadedPanelEx(m_picBk.m_hdc, 0, 0, w, h, TRUE, crBk, 0xFFFFFF);
+        DrawShadedPanel(m_picBar.m_hdc, 0, 0, w, h, TRUE, crBar, 0xFFFFFF);
         return;
     }
     auto fill = [](HDC hdc, RECT rc, COLORREF cr) {
@@ -206,22 +208,15 @@ void CTextProgressCtrl::RenderBarAndBackground()
         FillRect(hdc, &rc, hbr);
         DeleteObject(hbr);
     };
-    fill(m_picBk.hdc, {0, 0, w, h}, crBk);
-    fill(m_picBar.hdc, {0, 0, w, h}, crBk);
-    fill(m_picBar.hdc, {1, 1, w - 1, h - 1}, crBar);
+    fill(m_picBk.m_hdc, {0, 0, w, h}, crBk);
+    fill(m_picBar.m_hdc, {0, 0, w, h}, crBk);
+    fill(m_picBar.m_hdc, {1, 1, w - 1, h - 1}, crBar);
 }
 
 void CTextProgressCtrl::FreePictures()
 {
-    for (PICTURE* p : {&m_picComp, &m_picBk, &m_picBar}) {
-        if (p->hdc) {
-            SelectObject(p->hdc, p->hOld);
-            DeleteDC(p->hdc);
-        }
-        if (p->hbmp)
-            DeleteObject(p->hbmp);
-        *p = PICTURE();
-    }
+    for (COffscreenPicture* p : {&m_picComp, &m_picBk, &m_picBar})
+        p->Free();
     m_bPicturesMade = FALSE;
 }
 
@@ -258,7 +253,7 @@ void CTextProgressCtrl::Render(HDC hdcTarget)
 {
     if (!m_bPicturesMade)
         MakePictures();
-    if (m_nLower >= m_nUpper)
+    if (!m_bPicturesMade || m_nLower >= m_nUpper)
         return;
     double f = (double)((long long)m_nPos - m_nLower) / ((long long)m_nUpper - m_nLower);
     f = f < 0 ? 0 : (f > 1 ? 1 : f);
@@ -275,12 +270,12 @@ void CTextProgressCtrl::Render(HDC hdcTarget)
         rcBar.right = rcInner.left + (int)((rcInner.right - rcInner.left) * f);
         rcRest.left = rcBar.right;
     }
-    HDC hdc = m_picComp.hdc;
+    HDC hdc = m_picComp.m_hdc;
     // The frame of the flat look keeps the background colour.
-    BitBlt(hdc, 0, 0, w, h, m_picBk.hdc, 0, 0, SRCCOPY);
+    BitBlt(hdc, 0, 0, w, h, m_picBk.m_hdc, 0, 0, SRCCOPY);
     if (!IsRectEmpty(&rcBar))
-        BitBlt(hdc, rcBar.left, rcBar.top, rcBar.right - rcBar.left, rcBar.bottom - rcBar.top, m_picBar.hdc, rcBar.left,
-               rcBar.top, SRCCOPY);
+        BitBlt(hdc, rcBar.left, rcBar.top, rcBar.right - rcBar.left, rcBar.bottom - rcBar.top, m_picBar.m_hdc,
+               rcBar.left, rcBar.top, SRCCOPY);
 
     RECT rcText = rcInner;
     if (m_bGradient) {

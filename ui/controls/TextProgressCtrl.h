@@ -4,6 +4,8 @@
 // can show the job's elapsed, remaining or total time at the two ends.
 #pragma once
 
+#include "OffscreenPicture.h"
+
 #include <afxwin.h>
 
 // Colours of the controls: this value means the system's colour for the part.
@@ -58,12 +60,6 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    struct PICTURE {
-        HDC hdc;
-        HBITMAP hbmp;
-        HGDIOBJ hOld;
-    };
-
     COLORREF ResolvedBar() const;
     COLORREF ResolvedBk() const;
     void MakePictures();
@@ -84,7 +80,7 @@ private:
     COLORREF m_crShadowBar, m_crShadowRest;
     DWORD m_dwStartTick;
     BOOL m_bGradient, m_bShowTimes, m_bShowTotal;
-    PICTURE m_picComp, m_picBk, m_picBar;
+    COffscreenPicture m_picComp, m_picBk, m_picBar;
     BOOL m_bPicturesMade;
     SIZE m_sizePictures;
 };

@@ -11,6 +11,7 @@
 #include "RegHelper.h"
 #include "TarnwellProDlg.h"
 #include "TarnwellRes.h"
+#include "fresh_config.h"
 #include "ce/agent.h"
 #include "ce/shell.h"
 #include "testkit/clicks.h"
@@ -60,12 +61,7 @@ void WriteProfile(const std::string& extra)
 
 TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
 {
-    RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
-    RegHelper::SetProfileName(L"Default");
-    RegHelper::DeleteKey(TARNWELL_SETTINGS_ROOT, HKEY_LOCAL_MACHINE);
-    RegHelper::SetProfileDWORD(L"DS22", IDNO);  // no start-menu question
-    for (LPCWSTR name : {L"AppLog_LogNotice", L"AppLog_LogInfo", L"AppLog_LogErr", L"AppLog_LogWarn"})
-        RegHelper::SetProfileDWORD(name, 1);
+    StartWithFreshConfiguration();
     g_profile = testkit::ReadBytes(ce::DeviceDir() + L"profile.ini");
     WriteProfile(testkit::ScreenProfile(240, 320));
 

@@ -8,6 +8,7 @@
 #include "RegHelper.h"
 #include "TarnwellProDlg.h"
 #include "TarnwellRes.h"
+#include "fresh_config.h"
 #include "ce/agent.h"
 #include "ce/shell.h"
 #include "testkit/clicks.h"
@@ -33,13 +34,8 @@ public:
 
 TEST(ModuleList, ListsTheModulesAndLaunchesThemBySelectionAndTap)
 {
-    RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
-    RegHelper::SetProfileName(L"Default");
-    RegHelper::DeleteKey(TARNWELL_SETTINGS_ROOT, HKEY_LOCAL_MACHINE);
-    RegHelper::SetProfileDWORD(L"DS22", IDNO);  // no start-menu question
+    StartWithFreshConfiguration();
     RegHelper::SetProfileDWORD(L"DblClickActivation", 0);
-    for (LPCWSTR name : {L"AppLog_LogNotice", L"AppLog_LogInfo", L"AppLog_LogErr", L"AppLog_LogWarn"})
-        RegHelper::SetProfileDWORD(name, 1);
 
     CProbeDlg dlg;
     int rows = -1;
