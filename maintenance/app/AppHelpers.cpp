@@ -2,6 +2,7 @@
 
 #include "AppLog.h"
 #include "Cfg.h"
+#include "FSBadLnkEnumerator.h"
 #include "ProgramHooks.h"
 #include "RegHelper.h"
 #include "TarnwellRes.h"
@@ -143,26 +144,6 @@ BOOL AppStartup()
     AppLogNotice(L"  Application path: \"%s\"", (LPCWSTR)GetProgramFolder());
     CCfg::LoadSettings();
     InstallProgramHooks();
-    return TRUE;
-}
-
-BOOL GetShortcutTarget(LPCWSTR pszName, LPCWSTR pszFolder, CString& strTarget)
-{
-    CString strPath;
-    strPath.Format(L"%s\\%s", pszFolder, pszName);
-    wchar_t buf[MAX_PATH * 2] = L"";
-    if (!SHGetShortcutTarget(strPath, buf, MAX_PATH * 2))
-        return FALSE;
-    CString str(buf);
-    if (!str.IsEmpty() && str[0] == L'"') {
-        int n = str.Find(L'"', 1);
-        strTarget = n < 0 ? str.Mid(1) : str.Mid(1, n - 1);
-    } else {
-        int n = 0;
-        while (n < str.GetLength() && !wcschr(L" ?,\r\n", str[n]))
-            ++n;
-        strTarget = str.Left(n);
-    }
     return TRUE;
 }
 

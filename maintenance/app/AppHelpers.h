@@ -32,10 +32,6 @@ void RegisterProgramPath();
 // the hooks the layers below take from the program.
 BOOL AppStartup();
 
-// The executable part of a shortcut's target: the text in the first double
-// quotes, else up to the first blank, "?", comma, CR or LF. FALSE when the
-// shortcut cannot be read.
-BOOL GetShortcutTarget(LPCWSTR pszName, LPCWSTR pszFolder, CString& strTarget);
 BOOL FindLinkToProgram(LPCWSTR pszFolder);
 BOOL IsProgramLinked();
 BOOL CreateStartMenuLink();

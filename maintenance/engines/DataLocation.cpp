@@ -1,0 +1,69 @@
+#include "DataLocation.h"
+#include "ProgramStart.h"
+#include "RegHelper.h"
+
+namespace {
+
+const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t kMapi[] = L"Software\\Microsoft\\MAPI";
+
+CString SpecialFolder(int nFolder)
+{
+    wchar_t buf[MAX_PATH] = L"";
+    if (!SHGetSpecialFolderPath(NULL, buf, nFolder, FALSE))
+        return CString();
+    return CString(buf);
+}
+
+// A value that exists is taken as it is, even empty; otherwise the sub-folder
+// of the Windows folder.
+CString RegistryOrWindows(LPCWSTR pszKey, LPCWSTR pszValue, LPCWSTR pszSubFolder)
+{
+    CString str;
+    if (RegHelper::GetString(str, pszKey, pszValue, HKEY_CURRENT_USER))
+        return str;
+    return GetDataLocation(eDataLoc_Windows) + L"\\" + pszSubFolder;
+}
+
+}  // namespace
+
+CString GetDataLocation(DWORD dwKind)
+{
+    switch (dwKind) {
+    case eDataLoc_Windows: {
+        HMODULE h = GetModuleHandleW(L"coredll.dll");
+        return h ? GetModuleFolder(h) : CString(L"\\Windows");
+    }
+    case eDataLoc_MyDocuments:
+        return SpecialFolder(CSIDL_PERSONAL);
+    case eDataLoc_ProgramFiles:
+        return SpecialFolder(CSIDL_PROGRAM_FILES);
+    case eDataLoc_StartMenu:
+        return SpecialFolder(CSIDL_STARTMENU);
+    case eDataLoc_Programs:
+        return SpecialFolder(CSIDL_PROGRAMS);
+    case eDataLoc_StartUp:
+        return SpecialFolder(CSIDL_STARTUP);
+    case eDataLoc_AvantGo:
+        return RegistryOrWindows(L"Software\\AvantGo", L"DatabaseLocation", L"AvantGo");
+    case eDataLoc_IECache:
+        return RegistryOrWindows(kShellFolders, L"Cache", L"Temporary Internet Files");
+    case eDataLoc_IEHistory:
+        return RegistryOrWindows(kShellFolders, L"History", L"History");
+    case eDataLoc_IECookies:
+        return RegistryOrWindows(kShellFolders, L"Cookies", L"Cookies");
+    case eDataLoc_MailAttachments:
+        return RegistryOrWindows(kMapi, L"AttachPath", L"Messaging\\Attachments");
+    case eDataLoc_AlmanookCache: {
+        CString str;
+        RegHelper::GetString(str, L"Software\\Nexalor\\Almanook", L"Cache", HKEY_CURRENT_USER);
+        return str;
+    }
+    case eDataLoc_AppData:
+        return CString(L"\\Application Data");
+    case eDataLoc_Mail:
+        return RegistryOrWindows(kMapi, L"PropertyPath", L"Messaging");
+    default:
+        return CString();
+    }
+}

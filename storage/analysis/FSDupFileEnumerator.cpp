@@ -1,0 +1,226 @@
+// The duplicate search: collect, then compare each file with the later files
+// of its size. Comparing only within a size keeps the result of a full
+// pairwise comparison (files of other sizes never pair) without its cost.
+#include "FSDupFileEnumerator.h"
+#include "AppLog.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+const DWORD kCompareBufferSize = 32768;
+
+LPCWSTR BoolText(DWORD b) { return b ? L"TRUE" : L"FALSE"; }
+
+CString JoinPath(const CString& strFolder, const CString& strName)
+{
+    CString str = strFolder;
+    if (str.IsEmpty() || str[str.GetLength() - 1] != L'\\')
+        str += L'\\';
+    return str + strName;
+}
+
+HANDLE OpenForCompare(LPCWSTR pszPath)
+{
+    return ::CreateFileW(pszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, NULL);
+}
+
+}  // namespace
+
+CFSDupFileEnumerator::CFSDupFileEnumerator()
+    : dwFilesSeen(0),
+      dwDuplicates(0),
+      qwWastedBytes(0),
+      m_bAbort(FALSE),
+      m_pNotify(NULL)
+{
+    memset(&m_options, 0, sizeof(m_options));
+    m_options.dwMinFileSizeToCheck = 2;
+}
+
+CFSDupFileEnumerator::~CFSDupFileEnumerator() {}
+
+CString CFSDupFileEnumerator::GetItemPath(const DUPFILEITEM& item) { return JoinPath(item.strFolder, item.strName); }
+
+void CFSDupFileEnumerator::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent)
+{
+    if (m_pNotify)
+        m_pNotify->Notify(pszText1, pszText2, dwPos, dwTotal, dwEvent, 0, 0);
+}
+
+BOOL CFSDupFileEnumerator::SameContents(LPCWSTR pszPath1, LPCWSTR pszPath2)
+{
+    HANDLE h1 = OpenForCompare(pszPath1);
+    if (h1 == INVALID_HANDLE_VALUE) {
+        AppLogWarn(L"  Unable to open file '%s' for comparison...", pszPath1);
+        return FALSE;
+    }
+    HANDLE h2 = OpenForCompare(pszPath2);
+    if (h2 == INVALID_HANDLE_VALUE) {
+        AppLogWarn(L"  Unable to open file '%s' for comparison...", pszPath2);
+        ::CloseHandle(h1);
+        return FALSE;
+    }
+    std::vector<BYTE> b1(kCompareBufferSize), b2(kCompareBufferSize);
+    BOOL bSame = TRUE;
+    for (;;) {
+        DWORD n1 = 0, n2 = 0;
+        if (!::ReadFile(h1, b1.data(), kCompareBufferSize, &n1, NULL) ||
+            !::ReadFile(h2, b2.data(), kCompareBufferSize, &n2, NULL)) {
+            AppLogWarn(L"  Reading '%s' or '%s' failed during comparison...", pszPath1, pszPath2);
+            bSame = FALSE;
+            break;
+        }
+        if (n1 != n2 || memcmp(b1.data(), b2.data(), n1) != 0) {
+            bSame = FALSE;
+            break;
+        }
+        if (n1 == 0)
+            break;
+    }
+    ::CloseHandle(h1);
+    ::CloseHandle(h2);
+    return bSame;
+}
+
+BOOL CFSDupFileEnumerator::GetCRC(DUPFILEITEM& item)
+{
+    if (item.dwCRC != 0)
+        return TRUE;
+    DWORD dwCRC = 0;
+    if (!CFSUtil::GetFileCRC32(GetItemPath(item), &dwCRC))
+        return FALSE;
+    item.dwCRC = dwCRC;
+    return TRUE;
+}
+
+BOOL CFSDupFileEnumerator::IsDuplicatePair(DUPFILEITEM& first, DUPFILEITEM& second)
+{
+    if (m_options.bStrictNameComparison && first.strName.CompareNoCase(second.strName) != 0)
+        return FALSE;
+    if (first.dwSize == 0 || first.dwSize != second.dwSize || second.bDuplicate)
+        return FALSE;
+    if (!m_options.bCompareCRC)
+        return TRUE;  // the listing says so; deleting such a file compares it first
+    if (!GetCRC(first) || !GetCRC(second) || first.dwCRC == 0 || first.dwCRC != second.dwCRC)
+        return FALSE;
+    // Equal CRCs of different bytes happen; only equal bytes make a copy.
+    if (!SameContents(GetItemPath(first), GetItemPath(second))) {
+        AppLogNotice(L"  Files '%s' and '%s' share CRC 0x%x but differ...", (LPCWSTR)GetItemPath(first),
+                     (LPCWSTR)GetItemPath(second), first.dwCRC);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CFSDupFileEnumerator::EnumDuplicateFiles(LPCWSTR pszPath)
+{
+    AppLogTrace(L"CFSDupFileEnumerator::EnumDuplicateFiles(strPath = '%s')...", pszPath);
+    AppLogNotice(L"  dwMinFileSizeToCheck  = %d", m_options.dwMinFileSizeToCheck);
+    AppLogNotice(L"  bStrictNameComparison = %s", BoolText(m_options.bStrictNameComparison));
+    AppLogNotice(L"  Skip files in RAM = %s", BoolText(m_options.bSkipRAM));
+    AppLogNotice(L"  Skip files on storage cards = %s", BoolText(m_options.bSkipStorage));
+    AppLogNotice(L"  Skip Read-Only files = %s", BoolText(m_options.bSkipReadOnly));
+    AppLogNotice(L"  Skip System files = %s", BoolText(m_options.bSkipSystem));
+    AppLogNotice(L"  Skip Hidden files = %s", BoolText(m_options.bSkipHidden));
+    AppLogNotice(L"  Skip ROM files = %s", BoolText(m_options.bSkipROM));
+
+    dwFilesSeen = 0;
+    dwDuplicates = 0;
+    qwWastedBytes = 0;
+    m_bAbort = FALSE;
+    m_arrItems.clear();
+    AppLogNotice(L"  Enumerating files...");
+    Notify(NULL, NULL, 0, 0, FSN_DUP_WALK_START);
+    CFSUtil::EnumFS(pszPath, L"*.*", this, TRUE);
+    Notify(NULL, NULL, 0, 0, FSN_DUP_WALK_END);
+
+    DWORD n = (DWORD)m_arrItems.size();
+    AppLogNotice(L"  %d %s found...", n, n == 1 ? L"file" : L"files");
+    if (n >= 2) {
+        // Later files of each size, in walk order.
+        std::map<DWORD, std::vector<DWORD>> bySize;
+        for (DWORD k = 0; k < n; k++)
+            bySize[m_arrItems[k].dwSize].push_back(k);
+        Notify(NULL, NULL, 0, n - 1, FSN_DUP_COMPARE_START);
+        for (DWORD i = 0; i + 1 < n && !m_bAbort; i++) {
+            DUPFILEITEM& first = m_arrItems[i];
+            Notify(first.strName, first.strFolder, i + 1, n - i - 1, FSN_DUP_COMPARE_FILE);
+            const std::vector<DWORD>& same = bySize[first.dwSize];
+            auto it = std::upper_bound(same.begin(), same.end(), i);
+            for (; it != same.end() && !m_bAbort; ++it) {
+                DUPFILEITEM& second = m_arrItems[*it];
+                Notify(second.strName, second.strFolder, *it, n - i - 1, FSN_DUP_COMPARE_PAIR);
+                if (m_bAbort)
+                    break;
+                if (!IsDuplicatePair(first, second))
+                    continue;
+                first.bDuplicate = second.bDuplicate = TRUE;
+                first.nGroupMaster = second.nGroupMaster = (int)i;
+                dwDuplicates++;
+                qwWastedBytes += first.dwSize;
+            }
+            Notify(NULL, NULL, 0, 0, FSN_DUP_COMPARE_DONE);
+        }
+        LogGroups();
+    }
+    Notify(NULL, NULL, 0, n, FSN_DUP_END);
+    AppLogTrace(L"CFSDupFileEnumerator::EnumDuplicateFiles()");
+    return TRUE;
+}
+
+void CFSDupFileEnumerator::LogGroups()
+{
+    if (dwDuplicates == 0) {
+        AppLogNotice(L"  No duplicate files found...");
+        return;
+    }
+    AppLogNotice(L"  Duplicates found:");
+    int nLines = 0;
+    for (size_t k = 0; k < m_arrItems.size(); k++) {
+        const DUPFILEITEM& master = m_arrItems[k];
+        if (!master.bDuplicate || master.nGroupMaster != (int)k)
+            continue;
+        for (size_t l = k + 1; l < m_arrItems.size(); l++) {
+            const DUPFILEITEM& copy = m_arrItems[l];
+            if (!copy.bDuplicate || copy.nGroupMaster != (int)k)
+                continue;
+            AppLogNotice(L"    File '%s' is a duplicate of file '%s' (size = %d bytes, CRC = 0x%x)...",
+                         (LPCWSTR)GetItemPath(copy), (LPCWSTR)GetItemPath(master), copy.dwSize, copy.dwCRC);
+            nLines++;
+        }
+    }
+    AppLogNotice(L"  %d %s found", nLines, nLines == 1 ? L"duplicate" : L"duplicates");
+}
+
+BOOL CFSDupFileEnumerator::EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR pszFolder)
+{
+    if (m_bAbort)
+        return FALSE;
+    CString strPath = JoinPath(pszFolder, pFindData->cFileName);
+    BOOL bOnCard = CFSUtil::IsOnStorageCard(strPath);
+    if ((bOnCard && m_options.bSkipStorage) || (!bOnCard && m_options.bSkipRAM))
+        return TRUE;
+    DWORD dwAttr = pFindData->dwFileAttributes;
+    if (dwAttr & FILE_ATTRIBUTE_DIRECTORY)
+        return TRUE;
+    dwFilesSeen++;
+    if ((m_options.bSkipROM && (dwAttr & FINDER_ATTR_ROMMODULE)) ||
+        (m_options.bSkipSystem && (dwAttr & FILE_ATTRIBUTE_SYSTEM)) ||
+        (m_options.bSkipReadOnly && (dwAttr & FILE_ATTRIBUTE_READONLY)) ||
+        (m_options.bSkipHidden && (dwAttr & FILE_ATTRIBUTE_HIDDEN)) ||
+        pFindData->nFileSizeLow < m_options.dwMinFileSizeToCheck)
+        return TRUE;
+    DUPFILEITEM item;
+    item.strName = pFindData->cFileName;
+    item.strFolder = pszFolder;
+    item.dwSize = pFindData->nFileSizeLow;
+    item.dwCRC = 0;
+    item.bDuplicate = FALSE;
+    item.nGroupMaster = 0;
+    m_arrItems.push_back(item);
+    Notify(item.strName, item.strFolder, 0, 0, FSN_FILE_EXAMINED);
+    return TRUE;
+}

@@ -1,0 +1,68 @@
+// Files with identical contents below a folder. Each group's master is its
+// first file in walk order; a file is reported only when its bytes equal the
+// master's (with the CRC option on), so what the user deletes is a true copy.
+#pragma once
+
+#include "FSUtil.h"
+#include "FSNotify.h"
+#include "FinderEvents.h"
+
+#include <vector>
+
+struct DUPFILEITEM {
+    CString strName;
+    CString strFolder;  // as the walker passed it
+    DWORD dwSize;       // low 32 bits
+    DWORD dwCRC;        // 0 while not computed
+    BOOL bDuplicate;
+    int nGroupMaster;  // index of the group's master; the master's own index
+};
+
+// The option block, in the order the settings store it.
+struct DUPFILEOPTIONS {
+    DWORD dwMinFileSizeToCheck;
+    DWORD bStrictNameComparison;
+    DWORD bCompareCRC;
+    DWORD bSkipRAM;
+    DWORD bSkipStorage;
+    DWORD bSkipReadOnly;
+    DWORD bSkipSystem;
+    DWORD bSkipHidden;
+    DWORD bSkipROM;
+};
+
+class CFSDupFileEnumerator : public IEnumFS {
+public:
+    CFSDupFileEnumerator();
+    virtual ~CFSDupFileEnumerator();
+
+    BOOL EnumDuplicateFiles(LPCWSTR pszPath);
+    virtual BOOL EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR pszFolder);
+
+    void SetNotify(IFSNotify* pNotify) { m_pNotify = pNotify; }
+    void Abort() { m_bAbort = TRUE; }
+    void SetOptions(const DUPFILEOPTIONS& options) { m_options = options; }
+    const DUPFILEOPTIONS& GetOptions() const { return m_options; }
+
+    int GetCount() const { return (int)m_arrItems.size(); }
+    const DUPFILEITEM& GetItem(int nIndex) const { return m_arrItems[nIndex]; }
+    static CString GetItemPath(const DUPFILEITEM& item);
+
+    // TRUE only when both files could be read whole and their bytes are equal.
+    static BOOL SameContents(LPCWSTR pszPath1, LPCWSTR pszPath2);
+
+    DWORD dwFilesSeen;
+    DWORD dwDuplicates;
+    ULONGLONG qwWastedBytes;  // 64-bit: many copies exceed 4 GB together
+
+private:
+    void Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent);
+    BOOL GetCRC(DUPFILEITEM& item);
+    BOOL IsDuplicatePair(DUPFILEITEM& first, DUPFILEITEM& second);
+    void LogGroups();
+
+    volatile BOOL m_bAbort;
+    DUPFILEOPTIONS m_options;
+    std::vector<DUPFILEITEM> m_arrItems;
+    IFSNotify* m_pNotify;
+};
