@@ -1,6 +1,7 @@
 // The report rows of the storage modules, built from what their pages leave.
 #pragma once
 
+#include "Dlg_File_Enumerator.h"
 #include "Dlg_Report.h"
 #include "FATDefrag.h"
 #include "ScanDisk.h"
@@ -10,6 +11,11 @@ float HitRatio(DWORD dwHits, DWORD dwMisses);
 void FillDefragReport(CDlg_Report& rep, const DEFRAGSTATS& before, const DEFRAGSTATS& after, const FATVOLUME& vol,
                       const CStringArray& arrErrors);
 void FillScanDiskReport(CDlg_Report& rep, LPCWSTR pszVolume, const CScanDisk& sd);
+// The finder reports, from what the results page left.
+void FillDupFilesReport(CDlg_Report& rep, const CDlg_File_Enumerator& dlg);
+void FillBadLinksReport(CDlg_Report& rep, const CDlg_File_Enumerator& dlg);
+void FillLargeFilesReport(CDlg_Report& rep, const CDlg_File_Enumerator& dlg);
+void FillLargeFoldersReport(CDlg_Report& rep, const CDlg_File_Enumerator& dlg);
 // The closing notices of the defragment and scan-disk modules.
 void EndStorageAction();
 
