@@ -1,0 +1,349 @@
+// The finder pages driven as a user would inside a throw-away device: the
+// option pages' rules and stored blocks, deleting ticked duplicates (never
+// a file whose bytes differ, never a group's last copy unasked), fixing
+// shortcuts, and pictures of the results page.
+#include <gtest/gtest.h>
+
+#include "ActionReports.h"
+#include "AppLog.h"
+#include "Cfg.h"
+#include "Dlg_File_Enumerator.h"
+#include "Dlg_Finder_Params.h"
+#include "ModuleDlgFrame.h"
+#include "FSUtil.h"
+#include "RegHelper.h"
+#include "TarnwellRes.h"
+#include "ce/agent.h"
+#include "testkit/clicks.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
+#include "testkit/pump.h"
+#include "testkit/test_device.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testkit;
+
+std::map<UINT, std::function<void(HWND)>> g_on;
+std::vector<std::wstring> g_boxTexts;  // texts of the message boxes, in order
+
+void Write(const std::wstring& path, const std::string& bytes)
+{
+    for (size_t p = path.find(L'\\', 1); p != std::wstring::npos; p = path.find(L'\\', p + 1))
+        ::CreateDirectoryW(path.substr(0, p).c_str(), NULL);
+    ASSERT_TRUE(WriteBytes(path, bytes)) << Utf8(path);
+}
+
+std::wstring BoxText(HWND h)
+{
+    wchar_t buf[2048] = L"";
+    ::GetDlgItemTextW(h, IDC_MSG_TEXT, buf, 2048);
+    return buf;
+}
+
+// Every box of a kind answered with one button, its text kept.
+void Answer(UINT box, int button)
+{
+    g_on[box] = [button](HWND h) {
+        g_boxTexts.push_back(BoxText(h));
+        PostClick(h, button);
+    };
+}
+
+bool Listed(const CDlg_File_Enumerator& dlg) { return dlg.m_bFirstPaint && dlg.m_nTimer == 0 && !dlg.m_bBusy; }
+
+// Runs a results page; act runs once its list is filled.
+INT_PTR RunResults(CDlg_File_Enumerator& dlg, int nMode, const std::vector<DWORD>& block, std::function<void(HWND)> act)
+{
+    dlg.SetMode(nMode);
+    dlg.SetOptions(block.data(), (int)block.size());
+    g_on[IDD_FILE_ENUMERATOR] = [&dlg, act](HWND h) {
+        When(
+            h, [&dlg] { return Listed(dlg); }, [act, h] { act(h); });
+    };
+    return dlg.DoModal();
+}
+
+int RowOf(CDlg_File_Enumerator& dlg, const std::wstring& folder, const std::wstring& name)
+{
+    HWND list = dlg.m_lstResults.m_hWnd;
+    for (int r = 0; r < ListView_GetItemCount(list); r++)
+        if (ItemText(list, r, 0) == name && ItemText(list, r, 1) == folder)
+            return r;
+    return -1;
+}
+
+void Tick(CDlg_File_Enumerator& dlg, int row)
+{
+    ASSERT_GE(row, 0);
+    ListView_SetCheckState(dlg.m_lstResults.m_hWnd, row, TRUE);
+}
+
+const DWORD kDupDefaults[] = {16, 0, 1, 0, 0, 1, 1, 0, 1};
+
+class FinderDialogs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WriteDeviceProfile(ScreenProfile(240, 320));
+        std::wstring dev = Env(L"CE_DEVICE_DIR");
+        AppLogStart((dev + L"finders_dialogs_test.log").c_str());
+        RegHelper::SetSettingsRoot(L"Software\\FinderDialogTests");
+        RegHelper::SetProfileName(L"Default");
+        RegHelper::DeleteKey(L"Software\\FinderDialogTests", HKEY_LOCAL_MACHINE);
+        CCfg::LoadSettings();
+        CFSUtil::Initialize();
+        ce::agent::SetDialogListener([](HWND h, UINT id) {
+            auto it = g_on.find(id);
+            if (it != g_on.end())
+                it->second(h);
+        });
+    }
+    static void TearDownTestSuite()
+    {
+        ce::agent::SetDialogListener(nullptr);
+        CFSUtil::Finalize();
+        RegHelper::DeleteKey(L"Software\\FinderDialogTests", HKEY_LOCAL_MACHINE);
+        AppLogStop();
+    }
+    void SetUp() override
+    {
+        g_on.clear();
+        g_boxTexts.clear();
+        Answer(IDD_MSGBOX_NOTICE, IDC_MSG_CLOSE);
+    }
+    void TearDown() override { g_on.clear(); }
+};
+
+}  // namespace
+
+TEST_F(FinderDialogs, OptionPagesLoadRuleAndStoreTheirBlocks)
+{
+    // Defaults of a fresh profile, as the pages show them.
+    struct Case {
+        std::function<CDlg_Finder_Params*()> make;
+        UINT dialog;
+        std::vector<DWORD> block;
+    };
+    const Case cases[] = {
+        {[] { return new CDlg_DupFiles_Params; }, IDD_DUPFILES_PARAMS, {16, 0, 1, 0, 0, 1, 1, 0, 1}},
+        {[] { return new CDlg_BadLinks_Params; }, IDD_BADLINKS_PARAMS, {0, 0}},
+        {[] { return new CDlg_LargeFiles_Params; }, IDD_LARGEFILES_PARAMS, {10, 0, 0, 1, 1, 1, 1}},
+        {[] { return new CDlg_LargeFolders_Params; }, IDD_LARGEFOLDERS_PARAMS, {10, 0, 0, 1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        std::unique_ptr<CDlg_Finder_Params> page(c.make());
+        bool bothDisable = false, backDisabled = false;
+        g_on[c.dialog] = [&](HWND h) {
+            When(
+                h, [h] { return IsWindowVisible(h) != FALSE; },
+                [&, h] {
+                    backDisabled = !IsWindowEnabled(GetDlgItem(h, IDC_HDR_BACK));
+                    // Both locations skipped leaves nothing to search.
+                    CheckDlgButton(h, IDC_FP_SKIP_RAM, BST_CHECKED);
+                    CheckDlgButton(h, IDC_FP_SKIP_STORAGE, BST_CHECKED);
+                    SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_FP_SKIP_STORAGE, BN_CLICKED), 0);
+                    bothDisable = !IsWindowEnabled(GetDlgItem(h, IDC_HDR_NEXT));
+                    CheckDlgButton(h, IDC_FP_SKIP_STORAGE, BST_UNCHECKED);
+                    SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_FP_SKIP_STORAGE, BN_CLICKED), 0);
+                    PostClick(h, IDC_HDR_NEXT);
+                });
+        };
+        ASSERT_EQ(page->DoModal(), MODULE_END_NEXT);
+        EXPECT_TRUE(bothDisable);
+        EXPECT_TRUE(backDisabled);
+        std::vector<DWORD> expected = c.block;
+        expected[c.dialog == IDD_BADLINKS_PARAMS ? 0 : c.dialog == IDD_DUPFILES_PARAMS ? 3 : 2] = 1;  // RAM ticked
+        EXPECT_EQ(std::vector<DWORD>(page->GetBlock(), page->GetBlock() + page->GetBlockSize()), expected);
+    }
+    EXPECT_EQ(CCfg::m_recDupFiles.DFE_SkiPRAM, 1u);
+    EXPECT_EQ(CCfg::BLE_SkiPRAM, 1u);
+    EXPECT_EQ(CCfg::m_recLargeFiles.LFE_SkiPRAM, 1u);
+    EXPECT_EQ(CCfg::m_recLargeFolders.LFoE_SkiPRAM, 1u);
+}
+
+TEST_F(FinderDialogs, NumbersAreCheckedAndCRCOffTicksNames)
+{
+    // A count that does not parse keeps the large-folder page open.
+    CDlg_LargeFolders_Params folders;
+    int nextTaps = 0;
+    bool stayed = false;
+    g_on[IDD_LARGEFOLDERS_PARAMS] = [&](HWND h) {
+        When(
+            h, [h] { return IsWindowVisible(h) != FALSE; },
+            [&, h] {
+                SetDlgItemTextW(h, IDC_FP_COUNT, L"12x");
+                SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_HDR_NEXT, BN_CLICKED), 0);
+                nextTaps++;
+                stayed = IsWindow(h) && IsWindowVisible(h);
+                SetDlgItemTextW(h, IDC_FP_COUNT, L"25");
+                PostClick(h, IDC_HDR_NEXT);
+            });
+    };
+    ASSERT_EQ(folders.DoModal(), MODULE_END_NEXT);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(CCfg::m_recLargeFolders.LFoE_MaxFolderCount, 25u);
+
+    // Large files: a count below 2 disables Next at once.
+    CDlg_LargeFiles_Params files;
+    bool oneDisables = false;
+    g_on[IDD_LARGEFILES_PARAMS] = [&](HWND h) {
+        When(
+            h, [h] { return IsWindowVisible(h) != FALSE; },
+            [&, h] {
+                SetDlgItemTextW(h, IDC_FP_COUNT, L"1");
+                oneDisables = !IsWindowEnabled(GetDlgItem(h, IDC_HDR_NEXT));
+                PostClick(h, IDC_HDR_CANCEL);
+            });
+    };
+    EXPECT_EQ(files.DoModal(), IDCANCEL);
+    EXPECT_TRUE(oneDisables);
+
+    // Unticking CRC with names free ticks the names and says so.
+    CDlg_DupFiles_Params dup;
+    g_on[IDD_DUPFILES_PARAMS] = [&](HWND h) {
+        When(
+            h, [h] { return IsWindowVisible(h) != FALSE; },
+            [&, h] {
+                CheckDlgButton(h, IDC_FP_CRC, BST_UNCHECKED);
+                PostMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_FP_CRC, BN_CLICKED), 0);
+                When(
+                    h, [] { return !g_boxTexts.empty(); },
+                    [h] {
+                        EXPECT_EQ(IsDlgButtonChecked(h, IDC_FP_STRICT_NAMES), (UINT)BST_CHECKED);
+                        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, IDC_FP_SKIP_ROM)));
+                        PostClick(h, IDC_HDR_NEXT);
+                    });
+            });
+    };
+    ASSERT_EQ(dup.DoModal(), MODULE_END_NEXT);
+    ASSERT_EQ(g_boxTexts.size(), 1u);
+    EXPECT_NE(g_boxTexts[0].find(L"strict file name checking will be turned ON"), std::wstring::npos);
+    EXPECT_EQ(dup.GetBlock()[1], 1u);
+    EXPECT_EQ(dup.GetBlock()[2], 0u);
+    (void)nextTaps;
+}
+
+TEST_F(FinderDialogs, DeletingTickedDuplicatesKeepsACopyOfEach)
+{
+    const std::wstring base = L"\\My Documents\\dups";
+    const std::string three(3000, 'a'), two(2000, 'b'), other(5000, 'o');
+    Write(base + L"\\one\\a.bin", three);
+    Write(base + L"\\two\\a copy.bin", three);
+    Write(base + L"\\three\\a 100%.bin", three);
+    Write(base + L"\\one\\b.bin", two);
+    Write(base + L"\\two\\b.bin", two);
+    Write(base + L"\\one\\unique.bin", other);
+
+    CDlg_File_Enumerator dlg;
+    bool shot = false;
+    std::vector<std::wstring> afterRows;
+    size_t rowsBefore = 0;
+    Answer(IDD_MSGBOX_YESNOALL, IDC_MSG_YESTOALL);
+    Answer(IDD_MSGBOX_DONTSHOW, IDC_MSG_NO);  // the group's last copy: keep it
+    INT_PTR end = RunResults(dlg, eFinderDupFiles, std::vector<DWORD>(std::begin(kDupDefaults), std::end(kDupDefaults)),
+                             [&](HWND h) {
+                                 shot = ce::agent::CaptureWindow(h, Artifact(L"finders\\results_mode1.png"));
+                                 rowsBefore = ListTexts(dlg.m_lstResults.m_hWnd).size();
+                                 // The copies of the first group, and the whole second group.
+                                 Tick(dlg, RowOf(dlg, base + L"\\two", L"a copy.bin"));
+                                 Tick(dlg, RowOf(dlg, base + L"\\three", L"a 100%.bin"));
+                                 Tick(dlg, RowOf(dlg, base + L"\\one", L"b.bin"));
+                                 Tick(dlg, RowOf(dlg, base + L"\\two", L"b.bin"));
+                                 SendMessageW(h, WM_COMMAND, ID_FE_DELETE_SELECTED, 0);
+                                 afterRows = ListTexts(dlg.m_lstResults.m_hWnd, 1);
+                                 PostClick(h, IDC_HDR_NEXT);
+                             });
+    EXPECT_EQ(end, MODULE_END_NEXT);
+    EXPECT_TRUE(shot);
+    EXPECT_EQ(ReadBytes(base + L"\\one\\a.bin"), three);
+    EXPECT_FALSE(FileExists(base + L"\\two\\a copy.bin"));
+    EXPECT_FALSE(FileExists(base + L"\\three\\a 100%.bin"));
+    EXPECT_EQ(ReadBytes(base + L"\\one\\unique.bin"), other);
+    // Both copies of the second group were ticked: the one deleted last would
+    // have been the group's last copy, and the user kept it.
+    bool oneB = FileExists(base + L"\\one\\b.bin"), twoB = FileExists(base + L"\\two\\b.bin");
+    EXPECT_NE(oneB, twoB);
+    EXPECT_EQ(ReadBytes(base + (oneB ? L"\\one\\b.bin" : L"\\two\\b.bin")), two);
+
+    ASSERT_EQ(dlg.m_arrDeleted.GetSize(), 3);
+    std::vector<std::wstring> deleted;
+    for (int k = 0; k < 3; k++)
+        deleted.push_back((LPCWSTR)dlg.m_arrDeleted[k]);
+    std::sort(deleted.begin(), deleted.end());
+    EXPECT_EQ(deleted, (std::vector<std::wstring>{base + (oneB ? L"\\two\\b.bin" : L"\\one\\b.bin"),
+                                                  base + L"\\three\\a 100%.bin", base + L"\\two\\a copy.bin"}));
+    EXPECT_EQ(dlg.m_qwReclaimed, 3000u + 3000u + 2000u);
+    ULONGLONG qwSum = 0;
+    for (ULONGLONG q : dlg.m_arrDeletedSizes)
+        qwSum += q;
+    EXPECT_EQ(qwSum, dlg.m_qwReclaimed);
+    // The deleted rows left the list together.
+    EXPECT_EQ(afterRows.size() + 3, rowsBefore);
+
+    CDlg_Report rep;
+    FillDupFilesReport(rep, dlg);
+    ASSERT_EQ(rep.GetRowCount(), 5 + 3);
+    EXPECT_STREQ(rep.GetRow(3).strValue, L"3");
+    for (int k = 0; k < 3; k++)
+        EXPECT_STREQ(rep.GetRow(5 + k).strValue, dlg.m_arrDeleted[k]);
+}
+
+TEST_F(FinderDialogs, SizeOnlyMatchIsNeverDeleted)
+{
+    const std::wstring base = L"\\My Documents\\sizeonly";
+    Write(base + L"\\x\\same.dat", std::string(4000, 'x'));
+    Write(base + L"\\y\\same.dat", std::string(4000, 'y'));
+    CDlg_File_Enumerator dlg;
+    Answer(IDD_MSGBOX_DONTSHOW, IDC_MSG_YES);
+    std::vector<DWORD> block(std::begin(kDupDefaults), std::end(kDupDefaults));
+    block[1] = 1;  // names
+    block[2] = 0;  // no CRC
+    RunResults(dlg, eFinderDupFiles, block, [&](HWND h) {
+        Tick(dlg, RowOf(dlg, base + L"\\y", L"same.dat"));
+        SendMessageW(h, WM_COMMAND, ID_FE_DELETE_SELECTED, 0);
+        PostClick(h, IDC_HDR_NEXT);
+    });
+    EXPECT_EQ(ReadBytes(base + L"\\y\\same.dat"), std::string(4000, 'y'));
+    EXPECT_EQ(dlg.m_arrDeleted.GetSize(), 0);
+    bool refused = false;
+    for (auto& t : g_boxTexts)
+        refused = refused || t.find(L"differ from its master") != std::wstring::npos;
+    EXPECT_TRUE(refused);
+}
+
+TEST_F(FinderDialogs, FixingSelectedShortcuts)
+{
+    Write(L"\\Temp\\apps\\my game\\game.exe", "g");
+    Write(L"\\Windows\\Start Menu\\Programs\\game.lnk", "23#\\Temp\\apps\\my game\\game.exe");
+    Write(L"\\Windows\\Start Menu\\Programs\\gone.lnk", "13#\\Temp\\gone.exe");
+    CDlg_File_Enumerator dlg;
+    bool shot = false;
+    Answer(IDD_MSGBOX_YESNOALL, IDC_MSG_YES);
+    RunResults(dlg, eFinderBadLinks, {0, 0}, [&](HWND h) {
+        shot = ce::agent::CaptureWindow(h, Artifact(L"finders\\results_mode2.png"));
+        SendMessageW(h, WM_COMMAND, ID_FE_SELECT_ALL, 0);
+        SendMessageW(h, WM_COMMAND, ID_FE_FIX_SELECTED, 0);
+        PostClick(h, IDC_HDR_NEXT);
+    });
+    EXPECT_TRUE(shot);
+    EXPECT_EQ(ReadBytes(L"\\Windows\\Start Menu\\Programs\\game.lnk"), "29#\"\\Temp\\apps\\my game\\game.exe\"");
+    EXPECT_EQ(ReadBytes(L"\\Windows\\Start Menu\\Programs\\gone.lnk"), "13#\\Temp\\gone.exe");
+    ASSERT_EQ(dlg.m_arrFixed.GetSize(), 1);
+    EXPECT_GE(dlg.m_nInvalidLinks, 2);
+    EXPECT_GE(dlg.m_nFixableLinks, 1);
+    // The unfixable one was named in its own box.
+    bool named = false;
+    for (auto& t : g_boxTexts)
+        named = named || t.find(L"gone.lnk\" cannot be automatically fixed") != std::wstring::npos;
+    EXPECT_TRUE(named);
+}
