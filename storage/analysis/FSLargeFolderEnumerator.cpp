@@ -32,9 +32,19 @@ void CFSLargeFolderEnumerator::Notify(LPCWSTR pszText, DWORD dwPos, DWORD dwEven
         m_pNotify->Notify(pszText, NULL, dwPos, 0, dwEvent, dwValue, 0);
 }
 
+DWORD CFSLargeFolderEnumerator::ClusterSizeOf(LPCWSTR pszPath)
+{
+    std::wstring strRoot = (LPCWSTR)CFSUtil::GetRootFolder(pszPath);
+    auto it = m_mapClusterSizes.find(strRoot);
+    if (it == m_mapClusterSizes.end())
+        it = m_mapClusterSizes.emplace(strRoot, CFSUtil::GetClusterSize(pszPath)).first;
+    return it->second;
+}
+
 void CFSLargeFolderEnumerator::Walk(LPCWSTR pszFolder)
 {
     m_arrNodes.clear();
+    m_mapClusterSizes.clear();
     m_mapNodes.clear();
     Node root = {WithoutTrailingBackslash(pszFolder), FILE_ATTRIBUTE_DIRECTORY, -1, {}};
     m_arrNodes.push_back(root);
@@ -76,8 +86,9 @@ BOOL CFSLargeFolderEnumerator::EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR psz
     if (!FinderRules::SkippedByAttributes(dwAttr, m_options.bSkipROM, m_options.bSkipReadOnly, m_options.bSkipHidden,
                                           m_options.bSkipSystem) &&
         !FinderRules::IsExcludedSystemFile(strPath)) {
+        // The find data's size and the volume's cluster size spare a look-up per file.
         sums.qwSize += pFindData->nFileSizeLow;
-        sums.qwSizeOnDisk += CFSUtil::GetFileSizeOnDisk(strPath);
+        sums.qwSizeOnDisk += CFSUtil::RoundToClusters(pFindData->nFileSizeLow, ClusterSizeOf(strPath));
     }
     return TRUE;
 }

@@ -65,6 +65,7 @@ private:
     BOOL IsCandidate(const Node& node);
     void LogUsedSpace(const LARGEFOLDERITEM& item);
     void Keep(const LARGEFOLDERITEM& item);
+    DWORD ClusterSizeOf(LPCWSTR pszPath);
 
     LARGEFOLDEROPTIONS m_options;
     std::vector<LARGEFOLDERITEM> m_arrItems;
@@ -72,5 +73,6 @@ private:
     IFSNotify* m_pNotify;
     volatile BOOL m_bAbort;
     std::vector<Node> m_arrNodes;
-    std::map<std::wstring, int> m_mapNodes;  // folder path as the walker passes it
+    std::map<std::wstring, int> m_mapNodes;           // folder path as the walker passes it
+    std::map<std::wstring, DWORD> m_mapClusterSizes;  // by root folder, for one walk
 };

@@ -676,15 +676,23 @@ ULONGLONG CFSUtil::GetFileSizeOnDisk(LPCWSTR pszPath)
     ULONGLONG s = GetFileSize(pszPath);
     if (s == ~0ull)
         return s;
+    return RoundToClusters(s, GetClusterSize(pszPath));
+}
+
+DWORD CFSUtil::GetClusterSize(LPCWSTR pszPath)
+{
     CString strRoot = GetRootFolder(pszPath);
     int nType = GetStorageType(strRoot);
     if (nType < STORAGE_TYPE_FAT12 || nType > STORAGE_TYPE_FAT32)
-        return s;
+        return 0;
     FATINFO* v = strRoot.GetLength() > 1 ? GetVolumeFIByName(strRoot.Mid(1)) : nullptr;
-    ULONGLONG c = v ? v->m_dwClusterSize : 0;
-    if (c)
-        s = c * (s / c) + (s % c ? c : 0);
-    return s;
+    return v ? v->m_dwClusterSize : 0;
+}
+
+ULONGLONG CFSUtil::RoundToClusters(ULONGLONG qwSize, DWORD dwClusterSize)
+{
+    ULONGLONG c = dwClusterSize;
+    return c ? c * (qwSize / c) + (qwSize % c ? c : 0) : qwSize;
 }
 
 void CFSUtil::GetFileTimeDaysAgo(DWORD dwDays, FILETIME* pft)

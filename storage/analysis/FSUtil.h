@@ -150,6 +150,10 @@ public:
     static ULONGLONG GetDiskTotalSize(LPCWSTR pszPath);
     static ULONGLONG GetMountFreeSpace(LPCWSTR pszMount);
     static ULONGLONG GetFileSizeOnDisk(LPCWSTR pszPath);
+    // The cluster size of the FAT volume a path lies on; 0 elsewhere.
+    static DWORD GetClusterSize(LPCWSTR pszPath);
+    // Whole clusters for that many bytes; the bytes themselves for a 0 cluster size.
+    static ULONGLONG RoundToClusters(ULONGLONG qwSize, DWORD dwClusterSize);
     static void GetFileTimeDaysAgo(DWORD dwDays, FILETIME* pft);
 
     // Shares in percent, -1.0 when unknown

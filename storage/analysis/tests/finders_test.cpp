@@ -298,6 +298,20 @@ TEST(LargeFinders, ReplacementAndTieOrder)
     }
 }
 
+TEST(LargeFinders, SizesOnDiskAreWholeClusters)
+{
+    struct Case {
+        ULONGLONG size;
+        DWORD cluster;
+        ULONGLONG onDisk;
+    } const cases[] = {
+        {0, 4096, 0},       {1, 4096, 4096}, {4096, 4096, 4096},
+        {4097, 4096, 8192}, {5000, 0, 5000}, {0x100000001ull, 512, 0x100000200ull},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CFSUtil::RoundToClusters(c.size, c.cluster), c.onDisk) << c.size << " " << c.cluster;
+}
+
 TEST(LargeFinders, LargestFilesEqualFind)
 {
     std::wstring large = Trees() + L"\\large";
