@@ -247,6 +247,9 @@ BOOL CDlg_File_Enumerator::OnInitDialog()
     m_lstResults.SetExtendedStyle(dwEx);
     m_lstResults.SetRowColors(TRUE);
     m_lstResults.SetNotifyWnd(this);
+    // Nothing to go on with before the search has run.
+    m_btnNext.EnableWindow(FALSE);
+    m_btnBack.EnableWindow(FALSE);
     m_btnCancel.SetFocus();
     AppLogTrace(L"CDlg_File_Enumerator::OnInitDialog()");
     return FALSE;
