@@ -63,6 +63,16 @@ BOOL CFSDupFileEnumerator::SameContents(LPCWSTR pszPath1, LPCWSTR pszPath2)
         ::CloseHandle(h1);
         return FALSE;
     }
+    // Two names of one file (a link) are no copy: deleting one loses both.
+    BY_HANDLE_FILE_INFORMATION i1, i2;
+    if (::GetFileInformationByHandle(h1, &i1) && ::GetFileInformationByHandle(h2, &i2) &&
+        i1.dwVolumeSerialNumber == i2.dwVolumeSerialNumber && i1.nFileIndexHigh == i2.nFileIndexHigh &&
+        i1.nFileIndexLow == i2.nFileIndexLow && (i1.nFileIndexHigh | i1.nFileIndexLow) != 0) {
+        AppLogWarn(L"  '%s' and '%s' are one file, not copies...", pszPath1, pszPath2);
+        ::CloseHandle(h1);
+        ::CloseHandle(h2);
+        return FALSE;
+    }
     std::vector<BYTE> b1(kCompareBufferSize), b2(kCompareBufferSize);
     BOOL bSame = TRUE;
     for (;;) {

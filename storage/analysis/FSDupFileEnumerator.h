@@ -48,7 +48,8 @@ public:
     const DUPFILEITEM& GetItem(int nIndex) const { return m_arrItems[nIndex]; }
     static CString GetItemPath(const DUPFILEITEM& item);
 
-    // TRUE only when both files could be read whole and their bytes are equal.
+    // TRUE only when they are two files, both could be read whole and their
+    // bytes are equal.
     static BOOL SameContents(LPCWSTR pszPath1, LPCWSTR pszPath2);
 
     DWORD dwFilesSeen;

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Trees for the finders and what other tools find in them.
 
+loop/: a folder link back to its parent, a file and a copy of it, and a
+second name (hard link) of the copy.
+
 dup/: groups of 2, 3 and 5 copies in different folders, same-size files
 with other bytes, a pair with equal CRC-32 but other bytes, empty files,
 files below 16 bytes, and read-only, hidden and system copies (named ro_,
@@ -108,6 +111,13 @@ def groups_of(tool):
 for tool in ("jdupes", "fdupes"):
     with open(os.path.join(out, "dup_%s.txt" % tool), "w") as f:
         f.write("".join(g + "\n" for g in groups_of(tool)))
+
+# A link back to an ancestor, and two names of one file.
+loop = os.path.join(out, "loop")
+write(os.path.join(loop, "a", "f.bin"), g2)
+os.symlink("..", os.path.join(loop, "a", "back"))
+write(os.path.join(loop, "c", "g.bin"), g2)
+os.link(os.path.join(loop, "c", "g.bin"), os.path.join(loop, "c", "hard.bin"))
 
 # Large files and folders.
 large = os.path.join(out, "large")

@@ -136,7 +136,7 @@ TEST(DupFinder, GroupsEqualJdupesAndFdupes)
     for (int k = 0; k < e.GetCount(); k++) {
         const DUPFILEITEM& item = e.GetItem(k);
         EXPECT_GE(item.dwSize, 16u);
-        if (item.bDuplicate)
+        if (item.bDuplicate && item.nGroupMaster != k)
             EXPECT_TRUE(
                 CFSDupFileEnumerator::SameContents(CFSDupFileEnumerator::GetItemPath(item),
                                                    CFSDupFileEnumerator::GetItemPath(e.GetItem(item.nGroupMaster))));
@@ -246,6 +246,21 @@ TEST(DupFinder, NamesWithPercentAndNonAnsiAndVanishedFiles)
     EXPECT_EQ(Groups(e, root),
               (std::vector<std::string>{"a\\100% done.txt|b\\" + testkit::Utf8(L"\x0444\x0430\x0439\x043b %s.txt")}));
     EXPECT_TRUE(testkit::FileExists(root + L"\\a\\100% done.txt"));
+}
+
+TEST(DupFinder, LoopsAndSecondNamesAreNoCopies)
+{
+    std::wstring loop = Trees() + L"\\loop";
+    CFSDupFileEnumerator e;
+    e.SetOptions(DupOptions(TRUE));
+    e.EnumDuplicateFiles(loop.c_str());
+    // The link back to "loop" is not followed round: each name is met once.
+    EXPECT_EQ(e.dwFilesSeen, 3u);
+    std::vector<std::string> groups = Groups(e, loop);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_NE(groups[0].find("a\\f.bin"), std::string::npos);
+    EXPECT_FALSE(CFSDupFileEnumerator::SameContents((loop + L"\\c\\g.bin").c_str(), (loop + L"\\c\\hard.bin").c_str()));
+    EXPECT_TRUE(CFSDupFileEnumerator::SameContents((loop + L"\\a\\f.bin").c_str(), (loop + L"\\c\\hard.bin").c_str()));
 }
 
 TEST(EmptyFolder, Cases)
