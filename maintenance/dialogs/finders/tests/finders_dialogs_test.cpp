@@ -347,3 +347,43 @@ TEST_F(FinderDialogs, FixingSelectedShortcuts)
         named = named || t.find(L"gone.lnk\" cannot be automatically fixed") != std::wstring::npos;
     EXPECT_TRUE(named);
 }
+
+TEST_F(FinderDialogs, CancelDuringTheComparisonListsWhatWasFound)
+{
+    // Many files of one size keep the comparison busy long enough to stop it.
+    const std::wstring base = L"\\My Documents\\many";
+    Write(base + L"\\f0000.bin", std::string(20000, 'm'));
+    for (int i = 1; i < 1500; i++) {
+        wchar_t name[32];
+        swprintf(name, 32, L"\\f%04d.bin", i);
+        ASSERT_TRUE(WriteBytes(base + name, std::string(20000, 'm')));
+    }
+    CDlg_File_Enumerator dlg;
+    bool stopped = false, cancelUsable = false;
+    int rows = 0;
+    dlg.SetMode(eFinderDupFiles);
+    std::vector<DWORD> block(std::begin(kDupDefaults), std::end(kDupDefaults));
+    dlg.SetOptions(block.data(), (int)block.size());
+    g_on[IDD_FILE_ENUMERATOR] = [&](HWND h) {
+        When(
+            h, [&dlg] { return dlg.m_bBusy && dlg.m_barExt.GetPos() > 10; },
+            [&, h] {
+                stopped = true;
+                PostClick(h, IDC_HDR_CANCEL);
+                When(
+                    h, [&dlg] { return Listed(dlg); },
+                    [&, h] {
+                        rows = ListView_GetItemCount(dlg.m_lstResults.m_hWnd);
+                        cancelUsable = IsWindowEnabled(GetDlgItem(h, IDC_HDR_CANCEL)) != FALSE;
+                        PostClick(h, IDC_HDR_CANCEL);
+                    });
+            });
+    };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(cancelUsable);
+    // The first file's pass was cut short: some copies are listed, not all.
+    EXPECT_GT(rows, 1);
+    EXPECT_LT(rows, 1500);
+    EXPECT_EQ((int)dlg.m_DupEnum.dwDuplicates + 1, rows);
+}
