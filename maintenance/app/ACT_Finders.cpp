@@ -19,7 +19,7 @@ namespace {
 // One finder module; the options page's block goes to every results page of
 // the pass, so a search repeated from the report uses the same options.
 template <class ParamsPage>
-void RunFinderModule(void (*pFill)(CDlg_Report&, const CDlg_File_Enumerator&), UINT nTitle, UINT nSubtitle)
+void RunFinderSteps(void (*pFill)(CDlg_Report&, const CDlg_File_Enumerator&), UINT nTitle, UINT nSubtitle)
 {
     for (;;) {
         ParamsPage page;
@@ -46,36 +46,38 @@ void RunFinderModule(void (*pFill)(CDlg_Report&, const CDlg_File_Enumerator&), U
     }
 }
 
+template <class ParamsPage>
+BOOL RunFinderModule(LPCWSTR pszAction, void (*pFill)(CDlg_Report&, const CDlg_File_Enumerator&), UINT nTitle,
+                     UINT nSubtitle)
+{
+    AppLogTrace(L"CTarnwellProDlg::%s()...", pszAction);
+    RunFinderSteps<ParamsPage>(pFill, nTitle, nSubtitle);
+    AppLogTrace(L"CTarnwellProDlg::%s()", pszAction);
+    return TRUE;
+}
+
 }  // namespace
 
 BOOL CTarnwellProDlg::ACT_FindDuplicateFiles()
 {
-    AppLogTrace(L"CTarnwellProDlg::ACT_FindDuplicateFiles()...");
-    RunFinderModule<CDlg_DupFiles_Params>(FillDupFilesReport, IDS_DUPR_TITLE, IDS_DUPR_SUBTITLE);
-    AppLogTrace(L"CTarnwellProDlg::ACT_FindDuplicateFiles()");
-    return TRUE;
+    return RunFinderModule<CDlg_DupFiles_Params>(L"ACT_FindDuplicateFiles", FillDupFilesReport, IDS_DUPR_TITLE,
+                                                 IDS_DUPR_SUBTITLE);
 }
 
 BOOL CTarnwellProDlg::ACT_FindBadLinks()
 {
-    AppLogTrace(L"CTarnwellProDlg::ACT_FindBadLinks()...");
-    RunFinderModule<CDlg_BadLinks_Params>(FillBadLinksReport, IDS_BLR_TITLE, IDS_BLR_SUBTITLE);
-    AppLogTrace(L"CTarnwellProDlg::ACT_FindBadLinks()");
-    return TRUE;
+    return RunFinderModule<CDlg_BadLinks_Params>(L"ACT_FindBadLinks", FillBadLinksReport, IDS_BLR_TITLE,
+                                                 IDS_BLR_SUBTITLE);
 }
 
 BOOL CTarnwellProDlg::ACT_FindLargeFiles()
 {
-    AppLogTrace(L"CTarnwellProDlg::ACT_FindLargeFiles()...");
-    RunFinderModule<CDlg_LargeFiles_Params>(FillLargeFilesReport, IDS_LFR_FILES_TITLE, IDS_LFR_FILES_SUBTITLE);
-    AppLogTrace(L"CTarnwellProDlg::ACT_FindLargeFiles()");
-    return TRUE;
+    return RunFinderModule<CDlg_LargeFiles_Params>(L"ACT_FindLargeFiles", FillLargeFilesReport, IDS_LFR_FILES_TITLE,
+                                                   IDS_LFR_FILES_SUBTITLE);
 }
 
 BOOL CTarnwellProDlg::ACT_FindLargeFolders()
 {
-    AppLogTrace(L"CTarnwellProDlg::ACT_FindLargeFolders()...");
-    RunFinderModule<CDlg_LargeFolders_Params>(FillLargeFoldersReport, IDS_LFR_FOLDERS_TITLE, IDS_LFR_FOLDERS_SUBTITLE);
-    AppLogTrace(L"CTarnwellProDlg::ACT_FindLargeFolders()");
-    return TRUE;
+    return RunFinderModule<CDlg_LargeFolders_Params>(L"ACT_FindLargeFolders", FillLargeFoldersReport,
+                                                     IDS_LFR_FOLDERS_TITLE, IDS_LFR_FOLDERS_SUBTITLE);
 }

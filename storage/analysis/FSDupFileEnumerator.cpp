@@ -3,6 +3,7 @@
 // pairwise comparison (files of other sizes never pair) without its cost.
 #include "FSDupFileEnumerator.h"
 #include "AppLog.h"
+#include "FinderRules.h"
 
 #include <algorithm>
 #include <map>
@@ -10,16 +11,6 @@
 namespace {
 
 const DWORD kCompareBufferSize = 32768;
-
-LPCWSTR BoolText(DWORD b) { return b ? L"TRUE" : L"FALSE"; }
-
-CString JoinPath(const CString& strFolder, const CString& strName)
-{
-    CString str = strFolder;
-    if (str.IsEmpty() || str[str.GetLength() - 1] != L'\\')
-        str += L'\\';
-    return str + strName;
-}
 
 HANDLE OpenForCompare(LPCWSTR pszPath)
 {
@@ -42,7 +33,10 @@ CFSDupFileEnumerator::CFSDupFileEnumerator()
 
 CFSDupFileEnumerator::~CFSDupFileEnumerator() {}
 
-CString CFSDupFileEnumerator::GetItemPath(const DUPFILEITEM& item) { return JoinPath(item.strFolder, item.strName); }
+CString CFSDupFileEnumerator::GetItemPath(const DUPFILEITEM& item)
+{
+    return FinderRules::JoinPath(item.strFolder, item.strName);
+}
 
 void CFSDupFileEnumerator::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent)
 {
@@ -129,13 +123,13 @@ BOOL CFSDupFileEnumerator::EnumDuplicateFiles(LPCWSTR pszPath)
 {
     AppLogTrace(L"CFSDupFileEnumerator::EnumDuplicateFiles(strPath = '%s')...", pszPath);
     AppLogNotice(L"  dwMinFileSizeToCheck  = %d", m_options.dwMinFileSizeToCheck);
-    AppLogNotice(L"  bStrictNameComparison = %s", BoolText(m_options.bStrictNameComparison));
-    AppLogNotice(L"  Skip files in RAM = %s", BoolText(m_options.bSkipRAM));
-    AppLogNotice(L"  Skip files on storage cards = %s", BoolText(m_options.bSkipStorage));
-    AppLogNotice(L"  Skip Read-Only files = %s", BoolText(m_options.bSkipReadOnly));
-    AppLogNotice(L"  Skip System files = %s", BoolText(m_options.bSkipSystem));
-    AppLogNotice(L"  Skip Hidden files = %s", BoolText(m_options.bSkipHidden));
-    AppLogNotice(L"  Skip ROM files = %s", BoolText(m_options.bSkipROM));
+    AppLogNotice(L"  bStrictNameComparison = %s", FinderRules::BoolText(m_options.bStrictNameComparison));
+    AppLogNotice(L"  Skip files in RAM = %s", FinderRules::BoolText(m_options.bSkipRAM));
+    AppLogNotice(L"  Skip files on storage cards = %s", FinderRules::BoolText(m_options.bSkipStorage));
+    AppLogNotice(L"  Skip Read-Only files = %s", FinderRules::BoolText(m_options.bSkipReadOnly));
+    AppLogNotice(L"  Skip System files = %s", FinderRules::BoolText(m_options.bSkipSystem));
+    AppLogNotice(L"  Skip Hidden files = %s", FinderRules::BoolText(m_options.bSkipHidden));
+    AppLogNotice(L"  Skip ROM files = %s", FinderRules::BoolText(m_options.bSkipROM));
 
     dwFilesSeen = 0;
     dwDuplicates = 0;
@@ -209,7 +203,7 @@ BOOL CFSDupFileEnumerator::EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR pszFold
 {
     if (m_bAbort)
         return FALSE;
-    CString strPath = JoinPath(pszFolder, pFindData->cFileName);
+    CString strPath = FinderRules::JoinPath(pszFolder, pFindData->cFileName);
     BOOL bOnCard = CFSUtil::IsOnStorageCard(strPath);
     if ((bOnCard && m_options.bSkipStorage) || (!bOnCard && m_options.bSkipRAM))
         return TRUE;

@@ -4,7 +4,6 @@
 
 namespace {
 
-LPCWSTR BoolText(DWORD b) { return b ? L"TRUE" : L"FALSE"; }
 DWORD SizeOf(const LARGEFILEITEM& item) { return item.dwSize; }
 
 }  // namespace
@@ -25,12 +24,12 @@ void CFSLargeFileEnumerator::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dw
 BOOL CFSLargeFileEnumerator::EnumLargeFiles(LPCWSTR pszPath)
 {
     AppLogTrace(L"CFSLargeFileEnumerator::EnumLargeFiles(strPath = '%s', dwCount = %d)...", pszPath, 0);
-    AppLogNotice(L"  bSkipRAM = %s", BoolText(m_options.bSkipRAM));
-    AppLogNotice(L"  bSkipStorageCards = %s", BoolText(m_options.bSkipStorage));
-    AppLogNotice(L"  bSkipROMFiles = %s", BoolText(m_options.bSkipROM));
-    AppLogNotice(L"  bSkipSystemFiles = %s", BoolText(m_options.bSkipSystem));
-    AppLogNotice(L"  bSkipHiddenFiles = %s", BoolText(m_options.bSkipHidden));
-    AppLogNotice(L"  bSkipReadOnlyFiles = %s", BoolText(m_options.bSkipReadOnly));
+    AppLogNotice(L"  bSkipRAM = %s", FinderRules::BoolText(m_options.bSkipRAM));
+    AppLogNotice(L"  bSkipStorageCards = %s", FinderRules::BoolText(m_options.bSkipStorage));
+    AppLogNotice(L"  bSkipROMFiles = %s", FinderRules::BoolText(m_options.bSkipROM));
+    AppLogNotice(L"  bSkipSystemFiles = %s", FinderRules::BoolText(m_options.bSkipSystem));
+    AppLogNotice(L"  bSkipHiddenFiles = %s", FinderRules::BoolText(m_options.bSkipHidden));
+    AppLogNotice(L"  bSkipReadOnlyFiles = %s", FinderRules::BoolText(m_options.bSkipReadOnly));
     AppLogNotice(L"  nMaxFileCount = %d", m_options.nMaxFileCount);
     m_bAbort = FALSE;
     m_arrItems.clear();

@@ -17,6 +17,8 @@ BOOL SkippedByLocation(LPCWSTR pszPath, BOOL bSkipStorage, BOOL bSkipRAM);
 // The operating system's message-queue data file (and any path that begins with it).
 BOOL IsExcludedSystemFile(LPCWSTR pszPath);
 CString JoinPath(LPCWSTR pszFolder, LPCWSTR pszName);
+// "TRUE" or "FALSE", as the option lines of the log show a switch.
+inline LPCWSTR BoolText(DWORD b) { return b ? L"TRUE" : L"FALSE"; }
 
 // Index of the record a new one of that size replaces in a full list of at
 // most nMax: the first of the smallest, when the new size is strictly

@@ -2,6 +2,7 @@
 // bench/finders.sh: writes what they found to a file and prints the time.
 //   finders_bench dup|folders <tree> <output file>
 #include "FSDupFileEnumerator.h"
+#include "dup_groups.h"
 #include "FSLargeFolderEnumerator.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@ std::string Narrow(const std::wstring& w)
     return s;
 }
 
-// Groups as sorted "member|member" lines of paths relative to the tree.
 std::vector<std::string> DupGroups(LPCWSTR pszTree)
 {
     CFSDupFileEnumerator e;
@@ -28,23 +28,7 @@ std::vector<std::string> DupGroups(LPCWSTR pszTree)
     DUPFILEOPTIONS o = {1, 0, 1, 0, 0, 0, 0, 0, 0};
     e.SetOptions(o);
     e.EnumDuplicateFiles(pszTree);
-    size_t nBase = wcslen(pszTree) + 1;
-    std::vector<std::string> groups;
-    for (int k = 0; k < e.GetCount(); k++) {
-        if (!e.GetItem(k).bDuplicate || e.GetItem(k).nGroupMaster != k)
-            continue;
-        std::vector<std::string> members;
-        for (int l = k; l < e.GetCount(); l++)
-            if (e.GetItem(l).bDuplicate && e.GetItem(l).nGroupMaster == k)
-                members.push_back(Narrow(std::wstring(CFSDupFileEnumerator::GetItemPath(e.GetItem(l))).substr(nBase)));
-        std::sort(members.begin(), members.end());
-        std::string g;
-        for (auto& m : members)
-            g += (g.empty() ? "" : "|") + m;
-        groups.push_back(g);
-    }
-    std::sort(groups.begin(), groups.end());
-    return groups;
+    return DupGroupLines(e, wcslen(pszTree));
 }
 
 std::vector<std::string> LargestFolders(LPCWSTR pszTree)

@@ -9,6 +9,7 @@
 #include "FSLargeFileEnumerator.h"
 #include "FSLargeFolderEnumerator.h"
 #include "FinderRules.h"
+#include "dup_groups.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
 
@@ -49,26 +50,9 @@ DUPFILEOPTIONS DupOptions(DWORD bCRC)
     return o;
 }
 
-// Groups as "member|member" lines with the master first, then sorted for the
-// comparison with the peers' lists.
 std::vector<std::string> Groups(const CFSDupFileEnumerator& e, const std::wstring& base)
 {
-    std::vector<std::string> groups;
-    for (int k = 0; k < e.GetCount(); k++) {
-        if (!e.GetItem(k).bDuplicate || e.GetItem(k).nGroupMaster != k)
-            continue;
-        std::vector<std::string> members;
-        for (int l = 0; l < e.GetCount(); l++)
-            if (e.GetItem(l).bDuplicate && e.GetItem(l).nGroupMaster == k)
-                members.push_back(Relative(CFSDupFileEnumerator::GetItemPath(e.GetItem(l)), base));
-        std::sort(members.begin(), members.end());
-        std::string g;
-        for (auto& m : members)
-            g += (g.empty() ? "" : "|") + m;
-        groups.push_back(g);
-    }
-    std::sort(groups.begin(), groups.end());
-    return groups;
+    return DupGroupLines(e, base.size());
 }
 
 void MarkDupAttributes(const std::wstring& dup)

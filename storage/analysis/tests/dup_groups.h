@@ -1,0 +1,37 @@
+// A duplicate search's groups as text, for comparing with other tools:
+// one "member|member" line per group, members and lines sorted, paths
+// relative to the searched folder, UTF-8.
+#pragma once
+
+#include "FSDupFileEnumerator.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+inline std::vector<std::string> DupGroupLines(const CFSDupFileEnumerator& e, size_t nBaseLength)
+{
+    auto utf8 = [](const std::wstring& w) {
+        int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), NULL, 0, NULL, NULL);
+        std::string s(n, '\0');
+        WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), &s[0], n, NULL, NULL);
+        return s;
+    };
+    std::vector<std::string> groups;
+    for (int k = 0; k < e.GetCount(); k++) {
+        if (!e.GetItem(k).bDuplicate || e.GetItem(k).nGroupMaster != k)
+            continue;
+        std::vector<std::string> members;
+        for (int l = k; l < e.GetCount(); l++)
+            if (e.GetItem(l).bDuplicate && e.GetItem(l).nGroupMaster == k)
+                members.push_back(utf8(
+                    std::wstring((LPCWSTR)CFSDupFileEnumerator::GetItemPath(e.GetItem(l))).substr(nBaseLength + 1)));
+        std::sort(members.begin(), members.end());
+        std::string g;
+        for (auto& m : members)
+            g += (g.empty() ? "" : "|") + m;
+        groups.push_back(g);
+    }
+    std::sort(groups.begin(), groups.end());
+    return groups;
+}
