@@ -485,22 +485,22 @@ void CDlg_File_Enumerator::Enumerate()
     AppLogTrace(L"CDlg_File_Enumerator::Enumerate()");
 }
 
-// Between the search and the list: the busy state ends, the list is sized
-// and the results layout shown before the mode's notice.
-#define FE_END_JOB()                                                                                                   \
-    do {                                                                                                               \
-        EndWaitCursor();                                                                                               \
-        m_strMainStatus = LoadResString(IDS_FE_READY);                                                                 \
-        if (m_nMode != eFinderDupFiles)                                                                                \
-            m_strExtStatus.Empty();                                                                                    \
-        UpdateData(FALSE);                                                                                             \
-        m_bBusy = FALSE;                                                                                               \
-        m_lstResults.AutoSizeColumns();                                                                                \
-        m_btnCancel.EnableWindow(TRUE);                                                                                \
-        m_btnNext.EnableWindow(TRUE);                                                                                  \
-        m_btnBack.EnableWindow(TRUE);                                                                                  \
-        ShowResultsLayout();                                                                                           \
-    } while (0)
+// Between the list and the mode's notice: the busy state ends, the list is
+// sized and the results layout shown.
+void CDlg_File_Enumerator::EndJob()
+{
+    EndWaitCursor();
+    m_strMainStatus = LoadResString(IDS_FE_READY);
+    if (m_nMode != eFinderDupFiles)
+        m_strExtStatus.Empty();
+    UpdateData(FALSE);
+    m_bBusy = FALSE;
+    m_lstResults.AutoSizeColumns();
+    m_btnCancel.EnableWindow(TRUE);
+    m_btnNext.EnableWindow(TRUE);
+    m_btnBack.EnableWindow(TRUE);
+    ShowResultsLayout();
+}
 
 void CDlg_File_Enumerator::EnumerateDuplicateFiles()
 {
@@ -535,7 +535,7 @@ void CDlg_File_Enumerator::EnumerateDuplicateFiles()
     m_nScanned = (int)m_DupEnum.dwFilesSeen;
     m_nExcessDups = (int)m_DupEnum.dwDuplicates;
     m_qwExcessDupBytes = m_DupEnum.qwWastedBytes;
-    FE_END_JOB();
+    EndJob();
     m_lstResults.SortByColumn(3);
     MsgBoxNotice(LoadResString(IDS_FE_DUP_NOTICE, m_DupEnum.GetCount(), nRows, m_nExcessDups, m_qwExcessDupBytes,
                                (LPCWSTR)ByteText(m_qwExcessDupBytes)),
@@ -573,7 +573,7 @@ void CDlg_File_Enumerator::EnumerateBadLinks()
             m_nFixableLinks++;
     }
     m_nScanned = m_LnkEnum.GetExaminedCount();
-    FE_END_JOB();
+    EndJob();
     CString strText = m_nInvalidLinks > 0 ? LoadResString(IDS_FE_LNK_NOTICE, m_nScanned, m_nInvalidLinks,
                                                           m_nFixableLinks, (LPCWSTR)GetProductName())
                                           : LoadResString(IDS_FE_LNK_NONE, m_nScanned);
@@ -613,7 +613,7 @@ void CDlg_File_Enumerator::EnumerateLargeFiles()
         m_lstResults.SetItemText(nRow, 3, CFSUtil::GetParentFolder(item.strPath));
         m_arrListedSizes.push_back(item.dwSize);
     }
-    FE_END_JOB();
+    EndJob();
     MsgBoxNotice(LoadResString(IDS_FE_FILES_NOTICE), LoadResString(IDS_FE_FILES_NOTICE_TITLE),
                  LoadResString(IDS_FE_FILES_NOTICE_SUBTITLE), MSGID_FE_FILES_DONE);
 }
@@ -650,7 +650,7 @@ void CDlg_File_Enumerator::EnumerateLargeFolders()
         m_lstResults.SetItemText(nRow, 4, str);
         m_arrListedSizes.push_back(item.qwSize);
     }
-    FE_END_JOB();
+    EndJob();
     MsgBoxNotice(LoadResString(IDS_FE_FOLDERS_NOTICE, m_FolderEnum.GetFoldersMeasured()),
                  LoadResString(IDS_FE_FOLDERS_NOTICE_TITLE), LoadResString(IDS_FE_FOLDERS_NOTICE_SUBTITLE),
                  MSGID_FE_FOLDERS_DONE);

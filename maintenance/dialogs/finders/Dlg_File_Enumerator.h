@@ -100,6 +100,7 @@ protected:
     void EnumerateBadLinks();
     void EnumerateLargeFiles();
     void EnumerateLargeFolders();
+    void EndJob();
     void ShowResultsLayout();
 
     void ResetBar(CProgressCtrl& bar, DWORD dwTotal);

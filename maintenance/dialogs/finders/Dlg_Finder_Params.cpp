@@ -84,6 +84,8 @@ BEGIN_MESSAGE_MAP(CDlg_Finder_Params, CDialog)
     ON_BN_CLICKED(IDC_FP_STRICT_NAMES, OnStrictBox)
     ON_BN_CLICKED(IDC_FP_CRC, OnCRCBox)
     ON_EN_CHANGE(IDC_FP_COUNT, OnCountChange)
+    ON_EN_SETFOCUS(IDC_FP_COUNT, OnNumberFocus)
+    ON_EN_SETFOCUS(IDC_FP_MIN_SIZE, OnNumberFocus)
 END_MESSAGE_MAP()
 
 CDlg_Finder_Params::CDlg_Finder_Params(eFinderKind kind) : CDialog(Info(kind).nDialog, NULL), m_kind(kind)
@@ -207,6 +209,9 @@ void CDlg_Finder_Params::OnCountChange()
     if (m_kind == eFinderLargeFiles)
         ApplyNextRule();
 }
+
+// Typing needs the soft input panel.
+void CDlg_Finder_Params::OnNumberFocus() { SipShowIM(SIPF_ON); }
 
 void CDlg_Finder_Params::OnCRCBox()
 {

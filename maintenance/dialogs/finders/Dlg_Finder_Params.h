@@ -43,6 +43,7 @@ protected:
     afx_msg void OnStrictBox();
     afx_msg void OnCRCBox();
     afx_msg void OnCountChange();
+    afx_msg void OnNumberFocus();
     DECLARE_MESSAGE_MAP()
 
     BOOL IsTicked(int nID) const { return IsDlgButtonChecked(nID) == BST_CHECKED; }
