@@ -162,10 +162,17 @@ BOOL CFSBadLnkEnumerator::CheckLink(LPCWSTR pszName, LPCWSTR pszFolder, DWORD dw
 
 BOOL CFSBadLnkEnumerator::WriteLinkFile(LPCWSTR pszPath, LPCWSTR pszLnkData)
 {
-    int n = ::WideCharToMultiByte(CP_ACP, 0, pszLnkData, -1, NULL, 0, NULL, NULL);
-    std::string bytes(n > 0 ? n : 1, '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, pszLnkData, -1, &bytes[0], n, NULL, NULL);
-    bytes.resize(bytes.size() - 1);  // without the terminating zero
+    // A character the ANSI code page lacks would be written as "?", and the
+    // shortcut would name another file: such a text is not written.
+    BOOL bLossy = FALSE;
+    int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, pszLnkData, -1, NULL, 0, NULL, &bLossy);
+    if (n <= 0 || bLossy) {
+        AppLogWarn(L"  The new text of '%s' does not fit the ANSI code page, not written...", pszPath);
+        return FALSE;
+    }
+    std::string bytes(n, '\0');
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, pszLnkData, -1, &bytes[0], n, NULL, NULL);
+    bytes.resize(n - 1);  // without the terminating zero
 
     DWORD dwAttr = ::GetFileAttributesW(pszPath);
     if (dwAttr == INVALID_FILE_ATTRIBUTES) {

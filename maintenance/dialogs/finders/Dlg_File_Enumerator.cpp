@@ -603,7 +603,7 @@ void CDlg_File_Enumerator::EnumerateLargeFiles()
         int nRow = m_lstResults.InsertItem(m_lstResults.GetItemCount(), CFSUtil::GetFileNameFromPath(item.strPath), 0);
         m_lstResults.SetItemData(nRow, (DWORD)k);
         m_lstResults.SetItemText(nRow, 1, ByteText(item.dwSize));
-        float fShare = CFSUtil::GetFilePercentOfVolume(item.strPath, o.bSkipROM, TRUE);
+        float fShare = CFSUtil::GetFilePercentOfVolume(item.strPath, TRUE, o.bSkipROM);
         CString strShare;
         if (fShare < 0.0f)
             strShare = LoadResString(IDS_FE_NA);

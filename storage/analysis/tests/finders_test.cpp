@@ -513,6 +513,10 @@ TEST(BadLinks, FixWritesWholeTextAndKeepsAttributes)
     EXPECT_EQ(testkit::ReadBytes(link), before);
     EXPECT_EQ(::GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_READONLY, (DWORD)FILE_ATTRIBUTE_READONLY);
     ::RemoveDirectoryW((link + L".new").c_str());
+
+    // A text the ANSI code page cannot hold is not written as "?".
+    EXPECT_FALSE(CFSBadLnkEnumerator::WriteLinkFile(link.c_str(), L"9#\\\x0444.exe"));
+    EXPECT_EQ(testkit::ReadBytes(link), before);
 }
 
 TEST(BadLinks, CuttingRule)
