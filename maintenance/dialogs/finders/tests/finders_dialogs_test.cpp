@@ -387,3 +387,53 @@ TEST_F(FinderDialogs, CancelDuringTheComparisonListsWhatWasFound)
     EXPECT_LT(rows, 1500);
     EXPECT_EQ((int)dlg.m_DupEnum.dwDuplicates + 1, rows);
 }
+
+namespace {
+
+int IndexOf(const CStringArray& arr, const std::wstring& text)
+{
+    for (int k = 0; k < arr.GetSize(); k++)
+        if (text == (LPCWSTR)arr[k])
+            return k;
+    return -1;
+}
+
+bool Descending(const std::vector<ULONGLONG>& sizes) { return std::is_sorted(sizes.rbegin(), sizes.rend()); }
+
+}  // namespace
+
+TEST_F(FinderDialogs, LargeFilesAndFoldersListLargestFirstWithShares)
+{
+    const std::wstring base = L"\\My Documents\\sizes";
+    Write(base + L"\\small\\s.bin", std::string(70000, 's'));
+    Write(base + L"\\big\\b.bin", std::string(900000, 'b'));
+    Write(base + L"\\big\\inner\\m.bin", std::string(400000, 'm'));
+
+    CDlg_File_Enumerator files;
+    std::vector<std::wstring> shares;
+    RunResults(files, eFinderLargeFiles, {10000, 0, 0, 1, 1, 1, 1}, [&](HWND h) {
+        shares = ListTexts(files.m_lstResults.m_hWnd, 2);
+        PostClick(h, IDC_HDR_NEXT);
+    });
+    EXPECT_TRUE(Descending(files.m_arrListedSizes));
+    int b = IndexOf(files.m_arrListed, base + L"\\big\\b.bin"),
+        m = IndexOf(files.m_arrListed, base + L"\\big\\inner\\m.bin"),
+        s = IndexOf(files.m_arrListed, base + L"\\small\\s.bin");
+    ASSERT_GE(b, 0);
+    EXPECT_TRUE(b < m && m < s);
+    EXPECT_EQ(files.m_arrListedSizes[m], 400000u);
+    ASSERT_EQ(shares.size(), (size_t)files.m_arrListed.GetSize());
+    for (const std::wstring& t : shares)
+        EXPECT_TRUE(t == L"N/A" || (t.size() > 4 && t.back() == L'%' && t[t.size() - 4] == L'.')) << Utf8(t);
+
+    CDlg_File_Enumerator folders;
+    RunResults(folders, eFinderLargeFolders, {10000, 0, 0, 1, 1, 1, 1, 1}, [&](HWND h) { PostClick(h, IDC_HDR_NEXT); });
+    EXPECT_TRUE(Descending(folders.m_arrListedSizes));
+    int big = IndexOf(folders.m_arrListed, base + L"\\big"), small = IndexOf(folders.m_arrListed, base + L"\\small");
+    ASSERT_GE(big, 0);
+    ASSERT_GE(small, 0);
+    EXPECT_EQ(folders.m_arrListedSizes[big], 1300000u);
+    EXPECT_EQ(folders.m_arrListedSizes[small], 70000u);
+    EXPECT_EQ(folders.m_FolderEnum.GetItem(big).dwFiles, 2u);
+    EXPECT_EQ(folders.m_FolderEnum.GetItem(big).dwSubFolders, 1u);
+}
