@@ -58,9 +58,14 @@ CString LauncherPath()
 // Deletes a shortcut in a folder when its target is one of the given paths.
 BOOL DeleteLinkIfTarget(LPCWSTR pszFolder, LPCWSTR pszName, LPCWSTR pszTarget1, LPCWSTR pszTarget2)
 {
-    CString strTarget;
-    if (!GetShortcutTarget(pszName, pszFolder, strTarget))
+    // The command line's program: a start-up link names the launcher and then
+    // the program, each in quotes, which the first-to-last-quote cut would join.
+    CString strRaw;
+    if (!GetRawShortcutTarget(pszName, pszFolder, strRaw))
         return FALSE;
+    std::wstring strProgram, strArguments;
+    ce::SplitCommandLine((LPCWSTR)strRaw, strProgram, strArguments);
+    CString strTarget(strProgram.c_str());
     if (strTarget.CompareNoCase(pszTarget1) != 0 && (!pszTarget2 || strTarget.CompareNoCase(pszTarget2) != 0)) {
         AppLogNotice(L"  Keeping '%s\\%s', its target '%s' is not ours...", pszFolder, pszName, (LPCWSTR)strTarget);
         return FALSE;

@@ -17,6 +17,7 @@
 #include "testkit/files.h"
 #include "testkit/pump.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -36,6 +37,10 @@ struct DriveRun {
     std::wstring shotSuffix;
     // The restarted run: the job starts by itself; the user leaves at the end.
     bool pendingJob = false;
+    // A module picked by its name in the list instead of its row.
+    std::wstring moduleName;
+    // The finder results page: what it listed, and a picture of it.
+    std::vector<std::wstring> listedFolders;
 
     // What the run saw.
     std::vector<std::wstring> reportRows;  // "item=value|image"
@@ -115,7 +120,7 @@ void OnDialog(HWND h, UINT id)
         if (r.moduleRow < 0)
             break;
         HWND list = GetDlgItem(h, 1051);
-        SelectRow(list, r.moduleRow);
+        SelectRow(list, r.moduleName.empty() ? r.moduleRow : FindRow(list, r.moduleName));
         PostCommand(h, IDM_LAUNCH_SELECTED);
         break;
     }
@@ -158,6 +163,42 @@ void OnDialog(HWND h, UINT id)
         ce::agent::Click(h, 1040);
         break;
     }
+    case 1017:  // finder option pages: as they are
+    case 1019:
+    case 1022:
+    case 1023:
+        PumpUntil([&] { return IsWindowVisible(h) && IsWindowEnabled(GetDlgItem(h, 1022)); });
+        ce::agent::Click(h, 1022);
+        break;
+    case 1018: {
+        // The finder results page: once its search is done, tick the copies
+        // (row image 1) of the scenario's files and delete the ticked files,
+        // answering "Yes to all".
+        g_page = h;
+        HWND list = GetDlgItem(h, 1090);
+        When(
+            h, [h] { return IsWindowEnabled(GetDlgItem(h, 1022)) != FALSE; },
+            [h, list, &r] {
+                for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+                    LVITEMW it = {};
+                    it.mask = LVIF_IMAGE;
+                    it.iItem = i;
+                    ListView_GetItem(list, &it);
+                    std::wstring folder = ItemText(list, i, 1);
+                    r.listedFolders.push_back(folder);
+                    if (it.iImage == 1 && folder.compare(0, 20, L"\\My Documents\\drive\\") == 0)
+                        ListView_SetCheckState(list, i, TRUE);
+                }
+                r.shotsTaken = ce::agent::CaptureScreen(Shot(L"finder_results")) && r.shotsTaken;
+                SendMessageW(h, WM_COMMAND, 32823, 0);
+                PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022));
+            });
+        break;
+    }
+    case 1013:
+        r.questions.push_back(ce::agent::ReadControl(h, 1047).text);
+        ce::agent::Click(h, 1051);  // Yes to all
+        break;
     case 1011: {
         std::wstring text = ce::agent::ReadControl(h, 1047).text;
         r.questions.push_back(text);
@@ -333,6 +374,41 @@ TEST(Drive, ScanDiskKeepLostChains)
     Drive(run);
     EXPECT_EQ(L"1", Value(run, L"Lost chains recovered"));
     EXPECT_EQ(L"3", Value(run, L"Lost file chain clusters recovered"));
+}
+
+// Duplicate files from the list: the copies are ticked and deleted with "Yes
+// to all"; the first of each group stays, its bytes unchanged.
+TEST(Drive, DuplicateFiles)
+{
+    const std::string bytes(5000, 'd');
+    for (const wchar_t* d : {L"\\My Documents\\drive", L"\\My Documents\\drive\\one", L"\\My Documents\\drive\\two",
+                             L"\\My Documents\\drive\\three"})
+        CreateDirectoryW(d, nullptr);
+    const wchar_t* files[] = {L"\\My Documents\\drive\\one\\dup.bin", L"\\My Documents\\drive\\two\\dup.bin",
+                              L"\\My Documents\\drive\\three\\dup copy.bin"};
+    for (const wchar_t* f : files)
+        ASSERT_TRUE(WriteBytes(f, bytes));
+    DriveRun run;
+    run.moduleName = L"Find duplicate files";
+    wchar_t suffix[32] = L"";
+    GetEnvironmentVariableW(L"DRIVE_SHOT_SUFFIX", suffix, 32);
+    run.shotSuffix = suffix;
+    Drive(run);
+    EXPECT_TRUE(run.shotsTaken);
+    EXPECT_EQ(
+        3, std::count(run.listedFolders.begin(), run.listedFolders.end(), std::wstring(L"\\My Documents\\drive\\one")) +
+               std::count(run.listedFolders.begin(), run.listedFolders.end(),
+                          std::wstring(L"\\My Documents\\drive\\two")) +
+               std::count(run.listedFolders.begin(), run.listedFolders.end(),
+                          std::wstring(L"\\My Documents\\drive\\three")));
+    int left = 0;
+    for (const wchar_t* f : files)
+        if (FileExists(f)) {
+            ++left;
+            EXPECT_EQ(bytes, ReadBytes(f));
+        }
+    EXPECT_EQ(1, left);
+    EXPECT_EQ(L"2", Value(run, L"Number of duplicates deleted"));
 }
 
 // The safe-mode restart accepted: the device restarts and runfold starts this

@@ -103,5 +103,11 @@ check_clean "$D/cards/card1.img" "scan disk keeping chains"
 mdir -i "$D/cards/card1.img" ::/ | grep -q '^FILE[0-9]\{4\} *CHK  *6144 ' ||
   fail "no FILE%04d.CHK of 3 clusters: $(mdir -i "$D/cards/card1.img" ::/ | grep -v '^F0')"
 sums_unchanged "scan disk keeping chains"
+# Duplicate files: the copies go, the first of the group and the card stay
+# (the scenario checks the device's files; the card must not change).
+drive DuplicateFiles frag.img
+sums_unchanged "duplicate files"
+[ "$(find "$D/root/My Documents/drive" -type f | wc -l)" = 1 ] || fail "duplicate files: not exactly one copy left"
+cp "$D/shots"/finder_results*.png "$SHOTS/" 2>/dev/null || fail "duplicate files: no screenshot"
 rm -rf "$IMG"
 echo "tarnwell modules test passed"
