@@ -24,6 +24,13 @@ if [ -n "${CE_TEST_DEVICE:-}" ]; then
     case $f in *_test.exe) continue ;; esac
     [ -e "$f" ] && cp --reflink=auto "$f" "$dev/root/Windows/"
   done
+  # The recorder stands in for the device's outside programs the build lacks.
+  stubs="$(dirname "$0")/../platform/ce/recorder/stubs.txt"
+  if [ -e "$dev/root/Windows/cerecorder.exe" ] && [ -f "$stubs" ]; then
+    grep -v -e '^#' -e '^$' "$stubs" | while read -r n; do
+      ls "$dev/root/Windows" | grep -qixF "$n" || cp "$dev/root/Windows/cerecorder.exe" "$dev/root/Windows/$n"
+    done
+  fi
   # The test program runs from T:, with the folders the build keeps beside its
   # programs (Sounds, ...).
   cp --reflink=auto "$1" "$dev/tests/bin/"
