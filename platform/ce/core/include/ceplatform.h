@@ -32,3 +32,6 @@
 #if __has_include("ce/soc.h")
 #include "ce/soc.h"
 #endif
+#if __has_include("ce/today.h")
+#include "ce/today.h"
+#endif

@@ -1,0 +1,32 @@
+// The device shell's Today screen: the items the registry lists, below the
+// task bar, polled as the shell polls them and rebuilt when the item list
+// changes (WM_SETTINGCHANGE 0xF2). The profile's [today] PollMs sets the period.
+#include "ceplatform.h"
+
+#include "ce/today.h"
+
+namespace {
+
+const int kTaskBarHeight = 26;  // logical pixels
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
+{
+    HDC screen = GetDC(nullptr);
+    int top = MulDiv(kTaskBarHeight, GetDeviceCaps(screen, LOGPIXELSY), 96);
+    ReleaseDC(nullptr, screen);
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    ce::CTodayHost host;
+    host.QuitOnDestroy(true);
+    if (!host.Create(0, top, width, height - top))
+        return 1;
+    host.LoadFromRegistry();
+    host.SetPollPeriod((UINT)ce::ProfileInt(L"today", L"PollMs", 2000));
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
