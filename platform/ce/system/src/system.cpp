@@ -187,6 +187,19 @@ BOOL WINAPI ce_SystemParametersInfoW(UINT action, UINT uiParam, PVOID pvParam, U
     return SystemParametersInfoW(action, uiParam, pvParam, winIni);
 }
 
+DWORD WINAPI ce_GetSysColor(int index)
+{
+    if (index != CE_COLOR_TODAY_HIGHLIGHT)
+        return GetSysColor(index);
+    // The profile's colour, else the system highlight, as the device's default theme has it.
+    std::wstring text = ce::ProfileString(L"today", L"HighlightColor", L"");
+    wchar_t* end = nullptr;
+    unsigned long value = wcstoul(text.c_str(), &end, 0);
+    if (text.empty() || *end || value > 0xFFFFFF)
+        return GetSysColor(COLOR_HIGHLIGHT);
+    return (DWORD)value;
+}
+
 BOOL WINAPI ce_SetForegroundWindow(HWND hwnd)
 {
     // The device reads the low bit as "bring the window's owned popups along".

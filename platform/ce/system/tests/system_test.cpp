@@ -83,6 +83,25 @@ TEST(CeSystemParameters, PlatformAndOemTextsComeFromTheProfile)
     EXPECT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
 }
 
+TEST(CeSystemColors, TodayHighlightComesFromTheProfile)
+{
+    testkit::CTestDevice dev("");
+    struct Case {
+        const char* profile;
+        DWORD expected;
+    } cases[] = {
+        {"[today]\nHighlightColor=0x00C08040\n", 0x00C08040},
+        {"[today]\nHighlightColor=255\n", 255},
+        {"", ::GetSysColor(COLOR_HIGHLIGHT)},
+        {"[today]\nHighlightColor=blue\n", ::GetSysColor(COLOR_HIGHLIGHT)},
+        {"[today]\nHighlightColor=0x1000000\n", ::GetSysColor(COLOR_HIGHLIGHT)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testkit::WriteDeviceProfile(c.profile));
+        EXPECT_EQ(GetSysColor(CE_COLOR_TODAY_HIGHLIGHT), c.expected) << c.profile;
+    }
+}
+
 TEST(CeWindows, DeviceExStylesAreStrippedAndRemembered)
 {
     HWND w = CreateWindowExW(WS_EX_CAPTIONOKBTN | WS_EX_NOANIMATION | WS_EX_TOOLWINDOW, L"STATIC", L"x", WS_POPUP, 0, 0,

@@ -29,11 +29,15 @@
 #endif
 #define CE_WS_EX_DEVICE_ONLY (WS_EX_CAPTIONOKBTN | WS_EX_NOANIMATION)
 
+// Colour index of the Today screen's highlight, known only to the device.
+#define CE_COLOR_TODAY_HIGHLIGHT 0x10000022
+
 extern "C" {
 
 BOOL WINAPI ce_GetVersionExW(LPOSVERSIONINFOW info);
 BOOL WINAPI ce_SystemParametersInfoW(UINT action, UINT uiParam, PVOID pvParam, UINT winIni);
 BOOL WINAPI ce_SetForegroundWindow(HWND hwnd);
+DWORD WINAPI ce_GetSysColor(int index);
 HWND WINAPI ce_CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                                int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 LONG WINAPI ce_GetWindowLongW(HWND hwnd, int index);
@@ -77,6 +81,7 @@ HRESULT RecordEventSoundScript(LPCWSTR script, LPCWSTR text, DWORD value);
 #define GetVersionExW ce_GetVersionExW
 #define SystemParametersInfoW ce_SystemParametersInfoW
 #define SetForegroundWindow ce_SetForegroundWindow
+#define GetSysColor ce_GetSysColor
 #define CreateWindowExW ce_CreateWindowExW
 #define GetWindowLongW ce_GetWindowLongW
 #define GetWindowLongPtrW ce_GetWindowLongPtrW
