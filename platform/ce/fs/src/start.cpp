@@ -204,3 +204,23 @@ BOOL WINAPI ce_ShellExecuteExW(SHELLEXECUTEINFOW* info)
 }
 
 }  // extern "C"
+
+DWORD_PTR WINAPI ce_SHGetFileInfoW(LPCWSTR path, DWORD attributes, SHFILEINFOW* info, UINT size, UINT flags)
+{
+    if (!path || (flags & SHGFI_PIDL))
+        return SHGetFileInfoW(path, attributes, info, size, flags);
+    std::wstring file = path;
+    // The device takes "<path> <parameters>" too: only the path names the file.
+    if (!(flags & SHGFI_USEFILEATTRIBUTES) && GetFileAttributesW(ToHostPath(file).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::wstring args;
+        SplitCommandLine(path, file, args);
+    }
+    // A device shortcut shows its target's icon.
+    wchar_t target[MAX_PATH];
+    if ((flags & (SHGFI_ICON | SHGFI_SYSICONINDEX)) && EndsWithNoCase(file, L".lnk") &&
+        SHGetShortcutTarget(file.c_str(), target, MAX_PATH)) {
+        std::wstring args;
+        SplitCommandLine(target, file, args);
+    }
+    return SHGetFileInfoW(ToHostPath(file).c_str(), attributes, info, size, flags);
+}

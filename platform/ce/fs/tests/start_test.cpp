@@ -181,3 +181,22 @@ TEST(Start, ArgumentsOnlyDropsTheProgramNameAndNothingElse)
 }
 
 }  // namespace
+
+TEST(Start, FileInfoOfAPathWithParametersOrOfAShortcut)
+{
+    ASSERT_TRUE(SHCreateShortcut((LPWSTR)L"\\Temp\\docs.lnk", (LPWSTR)L"\"\\My Documents\""));
+    auto icon = [](const wchar_t* path) {
+        SHFILEINFOW info = {};
+        info.iIcon = -1;
+        return SHGetFileInfo(path, 0, &info, sizeof(info), SHGFI_SYSICONINDEX) ? info.iIcon : -1;
+    };
+    int folder = icon(L"\\My Documents");
+    int program = icon(L"\\Windows\\ceprobe.exe");
+    ASSERT_NE(program, -1);
+    ASSERT_NE(folder, program);
+    EXPECT_EQ(icon(L"\\Windows\\ceprobe.exe -x \"a b\""), program);
+    EXPECT_EQ(icon(L"\\Temp\\docs.lnk"), folder);
+    SHFILEINFOW info = {};
+    EXPECT_EQ(SHGetFileInfo(L"\\Temp\\missing.txt", 0, &info, sizeof(info), SHGFI_DISPLAYNAME), 0u);
+    DeleteFile(L"\\Temp\\docs.lnk");
+}

@@ -44,6 +44,8 @@ BOOL WINAPI ce_CreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURIT
                               LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
                               LPPROCESS_INFORMATION processInfo);
 LPWSTR WINAPI ce_GetCommandLineW(void);
+// The device form: a path may carry parameters, and a CE shortcut shows its target's icon.
+DWORD_PTR WINAPI ce_SHGetFileInfoW(LPCWSTR path, DWORD attributes, SHFILEINFOW* info, UINT size, UINT flags);
 
 // The device shell's text shortcuts: "<count>#<command line>".
 BOOL WINAPI SHCreateShortcut(LPWSTR shortcut, LPWSTR target);
@@ -105,6 +107,7 @@ std::wstring ProfilePath();
 #undef ShellExecuteEx
 #undef CreateProcess
 #undef GetCommandLine
+#undef SHGetFileInfo
 #define GetModuleFileName ce_GetModuleFileNameW
 #define GetModuleFileNameW ce_GetModuleFileNameW
 #define SHGetSpecialFolderPath ce_SHGetSpecialFolderPathW
@@ -133,4 +136,6 @@ std::wstring ProfilePath();
 #define CreateProcessW ce_CreateProcessW
 #define GetCommandLine ce_GetCommandLineW
 #define GetCommandLineW ce_GetCommandLineW
+#define SHGetFileInfo ce_SHGetFileInfoW
+#define SHGetFileInfoW ce_SHGetFileInfoW
 #endif
