@@ -1,0 +1,26 @@
+#include "ResString.h"
+
+#include "LauncherUtility.h"
+
+HRESULT CResString::Load(UINT id)
+{
+    if (m_pszText)
+        return 1;
+    // With a zero buffer LoadString gives a pointer into the resource, whose
+    // length is the word in front of the text.
+    const wchar_t* resource = nullptr;
+    if (LoadStringW(LauncherModule(), id, (LPWSTR)&resource, 0) <= 0 || !resource)
+        return E_FAIL;
+    size_t length = (WORD)resource[-1];
+    m_pszText = new (std::nothrow) wchar_t[length + 1];
+    if (!m_pszText)
+        return E_OUTOFMEMORY;
+    LoadStringW(LauncherModule(), id, m_pszText, (int)length + 1);
+    return 0;
+}
+
+void CResString::Free()
+{
+    delete[] m_pszText;
+    m_pszText = nullptr;
+}
