@@ -10,6 +10,8 @@
 #include <string>
 
 #define LAUNCHER_KEY L"SOFTWARE\\Nexalor\\Linkstrip"
+// The applet cache.
+#define LAUNCHER_CPL_KEY LAUNCHER_KEY L"\\CPL"
 
 #pragma pack(push, 1)
 // "Icon<i>" of a tab key: 16 bytes, little-endian.
@@ -57,6 +59,9 @@ public:
     int SetUpdated();
     int Commit() { return 1; }
     int SetTodayWindow(HWND hwnd);
+    // The applet cache, subkey "CPL": "cplN", "cplP", "cplR", "cplI" + n.
+    int DeleteCplCache();
+    int WriteCplEntry(int n, const wchar_t* name, const wchar_t* path, const wchar_t* parameters, BYTE icon);
     int WritePendingLink(const wchar_t* name, const wchar_t* path, const wchar_t* parameters, BYTE icon, DWORD kind);
     // The stored "Link" when it has exactly the record's size.
     int ReadPendingLink(PendingLink& link);

@@ -10,6 +10,10 @@ class COrbBmp;
 // string table and dialog templates.
 HINSTANCE LauncherModule();
 
+// The string in the suite's language (the English one when it has no
+// translation); its length, 0 when there is none.
+int LoadLauncherString(UINT id, wchar_t* buffer, int chars);
+
 // "\Windows\QLX\<folder><file>", the high-resolution file on a VGA screen.
 BOOL LoadSuiteImage(COrbBmp& bmp, HDC dc, const wchar_t* lowResFile, const wchar_t* highResFile, const wchar_t* folder);
 // The icon SHGetFileInfo gives for the program with its parameters (a

@@ -240,6 +240,35 @@ int CLauncherSettings::SetTodayWindow(HWND hwnd)
     return 1;
 }
 
+int CLauncherSettings::DeleteCplCache()
+{
+    Open();
+    if (m_hKey)
+        COrbRegistry::RegDeleteKeyNT(m_hKey, L"CPL");
+    Close();
+    return 1;
+}
+
+int CLauncherSettings::WriteCplEntry(int n, const wchar_t* name, const wchar_t* path, const wchar_t* parameters,
+                                     BYTE icon)
+{
+    if (!name || !path)
+        return 0;
+    HKEY key;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, LAUNCHER_CPL_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return 0;
+    std::wstring number = std::to_wstring(n);
+    RegWriteString(key, (L"cplN" + number).c_str(), name);
+    RegWriteString(key, (L"cplP" + number).c_str(), path);
+    if (parameters)
+        RegWriteString(key, (L"cplR" + number).c_str(), parameters);
+    WriteDword(key, (L"cplI" + number).c_str(), icon);
+    RegFlushKey(key);
+    RegCloseKey(key);
+    return 1;
+}
+
 int CLauncherSettings::WritePendingLink(const wchar_t* name, const wchar_t* path, const wchar_t* parameters, BYTE icon,
                                         DWORD kind)
 {

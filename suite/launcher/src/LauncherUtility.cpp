@@ -3,6 +3,7 @@
 #include "OrbBmp.h"
 #include "OrbUtility.h"
 #include "QLCmnDefs.h"
+#include "QLLocale.h"
 #include "ResString.h"
 
 #include <cwchar>
@@ -14,6 +15,14 @@ HINSTANCE LauncherModule()
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        (LPCWSTR)(void*)&LauncherModule, &module);
     return module;
+}
+
+int LoadLauncherString(UINT id, wchar_t* buffer, int chars)
+{
+    CLocale locale;
+    locale.Initialise();
+    int n = LoadStringW(LauncherModule(), locale.GetResourceID(id), buffer, chars);
+    return n > 0 ? n : LoadStringW(LauncherModule(), id, buffer, chars);
 }
 
 BOOL LoadSuiteImage(COrbBmp& bmp, HDC dc, const wchar_t* lowResFile, const wchar_t* highResFile, const wchar_t* folder)

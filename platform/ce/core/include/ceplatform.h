@@ -35,3 +35,6 @@
 #if __has_include("ce/today.h")
 #include "ce/today.h"
 #endif
+#if __has_include("ce/cpl.h")
+#include "ce/cpl.h"
+#endif

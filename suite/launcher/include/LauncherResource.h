@@ -1,0 +1,19 @@
+// String ids of the launcher module (English; other languages at id + 1000 x
+// the primary language id).
+#pragma once
+
+#define IDS_CLOSE_PROGRAMS 117
+#define IDS_BACKGLOW 121
+#define IDS_SCOURLY 122
+#define IDS_TRIMORA 123
+#define IDS_POWER_OFF 131
+#define IDS_SOFT_RESET 132
+#define IDS_VOICE_COMMAND 138
+#define IDS_ALMANOOK_FIRST 143  // 18 journal pages, 143 ... 160
+#define IDS_ALMANOOK_PAGES 18
+#define IDS_FIND 162
+#define IDS_BELLTIDE 163
+#define IDS_TAB_APPS 169
+#define IDS_TAB_SETTINGS 170
+#define IDS_TAB_DOCS 171
+#define IDS_GAMES 186
