@@ -2,12 +2,14 @@
 // the primary language id).
 #pragma once
 
+#define IDS_LINKSTRIP 100  // the item's display name and window class
 #define IDS_CLOSE_PROGRAMS 117
 #define IDS_BACKGLOW 121
 #define IDS_SCOURLY 122
 #define IDS_TRIMORA 123
 #define IDS_POWER_OFF 131
 #define IDS_SOFT_RESET 132
+#define IDS_SOFT_RESET_QUESTION 133
 #define IDS_VOICE_COMMAND 138
 #define IDS_ALMANOOK_FIRST 143  // 18 journal pages, 143 ... 160
 #define IDS_ALMANOOK_PAGES 18
@@ -16,4 +18,8 @@
 #define IDS_TAB_APPS 169
 #define IDS_TAB_SETTINGS 170
 #define IDS_TAB_DOCS 171
+#define IDS_MENU_REMOVE_ICON 177
+#define IDS_MENU_EDIT_ICON 178
+#define IDS_MENU_LARGE_ICON 179
+#define IDS_MENU_SEND_TO 182
 #define IDS_GAMES 186

@@ -40,12 +40,6 @@ std::wstring SpecialFolder(int csidl, const wchar_t* fallback)
     return ok ? path : fallback;
 }
 
-bool EndsWith(const std::wstring& text, const wchar_t* tail)
-{
-    size_t n = wcslen(tail);
-    return text.size() >= n && _wcsicmp(text.c_str() + text.size() - n, tail) == 0;
-}
-
 }  // namespace
 
 int CAppLinkTable::Clear()

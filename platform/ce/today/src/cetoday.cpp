@@ -3,6 +3,7 @@
 // changes (WM_SETTINGCHANGE 0xF2). The profile's [today] PollMs sets the period.
 #include "ceplatform.h"
 
+#include "ce/agent.h"
 #include "ce/today.h"
 
 namespace {
@@ -17,6 +18,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
     int top = MulDiv(kTaskBarHeight, GetDeviceCaps(screen, LOGPIXELSY), 96);
     ReleaseDC(nullptr, screen);
     int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    // When tests switch the agent on, it watches this thread's windows from the
+    // start: items ask their questions with plain message boxes.
+    ce::agent::Enabled();
     ce::CTodayHost host;
     host.QuitOnDestroy(true);
     if (!host.Create(0, top, width, height - top))

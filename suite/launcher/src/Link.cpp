@@ -1,0 +1,229 @@
+#include "Link.h"
+
+#include "LauncherResource.h"
+#include "LauncherSettings.h"
+#include "LauncherUtility.h"
+#include "ResString.h"
+
+#include <cwchar>
+#include <string>
+
+namespace {
+
+const wchar_t kPowerPanel[] = L"\\windows\\Ampdeck.exe";
+const wchar_t kControlPanel[] = L"\\Windows\\ctlpnl.exe";
+
+wchar_t* Copy(const wchar_t* text)
+{
+    if (!text)
+        return nullptr;
+    size_t n = wcslen(text) + 1;
+    wchar_t* copy = new wchar_t[n];
+    wmemcpy(copy, text, n);
+    return copy;
+}
+
+std::wstring LauncherString(UINT id)
+{
+    wchar_t text[MAX_PATH] = L"";
+    LoadLauncherString(id, text, MAX_PATH);
+    return text;
+}
+
+// Starts a program with its arguments and keeps no handle.
+void Start(const wchar_t* program, const std::wstring& arguments)
+{
+    std::wstring args = arguments;
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    if (CreateProcessW(program, &args[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+}
+
+void Open(const wchar_t* file, const wchar_t* parameters)
+{
+    SHELLEXECUTEINFOW sei = {sizeof(sei)};
+    sei.fMask = SEE_MASK_NOCLOSEPROCESS;
+    sei.lpVerb = L"OPEN";
+    sei.lpFile = file;
+    sei.lpParameters = parameters && *parameters ? parameters : nullptr;
+    sei.nShow = SW_SHOW;
+    if (ShellExecuteEx(&sei) && sei.hProcess)
+        CloseHandle(sei.hProcess);
+}
+
+bool EndsWithNoCase(const wchar_t* text, const wchar_t* tail)
+{
+    size_t n = wcslen(text), m = wcslen(tail);
+    return n >= m && !_wcsicmp(text + n - m, tail);
+}
+
+}  // namespace
+
+int CLink::Set(int kind, const wchar_t* name, const wchar_t* path, const wchar_t* parameters, BYTE icon)
+{
+    Clear();
+    if (kind == LinkKindDate) {
+        m_nKind = kind;
+        m_nWidth = 5;
+        m_nHeight = 1;
+        return 1;
+    }
+    if (kind != LinkKindSmall && kind != LinkKindLarge)
+        return 0;
+    m_nKind = kind;
+    m_nWidth = m_nHeight = kind == LinkKindLarge ? 2 : 1;
+    m_nIcon = icon;
+    m_pszName = Copy(name);
+    m_pszPath = Copy(path);
+    m_pszParameters = Copy(parameters);
+    RefreshIcon();
+    return 1;
+}
+
+int CLink::Clear()
+{
+    delete[] m_pszPath;
+    delete[] m_pszName;
+    delete[] m_pszParameters;
+    m_pszPath = m_pszName = m_pszParameters = nullptr;
+    if (m_hFileIcon)
+        DestroyIcon(m_hFileIcon);
+    m_hFileIcon = nullptr;
+    m_nIcon = 255;
+    m_nWidth = m_nHeight = 0;
+    return 1;
+}
+
+void CLink::RefreshIcon()
+{
+    if (m_hFileIcon)
+        DestroyIcon(m_hFileIcon);
+    m_hFileIcon = nullptr;
+    if (m_nIcon == 255 && m_pszPath)
+        m_hFileIcon = GetProgramIcon(m_pszPath, m_pszParameters,
+                                     SHGFI_ICON | (m_nKind == LinkKindLarge ? SHGFI_LARGEICON : SHGFI_SMALLICON));
+}
+
+int CLink::ToggleLarge()
+{
+    if (m_nKind == LinkKindDate)
+        return 0;
+    m_nKind = m_nKind == LinkKindLarge ? LinkKindSmall : LinkKindLarge;
+    m_nWidth = m_nHeight = m_nKind == LinkKindLarge ? 2 : 1;
+    if (m_nIcon == 255)
+        RefreshIcon();
+    return 1;
+}
+
+int CLink::FillMenu(HMENU menu)
+{
+    AppendMenuW(menu, MF_OWNERDRAW, IDM_LINK_ROW, nullptr);
+    AppendMenuW(menu, MF_STRING, IDM_LINK_SEND_TO, LauncherString(IDS_MENU_SEND_TO).c_str());
+    AppendMenuW(menu, MF_STRING, IDM_LINK_EDIT_ICON, LauncherString(IDS_MENU_EDIT_ICON).c_str());
+    AppendMenuW(menu, MF_STRING, IDM_LINK_REMOVE_ICON, LauncherString(IDS_MENU_REMOVE_ICON).c_str());
+    if (m_nKind == LinkKindDate)
+        return 1;
+    if (m_nKind != LinkKindSmall && m_nKind != LinkKindLarge)
+        return 0;
+    AppendMenuW(menu, MF_STRING | (m_nKind == LinkKindLarge ? MF_CHECKED : MF_UNCHECKED), IDM_LINK_LARGE_ICON,
+                LauncherString(IDS_MENU_LARGE_ICON).c_str());
+    return 1;
+}
+
+int CLink::RunBuiltIn(HWND itemWindow)
+{
+    if (!m_pszPath)
+        return 0;
+    const struct {
+        UINT id;
+        const wchar_t* text;
+        const wchar_t* switches;
+    } tools[] = {{IDS_SCOURLY, nullptr, L"-sy"},
+                 {0, L"- Horalume -", L"-ho"},
+                 {IDS_TRIMORA, nullptr, L"-tr"},
+                 {IDS_BELLTIDE, nullptr, L"-be"},
+                 {IDS_BACKGLOW, nullptr, L"-bk"}};
+    for (const auto& tool : tools)
+        if (m_pszPath == (tool.text ? std::wstring(tool.text) : LauncherString(tool.id))) {
+            Start(kPowerPanel, tool.switches);
+            return 1;
+        }
+    if (m_pszPath == LauncherString(IDS_POWER_OFF)) {
+        PressPowerKey();
+        return 1;
+    }
+    if (m_pszPath == LauncherString(IDS_SOFT_RESET)) {
+        AskAndReset(itemWindow);
+        return 1;
+    }
+    return 0;
+}
+
+void CLink::AskAndReset(HWND itemWindow)
+{
+    if (ResMessageBox(itemWindow, IDS_LINKSTRIP, IDS_SOFT_RESET_QUESTION, MB_OKCANCEL) == IDOK)
+        KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr);
+}
+
+void CLink::Launch(CLauncherSettings& settings, HWND itemWindow)
+{
+    if (m_nKind == LinkKindEmpty)
+        return;
+    if (m_nKind == LinkKindDate) {
+        Start(kControlPanel, L"cplmain.cpl,16");
+        return;
+    }
+    if (RunBuiltIn(itemWindow))
+        return;
+    if (m_pszName && m_pszName == LauncherString(IDS_SOFT_RESET)) {
+        AskAndReset(itemWindow);
+        return;
+    }
+    if (!m_pszPath)
+        return;
+    if (EndsWithNoCase(m_pszPath, L"lnk")) {
+        Open(m_pszPath, nullptr);
+        return;
+    }
+    if (!wcscmp(m_pszPath, JOURNAL_WINDOW)) {
+        PostJournalPage(itemWindow);
+        return;
+    }
+    if (m_pszName && !wcsncmp(m_pszName, L"Folder: ", 8)) {
+        // The explorer gets the folder as one quoted argument; a closing
+        // backslash would escape the quote, so it goes (the root keeps it).
+        std::wstring folder = m_pszPath;
+        if (folder.size() > 1 && folder.back() == L'\\')
+            folder.pop_back();
+        Start(settings.m_pszExplorer, L"\"" + folder + L"\"");
+        return;
+    }
+    Open(m_pszPath, m_pszParameters);
+}
+
+void CLink::PostJournalPage(HWND itemWindow)
+{
+    HWND journal = nullptr;
+    for (HWND w = GetWindow(itemWindow, GW_HWNDFIRST); w && !journal; w = GetWindow(w, GW_HWNDNEXT)) {
+        wchar_t title[128] = L"";
+        GetWindowTextW(w, title, 128);
+        if (!wcscmp(title, JOURNAL_WINDOW))
+            journal = w;
+    }
+    if (!journal) {
+        InvalidateRect(itemWindow, nullptr, FALSE);
+        return;
+    }
+    static const WPARAM kCodes[IDS_ALMANOOK_PAGES] = {1000, 1001, 2000, 2001, 2002, 2003, 2004, 2005, 2006,
+                                                      2007, 2008, 2009, 2010, 2011, 2012, 3000, 3001, 4000};
+    WPARAM code = 1000;
+    for (int i = 0; m_pszParameters && i < IDS_ALMANOOK_PAGES; ++i)
+        if (LauncherString(IDS_ALMANOOK_FIRST + i).substr(0, 96) == m_pszParameters) {
+            code = kCodes[i];
+            break;
+        }
+    PostMessageW(journal, WM_USER, code, 0);
+}

@@ -1,0 +1,188 @@
+// Launching each kind of link inside a device: what the device's programs
+// (the recorder) and the device itself record.
+#include "LauncherSettings.h"
+#include "Link.h"
+
+#include "ce/agent.h"
+
+#include "testkit/events.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
+#include "testkit/pump.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Waits for the next device event after the ones already there.
+std::string NextEvent(size_t before)
+{
+    std::vector<std::string> lines;
+    testkit::PumpUntil([&] { return (lines = testkit::DeviceEvents()).size() > before; });
+    return lines.size() > before ? lines[before] : std::string("<none>");
+}
+
+WPARAM g_journalCode = 0;
+
+LRESULT CALLBACK JournalProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_USER)
+        g_journalCode = wParam;
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+TEST(Link, EachKindStartsWhatTheDeviceRecords)
+{
+    ASSERT_TRUE(SHCreateShortcut((LPWSTR)L"\\Windows\\Start Menu\\Notes.lnk", (LPWSTR)L"\\Windows\\notes.exe -new"));
+    CLauncherSettings settings;
+    settings.Load();
+    struct Case {
+        int kind;
+        const wchar_t *name, *path, *parameters;
+        const char* line;
+    } cases[] = {
+        {1, L"Notes", L"\\Windows\\notes.exe", L"-x \"a b\"", "program started\tnotes.exe\t-x \"a b\""},
+        {1, L"Notes link", L"\\Windows\\Start Menu\\Notes.lnk", L"-ignored", "program started\tnotes.exe\t-new"},
+        {2, L"WORD: readme", L"\\Windows\\pword.exe", L"\\My Documents\\readme.txt",
+         "program started\tpword.exe\t\\My Documents\\readme.txt"},
+        {1, L"Folder: Work", L"\\My Documents\\Work\\", nullptr,
+         "program started\tfexplore.exe\t\"\\My Documents\\Work\""},
+        {1, L"Settings - Clock", L"\\Windows\\ctlpnl.exe", L"cplmain.cpl,16",
+         "program started\tctlpnl.exe\tcplmain.cpl,16"},
+        {0, nullptr, nullptr, nullptr, "program started\tctlpnl.exe\tcplmain.cpl,16"},
+        {1, L"x", L"- Scourly -", nullptr, "program started\tAmpdeck.exe\t-sy"},
+        {1, L"x", L"- Horalume -", nullptr, "program started\tAmpdeck.exe\t-ho"},
+        {1, L"x", L"- Trimora -", nullptr, "program started\tAmpdeck.exe\t-tr"},
+        {1, L"x", L"- Belltide -", nullptr, "program started\tAmpdeck.exe\t-be"},
+        {1, L"x", L"- Backglow -", nullptr, "program started\tAmpdeck.exe\t-bk"},
+        {1, L"x", L"- Power Off -", nullptr, "power off\tkeybd_event"},
+    };
+    for (const Case& c : cases) {
+        CLink link;
+        ASSERT_TRUE(link.Set(c.kind, c.name, c.path, c.parameters, 3));
+        size_t before = testkit::DeviceEvents().size();
+        link.Launch(settings, nullptr);
+        EXPECT_EQ(NextEvent(before), c.line);
+    }
+}
+
+TEST(Link, JournalPagesArePostedToTheJournalItem)
+{
+    HWND today = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND item = CreateWindowExW(0, L"STATIC", L"Linkstrip", WS_CHILD, 0, 0, 240, 40, today, nullptr, nullptr, nullptr);
+    CLauncherSettings settings;
+    CLink link;
+    link.Set(1, L"Almanook: Links", L"Almanook", L"Links", 52);
+    g_journalCode = 0;
+    link.Launch(settings, item);  // no journal: nothing to post to
+    testkit::PumpMessages();
+    EXPECT_EQ(g_journalCode, 0u);
+
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = JournalProc;
+    wc.lpszClassName = L"JournalTestItem";
+    RegisterClassW(&wc);
+    CreateWindowExW(0, L"JournalTestItem", L"Almanook", WS_CHILD, 0, 40, 240, 40, today, nullptr, nullptr, nullptr);
+    struct Case {
+        const wchar_t* parameters;
+        WPARAM code;
+    } cases[] = {{L"Links", 4000},        {L"Weather 1", 1000},     {L"National News", 2000},
+                 {L"Stock Page 2", 3001}, {L"Nothing known", 1000}, {nullptr, 1000}};
+    for (const Case& c : cases) {
+        link.Set(1, L"Almanook", L"Almanook", c.parameters, 52);
+        g_journalCode = 0;
+        link.Launch(settings, item);
+        EXPECT_TRUE(testkit::PumpUntil([] { return g_journalCode != 0; }));
+        EXPECT_EQ(g_journalCode, c.code) << testkit::Utf8(c.parameters);
+    }
+    DestroyWindow(today);
+}
+
+TEST(Link, KindsSizesAndMenus)
+{
+    CLink link;
+    EXPECT_EQ(link.m_nKind, LinkKindEmpty);
+    EXPECT_FALSE(link.Set(3, L"n", L"p", nullptr, 1));
+    ASSERT_TRUE(link.Set(LinkKindDate, L"n", L"p", nullptr, 1));
+    EXPECT_EQ(link.m_nWidth * 10 + link.m_nHeight, 51);
+    EXPECT_EQ(link.m_pszPath, nullptr);
+    EXPECT_FALSE(link.ToggleLarge());
+    HMENU menu = CreatePopupMenu();
+    EXPECT_TRUE(link.FillMenu(menu));
+    EXPECT_EQ(GetMenuItemCount(menu), 4);
+    DestroyMenu(menu);
+
+    ASSERT_TRUE(link.Set(LinkKindLarge, L"Calc", L"\\Windows\\calc.exe", nullptr, 7));
+    EXPECT_EQ(link.m_nWidth * 10 + link.m_nHeight, 22);
+    menu = CreatePopupMenu();
+    EXPECT_TRUE(link.FillMenu(menu));
+    ASSERT_EQ(GetMenuItemCount(menu), 5);
+    EXPECT_EQ(GetMenuItemID(menu, 4), (UINT)IDM_LINK_LARGE_ICON);
+    EXPECT_TRUE(GetMenuState(menu, IDM_LINK_LARGE_ICON, MF_BYCOMMAND) & MF_CHECKED);
+    DestroyMenu(menu);
+    EXPECT_TRUE(link.ToggleLarge());
+    EXPECT_EQ(link.m_nKind, LinkKindSmall);
+    EXPECT_EQ(link.m_nWidth * 10 + link.m_nHeight, 11);
+}
+
+// The soft reset asks first; the device ends the program that resets it, so
+// each answer runs in a child process of this test, which marks the end of
+// its launch when it gets there.
+TEST(Link, SoftResetAsksThenRestartsTheDevice)
+{
+    wchar_t self[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring restartRequest = testkit::Env(L"CE_DEVICE_DIR") + L"state\\restart.request";
+    for (int answer : {IDCANCEL, IDOK}) {
+        ASSERT_TRUE(
+            testkit::WriteBytes(L"D:\\Temp\\answer.txt", "when message box: answer " + std::to_string(answer) + "\n"));
+        DeleteFileW(L"D:\\Temp\\launched.txt");
+        SetEnvironmentVariableW(L"CE_AGENT", L"D:\\Temp\\answer.txt");
+        SetEnvironmentVariableW(L"LINK_SOFT_RESET_CHILD", L"1");
+        size_t before = testkit::DeviceEvents().size();
+        std::wstring args = L"--gtest_filter=LinkChild.SoftReset";
+        STARTUPINFOW si = {sizeof(si)};
+        PROCESS_INFORMATION pi = {};
+        BOOL started = CreateProcessW(self, &args[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+        SetEnvironmentVariableW(L"CE_AGENT", nullptr);
+        SetEnvironmentVariableW(L"LINK_SOFT_RESET_CHILD", nullptr);
+        ASSERT_TRUE(started);
+        // An unanswered question would keep the child forever.
+        if (WaitForSingleObject(pi.hProcess, testkit::kDeadlineMs) != WAIT_OBJECT_0)
+            TerminateProcess(pi.hProcess, 99);
+        DWORD rc = 99;
+        GetExitCodeProcess(pi.hProcess, &rc);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        EXPECT_EQ(rc, 0u) << answer;
+        std::vector<std::string> events = testkit::DeviceEvents();
+        if (answer == IDCANCEL) {
+            EXPECT_EQ(events.size(), before);
+            EXPECT_TRUE(testkit::FileExists(L"D:\\Temp\\launched.txt"));
+            EXPECT_FALSE(testkit::FileExists(restartRequest));
+        } else {
+            ASSERT_EQ(events.size(), before + 1);
+            EXPECT_EQ(events.back(), "restart\tKernelIoControl");
+            EXPECT_TRUE(testkit::FileExists(restartRequest));
+            EXPECT_FALSE(testkit::FileExists(L"D:\\Temp\\launched.txt"));
+        }
+    }
+}
+
+TEST(LinkChild, SoftReset)
+{
+    if (testkit::Env(L"LINK_SOFT_RESET_CHILD").empty())
+        GTEST_SKIP() << "run by Link.SoftResetAsksThenRestartsTheDevice";
+    // The agent watches this thread's windows from now on, as in the Today host.
+    ce::agent::Enabled();
+    CLauncherSettings settings;
+    CLink link;
+    link.Set(1, L"Reset", L"- Soft Reset -", nullptr, 55);
+    link.Launch(settings, nullptr);
+    testkit::WriteBytes(L"D:\\Temp\\launched.txt", "after");
+}
