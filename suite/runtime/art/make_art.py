@@ -9,6 +9,7 @@ high-resolution (VGA) file, laid out as "\\Windows\\QLX\\<folder>\\<name>".
 Writes manifest.txt (one "<path>\t<width>x<height>" line per file) last.
 """
 import colorsys
+import math
 import os
 import struct
 import sys
@@ -47,6 +48,16 @@ class Canvas:
             for x in range(int(cx - r), int(cx + r) + 1):
                 if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= r * r:
                     self.set(x, y, c)
+
+    def pointer(self, x0, y0, x1, y1, c, right):
+        """A triangle in the box (x0, y0)-(x1, y1) pointing left or right."""
+        w = max(1, x1 - x0)
+        mid = (y0 + y1) / 2
+        for x in range(x0, x1):
+            step = (x - x0 + 1) if not right else (x1 - x)
+            half = (y1 - y0) * step / (2 * w)
+            for y in range(int(mid - half), int(mid + half + 0.5)):
+                self.set(x, y, c)
 
     def triangle(self, x0, y0, x1, y1, c):
         """An upward triangle in the box (x0, y0)-(x1, y1)."""
@@ -90,23 +101,68 @@ def hue(i, n, s=0.65, v=0.85):
     return (int(r * 255), int(g * 255), int(b * 255))
 
 
-def icon_strip(count, side):
-    """One row of square icons: a rounded tile per icon with one of three glyphs."""
-    c = Canvas(count * side, side)
-    pad = max(1, side // 16)
+def icon_strip(count, side, height=None):
+    """One row of icons (side wide, height high): a rounded tile per icon with one of three glyphs."""
+    height = height or side
+    c = Canvas(count * side, height)
+    small = min(side, height)
+    pad = max(1, small // 16)
     for i in range(count):
         x0 = i * side
-        c.round_rect(x0 + pad, pad, x0 + side - pad, side - pad, side // 5, hue(i, count))
+        c.round_rect(x0 + pad, pad, x0 + side - pad, height - pad, small // 5, hue(i, count))
         g = (250, 250, 250)
-        m = side // 4
+        mx, my = side // 4, height // 4
         kind = i % 3
         if kind == 0:
-            c.disc(x0 + side / 2, side / 2, side / 5, g)
+            c.disc(x0 + side / 2, height / 2, small / 5, g)
         elif kind == 1:
-            c.rect(x0 + m, side // 2 - side // 10, x0 + side - m, side // 2 + side // 10 + 1, g)
+            c.rect(x0 + mx, height // 2 - height // 10, x0 + side - mx, height // 2 + height // 10 + 1, g)
         else:
-            c.triangle(x0 + m, m, x0 + side - m, side - m, g)
+            c.triangle(x0 + mx, my, x0 + side - mx, height - my, g)
     return c
+
+
+def tab_arrows(half):
+    """The tab strip's arrows: the next arrow (pointing right) in the left half,
+    the previous arrow (pointing left) in the right half."""
+    c = Canvas(2 * half, half)
+    m = max(1, half // 5)
+    c.pointer(m, m, half - m, half - m, (60, 60, 60), True)
+    c.pointer(half + m, m, 2 * half - m, half - m, (60, 60, 60), False)
+    return c
+
+
+def gear(w, h):
+    """The settings gear of the tab strip: a toothed wheel with a hole."""
+    c = Canvas(w, h)
+    cx, cy, r = w / 2, h / 2, min(w, h) / 2
+    body = (90, 96, 110)
+    for k in range(8):
+        a = k * math.pi / 4
+        c.disc(cx + math.cos(a) * r * 0.72, cy + math.sin(a) * r * 0.72, r * 0.22, body)
+    c.disc(cx, cy, r * 0.68, body)
+    c.disc(cx, cy, r * 0.28, KEY)
+    return c
+
+
+def ico_bytes(canvas):
+    """A one-image icon file: 32-bit colour with alpha and the AND mask, magenta transparent."""
+    w, h = canvas.w, canvas.h
+    xor = bytearray()
+    mask_stride = ((w + 31) // 32) * 4
+    mask = bytearray()
+    for y in reversed(range(h)):  # bottom-up
+        bits = bytearray(mask_stride)
+        for x in range(w):
+            r, g, b = canvas.get(x, y)
+            clear = (r, g, b) == KEY
+            xor += bytes((0, 0, 0, 0)) if clear else bytes((b, g, r, 255))
+            if clear:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bits
+    header = struct.pack("<IiiHHIIiiII", 40, w, 2 * h, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
+    image = header + bytes(xor) + bytes(mask)
+    return struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", w, h, 0, 0, 1, 32, len(image), 22) + image
 
 
 def probe(w, h):
@@ -121,10 +177,20 @@ def probe(w, h):
 
 
 # (folder, file, width, height, drawing)
+ICONS = 64  # cells of the launcher's icon strips: tab icons up to 62
 SUITE = [
-    ("LKImages", "iconarray16.png", 55 * 16, 16, lambda: icon_strip(55, 16)),
-    ("LKImages", "iconarray.png", 55 * 32, 32, lambda: icon_strip(55, 32)),
-    ("LKImages", "iconarray64.png", 55 * 64, 64, lambda: icon_strip(55, 64)),
+    ("LKImages", "iconarray16.png", ICONS * 16, 16, lambda: icon_strip(ICONS, 16)),
+    ("LKImages", "iconarray.png", ICONS * 32, 32, lambda: icon_strip(ICONS, 32)),
+    ("LKImages", "iconarray64.png", ICONS * 64, 64, lambda: icon_strip(ICONS, 64)),
+    ("LKImages", "iconarray10x11.png", ICONS * 10, 11, lambda: icon_strip(ICONS, 10, 11)),
+    ("LKImages", "TabArrows.png", 18, 9, lambda: tab_arrows(9)),
+    ("LKImages", "TabArrowsHR.png", 36, 18, lambda: tab_arrows(18)),
+]
+# Icon resources of the modules, outside the device's folders:
+# (file, width, height, drawing); the launcher's gear is icons 174 and 173.
+RESOURCES = [
+    ("gear16.ico", 16, 16, lambda: gear(16, 16)),
+    ("gear14x13.ico", 14, 13, lambda: gear(14, 13)),
 ]
 
 
@@ -145,6 +211,11 @@ def main():
         c = draw()
         assert (c.w, c.h) == (w, h), name
         write(os.path.join("Windows", "QLX", folder, name), png_bytes(c), w, h)
+
+    for name, w, h, draw in RESOURCES:
+        c = draw()
+        assert (c.w, c.h) == (w, h), name
+        write(os.path.join("Resources", name), ico_bytes(c), w, h)
 
     # Fixtures of the runtime's own tests: the same picture at both resolutions,
     # as PNG and BMP, plus broken and oversized files.
