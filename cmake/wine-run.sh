@@ -24,6 +24,9 @@ if [ -n "${CE_TEST_DEVICE:-}" ]; then
     case $f in *_test.exe) continue ;; esac
     [ -e "$f" ] && cp --reflink=auto "$f" "$dev/root/Windows/"
   done
+  # The suite's pictures (\Windows\QLX\...), drawn by the build.
+  art="${CE_TEST_BIN:-/nonexistent}/../art/Windows"
+  [ -d "$art" ] && cp -r --reflink=auto "$art/." "$dev/root/Windows/"
   # The recorder stands in for the device's outside programs the build lacks.
   stubs="$(dirname "$0")/../platform/ce/recorder/stubs.txt"
   if [ -e "$dev/root/Windows/cerecorder.exe" ] && [ -f "$stubs" ]; then

@@ -1,7 +1,9 @@
 // Launching each kind of link inside a device: what the device's programs
 // (the recorder) and the device itself record.
 #include "LauncherSettings.h"
+#include "LauncherUtility.h"
 #include "Link.h"
+#include "OrbBmp.h"
 
 #include "ce/agent.h"
 
@@ -128,6 +130,27 @@ TEST(Link, KindsSizesAndMenus)
     EXPECT_TRUE(link.ToggleLarge());
     EXPECT_EQ(link.m_nKind, LinkKindSmall);
     EXPECT_EQ(link.m_nWidth * 10 + link.m_nHeight, 11);
+}
+
+TEST(Link, TheLauncherPicturesAreOnTheDevice)
+{
+    struct Case {
+        const wchar_t *low, *high;
+        int width, height;  // of the low-resolution picture, on this 240x320 screen
+    } cases[] = {{L"iconarray16.png", L"iconarray.png", 64 * 16, 16},
+                 {L"iconarray.png", L"iconarray64.png", 64 * 32, 32},
+                 {L"iconarray10x11.png", nullptr, 64 * 10, 11},
+                 {L"TabArrows.png", L"TabArrowsHR.png", 18, 9}};
+    HDC screen = GetDC(nullptr);
+    for (const Case& c : cases) {
+        COrbBmp bmp;
+        ASSERT_TRUE(LoadSuiteImage(bmp, screen, c.low, c.high, L"LKImages\\")) << testkit::Utf8(c.low);
+        EXPECT_EQ(bmp.m_nWidth, c.width) << testkit::Utf8(c.low);
+        EXPECT_EQ(bmp.m_nHeight, c.height) << testkit::Utf8(c.low);
+    }
+    ReleaseDC(nullptr, screen);
+    COrbBmp missing;
+    EXPECT_FALSE(LoadSuiteImage(missing, nullptr, nullptr, L"TabArrowsHR.png", L"LKImages\\"));
 }
 
 // The soft reset asks first; the device ends the program that resets it, so
