@@ -2,9 +2,13 @@
 #include "AppLinkTable.h"
 #include "ControlPanelApplets.h"
 #include "LauncherSettings.h"
+#include "Link.h"
+#include "QLCmnDefs.h"
+#include "TabItem.h"
 
 #include "testkit/files.h"
 #include "testkit/paths.h"
+#include "testkit/test_device.h"
 
 #include <gtest/gtest.h>
 
@@ -251,4 +255,147 @@ TEST(ClassifyApplet, NamesAndKeywords)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClassifyApplet(c.id, c.name, c.file), c.icon) << testkit::Utf8(c.id) << "/" << testkit::Utf8(c.name);
+}
+
+namespace {
+
+std::wstring LinkName(CTabItem& tab, int i)
+{
+    CLink* link = tab.m_links[i].link;
+    return link && link->m_pszName ? link->m_pszName : L"";
+}
+
+}  // namespace
+
+TEST_F(AppLinkTable, TheAppsSetFollowsTheOsVersionAndComesBackFromTheRegistry)
+{
+    g_HIDPI_LogPixelsX = g_HIDPI_LogPixelsY = 96;
+    for (const wchar_t* name : {L"Inbox", L"Messaging", L"Pictures", L"Pictures & Videos"})
+        Link((L"\\Windows\\Start Menu\\Programs\\" + std::wstring(name) + L".lnk").c_str(), L"\\Windows\\x.exe");
+    std::string profile = testkit::ReadBytes(ce::ProfilePath());
+    struct Case {
+        const char* version;
+        const wchar_t *mail, *pictures;
+    } cases[] = {{"4.20", L"Inbox", L"Pictures"}, {"5.2", L"Messaging", L"Pictures & Videos"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testkit::WriteDeviceProfile(profile + "\n[os]\nVersion=" + c.version + "\n"));
+        CAppLinkTable table;
+        ASSERT_TRUE(table.Build(m_settings, nullptr));
+        CTabItem tab(m_settings);
+        ASSERT_TRUE(tab.Initialise(0, 0, L"Apps", POINT{0, 19}, &table, nullptr, 1));
+        EXPECT_EQ(tab.m_nColumns, 13);
+        EXPECT_EQ(tab.LinkCount(), 19);
+        EXPECT_EQ(tab.m_nIcon, 61);
+        EXPECT_EQ(tab.m_links[0].link->m_nKind, LinkKindDate);
+        EXPECT_STREQ(tab.m_links[1].link->m_pszPath, L"- Power Off -");
+        EXPECT_STREQ(tab.m_links[2].link->m_pszPath, L"- Soft Reset -");
+        EXPECT_EQ(LinkName(tab, 6), c.mail) << c.version;
+        EXPECT_EQ(LinkName(tab, 15), c.pictures) << c.version;
+        EXPECT_EQ(LinkName(tab, 16), L"Find");
+        EXPECT_EQ(tab.m_links[7].link->m_nKind, LinkKindLarge);
+        EXPECT_EQ(tab.GetRowCount(), 2);
+
+        // The start button's links in grid order.
+        EXPECT_EQ(tab.CountStartLinks(), 18);
+        EXPECT_EQ(tab.GetStartLink(0), tab.m_links[1].link);
+        EXPECT_EQ(tab.GetStartLink(7), tab.m_links[8].link);  // row 1 starts after the large icon
+        EXPECT_EQ(tab.GetStartLink(18), nullptr);
+
+        // What was written comes back.
+        CTabItem again(m_settings);
+        ASSERT_TRUE(again.Initialise(0, TAB_KIND_FROM_REGISTRY, nullptr, POINT{0, 19}, &table, nullptr, 1));
+        ASSERT_EQ(again.LinkCount(), 19);
+        EXPECT_STREQ(again.m_pszTitle, L"Apps");
+        for (int i = 0; i < 19; ++i) {
+            EXPECT_EQ(LinkName(again, i), LinkName(tab, i)) << i;
+            EXPECT_EQ(again.m_links[i].column * 100 + again.m_links[i].row,
+                      tab.m_links[i].column * 100 + tab.m_links[i].row)
+                << i;
+        }
+
+        // Keys: focus starts at the date, then moves by neighbours.
+        again.ResetFocus();
+        EXPECT_EQ(again.m_nFocusLink, 0);
+        struct Step {
+            UINT key;
+            int focus;
+        } steps[] = {{VK_RIGHT, 1}, {VK_DOWN, 13}, {VK_LEFT, 12}, {VK_UP, 0}};
+        for (const Step& s : steps) {
+            EXPECT_TRUE(again.OnNavigate(s.key));
+            EXPECT_EQ(again.m_nFocusLink, s.focus) << s.key;
+        }
+    }
+    ASSERT_TRUE(testkit::WriteDeviceProfile(profile));
+}
+
+TEST_F(AppLinkTable, GamesAndSettingsSets)
+{
+    g_HIDPI_LogPixelsX = g_HIDPI_LogPixelsY = 96;
+    CAppLinkTable table;
+    ASSERT_TRUE(table.Build(m_settings, nullptr));
+    CTabItem games(m_settings);
+    ASSERT_TRUE(games.Initialise(1, 1, L"Games", POINT{0, 19}, &table, nullptr, 1));
+    // A few games: large icons side by side, the folder entries included.
+    ASSERT_EQ(games.LinkCount(), 4);
+    EXPECT_EQ(games.m_nIcon, 62);
+    EXPECT_FALSE(games.m_bShowTitle);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(games.m_links[i].link->m_nKind, LinkKindLarge);
+        EXPECT_EQ(games.m_links[i].column, 2 * i);
+    }
+    CTabItem settings(m_settings);
+    ASSERT_TRUE(settings.Initialise(2, 3, L"Settings", POINT{0, 19}, &table, nullptr, 1));
+    EXPECT_EQ(settings.m_nIcon, 23);
+    EXPECT_EQ(settings.LinkCount(), 13);
+    EXPECT_EQ(LinkName(settings, 0).substr(0, 11), L"Settings - ");
+}
+
+TEST_F(AppLinkTable, StoredLinksThatOverlapAreLoadedUnplacedAndEmptyTabsAreFilled)
+{
+    g_HIDPI_LogPixelsX = g_HIDPI_LogPixelsY = 96;
+    RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY L"\\Tab5");
+    ASSERT_TRUE(m_settings.OpenTab(5));
+    m_settings.WriteTabHeader(L"Mine", 3, 1, nullptr);
+    struct Stored {
+        DWORD kind;
+        POINT at;
+    } stored[] = {{1, {0, 0}}, {1, {0, 0}}, {1, {25, 0}}, {2, {12, 0}}, {1, {-1, -1}}};
+    for (int i = 0; i < 5; ++i) {
+        std::wstring name = L"L" + std::to_wstring(i);
+        m_settings.WriteLink(i, name.c_str(), L"\\Windows\\x.exe", nullptr);
+        m_settings.WriteLinkIcon(i, 4, stored[i].kind, stored[i].at);
+    }
+    m_settings.Close();
+    CTabItem tab(m_settings);
+    ASSERT_TRUE(tab.Initialise(5, TAB_KIND_FROM_REGISTRY, nullptr, POINT{0, 19}, nullptr, nullptr, 1));
+    ASSERT_EQ(tab.LinkCount(), 5);
+    POINT expected[] = {{0, 0}, {1, 0}, {2, 0}, {12, 0}, {3, 0}};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(tab.m_links[i].column * 100 + tab.m_links[i].row, expected[i].x * 100 + expected[i].y) << i;
+    // Each cell names the one link that covers it.
+    EXPECT_EQ(tab.m_cells[0], 0);
+    EXPECT_EQ(tab.m_cells[1], 1);
+    EXPECT_EQ(tab.m_cells[13], 3);
+    EXPECT_EQ(tab.m_cells[20 + 13], 3);
+    // The stored values stay as they were until the tab is saved.
+    BYTE icon;
+    DWORD kind;
+    POINT at;
+    ASSERT_TRUE(m_settings.OpenTab(5));
+    ASSERT_TRUE(m_settings.ReadLinkIcon(1, icon, kind, at));
+    m_settings.Close();
+    EXPECT_EQ(at.x, 0);
+
+    // A link tab without links is filled with the first links of the table.
+    RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY L"\\Tab6");
+    ASSERT_TRUE(m_settings.OpenTab(6));
+    m_settings.WriteTabHeader(L"Empty", 0, 1, nullptr);
+    m_settings.Close();
+    CAppLinkTable table;
+    CTabItem empty(m_settings);
+    ASSERT_TRUE(empty.Initialise(6, TAB_KIND_FROM_REGISTRY, nullptr, POINT{0, 19}, &table, nullptr, 1));
+    EXPECT_EQ(empty.LinkCount(), 13);
+    ASSERT_TRUE(m_settings.OpenTab(6));
+    EXPECT_TRUE(m_settings.ReadLinkIcon(12, icon, kind, at));
+    m_settings.Close();
 }

@@ -1,0 +1,81 @@
+// CTabItem: a tab of the launcher's bar and itself the tab that holds a grid
+// of links: a 15 x 20 cell map, up to 50 links, loaded from and saved to the
+// tab's key of the settings store, or filled from a default link set.
+#pragma once
+
+#include <ceplatform.h>
+
+class CAppLinkTable;
+class CLauncherSettings;
+class CLink;
+
+// Kind of Initialise that loads the tab from its registry key.
+#define TAB_KIND_FROM_REGISTRY 9
+
+// Save modes.
+enum {
+    TAB_SAVE_LINK = 0,       // one link's record and strings
+    TAB_SAVE_POSITIONS = 1,  // every link's record
+    TAB_SAVE_FROM_LINK = 2,  // the links from one on, after a removal
+    TAB_SAVE_HEADER = 3,     // title, icon and show-title
+    TAB_SAVE_ALL = 4,        // header, type and every link
+};
+
+class CTabItem {
+public:
+    static const int kRows = 15, kColumns = 20, kMaxLinks = 50;
+    static const int kMaxUsableRows = 14;
+
+    explicit CTabItem(CLauncherSettings& settings);
+    virtual ~CTabItem();
+    CTabItem(const CTabItem&) = delete;
+    CTabItem& operator=(const CTabItem&) = delete;
+
+    virtual void Reset();
+    // kind 0-3: a default set under the given title, written to the tab's key;
+    // TAB_KIND_FROM_REGISTRY: the tab's key (an empty link tab is filled).
+    virtual int Initialise(int tabIndex, int kind, const wchar_t* title, POINT origin, CAppLinkTable* table,
+                           HWND itemWindow, int rowCache);
+    virtual int GetRowCount();
+    virtual int OnNavigate(UINT key);
+    virtual int OnAction(HWND itemWindow);
+    virtual int Layout(BOOL current, RECT content, POINT origin, int rowCache);
+    virtual int GetType() { return 0; }
+
+    int Save(int mode, int link);
+    // Placement on the cell map.
+    bool Fits(const CLink& link, int column, int row) const;
+    bool Mark(int column, int row, int value, int width, int height);
+    // Inside the 15 x 20 map and taken by no link.
+    bool AreaFree(int column, int row, int width, int height) const;
+    int PlaceUnplaced();
+    // A link into slot i at a cell; the cells are marked when the link fits.
+    void PutLink(int i, CLink* link, int column, int row);
+
+    void ResetFocus();
+    int CountStartLinks();
+    CLink* GetStartLink(int n);
+    int LinkCount() const;
+
+    struct LinkSlot {
+        CLink* link;
+        int column, row;
+    };
+
+    int m_nColumns = 0, m_nRows = 0;
+    int m_cells[kRows * kColumns];
+    LinkSlot m_links[kMaxLinks];
+    wchar_t* m_pszTitle = nullptr;
+    BYTE m_nIcon = 0;
+    BOOL m_bShowTitle = TRUE;
+    int m_nPressedLink = -1, m_nFocusLink = -1;
+    int m_nTabIndex = 0;
+
+private:
+    int Nearest(int left, int top, int right, int bottom, int x, int y, bool byBottomRight);
+    CLauncherSettings& m_settings;
+};
+
+// Fills a link tab from a default set (0 Apps, 1 Games, 2 Docs, 3 Settings,
+// any other the first links of every group); 0 without a table.
+int FillDefaultLinkSet(CTabItem& tab, int kind, CAppLinkTable* table);

@@ -1,0 +1,330 @@
+#include "TabItem.h"
+
+#include "AppLinkTable.h"
+#include "LauncherSettings.h"
+#include "Link.h"
+#include "QLCmnDefs.h"
+
+#include <cmath>
+#include <cwchar>
+
+namespace {
+
+wchar_t* Copy(const wchar_t* text)
+{
+    if (!text)
+        return nullptr;
+    size_t n = wcslen(text) + 1;
+    wchar_t* copy = new wchar_t[n];
+    wmemcpy(copy, text, n);
+    return copy;
+}
+
+const wchar_t* NoneIfEmpty(const wchar_t* text) { return text && *text ? text : nullptr; }
+
+}  // namespace
+
+CTabItem::CTabItem(CLauncherSettings& settings) : m_settings(settings)
+{
+    for (LinkSlot& s : m_links)
+        s = {nullptr, -1, -1};
+    Reset();
+}
+
+CTabItem::~CTabItem() { Reset(); }
+
+void CTabItem::Reset()
+{
+    for (LinkSlot& s : m_links) {
+        delete s.link;
+        s = {nullptr, -1, -1};
+    }
+    for (int& c : m_cells)
+        c = -1;
+    m_nColumns = m_nRows = 0;
+    m_nPressedLink = m_nFocusLink = -1;
+    delete[] m_pszTitle;
+    m_pszTitle = nullptr;
+}
+
+int CTabItem::LinkCount() const
+{
+    int n = 0;
+    while (n < kMaxLinks && m_links[n].link)
+        ++n;
+    return n;
+}
+
+bool CTabItem::Fits(const CLink& link, int column, int row) const
+{
+    if (column < 0 || row < 0 || column + link.m_nWidth > m_nColumns || row + link.m_nHeight > m_nRows)
+        return false;
+    for (int r = row; r < row + link.m_nHeight; ++r)
+        for (int c = column; c < column + link.m_nWidth; ++c)
+            if (m_cells[r * kColumns + c] != -1)
+                return false;
+    return true;
+}
+
+bool CTabItem::AreaFree(int column, int row, int width, int height) const
+{
+    if (column < 0 || row < 0 || column + width > kColumns || row + height > kRows)
+        return false;
+    for (int r = row; r < row + height; ++r)
+        for (int c = column; c < column + width; ++c)
+            if (m_cells[r * kColumns + c] != -1)
+                return false;
+    return true;
+}
+
+bool CTabItem::Mark(int column, int row, int value, int width, int height)
+{
+    if (column < 0 || row < 0 || column + width > kColumns || row + height > kRows ||
+        m_cells[row * kColumns + column] == value)
+        return false;
+    for (int r = row; r < row + height; ++r)
+        for (int c = column; c < column + width; ++c)
+            m_cells[r * kColumns + c] = value;
+    return true;
+}
+
+void CTabItem::PutLink(int i, CLink* link, int column, int row)
+{
+    m_links[i] = {link, column, row};
+    Mark(column, row, i, link->m_nWidth, link->m_nHeight);
+}
+
+int CTabItem::PlaceUnplaced()
+{
+    int ok = 1;
+    for (int i = 0; i < kMaxLinks && m_links[i].link; ++i) {
+        LinkSlot& s = m_links[i];
+        if (s.column >= 0 && s.row >= 0)
+            continue;
+        bool placed = false;
+        for (int r = 0; r < m_nRows && !placed; ++r)
+            for (int c = 0; c < m_nColumns && !placed; ++c)
+                if (Fits(*s.link, c, r)) {
+                    s.column = c;
+                    s.row = r;
+                    Mark(c, r, i, s.link->m_nWidth, s.link->m_nHeight);
+                    placed = true;
+                }
+        if (!placed)
+            ok = 0;
+    }
+    return ok;
+}
+
+int CTabItem::Layout(BOOL, RECT content, POINT, int rowCache)
+{
+    if (content.right < 0)
+        content.right = GetSystemMetrics(SM_CXSCREEN);
+    int cell = (18 * g_HIDPI_LogPixelsX + 48) / 96;
+    m_nColumns = cell > 0 ? content.right / cell : 0;
+    if (m_nColumns > kColumns)
+        m_nColumns = kColumns;
+    m_nRows = rowCache + 1 > kMaxUsableRows ? kMaxUsableRows : rowCache + 1;
+    return 1;
+}
+
+int CTabItem::Initialise(int tabIndex, int kind, const wchar_t* title, POINT origin, CAppLinkTable* table,
+                         HWND itemWindow, int rowCache)
+{
+    Reset();
+    m_nTabIndex = tabIndex;
+    RECT client = {0, 0, -1, 0};
+    if (itemWindow)
+        GetClientRect(itemWindow, &client);
+    Layout(FALSE, client, origin, rowCache);
+    if (kind != TAB_KIND_FROM_REGISTRY) {
+        m_pszTitle = Copy(title);
+        FillDefaultLinkSet(*this, kind, table);
+        Save(TAB_SAVE_ALL, 0);
+        return 1;
+    }
+    bool unplaced = false;
+    if (m_settings.OpenTab(tabIndex)) {
+        wchar_t text[256] = L"";
+        DWORD icon = 0, show = 1;
+        m_settings.ReadTabHeader(text, icon, show, nullptr);
+        m_pszTitle = *text ? Copy(text) : nullptr;
+        m_nIcon = (BYTE)icon;
+        m_bShowTitle = show;
+        for (int i = 0; i < kMaxLinks; ++i) {
+            BYTE linkIcon = 255;
+            DWORD linkKind = LinkKindSmall;
+            POINT at = {-1, -1};
+            wchar_t name[256], path[256], parameters[256];
+            if (!m_settings.ReadLinkIcon(i, linkIcon, linkKind, at) || !m_settings.ReadLink(i, name, path, parameters))
+                break;
+            CLink* link = new CLink;
+            link->Set((int)linkKind, NoneIfEmpty(name), NoneIfEmpty(path), NoneIfEmpty(parameters), linkIcon);
+            m_links[i] = {link, at.x, at.y};
+            // A stored link whose cells are taken or lie off the map would
+            // corrupt the map: it is placed anew, its stored values untouched.
+            if (!AreaFree(at.x, at.y, link->m_nWidth, link->m_nHeight) ||
+                !Mark(at.x, at.y, i, link->m_nWidth, link->m_nHeight)) {
+                m_links[i].column = m_links[i].row = -1;
+                unplaced = true;
+            }
+        }
+        m_settings.Close();
+    }
+    if (unplaced)
+        PlaceUnplaced();
+    if (!m_links[0].link && table) {
+        if (table->Count() == 0)
+            table->Build(m_settings, itemWindow);
+        FillDefaultLinkSet(*this, TAB_KIND_FROM_REGISTRY, table);
+        Save(TAB_SAVE_ALL, 0);
+    }
+    return 1;
+}
+
+int CTabItem::Save(int mode, int link)
+{
+    if (!m_settings.OpenTab(m_nTabIndex))
+        return 1;
+    int count = LinkCount();
+    auto writeLink = [&](int i, bool strings) {
+        const LinkSlot& s = m_links[i];
+        m_settings.WriteLinkIcon(i, s.link->m_nIcon, s.link->m_nKind, POINT{s.column, s.row});
+        if (strings)
+            m_settings.WriteLink(i, s.link->m_pszName, s.link->m_pszPath, s.link->m_pszParameters);
+    };
+    switch (mode) {
+    case TAB_SAVE_LINK:
+        if (link >= 0 && link < count)
+            writeLink(link, true);
+        break;
+    case TAB_SAVE_POSITIONS:
+        for (int i = 0; i < count; ++i)
+            writeLink(i, false);
+        break;
+    case TAB_SAVE_FROM_LINK:
+        for (int i = link < 0 ? 0 : link; i < count; ++i) {
+            m_settings.DeleteLink(i);
+            writeLink(i, true);
+        }
+        m_settings.DeleteLink(count);
+        break;
+    case TAB_SAVE_HEADER:
+    case TAB_SAVE_ALL:
+        m_settings.WriteTabHeader(m_pszTitle ? m_pszTitle : L"", m_nIcon, m_bShowTitle, nullptr);
+        if (mode == TAB_SAVE_HEADER)
+            break;
+        m_settings.WriteTabType(0);
+        for (int i = 0; i < count; ++i) {
+            m_settings.DeleteLink(i);
+            writeLink(i, true);
+        }
+        break;
+    }
+    m_settings.Close();
+    m_settings.Commit();
+    return 1;
+}
+
+int CTabItem::GetRowCount()
+{
+    if (m_nRows >= kMaxUsableRows)
+        return m_nRows;
+    int rows = 0;
+    for (int i = 0; i < kMaxLinks && m_links[i].link; ++i)
+        if (m_links[i].row >= 0 && m_links[i].row + m_links[i].link->m_nHeight > rows)
+            rows = m_links[i].row + m_links[i].link->m_nHeight;
+    if (rows == 0)
+        return 1;
+    return rows >= 15 ? rows - 1 : rows;
+}
+
+int CTabItem::Nearest(int left, int top, int right, int bottom, int x, int y, bool byBottomRight)
+{
+    int best = -1;
+    double bestDistance = 500;
+    for (int i = 0; i < kMaxLinks && m_links[i].link; ++i) {
+        const LinkSlot& s = m_links[i];
+        int r = s.column + s.link->m_nWidth, b = s.row + s.link->m_nHeight;
+        if (s.column < left || s.row < top || r > right || b > bottom || s.column < 0)
+            continue;
+        double dx = (byBottomRight ? r : s.column) - x, dy = (byBottomRight ? b : s.row) - y;
+        double d = std::sqrt(dx * dx + dy * dy);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+int CTabItem::OnNavigate(UINT key)
+{
+    if (m_nFocusLink < 0 || !m_links[m_nFocusLink].link)
+        return 0;
+    const LinkSlot& f = m_links[m_nFocusLink];
+    int c = f.column, r = f.row, w = f.link->m_nWidth, h = f.link->m_nHeight;
+    int found = -1;
+    // The focus link itself never counts as its own neighbour.
+    int self = m_nFocusLink;
+    m_links[self].column = -1;
+    switch (key) {
+    case VK_LEFT:
+        found = Nearest(0, 0, c, m_nRows, c + w, r + h, true);
+        break;
+    case VK_UP:
+        found = Nearest(0, 0, m_nColumns, r, c + w, r + h, true);
+        break;
+    case VK_RIGHT:
+        found = Nearest(c + w, 0, m_nColumns, m_nRows, c, r, false);
+        break;
+    case VK_DOWN:
+        found = Nearest(0, r + h, m_nColumns, m_nRows, c, r, false);
+        break;
+    }
+    m_links[self].column = c;
+    if (found >= 0)
+        m_nFocusLink = found;
+    return found >= 0;
+}
+
+int CTabItem::OnAction(HWND itemWindow)
+{
+    if (m_nFocusLink < 0 || !m_links[m_nFocusLink].link)
+        return 0;
+    m_links[m_nFocusLink].link->Launch(m_settings, itemWindow);
+    return 1;
+}
+
+void CTabItem::ResetFocus()
+{
+    int columns = m_nColumns, rows = m_nRows;
+    m_nColumns = 13;
+    m_nRows = 4;
+    m_nFocusLink = Nearest(0, 0, m_nColumns, m_nRows, 0, 0, false);
+    m_nColumns = columns;
+    m_nRows = rows;
+}
+
+int CTabItem::CountStartLinks()
+{
+    int n = 0;
+    for (int i = 0; i < kMaxLinks && m_links[i].link; ++i)
+        if (m_links[i].link->m_nKind == LinkKindSmall || m_links[i].link->m_nKind == LinkKindLarge)
+            ++n;
+    return n;
+}
+
+CLink* CTabItem::GetStartLink(int n)
+{
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            int i = m_cells[r * kColumns + c];
+            if (i < 0 || !m_links[i].link || m_links[i].column != c || m_links[i].row != r)
+                continue;
+            int kind = m_links[i].link->m_nKind;
+            if ((kind == LinkKindSmall || kind == LinkKindLarge) && n-- == 0)
+                return m_links[i].link;
+        }
+    return nullptr;
+}
