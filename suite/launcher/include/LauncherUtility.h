@@ -4,6 +4,8 @@
 
 #include <ceplatform.h>
 
+#include <string>
+
 class COrbBmp;
 
 // The module that holds this code (the launcher or a tool library): its
@@ -13,6 +15,9 @@ HINSTANCE LauncherModule();
 // The string in the suite's language (the English one when it has no
 // translation); its length, 0 when there is none.
 int LoadLauncherString(UINT id, wchar_t* buffer, int chars);
+std::wstring LauncherString(UINT id);
+// A copy owned by the caller (delete[]); NULL for NULL.
+wchar_t* CopyString(const wchar_t* text);
 
 // "\Windows\QLX\<folder><file>", the high-resolution file on a VGA screen.
 BOOL LoadSuiteImage(COrbBmp& bmp, HDC dc, const wchar_t* lowResFile, const wchar_t* highResFile, const wchar_t* folder);

@@ -13,23 +13,6 @@ namespace {
 // Start menus are shallow; a deeper tree is not walked further.
 const int kMaxScanDepth = 16;
 
-wchar_t* Copy(const wchar_t* text)
-{
-    if (!text)
-        return nullptr;
-    size_t n = wcslen(text) + 1;
-    wchar_t* copy = new wchar_t[n];
-    wmemcpy(copy, text, n);
-    return copy;
-}
-
-std::wstring LauncherString(UINT id)
-{
-    wchar_t text[MAX_PATH] = L"";
-    LoadLauncherString(id, text, MAX_PATH);
-    return text;
-}
-
 std::wstring SpecialFolder(int csidl, const wchar_t* fallback)
 {
     PIDLIST_ABSOLUTE pidl = nullptr;
@@ -62,9 +45,9 @@ int CAppLinkTable::Add(const wchar_t* name, const wchar_t* path, const wchar_t* 
     if (m_nCount >= kMaxEntries || !name || !path)
         return 0;
     Entry& e = m_entries[m_nCount++];
-    e.name = Copy(name);
-    e.path = Copy(path);
-    e.parameters = Copy(parameters);
+    e.name = CopyString(name);
+    e.path = CopyString(path);
+    e.parameters = CopyString(parameters);
     e.icon = icon;
     return 1;
 }

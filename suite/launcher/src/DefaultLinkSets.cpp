@@ -17,13 +17,6 @@ struct LinkRecord {
     std::wstring name, path;
 };
 
-std::wstring LauncherString(UINT id)
-{
-    wchar_t text[MAX_PATH] = L"";
-    LoadLauncherString(id, text, MAX_PATH);
-    return text;
-}
-
 std::vector<LinkRecord> AppsSet()
 {
     COrbUtility* utility = COrbUtility::Instance();

@@ -25,6 +25,23 @@ int LoadLauncherString(UINT id, wchar_t* buffer, int chars)
     return n > 0 ? n : LoadStringW(LauncherModule(), id, buffer, chars);
 }
 
+std::wstring LauncherString(UINT id)
+{
+    wchar_t text[MAX_PATH] = L"";
+    LoadLauncherString(id, text, MAX_PATH);
+    return text;
+}
+
+wchar_t* CopyString(const wchar_t* text)
+{
+    if (!text)
+        return nullptr;
+    size_t n = wcslen(text) + 1;
+    wchar_t* copy = new wchar_t[n];
+    wmemcpy(copy, text, n);
+    return copy;
+}
+
 BOOL LoadSuiteImage(COrbBmp& bmp, HDC dc, const wchar_t* lowResFile, const wchar_t* highResFile, const wchar_t* folder)
 {
     if (!lowResFile)

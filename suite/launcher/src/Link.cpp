@@ -13,23 +13,6 @@ namespace {
 const wchar_t kPowerPanel[] = L"\\windows\\Ampdeck.exe";
 const wchar_t kControlPanel[] = L"\\Windows\\ctlpnl.exe";
 
-wchar_t* Copy(const wchar_t* text)
-{
-    if (!text)
-        return nullptr;
-    size_t n = wcslen(text) + 1;
-    wchar_t* copy = new wchar_t[n];
-    wmemcpy(copy, text, n);
-    return copy;
-}
-
-std::wstring LauncherString(UINT id)
-{
-    wchar_t text[MAX_PATH] = L"";
-    LoadLauncherString(id, text, MAX_PATH);
-    return text;
-}
-
 // Starts a program with its arguments and keeps no handle.
 void Start(const wchar_t* program, const std::wstring& arguments)
 {
@@ -76,9 +59,9 @@ int CLink::Set(int kind, const wchar_t* name, const wchar_t* path, const wchar_t
     m_nKind = kind;
     m_nWidth = m_nHeight = kind == LinkKindLarge ? 2 : 1;
     m_nIcon = icon;
-    m_pszName = Copy(name);
-    m_pszPath = Copy(path);
-    m_pszParameters = Copy(parameters);
+    m_pszName = CopyString(name);
+    m_pszPath = CopyString(path);
+    m_pszParameters = CopyString(parameters);
     RefreshIcon();
     return 1;
 }

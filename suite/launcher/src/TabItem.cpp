@@ -2,6 +2,7 @@
 
 #include "AppLinkTable.h"
 #include "LauncherSettings.h"
+#include "LauncherUtility.h"
 #include "Link.h"
 #include "QLCmnDefs.h"
 
@@ -9,16 +10,6 @@
 #include <cwchar>
 
 namespace {
-
-wchar_t* Copy(const wchar_t* text)
-{
-    if (!text)
-        return nullptr;
-    size_t n = wcslen(text) + 1;
-    wchar_t* copy = new wchar_t[n];
-    wmemcpy(copy, text, n);
-    return copy;
-}
 
 const wchar_t* NoneIfEmpty(const wchar_t* text) { return text && *text ? text : nullptr; }
 
@@ -138,7 +129,7 @@ int CTabItem::Initialise(int tabIndex, int kind, const wchar_t* title, POINT ori
         GetClientRect(itemWindow, &client);
     Layout(FALSE, client, origin, rowCache);
     if (kind != TAB_KIND_FROM_REGISTRY) {
-        m_pszTitle = Copy(title);
+        m_pszTitle = CopyString(title);
         FillDefaultLinkSet(*this, kind, table);
         Save(TAB_SAVE_ALL, 0);
         return 1;
@@ -148,7 +139,7 @@ int CTabItem::Initialise(int tabIndex, int kind, const wchar_t* title, POINT ori
         wchar_t text[256] = L"";
         DWORD icon = 0, show = 1;
         m_settings.ReadTabHeader(text, icon, show, nullptr);
-        m_pszTitle = *text ? Copy(text) : nullptr;
+        m_pszTitle = *text ? CopyString(text) : nullptr;
         m_nIcon = (BYTE)icon;
         m_bShowTitle = show;
         for (int i = 0; i < kMaxLinks; ++i) {

@@ -276,13 +276,16 @@ TEST_F(LauncherSettings, TheReminderThreadSeesWholeValues)
 
 // Two stages driven by launcher_layout.py, which writes and reads the same
 // values with Python's struct module; skipped in the ordinary run.
+// The stage launcher_layout.py runs: "read" or "write".
+#define LAYOUT_STAGE(name)                                                                                             \
+    if (testkit::Env(L"LAUNCHER_LAYOUT_STAGE").empty())                                                                \
+        GTEST_SKIP() << "run by launcher_layout.py";                                                                   \
+    if (testkit::Env(L"LAUNCHER_LAYOUT_STAGE") != name)                                                                \
+        return;
+
 TEST(Layout, ReadsThePythonWrites)
 {
-    std::wstring stage = testkit::Env(L"LAUNCHER_LAYOUT_STAGE");
-    if (stage.empty())
-        GTEST_SKIP() << "run by launcher_layout.py";
-    if (stage != L"read")
-        return;
+    LAYOUT_STAGE(L"read");
     CLauncherSettings settings;
     PendingLink link;
     ASSERT_TRUE(settings.ReadPendingLink(link));
@@ -311,11 +314,7 @@ TEST(Layout, ReadsThePythonWrites)
 
 TEST(Layout, WritesForThePython)
 {
-    std::wstring stage = testkit::Env(L"LAUNCHER_LAYOUT_STAGE");
-    if (stage.empty())
-        GTEST_SKIP() << "run by launcher_layout.py";
-    if (stage != L"write")
-        return;
+    LAYOUT_STAGE(L"write");
     CLauncherSettings settings;
     ASSERT_TRUE(settings.WritePendingLink(L"Library link", L"\\My Documents\\a b.psw", L"-x 1", 7, 1));
     ASSERT_TRUE(settings.OpenTab(0));

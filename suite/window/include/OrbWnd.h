@@ -73,7 +73,8 @@ protected:
 
 private:
     LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    const DLGTEMPLATE* PrepareTemplate(HINSTANCE module, UINT dialogId);
+    // The state of a new dialog and its template made ready for the device.
+    const DLGTEMPLATE* PrepareDialog(HINSTANCE module, UINT dialogId, BOOL modal);
 
     std::vector<BYTE> m_template;
 };

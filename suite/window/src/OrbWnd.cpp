@@ -41,8 +41,13 @@ int COrbWnd::Destroy()
     return 1;
 }
 
-const DLGTEMPLATE* COrbWnd::PrepareTemplate(HINSTANCE module, UINT dialogId)
+const DLGTEMPLATE* COrbWnd::PrepareDialog(HINSTANCE module, UINT dialogId, BOOL modal)
 {
+    Destroy();
+    m_hModule = module;
+    m_bPlainWindow = FALSE;
+    m_bModal = modal;
+    m_uTemplateId = LOWORD(dialogId);
     m_template.clear();
     HRSRC res = FindResourceW(module, MAKEINTRESOURCEW(LOWORD(dialogId)), RT_DIALOG);
     HGLOBAL data = res ? LoadResource(module, res) : nullptr;
@@ -56,30 +61,16 @@ INT_PTR COrbWnd::DoModal(HWND parent, HINSTANCE module, UINT dialogId)
 {
     if (ActivateExisting(nullptr))
         return 1;
-    Destroy();
-    m_hModule = module;
-    m_bPlainWindow = FALSE;
-    m_bModal = TRUE;
-    m_uTemplateId = LOWORD(dialogId);
-    const DLGTEMPLATE* tmpl = PrepareTemplate(module, dialogId);
-    if (!tmpl)
-        return -1;
-    return DialogBoxIndirectParamW(module, tmpl, parent, (DLGPROC)ProcWnd, (LPARAM)this);
+    const DLGTEMPLATE* tmpl = PrepareDialog(module, dialogId, TRUE);
+    return tmpl ? DialogBoxIndirectParamW(module, tmpl, parent, (DLGPROC)ProcWnd, (LPARAM)this) : -1;
 }
 
 BOOL COrbWnd::DoModeless(HWND parent, HINSTANCE module, UINT dialogId)
 {
     if (ActivateExisting(nullptr))
         return 1;
-    Destroy();
-    m_hModule = module;
-    m_bPlainWindow = FALSE;
-    m_bModal = FALSE;
-    m_uTemplateId = LOWORD(dialogId);
-    const DLGTEMPLATE* tmpl = PrepareTemplate(module, dialogId);
-    if (!tmpl)
-        return 0;
-    HWND hwnd = CreateDialogIndirectParamW(module, tmpl, parent, (DLGPROC)ProcWnd, (LPARAM)this);
+    const DLGTEMPLATE* tmpl = PrepareDialog(module, dialogId, FALSE);
+    HWND hwnd = tmpl ? CreateDialogIndirectParamW(module, tmpl, parent, (DLGPROC)ProcWnd, (LPARAM)this) : nullptr;
     if (hwnd)
         m_hWnd = hwnd;
     return hwnd != nullptr;
