@@ -23,3 +23,6 @@ set_tests_properties(storage_disk_fatmap_test PROPERTIES FIXTURES_SETUP fatmap_s
 add_test(NAME storage_disk_fatmap_png_check
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/fatmap_png_check.py ${CMAKE_BINARY_DIR}/fatmap_shots)
 set_tests_properties(storage_disk_fatmap_png_check PROPERTIES FIXTURES_REQUIRED fatmap_shots)
+# Its pictures are copied from the screen: windows that other tests open on the
+# same display meanwhile would cover the map.
+set_tests_properties(storage_disk_fatmap_test PROPERTIES RUN_SERIAL TRUE)
