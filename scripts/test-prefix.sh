@@ -12,7 +12,10 @@ shift
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 make_prefix() {
-  [ -f "$1/system.reg" ] && return 0
+  # A set-up cut off part way leaves the registry without Wine's own libraries:
+  # such a prefix is made again.
+  [ -f "$1/system.reg" ] && [ -e "$1/drive_c/windows/system32/kernel32.dll" ] && return 0
+  rm -rf "$1"
   mkdir -p "$1"
   WINEPREFIX=$1 wineboot -i >/dev/null 2>&1
   # Unmanaged windows: dialogs appear without a window manager round trip.
