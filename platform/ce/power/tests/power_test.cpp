@@ -96,14 +96,17 @@ TEST(SocPower, PrioritiesAreRecordedPerThread)
         BOOL ok;
     };
     const Case cases[] = {{255, TRUE}, {4, TRUE}, {251, TRUE}, {0, TRUE}, {256, FALSE}, {-1, FALSE}};
+    // The threads end by themselves: a thread killed while the loader runs its
+    // start-up would keep the loader's lock, and the process could never exit.
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     for (const Case& c : cases) {
         HANDLE t = CreateThread(
             nullptr, 0,
-            [](LPVOID) -> DWORD {
-                Sleep(INFINITE);
+            [](LPVOID release) -> DWORD {
+                WaitForSingleObject((HANDLE)release, INFINITE);
                 return 0;
             },
-            nullptr, 0, nullptr);
+            release, 0, nullptr);
         ASSERT_NE(t, nullptr);
         SetLastError(0xdeadbeef);
         EXPECT_EQ(CeSetThreadPriority(t, c.level), c.ok) << c.level;
@@ -111,8 +114,11 @@ TEST(SocPower, PrioritiesAreRecordedPerThread)
             EXPECT_EQ(CeGetThreadPriority(t), c.level);
         else
             EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
-        TerminateThread(t, 0);
+        SetEvent(release);
+        WaitForSingleObject(t, 60000);
+        ResetEvent(release);
         CloseHandle(t);
     }
+    CloseHandle(release);
     EXPECT_EQ(CeGetThreadPriority(GetCurrentThread()), 251) << "an unrecorded thread at normal";
 }
