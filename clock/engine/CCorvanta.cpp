@@ -29,9 +29,13 @@ int CCorvanta::BatteryLevel = -1;
 namespace {
 DWORD DefaultIdleTime() { return GetIdleTime(); }
 
+// Set to end the probe; the thread is joined, never killed: a thread killed
+// while the loader starts it keeps the loader's lock and the process cannot exit.
+volatile LONG g_lStopProbe = 0;
+
 DWORD WINAPI LoadProbeThreadProc(LPVOID)
 {
-    for (;;) {}
+    while (!InterlockedCompareExchange(&g_lStopProbe, 0, 0)) {}
     return 0;
 }
 
@@ -280,6 +284,7 @@ void CCorvanta::StartLoadMeter()
     StopLoadMeter();
     if (!CConfig::IdleTimeSupported || CConfig::Tuning.dwDisableBuiltInScaling) {
         CeSetThreadPriority(GetCurrentThread(), 4);
+        InterlockedExchange(&g_lStopProbe, 0);
         ProbeThread = CreateThread(nullptr, 0, LoadProbeThreadProc, nullptr, 0, nullptr);
         if (ProbeThread)
             CeSetThreadPriority(ProbeThread, 255);
@@ -290,8 +295,8 @@ void CCorvanta::StartLoadMeter()
 void CCorvanta::StopLoadMeter()
 {
     if (ProbeThread) {
-        // The probe only spins and owns nothing, so ending it cannot leave state behind.
-        TerminateThread(ProbeThread, 0);
+        InterlockedExchange(&g_lStopProbe, 1);
+        WaitForSingleObject(ProbeThread, INFINITE);
         CloseHandle(ProbeThread);
         ProbeThread = nullptr;
     }
