@@ -14,9 +14,12 @@ add_test(NAME wine_prefix_down
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/test-prefix.sh down ${TEST_WINEPREFIX} ${TEST_DEVICE_WINEPREFIX})
 set_tests_properties(wine_prefix_down PROPERTIES FIXTURES_CLEANUP wine)
 
-# add_wine_test(<name> SOURCES ... [LIBS ...] [WINDOWS] [DEVICE [PROFILE <file>]] [ENV k=v ...])
+# add_wine_test(<name> SOURCES ... [LIBS ...] [WINDOWS [SCREEN]] [DEVICE [PROFILE <file>]] [ENV k=v ...])
 # One ctest test per executable: every discovered case would start Wine again.
 # WINDOWS marks tests that open windows and so need the display.
+# SCREEN marks tests that read the shared display itself (its pixels, the
+# foreground window): they run alone, since the windows other tests open
+# meanwhile would cover what they read.
 # DEVICE runs the test inside a throw-away device: a fresh device folder
 # <build>/<folder>/<name>.device (root/ with the device folders and the build's
 # programs copied into \Windows, state/, events.log, and profile.ini copied from
@@ -28,7 +31,7 @@ set_tests_properties(wine_prefix_down PROPERTIES FIXTURES_CLEANUP wine)
 # and the variable names them as T:\<folder name>. The test may write its own
 # profile.ini. DEVICE tests run one at a time, since the prefix has one D:.
 function(add_wine_test name)
-  cmake_parse_arguments(T "WINDOWS;DEVICE" "PROFILE" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "WINDOWS;SCREEN;DEVICE" "PROFILE" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
   target_link_options(${name} PRIVATE -mconsole)
@@ -59,5 +62,8 @@ function(add_wine_test name)
   endif()
   if(T_WINDOWS)
     set_tests_properties(${name} PROPERTIES LABELS windows)
+  endif()
+  if(T_SCREEN)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()

@@ -16,13 +16,10 @@ set_tests_properties(storage_disk_fatgfx_test PROPERTIES FIXTURES_REQUIRED "wine
 
 # The view in a window; its screenshot of cells of known state is checked by
 # fatmap_png_check.py, which decodes the PNG itself.
-add_wine_test(storage_disk_fatmap_test WINDOWS
+add_wine_test(storage_disk_fatmap_test WINDOWS SCREEN
     SOURCES tests/fatmap_test.cpp tests/fatmap_test.rc
     LIBS ui_fatmap testkit)
 set_tests_properties(storage_disk_fatmap_test PROPERTIES FIXTURES_SETUP fatmap_shots)
 add_test(NAME storage_disk_fatmap_png_check
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/fatmap_png_check.py ${CMAKE_BINARY_DIR}/fatmap_shots)
 set_tests_properties(storage_disk_fatmap_png_check PROPERTIES FIXTURES_REQUIRED fatmap_shots)
-# Its pictures are copied from the screen: windows that other tests open on the
-# same display meanwhile would cover the map.
-set_tests_properties(storage_disk_fatmap_test PROPERTIES RUN_SERIAL TRUE)
