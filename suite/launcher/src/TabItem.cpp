@@ -48,13 +48,8 @@ int CTabItem::LinkCount() const
 
 bool CTabItem::Fits(const CLink& link, int column, int row) const
 {
-    if (column < 0 || row < 0 || column + link.m_nWidth > m_nColumns || row + link.m_nHeight > m_nRows)
-        return false;
-    for (int r = row; r < row + link.m_nHeight; ++r)
-        for (int c = column; c < column + link.m_nWidth; ++c)
-            if (m_cells[r * kColumns + c] != -1)
-                return false;
-    return true;
+    return column + link.m_nWidth <= m_nColumns && row + link.m_nHeight <= m_nRows &&
+           AreaFree(column, row, link.m_nWidth, link.m_nHeight);
 }
 
 bool CTabItem::AreaFree(int column, int row, int width, int height) const
@@ -289,12 +284,8 @@ int CTabItem::OnAction(HWND itemWindow)
 
 void CTabItem::ResetFocus()
 {
-    int columns = m_nColumns, rows = m_nRows;
-    m_nColumns = 13;
-    m_nRows = 4;
-    m_nFocusLink = Nearest(0, 0, m_nColumns, m_nRows, 0, 0, false);
-    m_nColumns = columns;
-    m_nRows = rows;
+    // The link nearest the top left corner of the first 13 x 4 cells.
+    m_nFocusLink = Nearest(0, 0, 13, 4, 0, 0, false);
 }
 
 int CTabItem::CountStartLinks()
