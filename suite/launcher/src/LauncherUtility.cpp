@@ -239,15 +239,9 @@ void TintRect(HDC dc, RECT* rect, COLORREF colour, UINT alpha)
     HGDIOBJ old = SelectObject(mem, dib);
     BitBlt(mem, 0, 0, width, height, dc, rect->left, rect->top, SRCCOPY);
     GdiFlush();
-    UINT a = alpha > 255 ? 255 : alpha;
-    BYTE channel[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
     int stride = (width * 3 + 3) & ~3;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            BYTE* px = bits + y * stride + x * 3;
-            for (int c = 0; c < 3; ++c)
-                px[c] = (BYTE)((px[c] * (255 - a) + channel[c] * a) >> 8);
-        }
+    RECT whole = {0, 0, width, height};
+    COrbUtility::AlphaBlendRect(bits, stride, height, whole, colour, alpha);
     BitBlt(dc, rect->left, rect->top, width, height, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     DeleteDC(mem);
