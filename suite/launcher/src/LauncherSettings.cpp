@@ -360,12 +360,9 @@ int CLauncherSettings::ReadLink(int i, wchar_t* name, wchar_t* path, wchar_t* pa
 {
     wchar_t* fields[] = {name, path, parameters};
     const wchar_t* words[] = {L"Name", L"Path", L"Param"};
-    for (int f = 0; f < 3; ++f) {
-        fields[f][0] = 0;
-        if (m_hTabKey &&
-            RegReadString(m_hTabKey, Numbered(words[f], i).c_str(), fields[f], kTabStringBytes) != ERROR_SUCCESS)
+    for (int f = 0; f < 3; ++f)
+        if (RegReadString(m_hTabKey, Numbered(words[f], i).c_str(), fields[f], kTabStringBytes) != ERROR_SUCCESS)
             fields[f][0] = 0;
-    }
     return m_hTabKey != nullptr;
 }
 
