@@ -234,17 +234,22 @@ void CTodayHost::PaintWatermark(const TODAYDRAWWATERMARKINFO& info) const
     POINT origin = {0, 0};
     if (info.hwnd)
         MapWindowPoints(info.hwnd, m_hwnd, &origin, 1);
-    // One fill per run of equal colour: up to the next stripe edge of the host.
-    for (int y = info.rc.top; y < info.rc.bottom; ++y)
+    // One fill per block of equal colour: up to the next band edge (8 rows)
+    // and stripe edge (16 columns) of the host.
+    for (int y = info.rc.top; y < info.rc.bottom;) {
+        int hostY = y + origin.y;
+        int bottom = std::min<int>(info.rc.bottom, y + 8 - ((hostY % 8) + 8) % 8);
         for (int x = info.rc.left; x < info.rc.right;) {
             int hostX = x + origin.x;
             int end = std::min<int>(info.rc.right, x + 16 - ((hostX % 16) + 16) % 16);
-            HBRUSH brush = CreateSolidBrush(WatermarkColor(hostX, y + origin.y));
-            RECT run = {x, y, end, y + 1};
+            HBRUSH brush = CreateSolidBrush(WatermarkColor(hostX, hostY));
+            RECT run = {x, y, end, bottom};
             FillRect(info.hdc, &run, brush);
             DeleteObject(brush);
             x = end;
         }
+        y = bottom;
+    }
 }
 
 void CTodayHost::Layout()
