@@ -257,12 +257,21 @@ void CTodayHost::Layout()
     RECT client;
     GetClientRect(m_hwnd, &client);
     int y = 0;
+    bool moved = false;
     for (auto& item : m_items) {
-        SetWindowPos(item->info.hwndCustom, nullptr, 0, y, client.right, (int)item->info.cyp,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        y += (int)item->info.cyp;
+        RECT wanted = {0, y, client.right, y + (int)item->info.cyp}, now;
+        GetWindowRect(item->info.hwndCustom, &now);
+        MapWindowPoints(nullptr, m_hwnd, (POINT*)&now, 2);
+        // Every poll lays out: only a change is drawn again.
+        if (!EqualRect(&wanted, &now)) {
+            SetWindowPos(item->info.hwndCustom, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
+                         wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            moved = true;
+        }
+        y = wanted.bottom;
     }
-    InvalidateRect(m_hwnd, nullptr, TRUE);
+    if (moved)
+        InvalidateRect(m_hwnd, nullptr, TRUE);
 }
 
 int CTodayHost::IndexOf(HWND hwnd) const
