@@ -204,17 +204,14 @@ BOOL CFSDupFileEnumerator::EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR pszFold
     if (m_bAbort)
         return FALSE;
     CString strPath = FinderRules::JoinPath(pszFolder, pFindData->cFileName);
-    BOOL bOnCard = CFSUtil::IsOnStorageCard(strPath);
-    if ((bOnCard && m_options.bSkipStorage) || (!bOnCard && m_options.bSkipRAM))
+    if (FinderRules::SkippedByLocation(strPath, m_options.bSkipStorage, m_options.bSkipRAM))
         return TRUE;
     DWORD dwAttr = pFindData->dwFileAttributes;
     if (dwAttr & FILE_ATTRIBUTE_DIRECTORY)
         return TRUE;
     dwFilesSeen++;
-    if ((m_options.bSkipROM && (dwAttr & FINDER_ATTR_ROMMODULE)) ||
-        (m_options.bSkipSystem && (dwAttr & FILE_ATTRIBUTE_SYSTEM)) ||
-        (m_options.bSkipReadOnly && (dwAttr & FILE_ATTRIBUTE_READONLY)) ||
-        (m_options.bSkipHidden && (dwAttr & FILE_ATTRIBUTE_HIDDEN)) ||
+    if (FinderRules::SkippedByAttributes(dwAttr, m_options.bSkipROM, m_options.bSkipReadOnly, m_options.bSkipHidden,
+                                         m_options.bSkipSystem) ||
         pFindData->nFileSizeLow < m_options.dwMinFileSizeToCheck)
         return TRUE;
     DUPFILEITEM item;
