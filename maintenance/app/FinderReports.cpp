@@ -57,12 +57,13 @@ void FillLargeFilesReport(CDlg_Report& rep, const CDlg_File_Enumerator& dlg)
         ULONGLONG qwSize = CFSUtil::GetFileSize(strPath);
         if (qwSize == ~0ull)
             continue;
+        // One look at the file for all four rows; the shares are of its size on disk.
+        ULONGLONG qwOnDisk = CFSUtil::RoundToClusters(qwSize, CFSUtil::GetClusterSize(strPath));
         rep.AddTextRow(LoadResString(IDS_LFR_SIZE), SizeWithBytes(qwSize), L"", eRepSuccess);
-        rep.AddTextRow(LoadResString(IDS_LFR_SIZE_ON_DISK), SizeWithBytes(CFSUtil::GetFileSizeOnDisk(strPath)), L"",
-                       eRepSuccess);
-        rep.AddPercentRow(LoadResString(IDS_LFR_MOUNT_SHARE), CFSUtil::GetFilePercentOfVolume(strPath, TRUE, bSkipROM),
+        rep.AddTextRow(LoadResString(IDS_LFR_SIZE_ON_DISK), SizeWithBytes(qwOnDisk), L"", eRepSuccess);
+        rep.AddPercentRow(LoadResString(IDS_LFR_MOUNT_SHARE), CFSUtil::GetPercentOfVolume(strPath, qwOnDisk, bSkipROM),
                           L"", eRepSuccess);
-        rep.AddPercentRow(LoadResString(IDS_LFR_DEVICE_SHARE), CFSUtil::GetFilePercentOfTotalStorage(strPath), L"",
+        rep.AddPercentRow(LoadResString(IDS_LFR_DEVICE_SHARE), CFSUtil::GetPercentOfTotalStorage(qwOnDisk), L"",
                           eRepSuccess);
     }
     EndWaitCursor();

@@ -426,6 +426,25 @@ TEST_F(FinderDialogs, LargeFilesAndFoldersListLargestFirstWithShares)
     for (const std::wstring& t : shares)
         EXPECT_TRUE(t == L"N/A" || (t.size() > 4 && t.back() == L'%' && t[t.size() - 4] == L'.')) << Utf8(t);
 
+    // The report's rows of a listed file: where it is, its sizes and its shares.
+    CDlg_Report rep;
+    FillLargeFilesReport(rep, files);
+    const std::wstring path = base + L"\\big\\inner\\m.bin";
+    int r = 0;
+    while (r < rep.GetRowCount() &&
+           std::wstring((LPCWSTR)rep.GetRow(r).strValue) != L"Location: " + base + L"\\big\\inner")
+        r++;
+    ASSERT_LT(r + 4, rep.GetRowCount());
+    EXPECT_STREQ(rep.GetRow(r).strItem, L"File: m.bin");
+    EXPECT_NE(std::wstring((LPCWSTR)rep.GetRow(r + 1).strValue).find(L"(400000 bytes)"), std::wstring::npos);
+    const std::wstring onDisk = L"(" + std::to_wstring(CFSUtil::GetFileSizeOnDisk(path.c_str())) + L" bytes)";
+    EXPECT_NE(std::wstring((LPCWSTR)rep.GetRow(r + 2).strValue).find(onDisk), std::wstring::npos);
+    CDlg_Report expected;
+    expected.AddPercentRow(L"", CFSUtil::GetFilePercentOfVolume(path.c_str(), TRUE, TRUE), L"", eRepSuccess);
+    expected.AddPercentRow(L"", CFSUtil::GetFilePercentOfTotalStorage(path.c_str()), L"", eRepSuccess);
+    EXPECT_STREQ(rep.GetRow(r + 3).strValue, expected.GetRow(0).strValue);
+    EXPECT_STREQ(rep.GetRow(r + 4).strValue, expected.GetRow(1).strValue);
+
     CDlg_File_Enumerator folders;
     RunResults(folders, eFinderLargeFolders, {10000, 0, 0, 1, 1, 1, 1, 1}, [&](HWND h) { PostClick(h, IDC_HDR_NEXT); });
     EXPECT_TRUE(Descending(folders.m_arrListedSizes));
