@@ -1,5 +1,6 @@
 #include "FSEmptyFolderEnumerator.h"
 #include "AppLog.h"
+#include "FinderRules.h"
 #include "SystemError.h"
 
 namespace {
@@ -11,10 +12,7 @@ BOOL CanListFolder(LPCWSTR pszFolder)
     DWORD dwAttr = ::GetFileAttributesW(pszFolder);
     if (dwAttr == INVALID_FILE_ATTRIBUTES || !(dwAttr & FILE_ATTRIBUTE_DIRECTORY))
         return FALSE;
-    CString strSearch(pszFolder);
-    if (strSearch.IsEmpty() || strSearch[strSearch.GetLength() - 1] != L'\\')
-        strSearch += L'\\';
-    strSearch += L"*.*";
+    CString strSearch = FinderRules::JoinPath(pszFolder, L"*.*");
     WIN32_FIND_DATAW fd;
     HANDLE h = ::FindFirstFileW(strSearch, &fd);
     if (h != INVALID_HANDLE_VALUE) {
@@ -40,7 +38,9 @@ BOOL CFSEmptyFolderEnumerator::IsFolderEmpty(LPCWSTR pszFolder)
     m_dwFolders = 0;
     if (!CanListFolder(pszFolder))
         return FALSE;
-    CFSUtil::EnumFS(pszFolder, L"*.*", this, TRUE);
+    // The folder's own entries settle it: a sub-folder, empty or not, is
+    // already something, so nothing below it needs reading.
+    CFSUtil::EnumFS(pszFolder, L"*.*", this, FALSE);
     if (m_dwFiles != 0 || m_dwFolders != 0)
         return FALSE;
     AppLogNotice(L"  Folder '%s' is empty...", pszFolder);
