@@ -46,10 +46,11 @@ void CFSLargeFolderEnumerator::Walk(LPCWSTR pszFolder)
     m_arrNodes.clear();
     m_mapClusterSizes.clear();
     m_mapNodes.clear();
-    Node root = {WithoutTrailingBackslash(pszFolder), FILE_ATTRIBUTE_DIRECTORY, -1, {}};
+    Node root = {FILE_ATTRIBUTE_DIRECTORY, -1, {}};
+    root.sums.strPath = WithoutTrailingBackslash(pszFolder);
     m_arrNodes.push_back(root);
-    m_mapNodes[(LPCWSTR)root.strPath] = 0;
-    CFSUtil::EnumFS(root.strPath, L"*.*", this, TRUE);
+    m_mapNodes[(LPCWSTR)root.sums.strPath] = 0;
+    CFSUtil::EnumFS(root.sums.strPath, L"*.*", this, TRUE);
     for (size_t k = m_arrNodes.size(); k-- > 1;) {
         const LARGEFOLDERITEM& s = m_arrNodes[k].sums;
         LARGEFOLDERITEM& p = m_arrNodes[m_arrNodes[k].nParent].sums;
@@ -74,7 +75,7 @@ BOOL CFSLargeFolderEnumerator::EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR psz
     CString strPath = FinderRules::JoinPath(pszFolder, pFindData->cFileName);
     DWORD dwAttr = pFindData->dwFileAttributes;
     if (dwAttr & FILE_ATTRIBUTE_DIRECTORY) {
-        Node node = {strPath, dwAttr, nParent, {}};
+        Node node = {dwAttr, nParent, {}};
         node.sums.strPath = strPath;
         m_mapNodes[(LPCWSTR)strPath] = (int)m_arrNodes.size();
         m_arrNodes.push_back(node);
@@ -98,7 +99,7 @@ BOOL CFSLargeFolderEnumerator::IsCandidate(const Node& node)
     if (FinderRules::SkippedByAttributes(node.dwAttr, m_options.bSkipROM, m_options.bSkipReadOnly,
                                          m_options.bSkipHidden, m_options.bSkipSystem))
         return FALSE;
-    if (FinderRules::SkippedByLocation(node.strPath + L"\\", m_options.bSkipStorage, m_options.bSkipRAM))
+    if (FinderRules::SkippedByLocation(node.sums.strPath + L"\\", m_options.bSkipStorage, m_options.bSkipRAM))
         return FALSE;
     return !(m_options.bSkipMountPoints && (node.dwAttr & FINDER_ATTR_MOUNT) == FINDER_ATTR_MOUNT);
 }
@@ -133,7 +134,7 @@ BOOL CFSLargeFolderEnumerator::EnumLargeFolders(LPCWSTR pszPath)
         if (!IsCandidate(node))
             continue;
         m_nFoldersMeasured++;
-        Notify(node.strPath + L"\\", m_nFoldersMeasured, FSN_LARGEFOLDER_MEASURE, 0);
+        Notify(node.sums.strPath + L"\\", m_nFoldersMeasured, FSN_LARGEFOLDER_MEASURE, 0);
         LogUsedSpace(node.sums);
         Keep(node.sums);
     }
@@ -161,7 +162,6 @@ BOOL CFSLargeFolderEnumerator::GetFolderUsedSpace(LPCWSTR pszFolder, DWORD* pdwF
     Notify(pszFolder, m_nFoldersMeasured, FSN_LARGEFOLDER_MEASURE, 0);
     Walk(pszFolder);
     LARGEFOLDERITEM item = m_arrNodes[0].sums;
-    item.strPath = m_arrNodes[0].strPath;
     m_arrNodes.clear();
     m_mapNodes.clear();
     LogUsedSpace(item);

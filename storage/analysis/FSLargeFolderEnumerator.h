@@ -51,10 +51,9 @@ public:
     int GetFoldersMeasured() const { return m_nFoldersMeasured; }
 
 private:
-    // One folder met by the walk; its sums cover its own entries until the
-    // walk ends, then its whole tree.
+    // One folder met by the walk; its sums (with its path) cover its own
+    // entries until the walk ends, then its whole tree.
     struct Node {
-        CString strPath;
         DWORD dwAttr;
         int nParent;  // -1 for the start folder
         LARGEFOLDERITEM sums;
