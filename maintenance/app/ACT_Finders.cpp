@@ -25,12 +25,10 @@ void RunFinderSteps(void (*pFill)(CDlg_Report&, const CDlg_File_Enumerator&), UI
         ParamsPage page;
         if (page.DoModal() != WIZ_NEXT)
             return;
-        DWORD arrBlock[FINDER_BLOCK_MAX];
-        memcpy(arrBlock, page.GetBlock(), sizeof(arrBlock));
         for (;;) {
             std::unique_ptr<CDlg_File_Enumerator> pDlg(new CDlg_File_Enumerator);
             pDlg->SetMode(page.GetKind());
-            pDlg->SetOptions(arrBlock, page.GetBlockSize());
+            pDlg->SetOptions(page.GetBlock(), page.GetBlockSize());
             INT_PTR nResult = pDlg->DoModal();
             if (nResult == WIZ_BACK)
                 break;
