@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
+// The bench has no test kit, so the UTF-8 text is made here for both.
+inline std::string Utf8Text(const std::wstring& w)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), NULL, 0, NULL, NULL);
+    std::string s(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), &s[0], n, NULL, NULL);
+    return s;
+}
+
 inline std::vector<std::string> DupGroupLines(const CFSDupFileEnumerator& e, size_t nBaseLength)
 {
-    auto utf8 = [](const std::wstring& w) {
-        int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), NULL, 0, NULL, NULL);
-        std::string s(n, '\0');
-        WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), &s[0], n, NULL, NULL);
-        return s;
-    };
     std::vector<std::string> groups;
     for (int k = 0; k < e.GetCount(); k++) {
         if (!e.GetItem(k).bDuplicate || e.GetItem(k).nGroupMaster != k)
@@ -24,7 +27,7 @@ inline std::vector<std::string> DupGroupLines(const CFSDupFileEnumerator& e, siz
         std::vector<std::string> members;
         for (int l = k; l < e.GetCount(); l++)
             if (e.GetItem(l).bDuplicate && e.GetItem(l).nGroupMaster == k)
-                members.push_back(utf8(
+                members.push_back(Utf8Text(
                     std::wstring((LPCWSTR)CFSDupFileEnumerator::GetItemPath(e.GetItem(l))).substr(nBaseLength + 1)));
         std::sort(members.begin(), members.end());
         std::string g;

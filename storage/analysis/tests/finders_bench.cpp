@@ -13,14 +13,6 @@
 
 namespace {
 
-std::string Narrow(const std::wstring& w)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), NULL, 0, NULL, NULL);
-    std::string s(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), &s[0], n, NULL, NULL);
-    return s;
-}
-
 std::vector<std::string> DupGroups(LPCWSTR pszTree)
 {
     CFSDupFileEnumerator e;
@@ -41,7 +33,7 @@ std::vector<std::string> LargestFolders(LPCWSTR pszTree)
     std::vector<std::string> lines;
     for (int k = 0; k < e.GetCount(); k++)
         lines.push_back(std::to_string(e.GetItem(k).qwSize) + "\t" +
-                        Narrow(std::wstring((LPCWSTR)e.GetItem(k).strPath).substr(nBase)));
+                        Utf8Text(std::wstring((LPCWSTR)e.GetItem(k).strPath).substr(nBase)));
     return lines;
 }
 
