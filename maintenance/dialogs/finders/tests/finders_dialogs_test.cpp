@@ -175,7 +175,6 @@ TEST_F(FinderDialogs, NumbersAreCheckedAndCRCOffTicksNames)
 {
     // A count that does not parse keeps the large-folder page open.
     CDlg_LargeFolders_Params folders;
-    int nextTaps = 0;
     bool stayed = false;
     g_on[IDD_LARGEFOLDERS_PARAMS] = [&](HWND h) {
         When(
@@ -183,7 +182,6 @@ TEST_F(FinderDialogs, NumbersAreCheckedAndCRCOffTicksNames)
             [&, h] {
                 SetDlgItemTextW(h, IDC_FP_COUNT, L"12x");
                 SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_HDR_NEXT, BN_CLICKED), 0);
-                nextTaps++;
                 stayed = IsWindow(h) && IsWindowVisible(h);
                 SetDlgItemTextW(h, IDC_FP_COUNT, L"25");
                 PostClick(h, IDC_HDR_NEXT);
@@ -230,7 +228,6 @@ TEST_F(FinderDialogs, NumbersAreCheckedAndCRCOffTicksNames)
     EXPECT_NE(g_boxTexts[0].find(L"strict file name checking will be turned ON"), std::wstring::npos);
     EXPECT_EQ(dup.GetBlock()[1], 1u);
     EXPECT_EQ(dup.GetBlock()[2], 0u);
-    (void)nextTaps;
 }
 
 TEST_F(FinderDialogs, DeletingTickedDuplicatesKeepsACopyOfEach)
