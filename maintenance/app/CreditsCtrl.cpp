@@ -34,9 +34,6 @@ CCreditsCtrl::CCreditsCtrl()
       m_bmiSection(),
       m_hSection(NULL),
       m_pPixels(nullptr),
-      m_hdcPage(NULL),
-      m_hbmpPage(NULL),
-      m_hOldPage(NULL),
       m_nTextY(0),
       m_nPage(0),
       m_bRunning(FALSE),
@@ -51,17 +48,11 @@ void CCreditsCtrl::FreeAll()
     m_picComp.Free();
     if (m_hSection)
         DeleteObject(m_hSection);
-    if (m_hdcPage) {
-        SelectObject(m_hdcPage, m_hOldPage);
-        DeleteDC(m_hdcPage);
-    }
-    if (m_hbmpPage)
-        DeleteObject(m_hbmpPage);
+    m_picPage.Free();
     m_picture.Free();
     for (auto& layer : m_layers)
         std::vector<DWORD>().swap(layer);
-    m_hdcPage = NULL;
-    m_hbmpPage = m_hSection = NULL;
+    m_hSection = NULL;
     m_pPixels = nullptr;
     m_bInitialized = FALSE;
 }
@@ -192,8 +183,8 @@ void CCreditsCtrl::Tick()
     GdiFlush();
     if (m_picture.Create(&m_bmiSection, m_pPixels))
         m_picture.Draw(m_picComp.m_hdc, 0, 0);
-    if (m_hdcPage)
-        BitBlt(m_picComp.m_hdc, 0, m_nTextY, m_nWidth, m_nHeight, m_hdcPage, 0, 0, MERGEPAINT);
+    if (m_picPage.m_hdc)
+        BitBlt(m_picComp.m_hdc, 0, m_nTextY, m_nWidth, m_nHeight, m_picPage.m_hdc, 0, 0, MERGEPAINT);
     --m_nTextY;
     if (m_nTextY < -m_nHeight) {
         m_nPage = m_arrPages.empty() ? 0 : (m_nPage + 1) % (int)m_arrPages.size();
@@ -207,19 +198,14 @@ void CCreditsCtrl::Tick()
 
 void CCreditsCtrl::RenderPage(HDC hdc)
 {
-    if (!m_hdcPage)
-        m_hdcPage = CreateCompatibleDC(hdc);
-    HBITMAP hbmp = CreateCompatibleBitmap(hdc, m_nWidth, m_nHeight);
-    HGDIOBJ hOld = SelectObject(m_hdcPage, hbmp);
-    if (m_hbmpPage)
-        DeleteObject(m_hbmpPage);
-    else
-        m_hOldPage = hOld;
-    m_hbmpPage = hbmp;
+    // Each page on a fresh white picture.
+    if (!m_picPage.Make(hdc, m_nWidth, m_nHeight))
+        return;
+    HDC hdcPage = m_picPage.m_hdc;
     RECT rc = {0, 0, m_nWidth, m_nHeight};
-    FillRect(m_hdcPage, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
-    SetTextColor(m_hdcPage, 0);
-    SetBkMode(m_hdcPage, TRANSPARENT);
+    FillRect(hdcPage, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    SetTextColor(hdcPage, 0);
+    SetBkMode(hdcPage, TRANSPARENT);
     CString strText = m_arrPages.empty() ? CString() : m_arrPages[m_nPage];
     int y0 = 0, nStart = 0;
     HGDIOBJ hOldFont = NULL;
@@ -232,20 +218,31 @@ void CCreditsCtrl::RenderPage(HDC hdc)
             dwFont = cFirst == L'\t' ? 0x8A : (cFirst == L'\v' ? 0x108 : 0x88);
             strLine.Remove(cFirst);
         }
-        HGDIOBJ hPrev = SelectObject(m_hdcPage, FontCache::GetFont(dwFont));
+        HGDIOBJ hPrev = SelectObject(hdcPage, FontCache::GetFont(dwFont));
         if (!hOldFont)
             hOldFont = hPrev;
         RECT rcLine = {0, y0, m_nWidth, m_nHeight};
-        DrawTextW(m_hdcPage, strLine, -1, &rcLine, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(hdcPage, strLine, -1, &rcLine, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
         TEXTMETRICW tm = {};
-        GetTextMetricsW(m_hdcPage, &tm);
+        GetTextMetricsW(hdcPage, &tm);
         y0 += tm.tmHeight;
         if (nEnd < 0)
             break;
         nStart = nEnd + 1;
     }
     if (hOldFont)
-        SelectObject(m_hdcPage, hOldFont);
+        SelectObject(hdcPage, hOldFont);
+}
+
+void CCreditsCtrl::Paint(HDC hdcTarget)
+{
+    if (m_bInitialized && m_picComp.m_hdc) {
+        BitBlt(hdcTarget, 0, 0, m_nWidth, m_nHeight, m_picComp.m_hdc, 0, 0, SRCCOPY);
+        return;
+    }
+    RECT rc;
+    ::GetClientRect(m_hWnd, &rc);
+    FillRect(hdcTarget, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
 }
 
 LRESULT CCreditsCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -253,25 +250,13 @@ LRESULT CCreditsCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
-        HDC hdc = ::BeginPaint(m_hWnd, &ps);
-        RECT rc;
-        ::GetClientRect(m_hWnd, &rc);
-        if (m_bInitialized && m_picComp.m_hdc)
-            BitBlt(hdc, 0, 0, m_nWidth, m_nHeight, m_picComp.m_hdc, 0, 0, SRCCOPY);
-        else
-            FillRect(hdc, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        Paint(::BeginPaint(m_hWnd, &ps));
         ::EndPaint(m_hWnd, &ps);
         return 0;
     }
-    case WM_PRINTCLIENT: {
-        RECT rc;
-        ::GetClientRect(m_hWnd, &rc);
-        if (m_bInitialized && m_picComp.m_hdc)
-            BitBlt((HDC)wParam, 0, 0, m_nWidth, m_nHeight, m_picComp.m_hdc, 0, 0, SRCCOPY);
-        else
-            FillRect((HDC)wParam, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    case WM_PRINTCLIENT:
+        Paint((HDC)wParam);
         return 0;
-    }
     case WM_TIMER:
         Tick();
         break;

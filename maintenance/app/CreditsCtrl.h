@@ -43,6 +43,7 @@ private:
     void BuildPalette();
     void ComposeFrame();
     void RenderPage(HDC hdc);
+    void Paint(HDC hdcTarget);
     void FreeAll();
 
     int m_nWidth, m_nHeight;
@@ -56,10 +57,7 @@ private:
     HBITMAP m_hSection;
     DWORD* m_pPixels;
     CDibBitmap m_picture;
-    COffscreenPicture m_picComp;
-    HDC m_hdcPage;
-    HBITMAP m_hbmpPage;
-    HGDIOBJ m_hOldPage;
+    COffscreenPicture m_picComp, m_picPage;
     std::vector<CString> m_arrPages;
     int m_nTextY, m_nPage;
     BOOL m_bRunning, m_bInitialized;

@@ -98,3 +98,26 @@ TEST_F(Credits, PagesCycleEndlessly)
     EXPECT_EQ(pages, (std::vector<int>{0, 1, 2, 3, 0, 1}));
     EXPECT_EQ(m_ctl.GetTextY(), H) << "page 1 has just entered at the bottom edge";
 }
+
+TEST_F(Credits, PageTextShowsWhiteOverThePlasma)
+{
+    // The plasma holds no blue, so white comes only from a page's black text.
+    for (const wchar_t* pszTitle : {L"", L"\tTitle"}) {
+        CCreditsCtrl ctl;
+        HWND hwnd = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 60, 30, NULL, NULL, NULL, NULL);
+        ASSERT_TRUE(ctl.SubclassWindow(hwnd));
+        ctl.SetPages({pszTitle});
+        ASSERT_TRUE(ctl.Init());
+        ctl.SetRunning(TRUE);
+        // The title page entered 25 pixels below the bottom; 50 ticks bring it near the top.
+        for (int i = 0; i < 50; ++i)
+            ctl.Tick();
+        testkit::CCanvas c(60, 30);
+        ctl.SendMessage(WM_PRINTCLIENT, (WPARAM)c.m_dc, PRF_CLIENT);
+        if (*pszTitle)
+            EXPECT_GT(c.Count(RGB(255, 255, 255)), 10) << "the title's text";
+        else
+            EXPECT_EQ(c.Count(RGB(255, 255, 255)), 0) << "an empty page";
+        ctl.DestroyWindow();
+    }
+}
