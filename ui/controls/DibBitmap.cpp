@@ -47,8 +47,7 @@ CDibBitmap::CDibBitmap()
       m_nColors(0),
       m_hdcMemory(NULL),
       m_hPalette(NULL),
-      m_hKeptBitmap(NULL),
-      m_hKeptPalette(NULL)
+      m_hKeptBitmap(NULL)
 {
 }
 
@@ -236,7 +235,6 @@ HDC CDibBitmap::GetMemoryDC(HDC hdcTarget)
     if (!m_hdcMemory)
         return NULL;
     m_hKeptBitmap = SelectObject(m_hdcMemory, m_hSection);
-    m_hKeptPalette = NULL;
     return m_hdcMemory;
 }
 
@@ -246,12 +244,9 @@ void CDibBitmap::ReleaseMemoryDC()
         return;
     if (m_hKeptBitmap)
         SelectObject(m_hdcMemory, m_hKeptBitmap);
-    if (m_hKeptPalette)
-        SelectPalette(m_hdcMemory, m_hKeptPalette, FALSE);
     DeleteDC(m_hdcMemory);
     m_hdcMemory = NULL;
     m_hKeptBitmap = NULL;
-    m_hKeptPalette = NULL;
 }
 
 BOOL CDibBitmap::Draw(HDC hdcTarget, int x, int y)

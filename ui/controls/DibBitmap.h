@@ -52,5 +52,4 @@ private:
     HDC m_hdcMemory;
     HPALETTE m_hPalette;
     HGDIOBJ m_hKeptBitmap;
-    HPALETTE m_hKeptPalette;
 };
