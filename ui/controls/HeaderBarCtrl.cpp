@@ -64,7 +64,7 @@ BOOL CHeaderBarCtrl::LoadButtonBitmap(UINT nIdBitmap)
     return TRUE;
 }
 
-BOOL CHeaderBarCtrl::AddLeftButton(int nImage, int nText, UINT nCommand, BYTE bStyle)
+BOOL CHeaderBarCtrl::InsertButton(int& nGroupCount, int nIndex, int nImage, int nText, UINT nCommand, BYTE bStyle)
 {
     TBBUTTON b = {};
     b.iBitmap = nImage;
@@ -72,28 +72,23 @@ BOOL CHeaderBarCtrl::AddLeftButton(int nImage, int nText, UINT nCommand, BYTE bS
     b.fsState = TBSTATE_ENABLED;
     b.fsStyle = bStyle;
     b.iString = nText;
-    BOOL bResult = (BOOL)SendMessage(TB_INSERTBUTTON, m_nLeftCount, (LPARAM)&b);
+    BOOL bResult = (BOOL)SendMessage(TB_INSERTBUTTON, nIndex, (LPARAM)&b);
     if (bResult) {
-        ++m_nLeftCount;
+        ++nGroupCount;
         RecalcLayout();
     }
     return bResult;
 }
 
+BOOL CHeaderBarCtrl::AddLeftButton(int nImage, int nText, UINT nCommand, BYTE bStyle)
+{
+    return InsertButton(m_nLeftCount, m_nLeftCount, nImage, nText, nCommand, bStyle);
+}
+
 BOOL CHeaderBarCtrl::AddViewModeButton(int nText)
 {
-    TBBUTTON b = {};
-    b.iBitmap = 1;
-    b.idCommand = ID_HEADER_VIEWMODE;
-    b.fsState = TBSTATE_ENABLED;
-    b.fsStyle = TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE;
-    b.iString = nText;
-    BOOL bResult = (BOOL)SendMessage(TB_INSERTBUTTON, m_nLeftCount + m_nRightCount + 1, (LPARAM)&b);
-    if (bResult) {
-        ++m_nRightCount;
-        RecalcLayout();
-    }
-    return bResult;
+    return InsertButton(m_nRightCount, m_nLeftCount + m_nRightCount + 1, 1, nText, ID_HEADER_VIEWMODE,
+                        TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE);
 }
 
 int CHeaderBarCtrl::ButtonWidth(int nIndex) const

@@ -34,6 +34,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // An enabled button at toolbar index nIndex, counted in its group.
+    BOOL InsertButton(int& nGroupCount, int nIndex, int nImage, int nText, UINT nCommand, BYTE bStyle);
     int ButtonWidth(int nIndex) const;
 
     int m_nLeftCount, m_nRightCount;
