@@ -26,7 +26,6 @@ IMPLEMENT_DYNAMIC(CMonitorGraphCtrl, CStatic)
 
 CMonitorGraphCtrl::CMonitorGraphCtrl()
     : m_bInitialized(FALSE),
-      m_bSurfaces(FALSE),
       m_pHistory(nullptr),
       m_bLabelDirty(FALSE),
       m_nGridOffset(0),
@@ -82,7 +81,6 @@ void CMonitorGraphCtrl::FreeSurfaces()
 {
     for (COffscreenPicture* p : {&m_surfBack, &m_surfCurve, &m_surfComp})
         p->Free();
-    m_bSurfaces = FALSE;
 }
 
 BOOL CMonitorGraphCtrl::Initialize()
@@ -110,7 +108,6 @@ BOOL CMonitorGraphCtrl::Initialize()
         FreeSurfaces();
         return FALSE;
     }
-    m_bSurfaces = TRUE;
     DrawBackground();
     RECT rc = {0, 0, w > 0 ? w : 1, h > 0 ? h : 1};
     FillRect(m_surfCurve.m_hdc, &rc, (HBRUSH)GetStockObject(BLACK_BRUSH));
@@ -231,7 +228,7 @@ void CMonitorGraphCtrl::DrawCurveLayer()
 
 void CMonitorGraphCtrl::Paint(HDC hdcTarget)
 {
-    if (!m_bSurfaces)
+    if (!SurfacesMade())
         return;
     if (m_bLabelDirty)
         DrawCurveLayer();
@@ -256,7 +253,7 @@ void CMonitorGraphCtrl::UpdateFromMonitor()
 
 void CMonitorGraphCtrl::SetLabel(LPCWSTR pszLabel)
 {
-    if (!m_bSurfaces)
+    if (!SurfacesMade())
         return;
     m_strLabel = pszLabel ? pszLabel : L"";
     m_bLabelDirty = TRUE;
@@ -271,11 +268,11 @@ LRESULT CMonitorGraphCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             Reinitialize();
         break;
     case WM_ERASEBKGND:
-        if (m_bSurfaces)
+        if (SurfacesMade())
             return TRUE;
         break;
     case WM_PAINT: {
-        if (!m_bSurfaces)
+        if (!SurfacesMade())
             break;
         PAINTSTRUCT ps;
         HDC hdc = ::BeginPaint(m_hWnd, &ps);

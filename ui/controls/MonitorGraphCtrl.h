@@ -3,6 +3,7 @@
 // a grid and the current load as its label.
 #pragma once
 
+#include "Monitor.h"
 #include "OffscreenPicture.h"
 
 #include <afxwin.h>
@@ -40,13 +41,16 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    static const int kHistory = 640;
+    // A copy of as many samples as the sampler keeps.
+    static const int kHistory = CMonitor::eHistory;
+    // The three surfaces are made and freed together.
+    BOOL SurfacesMade() const { return m_surfComp.m_hdc != NULL; }
     void FreeSurfaces();
     void DrawBackground();
     void DrawCurveLayer();
     void Paint(HDC hdcTarget);
 
-    BOOL m_bInitialized, m_bSurfaces;
+    BOOL m_bInitialized;
     CRect m_rcClient;
     WORD* m_pHistory;
     CString m_strLabel;

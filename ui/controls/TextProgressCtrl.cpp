@@ -66,7 +66,6 @@ CTextProgressCtrl::CTextProgressCtrl()
       m_picComp(),
       m_picBk(),
       m_picBar(),
-      m_bPicturesMade(FALSE),
       m_sizePictures()
 {
     ReloadSettings();
@@ -188,13 +187,12 @@ void CTextProgressCtrl::MakePictures()
         return;
     }
     m_sizePictures = {rc.right, rc.bottom};
-    m_bPicturesMade = TRUE;
     RenderBarAndBackground();
 }
 
 void CTextProgressCtrl::RenderBarAndBackground()
 {
-    if (!m_bPicturesMade)
+    if (!PicturesMade())
         return;
     int w = m_sizePictures.cx, h = m_sizePictures.cy;
     COLORREF crBar = ResolvedBar(), crBk = ResolvedBk();
@@ -217,7 +215,6 @@ void CTextProgressCtrl::FreePictures()
 {
     for (COffscreenPicture* p : {&m_picComp, &m_picBk, &m_picBar})
         p->Free();
-    m_bPicturesMade = FALSE;
 }
 
 void CTextProgressCtrl::DrawTexts(HDC hdc, const RECT& rcText, const RECT& rcClip, COLORREF crText, COLORREF crShadow,
@@ -251,9 +248,9 @@ void CTextProgressCtrl::DrawTexts(HDC hdc, const RECT& rcText, const RECT& rcCli
 
 void CTextProgressCtrl::Render(HDC hdcTarget)
 {
-    if (!m_bPicturesMade)
+    if (!PicturesMade())
         MakePictures();
-    if (!m_bPicturesMade || m_nLower >= m_nUpper)
+    if (!PicturesMade() || m_nLower >= m_nUpper)
         return;
     double f = (double)((long long)m_nPos - m_nLower) / ((long long)m_nUpper - m_nLower);
     f = f < 0 ? 0 : (f > 1 ? 1 : f);
@@ -391,7 +388,7 @@ LRESULT CTextProgressCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             FreePictures();
         break;
     case WM_PAINT: {
-        if (!m_bPicturesMade)
+        if (!PicturesMade())
             MakePictures();
         if (!::GetUpdateRect(m_hWnd, NULL, FALSE))
             return 0;

@@ -64,6 +64,8 @@ private:
     COLORREF ResolvedBk() const;
     void MakePictures();
     void RenderBarAndBackground();
+    // The three pictures are made and freed together.
+    BOOL PicturesMade() const { return m_picComp.m_hdc != NULL; }
     void FreePictures();
     void Render(HDC hdcTarget);
     void DrawTexts(HDC hdc, const RECT& rcText, const RECT& rcClip, COLORREF crText, COLORREF crShadow,
@@ -81,6 +83,5 @@ private:
     DWORD m_dwStartTick;
     BOOL m_bGradient, m_bShowTimes, m_bShowTotal;
     COffscreenPicture m_picComp, m_picBk, m_picBar;
-    BOOL m_bPicturesMade;
     SIZE m_sizePictures;
 };
