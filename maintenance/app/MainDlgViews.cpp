@@ -56,6 +56,15 @@ const ROTATION kRotations[] = {
     {IDM_ROTATE_LANDSCAPE_270, 270},
 };
 
+// The menu bars differ from OS 5 on.
+DWORD OSMajorVersion()
+{
+    DWORD dwMajor = 0, dwMinor = 0, dwBuild = 0;
+    CString strSP;
+    CSystem::GetOSVersion(dwMajor, dwMinor, dwBuild, strSP);
+    return dwMajor;
+}
+
 void CheckItem(HMENU hMenu, UINT nCommand, BOOL bCheck)
 {
     CheckMenuItem(hMenu, nCommand, MF_BYCOMMAND | (bCheck ? MF_CHECKED : MF_UNCHECKED));
@@ -65,13 +74,10 @@ void CheckItem(HMENU hMenu, UINT nCommand, BOOL bCheck)
 
 void CTarnwellProDlg::CreateMenuBar()
 {
-    DWORD dwMajor = 0, dwMinor = 0, dwBuild = 0;
-    CString strSP;
-    CSystem::GetOSVersion(dwMajor, dwMinor, dwBuild, strSP);
     SHMENUBARINFO mbi = {};
     mbi.cbSize = sizeof mbi;
     mbi.hwndParent = m_hWnd;
-    mbi.nToolBarId = dwMajor < 5 ? IDR_MENUBAR_OLD : IDR_MENUBAR_NEW;
+    mbi.nToolBarId = OSMajorVersion() < 5 ? IDR_MENUBAR_OLD : IDR_MENUBAR_NEW;
     mbi.hInstRes = AfxGetResourceHandle();
     m_hWndMenuBar = SHCreateMenuBar(&mbi) ? mbi.hwndMB : NULL;
 }
@@ -81,11 +87,8 @@ void CTarnwellProDlg::UpdateMenuBar()
     if (!m_hWndMenuBar)
         return;
     auto buttonMenu = [&](UINT nButton) { return (HMENU)::SendMessageW(m_hWndMenuBar, SHCMBM_GETSUBMENU, 0, nButton); };
-    DWORD dwMajor = 0, dwMinor = 0, dwBuild = 0;
-    CString strSP;
-    CSystem::GetOSVersion(dwMajor, dwMinor, dwBuild, strSP);
     HMENU hFile = buttonMenu(IDM_MB_FILE), hEdit = NULL, hView = NULL, hHelp = NULL;
-    if (dwMajor > 4) {
+    if (OSMajorVersion() > 4) {
         hHelp = hFile ? GetSubMenu(hFile, 0) : NULL;
         hView = hFile ? GetSubMenu(hFile, 1) : NULL;
         hEdit = hFile ? GetSubMenu(hFile, 2) : NULL;
