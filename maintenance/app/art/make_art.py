@@ -221,6 +221,23 @@ BUTTON_ICONS = [
 
 # Header-bar button strips: id, name, picture size; three pictures each
 # ("Show", "Shortcuts", power).
+# Folder picker pictures: 16x16 and 32x32 ids of each, name, shape, colour.
+FOLDER_PICTURES = [
+    (2129, 2130, 'ft_unknown', 'square', (150, 150, 150)),
+    (2131, 2132, 'ft_folder', 'square', (230, 190, 60)),
+    (2133, 2134, 'ft_folder_open', 'diamond', (230, 190, 60)),
+    (2135, 2136, 'ft_my_documents', 'square', (40, 110, 200)),
+    (2137, 2138, 'ft_my_music', 'circle', (170, 60, 160)),
+    (2139, 2140, 'ft_my_pictures', 'square', (60, 160, 90)),
+    (2141, 2142, 'ft_windows', 'square', (30, 150, 170)),
+    (2143, 2144, 'ft_my_videos', 'triangle', (200, 60, 60)),
+    (2145, 2146, 'ft_program_files', 'square', (120, 120, 40)),
+    (2147, 2148, 'ft_templates', 'diamond', (40, 110, 200)),
+    (2149, 2150, 'ft_application_data', 'square', (200, 120, 30)),
+    (2151, 2152, 'ft_device', 'circle', (40, 90, 220)),
+    (2153, 2154, 'ft_device_open', 'circle', (30, 160, 60)),
+]
+
 HEADER_STRIPS = [(870, 'header_buttons_16', 16), (871, 'header_buttons_32', 32)]
 HEADER_PICTURES = [('square', (40, 110, 200)), ('diamond', (200, 120, 30)), ('circle', (210, 40, 40))]
 
@@ -264,6 +281,12 @@ def main():
         with open(path, 'wb') as f:
             f.write(ico({n: draw(n, shape, colour) for n in sizes}))
         lines.append('%d ICON "%s"' % (rid, path.replace('\\', '/')))
+    for small_id, large_id, name, shape, colour in FOLDER_PICTURES:
+        for rid, size in ((small_id, 16), (large_id, 32)):
+            path = os.path.join(out, '%s_%d.ico' % (name, size))
+            with open(path, 'wb') as f:
+                f.write(ico({size: draw(size, shape, colour)}))
+            lines.append('%d ICON "%s"' % (rid, path.replace('\\', '/')))
     for rid, name, size in HEADER_STRIPS:
         pictures = [draw(size, shape, colour) for shape, colour in HEADER_PICTURES]
         rows = [sum((p[y] for p in pictures), []) for y in range(size)]
