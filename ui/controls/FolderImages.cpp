@@ -247,7 +247,8 @@ BOOL ReadRegString(CString& str, LPCWSTR pszKey, LPCWSTR pszValue, HKEY hRoot)
     DWORD cb = 4096, dwType = 0;
     LONG lResult = RegQueryValueExW(hKey, pszValue, NULL, &dwType, (LPBYTE)buf, &cb);
     RegCloseKey(hKey);
-    if (lResult != ERROR_SUCCESS)
+    // Only a text is taken: the bytes of any other type are no string.
+    if (lResult != ERROR_SUCCESS || (dwType != REG_SZ && dwType != REG_EXPAND_SZ))
         return FALSE;
     str = buf;
     return TRUE;

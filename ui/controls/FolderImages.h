@@ -78,7 +78,7 @@ int GetFolderImage(LPCWSTR pszLocation, BOOL bSelected, DWORD dwOptions);
 int GetFileImage(LPCWSTR pszPath, DWORD dwOptions);
 int GetRegisteredFileImage(LPCWSTR pszPath, LPCWSTR pszExt, DWORD dwOptions);
 int GetShellFileImage(LPCWSTR pszPath, LPCWSTR pszExt, DWORD dwOptions);
-// A value of any type read as text; FALSE when the key or value is missing.
+// A text value; FALSE when the key or value is missing or is not a text.
 BOOL ReadRegString(CString& str, LPCWSTR pszKey, LPCWSTR pszValue, HKEY hRoot);
 // The device's name, "My Device" when it has none.
 void GetFolderTreeRootName(CString& str);

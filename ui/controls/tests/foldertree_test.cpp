@@ -295,7 +295,22 @@ TEST(FolderPictures, SpecialFoldersAndFileTypes)
     EXPECT_NE(GetFileImage(L"\\ft\\three.FTX", 0), nFirst);
     EXPECT_EQ(ImageList_GetImageCount(hSmall), ImageList_GetImageCount(hLarge)) << "one index, both lists";
 
-    // A shortcut shows its target's picture.
+    // A class whose icon location is not a text gives no picture.
+    HKEY hBin;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L"binfile\\DefaultIcon", 0, NULL, 0, KEY_WRITE, NULL, &hBin, NULL),
+              ERROR_SUCCESS);
+    const BYTE bytes[] = {'x', 0, ',', 0, '1', 0};  // no terminating zero
+    RegSetValueExW(hBin, L"", 0, REG_BINARY, bytes, sizeof bytes);
+    RegCloseKey(hBin);
+    setDefault(L".bin1", L"binfile");
+    EXPECT_EQ(GetFileImage(L"\\ft\\x.bin1", 0), FTI_UNKNOWN);
+
+    // A shortcut shows its target's picture; shortcuts in a ring end.
+    WCHAR szRingA[] = L"\\ft\\ringa.lnk", szRingB[] = L"\\ft\\ringb.lnk";
+    WCHAR szToB[] = L"\"\\ft\\ringb.lnk\"", szToA[] = L"\\ft\\ringa.lnk";
+    ASSERT_TRUE(SHCreateShortcut(szRingA, szToB));
+    ASSERT_TRUE(SHCreateShortcut(szRingB, szToA));
+    EXPECT_EQ(GetFileImage(szRingA, 0), FTI_UNKNOWN);
     WCHAR szLink[] = L"\\ft\\one.lnk", szTarget[] = L"\"\\ft\\one.ftx\"";
     ASSERT_TRUE(SHCreateShortcut(szLink, szTarget));
     EXPECT_EQ(GetFileImage(szLink, 0), nFirst);
