@@ -120,10 +120,11 @@ TEST(DupFinder, GroupsEqualJdupesAndFdupes)
     for (int k = 0; k < e.GetCount(); k++) {
         const DUPFILEITEM& item = e.GetItem(k);
         EXPECT_GE(item.dwSize, 16u);
-        if (item.bDuplicate && item.nGroupMaster != k)
+        if (item.bDuplicate && item.nGroupMaster != k) {
             EXPECT_TRUE(
                 CFSDupFileEnumerator::SameContents(CFSDupFileEnumerator::GetItemPath(item),
                                                    CFSDupFileEnumerator::GetItemPath(e.GetItem(item.nGroupMaster))));
+        }
     }
 
     // With hidden files searched, the hidden copy joins its group.
