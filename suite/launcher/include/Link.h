@@ -6,6 +6,7 @@
 #include <ceplatform.h>
 
 class CLauncherSettings;
+class COrbGDI;
 
 enum LinkKind { LinkKindDate = 0, LinkKindSmall = 1, LinkKindLarge = 2, LinkKindEmpty = 3 };
 
@@ -31,6 +32,13 @@ public:
     void RefreshIcon();
     int ToggleLarge();
     int FillMenu(HMENU menu);
+    // Drawing at a pixel origin; large shows a small link at the large icon size.
+    int Draw(HDC dc, POINT origin, int large);
+    int DrawOnSurface(COrbGDI& surface, POINT origin, int large);
+    int DrawIcon(HDC dc, POINT origin, int large);
+    // Today's date: the short form centred in the link's cells, the long one
+    // (or when the short one fails) in a row of the link menu.
+    int DrawDate(HDC dc, POINT origin, COLORREF colour, int longForm);
     // Starts the link; the item window owns questions and finds the journal.
     void Launch(CLauncherSettings& settings, HWND itemWindow);
     // 1 when the path names a built-in target (power tools, power off, reset).

@@ -5,7 +5,10 @@
 
 #include <ceplatform.h>
 
+#include "ce/today.h"
+
 class CAppLinkTable;
+class COrbGDI;
 class CLauncherSettings;
 class CLink;
 
@@ -41,6 +44,20 @@ public:
     virtual int OnAction(HWND itemWindow);
     virtual int Layout(BOOL current, RECT content, POINT origin, int rowCache);
     virtual int GetType() { return 0; }
+    // The links on the surface; the focus link highlighted while the item is
+    // selected and the focus is in the content.
+    virtual int Draw(COrbGDI& surface, HFONT font, RECT content, POINT origin, HBRUSH inner, HBRUSH outer,
+                     BOOL focusInContent);
+    // What hosted tabs act on; a link grid has nothing to do.
+    virtual void Show(int) {}
+    virtual int OnReceivedSelection() { return 1; }
+    virtual int OnLostSelection() { return 1; }
+    virtual int OnQueryRefresh(BOOL, TODAYLISTITEM*, POINT, RECT) { return 1; }
+    virtual int OnClearCache() { return 1; }
+
+    // The tab's width in the strip, from its icon and title in the strip's mode.
+    void ComputeTabWidth();
+    static void DrawFocusHighlight(HDC dc, RECT rect, HBRUSH inner, HBRUSH outer);
 
     int Save(int mode, int link);
     // Placement on the cell map.
@@ -70,6 +87,7 @@ public:
     BOOL m_bShowTitle = TRUE;
     int m_nPressedLink = -1, m_nFocusLink = -1;
     int m_nTabIndex = 0;
+    int m_nTabWidth = 0;
 
 private:
     int Nearest(int left, int top, int right, int bottom, int x, int y, bool byBottomRight);

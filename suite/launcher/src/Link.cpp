@@ -2,7 +2,10 @@
 
 #include "LauncherResource.h"
 #include "LauncherSettings.h"
+#include "LauncherShared.h"
 #include "LauncherUtility.h"
+#include "OrbGDI.h"
+#include "OrbUtility.h"
 #include "ResString.h"
 
 #include <cwchar>
@@ -113,6 +116,63 @@ int CLink::FillMenu(HMENU menu)
         return 0;
     AppendMenuW(menu, MF_STRING | (m_nKind == LinkKindLarge ? MF_CHECKED : MF_UNCHECKED), IDM_LINK_LARGE_ICON,
                 LauncherString(IDS_MENU_LARGE_ICON).c_str());
+    return 1;
+}
+
+int CLink::Draw(HDC dc, POINT origin, int large)
+{
+    if (m_nWidth == 0 && m_nHeight == 0)
+        return 0;
+    if (m_nKind == LinkKindDate)
+        return DrawDate(dc, origin, LauncherShared().SelectedTextColour(), 0);
+    if (m_nKind == LinkKindSmall || m_nKind == LinkKindLarge)
+        return DrawIcon(dc, origin, large);
+    return 0;
+}
+
+int CLink::DrawOnSurface(COrbGDI& surface, POINT origin, int large) { return Draw(surface.GetDC(), origin, large); }
+
+int CLink::DrawIcon(HDC dc, POINT origin, int large)
+{
+    if (m_nIcon == 255 && !m_hFileIcon)
+        return 0;
+    int cell = Scale(18);
+    RECT r = {origin.x, origin.y, origin.x + m_nWidth * cell, origin.y + m_nHeight * cell};
+    if (m_nIcon == 255) {
+        int inset = m_nWidth * Scale(1);
+        DrawIconEx(dc, origin.x + inset, origin.y + inset, m_hFileIcon, 0, 0, 0, nullptr, DI_NORMAL);
+        return 1;
+    }
+    if (large && m_nKind != LinkKindLarge) {
+        r.right += cell;
+        r.bottom += cell;
+    }
+    COrbUtility::ShrinkRect(r, r, m_nWidth * Scale(1));
+    bool useLarge = m_nKind == LinkKindLarge || large == 1;
+    COrbBmp& strip = useLarge ? LauncherShared().m_largeIcons : LauncherShared().m_smallIcons;
+    int side = Scale(useLarge ? 32 : 16);
+    if (!strip.GetDC()) {
+        FillRect(dc, &r, (HBRUSH)GetStockObject(GRAY_BRUSH));
+        return 1;
+    }
+    TransparentImage(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, strip.GetDC(), m_nIcon * side, 0, side,
+                     side, ORB_TRANSPARENT_KEY);
+    return 1;
+}
+
+int CLink::DrawDate(HDC dc, POINT origin, COLORREF colour, int longForm)
+{
+    wchar_t text[260];
+    int cell = Scale(18);
+    if (!longForm && GetDateFormatW(0, 0, nullptr, L"ddd',' MMM d", text, 260)) {
+        RECT r = {origin.x, origin.y, origin.x + m_nWidth * cell, origin.y + m_nHeight * cell};
+        DrawTextInRect(dc, text, r, DT_CENTER, LauncherShared().m_hBoldFont, colour);
+        return 1;
+    }
+    if (!GetDateFormatW(0, DATE_LONGDATE, nullptr, nullptr, text, 260))
+        return 0;
+    RECT r = {origin.x, origin.y, origin.x + Scale(200), origin.y + 2 * m_nHeight * cell};
+    DrawTextInRect(dc, text, r, DT_CENTER | DT_VCENTER, LauncherShared().m_hBoldClearTypeFont, colour);
     return 1;
 }
 

@@ -2,8 +2,11 @@
 
 #include "AppLinkTable.h"
 #include "LauncherSettings.h"
+#include "LauncherShared.h"
 #include "LauncherUtility.h"
 #include "Link.h"
+#include "OrbGDI.h"
+#include "OrbUtility.h"
 #include "QLCmnDefs.h"
 
 #include <cmath>
@@ -127,6 +130,7 @@ int CTabItem::Initialise(int tabIndex, int kind, const wchar_t* title, POINT ori
         m_pszTitle = CopyString(title);
         FillDefaultLinkSet(*this, kind, table);
         Save(TAB_SAVE_ALL, 0);
+        ComputeTabWidth();
         return 1;
     }
     bool unplaced = false;
@@ -164,6 +168,52 @@ int CTabItem::Initialise(int tabIndex, int kind, const wchar_t* title, POINT ori
             table->Build(m_settings, itemWindow);
         FillDefaultLinkSet(*this, TAB_KIND_FROM_REGISTRY, table);
         Save(TAB_SAVE_ALL, 0);
+    }
+    ComputeTabWidth();
+    return 1;
+}
+
+void CTabItem::ComputeTabWidth()
+{
+    const CLauncherShared& shared = LauncherShared();
+    int titleShow = m_settings.m_nTitleShow, mode = m_settings.m_nLargeTitle;
+    int width = titleShow == 2 ? 0 : Scale(mode == 0 ? 16 : 10) + Scale(2);
+    if (m_pszTitle && *m_pszTitle && titleShow != 1 && m_bShowTitle) {
+        SIZE extent = {0, 0};
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, mode == 0 ? shared.m_hBoldFont : shared.m_hNormalFont);
+        GetTextExtentExPointW(dc, m_pszTitle, (int)wcslen(m_pszTitle), 0, nullptr, nullptr, &extent);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        width += (extent.cx > Scale(10) ? extent.cx : Scale(10)) + Scale(4);
+    }
+    width += Scale(2);
+    m_nTabWidth = width > Scale(14) ? width : Scale(14);
+}
+
+void CTabItem::DrawFocusHighlight(HDC dc, RECT rect, HBRUSH inner, HBRUSH outer)
+{
+    if (outer)
+        FillRect(dc, &rect, outer);
+    COrbUtility::ShrinkRect(rect, rect, Scale(1));
+    if (inner)
+        FillRect(dc, &rect, inner);
+}
+
+int CTabItem::Draw(COrbGDI& surface, HFONT, RECT, POINT origin, HBRUSH inner, HBRUSH outer, BOOL focusInContent)
+{
+    int cell = Scale(18);
+    for (int i = 0; i < kMaxLinks && m_links[i].link; ++i) {
+        const LinkSlot& s = m_links[i];
+        if (s.column < 0 || s.row < 0 || s.column + s.link->m_nWidth > m_nColumns ||
+            s.row + s.link->m_nHeight > m_nRows)
+            continue;
+        POINT at = {origin.x + s.column * cell, origin.y + s.row * cell};
+        if (LauncherShared().m_bSelected && i == m_nFocusLink && focusInContent) {
+            RECT area = {at.x, at.y, at.x + s.link->m_nWidth * cell, at.y + s.link->m_nHeight * cell};
+            DrawFocusHighlight(surface.GetDC(), area, inner, outer);
+        }
+        s.link->DrawOnSurface(surface, at, 0);
     }
     return 1;
 }
