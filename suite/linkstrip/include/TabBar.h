@@ -1,0 +1,91 @@
+// CTabBar: the visible launcher: a title strip of tabs with a gear and two
+// scroll arrows over the content of the current tab, painted off screen over
+// the Today background the host drew for the item.
+#pragma once
+
+#include "LinkstripResource.h"
+#include "OrbBmp.h"
+#include "OrbGDI.h"
+
+#include <ceplatform.h>
+
+#include "ce/today.h"
+
+class CAppLinkTable;
+class CLink;
+class CTabItem;
+
+// The Today highlight colour index of GetSysColor.
+#define COLOR_TODAY_HIGHLIGHT 0x10000022
+
+enum BarFocus { BarFocusGear = 0, BarFocusStrip = 1, BarFocusPrevious = 2, BarFocusNext = 3, BarFocusContent = 4 };
+
+class CTabBar {
+public:
+    static const int kMaxTabs = 20;
+
+    CTabBar();
+    ~CTabBar();
+    CTabBar(const CTabBar&) = delete;
+    CTabBar& operator=(const CTabBar&) = delete;
+
+    // (Re)creates the tabs from the settings store, or the default set on
+    // first use; 1.
+    int Build();
+    // Title strip height + rows x scale(18); recount asks the tabs again.
+    int GetHeight(BOOL recount);
+    int Paint(HWND hwnd);
+    void DrawContents(COrbGDI& surface, HFONT font, RECT rect);
+    // 1 when it animated; the caller makes `to` current.
+    int ChangeTab(int from, int to);
+    void Relayout();
+    void LoadColours();
+    void SetTextColour(COLORREF colour);
+    // The Today background picture the host paints for the item.
+    HDC CreateBackground(HDC eraseDC, const RECT& client);
+    void DestroyBackground();
+    int BackgroundHeight() const { return m_background.GetDC() ? m_background.GetHeight() : -1; }
+    void ReleaseResources();
+    void DeleteTabs();
+    void ResetFocus();
+    void ClearCache();
+    void QueryRefresh(TODAYLISTITEM* item);
+    void DrawFocusBox(HDC dc, RECT rect);
+    int ReceiveSelection();
+    int LoseSelection();
+    // The start button's links: those of the first link tab.
+    int CountStartLinks();
+    CLink* GetStartLink(int n);
+
+    int StripHeight() const { return m_ptOrigin.y; }
+    int TabCount() const;
+    CTabItem* Tab(int i) const { return i >= 0 && i < kMaxTabs ? m_pTabs[i] : nullptr; }
+    // The copy of the background under a hosted item's rectangle (below the strip).
+    void CopyBackground(HDC dc, RECT rect);
+
+    POINT m_ptOrigin = {0, 0};
+    int m_nCurrent = 0, m_nFirstVisible = 0, m_nLastVisible = 0;
+    RECT m_rcPrevious = {}, m_rcNext = {}, m_rcGear = {};
+    BOOL m_bNextPressed = FALSE, m_bPreviousPressed = FALSE;
+    BOOL m_bNextShown = FALSE, m_bPreviousShown = FALSE;
+    int m_nFocus = BarFocusContent, m_nFocusedTab = 0;
+    int m_nFirstLinkTab = -1;
+
+private:
+    void AddDefaultTabs(CAppLinkTable& table, HWND itemWindow);
+    RECT Client() const;
+    RECT ContentRect(RECT client) const;
+    void LayoutStrip(RECT client);
+    void DrawStrip(COrbGDI& surface, RECT rect);
+    void DrawTab(COrbGDI& surface, int i, int x, int limit, int bottom);
+    void DrawArrow(HDC dc, const RECT& area, bool previous, bool pressed);
+    void Line(HDC dc, int x0, int y0, int x1, int y1);
+    void PaintBackdrop(COrbGDI& surface, RECT rect);
+
+    CTabItem* m_pTabs[kMaxTabs] = {};
+    HBRUSH m_hOuterBrush = nullptr, m_hInnerBrush = nullptr;
+    HPEN m_hStripPen = nullptr;
+    HICON m_hGear = nullptr;
+    COrbGDI m_background;
+    COrbBmp m_arrows;
+};
