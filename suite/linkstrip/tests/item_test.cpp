@@ -1,0 +1,231 @@
+// Linkstrip.dll as the device shell meets it: loaded by the Today host
+// through ordinal 240, asked for its height, told to reload, and inside the
+// device's own Today screen program.
+#include "AppLinkTable.h"
+#include "LauncherSettings.h"
+#include "LauncherShared.h"
+
+#include "ce/agent.h"
+#include "ce/today.h"
+
+#include "testkit/canvas.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
+#include "testkit/pump.h"
+#include "testkit/test_device.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const wchar_t kItemDll[] = L"\\Windows\\Linkstrip.dll";
+const wchar_t kTodayItemKey[] = L"Software\\Microsoft\\Today\\Items\\Linkstrip";
+
+// A launcher value another program reads; false when it is not a DWORD.
+bool ReadLauncherDword(const wchar_t* name, DWORD& value)
+{
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, LAUNCHER_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = sizeof(value);
+    LONG rc = RegQueryValueExW(key, name, nullptr, &type, (BYTE*)&value, &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS && type == REG_DWORD;
+}
+
+HWND ItemWindowFromThr()
+{
+    DWORD thr = 0;
+    return ReadLauncherDword(L"THR", thr) ? (HWND)ULongToHandle(thr) : nullptr;
+}
+
+std::wstring TabTitle(int n)
+{
+    CLauncherSettings settings;
+    wchar_t title[256] = L"";
+    DWORD icon = 0, show = 0;
+    settings.OpenTab(n);
+    settings.ReadTabHeader(title, icon, show, nullptr);
+    settings.Close();
+    return title;
+}
+
+// What another program does to ask for a rebuild: drop every tab and set "Updated".
+void DropTabsAndSignal(bool signal)
+{
+    CLauncherSettings settings;
+    for (int n = settings.CountTabs() - 1; n >= 0; --n)
+        RegDeleteKeyW(HKEY_CURRENT_USER, (std::wstring(LAUNCHER_KEY) + L"\\Tab" + std::to_wstring(n)).c_str());
+    if (signal)
+        settings.SetUpdated();
+}
+
+class LinkstripItem : public ::testing::Test {
+protected:
+    void SetUp() override { RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY); }
+
+    void TearDown() override
+    {
+        RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+        testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320));
+    }
+
+    // The item in a host of the screen's size, started: it has said where its window is.
+    TODAYLISTITEM* Start(ce::CTodayHost& host, int width, int height)
+    {
+        testkit::WriteDeviceProfile(testkit::ScreenProfile(width, height));
+        EXPECT_TRUE(host.Create(0, 26, width, height - 26));
+        EXPECT_EQ(host.LoadItem(L"Linkstrip", kItemDll), 0);
+        TODAYLISTITEM* item = host.Item(0);
+        if (!item)
+            return nullptr;
+        EXPECT_TRUE(testkit::PumpUntil([&] { return ItemWindowFromThr() == item->hwndCustom; }));
+        return item;
+    }
+};
+
+}  // namespace
+
+TEST_F(LinkstripItem, StartsUnderTheTodayWindowAndAnswersItsHeight)
+{
+    ce::CTodayHost host;
+    TODAYLISTITEM* item = Start(host, 240, 320);
+    ASSERT_NE(item, nullptr);
+    wchar_t cls[64] = L"";
+    GetClassNameW(item->hwndCustom, cls, ARRAYSIZE(cls));
+    EXPECT_STREQ(cls, L"Linkstrip");
+    GetClassNameW(GetParent(item->hwndCustom), cls, ARRAYSIZE(cls));
+    EXPECT_STREQ(cls, L"DesktopExplorerWindow");
+
+    EXPECT_EQ(host.Poll(), 1);
+    int strip = Scale(19) + 1, cyp = (int)item->cyp;
+    EXPECT_GT(cyp, strip);
+    EXPECT_EQ((cyp - strip) % Scale(18), 0) << cyp;
+    RECT rc;
+    GetClientRect(item->hwndCustom, &rc);
+    EXPECT_EQ(rc.bottom, cyp);
+    // The same height again is no change; another one is put right.
+    EXPECT_EQ(host.Poll(), 0);
+    EXPECT_EQ(host.Send(0, WM_TODAYCUSTOM_QUERYREFRESHCACHE, (WPARAM)item), 0);
+    TODAYLISTITEM other = *item;
+    other.cyp = cyp + 7;
+    EXPECT_EQ(host.Send(0, WM_TODAYCUSTOM_QUERYREFRESHCACHE, (WPARAM)&other), 1);
+    EXPECT_EQ((int)other.cyp, cyp);
+
+    // The host's background under the strip is what the item keeps to paint
+    // on: a hosted item asking for it gets those rows.
+    RedrawWindow(item->hwndCustom, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    testkit::CCanvas canvas(240, 20);
+    TODAYDRAWWATERMARKINFO info = {canvas.m_dc, {0, 0, 240, 20}, nullptr};
+    SendMessageW(item->hwndCustom, TODAYM_DRAWWATERMARK, 0, (LPARAM)&info);
+    for (POINT p : {POINT{0, 0}, POINT{17, 9}, POINT{239, 19}})
+        EXPECT_EQ(canvas.At(p.x, p.y), ce::CTodayHost::WatermarkColor(p.x, p.y + strip)) << p.x << "," << p.y;
+    EXPECT_TRUE(host.Capture(testkit::Artifact(L"linkstrip\\item-240x320.png")));
+}
+
+TEST_F(LinkstripItem, ReloadsOnceAfterAnotherProgramSetsUpdated)
+{
+    ce::CTodayHost host;
+    ASSERT_NE(Start(host, 240, 320), nullptr);
+    host.Poll();
+    DropTabsAndSignal(true);
+    host.Poll();
+    DWORD updated = 0;
+    EXPECT_FALSE(ReadLauncherDword(L"Updated", updated));
+    // The rebuild found no tab and wrote the default set again.
+    EXPECT_EQ(CLauncherSettings().CountTabs(), 4);
+    DropTabsAndSignal(false);
+    host.Poll();
+    EXPECT_EQ(CLauncherSettings().CountTabs(), 0);
+}
+
+TEST_F(LinkstripItem, FirstStartBuildsTheDefaultLinkTabsOnEachScreen)
+{
+    struct Case {
+        int width, height;
+    } cases[] = {{240, 320}, {240, 240}};
+    for (const Case& c : cases) {
+        RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+        std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        ce::CTodayHost host;
+        TODAYLISTITEM* item = Start(host, c.width, c.height);
+        ASSERT_NE(item, nullptr) << size;
+        host.Poll();
+        ASSERT_EQ(CLauncherSettings().CountTabs(), 4) << size;
+        const wchar_t* titles[] = {L"Apps", L"Docs", L"Games", L"Settings"};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(TabTitle(i), titles[i]) << size;
+        RedrawWindow(item->hwndCustom, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        EXPECT_TRUE(host.Capture(testkit::Artifact("linkstrip\\first-start-" + size + ".png")));
+    }
+}
+
+TEST_F(LinkstripItem, ListsTheApplicationLinksThroughItsExports)
+{
+    HMODULE module = LoadLibraryW(L"D:\\Windows\\Linkstrip.dll");
+    ASSERT_NE(module, nullptr);
+    auto reset = (BOOL(WINAPI*)())(void*)GetProcAddress(module, "ResetExeLinks");
+    auto next = (BOOL(WINAPI*)(wchar_t*, wchar_t*, wchar_t*))(void*)GetProcAddress(module, "GetExeLinkItem");
+    ASSERT_TRUE(reset && next);
+    wchar_t name[MAX_PATH] = L"", path[MAX_PATH] = L"", parameters[MAX_PATH] = L"";
+    EXPECT_FALSE(next(name, path, parameters)) << "before any reset";
+    ASSERT_TRUE(reset());
+    int n = 0;
+    for (;; ++n) {
+        name[0] = path[0] = 0;
+        if (!next(name, path, parameters) || n > CAppLinkTable::kMaxEntries)
+            break;
+        EXPECT_NE(name[0], 0) << n;
+    }
+    CLauncherSettings settings;
+    CAppLinkTable table;
+    table.Build(settings, nullptr);
+    EXPECT_EQ(n, table.Count());
+    EXPECT_GT(n, 0);
+    FreeLibrary(module);
+}
+
+TEST(TodayScreenProgram, LoadsLinkstripAndReloadsItAfterUpdated)
+{
+    RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+    ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320) + "[today]\r\nPollMs=100\r\n"));
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    DWORD one = 1, zero = 0;
+    RegSetValueExW(key, L"DLL", 0, REG_SZ, (const BYTE*)kItemDll, sizeof(kItemDll));
+    RegSetValueExW(key, L"Enabled", 0, REG_DWORD, (const BYTE*)&one, sizeof(one));
+    RegSetValueExW(key, L"Order", 0, REG_DWORD, (const BYTE*)&zero, sizeof(zero));
+    RegCloseKey(key);
+
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    std::wstring args;
+    ASSERT_TRUE(
+        CreateProcess(L"\\Windows\\cetoday.exe", &args[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    // Started: its window is where "THR" says, and the host gave it its height.
+    auto sized = [] {
+        HWND item = ItemWindowFromThr();
+        wchar_t cls[64] = L"";
+        RECT rc = {};
+        return item && GetClassNameW(item, cls, ARRAYSIZE(cls)) && !wcscmp(cls, L"Linkstrip") &&
+               GetClientRect(item, &rc) && rc.bottom > 0;
+    };
+    EXPECT_TRUE(testkit::PumpUntil(sized));
+    HWND today = FindWindowW(ce::kTodayWindowClass, nullptr);
+    EXPECT_EQ(GetParent(ItemWindowFromThr()), today);
+    EXPECT_TRUE(ce::agent::CaptureWindow(today, testkit::Artifact(L"linkstrip\\cetoday.png")));
+
+    DropTabsAndSignal(true);
+    DWORD updated = 0;
+    EXPECT_TRUE(testkit::PumpUntil(
+        [&] { return !ReadLauncherDword(L"Updated", updated) && CLauncherSettings().CountTabs() == 4; }));
+
+    PostMessageW(today, WM_CLOSE, 0, 0);
+    EXPECT_EQ(testkit::RunToEnd(pi), 0);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayItemKey);
+    RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+    testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320));
+}

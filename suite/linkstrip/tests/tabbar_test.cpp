@@ -1,0 +1,306 @@
+// The tab bar drawn off screen for an item window under a Today window: what
+// it builds from the settings store, how tall it asks to be, and what its
+// picture holds.
+#include "LauncherSettings.h"
+#include "LauncherShared.h"
+#include "LauncherUtility.h"
+#include "Link.h"
+#include "QLCmnDefs.h"
+#include "TabBar.h"
+#include "TabItem.h"
+
+#include "ce/today.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const COLORREF kStripColour = RGB(0x1c, 0x4c, 0x8c);  // colour 6 of the device's seed
+
+class TabBar : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+        // The process keeps one settings object: each test starts from the defaults.
+        for (auto option : {std::make_pair(L"LargeTitle", 0), std::make_pair(L"TitleShow", 0),
+                            std::make_pair(L"UseCurrentHeight", 1), std::make_pair(L"UseTransition", 1)})
+            SetOption(option.first, option.second);
+        HDC screen = GetDC(nullptr);
+        g_HIDPI_LogPixelsX = GetDeviceCaps(screen, LOGPIXELSX);
+        g_HIDPI_LogPixelsY = GetDeviceCaps(screen, LOGPIXELSY);
+        ASSERT_TRUE(m_host.Create(0, 26, 240, 294));
+        m_item = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 240, 100, m_host.Window(), nullptr,
+                                 nullptr, nullptr);
+        CLauncherShared& shared = LauncherShared();
+        shared.m_hModule = GetModuleHandleW(nullptr);
+        shared.m_hItemWindow = m_item;
+        shared.m_nRowCache = 0;
+        shared.m_bSelected = FALSE;
+        shared.CreateFonts();
+        LoadSuiteImage(shared.m_smallIcons, screen, L"iconarray16.png", nullptr, L"LKImages\\");
+        ReleaseDC(nullptr, screen);
+    }
+
+    void TearDown() override
+    {
+        m_bar.DeleteTabs();
+        m_bar.ReleaseResources();
+        LauncherShared().DeleteFonts();
+        LauncherShared().m_smallIcons.Destroy();
+        LauncherShared().m_hItemWindow = nullptr;
+        RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+        SetColour6(nullptr, 0);
+    }
+
+    static void SetOption(const wchar_t* name, DWORD value)
+    {
+        HKEY key;
+        RegCreateKeyExW(HKEY_CURRENT_USER, LAUNCHER_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        RegSetValueExW(key, name, 0, REG_DWORD, (const BYTE*)&value, sizeof(value));
+        RegCloseKey(key);
+    }
+
+    // Colour index 6 of the shell's scheme; no data puts back the seed's value.
+    static void SetColour6(const BYTE* data, DWORD size, DWORD type = REG_BINARY)
+    {
+        static const BYTE seed[] = {0x1c, 0x4c, 0x8c, 0};
+        HKEY key;
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Color", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr);
+        if (data)
+            RegSetValueExW(key, L"6", 0, type, data, size);
+        else
+            RegSetValueExW(key, L"6", 0, REG_BINARY, seed, sizeof(seed));
+        RegCloseKey(key);
+    }
+
+    // A link tab key with one small link at each of the given rows.
+    static void WriteLinkTab(const wchar_t* title, const std::vector<int>& rows, DWORD type = 0)
+    {
+        CLauncherSettings settings;
+        ASSERT_TRUE(settings.AppendTab(title, 5, 1, type, nullptr));
+        int n = settings.CountTabs() - 1;
+        ASSERT_TRUE(settings.OpenTab(n));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            settings.WriteLink((int)i, L"Notes", L"\\Windows\\notes.exe", nullptr);
+            settings.WriteLinkIcon((int)i, 3, LinkKindSmall, POINT{0, rows[i]});
+        }
+        settings.Close();
+    }
+
+    int Build()
+    {
+        LauncherShared().m_settings.Load();
+        return m_bar.Build();
+    }
+
+    // The bar's picture over a watermark the host paints, as the item paints it.
+    void Draw(COrbGDI& surface)
+    {
+        RECT r = {0, 0, 240, 100 + Scale(18)};
+        HDC screen = GetDC(nullptr);
+        HDC background = m_bar.CreateBackground(screen, r);
+        ReleaseDC(nullptr, screen);
+        TODAYDRAWWATERMARKINFO info = {background, r, m_item};
+        SendMessageW(m_host.Window(), TODAYM_DRAWWATERMARK, 0, (LPARAM)&info);
+        ASSERT_TRUE(surface.Create(background, r, false, true, false));
+        BitBlt(surface.GetDC(), 0, 0, r.right, r.bottom, background, 0, 0, SRCCOPY);
+        m_bar.DrawContents(surface, (HFONT)GetStockObject(SYSTEM_FONT), r);
+    }
+
+    ce::CTodayHost m_host;
+    HWND m_item = nullptr;
+    CTabBar m_bar;
+};
+
+std::wstring TabTitle(int n)
+{
+    CLauncherSettings settings;
+    wchar_t title[256] = L"";
+    DWORD icon = 0, show = 0;
+    settings.OpenTab(n);
+    settings.ReadTabHeader(title, icon, show, nullptr);
+    settings.Close();
+    return title;
+}
+
+}  // namespace
+
+TEST_F(TabBar, FirstBuildWritesTheDefaultLinkTabs)
+{
+    ASSERT_TRUE(Build());
+    ASSERT_EQ(m_bar.TabCount(), 4);
+    CLauncherSettings settings;
+    EXPECT_EQ(settings.CountTabs(), 4);
+    const wchar_t* titles[] = {L"Apps", L"Docs", L"Games", L"Settings"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(TabTitle(i), titles[i]);
+        EXPECT_GT(m_bar.Tab(i)->LinkCount(), 0) << i;
+        EXPECT_GE(m_bar.Tab(i)->m_nTabWidth, Scale(14)) << i;
+    }
+    EXPECT_EQ(m_bar.m_nCurrent, 0);
+    EXPECT_EQ(m_bar.StripHeight(), Scale(19) + 1);
+}
+
+TEST_F(TabBar, HeightFollowsTheCurrentTabOrTheTallest)
+{
+    WriteLinkTab(L"Short", {0});
+    WriteLinkTab(L"Tall", {0, 3});
+    struct Case {
+        DWORD useCurrentHeight;
+        int rows;
+    } cases[] = {{1, 1}, {0, 4}};
+    for (const Case& c : cases) {
+        SetOption(L"UseCurrentHeight", c.useCurrentHeight);
+        ASSERT_TRUE(Build());
+        ASSERT_EQ(m_bar.TabCount(), 2);
+        EXPECT_EQ(m_bar.GetHeight(TRUE), m_bar.StripHeight() + c.rows * Scale(18)) << c.useCurrentHeight;
+        EXPECT_EQ(LauncherShared().m_nRowCache, c.rows);
+    }
+}
+
+TEST_F(TabBar, StripModesSetTheStripHeightAndContentWidth)
+{
+    WriteLinkTab(L"One", {0});
+    WriteLinkTab(L"Two", {1});
+    struct Case {
+        DWORD mode;
+        int strip;
+        int columns;
+    } cases[] = {
+        {0, Scale(19) + 1, 240 / Scale(18)}, {1, Scale(15), 240 / Scale(18)}, {2, 0, (240 - Scale(19)) / Scale(18)}};
+    for (const Case& c : cases) {
+        SetOption(L"LargeTitle", c.mode);
+        ASSERT_TRUE(Build());
+        EXPECT_EQ(m_bar.StripHeight(), c.strip) << c.mode;
+        EXPECT_EQ(m_bar.Tab(0)->m_nColumns, c.columns) << c.mode;
+        COrbGDI surface;
+        Draw(surface);
+        // Without a strip only the next arrow shows, and only with a second tab.
+        EXPECT_EQ(m_bar.m_bNextShown, c.mode == 2) << c.mode;
+    }
+}
+
+TEST_F(TabBar, TypesItCannotBuildAreLeftOutAndKeepTheirKeys)
+{
+    WriteLinkTab(L"Links", {0});
+    WriteLinkTab(L"Hosted", {}, 3);
+    WriteLinkTab(L"More", {2});
+    ASSERT_TRUE(Build());
+    ASSERT_EQ(m_bar.TabCount(), 2);
+    // Each tab keeps the number of its own key.
+    EXPECT_EQ(m_bar.Tab(1)->m_nTabIndex, 2);
+    CLauncherSettings settings;
+    ASSERT_TRUE(settings.OpenTab(1));
+    DWORD type = 0;
+    EXPECT_TRUE(settings.ReadTabType(type));
+    EXPECT_EQ(type, 3u);
+    BYTE icon;
+    DWORD kind;
+    POINT at;
+    EXPECT_FALSE(settings.ReadLinkIcon(0, icon, kind, at)) << "a link grid was written over the hosted tab";
+    settings.Close();
+}
+
+TEST_F(TabBar, PaintsTheStripOverTheTodayBackground)
+{
+    ASSERT_TRUE(Build());
+    COrbGDI surface;
+    Draw(surface);
+    int strip = m_bar.StripHeight();
+    // Under the strip, right of the grid's 13 columns, the Today background shows.
+    for (POINT p : {POINT{239, strip + 1}, POINT{238, 90}})
+        EXPECT_EQ(surface.GetPixel(p.x, p.y), ce::CTodayHost::WatermarkColor(p.x, p.y)) << p.x << "," << p.y;
+    // The current tab is closed at the top and right, the next one at the bottom.
+    int x0 = Scale(1) + m_bar.m_rcGear.right, right0 = x0 + m_bar.Tab(0)->m_nTabWidth;
+    int bottom = strip - Scale(2);
+    EXPECT_EQ(surface.GetPixel(x0 + 2, 0), kStripColour);
+    EXPECT_EQ(surface.GetPixel(right0, bottom / 2), kStripColour);
+    EXPECT_EQ(surface.GetPixel(right0 + 4, bottom), kStripColour);
+    EXPECT_NE(surface.GetPixel(x0 + 2, bottom), kStripColour);
+    // The default tabs fit beside the arrows: neither arrow shows.
+    EXPECT_EQ(m_bar.m_nLastVisible, 3);
+    EXPECT_FALSE(m_bar.m_bNextShown);
+    EXPECT_FALSE(m_bar.m_bPreviousShown);
+}
+
+TEST_F(TabBar, ArrowsShowWhenTheTabsDoNotFit)
+{
+    for (int i = 0; i < 6; ++i)
+        WriteLinkTab((L"Applications " + std::to_wstring(i)).c_str(), {0});
+    ASSERT_TRUE(Build());
+    auto arrowPixels = [](COrbGDI& surface, const RECT& r) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += surface.GetPixel(x, y) == RGB(60, 60, 60);
+        return n;
+    };
+    struct Case {
+        int firstVisible;
+        bool previous;
+    } cases[] = {{0, false}, {1, true}};
+    for (const Case& c : cases) {
+        m_bar.m_nFirstVisible = c.firstVisible;
+        COrbGDI surface;
+        Draw(surface);
+        EXPECT_TRUE(m_bar.m_bNextShown) << c.firstVisible;
+        EXPECT_GT(arrowPixels(surface, m_bar.m_rcNext), 0) << c.firstVisible;
+        EXPECT_EQ(m_bar.m_bPreviousShown, c.previous) << c.firstVisible;
+        EXPECT_EQ(arrowPixels(surface, m_bar.m_rcPrevious) > 0, c.previous) << c.firstVisible;
+        EXPECT_LT(m_bar.m_nLastVisible, 5) << c.firstVisible;
+    }
+}
+
+TEST_F(TabBar, StripColourNeedsThreeBytesOfBinaryData)
+{
+    const BYTE green[] = {0, 200, 0}, shortValue[] = {0, 200};
+    const wchar_t text[] = L"abc";
+    struct Case {
+        const BYTE* data;
+        DWORD size, type;
+        COLORREF expected;
+    } cases[] = {{green, 3, REG_BINARY, RGB(0, 200, 0)},
+                 {shortValue, 2, REG_BINARY, GetSysColor(COLOR_HIGHLIGHT)},
+                 {(const BYTE*)text, sizeof(text), REG_SZ, GetSysColor(COLOR_HIGHLIGHT)}};
+    for (const Case& c : cases) {
+        SetColour6(c.data, c.size, c.type);
+        ASSERT_TRUE(Build());
+        COrbGDI surface;
+        Draw(surface);
+        int right0 = Scale(1) + m_bar.m_rcGear.right + m_bar.Tab(0)->m_nTabWidth;
+        EXPECT_EQ(surface.GetPixel(right0, 5), c.expected) << c.size;
+    }
+}
+
+TEST_F(TabBar, ChangesTabsWithOrWithoutTheTransition)
+{
+    WriteLinkTab(L"One", {0});
+    WriteLinkTab(L"Two", {1});
+    for (DWORD transition : {0u, 1u}) {
+        SetOption(L"UseTransition", transition);
+        ASSERT_TRUE(Build());
+        EXPECT_EQ(m_bar.ChangeTab(0, 1), (int)transition);
+        // The caller makes the new tab current.
+        EXPECT_EQ(m_bar.m_nCurrent, 0);
+    }
+}
+
+TEST_F(TabBar, StartLinksComeFromTheFirstLinkTabInGridOrder)
+{
+    WriteLinkTab(L"Links", {2, 0, 1});
+    ASSERT_TRUE(Build());
+    ASSERT_EQ(m_bar.CountStartLinks(), 3);
+    CTabItem& tab = *m_bar.Tab(0);
+    for (int n = 0; n < 3; ++n) {
+        CLink* link = m_bar.GetStartLink(n);
+        ASSERT_NE(link, nullptr);
+        // Row n holds link (n + 1) % 3 of the stored order.
+        EXPECT_EQ(link, tab.m_links[(n + 1) % 3].link) << n;
+    }
+    EXPECT_EQ(m_bar.GetStartLink(3), nullptr);
+}
