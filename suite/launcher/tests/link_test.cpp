@@ -1,12 +1,15 @@
 // Launching each kind of link inside a device: what the device's programs
 // (the recorder) and the device itself record.
 #include "LauncherSettings.h"
+#include "LauncherShared.h"
 #include "LauncherUtility.h"
 #include "Link.h"
 #include "OrbBmp.h"
+#include "QLCmnDefs.h"
 
 #include "ce/agent.h"
 
+#include "testkit/canvas.h"
 #include "testkit/events.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
@@ -151,6 +154,53 @@ TEST(Link, TheLauncherPicturesAreOnTheDevice)
     ReleaseDC(nullptr, screen);
     COrbBmp missing;
     EXPECT_FALSE(LoadSuiteImage(missing, nullptr, nullptr, L"TabArrowsHR.png", L"LKImages\\"));
+}
+
+TEST(Link, IconsComeFromTheStripsOrAGreySquare)
+{
+    HDC screen = GetDC(nullptr);
+    g_HIDPI_LogPixelsX = GetDeviceCaps(screen, LOGPIXELSX);
+    g_HIDPI_LogPixelsY = GetDeviceCaps(screen, LOGPIXELSY);
+    CLauncherShared& shared = LauncherShared();
+    const COLORREF key = RGB(255, 0, 255), grey = RGB(128, 128, 128);
+    int k = Scale(18);
+    struct Case {
+        const char* what;
+        int kind, large;
+        BYTE icon;
+        bool strips;
+        int result;
+        POINT inside;   // painted
+        POINT outside;  // left alone
+    } cases[] = {
+        {"small", LinkKindSmall, 0, 3, true, 1, {k / 2, k / 2}, {k + 2, k + 2}},
+        {"small shown large", LinkKindSmall, 1, 3, true, 1, {k + k / 2, k + k / 2}, {2 * k + 2, 2 * k + 2}},
+        {"large", LinkKindLarge, 0, 4, true, 1, {k + k / 2, k + k / 2}, {2 * k + 2, 2 * k + 2}},
+        {"no strip", LinkKindSmall, 0, 3, false, 1, {k / 2, k / 2}, {k + 2, k + 2}},
+        {"no icon of its own", LinkKindSmall, 0, 255, true, 0, {-1, -1}, {k / 2, k / 2}},
+    };
+    for (const Case& c : cases) {
+        if (c.strips) {
+            LoadSuiteImage(shared.m_smallIcons, screen, L"iconarray16.png", nullptr, L"LKImages\\");
+            LoadSuiteImage(shared.m_largeIcons, screen, L"iconarray.png", nullptr, L"LKImages\\");
+        } else {
+            shared.m_smallIcons.Destroy();
+            shared.m_largeIcons.Destroy();
+        }
+        CLink link;
+        ASSERT_TRUE(link.Set(c.kind, L"x", L"\\Windows\\nothing-here.exe", nullptr, c.icon)) << c.what;
+        testkit::CCanvas canvas(3 * k, 3 * k);
+        EXPECT_EQ(link.Draw(canvas.m_dc, POINT{0, 0}, c.large), c.result) << c.what;
+        if (c.inside.x >= 0) {
+            COLORREF painted = canvas.At(c.inside.x, c.inside.y);
+            EXPECT_NE(painted, key) << c.what;
+            EXPECT_EQ(painted == grey, !c.strips) << c.what;
+        }
+        EXPECT_EQ(canvas.At(c.outside.x, c.outside.y), key) << c.what;
+    }
+    shared.m_smallIcons.Destroy();
+    shared.m_largeIcons.Destroy();
+    ReleaseDC(nullptr, screen);
 }
 
 // The soft reset asks first; the device ends the program that resets it, so

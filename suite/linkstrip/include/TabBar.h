@@ -15,9 +15,6 @@ class CAppLinkTable;
 class CLink;
 class CTabItem;
 
-// The Today highlight colour index of GetSysColor.
-#define COLOR_TODAY_HIGHLIGHT 0x10000022
-
 enum BarFocus { BarFocusGear = 0, BarFocusStrip = 1, BarFocusPrevious = 2, BarFocusNext = 3, BarFocusContent = 4 };
 
 class CTabBar {

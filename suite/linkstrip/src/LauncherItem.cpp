@@ -205,7 +205,7 @@ void CLauncherItem::OnHostedWatermark(const TODAYDRAWWATERMARKINFO& info)
     m_bar.CopyBackground(info.hdc, info.rc);
     if (shared.m_bSelected && m_bar.m_nFocus != BarFocusContent && shared.m_nOSVersion > 3) {
         RECT r = info.rc;
-        COrbGDI::AlphaFillRect(info.hdc, r, GetSysColor(COLOR_TODAY_HIGHLIGHT), 60);
+        COrbGDI::AlphaFillRect(info.hdc, r, GetSysColor(TODAYCOLOR_HIGHLIGHT), 60);
     }
 }
 

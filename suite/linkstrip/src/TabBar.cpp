@@ -203,7 +203,7 @@ void CTabBar::PaintBackdrop(COrbGDI& surface, RECT rect)
     if (m_background.GetDC())
         BitBlt(surface.GetDC(), 0, 0, rect.right, rect.bottom, m_background.GetDC(), 0, 0, SRCCOPY);
     if (Highlighted())
-        COrbGDI::AlphaFillRect(surface, rect, GetSysColor(COLOR_TODAY_HIGHLIGHT), 60);
+        COrbGDI::AlphaFillRect(surface, rect, GetSysColor(TODAYCOLOR_HIGHLIGHT), 60);
 }
 
 int CTabBar::Paint(HWND hwnd)

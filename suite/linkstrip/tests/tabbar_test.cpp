@@ -81,13 +81,21 @@ protected:
     // A link tab key with one small link at each of the given rows.
     static void WriteLinkTab(const wchar_t* title, const std::vector<int>& rows, DWORD type = 0)
     {
+        std::vector<POINT> cells;
+        for (int row : rows)
+            cells.push_back({0, row});
+        WriteLinkTab(title, cells, LinkKindSmall, type);
+    }
+
+    static void WriteLinkTab(const wchar_t* title, const std::vector<POINT>& cells, int kind, DWORD type = 0)
+    {
         CLauncherSettings settings;
         ASSERT_TRUE(settings.AppendTab(title, 5, 1, type, nullptr));
         int n = settings.CountTabs() - 1;
         ASSERT_TRUE(settings.OpenTab(n));
-        for (size_t i = 0; i < rows.size(); ++i) {
+        for (size_t i = 0; i < cells.size(); ++i) {
             settings.WriteLink((int)i, L"Notes", L"\\Windows\\notes.exe", nullptr);
-            settings.WriteLinkIcon((int)i, 3, LinkKindSmall, POINT{0, rows[i]});
+            settings.WriteLinkIcon((int)i, 3, kind, cells[i]);
         }
         settings.Close();
     }
@@ -188,7 +196,7 @@ TEST_F(TabBar, StripModesSetTheStripHeightAndContentWidth)
 TEST_F(TabBar, TypesItCannotBuildAreLeftOutAndKeepTheirKeys)
 {
     WriteLinkTab(L"Links", {0});
-    WriteLinkTab(L"Hosted", {}, 3);
+    WriteLinkTab(L"Hosted", std::vector<int>(), 3);
     WriteLinkTab(L"More", {2});
     ASSERT_TRUE(Build());
     ASSERT_EQ(m_bar.TabCount(), 2);
@@ -226,6 +234,20 @@ TEST_F(TabBar, PaintsTheStripOverTheTodayBackground)
     EXPECT_EQ(m_bar.m_nLastVisible, 3);
     EXPECT_FALSE(m_bar.m_bNextShown);
     EXPECT_FALSE(m_bar.m_bPreviousShown);
+}
+
+TEST_F(TabBar, LinksOutsideTheUsableGridAreNotDrawn)
+{
+    // 240 pixels give 13 columns: a large link at column 12 reaches past them.
+    WriteLinkTab(L"Wide", {POINT{0, 0}, POINT{12, 0}}, LinkKindLarge);
+    ASSERT_TRUE(Build());
+    ASSERT_EQ(m_bar.Tab(0)->m_nColumns, 13);
+    COrbGDI surface;
+    Draw(surface);
+    int k = Scale(18), top = m_bar.StripHeight();
+    POINT drawn = {k, top + k}, notDrawn = {12 * k + k, top + k};
+    EXPECT_NE(surface.GetPixel(drawn.x, drawn.y), ce::CTodayHost::WatermarkColor(drawn.x, drawn.y));
+    EXPECT_EQ(surface.GetPixel(notDrawn.x, notDrawn.y), ce::CTodayHost::WatermarkColor(notDrawn.x, notDrawn.y));
 }
 
 TEST_F(TabBar, ArrowsShowWhenTheTabsDoNotFit)
