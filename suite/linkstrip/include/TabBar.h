@@ -76,6 +76,7 @@ private:
     void DrawStrip(COrbGDI& surface, RECT rect);
     void DrawTab(COrbGDI& surface, int i, int x, int limit, int bottom);
     void DrawArrow(HDC dc, const RECT& area, bool previous, bool pressed);
+    void DeleteColours();
     void Line(HDC dc, int x0, int y0, int x1, int y1);
     void PaintBackdrop(COrbGDI& surface, RECT rect);
 

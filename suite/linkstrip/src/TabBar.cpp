@@ -384,7 +384,7 @@ int CTabBar::ChangeTab(int from, int to)
     return 1;
 }
 
-void CTabBar::LoadColours()
+void CTabBar::DeleteColours()
 {
     for (HBRUSH* b : {&m_hOuterBrush, &m_hInnerBrush}) {
         if (*b)
@@ -393,6 +393,12 @@ void CTabBar::LoadColours()
     }
     if (m_hStripPen)
         DeleteObject(m_hStripPen);
+    m_hStripPen = nullptr;
+}
+
+void CTabBar::LoadColours()
+{
+    DeleteColours();
     if (LauncherShared().m_nOSVersion > 3) {
         COLORREF high = GetSysColor(COLOR_HIGHLIGHT), text = GetSysColor(COLOR_HIGHLIGHTTEXT);
         m_hInnerBrush = CreateSolidBrush(high);
@@ -424,14 +430,7 @@ void CTabBar::CopyBackground(HDC dc, RECT rect)
 
 void CTabBar::ReleaseResources()
 {
-    for (HBRUSH* b : {&m_hOuterBrush, &m_hInnerBrush}) {
-        if (*b)
-            DeleteObject(*b);
-        *b = nullptr;
-    }
-    if (m_hStripPen)
-        DeleteObject(m_hStripPen);
-    m_hStripPen = nullptr;
+    DeleteColours();
     if (m_hGear)
         DestroyIcon(m_hGear);
     m_hGear = nullptr;

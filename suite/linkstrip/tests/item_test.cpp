@@ -4,6 +4,7 @@
 #include "AppLinkTable.h"
 #include "LauncherSettings.h"
 #include "LauncherShared.h"
+#include "launcher_keys.h"
 
 #include "ce/agent.h"
 #include "ce/today.h"
@@ -14,6 +15,8 @@
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
 
+#include "today_items.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +24,6 @@
 namespace {
 
 const wchar_t kItemDll[] = L"\\Windows\\Linkstrip.dll";
-const wchar_t kTodayItemKey[] = L"Software\\Microsoft\\Today\\Items\\Linkstrip";
 
 // A launcher value another program reads; false when it is not a DWORD.
 bool ReadLauncherDword(const wchar_t* name, DWORD& value)
@@ -39,17 +41,6 @@ HWND ItemWindowFromThr()
 {
     DWORD thr = 0;
     return ReadLauncherDword(L"THR", thr) ? (HWND)ULongToHandle(thr) : nullptr;
-}
-
-std::wstring TabTitle(int n)
-{
-    CLauncherSettings settings;
-    wchar_t title[256] = L"";
-    DWORD icon = 0, show = 0;
-    settings.OpenTab(n);
-    settings.ReadTabHeader(title, icon, show, nullptr);
-    settings.Close();
-    return title;
 }
 
 // What another program does to ask for a rebuild: drop every tab and set "Updated".
@@ -191,14 +182,7 @@ TEST(TodayScreenProgram, LoadsLinkstripAndReloadsItAfterUpdated)
 {
     RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
     ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320) + "[today]\r\nPollMs=100\r\n"));
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    DWORD one = 1, zero = 0;
-    RegSetValueExW(key, L"DLL", 0, REG_SZ, (const BYTE*)kItemDll, sizeof(kItemDll));
-    RegSetValueExW(key, L"Enabled", 0, REG_DWORD, (const BYTE*)&one, sizeof(one));
-    RegSetValueExW(key, L"Order", 0, REG_DWORD, (const BYTE*)&zero, sizeof(zero));
-    RegCloseKey(key);
+    todaytest::WriteItem(L"Linkstrip", kItemDll, 1, 0);
 
     STARTUPINFOW si = {sizeof(si)};
     PROCESS_INFORMATION pi = {};
@@ -225,7 +209,7 @@ TEST(TodayScreenProgram, LoadsLinkstripAndReloadsItAfterUpdated)
 
     PostMessageW(today, WM_CLOSE, 0, 0);
     EXPECT_EQ(testkit::RunToEnd(pi), 0);
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayItemKey);
+    todaytest::DeleteItem(L"Linkstrip");
     RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
     testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320));
 }

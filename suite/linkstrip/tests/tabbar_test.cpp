@@ -8,6 +8,7 @@
 #include "QLCmnDefs.h"
 #include "TabBar.h"
 #include "TabItem.h"
+#include "launcher_keys.h"
 
 #include "ce/today.h"
 
@@ -124,17 +125,6 @@ protected:
     HWND m_item = nullptr;
     CTabBar m_bar;
 };
-
-std::wstring TabTitle(int n)
-{
-    CLauncherSettings settings;
-    wchar_t title[256] = L"";
-    DWORD icon = 0, show = 0;
-    settings.OpenTab(n);
-    settings.ReadTabHeader(title, icon, show, nullptr);
-    settings.Close();
-    return title;
-}
 
 }  // namespace
 

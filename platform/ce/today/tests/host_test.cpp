@@ -10,13 +10,13 @@
 #include "testkit/pump.h"
 
 #include "test_item.h"
+#include "today_items.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const wchar_t kItemPath[] = L"\\Windows\\todaytestitem.dll";
-const wchar_t kItemsKey[] = L"Software\\Microsoft\\Today\\Items";
 
 class TodayHost : public ::testing::Test {
 protected:
@@ -55,22 +55,8 @@ protected:
     TestItemState* m_state = nullptr;
 };
 
-void WriteItem(const wchar_t* name, const wchar_t* dll, DWORD enabled, DWORD order)
-{
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kItemsKey) + L"\\" + name).c_str(), 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, L"DLL", 0, REG_SZ, (const BYTE*)dll, (DWORD)(wcslen(dll) + 1) * sizeof(wchar_t));
-    RegSetValueExW(key, L"Enabled", 0, REG_DWORD, (const BYTE*)&enabled, sizeof(enabled));
-    RegSetValueExW(key, L"Order", 0, REG_DWORD, (const BYTE*)&order, sizeof(order));
-    RegCloseKey(key);
-}
-
-void DeleteItem(const wchar_t* name)
-{
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(kItemsKey) + L"\\" + name).c_str());
-}
+using todaytest::DeleteItem;
+using todaytest::WriteItem;
 
 }  // namespace
 
