@@ -32,6 +32,8 @@ public:
     // Title strip height + rows x scale(18); recount asks the tabs again.
     int GetHeight(BOOL recount);
     int Paint(HWND hwnd);
+    // The Today background, with the highlight blended over it while selected.
+    void PaintBackdrop(COrbGDI& surface, RECT rect);
     void DrawContents(COrbGDI& surface, HFONT font, RECT rect);
     // 1 when it animated; the caller makes `to` current.
     int ChangeTab(int from, int to);
@@ -78,7 +80,6 @@ private:
     void DrawArrow(HDC dc, const RECT& area, bool previous, bool pressed);
     void DeleteColours();
     void Line(HDC dc, int x0, int y0, int x1, int y1);
-    void PaintBackdrop(COrbGDI& surface, RECT rect);
 
     CTabItem* m_pTabs[kMaxTabs] = {};
     HBRUSH m_hOuterBrush = nullptr, m_hInnerBrush = nullptr;

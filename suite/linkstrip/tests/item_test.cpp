@@ -184,11 +184,8 @@ TEST(TodayScreenProgram, LoadsLinkstripAndReloadsItAfterUpdated)
     ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320) + "[today]\r\nPollMs=100\r\n"));
     todaytest::WriteItem(L"Linkstrip", kItemDll, 1, 0);
 
-    STARTUPINFOW si = {sizeof(si)};
     PROCESS_INFORMATION pi = {};
-    std::wstring args;
-    ASSERT_TRUE(
-        CreateProcess(L"\\Windows\\cetoday.exe", &args[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    ASSERT_TRUE(todaytest::StartTodayScreen(pi));
     // Started: its window is where "THR" says, and the host gave it its height.
     auto sized = [] {
         HWND item = ItemWindowFromThr();

@@ -117,7 +117,7 @@ protected:
         TODAYDRAWWATERMARKINFO info = {background, r, m_item};
         SendMessageW(m_host.Window(), TODAYM_DRAWWATERMARK, 0, (LPARAM)&info);
         ASSERT_TRUE(surface.Create(background, r, false, true, false));
-        BitBlt(surface.GetDC(), 0, 0, r.right, r.bottom, background, 0, 0, SRCCOPY);
+        m_bar.PaintBackdrop(surface, r);
         m_bar.DrawContents(surface, (HFONT)GetStockObject(SYSTEM_FONT), r);
     }
 
@@ -238,6 +238,27 @@ TEST_F(TabBar, LinksOutsideTheUsableGridAreNotDrawn)
     POINT drawn = {k, top + k}, notDrawn = {12 * k + k, top + k};
     EXPECT_NE(surface.GetPixel(drawn.x, drawn.y), ce::CTodayHost::WatermarkColor(drawn.x, drawn.y));
     EXPECT_EQ(surface.GetPixel(notDrawn.x, notDrawn.y), ce::CTodayHost::WatermarkColor(notDrawn.x, notDrawn.y));
+}
+
+TEST_F(TabBar, TheSelectionIsBlendedOverTheBackgroundOnNewerSystems)
+{
+    ASSERT_TRUE(Build());
+    struct Case {
+        BOOL selected;
+        int osVersion;
+        bool highlighted;
+    } cases[] = {{FALSE, 5, false}, {TRUE, 5, true}, {TRUE, 3, false}};
+    CLauncherShared& shared = LauncherShared();
+    for (const Case& c : cases) {
+        shared.m_bSelected = c.selected;
+        shared.m_nOSVersion = c.osVersion;
+        COrbGDI surface;
+        Draw(surface);
+        POINT p = {239, m_bar.StripHeight() + 1};
+        EXPECT_EQ(surface.GetPixel(p.x, p.y) != ce::CTodayHost::WatermarkColor(p.x, p.y), c.highlighted)
+            << c.selected << " " << c.osVersion;
+    }
+    shared.m_bSelected = FALSE;
 }
 
 TEST_F(TabBar, ArrowsShowWhenTheTabsDoNotFit)

@@ -183,11 +183,8 @@ TEST(TodayProgram, ShowsTheRegisteredItemsAndRebuildsThem)
     ASSERT_TRUE(CopyFileW((testkit::HostPath(testkit::Env(L"TODAY_TEST_ITEM_DIR")) + L"\\todaytestitem.dll").c_str(),
                           L"D:\\Windows\\todaytestitem.dll", FALSE));
     WriteItem(L"First", kItemPath, 1, 1);
-    STARTUPINFOW si = {sizeof(si)};
     PROCESS_INFORMATION pi = {};
-    std::wstring args;
-    ASSERT_TRUE(
-        CreateProcess(L"\\Windows\\cetoday.exe", &args[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    ASSERT_TRUE(todaytest::StartTodayScreen(pi));
     auto items = [] {
         HWND host = FindWindowW(L"DesktopExplorerWindow", nullptr);
         int n = 0;

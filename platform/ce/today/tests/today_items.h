@@ -28,4 +28,12 @@ inline void DeleteItem(const wchar_t* name)
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(kItemsKey) + L"\\" + name).c_str());
 }
 
+// The device's Today screen program, started as the shell starts it.
+inline bool StartTodayScreen(PROCESS_INFORMATION& pi)
+{
+    STARTUPINFOW si = {sizeof(si)};
+    std::wstring args;
+    return CreateProcess(L"\\Windows\\cetoday.exe", &args[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+}
+
 }  // namespace todaytest
