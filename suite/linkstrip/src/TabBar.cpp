@@ -108,10 +108,6 @@ int CTabBar::Build()
                 Log(L"tab " + std::to_wstring(i) + L" is of type " + std::to_wstring(type) + L"; left out");
                 continue;
             }
-            if (m_pTabs[slot] && m_pTabs[slot]->GetType() != (int)type) {
-                delete m_pTabs[slot];
-                m_pTabs[slot] = nullptr;
-            }
             if (!m_pTabs[slot])
                 m_pTabs[slot] = new CTabItem(settings);
             m_pTabs[slot]->Initialise(i, TAB_KIND_FROM_REGISTRY, nullptr, m_ptOrigin, &table, item, shared.m_nRowCache);
