@@ -38,3 +38,9 @@ CString GetModuleFolder(HMODULE hModule)
     int n = str.ReverseFind(L'\\');
     return n < 0 ? CString(L"\\") : str.Left(n);
 }
+
+CString GetWindowsFolder()
+{
+    HMODULE h = GetModuleHandleW(L"coredll.dll");
+    return h ? GetModuleFolder(h) : CString(L"\\Windows");
+}

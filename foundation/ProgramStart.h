@@ -17,6 +17,8 @@ CString GetProgramFolder();
 CString GetProgramFileName();
 // The folder of a loaded module's file, without the last backslash; "\" without one.
 CString GetModuleFolder(HMODULE hModule);
+// The device's system folder: where its system library is loaded from.
+CString GetWindowsFolder();
 
 class CSystem {
 public:

@@ -25,12 +25,6 @@ CString SpecialFolder(int nCsidl)
     return str;
 }
 
-CString WindowsFolder()
-{
-    HMODULE h = GetModuleHandleW(L"coredll.dll");
-    return h ? GetModuleFolder(h) : CString(L"\\Windows");
-}
-
 BOOL FileExists(LPCWSTR pszPath)
 {
     WIN32_FIND_DATAW fd;
@@ -51,7 +45,7 @@ CString Quoted(LPCWSTR psz)
 CString LauncherPath()
 {
     CString str;
-    str.Format(L"%s\\Runfold.exe", (LPCWSTR)WindowsFolder());
+    str.Format(L"%s\\Runfold.exe", (LPCWSTR)GetWindowsFolder());
     return str;
 }
 

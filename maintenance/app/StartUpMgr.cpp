@@ -112,13 +112,6 @@ CStartUpMgr::CStartUpMgr() {}
 
 CStartUpMgr::~CStartUpMgr() {}
 
-CString CStartUpMgr::GetWindowsFolder()
-{
-    HMODULE h = GetModuleHandleW(L"coredll.dll");
-    CString str = h ? GetModuleFolder(h) : CString();
-    return str.IsEmpty() ? CString(L"\\Windows") : str;
-}
-
 CString CStartUpMgr::GetStartupFolder()
 {
     wchar_t buf[MAX_PATH] = L"";

@@ -35,7 +35,6 @@ public:
     BOOL CopyKey(const CString& strOld, const CString& strNew, HKEY hRoot);
     int DumpKey(HKEY hRoot, LPCWSTR pszPath, BOOL bRecursive);
 
-    static CString GetWindowsFolder();
     static CString GetStartupFolder();
     static CString GetSavedStartupFolder();
 

@@ -30,10 +30,8 @@ CString RegistryOrWindows(LPCWSTR pszKey, LPCWSTR pszValue, LPCWSTR pszSubFolder
 CString GetDataLocation(DWORD dwKind)
 {
     switch (dwKind) {
-    case eDataLoc_Windows: {
-        HMODULE h = GetModuleHandleW(L"coredll.dll");
-        return h ? GetModuleFolder(h) : CString(L"\\Windows");
-    }
+    case eDataLoc_Windows:
+        return GetWindowsFolder();
     case eDataLoc_MyDocuments:
         return SpecialFolder(CSIDL_PERSONAL);
     case eDataLoc_ProgramFiles:

@@ -82,8 +82,7 @@ void ReadSpecialFolders()
     s.strMyMusic = SpecialFolder(CSIDL_MYMUSIC);
     s.strProgramFiles = SpecialFolder(CSIDL_PROGRAM_FILES);
     s.strAppData = SpecialFolder(CSIDL_APPDATA);
-    HMODULE h = GetModuleHandleW(L"coredll.dll");
-    s.strWindows = h ? GetModuleFolder(h) : CString(L"\\Windows");
+    s.strWindows = GetWindowsFolder();
 }
 
 void LoadFolderImages()
