@@ -15,6 +15,7 @@
 #include "TarnwellRes.h"
 #include "ce/agent.h"
 #include "testkit/clicks.h"
+#include "testkit/events.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
@@ -251,6 +252,8 @@ TEST_F(FinderDialogs, DeletingTickedDuplicatesKeepsACopyOfEach)
                              [&](HWND h) {
                                  shot = ce::agent::CaptureWindow(h, Artifact(L"finders\\results_mode1.png"));
                                  rowsBefore = ListTexts(dlg.m_lstResults.m_hWnd).size();
+                                 // Open folder from empty space opens the first entry's folder.
+                                 SendMessageW(h, WM_COMMAND, ID_FE_OPEN_FOLDER, 0);
                                  // The copies of the first group, and the whole second group.
                                  Tick(dlg, RowOf(dlg, base + L"\\two", L"a copy.bin"));
                                  Tick(dlg, RowOf(dlg, base + L"\\three", L"a 100%.bin"));
@@ -262,6 +265,14 @@ TEST_F(FinderDialogs, DeletingTickedDuplicatesKeepsACopyOfEach)
                              });
     EXPECT_EQ(end, MODULE_END_NEXT);
     EXPECT_TRUE(shot);
+    // The explorer got the folder as one quoted argument, blanks and all.
+    const std::string explored = "program started\tfexplore.exe\t\"\\My Documents\\dups\\";
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const std::string& line : DeviceEvents("program started"))
+            if (line.rfind(explored, 0) == 0 && line.back() == '"')
+                return true;
+        return false;
+    })) << "no explorer started on a folder of the list";
     EXPECT_EQ(ReadBytes(base + L"\\one\\a.bin"), three);
     EXPECT_FALSE(FileExists(base + L"\\two\\a copy.bin"));
     EXPECT_FALSE(FileExists(base + L"\\three\\a 100%.bin"));

@@ -176,13 +176,20 @@ BOOL WINAPI ce_ShellExecuteExW(SHELLEXECUTEINFOW* info)
 
     BOOL ok;
     DWORD attrs = GetFileAttributesW(ToHostPath(file).c_str());
-    if (EqualNoCase(verb, L"explore") || (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY))) {
+    const bool folder = attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY);
+    const bool isProgram = EndsWithNoCase(file, L".exe") || file.find(L'.') == std::wstring::npos;
+    if (folder || (EqualNoCase(verb, L"explore") && !isProgram)) {
         // Folders open in the device's file explorer.
         ok = StartProgram(L"\\Windows\\fexplore.exe", Quoted(file), process);
-    } else if (EqualNoCase(verb, L"open") && (EndsWithNoCase(file, L".exe") || file.find(L'.') == std::wstring::npos)) {
+    } else if ((EqualNoCase(verb, L"open") || EqualNoCase(verb, L"explore")) && isProgram) {
+        // "explore" with a program (the explorer itself, given the folder as
+        // its parameters) starts that program.
         std::wstring program = file;
         if (!EndsWithNoCase(program, L".exe"))
             program += L".exe";
+        // A bare program name is the device's own, from \Windows.
+        if (program.find(L'\\') == std::wstring::npos)
+            program = L"\\Windows\\" + program;
         ok = StartProgram(program, params, process);
     } else if (EqualNoCase(verb, L"open")) {
         // Documents go to their registered program, still with file and

@@ -157,6 +157,17 @@ TEST(Start, FoldersOpenInTheFileExplorerWithTheFolderQuoted)
         CloseHandle(sei.hProcess);
         EXPECT_EQ(testkit::ReadBytes(L"\\Temp\\fexplore.txt"), "\"\\My Documents\"");
     }
+    // The explorer named as the program, the folder as its parameters.
+    DeleteFile(L"\\Temp\\fexplore.txt");
+    SHELLEXECUTEINFOW sei = {sizeof(sei)};
+    sei.fMask = SEE_MASK_NOCLOSEPROCESS;
+    sei.lpVerb = L"explore";
+    sei.lpFile = L"fexplore";
+    sei.lpParameters = L"\"\\My Documents\\a b\"";
+    ASSERT_TRUE(ShellExecuteEx(&sei));
+    WaitForSingleObject(sei.hProcess, 300000);
+    CloseHandle(sei.hProcess);
+    EXPECT_EQ(testkit::ReadBytes(L"\\Temp\\fexplore.txt"), "\"\\My Documents\\a b\"");
     DeleteFile(L"\\Windows\\fexplore.exe");
 }
 
