@@ -3,12 +3,17 @@
 // toggles, rotation, the shortcuts, and the layout around the divider.
 #include "TarnwellProDlg.h"
 
+#include "AppHelpers.h"
 #include "AppLog.h"
 #include "Cfg.h"
 #include "DlgLayout.h"
 #include "Dlg_About.h"
+#include "Dlg_Sett_Container.h"
+#include "EventSounds.h"
+#include "FATHelper.h"
 #include "ProgramStart.h"
 #include "ScreenMetrics.h"
+#include "SettingsSnapshot.h"
 #include "TarnwellRes.h"
 
 namespace {
@@ -168,8 +173,35 @@ void CTarnwellProDlg::OnAbout()
     dlg.DoModal();
 }
 
-// The settings sheet is not in this build yet.
-void CTarnwellProDlg::OnSettings() { NotAvailableYet(L"OnSettings"); }
+// The pages write straight into the configuration; after OK the groups they
+// changed take effect where their values are held elsewhere, and after any
+// other end the edited values go back to what they were before the sheet.
+void CTarnwellProDlg::OnSettings()
+{
+    CSettingsSnapshot before;
+    CDlg_Sett_Container sheet(this);
+    g_dwSettingsDirty = 0;
+    if (sheet.DoModal() != IDOK) {
+        before.Restore();
+        return;
+    }
+    DWORD dwDirty = g_dwSettingsDirty;
+    if (!dwDirty)
+        return;
+    if (dwDirty & SETT_DIRTY_DEBUG)
+        ReopenAppLog();
+    if (dwDirty & (SETT_DIRTY_FAT_CACHE | SETT_DIRTY_CLUSTER_CACHE))
+        CFATHelper::Reset();
+    InitEventSounds();
+    if (dwDirty & SETT_DIRTY_ACTIVATION)
+        m_lstModules.SetSelectOnTap(CCfg::DblClickActivation == 0);
+    if (dwDirty & SETT_DIRTY_CLEARTYPE) {
+        FontCache::Clear();
+        ApplyFonts();
+        m_wndHeaderBar.ApplyFont();
+    }
+    CCfg::SaveSettings();
+}
 
 void CTarnwellProDlg::ShowHeaderPopup(UINT nIdMenu, BOOL bShowButton)
 {

@@ -190,6 +190,13 @@ MORE_ICONS = [
     # Scan Disk warning rows.
     (1037, 'rep_warning_16', 'triangle', (230, 180, 20), (16,)),
     (1036, 'rep_warning_32', 'triangle', (230, 180, 20), (32,)),
+    # Settings page titles: debug, sounds, user interface.
+    (946, 'sett_debug_64', 'square', (110, 110, 120), (64,)),
+    (947, 'sett_debug_32', 'square', (110, 110, 120), (32,)),
+    (1025, 'sett_sounds_64', 'circle', (60, 160, 90), (64,)),
+    (1026, 'sett_sounds_32', 'circle', (60, 160, 90), (32,)),
+    (1023, 'sett_ui_64', 'diamond', (40, 110, 200), (64,)),
+    (1022, 'sett_ui_32', 'diamond', (40, 110, 200), (32,)),
 ]
 
 # Standard-button pictures: id, name, shape, colour, sizes (32 for high

@@ -1,0 +1,64 @@
+// The settings pages of the FAT volume engine: the defragmenter's options,
+// the FAT sector cache, the cluster cache and the cluster map display.
+#pragma once
+
+#include "SettingsPage.h"
+
+class CDlg_Sett_Defrag : public CSettingsPage {
+public:
+    CDlg_Sett_Defrag();
+    CComboBox m_cmbTrigger, m_cmbPolicy, m_cmbGrowth;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void LoadValues() override;
+    void UpdateControls() override;
+    void OnActivated() override { UpdateControls(); }
+    void OnListChanged(int nID) override;
+};
+
+class CDlg_Sett_Defrag2 : public CSettingsPage {
+public:
+    CDlg_Sett_Defrag2();
+
+protected:
+    // Flushing means something only with a write-back FAT cache, which the
+    // FAT cache page may have changed meanwhile.
+    void OnActivated() override;
+};
+
+class CDlg_Sett_FAT_Cache : public CSettingsPage {
+public:
+    CDlg_Sett_FAT_Cache();
+    CComboBox m_cmbSize;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void LoadValues() override;
+    void UpdateControls() override;
+    void OnListChanged(int nID) override;
+};
+
+class CDlg_Sett_Cache : public CSettingsPage {
+public:
+    CDlg_Sett_Cache();
+    CComboBox m_cmbSize;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void LoadValues() override;
+    void UpdateControls() override;
+    void OnListChanged(int nID) override;
+};
+
+class CDlg_Sett_FAT_Bitmap : public CSettingsPage {
+public:
+    CDlg_Sett_FAT_Bitmap();
+    CComboBox m_cmbRefresh, m_cmbCellSize;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void LoadValues() override;
+    void UpdateControls() override;
+    void OnListChanged(int nID) override;
+};
