@@ -11,6 +11,7 @@
 #include "SettingsSnapshot.h"
 #include "ce/agent.h"
 #include "testkit/clicks.h"
+#include "testkit/pump.h"
 #include "testkit/paths.h"
 #include "testkit/test_device.h"
 
@@ -51,21 +52,26 @@ bool Enabled(HWND page, int id) { return ce::agent::ReadControl(page, id).enable
 
 // Runs a sheet; act gets it once its first page is up and ends it with a
 // page's own OK or Cancel.
-INT_PTR RunSheet(const std::function<void(HWND sheet)>& act)
+INT_PTR RunSheet(const std::function<void(HWND sheet, CDlg_Sett_Container& pages)>& act)
 {
     bool bActed = false;
     g_dwSettingsDirty = 0;
+    CDlg_Sett_Container sheet(NULL);
     ce::agent::SetDialogListener([&](HWND h, UINT id) {
         if (id != IDD_SETT_SHELL || bActed)
             return;
         bActed = true;
-        act(GetParent(h));
+        act(GetParent(h), sheet);
     });
-    CDlg_Sett_Container sheet(NULL);
     INT_PTR r = sheet.DoModal();
     ce::agent::SetDialogListener(nullptr);
     EXPECT_TRUE(bActed);
     return r;
+}
+
+INT_PTR RunSheet(const std::function<void(HWND sheet)>& act)
+{
+    return RunSheet([&act](HWND sheet, CDlg_Sett_Container&) { act(sheet); });
 }
 
 void EndWith(HWND sheet, int nPage, int button) { PostClick(ShowPage(sheet, nPage), button); }
@@ -384,4 +390,45 @@ TEST_F(SettingsSheet, SnapshotPutsBackEditedValuesAndLeavesRunTimeState)
     EXPECT_TRUE(CCfg::m_bSoftResetPending);
     EXPECT_EQ(CCfg::LauncherViewMode, 3u);
     EXPECT_EQ(CCfg::LauncherSliderPos, 150u);
+}
+
+TEST_F(SettingsSheet, NewButtonLookShowsAtOnceAndOnPagesShownAgain)
+{
+    CCfg::Btn_Is_Flat = 1;
+    BOOL bButtonsPage = TRUE, bSoundsPage = TRUE, bShellPage = FALSE;
+    RunSheet([&](HWND sheet, CDlg_Sett_Container& pages) {
+        ShowPage(sheet, kSounds);
+        HWND page = ShowPage(sheet, kButtons);
+        ce::agent::SetCheck(page, IDC_SETT_BTN_FLAT, BST_UNCHECKED);
+        bButtonsPage = pages.m_pageButtons.m_btnOK.m_bFlat;
+        ShowPage(sheet, kSounds);
+        bSoundsPage = pages.m_pageSounds.m_btnOK.m_bFlat;
+        // The Shell page keeps the look it was built with.
+        ShowPage(sheet, kShell);
+        bShellPage = pages.m_pageShell.m_btnOK.m_bFlat;
+        EndWith(sheet, kShell, IDC_SETT_CANCEL);
+    });
+    EXPECT_FALSE(bButtonsPage);
+    EXPECT_FALSE(bSoundsPage);
+    EXPECT_TRUE(bShellPage);
+    EXPECT_EQ(CCfg::Btn_Is_Flat, 0u);
+}
+
+TEST_F(SettingsSheet, PagesAsShown)
+{
+    const struct {
+        int page;
+        const wchar_t* file;
+    } shots[] = {{kDebug, L"settings_debug.png"},
+                 {kFatCache, L"settings_fat_cache.png"},
+                 {kUninstall, L"settings_uninstall.png"}};
+    RunSheet([&](HWND sheet) {
+        for (const auto& shot : shots) {
+            HWND page = ShowPage(sheet, shot.page);
+            // Painted once the band's title is drawn: wait for an empty update region.
+            EXPECT_TRUE(PumpUntil([page] { return !GetUpdateRect(page, NULL, FALSE); }));
+            EXPECT_TRUE(ce::agent::CaptureWindow(sheet, Artifact(std::wstring(shot.file))));
+        }
+        EndWith(sheet, kShell, IDC_SETT_CANCEL);
+    });
 }
