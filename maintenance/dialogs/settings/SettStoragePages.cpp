@@ -172,21 +172,43 @@ void CDlg_Sett_Defrag2::OnActivated()
     EnableControl(IDC_SETT_FLUSH_WB_CACHE, CCfg::FAT_Cache_Enable && CCfg::FAT_Cache_Is_Write_Back);
 }
 
-// ---- FAT cache ----
+// ---- FAT cache and cluster cache ----
 
-CDlg_Sett_FAT_Cache::CDlg_Sett_FAT_Cache() : CSettingsPage(kFatCacheInfo, kFatCacheBoxes) {}
+CSettCachePage::CSettCachePage(const SETTPAGEINFO& info, const SETTBOX* pBoxes, const DWORD* pSizes, int nSizes,
+                               DWORD& dwSize, DWORD dwGroup)
+    : CSettingsPage(info, pBoxes),
+      m_pSizes(pSizes),
+      m_nSizes(nSizes),
+      m_dwSize(dwSize),
+      m_dwGroup(dwGroup)
+{
+}
 
-void CDlg_Sett_FAT_Cache::DoDataExchange(CDataExchange* pDX)
+void CSettCachePage::DoDataExchange(CDataExchange* pDX)
 {
     CSettingsPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SETT_CACHE_SIZE, m_cmbSize);
 }
 
-void CDlg_Sett_FAT_Cache::LoadValues()
+void CSettCachePage::LoadValues()
 {
-    FillValueList(m_cmbSize, kFatCacheSizes, _countof(kFatCacheSizes), L"%u");
-    SelectStoredValue(m_cmbSize, CCfg::FAT_Cache_Init_Size);
+    FillValueList(m_cmbSize, m_pSizes, m_nSizes, L"%u");
+    SelectStoredValue(m_cmbSize, m_dwSize);
     CSettingsPage::LoadValues();
+}
+
+void CSettCachePage::OnListChanged(int nID)
+{
+    if (nID != IDC_SETT_CACHE_SIZE)
+        return;
+    m_dwSize = SelectedValue(m_cmbSize);
+    g_dwSettingsDirty |= m_dwGroup;
+}
+
+CDlg_Sett_FAT_Cache::CDlg_Sett_FAT_Cache()
+    : CSettCachePage(kFatCacheInfo, kFatCacheBoxes, kFatCacheSizes, _countof(kFatCacheSizes), CCfg::FAT_Cache_Init_Size,
+                     SETT_DIRTY_FAT_CACHE)
+{
 }
 
 void CDlg_Sett_FAT_Cache::UpdateControls()
@@ -198,40 +220,13 @@ void CDlg_Sett_FAT_Cache::UpdateControls()
     EnableControl(IDC_SETT_CACHE_SIZE, bEnabled && !IsTicked(IDC_SETT_CACHE_ENTIRE_FAT));
 }
 
-void CDlg_Sett_FAT_Cache::OnListChanged(int nID)
+CDlg_Sett_Cache::CDlg_Sett_Cache()
+    : CSettCachePage(kCacheInfo, kCacheBoxes, kClusterCacheSizes, _countof(kClusterCacheSizes),
+                     CCfg::Cluster_Cache_Init_Size, SETT_DIRTY_CLUSTER_CACHE)
 {
-    if (nID != IDC_SETT_CACHE_SIZE)
-        return;
-    CCfg::FAT_Cache_Init_Size = SelectedValue(m_cmbSize);
-    g_dwSettingsDirty |= SETT_DIRTY_FAT_CACHE;
-}
-
-// ---- Cluster cache ----
-
-CDlg_Sett_Cache::CDlg_Sett_Cache() : CSettingsPage(kCacheInfo, kCacheBoxes) {}
-
-void CDlg_Sett_Cache::DoDataExchange(CDataExchange* pDX)
-{
-    CSettingsPage::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_SETT_CACHE_SIZE, m_cmbSize);
-}
-
-void CDlg_Sett_Cache::LoadValues()
-{
-    FillValueList(m_cmbSize, kClusterCacheSizes, _countof(kClusterCacheSizes), L"%u");
-    SelectStoredValue(m_cmbSize, CCfg::Cluster_Cache_Init_Size);
-    CSettingsPage::LoadValues();
 }
 
 void CDlg_Sett_Cache::UpdateControls() { EnableControl(IDC_SETT_CACHE_SIZE, IsTicked(IDC_SETT_CACHE_ENABLE)); }
-
-void CDlg_Sett_Cache::OnListChanged(int nID)
-{
-    if (nID != IDC_SETT_CACHE_SIZE)
-        return;
-    CCfg::Cluster_Cache_Init_Size = SelectedValue(m_cmbSize);
-    g_dwSettingsDirty |= SETT_DIRTY_CLUSTER_CACHE;
-}
 
 // ---- FAT map ----
 

@@ -27,28 +27,39 @@ protected:
     void OnActivated() override;
 };
 
-class CDlg_Sett_FAT_Cache : public CSettingsPage {
+// A cache page: an enabling box and the list of sizes to try.
+class CSettCachePage : public CSettingsPage {
 public:
-    CDlg_Sett_FAT_Cache();
+    CSettCachePage(const SETTPAGEINFO& info, const SETTBOX* pBoxes, const DWORD* pSizes, int nSizes, DWORD& dwSize,
+                   DWORD dwGroup);
     CComboBox m_cmbSize;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void LoadValues() override;
-    void UpdateControls() override;
     void OnListChanged(int nID) override;
+
+private:
+    const DWORD* m_pSizes;
+    int m_nSizes;
+    DWORD& m_dwSize;
+    DWORD m_dwGroup;
 };
 
-class CDlg_Sett_Cache : public CSettingsPage {
+class CDlg_Sett_FAT_Cache : public CSettCachePage {
 public:
-    CDlg_Sett_Cache();
-    CComboBox m_cmbSize;
+    CDlg_Sett_FAT_Cache();
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    void LoadValues() override;
     void UpdateControls() override;
-    void OnListChanged(int nID) override;
+};
+
+class CDlg_Sett_Cache : public CSettCachePage {
+public:
+    CDlg_Sett_Cache();
+
+protected:
+    void UpdateControls() override;
 };
 
 class CDlg_Sett_FAT_Bitmap : public CSettingsPage {
