@@ -50,12 +50,37 @@ void CPropertyPage::SetModified(BOOL bChanged)
     ::SendMessageW(hSheet, bChanged ? PSM_CHANGED : PSM_UNCHANGED, (WPARAM)m_hWnd, 0);
 }
 
+namespace {
+// The device shows a sheet as one screen: a single row of tabs that scrolls,
+// no buttons of the sheet's own (the pages carry theirs), and the page in all
+// the room below the tabs.
+void FitPageToSheet(HWND hPage)
+{
+    HWND hSheet = ::GetParent(hPage);
+    HWND hTab = (HWND)::SendMessageW(hSheet, PSM_GETTABCONTROL, 0, 0);
+    if (!hTab)
+        return;
+    for (int id : {IDOK, IDCANCEL, IDHELP, 0x3021 /* apply now */})
+        if (HWND hButton = ::GetDlgItem(hSheet, id))
+            ::ShowWindow(hButton, SW_HIDE);
+    LONG lStyle = ::GetWindowLongW(hTab, GWL_STYLE);
+    if (lStyle & TCS_MULTILINE)
+        ::SetWindowLongW(hTab, GWL_STYLE, lStyle & ~TCS_MULTILINE);
+    RECT rc;
+    ::GetClientRect(hSheet, &rc);
+    ::MoveWindow(hTab, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+    ::SendMessageW(hTab, TCM_ADJUSTRECT, FALSE, (LPARAM)&rc);
+    ::MoveWindow(hPage, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+}
+}  // namespace
+
 BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
     LRESULT r = 0;
     switch (pNMHDR->code) {
     case PSN_SETACTIVE:
+        FitPageToSheet(m_hWnd);
         r = OnSetActive() ? 0 : -1;
         break;
     case PSN_KILLACTIVE:
