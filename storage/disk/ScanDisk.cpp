@@ -22,6 +22,8 @@ CScanDisk::CScanDisk()
       m_bUserAbort(FALSE),
       m_bSystemAbort(FALSE),
       m_dwResult(0),
+      m_bLabelSeen(FALSE),
+      m_bDeclined(FALSE),
       m_dwFileNumber(1),
       m_dwFolderNumber(1)
 {
@@ -109,8 +111,10 @@ BOOL CScanDisk::Ask(DWORD dwCode, LPCWSTR pszText, DWORD dwNum1, DWORD dwNum2, D
         bAuto = TRUE;
         return TRUE;
     case SCANDISK_ANSWER_NO:
+        m_bDeclined = TRUE;
         return FALSE;
     case SCANDISK_ANSWER_NOTOALL:
+        m_bDeclined = TRUE;
         bStop = TRUE;
         return FALSE;
     default:
@@ -132,6 +136,10 @@ BOOL CScanDisk::ScanVolume(FATVOLUME* pVol)
     m_arrBadDots.clear();
     m_arrOrphanedLFN.clear();
     m_arrFolders.clear();
+    m_arrBadMediaCopies.clear();
+    m_arrRootChain.clear();
+    m_bLabelSeen = FALSE;
+    m_bDeclined = FALSE;
     m_dwResult = 0;
     for (LONG& l : m_lCounters)
         l = 0;
@@ -174,6 +182,10 @@ BOOL CScanDisk::ScanVolume(FATVOLUME* pVol)
         if (!bFATsAgree && (m_dwResult & SCANDISK_FATS_DIFFER) && !(m_dwResult & SCANDISK_BAD_FAT_COUNT) &&
             !m_bVerifyOnly && !IsAborted())
             bFATsAgree = FixFATCopies(pVol);
+        if (!(m_dwResult & SCANDISK_BAD_FAT_COUNT))
+            CheckFATHead();
+        if (!m_arrBadMediaCopies.empty() && !m_bVerifyOnly && !IsAborted())
+            FixMediaEntries(pVol);
         if (bFATsAgree) {
             EnumFileChains();
             if (!IsAborted())
@@ -231,9 +243,37 @@ BOOL CScanDisk::ScanVolume(FATVOLUME* pVol)
         m_pCrossMap = NULL;
     }
 
-    RaiseEvent(SCANDISK_EVENT_END, NULL, NULL, 0, 0, 0, 0);
     CFATHelper::ReleaseReservedMap();
+    // A repair run ends with a check that writes nothing: what it still
+    // finds was not fixed, and the run says so.
+    if (bResult && !m_bVerifyOnly && (m_dwResult & SCANDISK_ERROR) && !IsUserAborted()) {
+        if (RecheckAfterRepairs(pVol)) {
+            if (m_dwResult & SCANDISK_VOLUME_DIRTY)
+                ClearDirtyFlag(pVol);
+        } else if (!m_bDeclined) {
+            bResult = FALSE;
+        }
+    }
+    RaiseEvent(SCANDISK_EVENT_END, NULL, NULL, 0, 0, 0, 0);
     m_pVolume = NULL;
     AppLogTrace(L"CScanDisk::ScanVolume()");
     return bResult;
+}
+
+BOOL CScanDisk::RecheckAfterRepairs(FATVOLUME* pVol)
+{
+    AppLogTrace(L"CScanDisk::RecheckAfterRepairs()...");
+    CScanDisk check;
+    check.ScanVolume(pVol);
+    // The dirty flag is cleared only after this check.
+    DWORD dwLeft = check.GetResult() & ~(DWORD)(SCANDISK_ERROR | SCANDISK_VOLUME_DIRTY);
+    if (dwLeft) {
+        AppLogErr(L"  The volume still has damage after the repairs (0x%x)...", dwLeft);
+        SetFlags(SCANDISK_ERROR | SCANDISK_REPAIR_INCOMPLETE);
+        RaiseEvent(SCANDISK_EVENT_REPAIR_INCOMPLETE, NULL, NULL, check.GetResult(), 0, 0, 0);
+    } else {
+        AppLogNotice(L"  The check after the repairs finds the volume consistent...");
+    }
+    AppLogTrace(L"CScanDisk::RecheckAfterRepairs()");
+    return dwLeft == 0;
 }

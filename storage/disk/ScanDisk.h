@@ -28,9 +28,13 @@ struct SCANCHAIN {
 struct SCANDOTENTRY {
     std::wstring m_strFolder;
     DWORD m_dwCluster;  // the folder's first cluster, which holds the entry
+    DWORD m_dwParent;   // its parent's first cluster (0 for the root)
     DWORD m_dwIndex;    // 0: ".", 1: ".."
     DWORD m_dwStored;
     DWORD m_dwExpected;
+    // The slot holds some other entry (or none): the entry is missing, not
+    // pointing elsewhere.
+    BOOL m_bMissing;
 };
 
 // Long-name entries that no short entry owns: where they are in the folder.
@@ -52,6 +56,10 @@ struct SCANLFNRUN {
 #define SCANDISK_CORRUPTED_CHAIN 0x200
 #define SCANDISK_BAD_DOT_ENTRY 0x400
 #define SCANDISK_ORPHANED_LFN 0x800
+#define SCANDISK_BAD_MEDIA_ENTRY 0x1000
+#define SCANDISK_VOLUME_DIRTY 0x2000
+// The check after the repairs still found damage.
+#define SCANDISK_REPAIR_INCOMPLETE 0x4000
 
 // Counters, in their stored order.
 enum ScanDiskCounter {
@@ -84,6 +92,8 @@ enum ScanDiskCounter {
     SDC_DOT_ENTRIES_FAILED,
     SDC_LFN_RUNS_DELETED,
     SDC_LFN_RUNS_FAILED,
+    SDC_MEDIA_ENTRIES_FIXED,
+    SDC_MEDIA_ENTRIES_FAILED,
     SDC_COUNT
 };
 
@@ -127,6 +137,11 @@ public:
     BOOL CheckFolderEntries();
     BOOL FixDotEntries(FATVOLUME* pVol);
     BOOL FixOrphanedLongNames(FATVOLUME* pVol);
+    // The first two FAT entries: the media entry of every copy and the
+    // clean-shutdown and hard-error bits.
+    BOOL CheckFATHead();
+    BOOL FixMediaEntries(FATVOLUME* pVol);
+    BOOL ClearDirtyFlag(FATVOLUME* pVol);
 
     IScanDiskEvents* m_pEvents;
     BOOL m_bEnumerating;
@@ -157,6 +172,9 @@ public:
     std::vector<SCANCHAIN> m_arrCorrupted;
     std::vector<SCANDOTENTRY> m_arrBadDots;
     std::vector<SCANLFNRUN> m_arrOrphanedLFN;
+    std::vector<DWORD> m_arrBadMediaCopies;  // FAT copies whose first entry is wrong
+    // The FAT32 root folder's chain: no repair may free or take its clusters.
+    std::vector<DWORD> m_arrRootChain;
 
 private:
     // The events of one discard phase: its start, one cluster freed, the
@@ -190,6 +208,7 @@ private:
     DWORD SizeFor(DWORD dwSize, DWORD dwClusters, BOOL bFolder) const;
     BOOL UpdateEntry(const SCANCHAIN& chain, BOOL bSetFirst, DWORD dwFirst, DWORD dwClusters, BOOL bLogFound);
     BOOL FixSizeChain(SCANCHAIN& chain);
+    BOOL EmptyEntry(const SCANCHAIN& chain);
     // One folder the walk met: its first cluster and its parent's (0 for the root).
     struct FOLDERREF {
         std::wstring m_strPath;
@@ -197,6 +216,13 @@ private:
         DWORD m_dwParent;
     };
     void CheckFolder(const FOLDERREF* pFolder);
+    BOOL RestoreDotSlots(FATVOLUME* pVol, const SCANDOTENTRY& d);
+    // Runs a check that writes nothing on the repaired volume; FALSE when it
+    // still finds damage.
+    BOOL RecheckAfterRepairs(FATVOLUME* pVol);
+    DWORD ExpectedMediaEntry() const;
+    BOOL m_bLabelSeen;
+    BOOL m_bDeclined;  // a repair question was answered no
     void AddOrphanedRun(SCANLFNRUN& run);
     std::vector<FOLDERREF> m_arrFolders;
 

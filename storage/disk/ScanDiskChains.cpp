@@ -17,7 +17,15 @@ CScanDisk::WalkEnd CScanDisk::WalkChain(DWORD dwFirst, SCANCHAIN& chain)
         // Every cluster, the last one included, is tested against the map:
         // two chains that share only their last cluster are cross-linked too.
         BOOL bSeen = m_pEnumMap->GetAt(c);
-        if (!CFATHelper::GetFATClusterValue(pVol, c, &v)) {
+        BOOL bRead = CFATHelper::GetFATClusterValue(pVol, c, &v);
+        // A link into a free or bad cluster: the chain ends at the cluster
+        // before it, which the repair marks as the end; the free cluster is
+        // never taken into the file.
+        if (bRead && !bSeen && (CFATHelper::IsFreeValue(pVol, v) || CFATHelper::IsBadValue(pVol, v))) {
+            SetFlags(SCANDISK_ERROR | SCANDISK_CORRUPTED_CHAIN);
+            return WALK_CORRUPTED;
+        }
+        if (!bRead) {
             SetFlags(SCANDISK_ERROR | SCANDISK_CORRUPTED_CHAIN);
             end = WALK_CORRUPTED;
         } else if (!CFATHelper::IsValidFATValue(pVol, v)) {
@@ -67,6 +75,7 @@ BOOL CScanDisk::EnumFileChains()
             if (WalkChain(r, root) != WALK_OK)
                 SetFlags(SCANDISK_ERROR | SCANDISK_CORRUPTED_CHAIN | SCANDISK_INVALID_VALUE);
             m_lCounters[SDC_CLUSTERS_IN_CHAINS] += (LONG)root.m_arrClusters.size();
+            m_arrRootChain = root.m_arrClusters;
         }
     }
     m_bEnumerating = TRUE;
@@ -109,10 +118,18 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
     }
     if (IsAborted())
         return FALSE;
-    if (pFind->m_dwAttributes & FAT_ATTR_VOLUMEID)
-        return TRUE;
     if (pFind->m_strName == L"." || pFind->m_strName == L"..")
         return TRUE;
+    BOOL bFAT32 = m_pVolume->m_bFATType == FAT_TYPE_FAT32;
+    if (pFind->m_dwAttributes & FAT_ATTR_VOLUMEID) {
+        // Only the root's first label is the volume's name; anywhere else the
+        // bit marks an ordinary entry, whose chain is walked like any other.
+        BOOL bInRoot = pFind->m_bFixedRoot || (bFAT32 && pFind->m_dwDirStart == m_pVolume->m_dwRootCluster);
+        if (bInRoot && !m_bLabelSeen) {
+            m_bLabelSeen = TRUE;
+            return TRUE;
+        }
+    }
     SCANCHAIN chain;
     chain.m_strName = pszFolder;
     if (chain.m_strName.empty() || chain.m_strName.back() != L'\\')
@@ -126,7 +143,6 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
         m_lCounters[SDC_FILES]++;
 
     DWORD c = pFind->m_dwFirstCluster;
-    BOOL bFAT32 = m_pVolume->m_bFATType == FAT_TYPE_FAT32;
     if (chain.m_bFolder && c >= 2 && c <= m_pVolume->GetHighestCluster() &&
         !(bFAT32 && c == m_pVolume->m_dwRootCluster)) {
         // ".." of a folder in the root holds 0, also where the root has a cluster.
@@ -135,7 +151,9 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
             dwParent = 0;
         m_arrFolders.push_back({chain.m_strName, c, dwParent});
     }
-    BOOL bEmpty = !chain.m_bFolder && pFind->m_dwSize == 0;
+    // An empty file with a start cluster owns that chain: it is walked, and
+    // its size check reports it.
+    BOOL bEmpty = !chain.m_bFolder && pFind->m_dwSize == 0 && c == 0;
     WalkEnd end = WALK_OK;
     if (bEmpty) {
         // nothing to walk
@@ -148,6 +166,11 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
         end = WALK_CORRUPTED;
     } else {
         end = WalkChain(c, chain);
+        if (chain.m_arrClusters.empty() && !chain.m_bFolder) {
+            // Its first cluster is free: the file holds nothing.
+            AppLogWarn(L"  '%s' starts at free cluster %d...", chain.m_strName.c_str(), c);
+            chain.m_dwKind = 2;
+        }
         if (end == WALK_OK && !chain.m_bFolder &&
             SizeFor(pFind->m_dwSize, (DWORD)chain.m_arrClusters.size(), FALSE) != pFind->m_dwSize) {
             AppLogWarn(L"  '%s' is %d bytes long, its chain holds %d %s...", chain.m_strName.c_str(), pFind->m_dwSize,
@@ -301,6 +324,16 @@ BOOL CScanDisk::CheckForLostClusters()
             m_arrInvalidClusters.push_back(b);
             if (bRead)
                 m_lCounters[SDC_INVALID_FOUND]++;
+            continue;
+        }
+        if (CFATHelper::IsReservedValue(pVol, v) && !m_pEnumMap->GetAt(b)) {
+            // Not free, not in any chain: it leaks unless it is freed with
+            // the invalid clusters.
+            SetFlags(SCANDISK_ERROR | SCANDISK_INVALID_VALUE);
+            if (m_bVerboseErrors)
+                AppLogWarn(L"  Cluster %d holds the reserved value 0x%x in FAT, should be discarded... ", b, v);
+            m_arrInvalidClusters.push_back(b);
+            m_lCounters[SDC_INVALID_FOUND]++;
             continue;
         }
         if (CFATHelper::IsFreeValue(pVol, v) || CFATHelper::IsBadValue(pVol, v) || CFATHelper::IsReservedValue(pVol, v))

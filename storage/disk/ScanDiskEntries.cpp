@@ -6,6 +6,21 @@
 
 #include <set>
 
+namespace {
+
+const char* const kDotNames[2] = {".          ", "..         "};
+
+// Slot k (0 or 1) of a folder holds its "." or ".." entry.
+BOOL IsDotEntry(const BYTE* e, DWORD k)
+{
+    return memcmp(e, kDotNames[k], 11) == 0 && (e[DIR_ATTR] & FAT_ATTR_DIRECTORY) &&
+           (e[DIR_ATTR] & 0x3F) != FAT_ATTR_LONGNAME;
+}
+
+BOOL IsFreeSlot(const BYTE* e) { return e[DIR_NAME] == DIR_END_MARK || e[DIR_NAME] == DIR_DELETED_MARK; }
+
+}  // namespace
+
 BOOL CScanDisk::CheckFolderEntries()
 {
     AppLogTrace(L"CScanDisk::CheckFolderEntries()...");
@@ -77,13 +92,21 @@ void CScanDisk::CheckFolder(const FOLDERREF* pFolder)
             break;
         }
         if (u == 0 && pFolder != NULL) {
-            static const char* const kDots[2] = {".          ", "..         "};
+            BOOL bMissingAdded = FALSE;
             for (DWORD k = 0; k < 2; k++) {
                 const BYTE* e = buf.data() + DIR_ENTRY_SIZE * k;
                 LPCWSTR pszDot = k ? L".." : L".";
-                if (memcmp(e, kDots[k], 11) != 0 || !(e[DIR_ATTR] & FAT_ATTR_DIRECTORY)) {
+                if (!IsDotEntry(e, k)) {
                     AppLogWarn(L"  Folder '%s' has no '%s' entry where it belongs...", strFolder.c_str(), pszDot);
                     SetFlags(SCANDISK_ERROR | SCANDISK_BAD_DOT_ENTRY);
+                    // One repair puts both slots back.
+                    if (!bMissingAdded) {
+                        m_arrBadDots.push_back({strFolder, pFolder->m_dwFirst, pFolder->m_dwParent, k, 0,
+                                                k ? pFolder->m_dwParent : pFolder->m_dwFirst, TRUE});
+                        RaiseEvent(SCANDISK_EVENT_BAD_DOT_ENTRY, strFolder.c_str(), pszDot, 0,
+                                   k ? pFolder->m_dwParent : pFolder->m_dwFirst, pFolder->m_dwFirst, 0);
+                        bMissingAdded = TRUE;
+                    }
                     continue;
                 }
                 // FAT12/16 keep no high word of the cluster number.
@@ -94,7 +117,8 @@ void CScanDisk::CheckFolder(const FOLDERREF* pFolder)
                 AppLogWarn(L"  The '%s' entry of '%s' points at cluster %d instead of %d...", pszDot, strFolder.c_str(),
                            dwStored, dwExpected);
                 SetFlags(SCANDISK_ERROR | SCANDISK_BAD_DOT_ENTRY);
-                m_arrBadDots.push_back({strFolder, pFolder->m_dwFirst, k, dwStored, dwExpected});
+                m_arrBadDots.push_back(
+                    {strFolder, pFolder->m_dwFirst, pFolder->m_dwParent, k, dwStored, dwExpected, FALSE});
                 RaiseEvent(SCANDISK_EVENT_BAD_DOT_ENTRY, strFolder.c_str(), pszDot, dwStored, dwExpected,
                            pFolder->m_dwFirst, 0);
             }
@@ -150,6 +174,13 @@ BOOL CScanDisk::FixDotEntries(FATVOLUME* pVol)
                  bStop))
             continue;
         LPCWSTR pszDot = d.m_dwIndex ? L".." : L".";
+        if (d.m_bMissing) {
+            BOOL bOK = RestoreDotSlots(pVol, d);
+            RaiseEvent(SCANDISK_EVENT_DOT_ENTRY_FIXED, d.m_strFolder.c_str(), pszDot, i, count, d.m_dwExpected,
+                       bOK ? 1 : 0);
+            m_lCounters[bOK ? SDC_DOT_ENTRIES_FIXED : SDC_DOT_ENTRIES_FAILED]++;
+            continue;
+        }
         FATFINDDATA pos;
         pos.m_pVolume = pVol;
         pos.m_bFixedRoot = FALSE;
@@ -215,5 +246,87 @@ BOOL CScanDisk::FixOrphanedLongNames(FATVOLUME* pVol)
     }
     LogAbortReason();
     AppLogTrace(L"CScanDisk::FixOrphanedLongNames()");
+    return TRUE;
+}
+
+// Puts "." and ".." back in the first two slots of a folder. The entries
+// found there (with the long-name parts that lead to a short entry) move, in
+// their order, to free slots of the folder's first cluster. Done only where
+// both dot entries are still found in that cluster: proof that it starts a
+// folder and not some file's data.
+BOOL CScanDisk::RestoreDotSlots(FATVOLUME* pVol, const SCANDOTENTRY& d)
+{
+    DWORD cb = pVol->GetClusterSize(), n = cb / DIR_ENTRY_SIZE;
+    std::vector<BYTE> buf(cb);
+    if (!CFATHelper::ReadCluster(pVol, d.m_dwCluster, buf.data(), TRUE)) {
+        AppLogErr(L"  Unable to read cluster %d of folder '%s'...", d.m_dwCluster, d.m_strFolder.c_str());
+        return FALSE;
+    }
+    auto slot = [&](DWORD i) { return buf.data() + (size_t)i * DIR_ENTRY_SIZE; };
+    // The slots up to the first end mark are the folder's; past it all are free.
+    DWORD dwEnd = n;
+    for (DWORD i = 0; i < n && dwEnd == n; i++)
+        if (slot(i)[DIR_NAME] == DIR_END_MARK)
+            dwEnd = i;
+    int dots[2] = {-1, -1};
+    for (DWORD i = 0; i < dwEnd; i++)
+        for (DWORD k = 0; k < 2; k++)
+            if (dots[k] < 0 && IsDotEntry(slot(i), k))
+                dots[k] = (int)i;
+    if (dots[0] < 0 || dots[1] < 0 || n < 4) {
+        AppLogErr(L"  Folder '%s' holds no '.' and '..' entries to put back; left as it is...", d.m_strFolder.c_str());
+        return FALSE;
+    }
+    BYTE dotEntries[2][DIR_ENTRY_SIZE];
+    for (DWORD k = 0; k < 2; k++) {
+        memcpy(dotEntries[k], slot(dots[k]), DIR_ENTRY_SIZE);
+        slot(dots[k])[DIR_NAME] = DIR_DELETED_MARK;
+    }
+    // The block to move: slots 0 and 1, and the rest of a long name that
+    // starts in them.
+    DWORD dwLast = 1;
+    while (dwLast + 1 < dwEnd && !IsFreeSlot(slot(dwLast)) && (slot(dwLast)[DIR_ATTR] & 0x3F) == FAT_ATTR_LONGNAME)
+        dwLast++;
+    std::vector<BYTE> movers;
+    for (DWORD i = 0; i <= dwLast && i < dwEnd; i++) {
+        if (!IsFreeSlot(slot(i)))
+            movers.insert(movers.end(), slot(i), slot(i) + DIR_ENTRY_SIZE);
+        slot(i)[DIR_NAME] = DIR_DELETED_MARK;
+    }
+    DWORD need = (DWORD)(movers.size() / DIR_ENTRY_SIZE);
+    // A run of free slots for them; past the end mark every slot is free.
+    DWORD dwAt = 0, dwRun = 0;
+    for (DWORD i = 2; i < n && dwRun < need; i++) {
+        if (i < dwEnd && slot(i)[DIR_NAME] != DIR_DELETED_MARK) {
+            dwRun = 0;
+            continue;
+        }
+        if (dwRun++ == 0)
+            dwAt = i;
+    }
+    if (dwRun < need) {
+        AppLogErr(L"  No room in folder '%s' for the entries in its first slots; left as it is...",
+                  d.m_strFolder.c_str());
+        return FALSE;
+    }
+    memcpy(slot(dwAt), movers.data(), movers.size());
+    // Entries written over the end mark move it behind them.
+    if (dwAt + need >= dwEnd && dwAt + need < n)
+        slot(dwAt + need)[DIR_NAME] = DIR_END_MARK;
+    BOOL bFAT32 = pVol->m_bFATType == FAT_TYPE_FAT32;
+    DWORD targets[2] = {d.m_dwCluster, d.m_dwParent};
+    for (DWORD k = 0; k < 2; k++) {
+        BYTE* e = slot(k);
+        memcpy(e, dotEntries[k], DIR_ENTRY_SIZE);
+        PutLE16(e + DIR_FSTCLUSLO, targets[k] & 0xFFFF);
+        PutLE16(e + DIR_FSTCLUSHI, bFAT32 ? targets[k] >> 16 : 0);
+        PutLE32(e + DIR_FILESIZE, 0);
+    }
+    if (!CFATHelper::WriteCluster(pVol, d.m_dwCluster, buf.data())) {
+        AppLogErr(L"  Failed to write cluster %d of folder '%s'...", d.m_dwCluster, d.m_strFolder.c_str());
+        return FALSE;
+    }
+    AppLogNotice(L"  Put '.' and '..' back at the start of '%s', %d %s moved to slot %d...", d.m_strFolder.c_str(),
+                 need, Plural(need, L"entry", L"entries"), dwAt);
     return TRUE;
 }

@@ -99,6 +99,21 @@ enum ScanDiskEvent {
     SCANDISK_EVENT_ORPHANED_LFN = 56,
     SCANDISK_EVENT_FIX_ORPHANED_LFN = 57,
     SCANDISK_EVENT_ORPHANED_LFN_FIXED = 58,
+    // A FAT copy whose first entry does not hold the boot sector's media
+    // byte: the finding (number 1: copy, number 2: value stored, number 3:
+    // value expected), the question (number 2: copies) and the result.
+    SCANDISK_EVENT_BAD_MEDIA_ENTRY = 59,
+    SCANDISK_EVENT_FIX_MEDIA_ENTRY = 60,
+    SCANDISK_EVENT_MEDIA_ENTRY_FIXED = 61,
+    // The second FAT entry says the volume was not shut down cleanly
+    // (number 1: 1) or met a hard error (number 2: 1): the finding, the
+    // question asked once the run left the volume consistent, and the result.
+    SCANDISK_EVENT_VOLUME_DIRTY = 62,
+    SCANDISK_EVENT_FIX_VOLUME_DIRTY = 63,
+    SCANDISK_EVENT_VOLUME_DIRTY_CLEARED = 64,
+    // The check after the repairs still found damage (number 1: its result
+    // flags); the run failed.
+    SCANDISK_EVENT_REPAIR_INCOMPLETE = 65,
 };
 
 // The volume checker's event sink: progress, findings and repair questions.

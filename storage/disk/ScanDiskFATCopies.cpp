@@ -131,3 +131,103 @@ BOOL CScanDisk::FixFATCopies(FATVOLUME* pVol)
     AppLogTrace(L"CScanDisk::FixFATCopies()");
     return bOK;
 }
+
+namespace {
+
+// The bit of the second FAT entry that says the volume was shut down
+// cleanly; the one below it says it met no hard error. FAT12 has neither.
+DWORD CleanShutdownBit(const FATVOLUME* pVol)
+{
+    switch (pVol->m_bFATType) {
+    case FAT_TYPE_FAT16:
+        return 0x8000;
+    case FAT_TYPE_FAT32:
+        return 0x08000000;
+    default:
+        return 0;
+    }
+}
+
+DWORD CleanBits(const FATVOLUME* pVol) { return CleanShutdownBit(pVol) | (CleanShutdownBit(pVol) >> 1); }
+
+}  // namespace
+
+DWORD CScanDisk::ExpectedMediaEntry() const
+{
+    DWORD dwFill = m_pVolume->m_bFATType == FAT_TYPE_FAT12   ? 0xF00
+                   : m_pVolume->m_bFATType == FAT_TYPE_FAT16 ? 0xFF00
+                                                             : 0x0FFFFF00;
+    return dwFill | m_pVolume->m_bMedia;
+}
+
+BOOL CScanDisk::CheckFATHead()
+{
+    AppLogTrace(L"CScanDisk::CheckFATHead()...");
+    FATVOLUME* pVol = m_pVolume;
+    DWORD dwExpected = ExpectedMediaEntry();
+    CFATHelper::FlushFATCache(pVol);
+    for (DWORD k = 0; k < pVol->m_dwNumFATs; k++) {
+        DWORD v = 0;
+        if (!CFATHelper::GetFATClusterValue(pVol, 0, &v, (LONG)k)) {
+            AppLogErr(L"  Unable to read the first entry of FAT copy %d...", k + 1);
+            continue;
+        }
+        if (v == dwExpected)
+            continue;
+        AppLogWarn(L"  The first entry of FAT copy %d holds 0x%x instead of 0x%x...", k + 1, v, dwExpected);
+        SetFlags(SCANDISK_ERROR | SCANDISK_BAD_MEDIA_ENTRY);
+        m_arrBadMediaCopies.push_back(k);
+        RaiseEvent(SCANDISK_EVENT_BAD_MEDIA_ENTRY, NULL, NULL, k, v, dwExpected, 0);
+    }
+    DWORD dwClean = CleanBits(pVol), v = 0;
+    if (dwClean && CFATHelper::GetFATClusterValue(pVol, 1, &v) && (v & dwClean) != dwClean) {
+        BOOL bDirty = (v & CleanShutdownBit(pVol)) == 0;
+        BOOL bHardError = (v & (CleanShutdownBit(pVol) >> 1)) == 0;
+        AppLogWarn(L"  The volume is marked as%s%s...", bDirty ? L" not shut down cleanly" : L"",
+                   bHardError ? L" having met a hard error" : L"");
+        SetFlags(SCANDISK_ERROR | SCANDISK_VOLUME_DIRTY);
+        RaiseEvent(SCANDISK_EVENT_VOLUME_DIRTY, NULL, NULL, bDirty ? 1 : 0, bHardError ? 1 : 0, 0, 0);
+    }
+    AppLogTrace(L"CScanDisk::CheckFATHead()");
+    return TRUE;
+}
+
+BOOL CScanDisk::FixMediaEntries(FATVOLUME* pVol)
+{
+    AppLogTrace(L"CScanDisk::FixMediaEntries()...");
+    DWORD count = (DWORD)m_arrBadMediaCopies.size();
+    BOOL bAuto = FALSE, bStop = FALSE;
+    if (Ask(SCANDISK_EVENT_FIX_MEDIA_ENTRY, NULL, 0, count, ExpectedMediaEntry(), 0, bAuto, bStop)) {
+        for (DWORD k : m_arrBadMediaCopies) {
+            BOOL bOK = CFATHelper::SetFATClusterValue(pVol, 0, ExpectedMediaEntry(), (LONG)k);
+            if (bOK)
+                AppLogNotice(L"  Rewrote the first entry of FAT copy %d...", k + 1);
+            else
+                AppLogErr(L"  Failed to rewrite the first entry of FAT copy %d...", k + 1);
+            m_lCounters[bOK ? SDC_MEDIA_ENTRIES_FIXED : SDC_MEDIA_ENTRIES_FAILED]++;
+            RaiseEvent(SCANDISK_EVENT_MEDIA_ENTRY_FIXED, NULL, NULL, k, count, ExpectedMediaEntry(), bOK ? 1 : 0);
+        }
+        CFATHelper::FlushFATCache(pVol);
+    }
+    AppLogTrace(L"CScanDisk::FixMediaEntries()");
+    return TRUE;
+}
+
+// Called once the run left the volume consistent: only then is it clean.
+BOOL CScanDisk::ClearDirtyFlag(FATVOLUME* pVol)
+{
+    AppLogTrace(L"CScanDisk::ClearDirtyFlag()...");
+    BOOL bAuto = FALSE, bStop = FALSE, bOK = FALSE;
+    DWORD v = 0;
+    if (Ask(SCANDISK_EVENT_FIX_VOLUME_DIRTY, NULL, 0, 0, 0, 0, bAuto, bStop) &&
+        CFATHelper::GetFATClusterValue(pVol, 1, &v)) {
+        bOK = CFATHelper::SetFATClusterValueAll(pVol, 1, v | CleanBits(pVol)) && CFATHelper::FlushFATCache(pVol);
+        if (bOK)
+            AppLogNotice(L"  Marked the volume as shut down cleanly...");
+        else
+            AppLogErr(L"  Failed to mark the volume as shut down cleanly...");
+        RaiseEvent(SCANDISK_EVENT_VOLUME_DIRTY_CLEARED, NULL, NULL, 0, 0, 0, bOK ? 1 : 0);
+    }
+    AppLogTrace(L"CScanDisk::ClearDirtyFlag()");
+    return bOK;
+}

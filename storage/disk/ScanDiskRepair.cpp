@@ -74,13 +74,38 @@ BOOL CScanDisk::FixCrossLinkedChains(FATVOLUME* pVol)
         // A chain found cross-linked in its own walk stops at the shared
         // cluster; its file goes on past it, so the copy takes the whole
         // chain and the file keeps all its bytes.
+        FATFINDDATA find;
+        if (!CFATHelper::FATFindFirst(&find, pVol, chain.m_strName.c_str())) {
+            AppLogErr(L"  Unable to find the directory entry of '%s'...", chain.m_strName.c_str());
+            RaiseEvent(SCANDISK_EVENT_CROSS_LINKED_FIXED, chain.m_strName.c_str(), NULL, i, count,
+                       (DWORD)chain.m_arrClusters.size(), 0);
+            m_lCounters[SDC_CROSS_FAILED]++;
+            continue;
+        }
+        DWORD dwSize = find.m_dwSize;
+        CFATHelper::FATFindClose(&find);
+        if (dwSize == 0) {
+            // An empty file owns nothing of what it shares: it lets go.
+            BOOL bOK = EmptyEntry(chain);
+            fixed[i] = bOK;
+            RaiseEvent(SCANDISK_EVENT_CROSS_LINKED_FIXED, chain.m_strName.c_str(), NULL, i, count,
+                       (DWORD)chain.m_arrClusters.size(), bOK ? 1 : 0);
+            m_lCounters[bOK ? SDC_CROSS_FIXED : SDC_CROSS_FAILED]++;
+            continue;
+        }
         std::vector<DWORD> full;
         DWORD dwStop = 0;
         if (!chain.m_arrClusters.empty() && CFATHelper::GetChain(pVol, chain.m_arrClusters.front(), full, &dwStop) &&
             dwStop == 0 && full.size() > chain.m_arrClusters.size())
             chain.m_arrClusters = full;
-        std::vector<DWORD> copy;
-        if (chain.m_arrClusters.empty() || !CFATHelper::CopyChain(pVol, chain.m_arrClusters, copy))
+        // The copy takes what the size needs, not what the chain runs on into
+        // (another file, the root folder).
+        DWORD cb = pVol->GetClusterSize();
+        size_t need = (size_t)(((ULONGLONG)dwSize + cb - 1) / cb);
+        std::vector<DWORD> copy, source = chain.m_arrClusters;
+        if (need < source.size())
+            source.resize(need);
+        if (source.empty() || !CFATHelper::CopyChain(pVol, source, copy))
             continue;
         BOOL bOK = UpdateEntry(chain, TRUE, copy.front(), (DWORD)copy.size(), FALSE);
         if (bOK) {
@@ -108,6 +133,7 @@ BOOL CScanDisk::FixCrossLinkedChains(FATVOLUME* pVol)
         keep(m_arrFileChains);
         keep(m_arrCorrupted);
         keep(m_arrCycled);
+        inUse.insert(m_arrRootChain.begin(), m_arrRootChain.end());
         for (DWORD i = 0; i < count; i++) {
             if (fixed[i])
                 continue;
@@ -136,34 +162,43 @@ BOOL CScanDisk::FixCrossLinkedChains(FATVOLUME* pVol)
     return TRUE;
 }
 
-// A file whose entry size does not match its chain. A chain longer than the
-// size is cut after the clusters the size needs; the clusters cut off are kept
-// as a recovery file, so no byte is lost. A size beyond the chain is reduced
-// to the chain. A start outside the volume leaves an empty file.
+// Sets an entry's start cluster and size to 0: it no longer owns any chain.
+BOOL CScanDisk::EmptyEntry(const SCANCHAIN& chain)
+{
+    FATFINDDATA find;
+    if (!CFATHelper::FATFindFirst(&find, m_pVolume, chain.m_strName.c_str())) {
+        AppLogErr(L"  Unable to update the directory entry of '%s'...", chain.m_strName.c_str());
+        return FALSE;
+    }
+    BYTE entry[DIR_ENTRY_SIZE];
+    BOOL bOK = CFATHelper::ReadDirEntry(m_pVolume, &find, entry);
+    if (!bOK) {
+        AppLogErr(L"  Unable to read the directory entry of '%s'...", chain.m_strName.c_str());
+    } else {
+        AppLogNotice(L"  Emptying '%s'...", chain.m_strName.c_str());
+        PutLE16(entry + DIR_FSTCLUSHI, 0);
+        PutLE16(entry + DIR_FSTCLUSLO, 0);
+        PutLE32(entry + DIR_FILESIZE, 0);
+        bOK = CFATHelper::WriteDirEntry(m_pVolume, &find, entry);
+        if (!bOK)
+            AppLogErr(L"  Failed to update the directory entry of '%s'...", chain.m_strName.c_str());
+    }
+    CFATHelper::FATFindClose(&find);
+    return bOK;
+}
+
+// A file whose entry size does not match its chain (already ended). A chain
+// longer than the size is cut after the clusters the size needs; the clusters
+// cut off are kept as a recovery file, so no byte is lost. A size beyond the
+// chain is reduced to the chain, never the other way round. A start outside
+// the volume leaves an empty file.
 BOOL CScanDisk::FixSizeChain(SCANCHAIN& chain)
 {
-    if (chain.m_dwKind == 2) {
-        FATFINDDATA find;
-        if (!CFATHelper::FATFindFirst(&find, m_pVolume, chain.m_strName.c_str())) {
-            AppLogErr(L"  Unable to update the directory entry of '%s'...", chain.m_strName.c_str());
-            return FALSE;
-        }
-        BYTE entry[DIR_ENTRY_SIZE];
-        BOOL bOK = CFATHelper::ReadDirEntry(m_pVolume, &find, entry);
-        if (!bOK) {
-            AppLogErr(L"  Unable to read the directory entry of '%s'...", chain.m_strName.c_str());
-        } else {
-            AppLogNotice(L"  Emptying '%s', whose first cluster is not in the volume...", chain.m_strName.c_str());
-            PutLE16(entry + DIR_FSTCLUSHI, 0);
-            PutLE16(entry + DIR_FSTCLUSLO, 0);
-            PutLE32(entry + DIR_FILESIZE, 0);
-            bOK = CFATHelper::WriteDirEntry(m_pVolume, &find, entry);
-            if (!bOK)
-                AppLogErr(L"  Failed to update the directory entry of '%s'...", chain.m_strName.c_str());
-        }
-        CFATHelper::FATFindClose(&find);
-        return bOK;
-    }
+    if (chain.m_dwKind == 2)
+        return EmptyEntry(chain);
+    DWORD n = (DWORD)chain.m_arrClusters.size();
+    if (chain.m_bFolder)
+        return UpdateEntry(chain, FALSE, 0, n, FALSE);
     FATFINDDATA find;
     if (!CFATHelper::FATFindFirst(&find, m_pVolume, chain.m_strName.c_str())) {
         AppLogErr(L"  Unable to update the directory entry of '%s'...", chain.m_strName.c_str());
@@ -173,16 +208,22 @@ BOOL CScanDisk::FixSizeChain(SCANCHAIN& chain)
     CFATHelper::FATFindClose(&find);
     DWORD cb = m_pVolume->GetClusterSize();
     DWORD need = (DWORD)(((ULONGLONG)dwSize + cb - 1) / cb);
-    DWORD n = (DWORD)chain.m_arrClusters.size();
-    if (need >= 1 && need < n) {
+    if (need < n) {
         SCANCHAIN tail;
         tail.m_arrClusters.assign(chain.m_arrClusters.begin() + need, chain.m_arrClusters.end());
         tail.m_strName = NextFreeName(L"FILE%04d.CHK", m_dwFileNumber);
         m_dwFileNumber++;
-        AppLogNotice(L"  Marking cluster %d as EOC...", chain.m_arrClusters[need - 1]);
-        if (!CFATHelper::SetEOC(m_pVolume, chain.m_arrClusters[need - 1])) {
-            AppLogWarn(L"  Failed to mark cluster %d as EOC", chain.m_arrClusters[need - 1]);
-            return FALSE;
+        // The entry lets go of the clusters before they become a file of
+        // their own.
+        if (need == 0) {
+            if (!EmptyEntry(chain))
+                return FALSE;
+        } else {
+            AppLogNotice(L"  Marking cluster %d as EOC...", chain.m_arrClusters[need - 1]);
+            if (!CFATHelper::SetEOC(m_pVolume, chain.m_arrClusters[need - 1])) {
+                AppLogWarn(L"  Failed to mark cluster %d as EOC", chain.m_arrClusters[need - 1]);
+                return FALSE;
+            }
         }
         chain.m_arrClusters.resize(need);
         if (SaveLostChain(tail, m_pVolume))
@@ -215,7 +256,7 @@ BOOL CScanDisk::FixCorruptedChains(FATVOLUME* pVol)
         if (chain.m_dwKind != 0) {
             bOK = FixSizeChain(chain);
         } else if (n == 0) {
-            AppLogWarn(L"  Warning, attempting to fix a zero-sized corrupted chain...");
+            AppLogWarn(L"  '%s' owns no cluster to end its chain at; left as it is...", chain.m_strName.c_str());
         } else {
             DWORD last = chain.m_arrClusters.back();
             AppLogNotice(L"  Marking cluster %d as EOC...", last);
@@ -223,7 +264,7 @@ BOOL CScanDisk::FixCorruptedChains(FATVOLUME* pVol)
                 AppLogWarn(L"  Failed to mark cluster %d as EOC", last);
                 AppLogErr(L"  Unable to update the directory entry of '%s'...", chain.m_strName.c_str());
             } else {
-                bOK = UpdateEntry(chain, FALSE, 0, n, TRUE);
+                bOK = FixSizeChain(chain);
             }
         }
         RaiseEvent(SCANDISK_EVENT_CORRUPTED_FIXED, chain.m_strName.c_str(), NULL, i, count,
@@ -263,7 +304,8 @@ BOOL CScanDisk::FixCycledChains(FATVOLUME* pVol)
                 AppLogWarn(L"  Failed to mark cluster %d as the end of the dead-locked chain", last);
                 AppLogErr(L"  Unable to update the directory entry of '%s'...", chain.m_strName.c_str());
             } else {
-                bOK = UpdateEntry(chain, FALSE, 0, keep, FALSE);
+                chain.m_arrClusters.resize(keep);
+                bOK = FixSizeChain(chain);
             }
         }
         RaiseEvent(SCANDISK_EVENT_CYCLED_FIXED, chain.m_strName.c_str(), NULL, i, count, n, bOK ? 1 : 0);

@@ -101,7 +101,7 @@ def sizeshort(v):
 
 def crossbad(v):
     # A's chain runs into a free cluster; B's first cluster links to that
-    # same cluster, so both chains end at one bad link.
+    # same cluster. Both end before it.
     a, b = v.chain(first(v, b"A       BIN")), v.chain(first(v, b"B       BIN"))
     f = v.free(1)[0]
     v.set(a[1], f)
@@ -163,6 +163,54 @@ def orphanlfn(v):
     v.data[e + 5] = ord("X")
 
 
+def intoroot(v):
+    # A's last cluster links to the root folder's first; C's first links
+    # into B's chain.
+    a, b, c = (v.chain(first(v, n)) for n in (b"A       BIN", b"B       BIN", b"C       BIN"))
+    v.set(a[-1], v.rootclus)
+    v.set(c[0], b[1])
+
+
+def shortfree(v):
+    # The 5-byte file's only cluster links to a free cluster.
+    v.set(first(v, b"TINY    TXT"), v.free(1)[0])
+
+
+def dotslots(v):
+    # Two files in the folder's first slots, its "." and ".." after them.
+    s = v.slots(first(v, b"SUB        "))
+    head = bytes(v.data[s[0]:s[2]])
+    v.data[s[0]:s[2]] = v.data[s[2]:s[4]]
+    v.data[s[2]:s[4]] = head
+
+
+def media(v):
+    v.set(0, 0)
+
+
+def dirty(v):
+    v.set(1, v.get(1) & ~(0x8000 if v.type == 16 else 0x08000000))
+
+
+def emptycross(v):
+    # A zero-size file whose start cluster is A's second one.
+    v.set_entry_first(v.find_slot(b"EMPTY   TXT"), v.chain(first(v, b"A       BIN"))[1])
+
+
+def labelsub(v):
+    # A file in a subfolder whose attribute has the label bit (0x28): an
+    # ordinary entry owning its chain (mtools lists it as a label, so it is
+    # not read back; the test checks that nothing is written).
+    v.data[v.find_slot(b"LBL     BIN", first(v, b"SUB        ")) + 11] = 0x28
+
+
+def reserved(v):
+    # Two clusters no chain reaches hold 1 and a reserved value.
+    cl = v.free(2)
+    v.set(cl[0], 1)
+    v.set(cl[1], v.reserved_values + 3)
+
+
 DAMAGES = [
     ("clean", None, 0x0, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
     ("lost", lost, 0x41, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
@@ -178,10 +226,30 @@ DAMAGES = [
     ("lostdir", lostdir, 0x41, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
     ("badstart", badstart, 0x241, ["A.BIN", "C.BIN", "KEEP.TXT"]),
     ("fatdiff", fatdiff, 0x11, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
-    ("crossbad", crossbad, 0x261, ["C.BIN", "KEEP.TXT"]),
+    ("crossbad", crossbad, 0x241, ["C.BIN", "KEEP.TXT"]),
     ("dots", dots, 0x401, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT", "SUB/DEEP/INNER.BIN"]),
     ("orphanlfn", orphanlfn, 0x801, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT", "SUB/LONGFX~1.BIN"]),
+    ("intoroot", intoroot, 0x61, ["A.BIN", "B.BIN", "KEEP.TXT"]),
+    ("shortfree", shortfree, 0x201, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT", "TINY.TXT"]),
+    ("dotslots", dotslots, 0x401, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT", "SUB/X1.BIN", "SUB/X2.BIN"]),
+    ("media", media, 0x1001, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("dirty", dirty, 0x2001, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("emptycross", emptycross, 0x21, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("labelsub", labelsub, 0x0, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("reserved", reserved, 0xC1, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
 ]
+
+# Damages a FAT type cannot have: FAT12 keeps no root chain and no dirty bit.
+NOT_ON = {"12": {"intoroot", "dirty"}, "16": {"intoroot"}}
+# Edits that leave a volume fsck.fat calls clean.
+CLEAN_EDITS = {"labelsub"}
+# Files some images get besides the common ones: (folders, [(path, contents)]).
+EXTRA = {
+    "shortfree": ([], [("TINY.TXT", b"tiny\n")]),
+    "dotslots": (["SUB"], [("SUB/X1.BIN", blob(300, 31)), ("SUB/X2.BIN", blob(700, 32))]),
+    "emptycross": ([], [("EMPTY.TXT", b"")]),
+    "labelsub": (["SUB"], [("SUB/LBL.BIN", blob(1500, 33))]),
+}
 
 # The short name mtools gives the long-named file in SUB.
 LONG_NAME, LONG_SHORT = "Long file name.bin", b"LONGFI~1BIN"
@@ -194,9 +262,20 @@ def main():
     names = []
     for suffix, kib, fat, spc in VOLUMES:
         for dname, edit, flags, intact in DAMAGES:
+            if dname in NOT_ON.get(suffix, ()):
+                continue
             intact = list(intact)
             name = "sd%s_%s" % (suffix, dname)
             path, contents = base(name, kib, fat, spc)
+            folders, files = EXTRA.get(dname, ([], []))
+            for folder in folders:
+                run("mmd", "-i", path, "::/" + folder)
+            for fname, data in files:
+                src = os.path.join(OUT, name + ".extra")
+                open(src, "wb").write(data)
+                run("mcopy", "-o", "-i", path, src, "::/" + fname)
+                os.remove(src)
+                contents[fname] = data
             inner = blob(2 * 512 * spc + 7, 77)
             contents["SUB/INNER.BIN"] = inner
             if dname in ("lostdir", "crossdir"):
@@ -237,9 +316,9 @@ def main():
             report = r.stdout.decode("utf-8", "replace")
             open(os.path.join(OUT, name + ".fsck"), "w").write(report)
             damaged = r.returncode != 0
-            if damaged != (edit is not None):
+            if damaged != (edit is not None and dname not in CLEAN_EDITS):
                 sys.exit("%s: fsck.fat -n does not see the image as %s:\n%s"
-                         % (name, "damaged" if edit else "clean", report))
+                         % (name, "clean" if damaged else "damaged", report))
             with open(os.path.join(OUT, name + ".expect"), "w") as f:
                 f.write("flags=0x%x\n" % flags)
                 f.write("fsck=%s\n" % ("damaged" if damaged else "clean"))

@@ -98,7 +98,7 @@ struct MemVolume {
 TEST(ScanDiskCheck, ReportsEachDamageWithoutWriting)
 {
     std::vector<std::string> names = Names();
-    ASSERT_EQ(names.size(), 51u);
+    ASSERT_EQ(names.size(), 72u);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ScopedSettings set;
@@ -192,8 +192,9 @@ TEST(ScanDiskAnswers, LostClusterQuestionsFollowTheAnswerContract)
         EXPECT_EQ(sd.GetCounter(SDC_LOST_DISCARDED), c.discarded);
         EXPECT_EQ(sink.Count(SCANDISK_EVENT_ABORTED), c.aborted ? 1u : 0u);
         EXPECT_EQ(sd.IsUserAborted() != FALSE, c.aborted);
-        if (c.sink && !c.aborted)
+        if (c.sink && !c.aborted) {
             EXPECT_EQ(sink.Count(SCANDISK_EVENT_LOST_DISCARDED), (size_t)c.discarded);
+        }
         CScanDisk again;
         ASSERT_TRUE(again.ScanVolume(&m.vol));
         EXPECT_EQ(again.GetCounter(SDC_LOST_FOUND), 3 - c.discarded);
@@ -513,17 +514,17 @@ TEST(ScanDiskRepair, FatCopiesThatDifferAreRepairedOnlyWithConsent)
             EXPECT_TRUE(std::equal(after.begin() + first, after.begin() + first + fat, before.begin() + first));
             bool equal = std::equal(after.begin() + first, after.begin() + first + fat, after.begin() + first + fat);
             EXPECT_EQ(equal, c.repaired);
-            if (!c.repaired)
+            if (!c.repaired) {
                 EXPECT_TRUE(after == before);
+            }
         }
     }
 }
 
-TEST(ScanDiskCheck, ChainCutShortByABadLinkIsThePartnerOfTheChainJoiningIt)
+TEST(ScanDiskCheck, ChainsRunningIntoAFreeClusterEndBeforeIt)
 {
     // A runs into a free cluster; B's first link goes to that same cluster.
-    // A, corrupted in its own walk, must be found as B's partner: their two
-    // corrupted fixes would otherwise both end at the shared cluster.
+    // Neither chain takes the free cluster, so they share nothing.
     for (const char* image : {"sd12_crossbad", "sd16_crossbad", "sd32_crossbad"}) {
         SCOPED_TRACE(image);
         ScopedSettings set;
@@ -534,13 +535,22 @@ TEST(ScanDiskCheck, ChainCutShortByABadLinkIsThePartnerOfTheChainJoiningIt)
         CScriptSink sink;
         sd.SetSink(&sink);
         ASSERT_TRUE(sd.ScanVolume(&m.vol));
-        ASSERT_EQ(sd.m_arrCrossLinked.size(), 2u);
-        EXPECT_EQ(sd.m_arrCrossLinked[0].m_strName, L"\\B.BIN");
-        EXPECT_EQ(sd.m_arrCrossLinked[1].m_strName, L"\\A.BIN");
-        EXPECT_EQ(sd.m_arrCrossLinked[0].m_arrClusters.back(), sd.m_arrCrossLinked[1].m_arrClusters.back());
-        EXPECT_TRUE(sd.m_arrCorrupted.empty());
-        EXPECT_EQ(sink.Count(SCANDISK_EVENT_CORRUPTED), 1u);
-        EXPECT_EQ(sink.Count(SCANDISK_EVENT_CROSS_LINKED), 2u);
+        EXPECT_TRUE(sd.m_arrCrossLinked.empty());
+        ASSERT_EQ(sd.m_arrCorrupted.size(), 2u);
+        EXPECT_EQ(sd.m_arrCorrupted[0].m_strName, L"\\A.BIN");
+        EXPECT_EQ(sd.m_arrCorrupted[0].m_arrClusters.size(), 2u);
+        EXPECT_EQ(sd.m_arrCorrupted[1].m_strName, L"\\B.BIN");
+        EXPECT_EQ(sd.m_arrCorrupted[1].m_arrClusters.size(), 1u);
+        for (const SCANCHAIN& chain : sd.m_arrCorrupted) {
+            DWORD v = 1;
+            ASSERT_TRUE(CFATHelper::GetFATClusterValue(&m.vol, chain.m_arrClusters.back(), &v));
+            EXPECT_TRUE(CFATHelper::IsNextClusterValue(&m.vol, v));
+            DWORD w = 1;
+            ASSERT_TRUE(CFATHelper::GetFATClusterValue(&m.vol, v, &w));
+            EXPECT_EQ(w, 0u) << "the chain's last cluster is the one before the free cluster";
+        }
+        EXPECT_EQ(sink.Count(SCANDISK_EVENT_CORRUPTED), 2u);
+        EXPECT_EQ(sink.Count(SCANDISK_EVENT_CROSS_LINKED), 0u);
     }
 }
 
@@ -556,8 +566,9 @@ TEST(ScanDiskRepair, CrossLinkedChainsStayAsTheyAreWhenNoCopyCanBeMade)
     for (DWORD c = 2; c <= m.vol.GetHighestCluster(); c++) {
         DWORD v = 1;
         ASSERT_TRUE(CFATHelper::GetFATClusterValue(&m.vol, c, &v));
-        if (v == 0)
+        if (v == 0) {
             ASSERT_TRUE(CFATHelper::SetFATClusterValueAll(&m.vol, c, dwBad));
+        }
     }
     CFATHelper::FlushFATCache(&m.vol);
     auto chainOf = [&](LPCWSTR path) {
@@ -577,7 +588,10 @@ TEST(ScanDiskRepair, CrossLinkedChainsStayAsTheyAreWhenNoCopyCanBeMade)
     RepairOptions(sd);
     CScriptSink sink;
     sd.SetSink(&sink);
-    ASSERT_TRUE(sd.ScanVolume(&m.vol));
+    // The run fails: its own check afterwards still finds the cross-link.
+    EXPECT_FALSE(sd.ScanVolume(&m.vol));
+    EXPECT_TRUE(sd.GetResult() & SCANDISK_REPAIR_INCOMPLETE);
+    EXPECT_EQ(sink.Count(SCANDISK_EVENT_REPAIR_INCOMPLETE), 1u);
     EXPECT_EQ(sd.m_arrCrossLinked.size(), 2u) << log.Dump();
     EXPECT_EQ(sd.GetCounter(SDC_CROSS_FIXED), 0);
     EXPECT_EQ(sink.Count(SCANDISK_EVENT_CROSS_LINKED_FIXED), 0u);
@@ -756,15 +770,151 @@ TEST(ScanDiskAnswers, FolderEntryRepairsFollowTheAnswerContract)
         EXPECT_EQ(sd.GetCounter(c.fixed), c.repaired);
         EXPECT_EQ(sd.IsUserAborted() != FALSE, c.aborted);
         DWORD dwResult = c.question == kDot ? SCANDISK_EVENT_DOT_ENTRY_FIXED : SCANDISK_EVENT_ORPHANED_LFN_FIXED;
-        if (!c.aborted)
+        if (!c.aborted) {
             EXPECT_EQ(sink.Count(dwResult), (size_t)c.repaired);
+        }
         // What was declined is still there for the next check.
         CScanDisk again;
         ASSERT_TRUE(again.ScanVolume(&m.vol));
         EXPECT_EQ(again.m_arrBadDots.size() + again.m_arrOrphanedLFN.size(), (size_t)(2 - c.repaired));
         CFATHelper::FATClose(&m.vol);
         m.ok = FALSE;
-        if (c.repaired == 0)
+        if (c.repaired == 0) {
             EXPECT_TRUE(m.io->m_data == before);
+        }
+    }
+}
+
+TEST(ScanDiskRepair, EmptyFileInAnotherChainLetsGoOfIt)
+{
+    for (const char* image : {"sd12_emptycross", "sd16_emptycross", "sd32_emptycross"}) {
+        SCOPED_TRACE(image);
+        ScopedSettings set;
+        CLogCapture log;
+        MemVolume m(image);
+        ASSERT_TRUE(m.ok);
+        std::vector<DWORD> a, after;
+        DWORD stop = 0;
+        ASSERT_TRUE(CFATHelper::GetChain(&m.vol, FirstOf(&m.vol, L"\\A.BIN"), a, &stop));
+        CScanDisk sd;
+        RepairOptions(sd);
+        ASSERT_TRUE(sd.ScanVolume(&m.vol)) << log.Dump();
+        bool bEmptyFound = false;
+        for (const SCANCHAIN& chain : sd.m_arrCrossLinked)
+            bEmptyFound = bEmptyFound || chain.m_strName == L"\\EMPTY.TXT";
+        EXPECT_TRUE(bEmptyFound);
+        EXPECT_EQ(FirstOf(&m.vol, L"\\EMPTY.TXT"), 0u);
+        // A owns a chain as long as before, on clusters of its own.
+        ASSERT_TRUE(CFATHelper::GetChain(&m.vol, FirstOf(&m.vol, L"\\A.BIN"), after, &stop));
+        EXPECT_EQ(after.size(), a.size());
+        EXPECT_EQ(sd.GetResult() & SCANDISK_REPAIR_INCOMPLETE, 0u);
+    }
+}
+
+TEST(ScanDiskCheck, LabelBitOutsideTheRootMarksAnOrdinaryEntry)
+{
+    // The file's chain is walked: its clusters are neither lost nor saved.
+    for (const char* image : {"sd12_labelsub", "sd16_labelsub", "sd32_labelsub"}) {
+        for (BOOL verifyOnly : {TRUE, FALSE}) {
+            SCOPED_TRACE(std::string(image) + (verifyOnly ? " verify" : " repair"));
+            ScopedSettings set;
+            CLogCapture log;
+            std::vector<BYTE> before = ReadFileBytes(Image(image));
+            MemVolume m(image);
+            ASSERT_TRUE(m.ok);
+            CScanDisk sd;
+            RepairOptions(sd);
+            sd.m_bVerifyOnly = verifyOnly;
+            ASSERT_TRUE(sd.ScanVolume(&m.vol));
+            EXPECT_EQ(sd.GetResult(), 0u) << log.Dump();
+            EXPECT_EQ(sd.GetCounter(SDC_LOST_FOUND), 0);
+            CFATHelper::FATClose(&m.vol);
+            m.ok = FALSE;
+            EXPECT_TRUE(m.io->m_data == before);
+        }
+    }
+}
+
+TEST(ScanDiskRepair, ReservedValuesNoChainReachesAreFreed)
+{
+    for (const char* image : {"sd12_reserved", "sd16_reserved", "sd32_reserved"}) {
+        SCOPED_TRACE(image);
+        ScopedSettings set;
+        CLogCapture log;
+        MemVolume m(image);
+        ASSERT_TRUE(m.ok);
+        CScanDisk sd;
+        RepairOptions(sd);
+        sd.m_bDiscardLostClusters = TRUE;
+        ASSERT_TRUE(sd.ScanVolume(&m.vol)) << log.Dump();
+        EXPECT_EQ(sd.GetResult(), (DWORD)(SCANDISK_ERROR | SCANDISK_INVALID_VALUE));
+        ASSERT_EQ(sd.m_arrInvalidClusters.size(), 2u);
+        EXPECT_EQ(sd.GetCounter(SDC_INVALID_DISCARDED), 2);
+        for (DWORD c : sd.m_arrInvalidClusters) {
+            DWORD v = 1;
+            ASSERT_TRUE(CFATHelper::GetFATClusterValue(&m.vol, c, &v));
+            EXPECT_EQ(v, 0u) << c;
+        }
+    }
+}
+
+TEST(ScanDiskRepair, RootFolderKeepsItsClustersWhenAChainRunsIntoThem)
+{
+    ScopedSettings set;
+    CLogCapture log;
+    MemVolume m("sd32_intoroot");
+    ASSERT_TRUE(m.ok);
+    std::vector<DWORD> root, after;
+    DWORD stop = 0;
+    ASSERT_TRUE(CFATHelper::GetChain(&m.vol, m.vol.m_dwRootCluster, root, &stop));
+    CScanDisk sd;
+    RepairOptions(sd);
+    ASSERT_TRUE(sd.ScanVolume(&m.vol)) << log.Dump();
+    ASSERT_TRUE(CFATHelper::GetChain(&m.vol, m.vol.m_dwRootCluster, after, &stop));
+    EXPECT_EQ(after, root);
+    EXPECT_NE(FirstOf(&m.vol, L"\\KEEP.TXT"), 0xFFFFFFFFu);
+}
+
+TEST(ScanDiskRepair, DamageLeftAfterTheRepairsFailsTheRunAndKeepsTheDirtyFlag)
+{
+    // SUB's entry starts at cluster 0: the checker cannot give the folder
+    // back its chain, so its own check afterwards still finds it.
+    struct Case {
+        const char* what;
+        BOOL autoFix;
+        BOOL result;
+    };
+    const Case cases[] = {{"repairs allowed", TRUE, FALSE}, {"repairs declined", FALSE, TRUE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedSettings set;
+        CLogCapture log;
+        MemVolume m("sd32_labelsub");
+        ASSERT_TRUE(m.ok);
+        FATFINDDATA find;
+        ASSERT_TRUE(CFATHelper::FATFindFirst(&find, &m.vol, L"\\SUB"));
+        BYTE e[32];
+        ASSERT_TRUE(CFATHelper::ReadDirEntry(&m.vol, &find, e));
+        PutLE16(e + 20, 0);
+        PutLE16(e + 26, 0);
+        ASSERT_TRUE(CFATHelper::WriteDirEntry(&m.vol, &find, e));
+        CFATHelper::FATFindClose(&find);
+        DWORD v = 0;
+        ASSERT_TRUE(CFATHelper::GetFATClusterValue(&m.vol, 1, &v));
+        ASSERT_TRUE(CFATHelper::SetFATClusterValueAll(&m.vol, 1, v & ~0x08000000u));
+        CFATHelper::FlushFATCache(&m.vol);
+
+        CScanDisk sd;
+        RepairOptions(sd);
+        sd.m_bAutoFix = c.autoFix;
+        CScriptSink sink;
+        sd.SetSink(&sink);
+        EXPECT_EQ(sd.ScanVolume(&m.vol), c.result) << log.Dump();
+        EXPECT_TRUE(sd.GetResult() & SCANDISK_REPAIR_INCOMPLETE);
+        EXPECT_TRUE(sd.GetResult() & SCANDISK_VOLUME_DIRTY);
+        EXPECT_EQ(sink.Count(SCANDISK_EVENT_REPAIR_INCOMPLETE), 1u);
+        EXPECT_EQ(sink.Count(SCANDISK_EVENT_VOLUME_DIRTY_CLEARED), 0u);
+        ASSERT_TRUE(CFATHelper::GetFATClusterValue(&m.vol, 1, &v));
+        EXPECT_EQ(v & 0x08000000u, 0u) << "the volume is still marked dirty";
     }
 }
