@@ -181,8 +181,30 @@ BOOL CFATHelper::EnumFATFSLevel(FATVOLUME* pVol, const std::wstring& strFolder, 
         strPath += L'\\';
     strPath += pszMask ? pszMask : L"*";
     FATFINDDATA find;
-    if (!FATFindFirst(&find, pVol, strPath.c_str()))
-        return TRUE;
+    if (ancestors.size() == 1) {
+        if (!FATFindFirst(&find, pVol, strPath.c_str()))
+            return TRUE;
+    } else {
+        // A subfolder is entered by its first cluster, not looked up by name
+        // again: a name holding a '\\' or a wildcard would lead elsewhere.
+        find.m_pVolume = pVol;
+        find.m_pBuffer = (BYTE*)::LocalAlloc(LPTR, pVol->GetClusterSize());
+        if (find.m_pBuffer == NULL) {
+            AppLogErr(L"  Failed to allocate %d bytes to hold a single cluster, aborting...", pVol->GetClusterSize());
+            return TRUE;
+        }
+        find.m_bFixedRoot = FALSE;
+        find.m_dwCurrentUnit = find.m_dwDirStart = ancestors.back();
+        find.m_dwEntryIndex = 0;
+        find.m_dwUnitsLoaded = 0;
+        find.m_bLongOrder = 0;
+        find.m_bLongPending = FALSE;
+        find.m_strMask = pszMask ? pszMask : L"*";
+        if (!FindEntry(&find, FALSE, std::wstring())) {
+            FATFindClose(&find);
+            return TRUE;
+        }
+    }
     for (;;) {
         if (!pEnum->EnumItem(&find, strFolder.c_str())) {
             AppLogNotice(L"  pEnumFATFS returned FALSE, exiting...");
@@ -474,7 +496,9 @@ void CFATHelper::ParseShortDirEntry(FATFINDDATA* f, const BYTE* e)
         f->m_strName = s;
     }
     f->m_dwAttributes = e[DIR_ATTR];
-    f->m_dwFirstCluster = GetEntryCluster(e, TRUE);
+    // FAT12/16 keep no high word of the cluster number: whatever those bytes
+    // hold is not part of it.
+    f->m_dwFirstCluster = GetEntryCluster(e, f->m_pVolume == NULL || f->m_pVolume->m_bFATType == FAT_TYPE_FAT32);
     if (e[DIR_CRTTIMETENTH] > 199)
         AppLogWarn(L"  Warning, DIR_CrtTime has an invalid wMilliseconds member (%d)!", e[DIR_CRTTIMETENTH]);
     DecodeTime(GetLE16(e + DIR_CRTDATE), GetLE16(e + DIR_CRTTIME), e[DIR_CRTTIMETENTH] * 10, L"DIR_CrtDate",

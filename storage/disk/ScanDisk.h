@@ -14,7 +14,16 @@
 
 // One chain of clusters and the file or folder it belongs to.
 struct SCANCHAIN {
-    SCANCHAIN() : m_bFolder(FALSE), m_dwKind(0) {}
+    SCANCHAIN()
+        : m_bFolder(FALSE),
+          m_dwKind(0),
+          m_bHasEntry(FALSE),
+          m_bEntryFixedRoot(FALSE),
+          m_dwEntryUnit(0),
+          m_dwEntryIndex(0),
+          m_dwEntryFirst(0)
+    {
+    }
 
     std::wstring m_strName;
     std::vector<DWORD> m_arrClusters;
@@ -22,6 +31,14 @@ struct SCANCHAIN {
     // Why a chain is in the corrupted list: a bad link (0), a directory entry
     // size that does not match the chain (1), a start outside the volume (2).
     DWORD m_dwKind;
+    // Where the walk found the chain's entry, and the start cluster it held:
+    // repairs write that entry, not one looked up by a name that damage may
+    // have made ambiguous.
+    BOOL m_bHasEntry;
+    BOOL m_bEntryFixedRoot;
+    DWORD m_dwEntryUnit;
+    DWORD m_dwEntryIndex;
+    DWORD m_dwEntryFirst;
 };
 
 // A "." or ".." entry of a folder that does not point where it belongs.
@@ -209,6 +226,7 @@ private:
     BOOL UpdateEntry(const SCANCHAIN& chain, BOOL bSetFirst, DWORD dwFirst, DWORD dwClusters, BOOL bLogFound);
     BOOL FixSizeChain(SCANCHAIN& chain);
     BOOL EmptyEntry(const SCANCHAIN& chain);
+    BOOL ReadChainEntry(const SCANCHAIN& chain, FATFINDDATA& pos, BYTE* pEntry);
     // One folder the walk met: its first cluster and its parent's (0 for the root).
     struct FOLDERREF {
         std::wstring m_strPath;

@@ -136,6 +136,11 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
         chain.m_strName += L'\\';
     chain.m_strName += pFind->m_strName;
     chain.m_bFolder = (pFind->m_dwAttributes & FAT_ATTR_DIRECTORY) ? TRUE : FALSE;
+    chain.m_bHasEntry = TRUE;
+    chain.m_bEntryFixedRoot = pFind->m_bFixedRoot;
+    chain.m_dwEntryUnit = pFind->m_dwFoundUnit;
+    chain.m_dwEntryIndex = pFind->m_dwFoundIndex;
+    chain.m_dwEntryFirst = pFind->m_dwFirstCluster;
     RaiseEvent(SCANDISK_EVENT_ENUM_ITEM, pFind->m_strName.c_str(), chain.m_strName.c_str(), 0, 0, chain.m_bFolder, 0);
     if (chain.m_bFolder)
         m_lCounters[SDC_FOLDERS]++;
@@ -170,6 +175,13 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
             // Its first cluster is free: the file holds nothing.
             AppLogWarn(L"  '%s' starts at free cluster %d...", chain.m_strName.c_str(), c);
             chain.m_dwKind = 2;
+        }
+        if (end == WALK_OK && chain.m_bFolder && pFind->m_dwSize != 0) {
+            AppLogWarn(L"  Folder '%s' has a size of %d bytes instead of 0...", chain.m_strName.c_str(),
+                       pFind->m_dwSize);
+            SetFlags(SCANDISK_ERROR | SCANDISK_CORRUPTED_CHAIN);
+            chain.m_dwKind = 1;
+            end = WALK_CORRUPTED;
         }
         if (end == WALK_OK && !chain.m_bFolder &&
             SizeFor(pFind->m_dwSize, (DWORD)chain.m_arrClusters.size(), FALSE) != pFind->m_dwSize) {

@@ -6,21 +6,32 @@
 #include <algorithm>
 #include <set>
 
+BOOL CScanDisk::ReadChainEntry(const SCANCHAIN& chain, FATFINDDATA& pos, BYTE* pEntry)
+{
+    pos.m_pVolume = m_pVolume;
+    pos.m_bFixedRoot = chain.m_bEntryFixedRoot;
+    pos.m_dwFoundUnit = chain.m_dwEntryUnit;
+    pos.m_dwFoundIndex = chain.m_dwEntryIndex;
+    if (!chain.m_bHasEntry || !CFATHelper::ReadDirEntry(m_pVolume, &pos, pEntry)) {
+        AppLogErr(L"  Unable to read the directory entry of '%s'...", chain.m_strName.c_str());
+        return FALSE;
+    }
+    // A repair before this one may have moved entries of its folder.
+    if (GetEntryCluster(pEntry, m_pVolume->m_bFATType == FAT_TYPE_FAT32) != chain.m_dwEntryFirst) {
+        AppLogErr(L"  The directory entry of '%s' is no longer where it was found...", chain.m_strName.c_str());
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CScanDisk::UpdateEntry(const SCANCHAIN& chain, BOOL bSetFirst, DWORD dwFirst, DWORD dwClusters, BOOL bLogFound)
 {
     FATFINDDATA find;
-    if (!CFATHelper::FATFindFirst(&find, m_pVolume, chain.m_strName.c_str())) {
-        AppLogErr(L"  Unable to update the directory entry of '%s'...", chain.m_strName.c_str());
+    BYTE entry[DIR_ENTRY_SIZE];
+    if (!ReadChainEntry(chain, find, entry))
         return FALSE;
-    }
     if (bLogFound)
         AppLogNotice(L"  File found, dir cluster: %d, dir entry: %d...", find.m_dwFoundUnit, find.m_dwFoundIndex);
-    BYTE entry[DIR_ENTRY_SIZE];
-    if (!CFATHelper::ReadDirEntry(m_pVolume, &find, entry)) {
-        AppLogErr(L"  Unable to read the directory entry of '%s'...", chain.m_strName.c_str());
-        CFATHelper::FATFindClose(&find);
-        return FALSE;
-    }
     DWORD dwSize = GetLE32(entry + DIR_FILESIZE);
     DWORD dwNewSize = SizeFor(dwSize, dwClusters, chain.m_bFolder);
     if (!bSetFirst)
@@ -41,7 +52,6 @@ BOOL CScanDisk::UpdateEntry(const SCANCHAIN& chain, BOOL bSetFirst, DWORD dwFirs
             bOK = FALSE;
         }
     }
-    CFATHelper::FATFindClose(&find);
     return bOK;
 }
 
@@ -75,15 +85,14 @@ BOOL CScanDisk::FixCrossLinkedChains(FATVOLUME* pVol)
         // cluster; its file goes on past it, so the copy takes the whole
         // chain and the file keeps all its bytes.
         FATFINDDATA find;
-        if (!CFATHelper::FATFindFirst(&find, pVol, chain.m_strName.c_str())) {
-            AppLogErr(L"  Unable to find the directory entry of '%s'...", chain.m_strName.c_str());
+        BYTE entry[DIR_ENTRY_SIZE];
+        if (!ReadChainEntry(chain, find, entry)) {
             RaiseEvent(SCANDISK_EVENT_CROSS_LINKED_FIXED, chain.m_strName.c_str(), NULL, i, count,
                        (DWORD)chain.m_arrClusters.size(), 0);
             m_lCounters[SDC_CROSS_FAILED]++;
             continue;
         }
-        DWORD dwSize = find.m_dwSize;
-        CFATHelper::FATFindClose(&find);
+        DWORD dwSize = GetLE32(entry + DIR_FILESIZE);
         if (dwSize == 0) {
             // An empty file owns nothing of what it shares: it lets go.
             BOOL bOK = EmptyEntry(chain);
@@ -166,25 +175,18 @@ BOOL CScanDisk::FixCrossLinkedChains(FATVOLUME* pVol)
 BOOL CScanDisk::EmptyEntry(const SCANCHAIN& chain)
 {
     FATFINDDATA find;
-    if (!CFATHelper::FATFindFirst(&find, m_pVolume, chain.m_strName.c_str())) {
-        AppLogErr(L"  Unable to update the directory entry of '%s'...", chain.m_strName.c_str());
+    BYTE entry[DIR_ENTRY_SIZE];
+    if (!ReadChainEntry(chain, find, entry))
+        return FALSE;
+    AppLogNotice(L"  Emptying '%s'...", chain.m_strName.c_str());
+    PutLE16(entry + DIR_FSTCLUSHI, 0);
+    PutLE16(entry + DIR_FSTCLUSLO, 0);
+    PutLE32(entry + DIR_FILESIZE, 0);
+    if (!CFATHelper::WriteDirEntry(m_pVolume, &find, entry)) {
+        AppLogErr(L"  Failed to update the directory entry of '%s'...", chain.m_strName.c_str());
         return FALSE;
     }
-    BYTE entry[DIR_ENTRY_SIZE];
-    BOOL bOK = CFATHelper::ReadDirEntry(m_pVolume, &find, entry);
-    if (!bOK) {
-        AppLogErr(L"  Unable to read the directory entry of '%s'...", chain.m_strName.c_str());
-    } else {
-        AppLogNotice(L"  Emptying '%s'...", chain.m_strName.c_str());
-        PutLE16(entry + DIR_FSTCLUSHI, 0);
-        PutLE16(entry + DIR_FSTCLUSLO, 0);
-        PutLE32(entry + DIR_FILESIZE, 0);
-        bOK = CFATHelper::WriteDirEntry(m_pVolume, &find, entry);
-        if (!bOK)
-            AppLogErr(L"  Failed to update the directory entry of '%s'...", chain.m_strName.c_str());
-    }
-    CFATHelper::FATFindClose(&find);
-    return bOK;
+    return TRUE;
 }
 
 // A file whose entry size does not match its chain (already ended). A chain
@@ -200,12 +202,10 @@ BOOL CScanDisk::FixSizeChain(SCANCHAIN& chain)
     if (chain.m_bFolder)
         return UpdateEntry(chain, FALSE, 0, n, FALSE);
     FATFINDDATA find;
-    if (!CFATHelper::FATFindFirst(&find, m_pVolume, chain.m_strName.c_str())) {
-        AppLogErr(L"  Unable to update the directory entry of '%s'...", chain.m_strName.c_str());
+    BYTE entry[DIR_ENTRY_SIZE];
+    if (!ReadChainEntry(chain, find, entry))
         return FALSE;
-    }
-    DWORD dwSize = find.m_dwSize;
-    CFATHelper::FATFindClose(&find);
+    DWORD dwSize = GetLE32(entry + DIR_FILESIZE);
     DWORD cb = m_pVolume->GetClusterSize();
     DWORD need = (DWORD)(((ULONGLONG)dwSize + cb - 1) / cb);
     if (need < n) {

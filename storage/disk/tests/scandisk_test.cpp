@@ -918,3 +918,44 @@ TEST(ScanDiskRepair, DamageLeftAfterTheRepairsFailsTheRunAndKeepsTheDirtyFlag)
         EXPECT_EQ(v & 0x08000000u, 0u) << "the volume is still marked dirty";
     }
 }
+
+// The cases scandisk_random.py made (SCANDISK_RANDOM_CASE picks one, for
+// bench/scandisk_random.sh): checking writes nothing, and the repaired
+// images are left for scandisk_verify.py.
+TEST(ScanDiskRandom, RandomDamageIsCheckedWithoutWritingAndRepaired)
+{
+    std::vector<std::string> names;
+    const char* only = getenv("SCANDISK_RANDOM_CASE");
+    for (const std::string& l : ReadLines(HostPath(ImagesDir() + "/random.txt")))
+        if (!l.empty() && (only == NULL || l == only))
+            names.push_back(l);
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ScopedSettings set;
+        CLogCapture log;
+        std::vector<BYTE> before = ReadFileBytes(Image(name));
+        {
+            MemVolume m(name);
+            ASSERT_TRUE(m.ok);
+            CScanDisk sd;
+            EXPECT_TRUE(sd.ScanVolume(&m.vol));
+            CFATHelper::FATClose(&m.vol);
+            m.ok = FALSE;
+            EXPECT_TRUE(m.io->m_data == before) << "the check wrote to the volume";
+        }
+        std::wstring out = OutImage(name);
+        ASSERT_TRUE(::CopyFileW(Image(name).c_str(), out.c_str(), FALSE));
+        CFATImageIO io;
+        ASSERT_TRUE(io.Open(out.c_str(), TRUE));
+        CFATHelper::SetSectorIO(&io);
+        FATVOLUME vol;
+        ASSERT_TRUE(CFATHelper::FATInit(&vol, L"DSK1:"));
+        CScanDisk sd;
+        RepairOptions(sd);
+        BOOL bOK = sd.ScanVolume(&vol);
+        EXPECT_TRUE(bOK) << "damage left after the repairs (0x" << std::hex << sd.GetResult() << ")\n" << log.Dump();
+        EXPECT_TRUE(CFATHelper::FATClose(&vol));
+        io.Close();
+    }
+}

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks the images the volume checker repaired: fsck.fat -n must call each
 one clean, every file the damage left intact must read back unchanged, and
-recovered chains must hold the lost bytes.
+recovered chains must hold the lost bytes. On the random-damage cases
+(random.txt) fsck.fat may still find names it dislikes, which the checker does
+not check: those are listed, and the counts printed.
 
 usage: scandisk_verify.py <image folder> <repaired folder>
 """
@@ -13,15 +15,31 @@ import sys
 SRC, OUT = sys.argv[1], sys.argv[2]
 ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
 failures = []
+# What fsck.fat reports about names and long names, which the checker does
+# not check; on the random-damage cases these may remain and are listed.
+COSMETIC = ("Bad short file name", "Bad long file name", "Long filename", "long file name", "Duplicate directory entry")
+counts = {"cases": 0, "structural": 0, "cross-links": 0, "changed": 0, "cosmetic": 0}
 
-for name in open(os.path.join(SRC, "images.txt")).read().split():
-    img = os.path.join(OUT, name + ".img")
-    if not os.path.exists(img):
-        failures.append("%s: no repaired image" % name)
-        continue
-    r = subprocess.run(["fsck.fat", "-n", img], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    if r.returncode != 0:
-        failures.append("%s: fsck.fat -n reports:\n%s" % (name, r.stdout.decode("utf-8", "replace")))
+
+def findings(report):
+    """fsck.fat's findings: one per reported item, its path line with the lines after it."""
+    out, cur = [], []
+    for line in report.splitlines():
+        if not line.strip() or line.startswith(("fsck.fat ", "Checking we can", "Leaving filesystem", "Perform changes")):
+            continue
+        if ": " in line and " files, " in line:
+            continue
+        if not line.startswith(" ") and cur:
+            out.append("\n".join(cur))
+            cur = []
+        cur.append(line)
+    if cur:
+        out.append("\n".join(cur))
+    return out
+
+
+def verify_files(name, img, random_case):
+    """Files the damage left intact read back unchanged; recovered chains hold the lost bytes."""
     for line in open(os.path.join(SRC, name + ".expect")):
         key, _, value = line.strip().partition("=")
         if key not in ("intact", "expect", "chk", "chkprefix"):
@@ -37,7 +55,37 @@ for name in open(os.path.join(SRC, "images.txt")).read().split():
         data = r.stdout[:length] if length is not None else r.stdout
         if r.returncode != 0 or hashlib.sha256(data).hexdigest() != digest:
             failures.append("%s: %s does not read back unchanged" % (name, fname))
+            counts["changed"] += random_case
 
+
+lists = [("images.txt", False), ("random.txt", True)]
+for listname, random_case in lists:
+    if not os.path.exists(os.path.join(SRC, listname)):
+        continue
+    for name in open(os.path.join(SRC, listname)).read().split():
+        img = os.path.join(OUT, name + ".img")
+        if not os.path.exists(img):
+            failures.append("%s: no repaired image" % name)
+            continue
+        counts["cases"] += random_case
+        r = subprocess.run(["fsck.fat", "-n", img], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        report = r.stdout.decode("utf-8", "replace")
+        if r.returncode != 0 and not random_case:
+            failures.append("%s: fsck.fat -n reports:\n%s" % (name, report))
+        elif r.returncode != 0:
+            for f in findings(report):
+                if "share clusters" in f:
+                    counts["cross-links"] += 1
+                if any(c in f for c in COSMETIC) and "cluster chain" not in f and "share clusters" not in f:
+                    counts["cosmetic"] += 1
+                    print("%s: left as it is (names): %s" % (name, f.replace("\n", " /")))
+                else:
+                    counts["structural"] += 1
+                    failures.append("%s: fsck.fat -n reports:\n%s" % (name, f))
+        verify_files(name, img, random_case)
+if counts["cases"]:
+    print("random damage: %(cases)d cases, %(structural)d structural findings left, %(cross-links)d cross-links "
+          "left, %(changed)d untouched files changed, %(cosmetic)d name findings left" % counts)
 for f in failures:
     print(f)
 sys.exit(1 if failures else 0)

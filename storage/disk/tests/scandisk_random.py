@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Makes FAT12/16/32 images with a few random bytes changed, for the volume
+checker's random-damage test: in every FAT copy, in one copy, in used folder
+entries, or both. The damage is drawn from a seed, so a case can be made again.
+
+For each case <name>.img it writes <name>.expect with "intact=<path> <sha256>"
+for every file whose entries, chain and folders the damage left alone (these
+must read back unchanged after the repair), and lists the cases in random.txt.
+
+usage: scandisk_random.py <output folder> [cases] [seed]
+"""
+import hashlib
+import os
+import random
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testing"))
+from fatimage import ATTR_DIR, ATTR_LABEL, ATTR_LONG_NAME, Volume  # noqa: E402
+
+ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+VOLUMES = [("12", 2048, 12, 1), ("16", 16384, 16, 4), ("32", 40960, 32, 1)]
+MODES = ["fat-all", "fat-one", "entries", "mixed"]
+# The bytes of an entry worth changing: name, attribute, start cluster, size.
+ENTRY_BYTES = list(range(0, 12)) + [20, 21, 26, 27, 28, 29, 30, 31]
+
+
+def run(*args):
+    return subprocess.run(args, check=True, env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+
+def blob(n, seed):
+    r = random.Random(seed)
+    return bytes(r.getrandbits(8) for _ in range(n))
+
+
+def make_base(out, suffix, kib, fat, spc):
+    """An image with files of several sizes, long names and two folder levels."""
+    path = os.path.join(out, "rndbase%s.img" % suffix)
+    if os.path.exists(path):
+        os.remove(path)
+    run("mkfs.fat", "-C", path, str(kib), "-F", str(fat), "-s", str(spc), "-f", "2", "-i", "5CA4D15C")
+    run("mmd", "-i", path, "::/SUB", "::/SUB/DEEP", "::/Long folder name")
+    csize = 512 * spc
+    files = [("A.BIN", 3 * csize - 100), ("B.BIN", csize), ("C.BIN", 5 * csize + 1), ("TINY.TXT", 5),
+             ("Long file name.bin", 2 * csize + 7), ("SUB/D.BIN", 4 * csize - 3), ("SUB/E.BIN", 1),
+             ("SUB/DEEP/F.BIN", 2 * csize), ("Long folder name/G.BIN", 3 * csize + 9)]
+    src = path + ".src"
+    for i, (name, size) in enumerate(files):
+        open(src, "wb").write(blob(size, 500 + i))
+        run("mcopy", "-o", "-i", path, src, "::/" + name)
+    os.remove(src)
+    return path
+
+
+def lfn_slots(slots, data, offset):
+    """The slots of an entry: its long-name parts, then its short entry."""
+    i = slots.index(offset)
+    out = [offset]
+    while i > 0 and data[slots[i - 1] + 11] & 0x3F == ATTR_LONG_NAME and data[slots[i - 1]] != 0xE5:
+        i -= 1
+        out.insert(0, slots[i])
+    return out
+
+
+def describe(v):
+    """For every file: the slots of its entries and of its folders' entries,
+    and the clusters of its chain and of its folders' chains."""
+    slots_of, chain_of = {}, {}
+    items = list(v.walk())
+    for item in items:
+        slots_of[item.path] = lfn_slots(v.slots(item.parent), v.data, item.offset)
+        chain_of[item.path] = v.chain(item.first) if item.first else []
+    root = v.chain(v.rootclus) if v.type == 32 else []
+    files = {}
+    for item in items:
+        if item.attr & ATTR_DIR:
+            continue
+        parts = item.path.strip("/").split("/")
+        folders = ["/" + "/".join(parts[:k]) for k in range(1, len(parts))]
+        slots = set(slots_of[item.path])
+        clusters = set(chain_of[item.path]) | set(root)
+        for f in folders:
+            slots |= set(slots_of[f])
+            clusters |= set(chain_of[f])
+        files[item.path] = (slots, clusters, v.read_file(item.path))
+    return files, items
+
+
+def damage(v, items, rng, mode):
+    """Changes a few bytes; returns the slots and clusters whose entries changed."""
+    touched_slots, before = set(), {(k, c): v.get(c, k) for k in range(v.nfats) for c in range(v.clusters + 2)}
+    if mode in ("fat-all", "fat-one", "mixed"):
+        used = [c for c in range(2, v.clusters + 2) if v.get(c) != 0]
+        copies = [rng.randrange(v.nfats)] if mode == "fat-one" else list(range(v.nfats))
+        for _ in range(rng.randint(1, 3)):
+            # Mostly clusters in use, now and then a free one.
+            c = rng.choice(used) if rng.random() < 0.8 else rng.randrange(2, v.clusters + 2)
+            width = 12 if v.type == 12 else 16 if v.type == 16 else 28
+            value = rng.choice([rng.getrandbits(width), rng.randrange(2, v.clusters + 2), 0, 1, v.eoc,
+                                v.reserved_values + rng.randrange(7)])
+            v.set(c, value, copies=copies)
+    if mode in ("entries", "mixed"):
+        entries = [lfn_slots(v.slots(it.parent), v.data, it.offset) for it in items]
+        for _ in range(rng.randint(1, 3)):
+            slot = rng.choice(rng.choice(entries))
+            at = rng.choice(ENTRY_BYTES)
+            value = rng.getrandbits(8)
+            # A file turned into a folder (or a label) holds no entries that
+            # any repair could trust; the kind of an entry is left as it was.
+            if at == 11:
+                value = (value & ~(ATTR_DIR | ATTR_LABEL)) | (v.data[slot + 11] & (ATTR_DIR | ATTR_LABEL))
+            # A new end mark would hide the entries after it, whose files
+            # the damage did not touch.
+            if at == 0 and value == 0:
+                value = 0x41
+            v.data[slot + at] = value
+            touched_slots.add(slot)
+    changed = {c for (k, c), val in before.items() if v.get(c, k) != val}
+    return touched_slots, changed
+
+
+def main():
+    out = sys.argv[1]
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else 36
+    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 20261214
+    os.makedirs(out, exist_ok=True)
+    bases = {s: make_base(out, s, kib, fat, spc) for s, kib, fat, spc in VOLUMES}
+    names = []
+    for i in range(count):
+        suffix = VOLUMES[i % 3][0]
+        mode = MODES[(i // 3) % len(MODES)]
+        rng = random.Random("%d-%d" % (seed, i))
+        v = Volume(bases[suffix])
+        files, items = describe(v)
+        slots, clusters = damage(v, items, rng, mode)
+        name = "rnd%s_%03d" % (suffix, i)
+        v.save(os.path.join(out, name + ".img"))
+        with open(os.path.join(out, name + ".expect"), "w") as f:
+            f.write("mode=%s\n" % mode)
+            for path, (fslots, fclusters, data) in sorted(files.items()):
+                if not (fslots & slots) and not (fclusters & clusters):
+                    f.write("intact=%s %s\n" % (path.lstrip("/"), hashlib.sha256(data).hexdigest()))
+        names.append(name)
+    for path in bases.values():
+        os.remove(path)
+    open(os.path.join(out, "random.txt"), "w").write("\n".join(names) + "\n")
+
+
+main()
