@@ -72,10 +72,22 @@ BOOL CScanDisk::EnumFileChains()
             SCANCHAIN root;
             root.m_strName = L"\\";
             root.m_bFolder = TRUE;
-            if (WalkChain(r, root) != WALK_OK)
+            WalkEnd end = WalkChain(r, root);
+            if (end != WALK_OK)
                 SetFlags(SCANDISK_ERROR | SCANDISK_CORRUPTED_CHAIN | SCANDISK_INVALID_VALUE);
+            // The root keeps its first cluster whatever its FAT entry says;
+            // its chain is ended where the walk stopped, like a file's.
+            if (root.m_arrClusters.empty()) {
+                m_pEnumMap->SetAt(r);
+                root.m_arrClusters.push_back(r);
+            }
             m_lCounters[SDC_CLUSTERS_IN_CHAINS] += (LONG)root.m_arrClusters.size();
             m_arrRootChain = root.m_arrClusters;
+            std::vector<SCANCHAIN> walked(1, root);
+            if (end == WALK_CYCLED)
+                MoveChain(walked, 0, m_arrCycled, SCANDISK_EVENT_CYCLED, L"Deadlock");
+            else if (end != WALK_OK)
+                MoveChain(walked, 0, m_arrCorrupted, SCANDISK_EVENT_CORRUPTED, L"Corrupted");
         }
     }
     m_bEnumerating = TRUE;

@@ -196,6 +196,9 @@ BOOL CScanDisk::EmptyEntry(const SCANCHAIN& chain)
 // the volume leaves an empty file.
 BOOL CScanDisk::FixSizeChain(SCANCHAIN& chain)
 {
+    // The FAT32 root folder has no entry: its ended chain is all there is.
+    if (!chain.m_bHasEntry && chain.m_bFolder)
+        return TRUE;
     if (chain.m_dwKind == 2)
         return EmptyEntry(chain);
     DWORD n = (DWORD)chain.m_arrClusters.size();

@@ -88,10 +88,59 @@ struct MemVolume {
     {
         return std::unique_ptr<CMemSectorIO>(new CMemSectorIO(ReadFileBytes(Image(name))));
     }
+    // Closes the volume, writing out what it still holds, and returns its bytes.
+    const std::vector<BYTE>& Close()
+    {
+        if (ok)
+            CFATHelper::FATClose(&vol);
+        ok = FALSE;
+        return io->m_data;
+    }
     std::unique_ptr<CMemSectorIO> io;
     FATVOLUME vol;
     BOOL ok = FALSE;
 };
+
+// A copy of an image in scandisk_out, opened for repairs and left there for
+// scandisk_verify.py.
+struct OutVolume {
+    explicit OutVolume(const std::string& name)
+    {
+        std::wstring out = OutImage(name);
+        ok = ::CopyFileW(Image(name).c_str(), out.c_str(), FALSE) && io.Open(out.c_str(), TRUE);
+        if (ok) {
+            CFATHelper::SetSectorIO(&io);
+            ok = CFATHelper::FATInit(&vol, L"DSK1:");
+        }
+    }
+    ~OutVolume() { Close(); }
+    BOOL Close()
+    {
+        BOOL bClosed = ok && CFATHelper::FATClose(&vol);
+        ok = FALSE;
+        io.Close();
+        return bClosed;
+    }
+    CFATImageIO io;
+    FATVOLUME vol;
+    BOOL ok = FALSE;
+};
+
+// Checks an image in memory without repairing: nothing may be written.
+// Returns the result flags.
+DWORD CheckWithoutWriting(const std::string& name, IScanDiskEvents* pSink)
+{
+    std::vector<BYTE> before = ReadFileBytes(Image(name));
+    MemVolume m(name);
+    EXPECT_TRUE(m.ok);
+    if (!m.ok)
+        return 0;
+    CScanDisk sd;
+    sd.SetSink(pSink);
+    EXPECT_TRUE(sd.ScanVolume(&m.vol));
+    EXPECT_TRUE(m.Close() == before) << "the check wrote to the volume";
+    return sd.GetResult();
+}
 
 }  // namespace
 
@@ -103,22 +152,10 @@ TEST(ScanDiskCheck, ReportsEachDamageWithoutWriting)
         SCOPED_TRACE(name);
         ScopedSettings set;
         CLogCapture log;
-        std::vector<BYTE> before = ReadFileBytes(Image(name));
-        DWORD flags = 0;
-        {
-            MemVolume m(name);
-            ASSERT_TRUE(m.ok);
-            CScanDisk sd;
-            CScriptSink sink;
-            sd.SetSink(&sink);
-            EXPECT_TRUE(sd.ScanVolume(&m.vol));
-            flags = sd.GetResult();
-            EXPECT_EQ(sink.Count(SCANDISK_EVENT_START), 1u);
-            EXPECT_EQ(sink.m_events.back(), (DWORD)SCANDISK_EVENT_END);
-            CFATHelper::FATClose(&m.vol);
-            m.ok = FALSE;
-            EXPECT_TRUE(m.io->m_data == before) << "the check wrote to the volume";
-        }
+        CScriptSink sink;
+        DWORD flags = CheckWithoutWriting(name, &sink);
+        EXPECT_EQ(sink.Count(SCANDISK_EVENT_START), 1u);
+        EXPECT_EQ(sink.m_events.back(), (DWORD)SCANDISK_EVENT_END);
         EXPECT_EQ(flags, ExpectedFlags(name)) << log.Dump();
     }
 }
@@ -129,26 +166,20 @@ TEST(ScanDiskRepair, RepairsEveryDamageToACleanVolume)
         SCOPED_TRACE(name);
         ScopedSettings set;
         CLogCapture log;
-        std::wstring out = OutImage(name);
-        ASSERT_TRUE(::CopyFileW(Image(name).c_str(), out.c_str(), FALSE));
-        CFATImageIO io;
-        ASSERT_TRUE(io.Open(out.c_str(), TRUE));
-        CFATHelper::SetSectorIO(&io);
-        FATVOLUME vol;
-        ASSERT_TRUE(CFATHelper::FATInit(&vol, L"DSK1:"));
+        OutVolume v(name);
+        ASSERT_TRUE(v.ok);
         CScanDisk sd;
         RepairOptions(sd);
-        ASSERT_TRUE(sd.ScanVolume(&vol));
+        ASSERT_TRUE(sd.ScanVolume(&v.vol));
         EXPECT_EQ(sd.GetResult(), ExpectedFlags(name));
         // One repair run leaves nothing for a second check to find; FAT
         // copies that differed were made equal first, then walked.
         EXPECT_GT(sd.GetCounter(SDC_FILES), 0);
         CScanDisk check;
-        ASSERT_TRUE(check.ScanVolume(&vol));
+        ASSERT_TRUE(check.ScanVolume(&v.vol));
         EXPECT_EQ(check.GetResult(), 0u) << log.Dump();
         EXPECT_EQ(check.GetCounter(SDC_LOST_FOUND), 0);
-        EXPECT_TRUE(CFATHelper::FATClose(&vol));
-        io.Close();
+        EXPECT_TRUE(v.Close());
     }
 }
 
@@ -828,9 +859,7 @@ TEST(ScanDiskCheck, LabelBitOutsideTheRootMarksAnOrdinaryEntry)
             ASSERT_TRUE(sd.ScanVolume(&m.vol));
             EXPECT_EQ(sd.GetResult(), 0u) << log.Dump();
             EXPECT_EQ(sd.GetCounter(SDC_LOST_FOUND), 0);
-            CFATHelper::FATClose(&m.vol);
-            m.ok = FALSE;
-            EXPECT_TRUE(m.io->m_data == before);
+            EXPECT_TRUE(m.Close() == before);
         }
     }
 }
@@ -934,28 +963,41 @@ TEST(ScanDiskRandom, RandomDamageIsCheckedWithoutWritingAndRepaired)
         SCOPED_TRACE(name);
         ScopedSettings set;
         CLogCapture log;
-        std::vector<BYTE> before = ReadFileBytes(Image(name));
-        {
-            MemVolume m(name);
-            ASSERT_TRUE(m.ok);
-            CScanDisk sd;
-            EXPECT_TRUE(sd.ScanVolume(&m.vol));
-            CFATHelper::FATClose(&m.vol);
-            m.ok = FALSE;
-            EXPECT_TRUE(m.io->m_data == before) << "the check wrote to the volume";
-        }
-        std::wstring out = OutImage(name);
-        ASSERT_TRUE(::CopyFileW(Image(name).c_str(), out.c_str(), FALSE));
-        CFATImageIO io;
-        ASSERT_TRUE(io.Open(out.c_str(), TRUE));
-        CFATHelper::SetSectorIO(&io);
-        FATVOLUME vol;
-        ASSERT_TRUE(CFATHelper::FATInit(&vol, L"DSK1:"));
+        CheckWithoutWriting(name, NULL);
+        OutVolume v(name);
+        ASSERT_TRUE(v.ok);
         CScanDisk sd;
         RepairOptions(sd);
-        BOOL bOK = sd.ScanVolume(&vol);
+        BOOL bOK = sd.ScanVolume(&v.vol);
         EXPECT_TRUE(bOK) << "damage left after the repairs (0x" << std::hex << sd.GetResult() << ")\n" << log.Dump();
-        EXPECT_TRUE(CFATHelper::FATClose(&vol));
-        io.Close();
+        EXPECT_TRUE(v.Close());
+    }
+}
+
+TEST(ScanDiskRepair, RootFolderChainIsEndedWhereItsFATEntryIsDamaged)
+{
+    struct Case {
+        const char* what;
+        DWORD value;  // written to the root's FAT entry; 0xFFFFFFFF: beyond the volume
+    };
+    const Case cases[] = {{"free", 0}, {"beyond the volume", 0xFFFFFFFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedSettings set;
+        CLogCapture log;
+        MemVolume m("sd32_clean");
+        ASSERT_TRUE(m.ok);
+        DWORD r = m.vol.m_dwRootCluster;
+        DWORD value = c.value == 0xFFFFFFFF ? m.vol.GetHighestCluster() + 10 : c.value;
+        ASSERT_TRUE(CFATHelper::SetFATClusterValueAll(&m.vol, r, value));
+        CFATHelper::FlushFATCache(&m.vol);
+        CScanDisk sd;
+        RepairOptions(sd);
+        ASSERT_TRUE(sd.ScanVolume(&m.vol)) << log.Dump();
+        EXPECT_EQ(sd.GetCounter(SDC_CORRUPTED_FIXED), 1);
+        DWORD v = 0;
+        ASSERT_TRUE(CFATHelper::GetFATClusterValue(&m.vol, r, &v));
+        EXPECT_TRUE(CFATHelper::IsEOCValue(&m.vol, v));
+        EXPECT_NE(FirstOf(&m.vol, L"\\KEEP.TXT"), 0xFFFFFFFFu);
     }
 }
