@@ -15,9 +15,11 @@ import sys
 SRC, OUT = sys.argv[1], sys.argv[2]
 ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
 failures = []
-# What fsck.fat reports about names and long names, which the checker does
-# not check; on the random-damage cases these may remain and are listed.
-COSMETIC = ("Bad short file name", "Bad long file name", "Long filename", "long file name", "Duplicate directory entry")
+# What fsck.fat reports about names and long names, and the free-cluster
+# hint, which the checker does not check: on the random-damage cases these may
+# remain and are listed. (A name holding a line break splits its report.)
+COSMETIC = ("Bad short file name", "Bad long file name", "Long filename", "long file name", "Duplicate directory entry",
+            "VFAT long filename", "Auto-renaming", "Free cluster summary")
 counts = {"cases": 0, "structural": 0, "cross-links": 0, "changed": 0, "cosmetic": 0}
 
 
@@ -29,7 +31,10 @@ def findings(report):
             continue
         if ": " in line and " files, " in line:
             continue
-        if not line.startswith(" ") and cur:
+        # A path broken by a line break in a name, or fsck.fat's "Auto-..."
+        # answer, goes on the finding before.
+        goes_on = line.startswith("Auto-") or (len(cur) == 1 and cur[0].startswith("/") and not line.startswith("/"))
+        if not line.startswith(" ") and cur and not goes_on:
             out.append("\n".join(cur))
             cur = []
         cur.append(line)
@@ -78,14 +83,14 @@ for listname, random_case in lists:
                     counts["cross-links"] += 1
                 if any(c in f for c in COSMETIC) and "cluster chain" not in f and "share clusters" not in f:
                     counts["cosmetic"] += 1
-                    print("%s: left as it is (names): %s" % (name, f.replace("\n", " /")))
+                    print("%s: left as it is (names, free-cluster hint): %s" % (name, f.replace("\n", " /")))
                 else:
                     counts["structural"] += 1
                     failures.append("%s: fsck.fat -n reports:\n%s" % (name, f))
         verify_files(name, img, random_case)
 if counts["cases"]:
     print("random damage: %(cases)d cases, %(structural)d structural findings left, %(cross-links)d cross-links "
-          "left, %(changed)d untouched files changed, %(cosmetic)d name findings left" % counts)
+          "left, %(changed)d untouched files changed, %(cosmetic)d name and free-cluster hint findings left" % counts)
 for f in failures:
     print(f)
 sys.exit(1 if failures else 0)
