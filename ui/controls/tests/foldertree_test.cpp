@@ -5,6 +5,8 @@
 
 #include "FolderImages.h"
 #include "FolderTreeCombo.h"
+#include "ce/agent.h"
+#include "testkit/paths.h"
 #include "testkit/pump.h"
 
 #include <afxwin.h>
@@ -246,6 +248,10 @@ TEST_F(FolderPicker, OnlyTheArrowOpensAndClosesTheTree)
     Tree().GetWindowRect(&rcTree);
     m_dlg.GetWindowRect(&rcDlg);
     EXPECT_EQ(rcTree.bottom, rcDlg.bottom) << "the tree reaches the dialog's bottom";
+    Tree().SelectPath(L"\\ft\\alpha");
+    combo.ShowDropDown();
+    m_dlg.UpdateWindow();
+    EXPECT_TRUE(ce::agent::CaptureWindow(m_dlg.m_hWnd, testkit::Artifact(L"folder_picker_open.png")));
     tap(rc.right - 4);
     EXPECT_FALSE(combo.IsDropDownVisible());
 }
