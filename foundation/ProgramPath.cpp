@@ -44,3 +44,14 @@ CString GetWindowsFolder()
     HMODULE h = GetModuleHandleW(L"coredll.dll");
     return h ? GetModuleFolder(h) : CString(L"\\Windows");
 }
+
+CString GetSpecialFolder(int nCsidl)
+{
+    WCHAR buf[MAX_PATH] = L"";
+    if (!SHGetSpecialFolderPath(NULL, buf, nCsidl, FALSE))
+        return CString();
+    CString str(buf);
+    if (str.GetLength() > 1 && str[str.GetLength() - 1] == L'\\')
+        str = str.Left(str.GetLength() - 1);
+    return str;
+}

@@ -19,6 +19,9 @@ CString GetProgramFileName();
 CString GetModuleFolder(HMODULE hModule);
 // The device's system folder: where its system library is loaded from.
 CString GetWindowsFolder();
+// A special folder of the shell without a trailing backslash; empty when the
+// shell has none.
+CString GetSpecialFolder(int nCsidl);
 
 class CSystem {
 public:

@@ -13,18 +13,6 @@ namespace {
 CString g_strProfileName = L"Default";
 CString g_strLogFilePath;
 
-// Special folders of the shell, without a trailing backslash.
-CString SpecialFolder(int nCsidl)
-{
-    wchar_t buf[MAX_PATH] = L"";
-    if (!SHGetSpecialFolderPath(NULL, buf, nCsidl, FALSE))
-        return CString();
-    CString str(buf);
-    if (str.GetLength() > 1 && str[str.GetLength() - 1] == L'\\')
-        str = str.Left(str.GetLength() - 1);
-    return str;
-}
-
 BOOL FileExists(LPCWSTR pszPath)
 {
     WIN32_FIND_DATAW fd;
@@ -167,13 +155,13 @@ BOOL FindLinkToProgram(LPCWSTR pszFolder)
 
 BOOL IsProgramLinked()
 {
-    return FindLinkToProgram(SpecialFolder(CSIDL_PROGRAMS)) || FindLinkToProgram(SpecialFolder(CSIDL_STARTMENU));
+    return FindLinkToProgram(GetSpecialFolder(CSIDL_PROGRAMS)) || FindLinkToProgram(GetSpecialFolder(CSIDL_STARTMENU));
 }
 
 BOOL CreateStartMenuLink()
 {
     CString strLink;
-    strLink.Format(L"%s\\Tarnwell.lnk", (LPCWSTR)SpecialFolder(CSIDL_STARTMENU));
+    strLink.Format(L"%s\\Tarnwell.lnk", (LPCWSTR)GetSpecialFolder(CSIDL_STARTMENU));
     DeleteFileW(strLink);
     CString strTarget = Quoted(GetProgramPath());
     return SHCreateShortcut(strLink.GetBuffer(0), strTarget.GetBuffer(0));
@@ -182,7 +170,7 @@ BOOL CreateStartMenuLink()
 BOOL ScheduleStartUpLaunch()
 {
     CString strLink;
-    strLink.Format(L"%s\\Runfold.lnk", (LPCWSTR)SpecialFolder(CSIDL_STARTUP));
+    strLink.Format(L"%s\\Runfold.lnk", (LPCWSTR)GetSpecialFolder(CSIDL_STARTUP));
     if (FileExists(strLink))
         DeleteFileW(strLink);
     CString strQuoted = Quoted(GetProgramPath()), strTarget = strQuoted;
@@ -201,7 +189,7 @@ BOOL ScheduleStartUpLaunch()
 // shortcuts stay.
 BOOL RemoveStartUpLinks()
 {
-    CString strStartUp = SpecialFolder(CSIDL_STARTUP), strProgram = GetProgramPath();
+    CString strStartUp = GetSpecialFolder(CSIDL_STARTUP), strProgram = GetProgramPath();
     DeleteLinkIfTarget(strStartUp, L"Tarnwell.lnk", strProgram, NULL);
     CString strRunfold;
     strRunfold.Format(L"%s\\Runfold.lnk", (LPCWSTR)strStartUp);

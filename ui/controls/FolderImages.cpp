@@ -38,17 +38,6 @@ const UINT kStandard[FTI_STANDARD_COUNT][2] = {
     {IDI_FT_ROOT_SELECTED_16, IDI_FT_ROOT_SELECTED_32},
 };
 
-CString SpecialFolder(int nCsidl)
-{
-    WCHAR buf[MAX_PATH] = L"";
-    if (!SHGetSpecialFolderPath(NULL, buf, nCsidl, FALSE))
-        return CString();
-    CString str(buf);
-    if (str.GetLength() > 1 && str[str.GetLength() - 1] == L'\\')
-        str = str.Left(str.GetLength() - 1);
-    return str;
-}
-
 // Adds the icon, or an empty picture in its place when there is none.
 int AddOrBlank(HIMAGELIST hList, HICON hIcon, int nSize)
 {
@@ -78,10 +67,10 @@ int AddPicture(HICON hSmall, HICON hLarge)
 void ReadSpecialFolders()
 {
     FOLDERIMAGES& s = Images();
-    s.strMyDocuments = SpecialFolder(CSIDL_PERSONAL);
-    s.strMyMusic = SpecialFolder(CSIDL_MYMUSIC);
-    s.strProgramFiles = SpecialFolder(CSIDL_PROGRAM_FILES);
-    s.strAppData = SpecialFolder(CSIDL_APPDATA);
+    s.strMyDocuments = GetSpecialFolder(CSIDL_PERSONAL);
+    s.strMyMusic = GetSpecialFolder(CSIDL_MYMUSIC);
+    s.strProgramFiles = GetSpecialFolder(CSIDL_PROGRAM_FILES);
+    s.strAppData = GetSpecialFolder(CSIDL_APPDATA);
     s.strWindows = GetWindowsFolder();
 }
 
