@@ -137,15 +137,25 @@ BOOL CDialog::LoadTemplate(std::vector<BYTE>& tmpl)
     return TRUE;
 }
 
-static HWND ParentForDialog(CWnd* pParentWnd, CWnd* pSelf)
+namespace {
+// The modal dialogs running on this thread, innermost last.
+thread_local std::vector<CDialog*> t_modalDialogs;
+}  // namespace
+
+HWND AfxGetDialogOwner(CWnd* pParentWnd, CWnd* pSelf)
 {
     if (pParentWnd)
         return pParentWnd->m_hWnd;
+    // The page the user works in: the innermost modal dialog, so that closing
+    // the new one returns there and the windows under it stay disabled.
+    for (auto it = t_modalDialogs.rbegin(); it != t_modalDialogs.rend(); ++it) {
+        if (*it != pSelf && (*it)->m_hWnd && ::IsWindow((*it)->m_hWnd))
+            return (*it)->m_hWnd;
+    }
     CWnd* pMain = AfxGetMainWnd();
     if (pMain && pMain != pSelf && pMain->m_hWnd)
         return pMain->m_hWnd;
-    HWND hActive = ::GetActiveWindow();
-    return hActive;
+    return ::GetActiveWindow();
 }
 
 INT_PTR CDialog::DoModal()
@@ -153,12 +163,14 @@ INT_PTR CDialog::DoModal()
     std::vector<BYTE> tmpl;
     if (!LoadTemplate(tmpl))
         return -1;
-    HWND hParent = ParentForDialog(m_pParentWnd, this);
+    HWND hParent = AfxGetDialogOwner(m_pParentWnd, this);
     m_bModal = TRUE;
+    t_modalDialogs.push_back(this);
     AfxHookWindowCreate(this);
     INT_PTR nResult = ::DialogBoxIndirectParamW(AfxGetResourceHandle(), reinterpret_cast<LPCDLGTEMPLATE>(tmpl.data()),
                                                 hParent, AfxDlgProc, (LPARAM)this);
     AfxUnhookWindowCreate();
+    t_modalDialogs.pop_back();
     m_bModal = FALSE;
     if (m_hWnd) {
         // The dialog ended without its WM_NCDESTROY reaching us.
@@ -185,7 +197,7 @@ BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
     m_bModal = FALSE;
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParamW(AfxGetResourceHandle(), reinterpret_cast<LPCDLGTEMPLATE>(tmpl.data()),
-                                             ParentForDialog(m_pParentWnd, this), AfxDlgProc, (LPARAM)this);
+                                             AfxGetDialogOwner(m_pParentWnd, this), AfxDlgProc, (LPARAM)this);
     AfxUnhookWindowCreate();
     if (!hWnd) {
         if (m_hWnd)
@@ -204,7 +216,7 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd)
     m_bModal = FALSE;
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParamW(AfxGetResourceHandle(), lpDialogTemplate,
-                                             ParentForDialog(m_pParentWnd, this), AfxDlgProc, (LPARAM)this);
+                                             AfxGetDialogOwner(m_pParentWnd, this), AfxDlgProc, (LPARAM)this);
     AfxUnhookWindowCreate();
     if (!hWnd && m_hWnd)
         Detach();

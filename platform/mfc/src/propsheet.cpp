@@ -232,8 +232,7 @@ INT_PTR CPropertySheet::DoModal()
     m_psh.ppsp = pages.data();
     m_psh.pszCaption = m_strCaption;
     m_psh.hInstance = AfxGetResourceHandle();
-    CWnd* pMain = AfxGetMainWnd();
-    m_psh.hwndParent = m_pParentWnd ? m_pParentWnd->m_hWnd : (pMain ? pMain->m_hWnd : ::GetActiveWindow());
+    m_psh.hwndParent = AfxGetDialogOwner(m_pParentWnd, this);
     m_nModalResult = -1;
     m_bApplied = FALSE;
     AfxHookWindowCreate(this);

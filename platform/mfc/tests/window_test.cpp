@@ -583,6 +583,49 @@ TEST(Application, WinMainRunsInstanceAndSecondStartStops)
     EXPECT_TRUE(again.CheckSingleInstance()) << "the mutex went with the first instance";
 }
 
+// Dialogs opened without a parent while a page runs over the main window (a
+// module page and its questions): each is owned by the page, so closing it
+// returns to the page and the main window stays disabled until the page ends.
+TEST(DialogOwner, ParentlessDialogsBelongToThePageInFront)
+{
+    CTestApp app;
+    CTestDlg mainDlg;
+    mainDlg.m_bExchange = false;
+    HWND mainWnd = NULL, page = NULL, boxOwner = NULL, activeAfterBox = NULL, pageOwner = NULL;
+    bool mainEnabledAfterBox = true, mainEnabledAfterPage = false;
+    mainDlg.m_onStart = [&](CTestDlg* m) {
+        app.m_pMainWnd = m;
+        mainWnd = m->m_hWnd;
+        CTestDlg pageDlg;
+        pageDlg.m_bExchange = false;
+        pageDlg.m_onStart = [&](CTestDlg* p) {
+            page = p->m_hWnd;
+            pageOwner = ::GetWindow(page, GW_OWNER);
+            CTestDlg box;
+            box.m_bExchange = false;
+            box.m_onStart = [&](CTestDlg* b) {
+                boxOwner = ::GetWindow(b->m_hWnd, GW_OWNER);
+                b->EndDialog(IDOK);
+            };
+            box.DoModal();
+            activeAfterBox = ::GetActiveWindow();
+            mainEnabledAfterBox = ::IsWindowEnabled(m->m_hWnd) != FALSE;
+            p->EndDialog(IDOK);
+        };
+        pageDlg.DoModal();
+        mainEnabledAfterPage = ::IsWindowEnabled(m->m_hWnd) != FALSE;
+        app.m_pMainWnd = NULL;
+        m->EndDialog(IDOK);
+    };
+    EXPECT_EQ(mainDlg.DoModal(), IDOK);
+    ASSERT_NE(page, (HWND)NULL);
+    EXPECT_EQ(pageOwner, mainWnd) << "the page belongs to the main window";
+    EXPECT_EQ(boxOwner, page) << "the box belongs to the page, not to the main window";
+    EXPECT_EQ(activeAfterBox, page) << "closing the box returns to the page";
+    EXPECT_FALSE(mainEnabledAfterBox) << "the main window takes no input while the page runs";
+    EXPECT_TRUE(mainEnabledAfterPage) << "the main window is back once the page ends";
+}
+
 class CPaintWnd : public CWnd {
 public:
     int m_nPaints = 0;
