@@ -460,6 +460,7 @@ BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
             if (hLock == INVALID_HANDLE_VALUE) {
                 DWORD dwErr = ::GetLastError();
                 if (dwErr != ERROR_FILE_NOT_FOUND && dwErr != ERROR_PATH_NOT_FOUND) {
+                    Notify(pszName, pszFolder, 0, 0, FSN_DEFRAG_FILE_IN_USE, dwErr, 0);
                     AppLogWarn(L"  Could not lock file '%s', skipping...", strLock.c_str());
                     return FALSE;
                 }
@@ -480,10 +481,10 @@ BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
     DWORD dwStart = 0, dwFound = 0;
     if (!CFATHelper::FindFreeChain(pVol, dwNeeded, !m_bReverseSearches, m_bPreciseFreeClusterChainSearches, &dwStart,
                                    &dwFound, bGrowth)) {
-        if (bFolder) {
-            Notify(pszName, pszFolder, 0, 0, FSN_DEFRAG_NO_FREE_RUN, 0, dwClusters);
+        // Told for files too: on a full card this is why nothing moved.
+        Notify(pszName, pszFolder, 0, 0, FSN_DEFRAG_NO_FREE_RUN, 0, dwClusters);
+        if (bFolder)
             AppLogWarn(L"  Could not find a suitable free chain (found %d, need %d clusters)", 0, dwClusters);
-        }
     } else if (dwFound != dwNeeded) {
         Notify(pszName, pszFolder, 0, 0, FSN_DEFRAG_NO_FREE_RUN, dwFound, dwClusters);
         if (bFolder)

@@ -48,6 +48,8 @@ enum FSNotifyEvent {
     FSN_DEFRAG_FILE_MOVE_FAILED = 43,
     FSN_DEFRAG_FOLDER_MOVE_FAILED = 44,
     FSN_DEFRAG_NO_FREE_RUN = 45,
+    // A file left where it is because something else holds it open.
+    FSN_DEFRAG_FILE_IN_USE = 46,
     // The file list deleted: start, end, one file, one folder.
     FSN_FILELIST_DELETE_START = 83,
     FSN_FILELIST_DELETE_END = 84,

@@ -254,10 +254,14 @@ void CDlg_Defragment::Prepare()
     BeginWaitCursor();
     ModuleDlg::EnableHeaderButtons(this, FALSE);
     m_btnStart.EnableWindow(FALSE);
+    // A card that is there but whose file system cannot be read is told apart
+    // from a volume without low-level access.
+    BOOL bRawDevice = TRUE;
     if (!m_bVolumeOpened) {
         CFATHelper::SetNotify(static_cast<IFSNotify*>(this));
         DSKINFO* pDI = CFSUtil::GetVolumeDI(m_strVolume);
-        if (pDI && pDI->m_pszDeviceName)
+        bRawDevice = pDI && pDI->m_pszDeviceName;
+        if (bRawDevice)
             m_bVolumeOpened = CFATHelper::FATInit(&m_vol, pDI->m_pszDeviceName);
         else
             AppLogWarn(L"  No raw device for volume '%s'", (LPCWSTR)m_strVolume);
@@ -296,8 +300,12 @@ void CDlg_Defragment::Prepare()
             EndDialog(IDCANCEL);
             return;
         }
-        MsgBoxWarning(LoadResString(IDS_DF_NO_RAW, (LPCWSTR)m_strVolume), L"", LoadResString(IDS_DF_NO_RAW_SUBTITLE),
-                      3);
+        if (bRawDevice)
+            MsgBoxWarning(LoadResString(IDS_DF_UNREADABLE, (LPCWSTR)m_strVolume), L"",
+                          LoadResString(IDS_DF_UNREADABLE_SUBTITLE), 3);
+        else
+            MsgBoxWarning(LoadResString(IDS_DF_NO_RAW, (LPCWSTR)m_strVolume), L"",
+                          LoadResString(IDS_DF_NO_RAW_SUBTITLE), 3);
         m_strMainStatus = LoadResString(IDS_DF_READY);
         m_btnStart.SetWindowText(LoadResString(IDS_DF_START_CAPTION, (LPCWSTR)m_strVolume));
         TransferTexts();
@@ -386,7 +394,11 @@ void CDlg_Defragment::RunJob()
         m_statsAfter = m_FATDefrag.m_statsAfter;
         m_bDefragmenting = FALSE;
         SetReady();
-        if (!m_bUnattended)
+        if (!m_bUnattended && m_statsAfter.m_dwClustersMoved == 0 && m_arrErrors.GetSize() > 0)
+            // Nothing moved for a reason: say the first one, the report lists them all.
+            MsgBoxWarning(LoadResString(IDS_DF_NOTHING_MOVED, (LPCWSTR)m_strVolume, (LPCWSTR)m_arrErrors[0]),
+                          LoadResString(IDS_DF_FINISHED_TITLE), LoadResString(IDS_DF_NOTHING_MOVED_SUBTITLE));
+        else if (!m_bUnattended)
             MsgBoxNotice(LoadResString(IDS_DF_FINISHED, (LPCWSTR)m_strVolume), LoadResString(IDS_DF_FINISHED_TITLE),
                          LoadResString(IDS_DF_FINISHED_SUBTITLE), 2);
         Repaint();
@@ -645,6 +657,9 @@ void CDlg_Defragment::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DW
         break;
     case FSN_DEFRAG_NO_FREE_RUN:
         m_arrErrors.Add(LoadResString(IDS_DF_ERR_NO_FREE, pszFolder, pszName, dwValue1, dwValue2));
+        break;
+    case FSN_DEFRAG_FILE_IN_USE:
+        m_arrErrors.Add(LoadResString(IDS_DF_ERR_IN_USE, pszFolder, pszName));
         break;
     default:
         break;
