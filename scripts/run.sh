@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The main job: install what is missing, build, make the default device once,
-# start tarnwell in it from its storage card (until tarnwell exists, the demo
-# program) and write a screenshot of the device screen.
+# The main job: install what is missing, build the device's programs (no
+# tests), make the default device once, install tarnwell where the device
+# keeps programs (stripped, with its Start Menu entry, so that it starts on
+# its module list), start it, and write a screenshot of the device screen.
+# Until tarnwell is built, the demo program runs instead.
 # Headless (no DISPLAY): the device runs on an X server of its own, and after
 # the screenshot it is stopped cleanly. With a display it stays up
 # (device/cedev stop ends it).
@@ -9,43 +11,46 @@
 #   SHOT        screenshot file (default <device folder>/screen.png)
 set -eu
 . "$(dirname "$0")/common.sh"
+# What the device runs: its boot starter, the stand-ins and libraries of the
+# device's own programs, tarnwell with the launcher of its restarts, the demo.
+DEVICE_TARGETS="cestart cerecorder imgdecmp ossvcs runfold tarnwell_app cedemo"
 if [ -z "${RUN_NO_BUILD:-}" ]; then
   install_packages
-  build_all
+  BUILD_TARGETS=${BUILD_TARGETS:-$DEVICE_TARGETS} build_all
 fi
 export BUILD_DIR=$BUILD
+# Test programs are for the test devices only.
+unset CEDEV_TEST_PROGRAMS
 DEV=${CEDEV_DIR:-$ROOT/devices/default}
 SHOT=${SHOT:-$DEV/screen.png}
-cedev() { python3 "$ROOT/device/cedev" "$@"; }
+# cedev's own lines are shown only when a step fails.
+cedev() {
+  local out
+  out=$(python3 "$ROOT/device/cedev" "$@" 2>&1) || { printf '%s\n' "$out" >&2; return 1; }
+  [ -z "$out" ] || printf '%s\n' "$out" >> "$DEV/state/run.log"
+}
 headless=1
 [ -n "${DISPLAY:-}" ] && headless=0
 
+mkdir -p "$DEV/state"
+: > "$DEV/state/run.log"
 cedev create "$DEV"
 
 if [ -f "$BUILD/bin/Tarnwell.exe" ]; then
-  # tarnwell lives on the storage card when the card has a file view: copied
-  # through the view when it is mounted, else into the image with mtools
-  # (nothing else has the image open then).
-  card="$DEV/root/Storage Card"
-  image="$DEV/cards/card1.img"
-  if mountpoint -q "$card"; then
-    mkdir -p "$card/Tarnwell" && cp "$BUILD/bin/Tarnwell.exe" "$card/Tarnwell/"
-    prog='\Storage Card\Tarnwell\Tarnwell.exe'
-  elif [ -e /dev/fuse ] && command -v fusefat >/dev/null && [ -f "$image" ]; then
-    MTOOLS_SKIP_CHECK=1 mmd -D s -i "$image" ::/Tarnwell 2>/dev/null || true
-    MTOOLS_SKIP_CHECK=1 mcopy -o -i "$image" "$BUILD/bin/Tarnwell.exe" ::/Tarnwell/Tarnwell.exe
-    prog='\Storage Card\Tarnwell\Tarnwell.exe'
-  else
-    mkdir -p "$DEV/root/Program Files/Tarnwell" && cp "$BUILD/bin/Tarnwell.exe" "$DEV/root/Program Files/Tarnwell/"
-    prog='\Program Files\Tarnwell\Tarnwell.exe'
-  fi
-  echo "run: starting tarnwell ($prog)"
+  # Where the device keeps programs, not on the card it maintains; its Start
+  # Menu entry is what an installation leaves, so the first start asks nothing.
+  prog='\Program Files\Tarnwell\Tarnwell.exe'
+  mkdir -p "$DEV/root/Program Files/Tarnwell"
+  x86_64-w64-mingw32-strip -o "$DEV/root/Program Files/Tarnwell/Tarnwell.exe" "$BUILD/bin/Tarnwell.exe"
+  link="\"$prog\""
+  printf '%s#%s' "${#link}" "$link" > "$DEV/root/Windows/Start Menu/Programs/Tarnwell.lnk"
+  what="tarnwell ($prog)"
 else
   prog='\Windows\cedemo.exe'
-  echo "run: tarnwell is not built yet; starting the demo program instead ($prog, lists \\Storage Card)"
+  what="the demo program ($prog, lists \\Storage Card; tarnwell is not built yet)"
 fi
 
-cedev run "$DEV" "$prog" &
+python3 "$ROOT/device/cedev" run "$DEV" "$prog" >> "$DEV/state/run.log" 2>&1 &
 job=$!
 
 # Wait for the program's window on the device screen, then for the screen to
@@ -62,9 +67,9 @@ while [ $SECONDS -lt $end ] && kill -0 $job 2>/dev/null; do
   fi
   sleep 0.25
 done
-[ $shown = 1 ] || echo "run: no program window appeared" >&2
+[ $shown = 1 ] || echo "run: no program window appeared (see $DEV/state/run.log)" >&2
 end=$((SECONDS + 120))
-while cedev screenshot "$DEV" "$SHOT" >/dev/null 2>&1 && [ $shown = 1 ] && [ $SECONDS -lt $end ] &&
+while python3 "$ROOT/device/cedev" screenshot "$DEV" "$SHOT" >/dev/null 2>&1 && [ $shown = 1 ] && [ $SECONDS -lt $end ] &&
       [ "$(identify -format '%k' "$SHOT")" -le 4 ]; do
   sleep 0.25
 done
@@ -73,8 +78,8 @@ cedev screenshot "$DEV" "$SHOT" || true
 if [ $headless = 1 ]; then
   cedev stop "$DEV"
   wait $job || true
-  [ -s "$SHOT" ] || { echo "run: no screenshot" >&2; exit 1; }
-  echo "run: done (headless); screenshot $SHOT"
+  [ -s "$SHOT" ] || { echo "run: no screenshot (see $DEV/state/run.log)" >&2; exit 1; }
+  echo "run: started $what in the device $DEV and stopped it; screenshot $SHOT"
 else
-  echo "run: the device is running; screenshot $SHOT; stop it with: device/cedev stop $DEV"
+  echo "run: started $what in the device $DEV, still running (device/cedev stop $DEV ends it); screenshot $SHOT"
 fi

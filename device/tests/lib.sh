@@ -5,6 +5,8 @@ export BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 D=${CEDEV_TEST_DIR:?CEDEV_TEST_DIR names the test device folder}
 cedev() { python3 "$ROOT/device/cedev" "$@"; }
 export MTOOLS_SKIP_CHECK=1
+# The programs the tests drive (ceprobe, tarnwell_drive, ...) go into the device.
+export CEDEV_TEST_PROGRAMS=1
 # The tests make their own X server when they need one.
 unset DISPLAY
 
