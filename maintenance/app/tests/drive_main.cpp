@@ -48,6 +48,9 @@ struct DriveRun {
     std::vector<std::wstring> notices;
     std::vector<UINT> dialogs;
     bool shotsTaken = false;
+    // Answers given while a module page was up, and what was wrong after them.
+    int answersOverPage = 0;
+    std::vector<std::wstring> ownershipFaults;
 };
 
 DriveRun* g_run;
@@ -87,17 +90,62 @@ void CALLBACK ShootPage(HWND, UINT, UINT_PTR id, DWORD)
         g_run->shotsTaken = ce::agent::CaptureScreen(Shot(L"defragment_page")) && g_run->shotsTaken;
 }
 
-// Job ends logged before the current notice: Next waits for the next one.
+// Message boxes answered over the module page, checked once they are gone.
+std::vector<std::pair<HWND, std::wstring>> g_answered;
+
+// After an answer the page is in front again (or a box it owns, when the
+// next question came at once) and the main window still takes no input.
+void CALLBACK CheckAfterAnswers(HWND, UINT, UINT_PTR id, DWORD)
+{
+    for (auto it = g_answered.begin(); it != g_answered.end();) {
+        if (IsWindow(it->first)) {
+            ++it;
+            continue;
+        }
+        if (g_page && IsWindowVisible(g_page)) {
+            HWND front = GetForegroundWindow();
+            ++g_run->answersOverPage;
+            if (front != g_page && GetWindow(front, GW_OWNER) != g_page)
+                g_run->ownershipFaults.push_back(L"not the page in front after: " + it->second);
+            if (IsWindowEnabled(g_main))
+                g_run->ownershipFaults.push_back(L"main window enabled after: " + it->second);
+        }
+        it = g_answered.erase(it);
+    }
+    if (g_answered.empty())
+        KillTimer(nullptr, id);
+}
+
+void WatchAnswer(HWND box)
+{
+    if (!g_page)
+        return;
+    if (g_answered.empty())
+        SetTimer(nullptr, 0, 50, CheckAfterAnswers);
+    g_answered.emplace_back(box, ce::agent::ReadControl(box, 1047).text.substr(0, 40));
+}
+
+// The end of the page's job in the log, and how many were logged before the
+// current one started: Next waits for the next one.
+const char* g_jobEndLine;
 size_t g_jobEnds;
 
-// Next once the page's job has returned (its log line says so).
+// Next once the page's job has returned (its log line says so) and the
+// answers given over it are checked.
 void CALLBACK NextWhenJobEnded(HWND, UINT, UINT_PTR id, DWORD)
 {
-    if (LogCount("CDlg_Defragment::RunJob()\r\n") <= g_jobEnds)
+    if (LogCount(g_jobEndLine) <= g_jobEnds || !g_answered.empty())
         return;
     KillTimer(nullptr, id);
     if (g_page)
         PostMessageW(g_page, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(g_page, 1022));
+}
+
+void NextAfterJob(const char* endLine)
+{
+    g_jobEndLine = endLine;
+    g_jobEnds = LogCount(endLine);
+    SetTimer(nullptr, 0, 100, NextWhenJobEnded);
 }
 
 // The module has returned when the main dialog is enabled again.
@@ -197,6 +245,7 @@ void OnDialog(HWND h, UINT id)
     }
     case 1013:
         r.questions.push_back(ce::agent::ReadControl(h, 1047).text);
+        WatchAnswer(h);
         ce::agent::Click(h, 1051);  // Yes to all
         break;
     case 1011: {
@@ -212,18 +261,18 @@ void OnDialog(HWND h, UINT id)
         else if (text.find(L"about to start defragmentation") != std::wstring::npos)
             SetTimer(nullptr, 0, 400, ShootPage);
         else if (text.find(L"about to scan volume") != std::wstring::npos && g_page)
-            // The page ends with Next once its scan has returned.
-            PostMessageW(g_page, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(g_page, 1022));
+            NextAfterJob("CDlg_ScanDisk::StartScan()\r\n");
+        WatchAnswer(h);
         ce::agent::Click(h, answer == IDYES ? 1046 : 1049);
         break;
     }
     case 853: {
         std::wstring text = ce::agent::ReadControl(h, 1047).text;
         r.notices.push_back(text);
-        if (text.find(L"Finished defragmentation") != std::wstring::npos) {
-            g_jobEnds = LogCount("CDlg_Defragment::RunJob()\r\n");
-            SetTimer(nullptr, 0, 100, NextWhenJobEnded);
-        }
+        if (text.find(L"Finished defragmentation") != std::wstring::npos ||
+            text.find(L"was defragmented:") != std::wstring::npos)
+            NextAfterJob("CDlg_Defragment::RunJob()\r\n");
+        WatchAnswer(h);
         ce::agent::Click(h, 1045);
         break;
     }
@@ -260,6 +309,7 @@ void Drive(DriveRun& run)
         RegHelper::SetProfileDWORD(L"UseSafeMode", run.safeModeYes ? 1 : 0);
     g_run = &run;
     g_main = g_page = nullptr;
+    g_answered.clear();
     ce::agent::SetDialogListener(OnDialog);
     CTarnwellProDlg dlg;
     dlg.DoModal();
@@ -270,6 +320,8 @@ void Drive(DriveRun& run)
         wprintf(L"report: %ls\n", row.c_str());
     for (const std::wstring& q : run.questions)
         wprintf(L"question: %.60ls\n", q.c_str());
+    for (const std::wstring& f : run.ownershipFaults)
+        ADD_FAILURE() << "module page lost the front: " << std::string(f.begin(), f.end());
 }
 
 int Find(const DriveRun& run, const std::wstring& item)
@@ -312,6 +364,28 @@ TEST(Drive, Defragment)
     // The soft-reset question came at the end and was declined.
     ASSERT_FALSE(run.questions.empty());
     EXPECT_NE(std::wstring::npos, run.questions.back().find(L"soft reset (reboot)"));
+}
+
+// A full card: nothing can move, and the closing notice and the report's
+// error rows say why instead of "Finished".
+TEST(Drive, DefragmentFullCard)
+{
+    DriveRun run;
+    run.shotSuffix = L"_full";
+    Drive(run);
+    EXPECT_EQ(L"0", Value(run, L"Clusters moved"));
+    ASSERT_FALSE(run.notices.empty());
+    EXPECT_NE(std::wstring::npos, run.notices.back().find(L"was defragmented: Could not find a suitable free chain"))
+        << std::string(run.notices.back().begin(), run.notices.back().end());
+    int errors = 0;
+    for (const std::wstring& row : run.reportRows)
+        if (row.compare(0, 6, L"Error=") == 0) {
+            ++errors;
+            EXPECT_NE(std::wstring::npos, row.find(L"Could not find a suitable free chain")) << errors;
+        }
+    EXPECT_GE(errors, 20) << "one error row per fragmented item";
+    for (const std::wstring& q : run.questions)
+        EXPECT_EQ(std::wstring::npos, q.find(L"soft reset")) << "a reset asked for an unchanged card";
 }
 
 // The safe-mode offer accepted and the restart declined: nothing is left.
@@ -362,6 +436,23 @@ TEST(Drive, ScanDiskRepair)
     Drive(run);
     EXPECT_EQ(L"3", Value(run, L"Lost clusters found"));
     EXPECT_EQ(L"3", Value(run, L"Lost clusters discarded")) << "discarded, not kept";
+}
+
+// A scan that asks before each repair: after the start question and the
+// repair question the page is in front and the main window stays disabled.
+TEST(Drive, ScanDiskAsked)
+{
+    DriveRun run;
+    run.moduleRow = 3;
+    run.verifyOnly = 0;
+    run.discardLost = 1;
+    run.autoFix = 0;
+    wchar_t suffix[32] = L"";
+    GetEnvironmentVariableW(L"DRIVE_SHOT_SUFFIX", suffix, 32);
+    run.shotSuffix = suffix;
+    Drive(run);
+    EXPECT_GE(run.answersOverPage, 2) << "the start question and a repair question over the page";
+    EXPECT_EQ(L"3", Value(run, L"Lost clusters discarded"));
 }
 
 TEST(Drive, ScanDiskKeepLostChains)

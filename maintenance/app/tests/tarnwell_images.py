@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Cards for tarnwell's end-to-end runs: a 32 MiB FAT16 image with many
 fragmented files (frag.img), the same with a cross-link (cross.img), and one
-with lost clusters and a lost chain (lost.img). <name>.sums holds
+with lost clusters and a lost chain (lost.img), and frag.img filled up to its
+last cluster (full.img: nothing can move). <name>.sums holds
 "<path> <sha256>" per file; the fragmented-file count comes from the
 defragmenter tests' own short decoder.
 
@@ -85,6 +86,11 @@ def main():
         v.set(x, y)
     v.set(free[-1], 0xFFFF)
     v.save()
+    # Full: one more file takes every free cluster (the holes between the others).
+    full = os.path.join(OUT, "full.img")
+    shutil.copy(img, full)
+    put(full, "/FILLER.BIN", blob(len(Volume(full).free()) * cs, 7))
+    assert not Volume(full).free()
     print("fragmented=%d" % n)
 
 

@@ -60,6 +60,9 @@ for screen in 240x320 320x240; do
   check_clean "$D/cards/card1.img" "defragment $screen"
   sums_unchanged "defragment $screen"
   [ "$(fragmented "$D/cards/card1.img")" = 0 ] || fail "files still fragmented ($screen)"
+  # A scan asking before its repair: the page stays in front after every answer.
+  drive ScanDiskAsked lost.img
+  check_clean "$D/cards/card1.img" "scan disk with questions $screen"
   for s in main chooser defragment_page; do
     f=$D/shots/${s}_$screen.png
     [ "$(identify -format '%wx%h' "$f")" = $screen ] || fail "$s: no $screen screenshot"
@@ -88,6 +91,10 @@ check_clean "$D/cards/card1.img" "defragment after the restart"
 sums_unchanged "defragment after the restart"
 [ "$(fragmented "$D/cards/card1.img")" = 0 ] || fail "files still fragmented after the pending job"
 [ ! -e "$D/root/Windows/StartUp/Runfold.lnk" ] || fail "the start-up shortcut is left"
+
+# A full card: nothing moves, the run says why, and the card is left byte for byte.
+drive DefragmentFullCard full.img
+cmp -s "$IMG/full.img" "$D/cards/card1.img" || fail "a defragmentation that moved nothing changed the card"
 
 # Scan Disk on a card with a lost chain: verify only changes nothing...
 drive ScanDiskVerifyOnly lost.img
