@@ -254,14 +254,10 @@ void CDlg_Defragment::Prepare()
     BeginWaitCursor();
     ModuleDlg::EnableHeaderButtons(this, FALSE);
     m_btnStart.EnableWindow(FALSE);
-    // A card that is there but whose file system cannot be read is told apart
-    // from a volume without low-level access.
-    BOOL bRawDevice = TRUE;
     if (!m_bVolumeOpened) {
         CFATHelper::SetNotify(static_cast<IFSNotify*>(this));
         DSKINFO* pDI = CFSUtil::GetVolumeDI(m_strVolume);
-        bRawDevice = pDI && pDI->m_pszDeviceName;
-        if (bRawDevice)
+        if (pDI && pDI->m_pszDeviceName)
             m_bVolumeOpened = CFATHelper::FATInit(&m_vol, pDI->m_pszDeviceName);
         else
             AppLogWarn(L"  No raw device for volume '%s'", (LPCWSTR)m_strVolume);
@@ -300,9 +296,13 @@ void CDlg_Defragment::Prepare()
             EndDialog(IDCANCEL);
             return;
         }
-        if (bRawDevice)
+        // A card (not a file store or network drive) whose volume could not be
+        // opened: its raw device is not matched to it or its file system does
+        // not read, and the user is told that rather than about file stores.
+        FATINFO* pFI = CFSUtil::GetVolumeFIByName(m_strVolume);
+        if (pFI && !pFI->m_bFileStore && !pFI->m_bNetwork)
             MsgBoxWarning(LoadResString(IDS_DF_UNREADABLE, (LPCWSTR)m_strVolume), L"",
-                          LoadResString(IDS_DF_UNREADABLE_SUBTITLE), 3);
+                          LoadResString(IDS_DF_UNREADABLE_SUBTITLE));
         else
             MsgBoxWarning(LoadResString(IDS_DF_NO_RAW, (LPCWSTR)m_strVolume), L"",
                           LoadResString(IDS_DF_NO_RAW_SUBTITLE), 3);
