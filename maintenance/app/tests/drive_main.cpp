@@ -272,6 +272,9 @@ void OnDialog(HWND h, UINT id)
         if (text.find(L"Finished defragmentation") != std::wstring::npos ||
             text.find(L"was defragmented:") != std::wstring::npos)
             NextAfterJob("CDlg_Defragment::RunJob()\r\n");
+        else if (text.find(L"cannot be") != std::wstring::npos && g_page)
+            // The volume does not open: nothing to run, on to the report.
+            PostMessageW(g_page, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(g_page, 1022));
         WatchAnswer(h);
         ce::agent::Click(h, 1045);
         break;
@@ -341,15 +344,32 @@ std::wstring Value(const DriveRun& run, const std::wstring& item)
     return r.substr(item.size() + 1, r.rfind(L'|') - item.size() - 1);
 }
 
+// The screen size a run's screenshots are named after, from the device test.
+std::wstring ShotSuffix()
+{
+    wchar_t suffix[32] = L"";
+    GetEnvironmentVariableW(L"DRIVE_SHOT_SUFFIX", suffix, 32);
+    return suffix;
+}
+
+// A Scan Disk run with the options page's three check boxes.
+DriveRun ScanDiskRun(int verifyOnly, int discardLost, int autoFix)
+{
+    DriveRun run;
+    run.moduleRow = 3;
+    run.verifyOnly = verifyOnly;
+    run.discardLost = discardLost;
+    run.autoFix = autoFix;
+    return run;
+}
+
 }  // namespace
 
 // Defragment from the list: chooser, page, report; the restart is declined.
 TEST(Drive, Defragment)
 {
     DriveRun run;
-    wchar_t suffix[32] = L"";
-    GetEnvironmentVariableW(L"DRIVE_SHOT_SUFFIX", suffix, 32);
-    run.shotSuffix = suffix;
+    run.shotSuffix = ShotSuffix();
     Drive(run);
     ASSERT_GE(run.reportRows.size(), 35u);
     EXPECT_EQ(0, Find(run, L"Total fragmentation before"));
@@ -388,6 +408,19 @@ TEST(Drive, DefragmentFullCard)
         EXPECT_EQ(std::wstring::npos, q.find(L"soft reset")) << "a reset asked for an unchanged card";
 }
 
+// A card whose boot sector is damaged: the page says that its file system
+// cannot be read, not that the volume lacks low-level access.
+TEST(Drive, DefragmentUnreadableCard)
+{
+    DriveRun run;
+    run.shotSuffix = L"_unreadable";
+    Drive(run);
+    ASSERT_FALSE(run.notices.empty()) << "the card was not offered";
+    EXPECT_NE(std::wstring::npos, run.notices.front().find(L"file system of volume Storage Card cannot be read"))
+        << std::string(run.notices.front().begin(), run.notices.front().end());
+    EXPECT_EQ(L"<none>", Value(run, L"Error")) << "nothing ran";
+}
+
 // The safe-mode offer accepted and the restart declined: nothing is left.
 TEST(Drive, DefragmentSafeModeRestartDeclined)
 {
@@ -414,11 +447,7 @@ TEST(Drive, DefragmentSafeModeRestartDeclined)
 
 TEST(Drive, ScanDiskVerifyOnly)
 {
-    DriveRun run;
-    run.moduleRow = 3;
-    run.verifyOnly = 1;
-    run.discardLost = 1;
-    run.autoFix = 0;
+    DriveRun run = ScanDiskRun(1, 1, 0);
     Drive(run);
     EXPECT_EQ(L"3", Value(run, L"Lost clusters found"));
     EXPECT_EQ(L'3', run.reportRows[Find(run, L"Lost clusters found")].back()) << "an error row";
@@ -428,11 +457,7 @@ TEST(Drive, ScanDiskVerifyOnly)
 
 TEST(Drive, ScanDiskRepair)
 {
-    DriveRun run;
-    run.moduleRow = 3;
-    run.verifyOnly = 0;
-    run.discardLost = 1;
-    run.autoFix = 1;
+    DriveRun run = ScanDiskRun(0, 1, 1);
     Drive(run);
     EXPECT_EQ(L"3", Value(run, L"Lost clusters found"));
     EXPECT_EQ(L"3", Value(run, L"Lost clusters discarded")) << "discarded, not kept";
@@ -442,14 +467,8 @@ TEST(Drive, ScanDiskRepair)
 // repair question the page is in front and the main window stays disabled.
 TEST(Drive, ScanDiskAsked)
 {
-    DriveRun run;
-    run.moduleRow = 3;
-    run.verifyOnly = 0;
-    run.discardLost = 1;
-    run.autoFix = 0;
-    wchar_t suffix[32] = L"";
-    GetEnvironmentVariableW(L"DRIVE_SHOT_SUFFIX", suffix, 32);
-    run.shotSuffix = suffix;
+    DriveRun run = ScanDiskRun(0, 1, 0);
+    run.shotSuffix = ShotSuffix();
     Drive(run);
     EXPECT_GE(run.answersOverPage, 2) << "the start question and a repair question over the page";
     EXPECT_EQ(L"3", Value(run, L"Lost clusters discarded"));
@@ -457,11 +476,7 @@ TEST(Drive, ScanDiskAsked)
 
 TEST(Drive, ScanDiskKeepLostChains)
 {
-    DriveRun run;
-    run.moduleRow = 3;
-    run.verifyOnly = 0;
-    run.discardLost = 0;
-    run.autoFix = 1;
+    DriveRun run = ScanDiskRun(0, 0, 1);
     Drive(run);
     EXPECT_EQ(L"1", Value(run, L"Lost chains recovered"));
     EXPECT_EQ(L"3", Value(run, L"Lost file chain clusters recovered"));
@@ -481,9 +496,7 @@ TEST(Drive, DuplicateFiles)
         ASSERT_TRUE(WriteBytes(f, bytes));
     DriveRun run;
     run.moduleName = L"Find duplicate files";
-    wchar_t suffix[32] = L"";
-    GetEnvironmentVariableW(L"DRIVE_SHOT_SUFFIX", suffix, 32);
-    run.shotSuffix = suffix;
+    run.shotSuffix = ShotSuffix();
     Drive(run);
     EXPECT_TRUE(run.shotsTaken);
     EXPECT_EQ(

@@ -2,7 +2,8 @@
 """Cards for tarnwell's end-to-end runs: a 32 MiB FAT16 image with many
 fragmented files (frag.img), the same with a cross-link (cross.img), and one
 with lost clusters and a lost chain (lost.img), and frag.img filled up to its
-last cluster (full.img: nothing can move). <name>.sums holds
+last cluster (full.img: nothing can move), and one whose boot sector names no
+sector size (bad.img: no file system can be read). <name>.sums holds
 "<path> <sha256>" per file; the fragmented-file count comes from the
 defragmenter tests' own short decoder.
 
@@ -91,6 +92,11 @@ def main():
     shutil.copy(img, full)
     put(full, "/FILLER.BIN", blob(len(Volume(full).free()) * cs, 7))
     assert not Volume(full).free()
+    bad = os.path.join(OUT, "bad.img")
+    shutil.copy(img, bad)
+    with open(bad, "r+b") as f:
+        f.seek(11)
+        f.write(b"\0\0")
     print("fragmented=%d" % n)
 
 

@@ -96,6 +96,11 @@ sums_unchanged "defragment after the restart"
 drive DefragmentFullCard full.img
 cmp -s "$IMG/full.img" "$D/cards/card1.img" || fail "a defragmentation that moved nothing changed the card"
 
+# A damaged boot sector: the run says the file system cannot be read, and
+# the card stays as it was.
+drive DefragmentUnreadableCard bad.img
+cmp -s "$IMG/bad.img" "$D/cards/card1.img" || fail "the unreadable card was changed"
+
 # Scan Disk on a card with a lost chain: verify only changes nothing...
 drive ScanDiskVerifyOnly lost.img
 cmp -s "$IMG/lost.img" "$D/cards/card1.img" || fail "verify-only changed the card"
