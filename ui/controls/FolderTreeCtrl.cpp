@@ -263,10 +263,6 @@ void CFolderTreeCtrl::FillRoot()
 void CFolderTreeCtrl::FillFolder(HTREEITEM hItem, FOLDERTREEITEM* pRecord)
 {
     m_hCurrent = hItem;
-    if (pRecord->hPlaceholder) {
-        DeleteItem(pRecord->hPlaceholder);
-        pRecord->hPlaceholder = NULL;
-    }
     // The folder itself may be gone, or filtered out, since it was listed.
     if (IsFolderEmpty(RemoveBackslash(pRecord->strPath)) && pRecord->strPath != L"\\") {
         TVITEMW tvi = {};
