@@ -8,6 +8,8 @@
 #include "ScreenMetrics.h"
 #include "TarnwellRes.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -92,6 +94,7 @@ BOOL CDlg_MsgBox_Base::OnInitDialog()
     m_hIcon = (HICON)LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(bHiRes ? nHi : nLo), IMAGE_ICON, 0, 0, 0);
     ::SetDlgItemTextW(m_hWnd, IDC_MSG_TEXT, m_strText);
     FontCache::SetWindowFont(bHiRes ? 134 : 7, ::GetDlgItem(m_hWnd, IDC_MSG_TEXT));
+    FitToText();
     ::SetFocus(m_hWnd);
     for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
         if (DYNAMIC_DOWNCAST(CFlatButton, CWnd::FromHandlePermanent(h)))
@@ -121,6 +124,69 @@ void CDlg_MsgBox_Base::PlaceTextAndCheckBox(DWORD dwMsgId, BOOL& bDontShow)
         bDontShow = FALSE;
     }
     ::MoveWindow(hText, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+}
+
+namespace {
+
+// Height of a text wrapped to a width, in the control's font.
+int WrappedTextHeight(HWND hText, const CString& strText, int nWidth)
+{
+    HDC hdc = ::GetDC(hText);
+    HGDIOBJ hOld = ::SelectObject(hdc, (HFONT)::SendMessageW(hText, WM_GETFONT, 0, 0));
+    RECT rc = {0, 0, nWidth, 0};
+    ::DrawTextW(hdc, strText, strText.GetLength(), &rc, DT_CALCRECT | DT_WORDBREAK);
+    ::SelectObject(hdc, hOld);
+    ::ReleaseDC(hText, hdc);
+    return rc.bottom;
+}
+
+// Moves the dialog's children whose top edge is at or below nFromY.
+void ShiftChildren(HWND hDlg, HWND hExcept, int nFromY, int dx, int dy)
+{
+    for (HWND h = ::GetWindow(hDlg, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        RECT rc;
+        ::GetWindowRect(h, &rc);
+        ::MapWindowPoints(NULL, hDlg, (POINT*)&rc, 2);
+        if (h == hExcept || rc.top < nFromY)
+            continue;
+        ::SetWindowPos(h, NULL, rc.left + dx, rc.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+}  // namespace
+
+void CDlg_MsgBox_Base::FitToText()
+{
+    HWND hText = ::GetDlgItem(m_hWnd, IDC_MSG_TEXT);
+    if (!hText)
+        return;
+    RECT rcText, rcDlg, rcWork;
+    ::GetWindowRect(hText, &rcText);
+    ::MapWindowPoints(NULL, m_hWnd, (POINT*)&rcText, 2);
+    ::GetWindowRect(m_hWnd, &rcDlg);
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &rcWork, 0);
+    int nTextW = rcText.right - rcText.left, nTextH = rcText.bottom - rcText.top;
+    int nDlgW = rcDlg.right - rcDlg.left, nDlgH = rcDlg.bottom - rcDlg.top;
+    int nNeed = WrappedTextHeight(hText, m_strText, nTextW);
+    if (nNeed <= nTextH)
+        return;
+    // Taller first; a text the screen's height cannot hold also gets its width.
+    int nRoomH = (rcWork.bottom - rcWork.top) - nDlgH;
+    int nWiden = 0;
+    if (nNeed - nTextH > nRoomH && (rcWork.right - rcWork.left) > nDlgW) {
+        nWiden = (rcWork.right - rcWork.left) - nDlgW;
+        nNeed = WrappedTextHeight(hText, m_strText, nTextW + nWiden);
+        // The buttons keep their place from the right edge.
+        ShiftChildren(m_hWnd, hText, rcText.bottom, nWiden, 0);
+    }
+    int nGrow = std::min(std::max(nNeed - nTextH, 0), std::max(nRoomH, 0));
+    ShiftChildren(m_hWnd, hText, rcText.bottom, 0, nGrow);
+    ::SetWindowPos(hText, NULL, 0, 0, nTextW + nWiden, nTextH + nGrow, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    nDlgW += nWiden;
+    nDlgH += nGrow;
+    int x = rcWork.left + ((rcWork.right - rcWork.left) - nDlgW) / 2;
+    int y = rcWork.top + ((rcWork.bottom - rcWork.top) - nDlgH) / 2;
+    ::SetWindowPos(m_hWnd, NULL, x, y, nDlgW, nDlgH, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CDlg_MsgBox_Base::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -25,6 +25,8 @@ protected:
     afx_msg void OnDestroy();
     // Lays the text out above the check box (with an id) or over it (without).
     void PlaceTextAndCheckBox(DWORD dwMsgId, BOOL& bDontShow);
+    // Grows the box (taller, then as wide as the screen) until its text fits.
+    void FitToText();
     DECLARE_MESSAGE_MAP()
 
 public:

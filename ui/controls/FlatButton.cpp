@@ -348,7 +348,16 @@ void CFlatButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     ::GetWindowTextW(lpDIS->hwndItem, g_szCaption, 256);
     int nLen = lstrlenW(g_szCaption);
     CRect rcText = rcItem;
-    if (m_icons[0].hIcon && m_bShowIcons)
+    BOOL bIcon = m_icons[0].hIcon && m_bShowIcons;
+    if (bIcon && nLen > 0) {
+        // A caption that cannot be read beside the icon gets the whole button.
+        CRect rcBeside = rcItem;
+        PlaceIcon(rcItem, rcBeside, TRUE, m_icons[0].dwWidth, m_icons[0].dwHeight);
+        CRect rcNeed = rcBeside;
+        pDC->DrawText(g_szCaption, nLen, &rcNeed, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+        bIcon = rcNeed.Width() <= rcBeside.Width() && rcNeed.Height() <= rcBeside.Height();
+    }
+    if (bIcon)
         DrawButtonIcon(pDC, rcItem, rcText, nLen > 0);
 
     if (nLen > 0) {

@@ -5,6 +5,7 @@
 #include "afxdate.h"
 #include "ce/shell.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 #include <cstdlib>
@@ -180,11 +181,8 @@ int CListCtrlEx::InsertLvItem(const LVITEMW* pItem)
     int n = (int)::SendMessageW(m_hWnd, LVM_INSERTITEMW, 0, (LPARAM)&item);
     if (n < 0)
         return -1;
-    if (m_bAutoSize) {
-        ::SendMessageW(m_hWnd, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
-        int cx = (int)::SendMessageW(m_hWnd, LVM_GETCOLUMNWIDTH, 0, 0);
-        ::SendMessageW(m_hWnd, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(cx + m_nColumn0Margin, 0));
-    }
+    if (m_bAutoSize)
+        FitColumn(0);
     auto* pRec = new LISTITEMDATA;
     pRec->dwData = (pItem->mask & LVIF_PARAM) ? (DWORD)pItem->lParam : 0;
     pRec->mapTexts[0] = CListCtrl::GetItemText(n, 0);
@@ -213,13 +211,8 @@ BOOL CListCtrlEx::SetItemText(int nItem, int nSubItem, LPCWSTR pszText)
 {
     if (!CListCtrl::SetItemText(nItem, nSubItem, pszText))
         return FALSE;
-    if (m_bAutoSize) {
-        ::SendMessageW(m_hWnd, LVM_SETCOLUMNWIDTH, nSubItem, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
-        if (nSubItem == 0) {
-            int cx = (int)::SendMessageW(m_hWnd, LVM_GETCOLUMNWIDTH, 0, 0);
-            ::SendMessageW(m_hWnd, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(cx + m_nColumn0Margin, 0));
-        }
-    }
+    if (m_bAutoSize)
+        FitColumn(nSubItem);
     if (LISTITEMDATA* pRec = GetRecord(nItem))
         pRec->mapTexts[(WORD)nSubItem] = pszText ? pszText : L"";
     return TRUE;
@@ -291,12 +284,21 @@ void CListCtrlEx::AutoSizeColumns()
     HWND hHeader = (HWND)::SendMessageW(m_hWnd, LVM_GETHEADER, 0, 0);
     int nCols = hHeader ? (int)::SendMessageW(hHeader, HDM_GETITEMCOUNT, 0, 0) : 0;
     for (int c = 0; c < nCols; ++c)
-        ::SendMessageW(m_hWnd, LVM_SETCOLUMNWIDTH, c, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
-    if (nCols > 0) {
-        int cx = (int)::SendMessageW(m_hWnd, LVM_GETCOLUMNWIDTH, 0, 0);
-        ::SendMessageW(m_hWnd, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(cx + m_nColumn0Margin, 0));
-    }
+        FitColumn(c);
     SetRedraw(TRUE);
+}
+
+void CListCtrlEx::FitColumn(int nColumn)
+{
+    // The last column's header width is whatever room is left, which can be
+    // less than its texts need: never narrower than the texts.
+    ::SendMessageW(m_hWnd, LVM_SETCOLUMNWIDTH, nColumn, MAKELPARAM(LVSCW_AUTOSIZE, 0));
+    int cxContent = (int)::SendMessageW(m_hWnd, LVM_GETCOLUMNWIDTH, nColumn, 0);
+    ::SendMessageW(m_hWnd, LVM_SETCOLUMNWIDTH, nColumn, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
+    int cx = std::max(cxContent, (int)::SendMessageW(m_hWnd, LVM_GETCOLUMNWIDTH, nColumn, 0));
+    if (nColumn == 0)
+        cx += m_nColumn0Margin;
+    ::SendMessageW(m_hWnd, LVM_SETCOLUMNWIDTH, nColumn, MAKELPARAM(cx, 0));
 }
 
 namespace {

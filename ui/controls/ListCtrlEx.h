@@ -63,6 +63,8 @@ public:
     BOOL DeleteItem(int nItem);
     BOOL DeleteAllItems();
     void AutoSizeColumns();
+    // Sizes a column to its header and texts, whichever is wider.
+    void FitColumn(int nColumn);
     void SortByColumn(int nCol);
 
     int GetSelectedItems(int nCount, int* pIndex) const;

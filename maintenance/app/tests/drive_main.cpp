@@ -16,6 +16,7 @@
 #include "testkit/clicks.h"
 #include "testkit/files.h"
 #include "testkit/pump.h"
+#include "testkit/textfit.h"
 
 #include <algorithm>
 #include <functional>
@@ -51,6 +52,8 @@ struct DriveRun {
     // Answers given while a module page was up, and what was wrong after them.
     int answersOverPage = 0;
     std::vector<std::wstring> ownershipFaults;
+    // Texts clipped by their controls, per dialog as it came up.
+    std::vector<std::wstring> fitFaults;
 };
 
 DriveRun* g_run;
@@ -83,11 +86,20 @@ void Await(const char* what, const std::function<bool()>& done)
         ADD_FAILURE() << what << ": not within " << kDeadlineMs / 1000 << " s";
 }
 
+// Every text of a dialog readable whole at this screen size.
+void CheckFit(HWND h, UINT id)
+{
+    for (const std::wstring& f : ClippedTexts(h))
+        g_run->fitFaults.push_back(L"dialog " + std::to_wstring(id) + L" " + f);
+}
+
 void CALLBACK ShootPage(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
-    if (g_page && IsWindowVisible(g_page))
+    if (g_page && IsWindowVisible(g_page)) {
         g_run->shotsTaken = ce::agent::CaptureScreen(Shot(L"defragment_page")) && g_run->shotsTaken;
+        CheckFit(g_page, 1008);  // its start button reads "Stop" now
+    }
 }
 
 // Message boxes answered over the module page, checked once they are gone.
@@ -161,6 +173,8 @@ void OnDialog(HWND h, UINT id)
 {
     DriveRun& r = *g_run;
     r.dialogs.push_back(id);
+    if (id != 1015)  // the report is checked once its rows are in
+        CheckFit(h, id);
     switch (id) {
     case 1002: {
         g_main = h;
@@ -290,6 +304,8 @@ void OnDialog(HWND h, UINT id)
             r.reportRows.push_back(ItemText(list, i, 0) + L"=" + ItemText(list, i, 1) + L"|" +
                                    std::to_wstring(it.iImage));
         }
+        CheckFit(h, id);
+        r.shotsTaken = ce::agent::CaptureScreen(Shot(L"report")) && r.shotsTaken;
         g_page = nullptr;
         ce::agent::Click(h, 1022);
         SetTimer(nullptr, 0, 200, LeaveWhenBack);
@@ -325,6 +341,8 @@ void Drive(DriveRun& run)
         wprintf(L"question: %.60ls\n", q.c_str());
     for (const std::wstring& f : run.ownershipFaults)
         ADD_FAILURE() << "module page lost the front: " << std::string(f.begin(), f.end());
+    for (const std::wstring& f : run.fitFaults)
+        ADD_FAILURE() << "text does not fit: " << std::string(f.begin(), f.end());
 }
 
 int Find(const DriveRun& run, const std::wstring& item)

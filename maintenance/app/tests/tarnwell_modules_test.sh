@@ -63,7 +63,7 @@ for screen in 240x320 320x240; do
   # A scan asking before its repair: the page stays in front after every answer.
   drive ScanDiskAsked lost.img
   check_clean "$D/cards/card1.img" "scan disk with questions $screen"
-  for s in main chooser defragment_page; do
+  for s in main chooser defragment_page report; do
     f=$D/shots/${s}_$screen.png
     [ "$(identify -format '%wx%h' "$f")" = $screen ] || fail "$s: no $screen screenshot"
     cp "$f" "$SHOTS/"

@@ -108,10 +108,11 @@ BOOL CDlg_Defragment::OnInitDialog()
                               {IDC_DEFRAG_EXT_STATUS, 3, 44, 208, 11, 0, NULL, 0},
                               {IDC_DEFRAG_EXT_BAR, 3, 56, 208, 9, 0, NULL, 0},
                               {IDC_DEFRAG_MAP, 3, 68, 208, 35, 0, NULL, 0},
-                              {IDC_HDR_CANCEL, 3, 105, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-                              {IDC_HDR_BACK, 55, 105, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
-                              {IDC_HDR_NEXT, 159, 105, 52, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-                              {IDC_DEFRAG_START, 107, 105, 51, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+                              // The start button's "Stop Defragmentation" needs the widest cell.
+                              {IDC_HDR_CANCEL, 3, 105, 45, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+                              {IDC_HDR_BACK, 49, 105, 45, 17, BTN_KIND_BACK, &m_btnBack, 0},
+                              {IDC_HDR_NEXT, 166, 105, 45, 17, BTN_KIND_NEXT, &m_btnNext, 0},
+                              {IDC_DEFRAG_START, 95, 105, 70, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
                           },
                           {
                               {IDC_DEFRAG_MAIN_BAR, 3, 33, 155, 9, 0, NULL, 0},

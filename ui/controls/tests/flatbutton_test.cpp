@@ -271,6 +271,15 @@ TEST_F(FlatButton, IconPlacementAndChoice)
         EXPECT_EQ(p.at.y, at.y);
         EXPECT_EQ(256, c.Count(drawn));
     }
+    // A caption that cannot be read beside the icon takes the whole button.
+    for (UINT align : {0u, 2u}) {
+        SCOPED_TRACE(align);
+        b.SetAlign(align);
+        b.SetWindowText(L"Defragmentation");
+        CCanvas c(40, 40);
+        Draw(b, c, 0);
+        EXPECT_EQ(0, c.Count(kBlue));
+    }
     // An alignment above 2 is refused and the icon stays where it was.
     b.SetAlign(2);
     b.SetWindowText(L"Go");

@@ -6,6 +6,7 @@
 #include "ListCtrlEx.h"
 #include "ce/shell.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,23 @@ TEST_F(ListCtrlExTest, ColumnTypesAndRecords)
     EXPECT_EQ(101u, m_list.GetItemData(0));
     EXPECT_TRUE(m_list.DeleteAllItems());
     EXPECT_EQ(0, m_list.GetItemCount());
+}
+
+// A first column wider than the list leaves the last one no header room:
+// sized to fit, every column is still as wide as its widest text.
+TEST_F(ListCtrlExTest, FittedColumnsHoldTheirTexts)
+{
+    const std::wstring longName(60, L'n');
+    Fill({{longName.c_str(), L"1259.84 clusters/min"}, {L"a", L"Yes"}});
+    m_list.AutoSizeColumns();
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        int widest = 0;
+        for (int r = 0; r < m_list.GetItemCount(); ++r)
+            widest = std::max(widest, ListView_GetStringWidth(m_list.m_hWnd, (LPCWSTR)m_list.GetItemText(r, c)));
+        EXPECT_GE(m_list.GetColumnWidth(c), widest);
+    }
+    EXPECT_GT(m_list.GetColumnWidth(0), 300) << "the long name is not cut to the list's width";
 }
 
 TEST_F(ListCtrlExTest, HeaderClickSortsOnlyWhenEnabled)

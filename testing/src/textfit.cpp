@@ -1,0 +1,165 @@
+#include "testkit/textfit.h"
+
+#include <commctrl.h>
+
+namespace testkit {
+namespace {
+
+// What a button's frame and a check box's mark take from its width.
+const int kPushButtonMargin = 4;
+const int kCheckMarkWidth = 16;
+// A list cell's text starts this far in and keeps as much clear at its end.
+const int kCellMargin = 6;
+
+std::wstring ClassOf(HWND h)
+{
+    wchar_t name[64] = L"";
+    GetClassNameW(h, name, 64);
+    return name;
+}
+
+std::wstring TextOf(HWND h)
+{
+    int n = GetWindowTextLengthW(h);
+    std::wstring text(n + 1, L'\0');
+    text.resize(GetWindowTextW(h, &text[0], n + 1));
+    return text;
+}
+
+// The text's extent in the control's font: one line, or wrapped to width.
+SIZE Measure(HWND control, const std::wstring& text, int wrapWidth, UINT format)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(control, WM_GETFONT, 0, 0));
+    RECT r = {0, 0, wrapWidth > 0 ? wrapWidth : 0, 0};
+    DrawTextW(dc, text.c_str(), (int)text.size(), &r,
+              DT_CALCRECT | format | (wrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+std::wstring Fault(HWND h, const std::wstring& what, const std::wstring& text, SIZE need, SIZE has)
+{
+    return std::to_wstring(GetDlgCtrlID(h)) + L" " + what + L": \"" + text + L"\" needs " + std::to_wstring(need.cx) +
+           L"x" + std::to_wstring(need.cy) + L", has " + std::to_wstring(has.cx) + L"x" + std::to_wstring(has.cy);
+}
+
+// A wrapping text fits when no word is wider than the control and its lines
+// are no taller than it; a single line when it is no wider.
+bool Fits(HWND h, const std::wstring& text, SIZE room, bool wraps, UINT format, SIZE& need)
+{
+    if (!wraps) {
+        need = Measure(h, text, 0, format);
+        return need.cx <= room.cx;
+    }
+    need = Measure(h, text, room.cx, format);
+    return need.cx <= room.cx && need.cy <= room.cy;
+}
+
+void CheckStatic(HWND h, std::vector<std::wstring>& faults)
+{
+    LONG style = GetWindowLongW(h, GWL_STYLE);
+    LONG kind = style & SS_TYPEMASK;
+    if (kind != SS_LEFT && kind != SS_CENTER && kind != SS_RIGHT && kind != SS_LEFTNOWORDWRAP && kind != SS_SIMPLE)
+        return;
+    if (style & (SS_ENDELLIPSIS | SS_PATHELLIPSIS | SS_WORDELLIPSIS))
+        return;  // shortened on purpose
+    std::wstring text = TextOf(h);
+    if (text.empty())
+        return;
+    RECT rc;
+    GetClientRect(h, &rc);
+    SIZE room = {rc.right, rc.bottom}, need;
+    bool wraps = kind != SS_LEFTNOWORDWRAP && kind != SS_SIMPLE;
+    if (!Fits(h, text, room, wraps, (style & SS_NOPREFIX) ? DT_NOPREFIX : 0, need))
+        faults.push_back(Fault(h, L"static", text, need, room));
+}
+
+void CheckButton(HWND h, std::vector<std::wstring>& faults)
+{
+    LONG style = GetWindowLongW(h, GWL_STYLE);
+    LONG kind = style & BS_TYPEMASK;
+    int margin;
+    bool wraps = (style & BS_MULTILINE) != 0;
+    switch (kind) {
+    case BS_OWNERDRAW:
+        wraps = true;  // the project's drawn buttons wrap their captions
+        margin = kPushButtonMargin;
+        break;
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON:
+        margin = kPushButtonMargin;
+        break;
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        margin = kCheckMarkWidth;
+        break;
+    default:
+        return;  // group boxes frame, their caption is a title
+    }
+    std::wstring text = TextOf(h);
+    if (text.empty())
+        return;
+    RECT rc;
+    GetClientRect(h, &rc);
+    SIZE room = {rc.right - margin, rc.bottom}, need;
+    if (!Fits(h, text, room, wraps, 0, need))
+        faults.push_back(Fault(h, L"button", text, need, room));
+}
+
+void CheckList(HWND h, std::vector<std::wstring>& faults)
+{
+    if ((GetWindowLongW(h, GWL_STYLE) & LVS_TYPEMASK) != LVS_REPORT)
+        return;
+    HWND header = ListView_GetHeader(h);
+    int columns = header ? Header_GetItemCount(header) : 0;
+    int rows = ListView_GetItemCount(h);
+    HIMAGELIST images = ListView_GetImageList(h, LVSIL_SMALL);
+    int icon = 0, iconHeight = 0;
+    if (images)
+        ImageList_GetIconSize(images, &icon, &iconHeight);
+    for (int c = 0; c < columns; ++c) {
+        int width = ListView_GetColumnWidth(h, c);
+        for (int r = 0; r < rows; ++r) {
+            wchar_t buf[512] = L"";
+            ListView_GetItemText(h, r, c, buf, 512);
+            if (!buf[0])
+                continue;
+            int need = ListView_GetStringWidth(h, buf) + kCellMargin + (c == 0 ? icon : 0);
+            if (need > width)
+                faults.push_back(Fault(h, L"list cell " + std::to_wstring(r) + L"," + std::to_wstring(c), buf,
+                                       SIZE{need, 0}, SIZE{width, 0}));
+        }
+    }
+}
+
+BOOL CALLBACK CheckChild(HWND h, LPARAM param)
+{
+    auto& faults = *reinterpret_cast<std::vector<std::wstring>*>(param);
+    if (!IsWindowVisible(h))
+        return TRUE;
+    std::wstring cls = ClassOf(h);
+    if (_wcsicmp(cls.c_str(), L"Static") == 0)
+        CheckStatic(h, faults);
+    else if (_wcsicmp(cls.c_str(), L"Button") == 0)
+        CheckButton(h, faults);
+    else if (_wcsicmp(cls.c_str(), WC_LISTVIEWW) == 0)
+        CheckList(h, faults);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<std::wstring> ClippedTexts(HWND window)
+{
+    std::vector<std::wstring> faults;
+    EnumChildWindows(window, CheckChild, reinterpret_cast<LPARAM>(&faults));
+    return faults;
+}
+
+}  // namespace testkit
