@@ -42,6 +42,9 @@ struct DriveRun {
     std::wstring moduleName;
     // The finder results page: what it listed, and a picture of it.
     std::vector<std::wstring> listedFolders;
+    // What a finder scenario does on its results page once the search is
+    // done; without it the duplicates' copies are ticked and deleted.
+    std::function<void(HWND page, HWND list)> onResults;
 
     // What the run saw.
     std::vector<std::wstring> reportRows;  // "item=value|image"
@@ -241,6 +244,12 @@ void OnDialog(HWND h, UINT id)
         When(
             h, [h] { return IsWindowEnabled(GetDlgItem(h, 1022)) != FALSE; },
             [h, list, &r] {
+                if (r.onResults) {
+                    r.onResults(h, list);
+                    r.shotsTaken = ce::agent::CaptureScreen(Shot(L"finder_results")) && r.shotsTaken;
+                    PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022));
+                    return;
+                }
                 for (int i = 0; i < ListView_GetItemCount(list); ++i) {
                     LVITEMW it = {};
                     it.mask = LVIF_IMAGE;
@@ -531,6 +540,98 @@ TEST(Drive, DuplicateFiles)
         }
     EXPECT_EQ(1, left);
     EXPECT_EQ(L"2", Value(run, L"Number of duplicates deleted"));
+}
+
+namespace {
+
+// A file of a given length whose bytes need not be written (sparse on the host).
+bool MakeFileOfSize(const wchar_t* path, LONGLONG size)
+{
+    HANDLE f = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER at;
+    at.QuadPart = size;
+    bool ok = SetFilePointerEx(f, at, nullptr, FILE_BEGIN) && SetEndOfFile(f);
+    CloseHandle(f);
+    return ok;
+}
+
+void MakeFolders(std::initializer_list<const wchar_t*> folders)
+{
+    for (const wchar_t* d : folders)
+        CreateDirectoryW(d, nullptr);
+}
+
+}  // namespace
+
+// Large files from the list: the three largest files of the device lead the
+// list, the largest first, the two of equal size after it.
+TEST(Drive, LargeFiles)
+{
+    MakeFolders({L"\\My Documents\\drive", L"\\My Documents\\drive\\big"});
+    ASSERT_TRUE(MakeFileOfSize(L"\\My Documents\\drive\\big\\largest.bin", 400LL << 20));
+    ASSERT_TRUE(MakeFileOfSize(L"\\My Documents\\drive\\tie1.bin", 300LL << 20));
+    ASSERT_TRUE(MakeFileOfSize(L"\\My Documents\\drive\\big\\tie2.bin", 300LL << 20));
+    std::vector<std::wstring> names;
+    DriveRun run;
+    run.moduleName = L"Large files";
+    run.shotSuffix = L"_large_files" + ShotSuffix();
+    run.onResults = [&](HWND, HWND list) { names = ListTexts(list, 0); };
+    Drive(run);
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(L"largest.bin", names[0]);
+    std::vector<std::wstring> ties(names.begin() + 1, names.begin() + 3);
+    std::sort(ties.begin(), ties.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"tie1.bin", L"tie2.bin"}), ties);
+    EXPECT_FALSE(run.reportRows.empty());
+}
+
+// Large folders from the list: a folder holding 700 MB comes before one
+// holding 300 MB.
+TEST(Drive, LargeFolders)
+{
+    MakeFolders({L"\\My Documents\\drive", L"\\My Documents\\drive\\big", L"\\My Documents\\drive\\small"});
+    ASSERT_TRUE(MakeFileOfSize(L"\\My Documents\\drive\\big\\a.bin", 400LL << 20));
+    ASSERT_TRUE(MakeFileOfSize(L"\\My Documents\\drive\\big\\b.bin", 300LL << 20));
+    ASSERT_TRUE(MakeFileOfSize(L"\\My Documents\\drive\\small\\c.bin", 300LL << 20));
+    std::vector<std::wstring> folders;
+    DriveRun run;
+    run.moduleName = L"Large folders";
+    run.shotSuffix = L"_large_folders" + ShotSuffix();
+    run.onResults = [&](HWND, HWND list) { folders = ListTexts(list, 0); };
+    Drive(run);
+    auto at = [&](const wchar_t* f) { return std::find(folders.begin(), folders.end(), f) - folders.begin(); };
+    ASSERT_LT(at(L"\\My Documents\\drive\\big"), (long)folders.size());
+    ASSERT_LT(at(L"\\My Documents\\drive\\small"), (long)folders.size());
+    EXPECT_LT(at(L"\\My Documents\\drive\\big"), at(L"\\My Documents\\drive\\small"));
+}
+
+// Invalid shortcuts from the list: the broken one is ticked and deleted, the
+// working one stays byte for byte.
+TEST(Drive, BrokenShortcuts)
+{
+    MakeFolders({L"\\My Documents\\drive"});
+    const std::string good = "27#\\Windows\\tarnwell_drive.exe", broken = "14#\\Temp\\gone.exe";
+    ASSERT_TRUE(WriteBytes(L"\\My Documents\\drive\\good.lnk", good));
+    ASSERT_TRUE(WriteBytes(L"\\My Documents\\drive\\broken.lnk", broken));
+    std::vector<std::wstring> links;
+    DriveRun run;
+    run.moduleName = L"Find invalid shortucts";
+    run.shotSuffix = L"_links" + ShotSuffix();
+    run.onResults = [&](HWND page, HWND list) {
+        links = ListTexts(list, 0);
+        int row = FindRow(list, L"broken.lnk");
+        if (row < 0)
+            return;
+        ListView_SetCheckState(list, row, TRUE);
+        SendMessageW(page, WM_COMMAND, 32823, 0);
+    };
+    Drive(run);
+    EXPECT_NE(links.end(), std::find(links.begin(), links.end(), L"broken.lnk"));
+    EXPECT_EQ(links.end(), std::find(links.begin(), links.end(), L"good.lnk"));
+    EXPECT_FALSE(FileExists(L"\\My Documents\\drive\\broken.lnk"));
+    EXPECT_EQ(good, ReadBytes(L"\\My Documents\\drive\\good.lnk"));
 }
 
 // The safe-mode restart accepted: the device restarts and runfold starts this

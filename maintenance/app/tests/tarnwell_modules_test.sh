@@ -121,5 +121,13 @@ drive DuplicateFiles frag.img
 sums_unchanged "duplicate files"
 [ "$(find "$D/root/My Documents/drive" -type f | wc -l)" = 1 ] || fail "duplicate files: not exactly one copy left"
 cp "$D/shots"/finder_results*.png "$SHOTS/" 2>/dev/null || fail "duplicate files: no screenshot"
+# The other finders, each on a fixture of its own in the device's files.
+for scenario in LargeFiles LargeFolders BrokenShortcuts; do
+  rm -rf "$D/root/My Documents/drive"
+  drive $scenario frag.img
+  sums_unchanged "$scenario"
+done
+rm -rf "$D/root/My Documents/drive"
+cp "$D/shots"/finder_results*.png "$SHOTS/" 2>/dev/null || fail "finders: no screenshot"
 rm -rf "$IMG"
 echo "tarnwell modules test passed"
