@@ -454,8 +454,8 @@ BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
                      dwFirst, dwFragmented, dwClusters);
         // Nobody may use the file through the system while it moves. A volume
         // whose file view was taken away has no such path, and then nobody can.
-        if (!pVol->m_strFolder.empty()) {
-            std::wstring strLock = L"\\" + pVol->m_strFolder + L"\\" + strPath.substr(1);
+        if (!pVol->m_strResource.empty()) {
+            std::wstring strLock = L"\\" + pVol->m_strResource + L"\\" + strPath.substr(1);
             hLock = ::CreateFileW(strLock.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
             if (hLock == INVALID_HANDLE_VALUE) {
                 DWORD dwErr = ::GetLastError();

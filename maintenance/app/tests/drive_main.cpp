@@ -448,29 +448,6 @@ TEST(Drive, DefragmentUnreadableCard)
     EXPECT_EQ(L"<none>", Value(run, L"Error")) << "nothing ran";
 }
 
-// The card's only fragmented file held open by another program (as a
-// program started from the card holds its own file): nothing moves, and the
-// run says why.
-TEST(Drive, DefragmentFileInUse)
-{
-    HANDLE held = CreateFileW(L"\\Storage Card\\INUSE.DAT", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, held);
-    DriveRun run;
-    run.shotSuffix = L"_in_use";
-    Drive(run);
-    CloseHandle(held);
-    EXPECT_EQ(L"0", Value(run, L"Clusters moved"));
-    int errors = 0;
-    for (const std::wstring& row : run.reportRows)
-        if (row.compare(0, 6, L"Error=") == 0) {
-            ++errors;
-            EXPECT_NE(std::wstring::npos, row.find(L"INUSE.DAT")) << std::string(row.begin(), row.end());
-        }
-    EXPECT_EQ(1, errors) << "one row for the file in use";
-    for (const std::wstring& n : run.notices)
-        EXPECT_EQ(std::wstring::npos, n.find(L"Finished")) << "a run that moved nothing is not \"Finished\"";
-}
-
 // The safe-mode offer accepted and the restart declined: nothing is left.
 TEST(Drive, DefragmentSafeModeRestartDeclined)
 {

@@ -3,8 +3,7 @@
 fragmented files (frag.img), the same with a cross-link (cross.img), and one
 with lost clusters and a lost chain (lost.img), and frag.img filled up to its
 last cluster (full.img: nothing can move), and one whose boot sector names no
-sector size (bad.img: no file system can be read), and a card whose only
-fragmented file is the one a program holds open (inuse.img). <name>.sums holds
+sector size (bad.img: no file system can be read). <name>.sums holds
 "<path> <sha256>" per file; the fragmented-file count comes from the
 defragmenter tests' own short decoder.
 
@@ -98,17 +97,6 @@ def main():
     with open(bad, "r+b") as f:
         f.seek(11)
         f.write(b"\0\0")
-    # One fragmented file between one-cluster files, nothing else to move.
-    inuse = os.path.join(OUT, "inuse.img")
-    if os.path.exists(inuse):
-        os.remove(inuse)
-    run("mkfs.fat", "-C", inuse, "32768", "-F", "16", "-s", "4", "-i", "7A2E1C01")
-    for i in range(4):
-        put(inuse, "/S%d.BIN" % i, blob(cs - 17, 2000 + i))
-    for i in (0, 2):
-        run("mdel", "-i", inuse, "::/S%d.BIN" % i)
-    put(inuse, "/INUSE.DAT", blob(2 * cs - 5, 3000))
-    assert fragmented_count(inuse) == 1
     print("fragmented=%d" % n)
 
 

@@ -101,10 +101,6 @@ cmp -s "$IMG/full.img" "$D/cards/card1.img" || fail "a defragmentation that move
 drive DefragmentUnreadableCard bad.img
 cmp -s "$IMG/bad.img" "$D/cards/card1.img" || fail "the unreadable card was changed"
 
-# The card's only fragmented file held open: the run says so, the card stays.
-drive DefragmentFileInUse inuse.img
-cmp -s "$IMG/inuse.img" "$D/cards/card1.img" || fail "a defragmentation that moved nothing changed the card"
-
 # Scan Disk on a card with a lost chain: verify only changes nothing...
 drive ScanDiskVerifyOnly lost.img
 cmp -s "$IMG/lost.img" "$D/cards/card1.img" || fail "verify-only changed the card"

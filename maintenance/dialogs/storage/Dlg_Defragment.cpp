@@ -258,11 +258,9 @@ void CDlg_Defragment::Prepare()
     if (!m_bVolumeOpened) {
         CFATHelper::SetNotify(static_cast<IFSNotify*>(this));
         DSKINFO* pDI = CFSUtil::GetVolumeDI(m_strVolume);
-        if (pDI && pDI->m_pszDeviceName) {
+        if (pDI && pDI->m_pszDeviceName)
             m_bVolumeOpened = CFATHelper::FATInit(&m_vol, pDI->m_pszDeviceName);
-            // Files in use are found through the volume's folder.
-            m_vol.m_strFolder = (LPCWSTR)m_strVolume;
-        } else
+        else
             AppLogWarn(L"  No raw device for volume '%s'", (LPCWSTR)m_strVolume);
         if (!m_bVolumeOpened)
             CFATHelper::SetNotify(NULL);

@@ -87,7 +87,6 @@ struct MemVolume {
     {
         CFATHelper::SetSectorIO(io.get());
         ok = CFATHelper::FATInit(&vol, resource.c_str());
-        vol.m_strFolder = resource;
     }
     void Close()
     {
