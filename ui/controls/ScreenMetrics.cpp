@@ -374,7 +374,10 @@ void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle,
     HGDIOBJ hOld = SelectObject(hdc, FontCache::GetFont(0x89));
     HFONT hSub = FontCache::GetFont(bHiRes ? 6 : 8);
     CString strTitle(pszTitle ? pszTitle : L""), strSub(pszSubtitle ? pszSubtitle : L"");
-    auto text = [&](LPCWSTR t, RECT r, UINT fmt) { DrawTextW(hdc, t, -1, &r, fmt | DT_SINGLELINE | DT_VCENTER); };
+    // A title longer than its line is shortened at its end, never cut at its start.
+    auto text = [&](LPCWSTR t, RECT r, UINT fmt) {
+        DrawTextW(hdc, t, -1, &r, fmt | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    };
     SetTextColor(hdc, 0xC0C0C0);
     text(strTitle, {6 * s + s, s, W - 36 * s + s, L - 5 * s + s}, DT_LEFT);
     SelectObject(hdc, hSub);
