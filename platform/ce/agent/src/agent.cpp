@@ -180,6 +180,8 @@ void RunAction(HWND dlg, const Action& a)
         EndWith(dlg, a.id);
     else if (a.verb == L"ok")
         PressCaptionOk(dlg);
+    else if (a.verb == L"tray")
+        TapTrayIcon(a.id);
     else if (a.verb == L"answer")
         PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(a.id, BN_CLICKED), 0);
 }
@@ -333,6 +335,9 @@ UINT TemplateId(HWND dlg)
 void SetDialogListener(DialogListener listener)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
+    // Message boxes reach the listener through the hook, on the listening thread.
+    if (listener)
+        EnsureHook();
     S().listener = std::move(listener);
 }
 
@@ -457,6 +462,17 @@ BOOL TrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* re
         return (BOOL)answer;
     PostMessageW(owner, WM_COMMAND, MAKEWPARAM(answer, 0), 0);
     return TRUE;
+}
+
+bool TapTrayIcon(UINT id)
+{
+    for (const TrayIcon& icon : TrayIcons()) {
+        if (icon.id != id)
+            continue;
+        PostMessageW(icon.hwnd, icon.callback, id, WM_LBUTTONDOWN);
+        return true;
+    }
+    return false;
 }
 
 void PressCaptionOk(HWND dlg) { SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }

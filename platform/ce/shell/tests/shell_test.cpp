@@ -1,6 +1,7 @@
 // Dialog set-up, the soft-key bar, the input panel and tap-and-hold.
 #include <gtest/gtest.h>
 
+#include "ce/agent.h"
 #include "ceplatform.h"
 #include "testkit/test_device.h"
 
@@ -137,4 +138,61 @@ TEST(Shell, ForcedGestureHoldNotifiesParentAndTapDoesNot)
     // Without a forced answer and no button down it is a tap.
     EXPECT_EQ(0u, SHRecognizeGesture(&rg));
     DestroyWindow(parent);
+}
+
+// The notification area keeps each window's icons by id; a tap from the agent
+// reaches the window as the icon's callback message.
+TEST(ShellTray, IconsAddModifyDeleteAndTap)
+{
+    struct Tap {
+        UINT msg = 0;
+        WPARAM wp = 0;
+        LPARAM lp = 0;
+    };
+    static Tap tap;
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_USER + 344)
+            tap = {m, w, l};
+        return DefWindowProcW(h, m, w, l);
+    };
+    wc.lpszClassName = L"ShellTrayOwner";
+    RegisterClassW(&wc);
+    HWND owner =
+        CreateWindowExW(0, L"ShellTrayOwner", L"o", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner);
+
+    NOTIFYICONDATAW nid = {};
+    nid.cbSize = sizeof(nid);
+    nid.hWnd = owner;
+    nid.uID = 344;
+    nid.uFlags = NIF_MESSAGE | NIF_ICON;
+    nid.uCallbackMessage = WM_USER + 344;
+    nid.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    ASSERT_TRUE(Shell_NotifyIcon(NIM_ADD, &nid));
+    EXPECT_FALSE(Shell_NotifyIcon(NIM_ADD, &nid)) << "one icon per window and id";
+    NOTIFYICONDATAW small = nid;
+    small.cbSize = 152;  // the 32-bit device's record is shorter than this build's
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(Shell_NotifyIcon(NIM_MODIFY, &small));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+
+    std::vector<ce::TrayIcon> icons = ce::TrayIcons();
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0].hwnd, owner);
+    EXPECT_EQ(icons[0].callback, (UINT)WM_USER + 344);
+    EXPECT_EQ(icons[0].icon, nid.hIcon);
+
+    EXPECT_FALSE(ce::agent::TapTrayIcon(345));
+    ASSERT_TRUE(ce::agent::TapTrayIcon(344));
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&m);
+    EXPECT_EQ(tap.wp, (WPARAM)344);
+    EXPECT_EQ(tap.lp, (LPARAM)WM_LBUTTONDOWN);
+
+    ASSERT_TRUE(Shell_NotifyIcon(NIM_DELETE, &nid));
+    EXPECT_FALSE(Shell_NotifyIcon(NIM_DELETE, &nid));
+    EXPECT_TRUE(ce::TrayIcons().empty());
+    DestroyWindow(owner);
 }

@@ -10,6 +10,7 @@
 //   when dialog <id> appears: check <ctl> | text <ctl> <text> | combo <ctl> <index> | end <code> | ok
 //   when message box: answer <code>
 //   when menu: choose <command> | dismiss
+//   when dialog <id> appears: tray <icon id>   (taps the dialog's notification icon)
 // "<id>" may be "*" for any dialog.
 #pragma once
 
@@ -35,7 +36,8 @@ UINT TemplateId(HWND dlg);
 
 // In-process driver: called (after the dialog's initialisation) for each dialog
 // that appears, whether or not a script rule matched. Works also when the agent
-// is off, so a test can drive dialogs without an environment switch.
+// is off, so a test can drive dialogs without an environment switch. System
+// message boxes of the thread that sets the listener reach it with template id 0.
 using DialogListener = std::function<void(HWND dlg, UINT templateId)>;
 void SetDialogListener(DialogListener listener);
 
@@ -78,6 +80,11 @@ using MenuListener = std::function<int(const PopupMenu& menu)>;
 void SetMenuListener(MenuListener listener);
 // What the redirected TrackPopupMenu runs.
 BOOL TrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* rect);
+
+// Taps an icon of this process's notification area (ce::TrayIcons): its
+// window gets the callback message with the icon id and WM_LBUTTONDOWN, as
+// from the device's shell. False when no window has an icon of that id.
+bool TapTrayIcon(UINT id);
 
 // PNG of a window (its client and frame as on screen) or of the simulated device screen.
 bool CaptureWindow(HWND hwnd, const std::wstring& pngPath);

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,10 @@ LONG WINAPI ce_ChangeDisplaySettingsExW(LPCWSTR device, LPDEVMODEW mode, HWND hw
 // Dialog resources with the device font mapping; the agent learns the template id.
 INT_PTR WINAPI ce_DialogBoxParamW(HINSTANCE inst, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param);
 HWND WINAPI ce_CreateDialogParamW(HINSTANCE inst, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param);
+// The notification area: NIM_ADD, NIM_MODIFY and NIM_DELETE on this build's
+// record (at least up to its tip); each change is recorded as
+// "tray<TAB><add|modify|delete><TAB><id><TAB><callback message>".
+BOOL WINAPI ce_Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data);
 // Pop-up menus the test agent can read and answer.
 BOOL WINAPI ce_TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
@@ -187,6 +192,17 @@ LONG DialogBaseUnits();
 // for both DLGTEMPLATE and DLGTEMPLATEEX. Empty when the template is malformed.
 std::vector<BYTE> PrepareDialogTemplate(const void* tmpl, size_t size, DWORD* ceExStyle = nullptr);
 
+// An icon of the notification area, as its window added it.
+struct TrayIcon {
+    HWND hwnd = nullptr;
+    UINT id = 0;
+    UINT callback = 0;  // message sent to the window when the icon is tapped
+    HICON icon = nullptr;
+    std::wstring tip;
+};
+// The icons this process keeps in the notification area, in the order they were added.
+std::vector<TrayIcon> TrayIcons();
+
 // Input panel calls made by this process (SipShowIM and SHSipPreference).
 int SipCallCount();
 
@@ -218,4 +234,7 @@ void SetNextGesture(int gesture);
 #define CreateDialog(i, n, p, f) ce_CreateDialogParamW(i, n, p, f, 0)
 #undef TrackPopupMenu
 #define TrackPopupMenu ce_TrackPopupMenu
+#undef Shell_NotifyIcon
+#define Shell_NotifyIcon ce_Shell_NotifyIconW
+#define Shell_NotifyIconW ce_Shell_NotifyIconW
 #endif
