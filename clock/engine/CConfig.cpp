@@ -92,7 +92,11 @@ int LoadList(LPCWSTR pszCount, LPCWSTR pszEntry, DWORD* pdwSettings, int nMax)
         pdwSettings[n] = dw;
     }
     // A stored count above the table size must not lead any walk past the table.
-    return int(dwCount) < nMax ? int(dwCount) : nMax;
+    if (dwCount > DWORD(nMax)) {
+        AppLogErr(L"CConfig::LoadList() '%s' holds %u entries, only %d are read...", pszCount, dwCount, nMax);
+        return nMax;
+    }
+    return int(dwCount);
 }
 
 }  // namespace
@@ -581,11 +585,49 @@ void CConfig::LoadAppSettings()
         AppLogNotice(dw ? L"  Auto safe mode: Disabled" : L"  Auto safe mode: Enabled");
     }
     AutoMin = RegHelper::QueryProfileDWORD(dw, L"AutoMin") ? dw : 0;
+    LoadTuning();
     AppLogNotice(AutoMin ? L"  Auto minimize: Enabled" : L"  Auto minimize: Disabled");
     Driver().LoadSettings();
     ShowInfoPane = RegHelper::LoadProfileSwitch(L"ShowInfoPane", 1, L"Info pane");
     ShowMonitorPane = RegHelper::LoadProfileSwitch(L"ShowMonitorPane", 0, L"CPU monitor pane");
     AppLogNotice(L"Application settings loaded...");
+}
+
+void CConfig::LoadTuning()
+{
+    const EngineTuning defaults;
+    EngineTuning t;
+    RegHelper::GetProfileDWORD(t.dwScaleTrigMax, L"ScaleDefTrigMax", defaults.dwScaleTrigMax);
+    RegHelper::GetProfileDWORD(t.dwScaleTrigUp, L"ScaleDefTrigUp", defaults.dwScaleTrigUp);
+    RegHelper::GetProfileDWORD(t.dwScaleTrigDown, L"ScaleDefTrigDown", defaults.dwScaleTrigDown);
+    RegHelper::GetProfileDWORD(t.dwScaleAvgDecay, L"ScaleAvgnDecay", defaults.dwScaleAvgDecay);
+    RegHelper::GetProfileDWORD(t.dwDisableBuiltInScaling, L"DisableBuiltInScaling", defaults.dwDisableBuiltInScaling);
+    // The settings sheet offers thresholds of 5 to 95 with down < up < maximum
+    // and a decay of 1 to 60; a stored decay of 0xFFFFFFFF would divide by zero
+    // in the average.
+    if (!(t.dwScaleTrigDown < t.dwScaleTrigUp && t.dwScaleTrigUp < t.dwScaleTrigMax && t.dwScaleTrigMax <= 100)) {
+        AppLogErr(L"CConfig::LoadTuning() Invalid scale triggers %u/%u/%u, using the defaults...", t.dwScaleTrigDown,
+                  t.dwScaleTrigUp, t.dwScaleTrigMax);
+        t.dwScaleTrigDown = defaults.dwScaleTrigDown;
+        t.dwScaleTrigUp = defaults.dwScaleTrigUp;
+        t.dwScaleTrigMax = defaults.dwScaleTrigMax;
+    }
+    if (t.dwScaleAvgDecay < 1 || t.dwScaleAvgDecay > 60) {
+        AppLogErr(L"CConfig::LoadTuning() Invalid load decay %u, using %u...", t.dwScaleAvgDecay,
+                  defaults.dwScaleAvgDecay);
+        t.dwScaleAvgDecay = defaults.dwScaleAvgDecay;
+    }
+    t.dwDisableBuiltInScaling = t.dwDisableBuiltInScaling ? 1 : 0;
+    Tuning = t;
+}
+
+void CConfig::SaveTuning()
+{
+    RegHelper::SetProfileDWORD(L"DisableBuiltInScaling", Tuning.dwDisableBuiltInScaling);
+    RegHelper::SetProfileDWORD(L"ScaleDefTrigDown", Tuning.dwScaleTrigDown);
+    RegHelper::SetProfileDWORD(L"ScaleDefTrigUp", Tuning.dwScaleTrigUp);
+    RegHelper::SetProfileDWORD(L"ScaleDefTrigMax", Tuning.dwScaleTrigMax);
+    RegHelper::SetProfileDWORD(L"ScaleAvgnDecay", Tuning.dwScaleAvgDecay);
 }
 
 void CConfig::DumpTestedSpeeds()
@@ -599,9 +641,10 @@ void CConfig::DumpTestedSpeeds()
 
 BOOL CConfig::Startup()
 {
-    RegHelper::SetProfileName(L"Default");
+    if (!RunAppStartup())
+        RegHelper::SetProfileName(L"Default");
     LoadSoundNames();
-    AppLogNotice(L"Corvanta v%d.%02d.%03d startup...", 1, 0, 0);
+    AppLogNotice(L"Corvanta v%d.%02d.%03d startup...", VERSION_MAJOR, VERSION_MINOR, VERSION_BUILD);
     IdentifyCPU();
     CSystem::GetSystemInfo();
     GetDeviceName();
@@ -625,7 +668,7 @@ BOOL CConfig::Startup()
     LoadScaleFavorites();
     LoadAppSpeeds();
     LoadAppSettings();
-    CheckFirstRun(1, 0, 0);
+    CheckFirstRun(VERSION_MAJOR, VERSION_MINOR, VERSION_BUILD);
     return TRUE;
 }
 

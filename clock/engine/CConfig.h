@@ -86,6 +86,10 @@ public:
     static int RemoveAppSpeedsOf(DWORD dwSetting, LPCWSTR pszLogClass);
     // Reads the application settings and the driver's switches; CCorvanta::Startup switches the engines.
     static void LoadAppSettings();
+    // Reads the scaling and load-meter tuning of the profile; values out of
+    // their ranges fall back to the defaults with a log line.
+    static void LoadTuning();
+    static void SaveTuning();
     static void DumpTestedSpeeds();
 
     // Clears every process-wide value (a new program start).

@@ -12,6 +12,9 @@
 
 namespace corvanta {
 
+BOOL g_bLastShutdownClean = TRUE;
+RunningProgram CCorvanta::RunningPrograms[CCorvanta::MAX_RUNNING_PROGRAMS];
+int CCorvanta::RunningProgramCount = 0;
 BOOL CCorvanta::StickyOn = FALSE;
 BOOL CCorvanta::StableCountOn = FALSE;
 int CCorvanta::StableTicks = 0;
@@ -78,6 +81,25 @@ void CCorvanta::ResetState()
     BatteryLevel = -1;
     pfnGetTickCount = GetTickCount;
     pfnGetIdleTime = DefaultIdleTime;
+    g_bLastShutdownClean = TRUE;
+    ClearRunningPrograms();
+}
+
+void CCorvanta::ClearRunningPrograms()
+{
+    for (int i = 0; i < RunningProgramCount; ++i)
+        RunningPrograms[i] = RunningProgram();
+    RunningProgramCount = 0;
+}
+
+BOOL CCorvanta::AddRunningProgram(const std::wstring& strPath, BOOL bForeground)
+{
+    if (RunningProgramCount >= MAX_RUNNING_PROGRAMS)
+        return FALSE;
+    RunningPrograms[RunningProgramCount].strPath = strPath;
+    RunningPrograms[RunningProgramCount].bForeground = bForeground;
+    ++RunningProgramCount;
+    return TRUE;
 }
 
 BOOL CCorvanta::Startup()
@@ -89,7 +111,7 @@ BOOL CCorvanta::Startup()
     // scaling on would apply its top setting, perhaps the one that hung, before
     // the safe-mode check could stop it.
     DWORD dw = 0;
-    if (RegHelper::QueryProfileDWORD(dw, L"CleanShutdown") && dw == 1 && !CConfig::DisableAutoSafeMode) {
+    if (RegHelper::QueryProfileDWORD(dw, L"CleanShutdown") && dw != 0 && !CConfig::DisableAutoSafeMode) {
         AppLogWarn(L"Last run did not end cleanly, scaling and application speeds stay off...");
         return TRUE;
     }
@@ -256,13 +278,17 @@ void CCorvanta::MarkCleanExit()
 BOOL CCorvanta::CheckCleanShutdown()
 {
     DWORD dw = 0;
-    if (!RegHelper::QueryProfileDWORD(dw, L"CleanShutdown") || dw != 1)
-        return FALSE;
-    if (CConfig::DisableAutoSafeMode) {
-        AppLogWarn(L"Last shutdown was not clean, auto safe mode disabled...");
+    if (!RegHelper::QueryProfileDWORD(dw, L"CleanShutdown") || dw == 0) {
+        g_bLastShutdownClean = TRUE;
+        AppLogNotice(L"Last shutdown was clean, proceeding...");
         return FALSE;
     }
-    AppLogWarn(L"Last shutdown was not clean, entering safe mode...");
+    g_bLastShutdownClean = FALSE;
+    if (CConfig::DisableAutoSafeMode) {
+        AppLogErr(L"WARNING! Last shutdown wasn't clean. Auto safe mode is disabled, skipping entering safe mode...");
+        return FALSE;
+    }
+    AppLogErr(L"WARNING! Last shutdown wasn't clean. Entering safe mode...");
     RegHelper::SetProfileDWORD(L"EnableAppSS", 0);
     RegHelper::SetProfileDWORD(L"EnableScale", 0);
     RegHelper::SetProfileDWORD(L"LastSettingIsStable", 0);
@@ -270,6 +296,7 @@ BOOL CCorvanta::CheckCleanShutdown()
     CConfig::EnableScale = 0;
     CScale::ScalingOn = FALSE;
     CScale::ScaleSI = 0;
+    CSpeedState::LastSpeedDrive = 0;
     EnableAppSpeeds(FALSE);
     StickyOn = FALSE;
     return TRUE;

@@ -6,15 +6,33 @@
 #pragma once
 
 #include "SpeedTypes.h"
+#include "afxwin.h"
+
+#include <string>
 
 namespace corvanta {
+
+// FALSE when the run before this one did not end through the main dialog's
+// destruction; set by CCorvanta::CheckCleanShutdown.
+extern BOOL g_bLastShutdownClean;
+
+// A top-level program window found by the timer hub's scan: its process's
+// module path (empty when the process could not be read) and whether it is in front.
+struct RunningProgram {
+    std::wstring strPath;
+    BOOL bForeground = FALSE;
+};
 
 // A nesting wait cursor: the first begin shows it, the last end restores the cursor before it.
 void BeginWaitCursor();
 void EndWaitCursor();
 
-class CCorvanta {
+// The program's application object; the program defines InitInstance, the
+// engine's state is all static.
+class CCorvanta : public CWinApp {
 public:
+    BOOL InitInstance() override;
+
     static const int STABLE_TICKS = 50;
     static const int RAW_HISTORY = 2000;
     static const int SMOOTH_HISTORY = 640;
@@ -62,6 +80,14 @@ public:
     static void MarkCleanExit();  // "LastSettingIsStable" = 1, "CleanShutdown" = 0
     // After start-up: an unclean last run enters safe mode; true when it did.
     static BOOL CheckCleanShutdown();
+
+    // The running programs of the last scan, at most MAX_RUNNING_PROGRAMS.
+    static const int MAX_RUNNING_PROGRAMS = 64;
+    static RunningProgram RunningPrograms[MAX_RUNNING_PROGRAMS];
+    static int RunningProgramCount;
+    static void ClearRunningPrograms();
+    // FALSE when the list is full; the program is then not recorded.
+    static BOOL AddRunningProgram(const std::wstring& strPath, BOOL bForeground);
 
     static void StartLoadMeter();
     static void StopLoadMeter();

@@ -16,6 +16,12 @@ EngineMessageHandler& Handler()
     return handler;
 }
 
+AppStartupHandler& StartupHandler()
+{
+    static AppStartupHandler handler;
+    return handler;
+}
+
 struct StringEntry {
     UINT nId;
     LPCWSTR pszText;
@@ -45,6 +51,10 @@ const StringEntry kStrings[] = {
 };
 
 }  // namespace
+
+void SetAppStartupHandler(AppStartupHandler handler) { StartupHandler() = std::move(handler); }
+
+BOOL RunAppStartup() { return StartupHandler() ? StartupHandler()() : FALSE; }
 
 void SetEngineMessageHandler(EngineMessageHandler handler) { Handler() = std::move(handler); }
 

@@ -22,6 +22,18 @@ std::wstring LoadResString(UINT nId);
 // printf-style formatting into a string.
 std::wstring FormatText(LPCWSTR pszFormat, ...);
 
+// The program's version: the start-up banner and the first-run value name it.
+const int VERSION_MAJOR = 4;
+const int VERSION_MINOR = 33;
+const int VERSION_BUILD = 51;
+
+// The program's own first start-up step (profile, log, identity, general
+// settings), run first by CConfig::Startup. Without one (engine tests) the
+// engine only chooses the "Default" profile.
+using AppStartupHandler = std::function<BOOL()>;
+void SetAppStartupHandler(AppStartupHandler handler);
+BOOL RunAppStartup();
+
 LPCWSTR GetProductName();
 LPCWSTR GetProductWebAddress();
 
