@@ -1,0 +1,15 @@
+// corvanta's start and end around the main dialog.
+#pragma once
+
+#include "ceplatform.h"
+
+// The first step of the engine's start-up: profile, log, banner, program
+// path and general settings. Always TRUE.
+BOOL AppStartup();
+// Saves the general settings and stops the log. Always TRUE.
+BOOL AppShutdown();
+// What the layers below need of the program: its message boxes and its start-up step.
+void InstallProgramHooks();
+// The start-up sequence before the main dialog: the engine's start-up, the
+// safe-mode check of an unclean last run, and the load meter.
+void StartEngine();

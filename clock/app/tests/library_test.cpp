@@ -1,0 +1,120 @@
+// The program's small services as tables: identity and paths, shortcuts,
+// message boxes with stored answers, screen modes and rotation.
+#include "app_fixture.h"
+
+#include "AppServices.h"
+#include "CSystem.h"
+#include "ce/agent.h"
+#include "ui/MessageBoxes.h"
+#include "ui/ScreenModes.h"
+#include "ui/ScreenRotation.h"
+
+using LibraryTest = AppTest;
+
+TEST_F(LibraryTest, IdentityAndPaths)
+{
+    EXPECT_EQ(GetVersionString(), L"4.33.051 (WM6, ARM)");
+    struct Case {
+        LPCWSTR path, folder;
+    } const cases[] = {
+        {L"\\Windows\\Corvanta.exe", L"\\Windows"},
+        {L"\\Program Files\\Corvanta\\Corvanta.exe", L"\\Program Files\\Corvanta"},
+        {L"Corvanta.exe", L"\\"},
+        {L"\\Corvanta.exe", L"\\"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AppFolderOf(c.path), c.folder) << c.path;
+}
+
+TEST_F(LibraryTest, ShortcutsToTheProgramAreFoundInAnyLetterCase)
+{
+    std::wstring programs = corvanta::GetSpecialFolder(5), startMenu = corvanta::GetSpecialFolder(4);
+    std::wstring link = programs + L"\\Other.lnk";
+    std::wstring upper = GetProgramPath();
+    for (wchar_t& ch : upper)
+        ch = towupper(ch);
+    struct Case {
+        std::wstring target;
+        BOOL linked;
+    } const cases[] = {
+        {L"\"" + upper + L"\" -min", TRUE},
+        {GetProgramPath() + L" -min", GetProgramPath().find(L' ') == std::wstring::npos},
+        {L"\\Windows\\Other.exe", FALSE},
+    };
+    for (const Case& c : cases) {
+        std::wstring target = c.target;
+        ASSERT_TRUE(SHCreateShortcut(&link[0], &target[0]));
+        EXPECT_EQ(IsProgramLinked(), c.linked) << target;
+        DeleteFileW(link.c_str());
+    }
+    ASSERT_TRUE(CreateStartMenuLink());
+    EXPECT_EQ(GetShortcutTarget(startMenu + L"\\Corvanta.lnk"), GetProgramPath());
+    EXPECT_TRUE(IsProgramLinked());
+    DeleteFileW((startMenu + L"\\Corvanta.lnk").c_str());
+}
+
+TEST_F(LibraryTest, MessageBoxesAnswerFromStoredAnswers)
+{
+    std::vector<std::wstring> shown;
+    ce::agent::SetDialogListener([&](HWND h, UINT templateId) {
+        if (templateId == 0) {
+            shown.push_back(L"box");
+            ce::agent::Click(h, IDYES);
+            ce::agent::Click(h, IDOK);
+        }
+    });
+    SetProfile(L"DS12", IDNO);
+    struct Case {
+        DWORD dwKind, dwMsgId;
+        int nResult;
+        bool bShown;
+    } const cases[] = {
+        {5, 12, IDNO, false},                        // a stored answer, no window
+        {0, 12, IDNO, false}, {15, 0, -1, false},    // no such kind
+        {200, 40, -1, false}, {9, 41, IDYES, true},  // five buttons: shown, nothing stored
+        {5, 0, IDYES, true},                         // no id: always shown
+    };
+    for (const Case& c : cases) {
+        shown.clear();
+        EXPECT_EQ(ShowMessageDlg(c.dwKind, L"text", L"title", L"", c.dwMsgId), c.nResult) << c.dwKind;
+        EXPECT_EQ(!shown.empty(), c.bShown) << c.dwKind;
+    }
+    EXPECT_EQ(GetDontShowAnswer(41), -1) << "the five-button box never stores";
+    EXPECT_EQ(GetDontShowAnswer(0), -1);
+    SetDontShowAnswer(0, IDYES);
+    EXPECT_EQ(Profile(L"DS0"), 0xBAD0BAD0u) << "id 0 is never stored";
+}
+
+TEST(ScreenModesTable, SizesGiveModesAndResolution)
+{
+    struct Case {
+        int w, h;
+        ScreenMode mode;
+        BOOL hiRes;
+    } const cases[] = {
+        {240, 320, sm240x320, FALSE}, {320, 240, sm320x240, FALSE}, {480, 640, sm480x640, TRUE},
+        {640, 480, sm640x480, TRUE},  {240, 240, sm240x240, FALSE}, {480, 480, sm480x480, TRUE},
+        {480, 800, sm480x800, TRUE},  {800, 480, sm800x480, TRUE},  {320, 320, smOther, FALSE},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScreenModeOf(c.w, c.h), c.mode) << c.w << "x" << c.h;
+        EXPECT_EQ(IsHiResMode(c.mode), c.hiRes) << c.w << "x" << c.h;
+    }
+}
+
+TEST(ScreenRotationTable, RequestsTurnAsTheMenuSays)
+{
+    const DWORD all = DMDO_90 | DMDO_180 | DMDO_270;
+    struct Case {
+        int request;
+        DWORD current, supported, expected;
+    } const cases[] = {
+        {0, DMDO_90, all, DMDO_0},      {1, DMDO_0, all, DMDO_90},       {1, DMDO_270, all, DMDO_0},
+        {2, DMDO_0, all, DMDO_270},     {2, DMDO_90, all, DMDO_0},       {3, DMDO_0, all, DMDO_180},
+        {3, DMDO_180, all, DMDO_0},     {90, DMDO_0, all, DMDO_90},      {270, DMDO_0, all, DMDO_270},
+        {180, DMDO_0, DMDO_90, DMDO_0},  // unsupported turns step forward to 0
+        {2, DMDO_0, DMDO_90, DMDO_0},   {1, DMDO_0, DMDO_180, DMDO_180}, {45, DMDO_180, all, DMDO_180},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NextOrientation(c.request, c.current, c.supported), c.expected) << c.request << " from " << c.current;
+}

@@ -1,0 +1,62 @@
+// The cost of the timer hub's engine work per 200 ms tick on the emulated
+// PXA255, with scaling on over two settings and a sticky setting held: the
+// load sample with the scaling step, the sticky check and the stable count,
+// as CCorvantaDlg::OnTimer runs them. Prints microseconds per tick and the
+// privileged register accesses the sticky check makes per second.
+#include "AppLog.h"
+#include "CConfig.h"
+#include "CCorvanta.h"
+#include "CScale.h"
+#include "EngineUI.h"
+#include "SettingsStore.h"
+#include "ce/soc.h"
+
+#include <cstdio>
+
+using namespace corvanta;
+
+int wmain(int argc, wchar_t** argv)
+{
+    int nTicks = argc > 1 ? _wtoi(argv[1]) : 20000;
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Quorvantile");
+    SetEngineMessageHandler([](UINT, const std::wstring&, const std::wstring&, UINT) { return IDYES; });
+    RegHelper::SetProfileName(L"Default");
+    RegHelper::SetProfileDWORD(L"Favorites", 2);
+    RegHelper::SetProfileDWORD(L"Favorite1", 0x3241);
+    RegHelper::SetProfileDWORD(L"Favorite2", 0x31C5);
+    RegHelper::SetProfileDWORD(L"QVRSPD[L27.0:M2.0:N2.0][T][MEM1.0x]", 500);
+    RegHelper::SetProfileDWORD(L"QVRSPD[L45.0:M2.0:N1.5][T][MEM1.0x]", 900);
+    RegHelper::SetProfileDWORD(L"ScaleFavorites", 2);
+    RegHelper::SetProfileDWORD(L"ScaleFavorite1", 0x3241);
+    RegHelper::SetProfileDWORD(L"ScaleFavorite2", 0x31C5);
+    RegHelper::SetProfileDWORD(L"EnableScale", 1);
+    RegHelper::SetProfileDWORD(L"ScaleDefTrigMax", 90);
+    RegHelper::SetProfileDWORD(L"ScaleDefTrigUp", 60);
+    RegHelper::SetProfileDWORD(L"ScaleDefTrigDown", 30);
+    ce::soc::ResetDevice();
+    CCorvanta::Startup();
+    CCorvanta::SetFavoriteSpeed(0);
+    CScale::EnableScaling(TRUE);
+
+    LARGE_INTEGER freq, t0, t1;
+    QueryPerformanceFrequency(&freq);
+    QueryPerformanceCounter(&t0);
+    for (int i = 1; i <= nTicks; ++i) {
+        if (i % 5 == 0)
+            CScale::ScaleStep(CCorvanta::SampleCPULoad());
+        CCorvanta::CheckSticky();
+        CCorvanta::StableTick();
+    }
+    QueryPerformanceCounter(&t1);
+    double usPerTick = double(t1.QuadPart - t0.QuadPart) * 1e6 / double(freq.QuadPart) / nTicks;
+
+    unsigned before = ce::soc::Kernel().kernelModeCalls;
+    const int nChecks = 1000;
+    for (int i = 0; i < nChecks; ++i)
+        CCorvanta::CheckSticky();
+    double perCheck = double(ce::soc::Kernel().kernelModeCalls - before) / nChecks;
+    wprintf(L"ticks: %d\nengine work per 200 ms tick: %.2f us (%.4f%% of one core)\n", nTicks, usPerTick,
+            usPerTick / 2000.0);
+    wprintf(L"sticky check: %.1f kernel-mode register accesses per check, %.1f per second\n", perCheck, perCheck * 5);
+    return 0;
+}

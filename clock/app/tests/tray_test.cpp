@@ -1,0 +1,96 @@
+// The tray icon and its favourites: a tap opens the menu, a favourite sets the
+// processor's clock, the setting becomes stable and stays sticky.
+#include "app_fixture.h"
+
+#include "CCorvanta.h"
+#include "ce/agent.h"
+#include "ce/soc.h"
+#include "testkit/pump.h"
+
+using namespace corvanta;
+
+namespace {
+
+// The favourites of a speed popup with their check marks.
+struct Shown {
+    std::vector<UINT> ids;
+    std::vector<bool> checked;
+};
+
+Shown FavoritesOf(const std::vector<ce::agent::MenuItem>& items)
+{
+    Shown s;
+    for (const ce::agent::MenuItem& it : items) {
+        if (it.id >= ID_FAVORITE_FIRST && it.id <= ID_FAVORITE_LAST) {
+            s.ids.push_back(it.id);
+            s.checked.push_back(it.checked);
+        }
+    }
+    return s;
+}
+
+Shown BuildNow(CCorvantaDlg& dlg)
+{
+    HMENU h = CreatePopupMenu();
+    dlg.BuildSpeedMenu(h);
+    Shown s = FavoritesOf(ce::agent::ReadMenu(h));
+    DestroyMenu(h);
+    return s;
+}
+
+}  // namespace
+
+using TrayTest = AppTest;
+
+TEST_F(TrayTest, FavouriteFromTheTraySetsTheClockAndStaysSticky)
+{
+    SeedFavorites();
+    RunProgram([this](CCorvantaDlg& dlg) {
+        std::vector<ce::TrayIcon> icons = ce::TrayIcons();
+        ASSERT_EQ(icons.size(), 1u);
+        EXPECT_EQ(icons[0].hwnd, dlg.m_hWnd);
+        EXPECT_EQ(icons[0].callback, (UINT)WM_TRAY_CALLBACK);
+
+        std::vector<ce::agent::MenuItem> shown;
+        ce::agent::SetMenuListener([&](const ce::agent::PopupMenu& menu) {
+            shown = menu.items;
+            return int(ID_FAVORITE_FIRST);
+        });
+        ASSERT_TRUE(ce::agent::TapTrayIcon(TRAY_ICON_ID));
+        ASSERT_TRUE(testkit::PumpUntil([] { return SharedCoreMHz() > 397 && SharedCoreMHz() < 400; }))
+            << "core at " << SharedCoreMHz() << " MHz";
+        ce::agent::SetMenuListener(nullptr);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0].text, L"Speed") << "the favourites popup replaces the first item";
+        Shown favorites = FavoritesOf(shown);
+        EXPECT_EQ(favorites.ids, (std::vector<UINT>{ID_FAVORITE_FIRST, ID_FAVORITE_FIRST + 1}));
+        EXPECT_EQ(favorites.checked, (std::vector<bool>{false, false})) << "the boot setting is no favourite";
+        EXPECT_EQ(Profile(L"LastSettingIsStable"), 0u);
+
+        // 50 ticks later the setting counts as stable.
+        ASSERT_TRUE(testkit::PumpUntil([] { return Profile(L"LastSettingIsStable") == 1; }));
+        EXPECT_EQ(BuildNow(dlg).checked, (std::vector<bool>{true, false}));
+
+        // Another agent turns the clock down: no check mark until the next
+        // tick puts the sticky setting back, and logs it.
+        ce::soc::Device().PokeCoprocessor(14, 6, 2);
+        EXPECT_EQ(BuildNow(dlg).checked, (std::vector<bool>{false, false}));
+        ASSERT_TRUE(testkit::PumpUntil([] { return Logged(L"CXScaleCtrl::CheckSticky() Applying sticky"); }));
+        EXPECT_EQ(BuildNow(dlg).checked, (std::vector<bool>{true, false}));
+    });
+    EXPECT_EQ(Profile(L"XScaleSticky"), FAVORITE_398MHZ);
+    EXPECT_TRUE(ce::TrayIcons().empty()) << "the icon leaves with the dialog";
+}
+
+TEST_F(TrayTest, NoFavouritesGiveOneGreyedItem)
+{
+    RunProgram([](CCorvantaDlg& dlg) {
+        HMENU h = CreatePopupMenu();
+        EXPECT_TRUE(dlg.BuildSpeedMenu(h));
+        std::vector<ce::agent::MenuItem> items = ce::agent::ReadMenu(h);
+        DestroyMenu(h);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].text, L"N/A");
+        EXPECT_TRUE(items[0].grayed);
+    });
+}
