@@ -3,7 +3,8 @@
 # scaling step every fifth tick, the sticky check and the stable count on
 # every tick) on the emulated PXA255, with scaling on and a sticky setting:
 # microseconds per tick, its share of one core at 5 ticks a second, and the
-# kernel-mode entries of the sticky check per second.
+# kernel-mode switches of the sticky check (an entry and an exit around its
+# register reads) per second.
 #   bench/corvanta_tick.sh [build folder] [ticks]   (default: build, 20000)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)

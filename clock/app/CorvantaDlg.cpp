@@ -202,6 +202,7 @@ void CCorvantaDlg::ShowHelpOfRow(int nRow)
 
 void CCorvantaDlg::RecalcLayout()
 {
+    UpdateHiResFlag();  // a rotation or another screen may have changed the mode
     int W = GetSystemMetrics(SM_CXSCREEN), H = GetSystemMetrics(SM_CYSCREEN);
     int m = CConfig::ShowMonitorPane ? ScaleForScreen(28) : 0;
     int i = 0;

@@ -2,7 +2,7 @@
 // PXA255, with scaling on over two settings and a sticky setting held: the
 // load sample with the scaling step, the sticky check and the stable count,
 // as CCorvantaDlg::OnTimer runs them. Prints microseconds per tick and the
-// privileged register accesses the sticky check makes per second.
+// kernel-mode switches the sticky check makes per second.
 #include "AppLog.h"
 #include "CConfig.h"
 #include "CCorvanta.h"
@@ -57,6 +57,6 @@ int wmain(int argc, wchar_t** argv)
     double perCheck = double(ce::soc::Kernel().kernelModeCalls - before) / nChecks;
     wprintf(L"ticks: %d\nengine work per 200 ms tick: %.2f us (%.4f%% of one core)\n", nTicks, usPerTick,
             usPerTick / 2000.0);
-    wprintf(L"sticky check: %.1f kernel-mode register accesses per check, %.1f per second\n", perCheck, perCheck * 5);
+    wprintf(L"sticky check: %.1f kernel-mode switches per check, %.1f per second\n", perCheck, perCheck * 5);
     return 0;
 }

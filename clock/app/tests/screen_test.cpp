@@ -1,0 +1,94 @@
+// The main dialog on the eight screens the program lays out for, the rotation
+// commands and a device that cannot rotate. Screenshots go to
+// <artifacts>/corvanta.
+#include "app_fixture.h"
+
+#include "ce/agent.h"
+#include "testkit/paths.h"
+#include "testkit/pump.h"
+#include "testkit/test_device.h"
+#include "ui/ScreenModes.h"
+
+namespace {
+
+HMENU ViewMenu(CCorvantaDlg& dlg)
+{
+    HMENU hFile = (HMENU)SendMessageW(dlg.GetMenuBar(), SHCMBM_GETSUBMENU, 0, IDS_FILE);
+    return hFile ? GetSubMenu(hFile, 1) : nullptr;
+}
+
+bool Checked(HMENU hMenu, UINT nID) { return (GetMenuState(hMenu, nID, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+
+// The list and the help pane fill the screen's width below each other.
+void ExpectLaidOut(CCorvantaDlg& dlg, int nWidth, const std::string& what)
+{
+    ce::agent::ControlState list = ce::agent::ReadControl(dlg.m_hWnd, IDC_INFO_LIST);
+    ce::agent::ControlState help = ce::agent::ReadControl(dlg.m_hWnd, IDC_HELP_TEXT);
+    EXPECT_EQ(list.rect.left, ScaleForScreen(1)) << what;
+    EXPECT_EQ(list.rect.right - list.rect.left, nWidth - ScaleForScreen(2)) << what;
+    EXPECT_EQ(help.rect.right - help.rect.left, nWidth - ScaleForScreen(2)) << what;
+    EXPECT_GT(list.rect.bottom - list.rect.top, 0) << what;
+    EXPECT_LE(list.rect.bottom, help.rect.top) << what;
+}
+
+}  // namespace
+
+using ScreenTest = AppTest;
+
+TEST_F(ScreenTest, MainDialogOnEveryScreen)
+{
+    struct Case {
+        int w, h;
+        ScreenMode mode;
+        int hiRes;
+    } const cases[] = {
+        {240, 320, sm240x320, 0}, {320, 240, sm320x240, 0}, {480, 640, sm480x640, 1}, {640, 480, sm640x480, 1},
+        {240, 240, sm240x240, 0}, {480, 480, sm480x480, 1}, {480, 800, sm480x800, 1}, {800, 480, sm800x480, 1},
+    };
+    for (const Case& c : cases) {
+        std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+        ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(c.w, c.h)));
+        RunProgram([&](CCorvantaDlg& dlg) {
+            EXPECT_EQ(GetScreenMode(), c.mode) << size;
+            EXPECT_EQ(IsHiResScreen(), c.hiRes) << size;
+            ExpectLaidOut(dlg, c.w, size);
+            EXPECT_TRUE(ce::agent::CaptureScreen(
+                testkit::Artifact(L"corvanta\\main_" + std::wstring(size.begin(), size.end()) + L".png")));
+        });
+    }
+    testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320));
+}
+
+TEST_F(ScreenTest, RotationCommandsTurnAndRelayOut)
+{
+    ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320)));
+    RunProgram([](CCorvantaDlg& dlg) {
+        HMENU hView = ViewMenu(dlg);
+        ASSERT_TRUE(hView);
+        EXPECT_TRUE(Checked(hView, ID_ORIENT_0));
+        SendMessageW(dlg.m_hWnd, WM_COMMAND, ID_ORIENT_90, 0);
+        ASSERT_TRUE(testkit::PumpUntil([] { return GetScreenMode() == sm320x240; }));
+        testkit::PumpMessages();
+        ExpectLaidOut(dlg, 320, "turned to 90");
+        EXPECT_TRUE(Checked(hView, ID_ORIENT_90));
+        EXPECT_FALSE(Checked(hView, ID_ORIENT_0));
+        SendMessageW(dlg.m_hWnd, WM_COMMAND, ID_ROTATE_CW, 0);  // a quarter turn back
+        ASSERT_TRUE(testkit::PumpUntil([] { return GetScreenMode() == sm240x320; }));
+        testkit::PumpMessages();
+        ExpectLaidOut(dlg, 240, "turned back");
+        EXPECT_TRUE(Checked(hView, ID_ORIENT_0));
+    });
+}
+
+TEST_F(ScreenTest, DeviceThatCannotRotateGreysTheSubMenu)
+{
+    ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320) + "Orientations=0\r\n"));
+    RunProgram([](CCorvantaDlg& dlg) {
+        HMENU hView = ViewMenu(dlg);
+        ASSERT_TRUE(hView);
+        EXPECT_TRUE(GetMenuState(hView, 3, MF_BYPOSITION) & MF_GRAYED);
+        SendMessageW(dlg.m_hWnd, WM_COMMAND, ID_ORIENT_90, 0);
+        EXPECT_EQ(GetScreenMode(), sm240x320) << "nothing turns";
+    });
+    testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320));
+}
