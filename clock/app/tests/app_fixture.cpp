@@ -48,6 +48,7 @@ void AppTest::SetUp()
     for (DWORD id : {MSGID_WELCOME, MSGID_NO_FAVORITES, MSGID_CONFLICTS})
         SetProfile((L"DS" + std::to_wstring(id)).c_str(), IDOK);
     InstallProgramHooks();
+    ce::agent::ListenToMessageBoxes();
 }
 
 void AppTest::TearDown()

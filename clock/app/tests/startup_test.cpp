@@ -49,6 +49,7 @@ TEST_F(AppStartupTest, CleanRunLogsBannerRegistersPathAndLeavesCleanMarkers)
 TEST(AppHangChild, DISABLED_RunThatHangs)
 {
     InstallProgramHooks();
+    ce::agent::ListenToMessageBoxes();
     ce::soc::ResetDevice();
     corvanta::RegHelper::SetProfileName(L"Default");
     ce::soc::Device().GetFaults().hangAboveMHz = 450;

@@ -335,11 +335,10 @@ UINT TemplateId(HWND dlg)
 void SetDialogListener(DialogListener listener)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
-    // Message boxes reach the listener through the hook, on the listening thread.
-    if (listener)
-        EnsureHook();
     S().listener = std::move(listener);
 }
+
+void ListenToMessageBoxes() { EnsureHook(); }
 
 ControlState ReadControl(HWND dlg, int id)
 {

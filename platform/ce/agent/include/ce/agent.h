@@ -36,10 +36,12 @@ UINT TemplateId(HWND dlg);
 
 // In-process driver: called (after the dialog's initialisation) for each dialog
 // that appears, whether or not a script rule matched. Works also when the agent
-// is off, so a test can drive dialogs without an environment switch. System
-// message boxes of the thread that sets the listener reach it with template id 0.
+// is off, so a test can drive dialogs without an environment switch.
 using DialogListener = std::function<void(HWND dlg, UINT templateId)>;
 void SetDialogListener(DialogListener listener);
+// While the agent is off: system message boxes of the calling thread reach the
+// listener too, with template id 0 (when it is on, they always do).
+void ListenToMessageBoxes();
 
 struct ControlState {
     bool exists = false;
