@@ -44,6 +44,11 @@ if [ -n "${CE_TEST_DEVICE:-}" ]; then
   shift
   set -- "$prog" "$@"
   [ -n "${CE_TEST_PROFILE:-}" ] && cp "$CE_TEST_PROFILE" "$dev/profile.ini"
+  # The device's zone ([clock] Zone): Wine takes each process's local time from TZ.
+  if [ -f "$dev/profile.ini" ]; then
+    zone=$(sed -n '/^\[clock\]/,/^\[/ s/^Zone *= *\([^[:space:]]*\).*/\1/p' "$dev/profile.ini" | head -n 1)
+    [ -n "$zone" ] && export TZ="$zone"
+  fi
   # The host folders the test reads or writes, and only those, are in the device folder.
   for var in ${CE_TEST_DATA:-}; do
     host=${!var}

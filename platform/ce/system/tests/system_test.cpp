@@ -102,6 +102,49 @@ TEST(CeSystemColors, TodayHighlightComesFromTheProfile)
     }
 }
 
+TEST(CeClock, TheOffsetMovesWallClockReadingsOnly)
+{
+    testkit::CTestDevice dev("");
+    EXPECT_EQ(ce::DeviceClockOffsetMs(), 0);
+
+    // 2030-03-09 23:59:30 local: the next minute is another day, month view and all.
+    SYSTEMTIME target = {2030, 3, 0, 9, 23, 59, 30, 0};
+    DWORD ticks = GetTickCount();
+    ASSERT_TRUE(ce::SetDeviceLocalTime(target));
+    SYSTEMTIME local, utc;
+    GetLocalTime(&local);
+    GetSystemTime(&utc);
+    EXPECT_EQ(local.wYear, 2030);
+    EXPECT_EQ(local.wMonth, 3);
+    EXPECT_EQ(local.wDay, 9);
+    EXPECT_EQ(local.wDayOfWeek, 6);
+    EXPECT_EQ(local.wHour, 23);
+    EXPECT_EQ(local.wMinute, 59);
+    EXPECT_NEAR(local.wSecond, 30, 5);
+    // The three readings agree with each other and with the zone's bias.
+    SYSTEMTIME fromUtc;
+    ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &fromUtc));
+    EXPECT_EQ(fromUtc.wDay, local.wDay);
+    EXPECT_EQ(fromUtc.wHour, local.wHour);
+    FILETIME ft, utcFt;
+    GetSystemTimeAsFileTime(&ft);
+    ASSERT_TRUE(SystemTimeToFileTime(&utc, &utcFt));
+    LONGLONG apart = (((LONGLONG)ft.dwHighDateTime << 32 | ft.dwLowDateTime) -
+                      ((LONGLONG)utcFt.dwHighDateTime << 32 | utcFt.dwLowDateTime)) /
+                     10000;
+    EXPECT_GE(apart, 0);
+    EXPECT_LT(apart, 5000);
+    // Durations are the host's.
+    EXPECT_LT(GetTickCount() - ticks, 60000u);
+
+    // Another process of the device reads the same offset from the device's state.
+    std::string state = dev.ReadFile(L"state\\clock.ini");
+    EXPECT_NE(state.find("OffsetMs="), std::string::npos) << state;
+    ASSERT_TRUE(ce::SetDeviceClockOffsetMs(0));
+    GetLocalTime(&local);
+    EXPECT_NE(local.wYear, 2030);
+}
+
 TEST(CeWindows, DeviceExStylesAreStrippedAndRemembered)
 {
     HWND w = CreateWindowExW(WS_EX_CAPTIONOKBTN | WS_EX_NOANIMATION | WS_EX_TOOLWINDOW, L"STATIC", L"x", WS_POPUP, 0, 0,

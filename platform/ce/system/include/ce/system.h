@@ -7,6 +7,8 @@
 #include <mmsystem.h>
 #include <string>
 
+#include "ce/clock.h"
+
 // CE platform id reported by GetVersionEx.
 #ifndef VER_PLATFORM_WIN32_CE
 #define VER_PLATFORM_WIN32_CE 3
