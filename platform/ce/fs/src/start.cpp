@@ -124,7 +124,11 @@ BOOL WINAPI ce_CreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURIT
     std::wstring cmd = commandLine ? commandLine : L"";
     std::wstring app;
     if (application && *application) {
-        app = ToHostPath(application);
+        app = application;
+        // The device has no current folder: a bare program name is one of \Windows.
+        if (app.find_first_of(L"\\/:") == std::wstring::npos)
+            app = L"\\Windows\\" + app;
+        app = ToHostPath(app);
         // The device passes the arguments only; the program path goes first so
         // that the child's run-time library skips it and not the first argument.
         if (ArgumentsOnly(cmd, app) == cmd || cmd.empty())
