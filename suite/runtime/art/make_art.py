@@ -176,7 +176,92 @@ def probe(w, h):
     return c
 
 
-# (folder, file, width, height, drawing)
+# The calendar strip's digits: glyphs 0-9 and a slash at these logical x offsets,
+# dark on white (white is the transparent colour of the digit strips).
+DIGIT_OFFSETS = (0, 5, 8, 13, 18, 23, 28, 33, 38, 43, 48, 51)
+DIGIT_GLYPHS = (
+    (" ## ", "#  #", "#  #", "#  #", "#  #", "#  #", " ## "),
+    (" #", "##", " #", " #", " #", " #", " #"),
+    (" ## ", "#  #", "   #", "  # ", " #  ", "#   ", "####"),
+    ("### ", "   #", "   #", " ## ", "   #", "   #", "### "),
+    ("  # ", " ## ", "# # ", "#  #", "####", "   #", "   #"),
+    ("####", "#   ", "### ", "   #", "   #", "#  #", " ## "),
+    (" ## ", "#   ", "#   ", "### ", "#  #", "#  #", " ## "),
+    ("####", "   #", "  # ", "  # ", " #  ", " #  ", " #  "),
+    (" ## ", "#  #", "#  #", " ## ", "#  #", "#  #", " ## "),
+    (" ## ", "#  #", "#  #", " ###", "   #", "   #", " ## "),
+    ("  #", "  #", " # ", " # ", " # ", "#  ", "#  "),
+)
+
+
+def digit_strip(k):
+    c = Canvas(DIGIT_OFFSETS[-1] * k, 7 * k, (255, 255, 255))
+    for glyph, rows in enumerate(DIGIT_GLYPHS):
+        for y, row in enumerate(rows):
+            for x, bit in enumerate(row):
+                if bit == "#":
+                    c.rect((DIGIT_OFFSETS[glyph] + x) * k, y * k, (DIGIT_OFFSETS[glyph] + x + 1) * k, (y + 1) * k,
+                           (30, 30, 40))
+    return c
+
+
+def strip_back(k):
+    """The month view's panel: a soft vertical gradient with a thin frame."""
+    w, h = 190 * k, 36 * k
+    c = Canvas(w, h)
+    for y in range(h):
+        t = y / max(1, h - 1)
+        c.rect(0, y, w, y + 1, (int(236 - 20 * t), int(242 - 16 * t), 252))
+    edge = (150, 170, 205)
+    c.rect(0, 0, w, k, edge)
+    c.rect(0, h - k, w, h, edge)
+    c.rect(0, 0, k, h, edge)
+    c.rect(w - k, 0, w, h, edge)
+    return c
+
+
+def calendar_icon(w, h, k):
+    """A calendar sheet: a red band over a white page with a grid of dots."""
+    c = Canvas(w, h)
+    c.round_rect(0, k, w, h, 2 * k, (90, 90, 100))
+    c.rect(k, 2 * k, w - k, h - k, (250, 250, 250))
+    c.rect(k, 2 * k, w - k, 5 * k, (200, 40, 40))
+    for row in range(3):
+        for col in range(3):
+            x, y = 2 * k + col * (w - 4 * k) // 3, 7 * k + row * (h - 9 * k) // 3
+            c.rect(x, y, x + k, y + k, (60, 60, 70))
+    return c
+
+
+def agenda_icon(w, h, k):
+    """A page of lines: the list of coming appointments."""
+    c = Canvas(w, h)
+    c.round_rect(0, 0, w, h, 2 * k, (70, 110, 170))
+    c.rect(k, k, w - k, h - k, (250, 250, 250))
+    for y in range(3 * k, h - 2 * k, 3 * k):
+        c.rect(3 * k, y, w - 3 * k, y + k, (70, 110, 170))
+    return c
+
+
+def step_buttons(half, k):
+    """Previous (pointing left) in the left half, next (pointing right) in the right half."""
+    c = Canvas(2 * half, half)
+    for x0, right in ((0, False), (half, True)):
+        c.round_rect(x0, 0, x0 + half, half, 3 * k, (120, 135, 160))
+        c.pointer(x0 + 3 * k, 3 * k, x0 + half - 3 * k, half - 3 * k, (255, 255, 255), right)
+    return c
+
+
+def view_switch(w, h, k):
+    """The view switch: two small pages, one behind the other."""
+    c = Canvas(w, h)
+    c.round_rect(0, 0, w, h, 3 * k, (200, 120, 40))
+    c.rect(3 * k, 3 * k, w - 5 * k, h - 5 * k, (255, 255, 255))
+    c.rect(5 * k, 5 * k, w - 3 * k, h - 3 * k, (255, 230, 190))
+    return c
+
+
+# (folder, file, width, height, drawing); a ".bmp" name is written as a BMP file.
 ICONS = 64  # cells of the launcher's icon strips: tab icons up to 62
 SUITE = [
     ("LKImages", "iconarray16.png", ICONS * 16, 16, lambda: icon_strip(ICONS, 16)),
@@ -185,6 +270,19 @@ SUITE = [
     ("LKImages", "iconarray10x11.png", ICONS * 10, 11, lambda: icon_strip(ICONS, 10, 11)),
     ("LKImages", "TabArrows.png", 18, 9, lambda: tab_arrows(9)),
     ("LKImages", "TabArrowsHR.png", 36, 18, lambda: tab_arrows(18)),
+    # datebelt: the calendar strip's pictures, QVGA then VGA
+    ("DTImages", "QVGABack.png", 190, 36, lambda: strip_back(1)),
+    ("DTImages", "VGABack.png", 380, 72, lambda: strip_back(2)),
+    ("DTImages", "QVGAIconcal.png", 12, 14, lambda: calendar_icon(12, 14, 1)),
+    ("DTImages", "VGAIcon.png", 24, 28, lambda: calendar_icon(24, 28, 2)),
+    ("DTImages", "QVGACalIcon.png", 14, 16, lambda: agenda_icon(14, 16, 1)),
+    ("DTImages", "VGACalIconcal.png", 28, 32, lambda: agenda_icon(28, 32, 2)),
+    ("DTImages", "QVGABtn.png", 24, 12, lambda: step_buttons(12, 1)),
+    ("DTImages", "VGABtn.png", 48, 24, lambda: step_buttons(24, 2)),
+    ("DTImages", "QVGADigits.bmp", 51, 7, lambda: digit_strip(1)),
+    ("DTImages", "VGADigits.bmp", 102, 14, lambda: digit_strip(2)),
+    ("DTImages", "DTSwitch.png", 14, 12, lambda: view_switch(14, 12, 1)),
+    ("DTImages", "DTSwitch_vga.png", 28, 24, lambda: view_switch(28, 24, 2)),
 ]
 # Icon resources of the modules, outside the device's folders:
 # (file, width, height, drawing); the launcher's gear is icons 174 and 173.
@@ -210,7 +308,8 @@ def main():
     for folder, name, w, h, draw in SUITE:
         c = draw()
         assert (c.w, c.h) == (w, h), name
-        write(os.path.join("Windows", "QLX", folder, name), png_bytes(c), w, h)
+        data = bmp_bytes(c) if name.endswith(".bmp") else png_bytes(c)
+        write(os.path.join("Windows", "QLX", folder, name), data, w, h)
 
     for name, w, h, draw in RESOURCES:
         c = draw()
