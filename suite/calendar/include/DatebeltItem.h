@@ -92,6 +92,8 @@ private:
 
     bool IsCE421() const;
     void Invalidate();
+    // The focus the table gives for the current one (-1: the key is not the item's).
+    LRESULT MoveFocus(const int (&to)[4]);
     void StepAppointment(bool next);
     void LaunchCalendar(bool monthView);
     void LoadImages(HDC dc);

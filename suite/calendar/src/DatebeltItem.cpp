@@ -136,26 +136,26 @@ BOOL CDatebeltItem::QueryRefresh(TODAYLISTITEM* item)
 
 // ---------------------------------------------------------------- input
 
+LRESULT CDatebeltItem::MoveFocus(const int (&to)[4])
+{
+    int next = to[m_nFocus & 3];
+    if (next < 0)
+        return 0;
+    m_nFocus = next;
+    Invalidate();
+    return 1;
+}
+
 LRESULT CDatebeltItem::FocusRight()
 {
     static const int kRight[4] = {DATEBELT_FOCUS_PREVIOUS, DATEBELT_FOCUS_MAIN, DATEBELT_FOCUS_NEXT, -1};
-    int to = kRight[m_nFocus & 3];
-    if (to < 0)
-        return 0;
-    m_nFocus = to;
-    Invalidate();
-    return 1;
+    return MoveFocus(kRight);
 }
 
 LRESULT CDatebeltItem::FocusLeft()
 {
     static const int kLeft[4] = {-1, DATEBELT_FOCUS_PREVIOUS, DATEBELT_FOCUS_SWITCH, DATEBELT_FOCUS_NEXT};
-    int to = kLeft[m_nFocus & 3];
-    if (to < 0)
-        return 0;
-    m_nFocus = to;
-    Invalidate();
-    return 1;
+    return MoveFocus(kLeft);
 }
 
 void CDatebeltItem::StepAppointment(bool next)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -46,9 +47,9 @@ protected:
     }
 
     // The item in a Today screen of that size, sized by its first refresh query.
-    TODAYLISTITEM* Start(int width, int height)
+    TODAYLISTITEM* Start(int width, int height, const std::string& moreProfile = "")
     {
-        testkit::WriteDeviceProfile(testkit::ScreenProfile(width, height));
+        testkit::WriteDeviceProfile(testkit::ScreenProfile(width, height) + moreProfile);
         m_dpi = width > 320 || height > 320 ? 192 : 96;
         m_host.reset(new ce::CTodayHost);
         EXPECT_TRUE(m_host->Create(0, 26, width, height - 26));
@@ -57,6 +58,20 @@ protected:
         if (item)
             m_host->Poll();
         return item;
+    }
+
+    // What the item window shows, repainted now.
+    std::unique_ptr<testkit::CCanvas> ItemPixels()
+    {
+        HWND hwnd = m_host->Item(0)->hwndCustom;
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        std::unique_ptr<testkit::CCanvas> canvas(new testkit::CCanvas(rc.right, rc.bottom));
+        HDC dc = GetDC(hwnd);
+        BitBlt(canvas->m_dc, 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
+        ReleaseDC(hwnd, dc);
+        return canvas;
     }
 
     void Tap(int logicalX, int logicalY)
@@ -184,19 +199,33 @@ TEST_F(DatebeltItemTest, TodayIsFramedAtItsColumnInASixWeekMonth)
         TODAYLISTITEM* item = Start(width, width * 4 / 3);
         ASSERT_NE(item, nullptr);
         TapSwitch();
-        HWND hwnd = item->hwndCustom;
-        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        testkit::CCanvas canvas(rc.right, rc.bottom);
-        HDC dc = GetDC(hwnd);
-        BitBlt(canvas.m_dc, 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
-        ReleaseDC(hwnd, dc);
-        POINT red = canvas.Find(RGB(255, 0, 0));
+        std::unique_ptr<testkit::CCanvas> canvas = ItemPixels();
+        POINT red = canvas->Find(RGB(255, 0, 0));
         EXPECT_EQ(red.x, Scaled(154, m_dpi) - Scaled(1, m_dpi));
         EXPECT_EQ(red.y, Scaled(19, m_dpi) - Scaled(1, m_dpi));
         std::string size = std::to_string(width) + "x" + std::to_string(width * 4 / 3);
         EXPECT_TRUE(m_host->Capture(testkit::Artifact("datebelt\\month-today-" + size + ".png")));
+    }
+}
+
+TEST_F(DatebeltItemTest, TheSelectionIsShownFromCe421On)
+{
+    struct Case {
+        const char* version;
+        bool shown;
+    } cases[] = {{"4.20", false}, {"4.21", true}, {"5.2", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        ASSERT_NE(Start(240, 320, std::string("[os]\nVersion=") + c.version + "\n"), nullptr);
+        m_host->Send(0, WM_TODAYCUSTOM_CLEARCACHE);
+        m_host->Send(0, WM_TODAYCUSTOM_LOSTSELECTION);
+        std::unique_ptr<testkit::CCanvas> plain = ItemPixels();
+        m_host->Send(0, WM_TODAYCUSTOM_RECEIVEDSELECTION);
+        std::unique_ptr<testkit::CCanvas> selected = ItemPixels();
+        // A corner of the strip (background only) and the text's colour.
+        EXPECT_EQ(plain->At(239, 35) != selected->At(239, 35), c.shown);
+        EXPECT_EQ(selected->Count(GetSysColor(COLOR_HIGHLIGHTTEXT)) > plain->Count(GetSysColor(COLOR_HIGHLIGHTTEXT)),
+                  c.shown);
     }
 }
 
