@@ -3,7 +3,12 @@
 // device's event log. The profile's [stubs] section may give that name a
 // window: "<name>=<class>|<title>|<milliseconds>|<exit code>", all optional;
 // the window stays until it is closed, or for the milliseconds when given.
+// Outside a device (no CE_DEVICE_DIR) it stands in for a desktop program: it
+// appends its module path, current folder and argument vector, tab-separated,
+// as one line to the file RECORDER_LOG names.
 #include "ceplatform.h"
+
+#include <shellapi.h>
 
 #include <string>
 
@@ -73,6 +78,44 @@ void ShowStubWindow(HINSTANCE instance, const StubWindow& stub)
     }
 }
 
+std::string Utf8(const std::wstring& text)
+{
+    int len = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
+    std::string utf8(len, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &utf8[0], len, nullptr, nullptr);
+    return utf8;
+}
+
+// The desktop has no event log: the line goes to the test's own file.
+int RecordDesktopStart(const std::wstring& module)
+{
+    wchar_t logPath[MAX_PATH] = L"";
+    DWORD n = GetEnvironmentVariableW(L"RECORDER_LOG", logPath, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return 1;
+    wchar_t folder[MAX_PATH] = L"";
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    std::wstring line = module + L"\t" + folder;
+    int argc = 0;
+    // The real command line: the desktop hands over the program's path too.
+#pragma push_macro("GetCommandLineW")
+#undef GetCommandLineW
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+#pragma pop_macro("GetCommandLineW")
+    for (int i = 0; argv && i < argc; ++i)
+        line += std::wstring(L"\t") + argv[i];
+    LocalFree(argv);
+    std::string bytes = Utf8(line + L"\n");
+    HANDLE f = CreateFileW(logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return 1;
+    DWORD written = 0;
+    BOOL ok = WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size();
+    CloseHandle(f);
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
@@ -80,6 +123,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     wchar_t module[MAX_PATH] = L"";
     GetModuleFileNameW(nullptr, module, MAX_PATH);
     std::wstring name = module;
+    if (ce::DeviceDir().empty())
+        return RecordDesktopStart(name);
     name = name.substr(name.find_last_of(L'\\') + 1);
     // The device hands a program its arguments only.
     ce::RecordEvent(L"program started", name + L"\t" + GetCommandLineW());

@@ -72,3 +72,30 @@ TEST(Recorder, ShowsTheProfilesWindowUntilClosed)
     EXPECT_TRUE(testkit::HasDeviceEvent("program started\tnotes.exe\t-n"));
     ASSERT_TRUE(testkit::WriteDeviceProfile(profile));
 }
+
+// Outside a device it stands in for a desktop program: the whole argument
+// vector, its own path first, and the current folder go to RECORDER_LOG.
+TEST(Recorder, OutsideADeviceLogsItsArgumentsAndFolder)
+{
+    std::wstring log = L"D:\\Temp\\recorder.log";
+    DeleteFileW(log.c_str());
+    std::wstring device = testkit::Env(L"CE_DEVICE_DIR");
+    SetEnvironmentVariableW(L"CE_DEVICE_DIR", nullptr);
+    SetEnvironmentVariableW(L"RECORDER_LOG", log.c_str());
+    std::wstring commandLine = L"\"D:\\Windows\\notes.exe\" plain \"with blank\"";
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    // The desktop's own call: the device's would hand over the arguments only.
+#pragma push_macro("CreateProcessW")
+#undef CreateProcessW
+    BOOL started = CreateProcessW(L"D:\\Windows\\notes.exe", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                  L"D:\\My Documents", &si, &pi);
+#pragma pop_macro("CreateProcessW")
+    SetEnvironmentVariableW(L"CE_DEVICE_DIR", device.c_str());
+    SetEnvironmentVariableW(L"RECORDER_LOG", nullptr);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(testkit::RunToEnd(pi), 0);
+    std::vector<std::string> lines = testkit::ReadLines(log);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "D:\\Windows\\notes.exe\tD:\\My Documents\tD:\\Windows\\notes.exe\tplain\twith blank");
+}
