@@ -1,0 +1,12 @@
+// Resource ids of pinchoose.
+#pragma once
+
+#define IDD_TABPROMPT 104
+#define IDC_TABPROMPT_LIST 1003
+#define IDC_TABPROMPT_TEXT 1004
+
+#define IDS_TABPROMPT_TITLE 1
+#define IDS_TABPROMPT_CLASS 3
+#define IDS_TABPROMPT_PROMPT 302
+#define IDS_TABPROMPT_TAB_FULL 303
+#define IDS_TABPROMPT_NOT_FILED 304
