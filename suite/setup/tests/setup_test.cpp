@@ -197,14 +197,20 @@ TEST_F(Setup, TheAgreementDecidesTheInstallation)
         std::string script;
         DWORD result;
         long long limitedClock;
+        DWORD language;  // the suite's chosen language; 0 for none
     } cases[] = {
-        {"I Agree", L"I Agree", "", kContinue, 0},
-        {"I Disagree", L"I Disagree", "", kCancel, 5},
-        {"title bar OK", nullptr, "when dialog 500 appears: ok\n", kCancel, 5},
+        {"I Agree", L"I Agree", "", kContinue, 0, 0},
+        {"I Disagree", L"I Disagree", "", kCancel, 5, 0},
+        {"title bar OK", nullptr, "when dialog 500 appears: ok\n", kCancel, 5, 0},
+        // No French template: the English one, with the French soft keys.
+        {"French", L"J'accepte", "", kContinue, 0, 12},
     };
+    std::wstring localeKey = std::wstring(kSettingsKey) + L"\\QLX";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MakeKey(HKEY_LOCAL_MACHINE, kTaskBarKey, L"LimitedClock", 5);
+        if (c.language)
+            MakeKey(HKEY_CURRENT_USER, localeKey, L"Locale", c.language);
         DWORD rc = 0;
         HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         // The harness runs on a thread of its own while this one looks at its dialog.
@@ -232,8 +238,8 @@ TEST_F(Setup, TheAgreementDecidesTheInstallation)
             ASSERT_TRUE(
                 testkit::PumpUntil([&] { return GetDlgItemTextW(dlg, IDC_SETUP_AGREEMENT_TEXT, text, 64) > 0; }));
             EXPECT_EQ(std::wstring(text).rfind(L"END-USER LICENSE AGREEMENT", 0), 0u);
-            if (c.result == kContinue)
-                ce::agent::CaptureWindow(dlg, testkit::Artifact(L"setup_agreement.png"));
+            if (c.result == kContinue && !c.language)
+                ce::agent::CaptureScreen(testkit::Artifact(L"setup_agreement.png"));
             PressSoftKey(dlg, c.softKey);
         }
         EXPECT_TRUE(testkit::PumpUntil([&] { return WaitForSingleObject(done, 0) == WAIT_OBJECT_0; }));
@@ -243,6 +249,12 @@ TEST_F(Setup, TheAgreementDecidesTheInstallation)
         EXPECT_EQ(rc, c.result);
         EXPECT_NE(AgentLog().find("dialog\t500\tLicense Agreement"), std::string::npos);
         EXPECT_EQ(Dword(HKEY_LOCAL_MACHINE, kTaskBarKey, L"LimitedClock"), c.limitedClock);
+        if (c.language) {
+            HKEY key = nullptr;
+            RegOpenKeyExW(HKEY_CURRENT_USER, localeKey.c_str(), 0, KEY_ALL_ACCESS, &key);
+            RegDeleteValueW(key, L"Locale");
+            RegCloseKey(key);
+        }
     }
 }
 
