@@ -91,8 +91,9 @@ int RecordDesktopStart(const std::wstring& module)
 {
     wchar_t logPath[MAX_PATH] = L"";
     DWORD n = GetEnvironmentVariableW(L"RECORDER_LOG", logPath, MAX_PATH);
+    // Nowhere to record: it ends as it did before it had a desktop role.
     if (n == 0 || n >= MAX_PATH)
-        return 1;
+        return 0;
     wchar_t folder[MAX_PATH] = L"";
     GetCurrentDirectoryW(MAX_PATH, folder);
     std::wstring line = module + L"\t" + folder;
