@@ -593,6 +593,31 @@ void CFSUtil::MakeValidFileName(CString& strText)
     }
 }
 
+BOOL CFSUtil::MakeSafeFileName(CString& strText)
+{
+    MakeValidFileName(strText);
+    for (int i = 0; i < strText.GetLength(); i++)
+        if (strText[i] < 0x20 || strText[i] == L'"')
+            strText.SetAt(i, L'_');
+    strText.TrimRight(L". ");
+    strText.TrimLeft(L" ");
+    // Device names stay devices whatever extension follows them.
+    CString strStem = strText;
+    int nDot = strStem.Find(L'.');
+    if (nDot >= 0)
+        strStem = strStem.Left(nDot);
+    strStem.TrimRight(L" ");
+    strStem.MakeUpper();
+    BOOL bDevice = strStem == L"CON" || strStem == L"PRN" || strStem == L"AUX" || strStem == L"NUL" ||
+                   (strStem.GetLength() == 4 && (strStem.Left(3) == L"COM" || strStem.Left(3) == L"LPT") &&
+                    strStem[3] >= L'1' && strStem[3] <= L'9');
+    if (strText.IsEmpty() || bDevice) {
+        strText.Empty();
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // ---------------------------------------------------------------- file system queries
 
 BOOL CFSUtil::FileExists(LPCWSTR pszPath)

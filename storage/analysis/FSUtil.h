@@ -140,6 +140,10 @@ public:
     static CString GetFileNameFromPath(LPCWSTR pszPath);
     static void RemoveTrailingBackslash(CString& strPath);
     static void MakeValidFileName(CString& strText);
+    // A name typed by the user made one plain file name of a folder: valid
+    // characters, no trailing dots or blanks. FALSE (and the text emptied)
+    // when nothing usable is left or it names a device (CON, NUL, COM1, ...).
+    static BOOL MakeSafeFileName(CString& strText);
 
     // File system queries
     static BOOL FileExists(LPCWSTR pszPath);
