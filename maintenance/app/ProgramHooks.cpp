@@ -4,6 +4,7 @@
 #include "Cfg.h"
 #include "ControlsHost.h"
 #include "EngineSettings.h"
+#include "FSUtil.h"
 #include "MsgBox.h"
 #include "MsgDialogs.h"
 #include "System.h"
@@ -35,4 +36,6 @@ void InstallProgramHooks()
     InstallControlsHost(host);
     SetRestartHandler({ConfirmRestart, ScheduleStartUpLaunch, RemoveStartUpLinks});
     ApplyEngineSettings();
+    // Every deletion through the file engine (finders, cleanup) follows the setting.
+    CFSUtil::SetShredFilesOnDelete(CCfg::ShredFilesOnDelete);
 }

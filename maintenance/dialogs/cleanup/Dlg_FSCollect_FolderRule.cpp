@@ -1,0 +1,136 @@
+#include "Dlg_FSCollect_FolderRule.h"
+
+#include "AppLog.h"
+#include "ModuleDlgFrame.h"
+#include "ProgramStart.h"
+#include "ScreenMetrics.h"
+
+namespace {
+
+// Folders with the system, hidden, in-ROM and read-only bits shown; the
+// high-resolution form differs in its first bit.
+const DWORD kPickerOptions = 3843;
+const DWORD kPickerOptionsHiRes = 3842;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlg_FSCollect_FolderRule, CDialog)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_BN_CLICKED(IDC_FSC_RULE_OK, OnOKButton)
+    ON_BN_CLICKED(IDC_FSC_RULE_CANCEL, OnCancelButton)
+    ON_BN_CLICKED(IDC_FSC_RULE_FILES_IN_SUBFOLDERS, OnChange)
+    ON_BN_CLICKED(IDC_FSC_RULE_SUBFOLDERS, OnChange)
+    ON_BN_CLICKED(IDC_FSC_RULE_ROOT, OnChange)
+    ON_BN_CLICKED(IDC_FSC_RULE_EMPTY_ONLY, OnChange)
+    ON_EN_CHANGE(IDC_FSC_RULE_NAME, OnChange)
+    ON_CBN_EDITCHANGE(IDC_FSC_RULE_FOLDER, OnChange)
+    ON_EN_SETFOCUS(IDC_FSC_RULE_NAME, OnTextFocus)
+    ON_CBN_SETFOCUS(IDC_FSC_RULE_FOLDER, OnTextFocus)
+END_MESSAGE_MAP()
+
+CDlg_FSCollect_FolderRule::CDlg_FSCollect_FolderRule()
+    : CDialog(IDD_FSC_FOLDER_RULE, NULL),
+      m_bExclude(FALSE),
+      m_bRuleValid(FALSE)
+{
+    FSCEXTPARAMS none = {};
+    m_Rule.bEnable = 1;
+    m_Rule.strFolder = L"\\";
+    m_Rule.bIncludeFilesInSubfolders = 1;
+    m_Rule.bIncludeSubFolders = 1;
+    m_Rule.bIncludeRootFolder = 0;
+    m_Rule.bEmptyFoldersOnly = 0;
+    m_Rule.dwParams = 0;
+    m_Rule.ExtParams = none;
+}
+
+CDlg_FSCollect_FolderRule::~CDlg_FSCollect_FolderRule() {}
+
+BOOL CDlg_FSCollect_FolderRule::OnInitDialog()
+{
+    AppLogTrace(L"CDlg_FSCollect_FolderRule::OnInitDialog()...");
+    CDialog::OnInitDialog();
+    m_btnOK.SubclassDlgItem(IDC_FSC_RULE_OK, this);
+    m_btnCancel.SubclassDlgItem(IDC_FSC_RULE_CANCEL, this);
+    m_cmbFolder.SubclassDlgItem(IDC_FSC_RULE_FOLDER, this);
+    ModuleDlg::InitLayout(this, m_layout, m_bExclude ? IDI_FSC_FOLDER_EXCLUDE_LO : IDI_FSC_FOLDER_INCLUDE_LO,
+                          m_bExclude ? IDI_FSC_FOLDER_EXCLUDE_HI : IDI_FSC_FOLDER_INCLUDE_HI, {}, {}, {}, NULL);
+    SetWindowText(LoadResString(m_bExclude ? IDS_FSC_FOLDER_EXCLUDE_TITLE : IDS_FSC_FOLDER_INCLUDE_TITLE));
+    m_cmbFolder.SetOptions(IsHiResScreen() ? kPickerOptionsHiRes : kPickerOptions);
+    m_cmbFolder.SetPath(m_Rule.strFolder, FALSE);
+    CheckDlgButton(IDC_FSC_RULE_ENABLE, m_Rule.bEnable ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(IDC_FSC_RULE_NAME, m_Rule.strRuleName);
+    CheckDlgButton(IDC_FSC_RULE_SUBFOLDERS, m_Rule.bIncludeSubFolders ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_FSC_RULE_EMPTY_ONLY, m_Rule.bEmptyFoldersOnly ? BST_CHECKED : BST_UNCHECKED);
+    // An exclude rule reaches its whole tree: root and empty-only do not apply.
+    CheckDlgButton(IDC_FSC_RULE_FILES_IN_SUBFOLDERS,
+                   !m_bExclude && m_Rule.bIncludeFilesInSubfolders ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_FSC_RULE_ROOT, !m_bExclude && m_Rule.bIncludeRootFolder ? BST_CHECKED : BST_UNCHECKED);
+    GetDlgItem(IDC_FSC_RULE_ROOT)->EnableWindow(!m_bExclude);
+    GetDlgItem(IDC_FSC_RULE_EMPTY_ONLY)->EnableWindow(!m_bExclude);
+    m_btnCancel.SetFocus();
+    UpdateControls();
+    AppLogTrace(L"CDlg_FSCollect_FolderRule::OnInitDialog()");
+    return FALSE;
+}
+
+void CDlg_FSCollect_FolderRule::UpdateControls()
+{
+    CString strName, strFolder;
+    GetDlgItemText(IDC_FSC_RULE_NAME, strName);
+    m_cmbFolder.GetWindowText(strFolder);
+    BOOL bEmptyOnly = IsTicked(IDC_FSC_RULE_EMPTY_ONLY);
+    BOOL bReach = IsTicked(IDC_FSC_RULE_ROOT) || IsTicked(IDC_FSC_RULE_SUBFOLDERS) ||
+                  (!bEmptyOnly && IsTicked(IDC_FSC_RULE_FILES_IN_SUBFOLDERS));
+    m_bRuleValid = !strName.IsEmpty() && !strFolder.IsEmpty() && bReach;
+    m_btnOK.EnableWindow(m_bRuleValid);
+    GetDlgItem(IDC_FSC_RULE_FILES_IN_SUBFOLDERS)->EnableWindow(!bEmptyOnly);
+}
+
+void CDlg_FSCollect_FolderRule::OnChange() { UpdateControls(); }
+
+void CDlg_FSCollect_FolderRule::OnTextFocus() { SipShowIM(SIPF_ON); }
+
+// Enter arrives here too: an invalid rule keeps the dialog open rather than
+// closing it with an edit the caller would drop.
+void CDlg_FSCollect_FolderRule::OnOK()
+{
+    UpdateControls();
+    if (!m_bRuleValid) {
+        ::MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    GetDlgItemText(IDC_FSC_RULE_NAME, m_Rule.strRuleName);
+    m_cmbFolder.GetWindowText(m_Rule.strFolder);
+    m_Rule.bEnable = IsTicked(IDC_FSC_RULE_ENABLE);
+    m_Rule.bIncludeFilesInSubfolders = IsTicked(IDC_FSC_RULE_FILES_IN_SUBFOLDERS);
+    m_Rule.bIncludeSubFolders = IsTicked(IDC_FSC_RULE_SUBFOLDERS);
+    m_Rule.bIncludeRootFolder = IsTicked(IDC_FSC_RULE_ROOT);
+    m_Rule.bEmptyFoldersOnly = IsTicked(IDC_FSC_RULE_EMPTY_ONLY);
+    EndDialog(IDOK);
+}
+
+void CDlg_FSCollect_FolderRule::OnOKButton() { OnOK(); }
+
+void CDlg_FSCollect_FolderRule::OnCancelButton() { EndDialog(IDCANCEL); }
+
+void CDlg_FSCollect_FolderRule::OnPaint()
+{
+    ModuleDlg::PaintTitle(
+        this, m_layout, LoadResString(m_bExclude ? IDS_FSC_FOLDER_EXCLUDE_TITLE : IDS_FSC_FOLDER_INCLUDE_TITLE),
+        LoadResString(m_bExclude ? IDS_FSC_FOLDER_EXCLUDE_SUBTITLE : IDS_FSC_FOLDER_INCLUDE_SUBTITLE), FALSE);
+}
+
+void CDlg_FSCollect_FolderRule::OnSize(UINT nType, int cx, int cy)
+{
+    m_layout.OnSize(nType);
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CDlg_FSCollect_FolderRule::OnDestroy()
+{
+    CDialog::OnDestroy();
+    m_layout.Destroy();
+}

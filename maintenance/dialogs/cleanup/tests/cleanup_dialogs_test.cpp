@@ -1,0 +1,226 @@
+// The cleanup rule dialogs driven as a user would inside a throw-away device:
+// when OK is allowed, what Enter does with an invalid rule, what the boxes
+// enable, and the rule handed back.
+#include <gtest/gtest.h>
+
+#include "AppLog.h"
+#include "Dlg_FSCollect_FileRule.h"
+#include "Dlg_FSCollect_FolderRule.h"
+#include "ce/agent.h"
+#include "testkit/paths.h"
+#include "testkit/pump.h"
+#include "testkit/test_device.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testkit;
+
+std::map<UINT, std::function<void(HWND)>> g_on;
+
+// Steps run one after another from the dialog's own loop; a step that never
+// comes means an earlier one ended the dialog.
+void RunSteps(HWND h, std::shared_ptr<std::vector<std::function<void()>>> steps, size_t next = 0)
+{
+    if (next >= steps->size())
+        return;
+    When(
+        h, [] { return true; },
+        [h, steps, next] {
+            (*steps)[next]();
+            RunSteps(h, steps, next + 1);
+        });
+}
+
+void OnDialog(UINT id, std::vector<std::function<void(HWND)>> steps)
+{
+    g_on[id] = [steps](HWND h) {
+        auto bound = std::make_shared<std::vector<std::function<void()>>>();
+        for (const auto& s : steps)
+            bound->push_back([s, h] { s(h); });
+        RunSteps(h, bound);
+    };
+}
+
+bool Enabled(HWND h, int id) { return ::IsWindowEnabled(::GetDlgItem(h, id)) != FALSE; }
+bool Ticked(HWND h, int id) { return ::IsDlgButtonChecked(h, id) == BST_CHECKED; }
+void Tap(HWND h, int id) { ::SendDlgItemMessageW(h, id, BM_CLICK, 0, 0); }
+void Type(HWND h, int id, const wchar_t* text) { ::SetDlgItemTextW(h, id, text); }
+
+// Typing into a combo box's edit part, which the box reports as an edit change.
+void TypeInCombo(HWND h, int id, const wchar_t* text)
+{
+    HWND edit = ::GetWindow(::GetDlgItem(h, id), GW_CHILD);
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    ::SendMessageW(edit, EM_REPLACESEL, TRUE, (LPARAM)text);
+}
+
+std::wstring Text(HWND h, int id)
+{
+    wchar_t buf[512] = L"";
+    ::GetDlgItemTextW(h, id, buf, 512);
+    return buf;
+}
+
+void PressEnter(HWND h) { ::SendMessageW(h, WM_COMMAND, IDOK, 0); }
+
+class CleanupDialogs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WriteDeviceProfile(ScreenProfile(240, 320));
+        AppLogStart((Env(L"CE_DEVICE_DIR") + L"cleanup_dialogs_test.log").c_str());
+        ce::agent::SetDialogListener([](HWND h, UINT id) {
+            auto it = g_on.find(id);
+            if (it != g_on.end())
+                it->second(h);
+        });
+    }
+    static void TearDownTestSuite()
+    {
+        ce::agent::SetDialogListener(nullptr);
+        AppLogStop();
+    }
+    void SetUp() override { g_on.clear(); }
+};
+
+TEST_F(CleanupDialogs, NewIncludeFolderRule)
+{
+    CDlg_FSCollect_FolderRule dlg;
+    bool bStayedOpen = false;
+    OnDialog(IDD_FSC_FOLDER_RULE, {[](HWND h) {
+                                       // The folder "\" and the two ticked include boxes qualify; the name is missing.
+                                       EXPECT_EQ(L"\\", Text(h, IDC_FSC_RULE_FOLDER));
+                                       EXPECT_TRUE(Ticked(h, IDC_FSC_RULE_FILES_IN_SUBFOLDERS));
+                                       EXPECT_TRUE(Ticked(h, IDC_FSC_RULE_SUBFOLDERS));
+                                       EXPECT_FALSE(Ticked(h, IDC_FSC_RULE_ROOT));
+                                       EXPECT_FALSE(Enabled(h, IDC_FSC_RULE_OK));
+                                       PressEnter(h);
+                                   },
+                                   [&bStayedOpen](HWND h) {
+                                       bStayedOpen = true;
+                                       Type(h, IDC_FSC_RULE_NAME, L"Empty ones");
+                                       EXPECT_TRUE(Enabled(h, IDC_FSC_RULE_OK));
+                                       Tap(h, IDC_FSC_RULE_EMPTY_ONLY);
+                                       EXPECT_FALSE(Enabled(h, IDC_FSC_RULE_FILES_IN_SUBFOLDERS));
+                                       Tap(h, IDC_FSC_RULE_SUBFOLDERS);
+                                       // Files in sub-folders is still ticked but does not count for empty folders.
+                                       EXPECT_TRUE(Ticked(h, IDC_FSC_RULE_FILES_IN_SUBFOLDERS));
+                                       EXPECT_FALSE(Enabled(h, IDC_FSC_RULE_OK));
+                                       Tap(h, IDC_FSC_RULE_ROOT);
+                                       EXPECT_TRUE(Enabled(h, IDC_FSC_RULE_OK));
+                                       TypeInCombo(h, IDC_FSC_RULE_FOLDER, L"");
+                                       EXPECT_FALSE(Enabled(h, IDC_FSC_RULE_OK));
+                                       TypeInCombo(h, IDC_FSC_RULE_FOLDER, L"\\Storage Card\\Temp");
+                                       EXPECT_TRUE(Enabled(h, IDC_FSC_RULE_OK));
+                                       PressEnter(h);
+                                   }});
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_TRUE(bStayedOpen);
+    EXPECT_TRUE(dlg.IsRuleValid());
+    const FSCFOLDERRULE& r = dlg.GetRule();
+    EXPECT_EQ(L"Empty ones", std::wstring((LPCWSTR)r.strRuleName));
+    EXPECT_EQ(L"\\Storage Card\\Temp", std::wstring((LPCWSTR)r.strFolder));
+    EXPECT_EQ(1u, r.bEnable);
+    EXPECT_EQ(1u, r.bEmptyFoldersOnly);
+    EXPECT_EQ(1u, r.bIncludeRootFolder);
+    EXPECT_EQ(0u, r.bIncludeSubFolders);
+}
+
+TEST_F(CleanupDialogs, ExcludeFolderRuleAndCancel)
+{
+    CDlg_FSCollect_FolderRule dlg;
+    dlg.SetExclude(TRUE);
+    FSCFOLDERRULE stored = dlg.GetRule();
+    stored.strRuleName = L"Keep";
+    stored.strFolder = L"\\No such folder";
+    stored.bIncludeRootFolder = 1;
+    stored.dwParams = 0x42;
+    dlg.SetRule(stored);
+    OnDialog(IDD_FSC_FOLDER_RULE, {[](HWND h) {
+                 // A folder that does not exist is shown as it was stored.
+                 EXPECT_EQ(L"\\No such folder", Text(h, IDC_FSC_RULE_FOLDER));
+                 EXPECT_FALSE(Enabled(h, IDC_FSC_RULE_ROOT));
+                 EXPECT_FALSE(Ticked(h, IDC_FSC_RULE_ROOT));
+                 EXPECT_FALSE(Enabled(h, IDC_FSC_RULE_EMPTY_ONLY));
+                 EXPECT_TRUE(Enabled(h, IDC_FSC_RULE_FILES_IN_SUBFOLDERS));
+                 EXPECT_FALSE(Ticked(h, IDC_FSC_RULE_FILES_IN_SUBFOLDERS));
+                 EXPECT_TRUE(Enabled(h, IDC_FSC_RULE_OK));
+                 Tap(h, IDC_FSC_RULE_SUBFOLDERS);
+                 EXPECT_FALSE(Enabled(h, IDC_FSC_RULE_OK));
+                 Type(h, IDC_FSC_RULE_NAME, L"Changed");
+                 ::SendMessageW(h, WM_COMMAND, IDC_FSC_RULE_CANCEL, 0);
+             }});
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_EQ(L"Keep", std::wstring((LPCWSTR)dlg.GetRule().strRuleName));
+    EXPECT_EQ(0x42u, dlg.GetRule().dwParams);
+}
+
+TEST_F(CleanupDialogs, FileRuleMasks)
+{
+    struct {
+        const wchar_t* stored;
+        bool chooseTmp;
+        const wchar_t* shown;
+        const wchar_t* result;
+    } cases[] = {
+        {L"*", false, L"*", L"*"},
+        {L"*.d", false, L"*.d", L"*.d"},  // the start of "*.dat", kept as typed
+        {L"*.DAT", false, L"*.dat", L"*.dat"},
+        {L"~cache*", true, L"~cache*", L"*.tmp"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testkit::Utf8(k.stored));
+        CDlg_FSCollect_FileRule dlg;
+        FSCFILERULE stored = dlg.GetRule();
+        stored.strFileSpec = k.stored;
+        stored.dwParams = 7;
+        dlg.SetRule(stored);
+        bool bChoose = k.chooseTmp;
+        std::wstring shown = k.shown;
+        OnDialog(IDD_FSC_FILE_RULE,
+                 {[shown, bChoose](HWND h) {
+                      EXPECT_EQ(shown, Text(h, IDC_FSC_RULE_MASK));
+                      EXPECT_FALSE(Enabled(h, IDC_FSC_RULE_OK));
+                      PressEnter(h);
+                      Type(h, IDC_FSC_RULE_NAME, L"Masked");
+                      EXPECT_TRUE(Enabled(h, IDC_FSC_RULE_OK));
+                      if (bChoose) {
+                          Tap(h, IDC_FSC_RULE_ENABLE);
+                          HWND combo = ::GetDlgItem(h, IDC_FSC_RULE_MASK);
+                          int n = (int)::SendMessageW(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)L"*.tmp");
+                          ::SendMessageW(combo, CB_SETCURSEL, n, 0);
+                          ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_FSC_RULE_MASK, CBN_SELCHANGE), (LPARAM)combo);
+                          EXPECT_EQ(L"*.tmp", Text(h, IDC_FSC_RULE_MASK));
+                          EXPECT_FALSE(Ticked(h, IDC_FSC_RULE_ENABLE));
+                      }
+                  },
+                  [](HWND h) { ::SendMessageW(h, WM_COMMAND, IDC_FSC_RULE_OK, 0); }});
+        EXPECT_EQ(IDOK, dlg.DoModal());
+        EXPECT_EQ(std::wstring(k.result), std::wstring((LPCWSTR)dlg.GetRule().strFileSpec));
+        EXPECT_EQ(L"Masked", std::wstring((LPCWSTR)dlg.GetRule().strRuleName));
+        EXPECT_EQ(k.chooseTmp ? 0u : 1u, dlg.GetRule().bEnable);
+        EXPECT_EQ(7u, dlg.GetRule().dwParams);
+    }
+}
+
+TEST_F(CleanupDialogs, ClearingTheMaskDisablesOK)
+{
+    CDlg_FSCollect_FileRule dlg;
+    dlg.SetExclude(TRUE);
+    OnDialog(IDD_FSC_FILE_RULE, {[](HWND h) {
+                                     Type(h, IDC_FSC_RULE_NAME, L"x");
+                                     EXPECT_TRUE(Enabled(h, IDC_FSC_RULE_OK));
+                                     TypeInCombo(h, IDC_FSC_RULE_MASK, L"");
+                                     EXPECT_FALSE(Enabled(h, IDC_FSC_RULE_OK));
+                                     PressEnter(h);
+                                 },
+                                 [](HWND h) { ::SendMessageW(h, WM_COMMAND, IDC_FSC_RULE_CANCEL, 0); }});
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+}
+
+}  // namespace
