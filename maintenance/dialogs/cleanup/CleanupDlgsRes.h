@@ -5,6 +5,7 @@
 
 #define IDD_FSC_FILE_RULE 1028
 #define IDD_FSC_FOLDER_RULE 1029
+#define IDD_FSC_FILTER 1032
 
 // Controls of the two rule dialogs; 1108 and 1109 differ by dialog.
 #define IDC_FSC_RULE_OK 1045
@@ -40,3 +41,27 @@
 #define IDI_FSC_FOLDER_INCLUDE_HI 983
 #define IDI_FSC_FOLDER_EXCLUDE_LO 986
 #define IDI_FSC_FOLDER_EXCLUDE_HI 984
+
+// Controls of the filter page.
+#define IDC_FSC_SKIP_RAM 1091
+#define IDC_FSC_SKIP_CARDS 1092
+#define IDC_FSC_MIN_SIZE 1117
+#define IDC_FSC_MIN_ON 1118
+#define IDC_FSC_MAX_SIZE 1119
+#define IDC_FSC_MAX_ON 1120
+#define IDC_FSC_MIN_UNIT 1121
+#define IDC_FSC_DAYS 1122
+#define IDC_FSC_MAX_UNIT 1123
+#define IDC_FSC_DAYS_UNIT 1124
+#define IDC_FSC_BEFORE_ON 1125
+#define IDC_FSC_AFTER_ON 1126
+#define IDC_FSC_BEFORE_DATE 1127
+#define IDC_FSC_AFTER_DATE 1128
+#define IDC_FSC_AGE_ON 1211
+
+#define IDS_FSC_FILTER_TITLE 33229
+#define IDS_FSC_FILTER_SUBTITLE 33230
+
+// Header icons of the rule-set editor's pages.
+#define IDI_FSC_EDITOR_LO 989
+#define IDI_FSC_EDITOR_HI 987

@@ -1,15 +1,19 @@
-// The cleanup rule dialogs driven as a user would inside a throw-away device:
+// The cleanup rule dialogs and the filter page driven as a user would inside a throw-away device:
 // when OK is allowed, what Enter does with an invalid rule, what the boxes
 // enable, and the rule handed back.
 #include <gtest/gtest.h>
 
 #include "AppLog.h"
 #include "Dlg_FSCollect_FileRule.h"
+#include "Dlg_FSCollect_Filter.h"
 #include "Dlg_FSCollect_FolderRule.h"
 #include "ce/agent.h"
+#include "ModuleDlgFrame.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
+
+#include <commctrl.h>
 
 #include <functional>
 #include <map>
@@ -73,6 +77,9 @@ protected:
     static void SetUpTestSuite()
     {
         WriteDeviceProfile(ScreenProfile(240, 320));
+        // As the program's start does: the filter page holds date pickers.
+        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_DATE_CLASSES};
+        ::InitCommonControlsEx(&icc);
         AppLogStart((Env(L"CE_DEVICE_DIR") + L"cleanup_dialogs_test.log").c_str());
         ce::agent::SetDialogListener([](HWND h, UINT id) {
             auto it = g_on.find(id);
@@ -221,6 +228,137 @@ TEST_F(CleanupDialogs, ClearingTheMaskDisablesOK)
                                  },
                                  [](HWND h) { ::SendMessageW(h, WM_COMMAND, IDC_FSC_RULE_CANCEL, 0); }});
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
+}
+
+FILETIME Utc(WORD y, WORD mo, WORD d, WORD h, WORD mi)
+{
+    SYSTEMTIME st = {y, mo, 0, d, h, mi, 0, 0};
+    FILETIME ft;
+    ::SystemTimeToFileTime(&st, &ft);
+    return ft;
+}
+
+bool Same(const FILETIME& a, const FILETIME& b)
+{
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+INT_PTR RunFilter(CFSCollect& c, std::vector<std::function<void(HWND)>> steps)
+{
+    CDlg_FSCollect_Filter dlg;
+    dlg.m_pFSCollect = &c;
+    OnDialog(IDD_FSC_FILTER, steps);
+    return dlg.DoModal();
+}
+
+void Click(HWND h, int id) { ::SendMessageW(h, WM_COMMAND, id, 0); }
+
+TEST_F(CleanupDialogs, FilterPageAge)
+{
+    CFSCollect c;
+    c.AgeDays = 30;
+    EXPECT_EQ(MODULE_END_NEXT, RunFilter(c, {[](HWND h) {
+                                             EXPECT_TRUE(Ticked(h, IDC_FSC_AGE_ON));
+                                             EXPECT_EQ(L"30", Text(h, IDC_FSC_DAYS));
+                                             EXPECT_FALSE(Ticked(h, IDC_FSC_BEFORE_ON));
+                                             EXPECT_FALSE(Enabled(h, IDC_FSC_BEFORE_ON));
+                                             EXPECT_FALSE(Enabled(h, IDC_FSC_AFTER_DATE));
+                                             Type(h, IDC_FSC_DAYS, L"0");
+                                             EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
+                                             Type(h, IDC_FSC_DAYS, L"45");
+                                             EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
+                                             Click(h, IDC_HDR_NEXT);
+                                         }}));
+    EXPECT_EQ(45u, c.AgeDays);
+    EXPECT_EQ(0u, c.FilterFlags & (FSC_FILTER_ACCESSED_BEFORE | FSC_FILTER_ACCESSED_AFTER));
+}
+
+// Dates go through the picker in local time and come back as the same UTC
+// file times; ticking a date turns the age off.
+TEST_F(CleanupDialogs, FilterPageDates)
+{
+    CFSCollect c;
+    c.FilterFlags = FSC_FILTER_ACCESSED_BEFORE | FSC_FILTER_ACCESSED_AFTER;
+    const FILETIME before = Utc(2026, 3, 1, 12, 0), after = Utc(2025, 1, 15, 8, 30);
+    c.AccessedBefore = before;
+    c.AccessedAfter = after;
+    EXPECT_EQ(MODULE_END_NEXT, RunFilter(c, {[&before](HWND h) {
+                                             EXPECT_TRUE(Ticked(h, IDC_FSC_BEFORE_ON));
+                                             EXPECT_TRUE(Ticked(h, IDC_FSC_AFTER_ON));
+                                             EXPECT_FALSE(Enabled(h, IDC_FSC_AGE_ON));
+                                             SYSTEMTIME shown = {}, utc, local;
+                                             DateTime_GetSystemtime(::GetDlgItem(h, IDC_FSC_BEFORE_DATE), &shown);
+                                             ::FileTimeToSystemTime(&before, &utc);
+                                             ::SystemTimeToTzSpecificLocalTime(NULL, &utc, &local);
+                                             EXPECT_EQ(local.wDay, shown.wDay);
+                                             EXPECT_EQ(local.wHour, shown.wHour);
+                                             Click(h, IDC_HDR_NEXT);
+                                         }}));
+    EXPECT_TRUE(Same(before, c.AccessedBefore));
+    EXPECT_TRUE(Same(after, c.AccessedAfter));
+    EXPECT_EQ(0u, c.AgeDays);
+    EXPECT_EQ((DWORD)(FSC_FILTER_ACCESSED_BEFORE | FSC_FILTER_ACCESSED_AFTER), c.FilterFlags);
+}
+
+TEST_F(CleanupDialogs, FilterPageSizes)
+{
+    CFSCollect c;
+    c.FilterFlags = 0x40;  // a bit the page does not own stays as it is
+    EXPECT_EQ(MODULE_END_NEXT, RunFilter(c, {[](HWND h) {
+                                             EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
+                                             EXPECT_FALSE(Enabled(h, IDC_FSC_MIN_SIZE));
+                                             Tap(h, IDC_FSC_MIN_ON);
+                                             EXPECT_EQ(L"", Text(h, IDC_FSC_MIN_SIZE));
+                                             EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
+                                             Type(h, IDC_FSC_MIN_SIZE, L"12abc");
+                                             EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
+                                             Tap(h, IDC_FSC_MAX_ON);
+                                             Type(h, IDC_FSC_MAX_SIZE, L"x1");
+                                             EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
+                                             Type(h, IDC_FSC_MAX_SIZE, L"8589934592");
+                                             EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
+                                             Tap(h, IDC_FSC_SKIP_RAM);
+                                             Tap(h, IDC_FSC_SKIP_CARDS);
+                                             EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
+                                             Tap(h, IDC_FSC_SKIP_CARDS);
+                                             Click(h, IDC_HDR_NEXT);
+                                         }}));
+    EXPECT_EQ(12ull, c.MinSize);
+    EXPECT_EQ(8589934592ull, c.MaxSize);
+    EXPECT_EQ((DWORD)(0x40 | FSC_FILTER_SKIP_RAM | FSC_FILTER_MIN_SIZE | FSC_FILTER_MAX_SIZE), c.FilterFlags);
+
+    // The stored sizes show again; Back with a size box left empty turns that filter off.
+    EXPECT_EQ(MODULE_END_BACK, RunFilter(c, {[](HWND h) {
+                                             EXPECT_EQ(L"12", Text(h, IDC_FSC_MIN_SIZE));
+                                             Type(h, IDC_FSC_MAX_SIZE, L"");
+                                             Click(h, IDC_HDR_BACK);
+                                         }}));
+    EXPECT_EQ((DWORD)(0x40 | FSC_FILTER_SKIP_RAM | FSC_FILTER_MIN_SIZE), c.FilterFlags);
+
+    // Cancel stores nothing.
+    EXPECT_EQ(IDCANCEL, RunFilter(c, {[](HWND h) {
+                                      Tap(h, IDC_FSC_MIN_ON);
+                                      Tap(h, IDC_FSC_SKIP_RAM);
+                                      Click(h, IDC_HDR_CANCEL);
+                                  }}));
+    EXPECT_EQ((DWORD)(0x40 | FSC_FILTER_SKIP_RAM | FSC_FILTER_MIN_SIZE), c.FilterFlags);
+}
+
+TEST_F(CleanupDialogs, FilterPagePicture)
+{
+    CFSCollect c;
+    c.SetName(L"Tmp files");
+    c.FilterFlags = FSC_FILTER_ACCESSED_BEFORE | FSC_FILTER_MIN_SIZE;
+    c.AccessedBefore = Utc(2026, 1, 1, 0, 0);
+    c.MinSize = 1024;
+    bool bShot = false;
+    RunFilter(
+        c, {[](HWND h) { ::RedrawWindow(h, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW); },
+            [&bShot](HWND h) {
+                bShot = ce::agent::CaptureWindow(h, Artifact(L"cleanup\\filter_page.png"));
+                Click(h, IDC_HDR_CANCEL);
+            }});
+    EXPECT_TRUE(bShot);
 }
 
 }  // namespace
