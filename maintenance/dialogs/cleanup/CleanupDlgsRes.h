@@ -5,6 +5,8 @@
 
 #define IDD_FSC_FILE_RULE 1028
 #define IDD_FSC_FOLDER_RULE 1029
+#define IDD_FSC_RULES 1030
+#define IDD_FSC_RULESET 1031
 #define IDD_FSC_FILTER 1032
 
 // Controls of the two rule dialogs; 1108 and 1109 differ by dialog.
@@ -65,3 +67,15 @@
 // Header icons of the rule-set editor's pages.
 #define IDI_FSC_EDITOR_LO 989
 #define IDI_FSC_EDITOR_HI 987
+
+// Controls of the rule-set page.
+#define IDC_FSC_SET_FOLDER 1104
+#define IDC_FSC_SET_ENABLE 1107
+#define IDC_FSC_SET_MASK_LABEL 1108
+#define IDC_FSC_SET_MASK 1109
+#define IDC_FSC_SET_FOLDER_LABEL 1110
+#define IDC_FSC_SET_NAME_LABEL 1113
+#define IDC_FSC_SET_NAME 1114
+
+#define IDS_FSC_RULESET_TITLE 33227
+#define IDS_FSC_RULESET_SUBTITLE 33228

@@ -6,6 +6,7 @@
 #include "AppLog.h"
 #include "Dlg_FSCollect_FileRule.h"
 #include "Dlg_FSCollect_Filter.h"
+#include "Dlg_FSCollect_RuleSet.h"
 #include "Dlg_FSCollect_FolderRule.h"
 #include "ce/agent.h"
 #include "ModuleDlgFrame.h"
@@ -359,6 +360,38 @@ TEST_F(CleanupDialogs, FilterPagePicture)
                 Click(h, IDC_HDR_CANCEL);
             }});
     EXPECT_TRUE(bShot);
+}
+
+TEST_F(CleanupDialogs, RuleSetPage)
+{
+    CFSCollect c;
+    c.SetFileMask(L"*.d");  // shown only, and written back as it was
+    CDlg_FSCollect_RuleSet dlg;
+    dlg.m_pFSCollect = &c;
+    OnDialog(IDD_FSC_RULESET, {[](HWND h) {
+                 EXPECT_EQ(L"<Unnamed rule set>", Text(h, IDC_FSC_SET_NAME));
+                 EXPECT_EQ(L"\\", Text(h, IDC_FSC_SET_FOLDER));
+                 EXPECT_EQ(L"*.d", Text(h, IDC_FSC_SET_MASK));
+                 EXPECT_FALSE(Enabled(h, IDC_FSC_SET_MASK));
+                 EXPECT_FALSE(Enabled(h, IDC_HDR_BACK));
+                 EXPECT_TRUE(Ticked(h, IDC_FSC_SET_ENABLE));
+                 EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
+                 Type(h, IDC_FSC_SET_NAME, L"");
+                 EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
+                 Type(h, IDC_FSC_SET_NAME, L"Tmp files");
+                 EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
+                 TypeInCombo(h, IDC_FSC_SET_FOLDER, L"");
+                 EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
+                 TypeInCombo(h, IDC_FSC_SET_FOLDER, L"\\No such card\\Temp");
+                 EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
+                 Tap(h, IDC_FSC_SET_ENABLE);
+                 Click(h, IDC_HDR_NEXT);
+             }});
+    EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    EXPECT_EQ(L"Tmp files", std::wstring((LPCWSTR)c.Name));
+    EXPECT_EQ(L"\\No such card\\Temp", std::wstring((LPCWSTR)c.StartFolder));
+    EXPECT_EQ(L"*.d", std::wstring((LPCWSTR)c.GlobalMask));
+    EXPECT_EQ(0u, c.RuleSetEnabled);
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+#include "Dlg_FSCollect_RuleSet.h"
+
+#include "AppLog.h"
+#include "ModuleDlgFrame.h"
+#include "ProgramStart.h"
+#include "ScreenMetrics.h"
+
+namespace {
+
+const DWORD kPickerOptions = 3843;
+const DWORD kPickerOptionsHiRes = 3842;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlg_FSCollect_RuleSet, CDialog)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
+    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+    ON_EN_CHANGE(IDC_FSC_SET_NAME, OnNameChange)
+    ON_CONTROL(EN_KILLFOCUS, IDC_FSC_SET_NAME, OnNameLeft)
+    ON_CBN_EDITCHANGE(IDC_FSC_SET_FOLDER, OnFolderEdit)
+    ON_EN_SETFOCUS(IDC_FSC_SET_NAME, OnTextFocus)
+    ON_CBN_SETFOCUS(IDC_FSC_SET_FOLDER, OnTextFocus)
+    ON_CBN_SETFOCUS(IDC_FSC_SET_MASK, OnTextFocus)
+END_MESSAGE_MAP()
+
+CDlg_FSCollect_RuleSet::CDlg_FSCollect_RuleSet() : CDialog(IDD_FSC_RULESET, NULL), m_pFSCollect(NULL) {}
+
+CDlg_FSCollect_RuleSet::~CDlg_FSCollect_RuleSet() {}
+
+BOOL CDlg_FSCollect_RuleSet::OnInitDialog()
+{
+    AppLogTrace(L"CDlg_FSCollect_RuleSet::OnInitDialog()...");
+    CDialog::OnInitDialog();
+    m_btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, this);
+    m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
+    m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
+    m_cmbFolder.SubclassDlgItem(IDC_FSC_SET_FOLDER, this);
+    m_cmbMask.SubclassDlgItem(IDC_FSC_SET_MASK, this);
+    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
+    ModuleDlg::InitLayout(this, m_layout, IDI_FSC_EDITOR_LO, IDI_FSC_EDITOR_HI, {}, {}, {}, &header);
+    SetWindowText(LoadResString(IDS_FSC_RULESET_TITLE));
+    m_btnBack.EnableWindow(FALSE);
+    m_cmbFolder.SetOptions(IsHiResScreen() ? kPickerOptionsHiRes : kPickerOptions);
+    int nMasks = 0;
+    const LPCWSTR* pMasks = CFSCollect::GetFileMasks(&nMasks);
+    for (int i = 0; i < nMasks; i++)
+        m_cmbMask.AddString(pMasks[i]);
+    m_btnCancel.SetFocus();
+    if (m_pFSCollect == NULL) {
+        AppLogErr(L"CDlg_FSCollect_Rules::OnInitDialog() m_pFSCollect is NULL, aborting...");
+        EndDialog(IDCANCEL);
+        return FALSE;
+    }
+    SetDlgItemText(IDC_FSC_SET_NAME, m_pFSCollect->Name);
+    m_cmbFolder.SetPath(m_pFSCollect->StartFolder, FALSE);
+    // The mask is only shown, so it goes back exactly as it came.
+    m_cmbMask.SetWindowText(m_pFSCollect->GlobalMask);
+    CheckDlgButton(IDC_FSC_SET_ENABLE, m_pFSCollect->RuleSetEnabled ? BST_CHECKED : BST_UNCHECKED);
+    UpdateControls();
+    AppLogTrace(L"CDlg_FSCollect_RuleSet::OnInitDialog()");
+    return FALSE;
+}
+
+CString CDlg_FSCollect_RuleSet::Text(int nID) const
+{
+    CString str;
+    GetDlgItemText(nID, str);
+    return str;
+}
+
+void CDlg_FSCollect_RuleSet::UpdateControls()
+{
+    m_btnNext.EnableWindow(!Text(IDC_FSC_SET_NAME).IsEmpty() && !Text(IDC_FSC_SET_FOLDER).IsEmpty() &&
+                           !Text(IDC_FSC_SET_MASK).IsEmpty());
+}
+
+// The subtitle names the rule set as it is being typed.
+void CDlg_FSCollect_RuleSet::OnNameChange()
+{
+    UpdateControls();
+    if (m_pFSCollect)
+        m_pFSCollect->SetName(Text(IDC_FSC_SET_NAME));
+}
+
+void CDlg_FSCollect_RuleSet::OnNameLeft()
+{
+    if (m_pFSCollect)
+        m_pFSCollect->SetName(Text(IDC_FSC_SET_NAME));
+    Invalidate();
+}
+
+void CDlg_FSCollect_RuleSet::OnFolderEdit() { UpdateControls(); }
+
+void CDlg_FSCollect_RuleSet::OnTextFocus() { SipShowIM(SIPF_ON); }
+
+void CDlg_FSCollect_RuleSet::OnNext()
+{
+    m_pFSCollect->SetName(Text(IDC_FSC_SET_NAME));
+    m_pFSCollect->SetStartFolder(Text(IDC_FSC_SET_FOLDER));
+    m_pFSCollect->SetFileMask(Text(IDC_FSC_SET_MASK));
+    m_pFSCollect->RuleSetEnabled = IsDlgButtonChecked(IDC_FSC_SET_ENABLE) == BST_CHECKED;
+    EndDialog(MODULE_END_NEXT);
+}
+
+void CDlg_FSCollect_RuleSet::OnCancelButton() { EndDialog(IDCANCEL); }
+
+void CDlg_FSCollect_RuleSet::OnPaint()
+{
+    CString strName = m_pFSCollect ? m_pFSCollect->Name : CString();
+    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_FSC_RULESET_TITLE),
+                          LoadResString(IDS_FSC_RULESET_SUBTITLE, (LPCWSTR)strName), FALSE);
+}
+
+void CDlg_FSCollect_RuleSet::OnSize(UINT nType, int cx, int cy)
+{
+    m_layout.OnSize(nType);
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CDlg_FSCollect_RuleSet::OnDestroy()
+{
+    CDialog::OnDestroy();
+    m_layout.Destroy();
+}
