@@ -129,6 +129,9 @@ public:
     static CString GetFreeRuleSetFileName(LPCWSTR pszName, LPCWSTR pszKeep = NULL);
 
     CString ExpandPath(LPCWSTR pszText);
+    // A rule's folder as the walk uses it: macros expanded, and empty when
+    // what they give is not one plain folder (see FSCollect.cpp).
+    CString ResolveRuleFolder(LPCWSTR pszFolder);
     virtual BOOL ResolveMacro(LPCWSTR pszName, CString& strValue);
     virtual BOOL Resolve(LPCWSTR pszToken, CString& strValue) { return ResolveMacro(pszToken, strValue); }
 
@@ -163,7 +166,6 @@ public:
 private:
     BOOL LoadFrom(CArchive& ar, LPCWSTR pszFile);
     void AddMatch(DWORD bFolder, LPCWSTR pszPath, DWORD dwType, DWORD dwParams);
-    CString ResolveRuleFolder(LPCWSTR pszFolder);
     BOOL MatchExtParams(const FSCEXTPARAMS& params, LPCWSTR pszFolder, LPCWSTR pszName);
     BOOL FindExcludeFolderEntry(LPCWSTR pszPath, LPCWSTR pszName);
     BOOL FindExcludeFolderOfFile(LPCWSTR pszFolder);

@@ -7,9 +7,11 @@
 #include "Dlg_FSCollect_FileRule.h"
 #include "Dlg_FSCollect_Filter.h"
 #include "Dlg_FSCollect_RuleSet.h"
+#include "Dlg_FSCollect_Rules.h"
 #include "Dlg_FSCollect_FolderRule.h"
 #include "ce/agent.h"
 #include "ModuleDlgFrame.h"
+#include "testkit/clicks.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
@@ -392,6 +394,80 @@ TEST_F(CleanupDialogs, RuleSetPage)
     EXPECT_EQ(L"\\No such card\\Temp", std::wstring((LPCWSTR)c.StartFolder));
     EXPECT_EQ(L"*.d", std::wstring((LPCWSTR)c.GlobalMask));
     EXPECT_EQ(0u, c.RuleSetEnabled);
+}
+
+// A row held with the stylus, as the list's context menu records it.
+class CHeldList : public CListCtrlEx {
+public:
+    void Hold(int nRow) { m_nContextItem = nRow; }
+};
+
+void Hold(CDlg_FSCollect_Rules& dlg, const wchar_t* name)
+{
+    int row = FindRow(dlg.m_lstRules.m_hWnd, name);
+    ASSERT_GE(row, 0) << Utf8(name);
+    static_cast<CHeldList&>(dlg.m_lstRules).Hold(row);
+}
+
+std::vector<std::wstring> Column(CDlg_FSCollect_Rules& dlg, int col) { return ListTexts(dlg.m_lstRules.m_hWnd, col); }
+
+TEST_F(CleanupDialogs, RulesPage)
+{
+    CFSCollect c;
+    c.SetName(L"Tmp files");
+    c.AddIncludeFolderRule(L"Win", L"\\Windows", TRUE, TRUE, FALSE, TRUE, FALSE, 0);
+    c.AddIncludeFileRule(L"Tmp", L"*.tmp", TRUE, 0);
+    c.AddExcludeFolderRule(L"Keep", L"\\Keep", TRUE, TRUE, 0);
+    c.AddExcludeFileRule(L"Dollar", L"$", TRUE, 0);  // a mask like any other
+    c.AddIncludeFileRule(L"Log", L"*.log", TRUE, 0);
+    CDlg_FSCollect_Rules dlg;
+    dlg.m_pFSCollect = &c;
+    using Texts = std::vector<std::wstring>;
+    OnDialog(IDD_FSC_FILE_RULE, {[](HWND h) {
+                 Type(h, IDC_FSC_RULE_NAME, L"Bak");
+                 TypeInCombo(h, IDC_FSC_RULE_MASK, L"*.bak");
+                 Click(h, IDC_FSC_RULE_OK);
+             }});
+    OnDialog(IDD_FSC_FOLDER_RULE, {[](HWND h) {
+                 EXPECT_EQ(L"\\Windows", Text(h, IDC_FSC_RULE_FOLDER));
+                 TypeInCombo(h, IDC_FSC_RULE_FOLDER, L"\\Temp");
+                 Click(h, IDC_FSC_RULE_OK);
+             }});
+    OnDialog(IDD_FSC_RULES, {[&](HWND h) {
+                 EXPECT_EQ((Texts{L"Win", L"Tmp", L"Log", L"Keep", L"Dollar"}), Column(dlg, 0));
+                 EXPECT_EQ(
+                     (Texts{L"Include folder", L"Include file", L"Include file", L"Exclude folder", L"Exclude file"}),
+                     Column(dlg, 1));
+                 EXPECT_EQ((Texts{L"\\Windows", L"*.tmp", L"*.log", L"\\Keep", L"$"}), Column(dlg, 3));
+                 // Sorted by name, a held row still names its own rule.
+                 dlg.m_lstRules.SortByColumn(0);
+                 Hold(dlg, L"Log");
+                 Click(h, ID_FSC_DISABLE_RULE);
+                 EXPECT_EQ(0u, c.IncludeFileRules()[1].bEnable);
+                 EXPECT_EQ(1u, c.IncludeFileRules()[0].bEnable);
+                 Click(h, ID_FSC_ENABLE_SELECTED);  // nothing ticked: nothing changes
+                 EXPECT_EQ(0u, c.IncludeFileRules()[1].bEnable);
+                 ListView_SetCheckState(dlg.m_lstRules.m_hWnd, FindRow(dlg.m_lstRules.m_hWnd, L"Tmp"), TRUE);
+                 Click(h, ID_FSC_DELETE_SELECTED);
+                 EXPECT_EQ((Texts{L"Win", L"Log", L"Keep", L"Dollar"}), Column(dlg, 0));
+                 Click(h, ID_FSC_ADD_INCLUDE_FILE);
+                 EXPECT_EQ(L"*.bak", std::wstring((LPCWSTR)c.IncludeFileRules().back().strFileSpec));
+                 Hold(dlg, L"Win");
+                 Click(h, ID_FSC_EDIT_RULE);
+                 EXPECT_EQ(L"\\Temp", std::wstring((LPCWSTR)c.IncludeFolderRules()[0].strFolder));
+                 EXPECT_EQ(L"\\Temp", std::wstring((LPCWSTR)c.IncludeFolderRules()[0].strResolvedFolder));
+                 Hold(dlg, L"Keep");
+                 Click(h, ID_FSC_DELETE_RULE);
+                 EXPECT_EQ((Texts{L"Win", L"Log", L"Bak", L"Dollar"}), Column(dlg, 0));
+                 Click(h, ID_FSC_DISABLE_ALL);
+                 EXPECT_EQ((Texts{L"No", L"No", L"No", L"No"}), Column(dlg, 2));
+                 Click(h, ID_FSC_DELETE_ALL);
+                 EXPECT_EQ(0, dlg.m_lstRules.GetItemCount());
+                 Click(h, IDC_HDR_BACK);
+             }});
+    EXPECT_EQ(MODULE_END_BACK, dlg.DoModal());
+    EXPECT_TRUE(c.IncludeFolderRules().empty() && c.IncludeFileRules().empty() && c.ExcludeFolderRules().empty() &&
+                c.ExcludeFileRules().empty());
 }
 
 }  // namespace
