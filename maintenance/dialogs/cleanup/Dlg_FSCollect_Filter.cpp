@@ -1,6 +1,7 @@
 #include "Dlg_FSCollect_Filter.h"
 
 #include "AppLog.h"
+#include "EditorPage.h"
 #include "ModuleDlgFrame.h"
 #include "ProgramStart.h"
 
@@ -36,12 +37,7 @@ BOOL CDlg_FSCollect_Filter::OnInitDialog()
 {
     AppLogTrace(L"CDlg_FSCollect_Filter::OnInitDialog()...");
     CDialog::OnInitDialog();
-    m_btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, this);
-    m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
-    m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
-    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, IDI_FSC_EDITOR_LO, IDI_FSC_EDITOR_HI, {}, {}, {}, &header);
-    SetWindowText(LoadResString(IDS_FSC_FILTER_TITLE));
+    EditorPage::Init(this, m_btnCancel, m_btnBack, m_btnNext, m_layout, IDS_FSC_FILTER_TITLE);
     m_btnCancel.SetFocus();
     if (m_pFSCollect == NULL) {
         AppLogErr(L"CDlg_FSCollect_Rules::OnInitDialog() m_pFSCollect is NULL, aborting...");
@@ -185,9 +181,8 @@ void CDlg_FSCollect_Filter::OnCancelButton() { EndDialog(IDCANCEL); }
 
 void CDlg_FSCollect_Filter::OnPaint()
 {
-    CString strName = m_pFSCollect ? m_pFSCollect->Name : CString();
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_FSC_FILTER_TITLE),
-                          LoadResString(IDS_FSC_FILTER_SUBTITLE, (LPCWSTR)strName), FALSE);
+    EditorPage::PaintTitle(this, m_layout, IDS_FSC_FILTER_TITLE, IDS_FSC_FILTER_SUBTITLE,
+                           m_pFSCollect ? (LPCWSTR)m_pFSCollect->Name : NULL);
 }
 
 void CDlg_FSCollect_Filter::OnSize(UINT nType, int cx, int cy)

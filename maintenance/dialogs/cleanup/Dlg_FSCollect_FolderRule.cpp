@@ -1,18 +1,9 @@
 #include "Dlg_FSCollect_FolderRule.h"
 
 #include "AppLog.h"
+#include "EditorPage.h"
 #include "ModuleDlgFrame.h"
 #include "ProgramStart.h"
-#include "ScreenMetrics.h"
-
-namespace {
-
-// Folders with the system, hidden, in-ROM and read-only bits shown; the
-// high-resolution form differs in its first bit.
-const DWORD kPickerOptions = 3843;
-const DWORD kPickerOptionsHiRes = 3842;
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CDlg_FSCollect_FolderRule, CDialog)
     ON_WM_PAINT()
@@ -58,7 +49,7 @@ BOOL CDlg_FSCollect_FolderRule::OnInitDialog()
     ModuleDlg::InitLayout(this, m_layout, m_bExclude ? IDI_FSC_FOLDER_EXCLUDE_LO : IDI_FSC_FOLDER_INCLUDE_LO,
                           m_bExclude ? IDI_FSC_FOLDER_EXCLUDE_HI : IDI_FSC_FOLDER_INCLUDE_HI, {}, {}, {}, NULL);
     SetWindowText(LoadResString(m_bExclude ? IDS_FSC_FOLDER_EXCLUDE_TITLE : IDS_FSC_FOLDER_INCLUDE_TITLE));
-    m_cmbFolder.SetOptions(IsHiResScreen() ? kPickerOptionsHiRes : kPickerOptions);
+    m_cmbFolder.SetOptions(EditorPage::FolderPickerOptions());
     m_cmbFolder.SetPath(m_Rule.strFolder, FALSE);
     CheckDlgButton(IDC_FSC_RULE_ENABLE, m_Rule.bEnable ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemText(IDC_FSC_RULE_NAME, m_Rule.strRuleName);

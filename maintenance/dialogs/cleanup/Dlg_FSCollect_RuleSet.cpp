@@ -1,16 +1,9 @@
 #include "Dlg_FSCollect_RuleSet.h"
 
 #include "AppLog.h"
+#include "EditorPage.h"
 #include "ModuleDlgFrame.h"
 #include "ProgramStart.h"
-#include "ScreenMetrics.h"
-
-namespace {
-
-const DWORD kPickerOptions = 3843;
-const DWORD kPickerOptionsHiRes = 3842;
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CDlg_FSCollect_RuleSet, CDialog)
     ON_WM_PAINT()
@@ -34,16 +27,11 @@ BOOL CDlg_FSCollect_RuleSet::OnInitDialog()
 {
     AppLogTrace(L"CDlg_FSCollect_RuleSet::OnInitDialog()...");
     CDialog::OnInitDialog();
-    m_btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, this);
-    m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
-    m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
     m_cmbFolder.SubclassDlgItem(IDC_FSC_SET_FOLDER, this);
     m_cmbMask.SubclassDlgItem(IDC_FSC_SET_MASK, this);
-    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, IDI_FSC_EDITOR_LO, IDI_FSC_EDITOR_HI, {}, {}, {}, &header);
-    SetWindowText(LoadResString(IDS_FSC_RULESET_TITLE));
+    EditorPage::Init(this, m_btnCancel, m_btnBack, m_btnNext, m_layout, IDS_FSC_RULESET_TITLE);
     m_btnBack.EnableWindow(FALSE);
-    m_cmbFolder.SetOptions(IsHiResScreen() ? kPickerOptionsHiRes : kPickerOptions);
+    m_cmbFolder.SetOptions(EditorPage::FolderPickerOptions());
     int nMasks = 0;
     const LPCWSTR* pMasks = CFSCollect::GetFileMasks(&nMasks);
     for (int i = 0; i < nMasks; i++)
@@ -109,9 +97,8 @@ void CDlg_FSCollect_RuleSet::OnCancelButton() { EndDialog(IDCANCEL); }
 
 void CDlg_FSCollect_RuleSet::OnPaint()
 {
-    CString strName = m_pFSCollect ? m_pFSCollect->Name : CString();
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_FSC_RULESET_TITLE),
-                          LoadResString(IDS_FSC_RULESET_SUBTITLE, (LPCWSTR)strName), FALSE);
+    EditorPage::PaintTitle(this, m_layout, IDS_FSC_RULESET_TITLE, IDS_FSC_RULESET_SUBTITLE,
+                           m_pFSCollect ? (LPCWSTR)m_pFSCollect->Name : NULL);
 }
 
 void CDlg_FSCollect_RuleSet::OnSize(UINT nType, int cx, int cy)

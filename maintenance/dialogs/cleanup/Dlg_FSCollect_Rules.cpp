@@ -1,6 +1,7 @@
 #include "Dlg_FSCollect_Rules.h"
 
 #include "AppLog.h"
+#include "EditorPage.h"
 #include "Dlg_FSCollect_FileRule.h"
 #include "Dlg_FSCollect_FolderRule.h"
 #include "ModuleDlgFrame.h"
@@ -81,13 +82,8 @@ BOOL CDlg_FSCollect_Rules::OnInitDialog()
 {
     AppLogTrace(L"CDlg_FSCollect_Rules::OnInitDialog()...");
     CDialog::OnInitDialog();
-    m_btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, this);
-    m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
-    m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
     m_lstRules.SubclassDlgItem(IDC_FSC_RULES_LIST, this);
-    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, IDI_FSC_EDITOR_LO, IDI_FSC_EDITOR_HI, {}, {}, {}, &header);
-    SetWindowText(LoadResString(IDS_FSC_RULES_TITLE));
+    EditorPage::Init(this, m_btnCancel, m_btnBack, m_btnNext, m_layout, IDS_FSC_RULES_TITLE);
     BOOL bHiRes = IsHiResScreen();
     int nCol = 0;
     for (const Column& col : kColumns)
@@ -312,8 +308,7 @@ void CDlg_FSCollect_Rules::OnCancelButton() { EndDialog(IDCANCEL); }
 
 void CDlg_FSCollect_Rules::OnPaint()
 {
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_FSC_RULES_TITLE),
-                          LoadResString(IDS_FSC_RULES_SUBTITLE, (LPCWSTR)m_strName), FALSE);
+    EditorPage::PaintTitle(this, m_layout, IDS_FSC_RULES_TITLE, IDS_FSC_RULES_SUBTITLE, m_strName);
 }
 
 void CDlg_FSCollect_Rules::OnSize(UINT nType, int cx, int cy)

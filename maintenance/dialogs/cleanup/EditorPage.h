@@ -1,0 +1,21 @@
+// What the rule-set editor's three pages share: the header buttons and
+// layout, the title naming the rule set, and the folder picker's options.
+#pragma once
+
+#include "afxwin.h"
+#include "DlgLayout.h"
+#include "FSCollect.h"
+#include "FlatButton.h"
+
+namespace EditorPage {
+
+// The header buttons Cancel, Back and Next, the layout with the editor's
+// header icons, and the window title.
+void Init(CDialog* pDlg, CFlatButton& btnCancel, CFlatButton& btnBack, CFlatButton& btnNext, DlgLayout& layout,
+          UINT nTitle);
+// The title band: the page's title and "Rule set "name"".
+void PaintTitle(CDialog* pDlg, const DlgLayout& layout, UINT nTitle, UINT nSubtitle, LPCWSTR pszName);
+// Folders with the system, hidden, in-ROM and read-only bits shown.
+DWORD FolderPickerOptions();
+
+}  // namespace EditorPage
