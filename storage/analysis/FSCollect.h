@@ -4,11 +4,11 @@
 #pragma once
 
 #include "FSUtil.h"
+#include "FSCMatchList.h"
 #include "FSEmptyFolderEnumerator.h"
 #include "ProgramStart.h"
 
 #include <atomic>
-#include <unordered_map>
 #include <vector>
 
 // Filter bits of CFSCollect::FilterFlags.
@@ -56,27 +56,6 @@ struct FSCFILERULE {
     CString strFileSpec;
     DWORD dwParams;
     FSCEXTPARAMS ExtParams;
-};
-
-struct FSCMATCH {
-    DWORD bFolder;
-    CString strPath;
-    CString strRules;  // "set:type", further sets appended with ", "
-    DWORD dwParams;
-};
-
-// The caller's match list, kept with an index by case-folded path so that a
-// second rule set matching the same entry finds its record at once.
-class CFSCMatchList {
-public:
-    int GetCount() const { return (int)m_arrItems.size(); }
-    const FSCMATCH& GetAt(int nIndex) const { return m_arrItems[nIndex]; }
-    void RemoveAll();
-    void Add(DWORD bFolder, LPCWSTR pszPath, LPCWSTR pszItem, DWORD dwParams);
-
-private:
-    std::vector<FSCMATCH> m_arrItems;
-    std::unordered_map<std::wstring, size_t> m_index;
 };
 
 class CFSCollect : public IEnumFS, public ITokenResolver {
