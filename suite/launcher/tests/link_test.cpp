@@ -44,6 +44,8 @@ LRESULT CALLBACK JournalProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 TEST(Link, EachKindStartsWhatTheDeviceRecords)
 {
     ASSERT_TRUE(SHCreateShortcut((LPWSTR)L"\\Windows\\Start Menu\\Notes.lnk", (LPWSTR)L"\\Windows\\notes.exe -new"));
+    // The recorder stands in for the power panel, so that its starts are recorded.
+    ASSERT_TRUE(CopyFileW(L"\\Windows\\cerecorder.exe", L"\\Windows\\Ampdeck.exe", FALSE));
     CLauncherSettings settings;
     settings.Load();
     struct Case {
