@@ -443,8 +443,8 @@ void CToolPanel::DrawButtons(HDC dc)
             line1Y = offset + Scaled(5);
             line2Y = offset + Scaled(18);
         }
-        if (m_bmpStrip.m_hDC && cell > 0)
-            TransparentBlt(dc, iconX, iconY, icon, icon, m_bmpStrip.m_hDC, index * cell, 0, cell, cell, kTransparent);
+        if (m_bmpStrip.GetDC() && cell > 0)
+            TransparentBlt(dc, iconX, iconY, icon, icon, m_bmpStrip.GetDC(), index * cell, 0, cell, cell, kTransparent);
         const PanelButtonText& b = m_Buttons[index];
         m_Utility.SetTextAttrib(textX, line1Y, height, FW_NORMAL, L"Tahoma", b.szLine1, dc, RGB(0, 0, 0), 1, 1, FALSE);
         if (b.szLine2[0])
@@ -456,8 +456,8 @@ void CToolPanel::DrawButtons(HDC dc)
 void CToolPanel::DrawArrows(HDC dc)
 {
     auto draw = [dc](COrbBmp& image, int x, int y) {
-        if (image.m_hDC)
-            TransparentBlt(dc, x, y, image.m_nWidth, image.m_nHeight, image.m_hDC, 0, 0, image.m_nWidth,
+        if (image.GetDC())
+            TransparentBlt(dc, x, y, image.m_nWidth, image.m_nHeight, image.GetDC(), 0, 0, image.m_nWidth,
                            image.m_nHeight, kTransparent);
     };
     const PanelShape shape = Shape();

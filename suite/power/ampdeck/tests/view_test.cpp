@@ -12,6 +12,9 @@
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
 
+#include <gmock/gmock.h>
+
+#include <iostream>
 #include <string>
 
 namespace {
@@ -227,4 +230,69 @@ TEST(PanelFrame, EachScreenShapeAndARotation)
         MSG quit;
         PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     }
+}
+
+TEST(PanelFrame, SwitchesAreComparedExactly)
+{
+    struct Case {
+        const wchar_t* line;
+        int page;
+    } cases[] = {{L"-sy", PAGE_CLEAN}, {L"-tr", PAGE_ADJUST},   {L"-be", PAGE_ALERT}, {L"-ce", PAGE_BATTERY},
+                 {L"-ho", PAGE_TIME},  {L"-bk", PAGE_LIGHT},    {L"-TR", PAGE_NONE},  {L" -tr", PAGE_NONE},
+                 {L"-tr ", PAGE_NONE}, {L"-tr -be", PAGE_NONE}, {L"", PAGE_NONE},     {nullptr, PAGE_NONE}};
+    for (const Case& c : cases)
+        EXPECT_EQ(StartPageFromCommandLine(c.line), c.page) << testkit::Utf8(c.line);
+}
+
+// A second start finds the running frame, hands it its page and ends; the
+// frame's keys open About and close it.
+TEST(PanelFrame, ASecondStartHandsOverItsPageAndTheKeysAreTheFrames)
+{
+    panelkit::SetInstallDir(panelkit::Plugins());
+    size_t first = panelkit::CallCount();
+    DWORD start = GetTickCount();
+    ASSERT_TRUE(InitInstance(GetModuleHandleW(nullptr), SW_SHOW, PAGE_CLEAN));
+    HWND frame = FindWindowW(panelkit::kFrameClass, panelkit::kFrameTitle);
+    ASSERT_NE(frame, nullptr);
+    CToolPanel* panel = CToolPanel::Existing();
+    EXPECT_TRUE(IsWindowVisible(panel->m_hToolWindows[PWR_KIND_CLEAN]));
+    std::cout << "frame made to its first page shown: " << GetTickCount() - start << " ms" << std::endl;
+
+    start = GetTickCount();
+    EXPECT_FALSE(InitInstance(GetModuleHandleW(nullptr), SW_SHOW, PAGE_LIGHT));
+    EXPECT_TRUE(testkit::PumpUntil([&] { return panel->m_hToolWindows[PWR_KIND_LIGHT] != nullptr; }));
+    EXPECT_TRUE(IsWindowVisible(panel->m_hToolWindows[PWR_KIND_LIGHT]));
+    EXPECT_FALSE(IsWindowVisible(panel->m_hToolWindows[PWR_KIND_CLEAN]));
+    std::cout << "hand-over to the page shown: " << GetTickCount() - start << " ms" << std::endl;
+    // Without a switch a second start only raises the frame.
+    EXPECT_FALSE(InitInstance(GetModuleHandleW(nullptr), SW_SHOW, PAGE_NONE));
+    testkit::PumpMessages();
+    EXPECT_EQ(panel->m_nCurrentPage, PAGE_LIGHT);
+    EXPECT_EQ(FindWindowExW(nullptr, frame, panelkit::kFrameClass, panelkit::kFrameTitle), nullptr);
+    EXPECT_THAT(panelkit::Texts(panelkit::Calls(first)),
+                ::testing::ElementsAre("Gridwatt.dll\tPwrCreate\t2", "Backglow.dll\tPwrCreate\t0"));
+
+    // Ctrl+A and Ctrl+Q in the program's table.
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_AMPDECK_ACCEL));
+    ACCEL keys[4] = {};
+    ASSERT_EQ(CopyAcceleratorTableW(table, keys, 4), 2);
+    EXPECT_EQ(keys[0].key, 'A');
+    EXPECT_EQ(keys[0].cmd, IDM_ABOUT);
+    EXPECT_EQ(keys[1].key, 'Q');
+    EXPECT_EQ(keys[1].cmd, IDOK);
+    for (const ACCEL& key : {keys[0], keys[1]})
+        EXPECT_EQ(key.fVirt & (FVIRTKEY | FCONTROL), FVIRTKEY | FCONTROL);
+    std::vector<UINT> opened;
+    ce::agent::SetDialogListener([&](HWND dlg, UINT id) {
+        opened.push_back(id);
+        ce::agent::EndWith(dlg, IDOK);
+    });
+    SendMessageW(frame, WM_COMMAND, IDM_ABOUT, 0);
+    ce::agent::SetDialogListener(nullptr);
+    EXPECT_THAT(opened, ::testing::ElementsAre((UINT)IDD_ABOUT));
+    SendMessageW(frame, WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(IsWindow(frame));
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    CToolPanel::DeleteInstance();
 }
