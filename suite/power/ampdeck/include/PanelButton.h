@@ -5,6 +5,9 @@
 
 #include <ceplatform.h>
 
+// Reads the screen's pixels per inch into the runtime's values unless they are known.
+void EnsurePixelDensity();
+
 // Looks of the button; the panel uses the bevelled gradient.
 enum PanelButtonLook { PANEL_LOOK_PLAIN = 1, PANEL_LOOK_BEVELLED = 2 };
 

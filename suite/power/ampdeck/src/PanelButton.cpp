@@ -2,7 +2,6 @@
 
 #include "QLCmnDefs.h"
 
-#include <cmath>
 #include <cwchar>
 
 namespace {
@@ -11,16 +10,6 @@ const COLORREF kTransparent = RGB(255, 0, 255);
 
 // One channel of a two-colour blend, d of 255 toward the second.
 BYTE Blend(BYTE first, BYTE second, int d) { return (BYTE)((first * (255 - d) + second * d) / 256); }
-
-void EnsurePixelDensity()
-{
-    if (g_HIDPI_LogPixelsX)
-        return;
-    HDC screen = GetDC(nullptr);
-    g_HIDPI_LogPixelsX = GetDeviceCaps(screen, LOGPIXELSX);
-    g_HIDPI_LogPixelsY = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-}
 
 // A one-pixel line from (x0, y0) to (x1, y1), both ends drawn.
 void Line(HDC dc, COLORREF colour, int x0, int y0, int x1, int y1)
@@ -35,6 +24,16 @@ void Line(HDC dc, COLORREF colour, int x0, int y0, int x1, int y1)
 }
 
 }  // namespace
+
+void EnsurePixelDensity()
+{
+    if (g_HIDPI_LogPixelsX)
+        return;
+    HDC screen = GetDC(nullptr);
+    g_HIDPI_LogPixelsX = GetDeviceCaps(screen, LOGPIXELSX);
+    g_HIDPI_LogPixelsY = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+}
 
 CPanelButton::CPanelButton() {}
 

@@ -108,12 +108,7 @@ int StartPageFromCommandLine(const wchar_t* commandLine)
 
 CPanelHost::CPanelHost()
 {
-    if (!g_HIDPI_LogPixelsX) {
-        HDC screen = GetDC(nullptr);
-        g_HIDPI_LogPixelsX = GetDeviceCaps(screen, LOGPIXELSX);
-        g_HIDPI_LogPixelsY = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
-    }
+    EnsurePixelDensity();
     m_pPanel = CToolPanel::GetInstance();
 }
 
