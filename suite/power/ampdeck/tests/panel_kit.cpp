@@ -2,7 +2,6 @@
 
 #include "testkit/events.h"
 #include "testkit/paths.h"
-#include "testkit/pump.h"
 
 #include <ceplatform.h>
 
@@ -70,21 +69,6 @@ std::vector<std::string> Texts(const std::vector<Call>& calls)
         texts.push_back(text);
     }
     return texts;
-}
-
-int WaitForCall(const std::string& start, size_t first)
-{
-    int found = -1;
-    testkit::PumpUntil([&] {
-        std::vector<std::string> texts = Texts(Calls(first));
-        for (size_t i = 0; i < texts.size(); ++i)
-            if (texts[i].compare(0, start.size(), start) == 0) {
-                found = (int)(first + i);
-                return true;
-            }
-        return false;
-    });
-    return found;
 }
 
 }  // namespace panelkit

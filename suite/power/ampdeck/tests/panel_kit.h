@@ -30,7 +30,5 @@ std::vector<Call> Calls(size_t first = 0);
 size_t CallCount();
 // The texts only, window handles cut off ("Gridwatt.dll\tPwrCreate\t2").
 std::vector<std::string> Texts(const std::vector<Call>& calls);
-// Waits until a call whose text starts so is recorded after first; its index, or -1.
-int WaitForCall(const std::string& start, size_t first = 0);
 
 }  // namespace panelkit
