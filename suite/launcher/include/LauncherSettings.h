@@ -65,6 +65,7 @@ public:
     int WritePendingLink(const wchar_t* name, const wchar_t* path, const wchar_t* parameters, BYTE icon, DWORD kind);
     // The stored "Link" when it has exactly the record's size.
     int ReadPendingLink(PendingLink& link);
+    int DeletePendingLink();
 
     // Tabs: keys named exactly "Tab" and a decimal number, from 0 without gaps.
     int CountTabs();

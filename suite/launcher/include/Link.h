@@ -12,8 +12,12 @@ enum LinkKind { LinkKindDate = 0, LinkKindSmall = 1, LinkKindLarge = 2, LinkKind
 
 // Menu commands a link contributes to the tap-and-hold menu.
 #define IDM_LINK_ROW 100
+// The link menu's own entries.
+#define IDM_LINK_LOCK_PROGRAMS 101
 #define IDM_LINK_EDIT_ICON 102
 #define IDM_LINK_REMOVE_ICON 103
+#define IDM_LINK_ADD_ICON 104
+#define IDM_LINK_SMART_ARRANGE 105
 #define IDM_LINK_LARGE_ICON 106
 #define IDM_LINK_SEND_TO 110
 

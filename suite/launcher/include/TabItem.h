@@ -55,6 +55,29 @@ public:
     virtual int OnQueryRefresh(BOOL, TODAYLISTITEM*, POINT, RECT) { return 1; }
     virtual int OnClearCache() { return 1; }
 
+    // Editing on the Today screen; points are in content coordinates. Every
+    // type takes them: without a pressed link they do nothing.
+    virtual void OnPenDown(HWND itemWindow, POINT point, POINT origin, BOOL held);
+    // 1 when a drag moved.
+    virtual int OnPenMove(HWND itemWindow, POINT point);
+    virtual void OnPenUp(HWND itemWindow, POINT point);
+    virtual void DrawDragged(COrbGDI& surface, HFONT font, POINT origin);
+    virtual void OnLinkCommand(HWND itemWindow, int command);
+    // The owner-drawn row of the link menu.
+    virtual void OnMeasureItem(MEASUREITEMSTRUCT& item);
+    virtual void OnDrawItem(const DRAWITEMSTRUCT& item);
+    BOOL IsDragging() const { return m_bDragging; }
+    // A drop at a pixel: swap with links lying wholly inside the new area, or
+    // push the covered links aside; false leaves every link where it was.
+    bool Swap(POINT point);
+    bool Move(POINT point);
+    // Date links, then small, then large icons, each at the first free cell.
+    void Arrange();
+    bool RemoveLink(int i);
+    // Hands the pressed link to the tab-choice program; it leaves this tab
+    // only once it is pending and the program started.
+    bool SendPressedLink(HWND itemWindow);
+
     // The tab's width in the strip, from its icon and title in the strip's mode.
     void ComputeTabWidth();
     static void DrawFocusHighlight(HDC dc, RECT rect, HBRUSH inner, HBRUSH outer);
@@ -88,8 +111,14 @@ public:
     int m_nPressedLink = -1, m_nFocusLink = -1;
     int m_nTabIndex = 0;
     int m_nTabWidth = 0;
+    BOOL m_bDragging = FALSE, m_bMenuShown = FALSE;
+    POINT m_ptGrab = {0, 0}, m_ptDrag = {0, 0};
 
 private:
+    void ShowLinkMenu(HWND itemWindow, POINT screen);
+    POINT Clamp(POINT point) const;
+    POINT DropCell(POINT point) const;
+    void ClearCells(int i);
     int Nearest(int left, int top, int right, int bottom, int x, int y, bool byBottomRight);
     CLauncherSettings& m_settings;
 };

@@ -285,6 +285,14 @@ int CLauncherSettings::WritePendingLink(const wchar_t* name, const wchar_t* path
     return ok;
 }
 
+int CLauncherSettings::DeletePendingLink()
+{
+    Open();
+    bool ok = m_hKey && RegDeleteValueW(m_hKey, L"Link") == ERROR_SUCCESS;
+    Close();
+    return ok;
+}
+
 int CLauncherSettings::ReadPendingLink(PendingLink& link)
 {
     Open();

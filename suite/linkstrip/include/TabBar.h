@@ -15,6 +15,11 @@ class CAppLinkTable;
 class CLink;
 class CTabItem;
 
+// The tab menu's commands.
+#define IDM_TAB_ADD 107
+#define IDM_TAB_EDIT 108
+#define IDM_TAB_DELETE 109
+
 enum BarFocus { BarFocusGear = 0, BarFocusStrip = 1, BarFocusPrevious = 2, BarFocusNext = 3, BarFocusContent = 4 };
 
 class CTabBar {
@@ -52,6 +57,19 @@ public:
     void DrawFocusBox(HDC dc, RECT rect);
     int ReceiveSelection();
     int LoseSelection();
+    // Input from the item window, in its client coordinates.
+    void OnPenDown(HWND hwnd, POINT point);
+    void OnPenUp(HWND hwnd, POINT point);
+    void OnPenMove(HWND hwnd, POINT point);
+    void OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam);
+    // 1 handled; 0 lets the Today host move on to the neighbouring item.
+    int Navigate(UINT key);
+    int Action();
+    void OnDrawItem(const DRAWITEMSTRUCT& item);
+    void OnMeasureItem(MEASUREITEMSTRUCT& item);
+    // The tab under a point of the strip, -1 for none.
+    int HitTab(POINT point) const;
+    void DeleteTab(int n);
     // The start button's links: those of the first link tab.
     int CountStartLinks();
     CLink* GetStartLink(int n);
@@ -69,8 +87,17 @@ public:
     BOOL m_bNextShown = FALSE, m_bPreviousShown = FALSE;
     int m_nFocus = BarFocusContent, m_nFocusedTab = 0;
     int m_nFirstLinkTab = -1;
+    int m_nMenuTab = -1;
+    BOOL m_bTabMenuOpen = FALSE;
 
 private:
+    void ShowTabMenu(HWND hwnd, POINT point);
+    void SwitchTo(int tab);
+    bool GoLeft();
+    bool GoRight();
+    void EnterContent();
+    void LeaveContent(int state);
+    bool CurrentDragging() const;
     void AddDefaultTabs(CAppLinkTable& table, HWND itemWindow);
     RECT Client() const;
     RECT ContentRect(RECT client) const;
@@ -86,5 +113,7 @@ private:
     HPEN m_hStripPen = nullptr;
     HICON m_hGear = nullptr;
     COrbGDI m_background;
+    // The bar's picture kept while a link is dragged over it.
+    COrbGDI m_frozen;
     COrbBmp m_arrows;
 };

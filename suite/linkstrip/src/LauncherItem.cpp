@@ -291,6 +291,8 @@ LRESULT CLauncherItem::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_ITEM_START)
             Start(hwnd);
+        else
+            m_bar.OnCommand(hwnd, wParam, lParam);
         break;
     case WM_TIMER:
         OnTimer(hwnd, wParam);
@@ -298,7 +300,30 @@ LRESULT CLauncherItem::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDOWN:
         PostMessageW(GetParent(hwnd), TODAYM_TOOKSELECTION, (WPARAM)hwnd, 0);
         m_bar.ReceiveSelection();
+        m_bar.OnPenDown(hwnd, POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)});
         break;
+    case WM_LBUTTONUP:
+        m_bar.OnPenUp(hwnd, POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)});
+        break;
+    case WM_MOUSEMOVE:
+        m_bar.OnPenMove(hwnd, POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)});
+        break;
+    case WM_KEYUP:
+        if (wParam == VK_RETURN)
+            return m_bar.Action();
+        return m_bar.Navigate((UINT)wParam);
+    case WM_TODAYCUSTOM_USERNAVIGATION:
+        return m_bar.Navigate((UINT)wParam);
+    case WM_TODAYCUSTOM_ACTION:
+        return m_bar.Action();
+    case WM_DRAWITEM:
+        if (lParam)
+            m_bar.OnDrawItem(*(const DRAWITEMSTRUCT*)lParam);
+        return TRUE;
+    case WM_MEASUREITEM:
+        if (lParam)
+            m_bar.OnMeasureItem(*(MEASUREITEMSTRUCT*)lParam);
+        return TRUE;
     case TODAYM_GETCOLOR:
         return SendMessageW(GetParent(hwnd), TODAYM_GETCOLOR, wParam, 0);
     case TODAYM_DRAWWATERMARK:

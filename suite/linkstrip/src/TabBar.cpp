@@ -221,8 +221,17 @@ int CTabBar::Paint(HWND hwnd)
     return 1;
 }
 
+bool CTabBar::CurrentDragging() const { return m_pTabs[m_nCurrent] && m_pTabs[m_nCurrent]->IsDragging(); }
+
 void CTabBar::DrawContents(COrbGDI& surface, HFONT font, RECT rect)
 {
+    // While a link is dragged only the dragged link changes: the rest is the
+    // picture frozen at the first frame.
+    if (CurrentDragging() && m_frozen.GetDC()) {
+        BitBlt(surface.GetDC(), 0, 0, rect.right, rect.bottom, m_frozen.GetDC(), 0, 0, SRCCOPY);
+        m_pTabs[m_nCurrent]->DrawDragged(surface, font, m_ptOrigin);
+        return;
+    }
     if (!m_arrows.GetDC()) {
         LoadSuiteImage(m_arrows, surface.GetDC(), kArrowsLow, kArrowsHigh, kImageFolder);
         LayoutStrip(Client());
@@ -237,6 +246,14 @@ void CTabBar::DrawContents(COrbGDI& surface, HFONT font, RECT rect)
     if (m_pTabs[m_nCurrent])
         m_pTabs[m_nCurrent]->Draw(surface, font, ContentRect(rect), m_ptOrigin, m_hInnerBrush, m_hOuterBrush,
                                   m_nFocus == BarFocusContent);
+    if (CurrentDragging()) {
+        m_frozen.Destroy();
+        if (m_frozen.Create(surface.GetDC(), rect, true, true, false))
+            BitBlt(m_frozen.GetDC(), 0, 0, rect.right, rect.bottom, surface.GetDC(), 0, 0, SRCCOPY);
+        m_pTabs[m_nCurrent]->DrawDragged(surface, font, m_ptOrigin);
+    } else {
+        m_frozen.Destroy();
+    }
 }
 
 void CTabBar::DrawStrip(COrbGDI& surface, RECT rect)
@@ -434,6 +451,7 @@ void CTabBar::ReleaseResources()
     m_nCurrent = m_nFirstVisible = 0;
     m_bNextPressed = m_bPreviousPressed = FALSE;
     m_background.Destroy();
+    m_frozen.Destroy();
     m_arrows.Destroy();
 }
 

@@ -1,0 +1,385 @@
+// CTabBar: pen, keys and selection over gear, tabs, arrows and the current
+// tab, and the tab menu.
+#include "TabBar.h"
+
+#include "LauncherResource.h"
+#include "LauncherShared.h"
+#include "LauncherUtility.h"
+#include "TabItem.h"
+
+#include <string>
+
+namespace {
+
+void Log(const std::wstring& text) { OutputDebugStringW((L"linkstrip bar: " + text + L"\n").c_str()); }
+
+CLauncherSettings& Settings() { return LauncherShared().m_settings; }
+
+bool StripHidden() { return Settings().m_nLargeTitle == 2; }
+
+// The shell's answer to a press: held long enough for a context menu.
+BOOL PenHeld(HWND hwnd, POINT point)
+{
+    SHRGINFO info = {sizeof(info)};
+    info.hwndClient = hwnd;
+    info.ptDown = point;
+    info.dwFlags = SHRG_RETURNCMD | SHRG_LONGDELAY;
+    return SHRecognizeGesture(&info) == GN_CONTEXTMENU;
+}
+
+void Repaint(HWND hwnd)
+{
+    if (hwnd)
+        InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+}  // namespace
+
+int CTabBar::HitTab(POINT point) const
+{
+    RECT client = Client();
+    RECT r = {Scale(20), 0, Scale(20), m_ptOrigin.y};
+    for (int i = m_nFirstVisible; i < kMaxTabs && m_pTabs[i] && r.right < client.right; ++i) {
+        r.left = r.right;
+        bool last = i == kMaxTabs - 1 || !m_pTabs[i + 1];
+        r.right = last ? client.right : r.left + m_pTabs[i]->m_nTabWidth;
+        if (PtInRect(&r, point))
+            return i;
+    }
+    return -1;
+}
+
+void CTabBar::OnPenDown(HWND hwnd, POINT p)
+{
+    m_bNextPressed = m_bPreviousPressed = FALSE;
+    m_bTabMenuOpen = FALSE;
+    if (StripHidden() && PtInRect(&m_rcNext, p)) {
+        m_bNextPressed = TRUE;
+        Repaint(hwnd);
+        return;
+    }
+    CTabItem* tab = m_pTabs[m_nCurrent];
+    if (tab && p.y > m_ptOrigin.y) {
+        BOOL held = PenHeld(hwnd, p);
+        POINT inside = {p.x - m_ptOrigin.x, p.y - m_ptOrigin.y};
+        tab->OnPenDown(hwnd, inside, m_ptOrigin, held);
+        return;
+    }
+    if (PtInRect(&m_rcPrevious, p) || PtInRect(&m_rcNext, p)) {
+        bool previous = PtInRect(&m_rcPrevious, p);
+        if (previous ? m_bPreviousShown : m_bNextShown) {
+            (previous ? m_bPreviousPressed : m_bNextPressed) = TRUE;
+            Repaint(hwnd);
+        }
+        return;
+    }
+    int hit = HitTab(p);
+    if (hit >= 0 && PenHeld(hwnd, p)) {
+        m_nMenuTab = hit;
+        m_bTabMenuOpen = TRUE;
+        ShowTabMenu(hwnd, p);
+    }
+}
+
+void CTabBar::ShowTabMenu(HWND hwnd, POINT p)
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, IDM_TAB_EDIT, LauncherString(IDS_MENU_EDIT_TAB).c_str());
+    AppendMenuW(menu, MF_STRING, IDM_TAB_ADD, LauncherString(IDS_MENU_ADD_TAB).c_str());
+    AppendMenuW(menu, MF_STRING, IDM_TAB_DELETE, LauncherString(IDS_MENU_DELETE_TAB).c_str());
+    ClientToScreen(hwnd, &p);
+    TrackPopupMenu(menu, 0, p.x, p.y, 0, hwnd, nullptr);
+    DestroyMenu(menu);
+}
+
+void CTabBar::SwitchTo(int tab)
+{
+    ChangeTab(m_nCurrent, tab);
+    m_nCurrent = tab;
+}
+
+void CTabBar::OnPenUp(HWND hwnd, POINT p)
+{
+    m_bNextPressed = m_bPreviousPressed = FALSE;
+    m_frozen.Destroy();
+    if (m_bTabMenuOpen)
+        return;
+    if (StripHidden() && PtInRect(&m_rcNext, p)) {
+        SwitchTo(m_pTabs[m_nCurrent + 1 < kMaxTabs ? m_nCurrent + 1 : 0] ? m_nCurrent + 1 : 0);
+        Repaint(hwnd);
+        return;
+    }
+    CTabItem* tab = m_pTabs[m_nCurrent];
+    if (tab && (p.y > m_ptOrigin.y || tab->IsDragging())) {
+        tab->OnPenUp(hwnd, POINT{p.x - m_ptOrigin.x, p.y - m_ptOrigin.y});
+        m_nFocus = BarFocusContent;
+        return;
+    }
+    if (PtInRect(&m_rcPrevious, p)) {
+        if (m_bPreviousShown)
+            --m_nFirstVisible;
+    } else if (PtInRect(&m_rcNext, p)) {
+        if (m_bNextShown)
+            ++m_nFirstVisible;
+    } else {
+        // The options dialog belongs to the gear; until it is built the gear
+        // has nothing to open.
+        int hit = HitTab(p);
+        if (hit < 0 || hit == m_nCurrent)
+            return;
+        SwitchTo(hit);
+    }
+    Repaint(hwnd);
+}
+
+void CTabBar::OnPenMove(HWND hwnd, POINT p)
+{
+    CTabItem* tab = m_pTabs[m_nCurrent];
+    if (tab && (p.y > m_ptOrigin.y || tab->IsDragging())) {
+        if (tab->OnPenMove(hwnd, POINT{p.x - m_ptOrigin.x, p.y - m_ptOrigin.y}) && hwnd) {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            RECT area = {0, 0, client.right, GetHeight(FALSE)};
+            InvalidateRect(hwnd, &area, FALSE);
+        }
+        return;
+    }
+    if (m_bNextPressed && !PtInRect(&m_rcNext, p)) {
+        m_bNextPressed = FALSE;
+        Repaint(hwnd);
+    } else if (m_bPreviousPressed && !PtInRect(&m_rcPrevious, p)) {
+        m_bPreviousPressed = FALSE;
+        Repaint(hwnd);
+    }
+}
+
+void CTabBar::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
+{
+    int id = (short)LOWORD(wParam);
+    switch (id) {
+    case IDM_TAB_ADD:
+        // The bar has 20 slots: a full bar refuses before anything is asked.
+        if (TabCount() >= kMaxTabs) {
+            Log(L"20 tabs are there already; no tab is added");
+            MessageBoxW(hwnd, LauncherString(IDS_TAB_LIMIT).c_str(), LauncherString(IDS_MENU_ADD_TAB).c_str(),
+                        MB_OK | MB_ICONEXCLAMATION);
+        }
+        return;
+    case IDM_TAB_EDIT:
+        return;
+    case IDM_TAB_DELETE: {
+        if (!Tab(m_nMenuTab))
+            return;
+        std::wstring question = LauncherString(IDS_DELETE_TAB_QUESTION);
+        size_t at = question.find(L"%s");
+        if (at != std::wstring::npos)
+            question.replace(at, 2, m_pTabs[m_nMenuTab]->m_pszTitle ? m_pTabs[m_nMenuTab]->m_pszTitle : L"");
+        if (MessageBoxW(hwnd, question.c_str(), LauncherString(IDS_MENU_DELETE_TAB).c_str(), MB_YESNO) == IDYES)
+            DeleteTab(m_nMenuTab);
+        Repaint(hwnd);
+        return;
+    }
+    }
+    if (m_pTabs[m_nCurrent])
+        m_pTabs[m_nCurrent]->OnLinkCommand(hwnd, id);
+}
+
+void CTabBar::DeleteTab(int n)
+{
+    if (!Settings().DeleteTab(n)) {
+        Log(L"tab key " + std::to_wstring(n) + L" cannot be deleted; the tabs stay");
+        return;
+    }
+    HCURSOR cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    if (m_pTabs[m_nCurrent])
+        m_pTabs[m_nCurrent]->Show(SW_HIDE);
+    delete m_pTabs[n];
+    for (int i = n; i < kMaxTabs - 1; ++i) {
+        m_pTabs[i] = m_pTabs[i + 1];
+        if (m_pTabs[i])
+            m_pTabs[i]->m_nTabIndex = i;
+    }
+    m_pTabs[kMaxTabs - 1] = nullptr;
+    m_nCurrent = m_nFirstVisible = 0;
+    if (m_pTabs[0])
+        m_pTabs[0]->Show(SW_SHOW);
+    SetCursor(cursor);
+}
+
+void CTabBar::EnterContent()
+{
+    m_nFocus = BarFocusContent;
+    ReceiveSelection();
+}
+
+void CTabBar::LeaveContent(int state)
+{
+    m_nFocus = state;
+    for (int i = 0; i < kMaxTabs && m_pTabs[i]; ++i)
+        m_pTabs[i]->OnLostSelection();
+}
+
+bool CTabBar::GoLeft()
+{
+    if (m_nCurrent == 0)
+        return false;
+    if (m_bPreviousShown)
+        --m_nFirstVisible;
+    SwitchTo(m_nCurrent - 1);
+    return true;
+}
+
+bool CTabBar::GoRight()
+{
+    if (!Tab(m_nCurrent + 1))
+        return false;
+    if (m_bNextShown)
+        ++m_nFirstVisible;
+    SwitchTo(m_nCurrent + 1);
+    return true;
+}
+
+int CTabBar::Navigate(UINT key)
+{
+    bool handled = true;
+    switch (m_nFocus) {
+    case BarFocusGear:
+        if (key == VK_LEFT)
+            handled = GoLeft();
+        else if (key == VK_UP)
+            handled = false;
+        else if (key == VK_RIGHT) {
+            m_nFocus = BarFocusStrip;
+            m_nFocusedTab = m_nFirstVisible;
+        } else if (key == VK_DOWN)
+            EnterContent();
+        break;
+    case BarFocusStrip:
+        if (key == VK_LEFT) {
+            if (--m_nFocusedTab < m_nFirstVisible)
+                m_nFocus = BarFocusGear;
+        } else if (key == VK_UP) {
+            handled = false;
+        } else if (key == VK_RIGHT) {
+            if (m_nFocusedTab + 1 <= m_nLastVisible)
+                ++m_nFocusedTab;
+            else if (m_bPreviousShown)
+                m_nFocus = BarFocusPrevious;
+            else if (m_bNextShown)
+                m_nFocus = BarFocusNext;
+            else if (Tab(m_nCurrent + 1))
+                SwitchTo(m_nCurrent + 1);
+            else
+                handled = false;
+        } else if (key == VK_DOWN) {
+            EnterContent();
+        }
+        break;
+    case BarFocusPrevious:
+        if (key == VK_LEFT) {
+            m_nFocus = BarFocusStrip;
+            m_nFocusedTab = m_nLastVisible;
+        } else if (key == VK_UP) {
+            handled = false;
+        } else if (key == VK_RIGHT) {
+            if (m_bNextShown)
+                m_nFocus = BarFocusNext;
+            else if (Tab(m_nCurrent + 1))
+                SwitchTo(m_nCurrent + 1);
+            else
+                handled = false;
+        } else if (key == VK_DOWN) {
+            EnterContent();
+        }
+        break;
+    case BarFocusNext:
+        if (key == VK_LEFT) {
+            if (StripHidden())
+                EnterContent();
+            else if (m_bPreviousShown)
+                m_nFocus = BarFocusPrevious;
+            else {
+                m_nFocus = BarFocusStrip;
+                m_nFocusedTab = m_nLastVisible;
+            }
+        } else if (key == VK_UP) {
+            handled = false;
+        } else if (key == VK_RIGHT) {
+            handled = GoRight();
+        } else if (key == VK_DOWN) {
+            if (StripHidden())
+                handled = false;
+            else
+                EnterContent();
+        }
+        break;
+    default:
+        if (m_pTabs[m_nCurrent] && m_pTabs[m_nCurrent]->OnNavigate(key))
+            break;
+        if (key == VK_LEFT) {
+            handled = GoLeft();
+        } else if (key == VK_UP) {
+            if (StripHidden())
+                handled = false;
+            else if (m_pTabs[0]) {
+                m_nFocusedTab = m_nFirstVisible;
+                LeaveContent(BarFocusStrip);
+            } else {
+                LeaveContent(BarFocusGear);
+            }
+        } else if (key == VK_RIGHT) {
+            if (m_pTabs[1] && StripHidden())
+                LeaveContent(BarFocusNext);
+            else
+                handled = GoRight();
+        } else if (key == VK_DOWN) {
+            handled = false;
+        }
+        break;
+    }
+    if (!handled)
+        return 0;
+    Repaint(LauncherShared().m_hItemWindow);
+    return 1;
+}
+
+int CTabBar::Action()
+{
+    HWND hwnd = LauncherShared().m_hItemWindow;
+    switch (m_nFocus) {
+    case BarFocusContent:
+        if (m_pTabs[m_nCurrent])
+            m_pTabs[m_nCurrent]->OnAction(hwnd);
+        break;
+    case BarFocusStrip:
+        if (Tab(m_nFocusedTab) && m_nFocusedTab != m_nCurrent)
+            SwitchTo(m_nFocusedTab);
+        break;
+    case BarFocusPrevious:
+        if (m_bPreviousShown)
+            --m_nFirstVisible;
+        break;
+    case BarFocusNext:
+        if (m_bNextShown) {
+            if (StripHidden())
+                SwitchTo(Tab(m_nCurrent + 1) ? m_nCurrent + 1 : 0);
+            else
+                ++m_nFirstVisible;
+        }
+        break;
+    }
+    Repaint(hwnd);
+    return 1;
+}
+
+void CTabBar::OnDrawItem(const DRAWITEMSTRUCT& item)
+{
+    if (m_pTabs[m_nCurrent])
+        m_pTabs[m_nCurrent]->OnDrawItem(item);
+}
+
+void CTabBar::OnMeasureItem(MEASUREITEMSTRUCT& item)
+{
+    if (m_pTabs[m_nCurrent])
+        m_pTabs[m_nCurrent]->OnMeasureItem(item);
+}
