@@ -10,7 +10,11 @@
 #include "TabItem.h"
 #include "launcher_keys.h"
 
+#include "ce/agent.h"
 #include "ce/today.h"
+
+#include "testkit/files.h"
+#include "testkit/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -336,4 +340,205 @@ TEST_F(TabBar, StartLinksComeFromTheFirstLinkTabInGridOrder)
         EXPECT_EQ(link, tab.m_links[(n + 1) % 3].link) << n;
     }
     EXPECT_EQ(m_bar.GetStartLink(3), nullptr);
+}
+
+namespace {
+
+// The bar driven with the pen and keys; the agent answers menus and questions.
+class TabBarInput : public TabBar {
+protected:
+    void SetUp() override
+    {
+        TabBar::SetUp();
+        std::wstring folder = testkit::ScratchFolder(L"tabbar_input");
+        m_log = folder + L"\\agent.log";
+        m_script = folder + L"\\script.txt";
+        SetEnvironmentVariableW(L"CE_AGENT_LOG", m_log.c_str());
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(L"CE_AGENT", nullptr);
+        ce::agent::SetMenuListener(nullptr);
+        ce::agent::SetDialogListener(nullptr);
+        ce::agent::Reset();
+        ce::SetNextGesture(-1);
+        TabBar::TearDown();
+    }
+    void Script(const std::string& text)
+    {
+        testkit::WriteBytes(m_script, text);
+        SetEnvironmentVariableW(L"CE_AGENT", m_script.c_str());
+        ce::agent::Reset();
+    }
+    // A point in the strip inside tab i, by the widths the bar measured.
+    POINT InTab(int i)
+    {
+        int x = Scale(20);
+        for (int t = 0; t < i; ++t)
+            x += m_bar.Tab(t)->m_nTabWidth;
+        return POINT{x + 2, Scale(5)};
+    }
+    void Tap(POINT p, int gesture = 0)
+    {
+        ce::SetNextGesture(gesture);
+        m_bar.OnPenDown(m_item, p);
+        m_bar.OnPenUp(m_item, p);
+    }
+    // The tab menu opened on tab i; its command ids.
+    std::vector<UINT> HoldTab(int i)
+    {
+        std::vector<UINT> ids;
+        ce::agent::SetMenuListener([&](const ce::agent::PopupMenu& m) {
+            for (const auto& item : m.items)
+                ids.push_back(item.id);
+            return 0;
+        });
+        Tap(InTab(i), 1);
+        return ids;
+    }
+    std::wstring m_log, m_script;
+};
+
+}  // namespace
+
+TEST_F(TabBarInput, TheTabMenuDeletesATabAfterAskingAndTheKeysCloseUp)
+{
+    for (const wchar_t* title : {L"One", L"Two", L"Three"})
+        WriteLinkTab(title, {0});
+    ASSERT_TRUE(Build());
+    EXPECT_EQ((std::vector<UINT>{IDM_TAB_EDIT, IDM_TAB_ADD, IDM_TAB_DELETE}), HoldTab(1));
+    EXPECT_EQ(1, m_bar.m_nMenuTab);
+    EXPECT_EQ(0, m_bar.m_nCurrent) << "the pen-up ending a long press changes no tab";
+
+    Script("when message box: answer 7\nwhen message box: answer 6\n");
+    m_bar.OnCommand(m_item, IDM_TAB_DELETE, 0);
+    EXPECT_EQ(3, CLauncherSettings().CountTabs()) << "answered No";
+    m_bar.OnCommand(m_item, IDM_TAB_DELETE, 0);
+    ASSERT_EQ(2, m_bar.TabCount());
+    EXPECT_EQ(2, CLauncherSettings().CountTabs());
+    EXPECT_EQ(L"One", TabTitle(0));
+    EXPECT_EQ(L"Three", TabTitle(1));
+    EXPECT_EQ(1, m_bar.Tab(1)->m_nTabIndex);
+    EXPECT_NE(std::string::npos,
+              testkit::ReadBytes(m_log).find("message box\tAre you sure you want to delete the Two tab?"));
+}
+
+TEST_F(TabBarInput, DeletingTheLastTabLeavesNoneAndTheNextBuildMakesTheDefaultSet)
+{
+    WriteLinkTab(L"Only", {0});
+    ASSERT_TRUE(Build());
+    HoldTab(0);
+    Script("when message box: answer 6\n");
+    m_bar.OnCommand(m_item, IDM_TAB_DELETE, 0);
+    EXPECT_EQ(0, m_bar.TabCount());
+    EXPECT_EQ(0, CLauncherSettings().CountTabs());
+    // Pen and keys on an empty bar do nothing.
+    Tap(POINT{50, 50});
+    EXPECT_EQ(0, m_bar.Navigate(VK_LEFT));
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(4, m_bar.TabCount());
+}
+
+TEST_F(TabBarInput, AddingA21stTabIsRefusedBeforeAnyDialog)
+{
+    for (int i = 0; i < CTabBar::kMaxTabs; ++i)
+        WriteLinkTab((L"T" + std::to_wstring(i)).c_str(), {0});
+    ASSERT_TRUE(Build());
+    const UINT kTabDialog = 170;
+    bool dialog = false;
+    ce::agent::SetDialogListener([&](HWND dlg, UINT id) {
+        if (id == kTabDialog) {
+            dialog = true;
+            ce::agent::EndWith(dlg, IDCANCEL);
+        }
+    });
+    Script("when message box: answer 1\n");
+    HoldTab(0);
+    m_bar.OnCommand(m_item, IDM_TAB_ADD, 0);
+    EXPECT_FALSE(dialog);
+    EXPECT_NE(std::string::npos,
+              testkit::ReadBytes(m_log).find("message box\tThe launcher holds no more than 20 tabs"));
+    EXPECT_EQ(int(CTabBar::kMaxTabs), CLauncherSettings().CountTabs());
+}
+
+TEST_F(TabBarInput, TapsChangeTabsAndArrowsScrollOnlyWhenReleasedOnThem)
+{
+    for (int i = 0; i < 6; ++i)
+        WriteLinkTab((L"Applications " + std::to_wstring(i)).c_str(), {0});
+    SetOption(L"UseTransition", 0);
+    ASSERT_TRUE(Build());
+    COrbGDI surface;
+    Draw(surface);
+    ASSERT_TRUE(m_bar.m_bNextShown);
+
+    Tap(InTab(1));
+    EXPECT_EQ(1, m_bar.m_nCurrent);
+    Tap(InTab(1));
+    EXPECT_EQ(1, m_bar.m_nCurrent) << "the current tab tapped again";
+    Tap(POINT{Scale(18) * 8, Scale(30)});
+    EXPECT_EQ(1, m_bar.m_nCurrent) << "a tap in the content changes no tab";
+
+    POINT arrow = {(m_bar.m_rcNext.left + m_bar.m_rcNext.right) / 2, m_bar.m_rcNext.bottom / 2};
+    ce::SetNextGesture(0);
+    m_bar.OnPenDown(m_item, arrow);
+    EXPECT_TRUE(m_bar.m_bNextPressed);
+    m_bar.OnPenMove(m_item, POINT{arrow.x - 2 * (m_bar.m_rcNext.right - m_bar.m_rcNext.left), arrow.y});
+    EXPECT_FALSE(m_bar.m_bNextPressed) << "sliding off the arrow releases it";
+    EXPECT_EQ(0, m_bar.m_nFirstVisible);
+    Tap(arrow);
+    EXPECT_EQ(1, m_bar.m_nFirstVisible);
+}
+
+TEST_F(TabBarInput, KeysWalkTheFocusOverContentStripAndTabs)
+{
+    WriteLinkTab(L"One", {0});
+    WriteLinkTab(L"Two", {0});
+    SetOption(L"UseTransition", 0);
+    ASSERT_TRUE(Build());
+    LauncherShared().m_bSelected = TRUE;
+    struct Step {
+        UINT key;
+        int handled, focus, current;
+    } steps[] = {
+        {VK_LEFT, 0, BarFocusContent, 0},  // the first tab's left edge: the Today screen moves on
+        {VK_UP, 1, BarFocusStrip, 0},     {VK_LEFT, 1, BarFocusGear, 0},     {VK_RIGHT, 1, BarFocusStrip, 0},
+        {VK_DOWN, 1, BarFocusContent, 0}, {VK_RIGHT, 1, BarFocusContent, 1}, {VK_RIGHT, 0, BarFocusContent, 1},
+        {VK_LEFT, 1, BarFocusContent, 0},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(s.handled, m_bar.Navigate(s.key)) << s.key;
+        EXPECT_EQ(s.focus, m_bar.m_nFocus) << s.key;
+        EXPECT_EQ(s.current, m_bar.m_nCurrent) << s.key;
+    }
+    m_bar.m_nFocus = BarFocusStrip;
+    m_bar.m_nFocusedTab = 1;
+    EXPECT_EQ(1, m_bar.Action());
+    EXPECT_EQ(1, m_bar.m_nCurrent);
+}
+
+TEST_F(TabBarInput, ADragInTheContentMovesTheLinkOverAFrozenPicture)
+{
+    WriteLinkTab(L"Links", {0, 1});
+    ASSERT_TRUE(Build());
+    int strip = m_bar.StripHeight(), cell = Scale(18);
+    POINT from = {cell / 2, strip + cell / 2}, to = {5 * cell + cell / 2, strip + cell / 2};
+    ce::SetNextGesture(0);
+    m_bar.OnPenDown(m_item, from);
+    m_bar.OnPenMove(m_item, POINT{3 * cell, from.y});
+    ASSERT_TRUE(m_bar.Tab(0)->IsDragging());
+    COrbGDI first, second;
+    Draw(first);
+    m_bar.OnPenMove(m_item, to);
+    Draw(second);
+    m_bar.OnPenUp(m_item, to);
+    EXPECT_FALSE(m_bar.Tab(0)->IsDragging());
+    CLauncherSettings settings;
+    ASSERT_TRUE(settings.OpenTab(0));
+    BYTE icon;
+    DWORD kind;
+    POINT at;
+    ASSERT_TRUE(settings.ReadLinkIcon(0, icon, kind, at));
+    EXPECT_EQ(5, at.x);
+    EXPECT_EQ(0, at.y);
+    settings.Close();
 }
