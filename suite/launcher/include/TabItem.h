@@ -89,6 +89,8 @@ public:
     // Inside the 15 x 20 map and taken by no link.
     bool AreaFree(int column, int row, int width, int height) const;
     int PlaceUnplaced();
+    // Link i at the first free position, row by row.
+    bool PlaceAtFirstFree(int i);
     // A link into slot i at a cell; the cells are marked when the link fits.
     void PutLink(int i, CLink* link, int column, int row);
 

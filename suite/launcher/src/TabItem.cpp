@@ -83,25 +83,26 @@ void CTabItem::PutLink(int i, CLink* link, int column, int row)
     Mark(column, row, i, link->m_nWidth, link->m_nHeight);
 }
 
+bool CTabItem::PlaceAtFirstFree(int i)
+{
+    LinkSlot& s = m_links[i];
+    for (int r = 0; r < m_nRows; ++r)
+        for (int c = 0; c < m_nColumns; ++c)
+            if (Fits(*s.link, c, r)) {
+                s.column = c;
+                s.row = r;
+                Mark(c, r, i, s.link->m_nWidth, s.link->m_nHeight);
+                return true;
+            }
+    return false;
+}
+
 int CTabItem::PlaceUnplaced()
 {
     int ok = 1;
-    for (int i = 0; i < kMaxLinks && m_links[i].link; ++i) {
-        LinkSlot& s = m_links[i];
-        if (s.column >= 0 && s.row >= 0)
-            continue;
-        bool placed = false;
-        for (int r = 0; r < m_nRows && !placed; ++r)
-            for (int c = 0; c < m_nColumns && !placed; ++c)
-                if (Fits(*s.link, c, r)) {
-                    s.column = c;
-                    s.row = r;
-                    Mark(c, r, i, s.link->m_nWidth, s.link->m_nHeight);
-                    placed = true;
-                }
-        if (!placed)
+    for (int i = 0; i < kMaxLinks && m_links[i].link; ++i)
+        if ((m_links[i].column < 0 || m_links[i].row < 0) && !PlaceAtFirstFree(i))
             ok = 0;
-    }
     return ok;
 }
 

@@ -204,24 +204,10 @@ void CTabItem::Arrange()
         c = -1;
     for (int i = 0; i < kMaxLinks && m_links[i].link; ++i)
         m_links[i].column = m_links[i].row = -1;
-    for (int kind : {LinkKindDate, LinkKindSmall, LinkKindLarge}) {
-        for (int i = 0; i < kMaxLinks && m_links[i].link; ++i) {
-            LinkSlot& s = m_links[i];
-            if (s.link->m_nKind != kind)
-                continue;
-            bool placed = false;
-            for (int r = 0; r < m_nRows && !placed; ++r)
-                for (int c = 0; c < m_nColumns && !placed; ++c)
-                    if (Fits(*s.link, c, r)) {
-                        s.column = c;
-                        s.row = r;
-                        Mark(c, r, i, s.link->m_nWidth, s.link->m_nHeight);
-                        placed = true;
-                    }
-            if (!placed)
+    for (int kind : {LinkKindDate, LinkKindSmall, LinkKindLarge})
+        for (int i = 0; i < kMaxLinks && m_links[i].link; ++i)
+            if (m_links[i].link->m_nKind == kind && !PlaceAtFirstFree(i))
                 break;
-        }
-    }
 }
 
 bool CTabItem::RemoveLink(int i)

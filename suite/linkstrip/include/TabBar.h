@@ -95,6 +95,7 @@ private:
     void SwitchTo(int tab);
     bool GoLeft();
     bool GoRight();
+    bool ToNextArrowOrTab();
     void EnterContent();
     void LeaveContent(int state);
     bool CurrentDragging() const;

@@ -105,7 +105,7 @@ void CTabBar::OnPenUp(HWND hwnd, POINT p)
     if (m_bTabMenuOpen)
         return;
     if (StripHidden() && PtInRect(&m_rcNext, p)) {
-        SwitchTo(m_pTabs[m_nCurrent + 1 < kMaxTabs ? m_nCurrent + 1 : 0] ? m_nCurrent + 1 : 0);
+        SwitchTo(Tab(m_nCurrent + 1) ? m_nCurrent + 1 : 0);
         Repaint(hwnd);
         return;
     }
@@ -122,8 +122,6 @@ void CTabBar::OnPenUp(HWND hwnd, POINT p)
         if (m_bNextShown)
             ++m_nFirstVisible;
     } else {
-        // The options dialog belongs to the gear; until it is built the gear
-        // has nothing to open.
         int hit = HitTab(p);
         if (hit < 0 || hit == m_nCurrent)
             return;
@@ -239,6 +237,18 @@ bool CTabBar::GoRight()
     return true;
 }
 
+// Right from the strip: the next arrow, else the next tab without scrolling.
+bool CTabBar::ToNextArrowOrTab()
+{
+    if (m_bNextShown)
+        m_nFocus = BarFocusNext;
+    else if (Tab(m_nCurrent + 1))
+        SwitchTo(m_nCurrent + 1);
+    else
+        return false;
+    return true;
+}
+
 int CTabBar::Navigate(UINT key)
 {
     bool handled = true;
@@ -265,12 +275,8 @@ int CTabBar::Navigate(UINT key)
                 ++m_nFocusedTab;
             else if (m_bPreviousShown)
                 m_nFocus = BarFocusPrevious;
-            else if (m_bNextShown)
-                m_nFocus = BarFocusNext;
-            else if (Tab(m_nCurrent + 1))
-                SwitchTo(m_nCurrent + 1);
             else
-                handled = false;
+                handled = ToNextArrowOrTab();
         } else if (key == VK_DOWN) {
             EnterContent();
         }
@@ -282,12 +288,7 @@ int CTabBar::Navigate(UINT key)
         } else if (key == VK_UP) {
             handled = false;
         } else if (key == VK_RIGHT) {
-            if (m_bNextShown)
-                m_nFocus = BarFocusNext;
-            else if (Tab(m_nCurrent + 1))
-                SwitchTo(m_nCurrent + 1);
-            else
-                handled = false;
+            handled = ToNextArrowOrTab();
         } else if (key == VK_DOWN) {
             EnterContent();
         }
