@@ -207,7 +207,7 @@ int CTabItem::Draw(COrbGDI& surface, HFONT, RECT, POINT origin, HBRUSH inner, HB
     for (int i = 0; i < kMaxLinks && m_links[i].link; ++i) {
         const LinkSlot& s = m_links[i];
         if (s.column < 0 || s.row < 0 || s.column + s.link->m_nWidth > m_nColumns ||
-            s.row + s.link->m_nHeight > m_nRows)
+            s.row + s.link->m_nHeight > m_nRows || (m_bDragging && i == m_nPressedLink))
             continue;
         POINT at = {origin.x + s.column * cell, origin.y + s.row * cell};
         if (LauncherShared().m_bSelected && i == m_nFocusLink && focusInContent) {
