@@ -105,26 +105,42 @@ BOOL CFATHelper::ReadCluster(FATVOLUME* pVol, DWORD dwCluster, BYTE* pDest, BOOL
 
 BOOL CFATHelper::WriteCluster(FATVOLUME* pVol, DWORD dwCluster, const BYTE* pBytes)
 {
-    DWORD s = GetFirstSectorOfCluster(pVol, dwCluster);
-    if (s == 0xFFFFFFFF)
-        return FALSE;
-    BOOL bOK = WriteSectors(pVol, s, pVol->m_dwSectorsPerCluster, pBytes);
-    // The slot follows the device: new bytes after a good write; after a
-    // failed one the device content is unknown, so the slot is dropped.
-    for (DWORD i = 0; i < pVol->m_dwClustSlots; i++) {
-        if (pVol->m_pClustSlotTable[i] != dwCluster)
-            continue;
-        if (bOK)
-            memcpy(pVol->m_pClustBuffer + (SIZE_T)i * pVol->GetClusterSize(), pBytes, pVol->GetClusterSize());
-        else
-            pVol->m_pClustSlotTable[i] = pVol->m_pClustSlotTable[pVol->m_dwClustSlots + i] = 0;
-        break;
-    }
-    if (!bOK) {
+    if (!WriteClusters(pVol, dwCluster, 1, pBytes)) {
         AppLogWarn(L"  WriteCluster failed!");
         return FALSE;
     }
     return TRUE;
+}
+
+// A run read for a move comes from the device and stays out of the cache:
+// file data would only push out the folder clusters the cache is there for.
+BOOL CFATHelper::ReadClusters(FATVOLUME* pVol, DWORD dwFirst, DWORD dwCount, BYTE* pDest)
+{
+    DWORD s = GetFirstSectorOfCluster(pVol, dwFirst);
+    if (s == 0xFFFFFFFF || dwCount == 0 || (ULONGLONG)dwFirst + dwCount - 1 > pVol->GetHighestCluster())
+        return FALSE;
+    return ReadSectors(pVol, s, dwCount * pVol->m_dwSectorsPerCluster, pDest);
+}
+
+BOOL CFATHelper::WriteClusters(FATVOLUME* pVol, DWORD dwFirst, DWORD dwCount, const BYTE* pBytes)
+{
+    DWORD s = GetFirstSectorOfCluster(pVol, dwFirst);
+    if (s == 0xFFFFFFFF || dwCount == 0 || (ULONGLONG)dwFirst + dwCount - 1 > pVol->GetHighestCluster())
+        return FALSE;
+    BOOL bOK = WriteSectors(pVol, s, dwCount * pVol->m_dwSectorsPerCluster, pBytes);
+    // The slots follow the device: new bytes after a good write; after a
+    // failed one the device content is unknown, so the slots are dropped.
+    DWORD dwSize = pVol->GetClusterSize();
+    for (DWORD i = 0; i < pVol->m_dwClustSlots; i++) {
+        DWORD c = pVol->m_pClustSlotTable[i];
+        if (c < dwFirst || c - dwFirst >= dwCount)
+            continue;
+        if (bOK)
+            memcpy(pVol->m_pClustBuffer + (SIZE_T)i * dwSize, pBytes + (SIZE_T)(c - dwFirst) * dwSize, dwSize);
+        else
+            pVol->m_pClustSlotTable[i] = pVol->m_pClustSlotTable[pVol->m_dwClustSlots + i] = 0;
+    }
+    return bOK;
 }
 
 BOOL CFATHelper::ReleaseClustCache(FATVOLUME* pVol)

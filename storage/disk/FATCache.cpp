@@ -369,9 +369,25 @@ BOOL CFATHelper::FlushFATCache(FATVOLUME* pVol)
     BOOL bResult = TRUE;
     DWORD dwCount = 0;
     DWORD first = FirstCached(pVol);
+    DWORD dwSingleFrom = 0;
     for (DWORD i = 0; i < pVol->m_dwSectorsPerFAT; i++) {
         if (!GetBit(DirtyMap(pVol), i))
             continue;
+        if (!pVol->m_bFATCacheDynamic && i >= dwSingleFrom) {
+            // Neighbouring dirty sectors lie side by side in the buffer: one
+            // write for the stretch, sector by sector only when that fails.
+            DWORD n = 1;
+            while (i + n < pVol->m_dwSectorsPerFAT && GetBit(DirtyMap(pVol), i + n))
+                n++;
+            if (n > 1 && WriteSectors(pVol, first + i, n, pVol->m_pFATBuffer + i * pVol->m_dwBytesPerSector)) {
+                for (DWORD k = 0; k < n; k++)
+                    ClearBit(DirtyMap(pVol), i + k);
+                dwCount += n;
+                i += n - 1;
+                continue;
+            }
+            dwSingleFrom = i + n;
+        }
         BYTE* p;
         if (pVol->m_bFATCacheDynamic) {
             // A lookup, not a use: keep the statistics and counts honest.

@@ -3,6 +3,7 @@
 #include "FATLayout.h"
 #include "FATLog.h"
 
+#include <algorithm>
 #include <cstring>
 
 IFSNotify* FATGetNotify();
@@ -72,6 +73,78 @@ void EncodeEntry(FATVOLUME* pVol, BYTE* b0, BYTE* b1, BYTE* b2, BYTE* b3, DWORD 
 }
 
 DWORD EntryBytes(FATVOLUME* pVol) { return pVol->m_bFATType == FAT_TYPE_FAT32 ? 4 : 2; }
+
+// Entries of a FAT copy outside the cache are changed in stretches of
+// sectors, each read and written once: entries fewer than this many sectors
+// apart share a stretch, which is at most the second figure long.
+const DWORD kStretchGapSectors = 8;
+const DWORD kStretchMaxSectors = 128;
+
+// A move reads and writes at most this many bytes at a time.
+const DWORD kCopyBufferBytes = 1024 * 1024;
+
+BOOL SetValuesInCopy(FATVOLUME* pVol, DWORD dwFAT, const std::vector<FATENTRYVALUE>& values)
+{
+    struct Place {
+        DWORD dwSector, dwOffset, dwCluster, dwValue;
+    };
+    std::vector<Place> places;
+    std::vector<BYTE> buf;
+    DWORD bps = pVol->m_dwBytesPerSector;
+    DWORD dwBytes = (kStretchMaxSectors + 1) * bps;
+    try {
+        places.reserve(values.size());
+        buf.resize(dwBytes);
+    } catch (...) {
+        AppLogErr(L"  Failed to allocate %d bytes to hold FAT sectors, aborting...", dwBytes);
+        return FALSE;
+    }
+    for (const FATENTRYVALUE& e : values) {
+        DWORD s, off;
+        if (!CFATHelper::GetFATEntry(pVol, e.m_dwCluster, dwFAT, &s, &off)) {
+            AppLogErr(L"  Failed to GetFATEntry, aborting GetFATClusterValue...");
+            return FALSE;
+        }
+        places.push_back({s, off, e.m_dwCluster, e.m_dwValue});
+    }
+    // Stable: two changes of one entry keep their order.
+    std::stable_sort(places.begin(), places.end(),
+                     [](const Place& a, const Place& b) { return a.dwSector < b.dwSector; });
+    BOOL bOK = TRUE;
+    BYTE dummy[2] = {0, 0};
+    for (size_t i = 0; i < places.size();) {
+        DWORD first = places[i].dwSector, last = first;
+        size_t j = i;
+        for (; j < places.size() && places[j].dwSector <= last + kStretchGapSectors &&
+               places[j].dwSector - first < kStretchMaxSectors;
+             j++) {
+            // A FAT12 entry in the last byte of its sector reaches into the next.
+            DWORD end = places[j].dwSector + (places[j].dwOffset == bps - 1 ? 1 : 0);
+            last = end > last ? end : last;
+        }
+        DWORD n = last - first + 1;
+        if (!CFATHelper::ReadSectors(pVol, first, n, buf.data())) {
+            AppLogErr(L"  Failed reading sector FAT sector %d (sector %d), aborting...",
+                      first - pVol->m_dwFirstFATSector, first);
+            bOK = FALSE;
+        } else {
+            for (size_t k = i; k < j; k++) {
+                BYTE* p = buf.data() + (places[k].dwSector - first) * bps + places[k].dwOffset;
+                BOOL b32 = EntryBytes(pVol) == 4;
+                EncodeEntry(pVol, p, p + 1, b32 ? p + 2 : dummy, b32 ? p + 3 : dummy + 1, places[k].dwCluster,
+                            places[k].dwValue);
+            }
+            if (!CFATHelper::WriteSectors(pVol, first, n, buf.data())) {
+                AppLogErr(L"  Failed writting sector FAT sector %d, aborting...", first);
+                bOK = FALSE;
+            } else {
+                pVol->m_bFATChanged = TRUE;
+            }
+        }
+        i = j;
+    }
+    return bOK;
+}
 
 }  // namespace
 
@@ -303,6 +376,21 @@ BOOL CFATHelper::SetFATClusterValueAll(FATVOLUME* pVol, DWORD n, DWORD v)
     return bOK;
 }
 
+BOOL CFATHelper::SetFATClusterValuesAll(FATVOLUME* pVol, const std::vector<FATENTRYVALUE>& values)
+{
+    BOOL bOK = TRUE;
+    for (DWORD k = 0; k < pVol->m_dwNumFATs; k++) {
+        if (pVol->m_bFATCached && k == pVol->m_dwCachedFAT) {
+            for (const FATENTRYVALUE& e : values)
+                if (!SetFATClusterValue(pVol, e.m_dwCluster, e.m_dwValue, (LONG)k))
+                    bOK = FALSE;
+        } else if (!SetValuesInCopy(pVol, k, values)) {
+            bOK = FALSE;
+        }
+    }
+    return bOK;
+}
+
 BOOL CFATHelper::SetEOC(FATVOLUME* pVol, DWORD n)
 {
     DWORD v = pVol->m_bFATType == FAT_TYPE_FAT12 ? 0xFF8 : pVol->m_bFATType == FAT_TYPE_FAT16 ? 0xFFF8 : 0x0FFFFFF8;
@@ -461,18 +549,50 @@ BOOL CFATHelper::FindFreeChain(FATVOLUME* pVol, DWORD L, BOOL bFromStart, BOOL b
     return bFound;
 }
 
+BOOL CFATHelper::CopyChainToRun(FATVOLUME* pVol, const std::vector<DWORD>& chain, DWORD dwDest, std::vector<BYTE>& buf)
+{
+    DWORD dwSize = pVol->GetClusterSize();
+    DWORD n = (DWORD)chain.size();
+    DWORD dwPieceMax = kCopyBufferBytes / dwSize;
+    if (dwPieceMax == 0)
+        dwPieceMax = 1;
+    if (dwPieceMax > n)
+        dwPieceMax = n;
+    try {
+        if (buf.size() < (size_t)dwPieceMax * dwSize)
+            buf.resize((size_t)dwPieceMax * dwSize);
+    } catch (...) {
+        AppLogErr(L"  Failed to allocate %d bytes to hold a single cluster, aborting...", dwPieceMax * dwSize);
+        return FALSE;
+    }
+    for (DWORD i = 0; i < n;) {
+        DWORD dwPiece = n - i < dwPieceMax ? n - i : dwPieceMax;
+        // Each stretch of consecutive source clusters is one read.
+        for (DWORD k = 0; k < dwPiece;) {
+            DWORD len = 1;
+            while (k + len < dwPiece && chain[i + k + len] == chain[i + k] + len)
+                len++;
+            if (!ReadClusters(pVol, chain[i + k], len, buf.data() + (size_t)k * dwSize)) {
+                AppLogErr(L"  Error reading cluster %d, aborting!", chain[i + k]);
+                return FALSE;
+            }
+            k += len;
+        }
+        if (!WriteClusters(pVol, dwDest + i, dwPiece, buf.data())) {
+            AppLogErr(L"  Error writting cluster %d, aborting!", dwDest + i);
+            return FALSE;
+        }
+        for (DWORD k = 0; k < dwPiece; k++)
+            Notify(i + k, n, FSN_MOVE_CLUSTER_COPIED, chain[i + k], dwDest + i + k);
+        i += dwPiece;
+    }
+    return TRUE;
+}
+
 BOOL CFATHelper::MoveChain(FATVOLUME* pVol, DWORD a, DWORD b, DWORD n)
 {
     AppLogTrace(L"CFATHelper::MoveChain(dwSrc = %d, dwDest = %d, dwLen = %d)...", a, b, n);
     Notify(0, n, FSN_MOVE_COPY_START, 0, 0);
-    DWORD dwSize = pVol->GetClusterSize();
-    std::vector<BYTE> buf;
-    try {
-        buf.resize(dwSize);
-    } catch (...) {
-        AppLogErr(L"  Failed to allocate %d bytes to hold a single cluster, aborting...", dwSize);
-        return FALSE;
-    }
 
     // The copy covers exactly the measured chain and lands only on free
     // clusters; anything else would overwrite data of other files.
@@ -498,17 +618,9 @@ BOOL CFATHelper::MoveChain(FATVOLUME* pVol, DWORD a, DWORD b, DWORD n)
             }
         }
     }
-    for (DWORD i = 0; i < n && bCopied; i++) {
-        if (!ReadCluster(pVol, chain[i], buf.data(), FALSE)) {
-            AppLogErr(L"  Error reading cluster %d, aborting!", chain[i]);
-            bCopied = FALSE;
-        } else if (!WriteCluster(pVol, b + i, buf.data())) {
-            AppLogErr(L"  Error writting cluster %d, aborting!", b + i);
-            bCopied = FALSE;
-        } else {
-            Notify(i, n, FSN_MOVE_CLUSTER_COPIED, chain[i], b + i);
-        }
-    }
+    std::vector<BYTE> buf;
+    if (bCopied)
+        bCopied = CopyChainToRun(pVol, chain, b, buf);
     Notify(n, n, FSN_MOVE_COPY_END, 0, 0);
     if (!bCopied) {
         Notify(2 * n, 2 * n, FSN_MOVE_END, 0, 0);

@@ -247,47 +247,28 @@ BOOL CFATDefrag::FlushIfWriteBack()
     return CFATHelper::FlushFATCache(pVol);
 }
 
-BOOL CFATDefrag::CopyClusters(const std::vector<DWORD>& chain, DWORD dwDest)
-{
-    FATVOLUME* pVol = m_pVolume;
-    std::vector<BYTE> buf(pVol->GetClusterSize());
-    DWORD n = (DWORD)chain.size();
-    for (DWORD i = 0; i < n; i++) {
-        if (!CFATHelper::ReadCluster(pVol, chain[i], buf.data(), FALSE)) {
-            AppLogErr(L"  Error reading cluster %d, aborting!", chain[i]);
-            return FALSE;
-        }
-        if (!CFATHelper::WriteCluster(pVol, dwDest + i, buf.data())) {
-            AppLogErr(L"  Error writting cluster %d, aborting!", dwDest + i);
-            return FALSE;
-        }
-        EngineNotify(i, n, FSN_MOVE_CLUSTER_COPIED, chain[i], dwDest + i);
-    }
-    return TRUE;
-}
-
 BOOL CFATDefrag::LinkRun(DWORD dwDest, DWORD dwLen, DWORD dwLastValue)
 {
-    for (DWORD i = 0; i < dwLen; i++) {
-        DWORD v = i + 1 < dwLen ? dwDest + i + 1 : dwLastValue;
-        if (!CFATHelper::SetFATClusterValueAll(m_pVolume, dwDest + i, v)) {
-            AppLogErr(L"  Could not set the value of cluster %d to %d...", dwDest + i, v);
-            return FALSE;
-        }
+    std::vector<FATENTRYVALUE> links(dwLen);
+    for (DWORD i = 0; i < dwLen; i++)
+        links[i] = {dwDest + i, i + 1 < dwLen ? dwDest + i + 1 : dwLastValue};
+    if (!CFATHelper::SetFATClusterValuesAll(m_pVolume, links)) {
+        AppLogErr(L"  Could not link the run of %d clusters at cluster %d...", dwLen, dwDest);
+        return FALSE;
     }
     return TRUE;
 }
 
 BOOL CFATDefrag::FreeClusters(const std::vector<DWORD>& clusters)
 {
-    BOOL bOK = TRUE;
-    for (DWORD c : clusters) {
-        if (!CFATHelper::SetFATClusterValueAll(m_pVolume, c, 0)) {
-            AppLogErr(L"  Could not free cluster %d...", c);
-            bOK = FALSE;
-        }
+    std::vector<FATENTRYVALUE> frees(clusters.size());
+    for (size_t i = 0; i < clusters.size(); i++)
+        frees[i] = {clusters[i], 0};
+    if (!CFATHelper::SetFATClusterValuesAll(m_pVolume, frees)) {
+        AppLogErr(L"  Could not free the %d clusters from cluster %d on...", (DWORD)clusters.size(), clusters[0]);
+        return FALSE;
     }
-    return bOK;
+    return TRUE;
 }
 
 // Gives back a run that no entry points at; when that fails the volume is
@@ -347,7 +328,7 @@ BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL 
         }
     }
     if (bOK)
-        bOK = CopyClusters(chain, dwDest);
+        bOK = CFATHelper::CopyChainToRun(pVol, chain, dwDest, m_arrCopyBuffer);
     EngineNotify(n, n, FSN_MOVE_COPY_END, 0, 0);
     if (!bOK) {
         EngineNotify(2 * n, 2 * n, FSN_MOVE_END, 0, 0);
@@ -413,12 +394,9 @@ BOOL CFATDefrag::MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL 
 
     // Clusters that cannot be freed stay allocated to nothing: lost clusters
     // for the checker, never a damaged file.
-    for (DWORD i = 0; i < n; i++) {
-        if (!CFATHelper::SetFATClusterValueAll(pVol, chain[i], 0))
-            AppLogErr(L"  Could not free cluster %d...", chain[i]);
-        else
+    if (FreeClusters(chain))
+        for (DWORD i = 0; i < n; i++)
             EngineNotify(2 * (i + 1), 2 * n, FSN_MOVE_CLUSTER_LINKED, chain[i], dwDest + i);
-    }
     EngineNotify(2 * n, 2 * n, FSN_MOVE_END, 0, 0);
     AppLogTrace(L"CFATDefrag::MoveItem()");
     pFind->m_dwFirstCluster = dwDest;
@@ -595,6 +573,7 @@ BOOL CFATDefrag::DefragmentVolume(FATVOLUME* pVol)
     if (!m_bForceFlush_WB_FAT_Cache && pVol->m_bFATCached && pVol->m_bFATWriteBack)
         CFATHelper::FlushFATCache(pVol);
     CFATHelper::CleanupAfterDefragmentation();
+    std::vector<BYTE>().swap(m_arrCopyBuffer);
 
     AppLogNotice(L"  Files defragmented: %d, folders defragmented: %d, total clusters moved: %d",
                  m_stats.m_dwFilesDefragmented, m_stats.m_dwFoldersDefragmented, m_stats.m_dwClustersMoved);
@@ -632,6 +611,7 @@ BOOL CFATDefrag::DefragmentFile(FATVOLUME* pVol, LPCWSTR pszFolder, LPCWSTR pszN
     if (!m_bForceFlush_WB_FAT_Cache && pVol->m_bFATCached && pVol->m_bFATWriteBack)
         CFATHelper::FlushFATCache(pVol);
     CFATHelper::CleanupAfterDefragmentation();
+    std::vector<BYTE>().swap(m_arrCopyBuffer);
     if (m_bRestartNeeded)
         AppLogNotice(L"  The device needs to be rebooted");
     AppLogTrace(L"CFATDefrag::DefragmentFile()");

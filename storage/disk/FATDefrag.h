@@ -119,7 +119,6 @@ private:
     // it was whenever the medium allows it.
     BOOL MoveItem(FATFINDDATA* pFind, const std::wstring& strPath, BOOL bFolder, DWORD dwClusters, DWORD dwDest,
                   DWORD* pdwEvent);
-    BOOL CopyClusters(const std::vector<DWORD>& chain, DWORD dwDest);
     BOOL LinkRun(DWORD dwDest, DWORD dwLen, DWORD dwLastValue);
     BOOL FreeClusters(const std::vector<DWORD>& clusters);
     void ReleaseRun(const std::vector<DWORD>& run);
@@ -131,4 +130,6 @@ private:
     // so a failure can point them back; and whether one of the updates failed.
     std::vector<ENTRYPOS> m_arrDotDotUpdated;
     BOOL m_bDotUpdateFailed;
+    // Holds the clusters on their way to the new run, for the whole run.
+    std::vector<BYTE> m_arrCopyBuffer;
 };

@@ -87,6 +87,12 @@ struct FATSETTINGS {
     DWORD m_dwClusterCacherefMinAge;
 };
 
+// One FAT entry to write and its new value.
+struct FATENTRYVALUE {
+    DWORD m_dwCluster;
+    DWORD m_dwValue;
+};
+
 struct DSKINFO;
 
 // Finds the raw device behind the resource name given to FATInit: a raw device
@@ -138,6 +144,9 @@ public:
     static void PlaceClusterInCache(FATVOLUME* pVol, DWORD dwCluster, const BYTE* pBytes);
     static BOOL ReadCluster(FATVOLUME* pVol, DWORD dwCluster, BYTE* pDest, BOOL bUseCache);
     static BOOL WriteCluster(FATVOLUME* pVol, DWORD dwCluster, const BYTE* pBytes);
+    // dwCount consecutive clusters in one device access each.
+    static BOOL ReadClusters(FATVOLUME* pVol, DWORD dwFirst, DWORD dwCount, BYTE* pDest);
+    static BOOL WriteClusters(FATVOLUME* pVol, DWORD dwFirst, DWORD dwCount, const BYTE* pBytes);
     static BOOL ReleaseClustCache(FATVOLUME* pVol);
 
     // FAT values
@@ -153,6 +162,9 @@ public:
     static BOOL GetFATClusterValue(FATVOLUME* pVol, DWORD dwCluster, DWORD* pdwValue, LONG lFAT = -1);
     static BOOL SetFATClusterValue(FATVOLUME* pVol, DWORD dwCluster, DWORD dwValue, LONG lFAT = -1);
     static BOOL SetFATClusterValueAll(FATVOLUME* pVol, DWORD dwCluster, DWORD dwValue);
+    // Many entries at once in every copy; a copy outside the cache is read
+    // and written once per stretch of sectors the entries touch.
+    static BOOL SetFATClusterValuesAll(FATVOLUME* pVol, const std::vector<FATENTRYVALUE>& values);
     static BOOL SetEOC(FATVOLUME* pVol, DWORD dwCluster);
     static BOOL SetFree(FATVOLUME* pVol, DWORD dwCluster);
     static DWORD GetFirstSectorOfCluster(FATVOLUME* pVol, DWORD dwCluster);
@@ -166,6 +178,13 @@ public:
     static BOOL FindFreeChain(FATVOLUME* pVol, DWORD dwLen, BOOL bSeekFromStart, BOOL bExactMatchOnly, DWORD* pdwStart,
                               DWORD* pdwFoundLen, BOOL bCheckRsvMap);
     static BOOL MoveChain(FATVOLUME* pVol, DWORD dwSrc, DWORD dwDest, DWORD dwLen);
+    // Copies the chain's clusters in order onto the run at dwDest: one read
+    // per stretch of consecutive clusters, one write per buffer-full. The
+    // buffer grows to its size on first use; a caller moving many chains
+    // keeps it, since allocating it again for each one costs more than the
+    // copy of a small chain.
+    static BOOL CopyChainToRun(FATVOLUME* pVol, const std::vector<DWORD>& chain, DWORD dwDest,
+                               std::vector<BYTE>& buffer);
     static BOOL CopyChain(FATVOLUME* pVol, const std::vector<DWORD>& src, std::vector<DWORD>& dest);
     static BOOL AllocateReservedMap(FATVOLUME* pVol);
     static void ReleaseReservedMap();

@@ -97,6 +97,28 @@ TEST(FATEntries, Fat12PackingInEveryCacheMode)
     }
 }
 
+// Entries set together end as they do set one by one, in every FAT copy and
+// cache mode: shared FAT12 bytes, an entry across two sectors, sectors apart.
+TEST(FATEntries, BatchedValuesMatchSingleWrites)
+{
+    const std::vector<FATENTRYVALUE> values = {{3, 0xABC},   {2, 0x123},   {340, 0x111}, {342, 0x222},
+                                               {341, 0xDEF}, {700, 0x2BC}, {3, 0x456}};
+    for (const CacheMode& m : kModes) {
+        ScopedSettings set;
+        CLogCapture log;
+        Apply(m);
+        Opened single("fat12_512"), batch("fat12_512");
+        ASSERT_TRUE(single.ok && batch.ok) << m.name;
+        for (const FATENTRYVALUE& e : values)
+            ASSERT_TRUE(CFATHelper::SetFATClusterValueAll(&single.vol, e.m_dwCluster, e.m_dwValue));
+        ASSERT_TRUE(CFATHelper::SetFATClusterValuesAll(&batch.vol, values)) << m.name;
+        EXPECT_EQ(0x456u, Value(batch.vol, 3)) << m.name;
+        ASSERT_TRUE(CFATHelper::FATClose(&single.vol));
+        ASSERT_TRUE(CFATHelper::FATClose(&batch.vol));
+        EXPECT_TRUE(single.io->m_data == batch.io->m_data) << m.name;
+    }
+}
+
 TEST(FATEntries, Fat32KeepsTheTopBitsAndFat16WritesEveryCopy)
 {
     for (const CacheMode& m : kModes) {
@@ -408,6 +430,28 @@ TEST(ClusterCache, HitsFollowWritesAndFailedWritesDropTheSlot)
     o.io->m_failWrite.clear();
     ASSERT_TRUE(CFATHelper::ReadCluster(&v, 50, buf.data(), TRUE));
     EXPECT_EQ(data, buf);
+}
+
+// A run written past the cache still leaves every cached cluster in it as
+// the device holds it.
+TEST(ClusterCache, RunWritesRefreshTheCachedClustersInTheRun)
+{
+    ScopedSettings set;
+    Opened o("fat16_1k");
+    ASSERT_TRUE(o.ok);
+    FATVOLUME& v = o.vol;
+    DWORD cb = v.GetClusterSize();
+    std::vector<BYTE> buf(cb), run(3 * cb);
+    for (DWORD i = 0; i < 3; i++)
+        std::fill(run.begin() + i * cb, run.begin() + (i + 1) * cb, (BYTE)(0x10 + i));
+    ASSERT_TRUE(CFATHelper::ReadCluster(&v, 51, buf.data(), TRUE));
+    ASSERT_TRUE(CFATHelper::WriteClusters(&v, 50, 3, run.data()));
+    ASSERT_TRUE(CFATHelper::ReadCluster(&v, 51, buf.data(), TRUE));
+    EXPECT_EQ(std::vector<BYTE>(cb, 0x11), buf);
+    std::vector<BYTE> back(3 * cb);
+    ASSERT_TRUE(CFATHelper::ReadClusters(&v, 50, 3, back.data()));
+    EXPECT_EQ(run, back);
+    EXPECT_FALSE(CFATHelper::ReadClusters(&v, v.GetHighestCluster(), 2, back.data()));
 }
 
 TEST(Chains, MoveChainRefusesAShortChainAndAUsedDestination)

@@ -135,13 +135,13 @@ TEST(MoveChain, FailureHalfwayLeavesTheFileAsItWas)
         ASSERT_TRUE(CFATHelper::FindFreeChain(&vol, 12, TRUE, FALSE, &start, &len, FALSE));
         ASSERT_EQ(12u, len);
         if (c.failData) {
-            io->m_failAfterWrites = 5;  // the sixth cluster write fails
+            io->m_failWrite.insert(CFATHelper::GetFirstSectorOfCluster(&vol, start + 5));  // the sixth cluster
         } else {
             io->m_failWriteFrom = vol.m_dwFirstFATSector + vol.m_dwSectorsPerFAT;
             io->m_failWriteTo = io->m_failWriteFrom + vol.m_dwSectorsPerFAT;
         }
         EXPECT_FALSE(CFATHelper::MoveChain(&vol, first, start, 12)) << c.variant;
-        io->m_failAfterWrites = -1;
+        io->m_failWrite.clear();
         io->m_failWriteFrom = io->m_failWriteTo = 0;
         CFATHelper::FATFindClose(&pos);
         ASSERT_TRUE(CFATHelper::FATClose(&vol));
