@@ -241,6 +241,10 @@ class Volume:
         item = self.find(path)
         return b"".join(self.cluster(c) for c in self.chain(item.first))[:item.size]
 
+    def read_item(self, item):
+        """The bytes of a file the walk listed, without looking it up again."""
+        return b"".join(self.cluster(c) for c in self.chain(item.first))[:item.size]
+
     def dot_errors(self):
         """Folders whose "." or ".." entry points elsewhere than it should."""
         bad = []
