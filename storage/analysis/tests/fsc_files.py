@@ -61,7 +61,7 @@ class RuleSet:
         # (enable, folder, name, sub, root, files, empty, params)
         self.inc_folders = []
         self.exc_folders = []
-        # (enable, spec, name, params)
+        # (enable, mask, name, params)
         self.inc_files = []
         self.exc_files = []
         self.flags = 0
@@ -85,8 +85,8 @@ class RuleSet:
                 out += dword(sub) + dword(root) + dword(files) + dword(empty) + dword(params)
         for rules in (self.inc_files, self.exc_files):
             out += dword(len(rules))
-            for en, spec, name, params in rules:
-                out += dword(en) + string(spec) + string(name) + dword(params)
+            for en, mask, name, params in rules:
+                out += dword(en) + string(mask) + string(name) + dword(params)
         out += dword(self.flags)
         if self.flags & 0x08:
             out += dword(self.after[0]) + dword(self.after[1])
@@ -106,8 +106,8 @@ class RuleSet:
             for en, folder, name, sub, root, files, empty, params in rules:
                 lines.append("%s=%u|%s|%s|%u|%u|%u|%u|%u" % (tag, en, folder, name, sub, root, files, empty, params))
         for tag, rules in (("incfile", self.inc_files), ("excfile", self.exc_files)):
-            for en, spec, name, params in rules:
-                lines.append("%s=%u|%s|%s|%u" % (tag, en, spec, name, params))
+            for en, mask, name, params in rules:
+                lines.append("%s=%u|%s|%s|%u" % (tag, en, mask, name, params))
         lines.append("flags=%u" % self.flags)
         if self.flags & 0x08:
             lines.append("after=%u:%u" % self.after)
