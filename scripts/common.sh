@@ -24,5 +24,5 @@ build_all() {
   # BUILD_TARGETS narrows the build to some targets (and their dependencies).
   local targets=()
   for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
-  cmake --build "$BUILD" "${targets[@]}" -- -j"$(nproc)"
+  cmake --build "$BUILD" "${targets[@]}" -- -j"${BUILD_JOBS:-$(nproc)}"
 }
