@@ -22,7 +22,7 @@ OUT=$WORK/scandisk
 
 measure() {  # prints "seconds peak_kib" of the command
   /usr/bin/time -f "%e %M" -o "$OUT/time.txt" "$@" >"$OUT/out.txt" 2>&1 || true
-  cat "$OUT/time.txt"
+  tail -n 1 "$OUT/time.txt"
 }
 # Warm both the page cache and Wine before timing.
 cat "$IMG" >/dev/null
@@ -36,6 +36,11 @@ echo "image: $(basename "$IMG"), FAT32, 4 KiB clusters"
 echo "checker, verify only (under Wine): ${scan_s}s, peak ${scan_kib} KiB of the wine process; $inner"
 echo "fsck.fat -n:                       ${fsck_s}s, peak ${fsck_kib} KiB; $fsck_out"
 inner_s=$(grep -o 'seconds=[0-9.]*' "$OUT/out.txt" | cut -d= -f2)
+# The same program on an image that is not there: Wine and the program's
+# libraries, no check. The difference is what the check itself holds.
+read -r _ idle_kib < <(measure wine "$BUILD/bin/scandisk_bench.exe" 'Z:\nonexistent.img')
 python3 -c "print('ratio checker/fsck, whole wine process: %.2f' % ($scan_s / max($fsck_s, 0.001)))"
 [ -n "$inner_s" ] && python3 -c "print('ratio checker/fsck, open + check + close inside the process: %.3f' % ($inner_s / max($fsck_s, 0.001)))"
-python3 -c "print('peak memory ratio checker/fsck: %.2f' % ($scan_kib / max($fsck_kib, 1)))"
+python3 -c "print('peak memory ratio checker/fsck, whole wine process: %.2f' % ($scan_kib / max($fsck_kib, 1)))"
+echo "the same program with no image: peak ${idle_kib} KiB; the check itself: $((scan_kib - idle_kib)) KiB"
+python3 -c "print('peak memory ratio checker/fsck, the check itself: %.2f' % (($scan_kib - $idle_kib) / max($fsck_kib, 1)))"

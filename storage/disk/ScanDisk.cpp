@@ -127,6 +127,7 @@ BOOL CScanDisk::ScanVolume(FATVOLUME* pVol)
 {
     AppLogTrace(L"CScanDisk::ScanVolume()...");
     m_arrFileChains.clear();
+    m_strChainNames.clear();
     m_arrLostClusters.clear();
     m_arrInvalidClusters.clear();
     m_arrLostChains.clear();

@@ -41,6 +41,20 @@ struct SCANCHAIN {
     DWORD m_dwEntryFirst;
 };
 
+// A chain the walk found whole. A card holds many, so it is kept small: its
+// path sits in one shared pool and its clusters are walked again from the FAT
+// on the rare occasion a repair needs them.
+struct SCANFILECHAIN {
+    DWORD m_dwNameOffset;  // into CScanDisk::m_strChainNames
+    DWORD m_dwNameLength;
+    DWORD m_dwFirst;
+    DWORD m_dwClusters;
+    DWORD m_dwEntryUnit;
+    DWORD m_dwEntryIndex;
+    BYTE m_bFolder;
+    BYTE m_bEntryFixedRoot;
+};
+
 // A "." or ".." entry of a folder that does not point where it belongs.
 struct SCANDOTENTRY {
     std::wstring m_strFolder;
@@ -164,7 +178,8 @@ public:
     BOOL m_bEnumerating;
     CBMap* m_pEnumMap;
     CBMap* m_pCrossMap;
-    std::vector<SCANCHAIN> m_arrFileChains;
+    std::vector<SCANFILECHAIN> m_arrFileChains;
+    std::wstring m_strChainNames;
     std::vector<DWORD> m_arrLostClusters;
     std::vector<DWORD> m_arrInvalidClusters;
     std::vector<SCANCHAIN> m_arrLostChains;
@@ -213,10 +228,15 @@ private:
     WalkEnd WalkChain(DWORD dwFirst, SCANCHAIN& chain);
     void DumpChain(const SCANCHAIN& chain);
     void DumpClusterList(const std::vector<DWORD>& list);
-    void MoveToProblemList(size_t nIndex, std::vector<SCANCHAIN>& list, DWORD dwEvent, LPCWSTR pszLabel);
+    void MoveToProblemList(const SCANCHAIN& chain, std::vector<SCANCHAIN>& list, DWORD dwEvent, LPCWSTR pszLabel);
     void MoveChain(std::vector<SCANCHAIN>& from, size_t nIndex, std::vector<SCANCHAIN>& list, DWORD dwEvent,
                    LPCWSTR pszLabel);
-    void HandleCrossLinked(size_t nIndex);
+    void HandleCrossLinked(const SCANCHAIN& chain);
+    void AddFileChain(const SCANCHAIN& chain);
+    // A whole chain as the walk found it: its path and its clusters again.
+    SCANCHAIN ExpandFileChain(const SCANFILECHAIN& rec) const;
+    void GetFileChainClusters(const SCANFILECHAIN& rec, std::vector<DWORD>& arr) const;
+    void MarkClustersInUse(CBMap& inUse, const std::vector<BOOL>& fixed);
     // Asks the sink about one repair; returns TRUE to repair. bAuto becomes
     // TRUE after yes-to-all, bStop after no-to-all.
     BOOL Ask(DWORD dwCode, LPCWSTR pszText, DWORD dwNum1, DWORD dwNum2, DWORD dwNum3, DWORD dwNum4, BOOL& bAuto,

@@ -205,74 +205,122 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
             end = WALK_CORRUPTED;
         }
     }
-    m_arrFileChains.push_back(chain);
     m_lCounters[SDC_CLUSTERS_IN_CHAINS] += (LONG)chain.m_arrClusters.size();
-    size_t idx = m_arrFileChains.size() - 1;
     if (end == WALK_CROSSLINKED)
-        HandleCrossLinked(idx);
+        HandleCrossLinked(chain);
     else if (end == WALK_CYCLED)
-        MoveToProblemList(idx, m_arrCycled, SCANDISK_EVENT_CYCLED, L"Deadlock");
+        MoveToProblemList(chain, m_arrCycled, SCANDISK_EVENT_CYCLED, L"Deadlock");
     else if (end == WALK_CORRUPTED)
-        MoveToProblemList(idx, m_arrCorrupted, SCANDISK_EVENT_CORRUPTED, L"Corrupted");
+        MoveToProblemList(chain, m_arrCorrupted, SCANDISK_EVENT_CORRUPTED, L"Corrupted");
+    else
+        AddFileChain(chain);
     return TRUE;
 }
 
-void CScanDisk::MoveToProblemList(size_t nIndex, std::vector<SCANCHAIN>& list, DWORD dwEvent, LPCWSTR pszLabel)
+void CScanDisk::AddFileChain(const SCANCHAIN& chain)
 {
-    MoveChain(m_arrFileChains, nIndex, list, dwEvent, pszLabel);
+    SCANFILECHAIN rec;
+    rec.m_dwNameOffset = (DWORD)m_strChainNames.size();
+    rec.m_dwNameLength = (DWORD)chain.m_strName.size();
+    rec.m_dwFirst = chain.m_arrClusters.empty() ? 0 : chain.m_arrClusters.front();
+    rec.m_dwClusters = (DWORD)chain.m_arrClusters.size();
+    rec.m_dwEntryUnit = chain.m_dwEntryUnit;
+    rec.m_dwEntryIndex = chain.m_dwEntryIndex;
+    rec.m_bFolder = chain.m_bFolder ? 1 : 0;
+    rec.m_bEntryFixedRoot = chain.m_bEntryFixedRoot ? 1 : 0;
+    m_strChainNames += chain.m_strName;
+    m_arrFileChains.push_back(rec);
 }
 
-void CScanDisk::MoveChain(std::vector<SCANCHAIN>& from, size_t nIndex, std::vector<SCANCHAIN>& list, DWORD dwEvent,
-                          LPCWSTR pszLabel)
+void CScanDisk::GetFileChainClusters(const SCANFILECHAIN& rec, std::vector<DWORD>& arr) const
 {
-    SCANCHAIN chain = from[nIndex];
+    // Nothing has written the FAT since the walk found this chain whole, so
+    // following it for as many clusters gives the same list.
+    arr.clear();
+    DWORD c = rec.m_dwFirst;
+    for (DWORD n = 0; n < rec.m_dwClusters; n++) {
+        arr.push_back(c);
+        DWORD v = 0;
+        if (n + 1 == rec.m_dwClusters || !CFATHelper::GetFATClusterValue(m_pVolume, c, &v) ||
+            !CFATHelper::IsNextClusterValue(m_pVolume, v))
+            break;
+        c = v;
+    }
+}
+
+SCANCHAIN CScanDisk::ExpandFileChain(const SCANFILECHAIN& rec) const
+{
+    SCANCHAIN chain;
+    chain.m_strName.assign(m_strChainNames, rec.m_dwNameOffset, rec.m_dwNameLength);
+    GetFileChainClusters(rec, chain.m_arrClusters);
+    chain.m_bFolder = rec.m_bFolder;
+    chain.m_bHasEntry = TRUE;
+    chain.m_bEntryFixedRoot = rec.m_bEntryFixedRoot;
+    chain.m_dwEntryUnit = rec.m_dwEntryUnit;
+    chain.m_dwEntryIndex = rec.m_dwEntryIndex;
+    chain.m_dwEntryFirst = rec.m_dwFirst;
+    return chain;
+}
+
+void CScanDisk::MoveToProblemList(const SCANCHAIN& chain, std::vector<SCANCHAIN>& list, DWORD dwEvent, LPCWSTR pszLabel)
+{
     list.push_back(chain);
     DWORD n = (DWORD)chain.m_arrClusters.size();
     AppLogNotice(L"  %s %s chain: '%s', %d %s", pszLabel, chain.m_bFolder ? L"Folder" : L"File",
                  chain.m_strName.c_str(), n, Plural(n, L"cluster", L"clusters"));
     DumpChain(chain);
-    from.erase(from.begin() + nIndex);
     size_t slash = chain.m_strName.rfind(L'\\');
     std::wstring strLeaf = slash == std::wstring::npos ? chain.m_strName : chain.m_strName.substr(slash + 1);
     RaiseEvent(dwEvent, strLeaf.c_str(), chain.m_strName.c_str(), (DWORD)list.size() - 1, (DWORD)list.size(),
                chain.m_bFolder, n);
 }
 
-void CScanDisk::HandleCrossLinked(size_t nIndex)
+void CScanDisk::MoveChain(std::vector<SCANCHAIN>& from, size_t nIndex, std::vector<SCANCHAIN>& list, DWORD dwEvent,
+                          LPCWSTR pszLabel)
 {
-    const std::wstring strName = m_arrFileChains[nIndex].m_strName;
-    for (const SCANCHAIN& c : m_arrCrossLinked) {
-        if (c.m_strName == strName) {
-            m_arrFileChains.erase(m_arrFileChains.begin() + nIndex);
+    SCANCHAIN chain = from[nIndex];
+    from.erase(from.begin() + nIndex);
+    MoveToProblemList(chain, list, dwEvent, pszLabel);
+}
+
+void CScanDisk::HandleCrossLinked(const SCANCHAIN& chain)
+{
+    for (const SCANCHAIN& c : m_arrCrossLinked)
+        if (c.m_strName == chain.m_strName)
             return;
-        }
-    }
-    std::vector<DWORD> shared = m_arrFileChains[nIndex].m_arrClusters;
-    MoveToProblemList(nIndex, m_arrCrossLinked, 13, L"Cross-linked");
+    MoveToProblemList(chain, m_arrCrossLinked, SCANDISK_EVENT_CROSS_LINKED, L"Cross-linked");
     std::set<DWORD> marked;
-    for (DWORD c : shared)
+    for (DWORD c : chain.m_arrClusters)
         if (m_pCrossMap->GetAt(c))
             marked.insert(c);
-    // Partners are looked for among the healthy chains and among the
-    // corrupted ones: a chain that was cut short by a bad link still owns the
-    // clusters it reached, and fixing the two apart would leave them shared.
-    for (std::vector<SCANCHAIN>* pList : {&m_arrFileChains, &m_arrCorrupted}) {
-        std::vector<SCANCHAIN>& list = *pList;
-        for (size_t i = 0; i < list.size();) {
-            BOOL bPartner = FALSE;
-            for (DWORD c : list[i].m_arrClusters)
-                if (marked.count(c)) {
-                    bPartner = TRUE;
-                    break;
-                }
-            // Only a chain cut short by a bad link moves over: a chain whose
-            // size disagrees with it keeps its own fix, which saves the
-            // clusters past the size, and the copy spares its clusters.
-            if (bPartner && list[i].m_dwKind == 0)
-                MoveChain(list, i, m_arrCrossLinked, SCANDISK_EVENT_CROSS_LINKED, L"Cross-linked");
-            else
-                i++;
+    auto bIsPartner = [&](const std::vector<DWORD>& arr) {
+        for (DWORD c : arr)
+            if (marked.count(c))
+                return TRUE;
+        return FALSE;
+    };
+    // Partners are looked for among the whole chains and among the corrupted
+    // ones: a chain that was cut short by a bad link still owns the clusters
+    // it reached, and fixing the two apart would leave them shared.
+    std::vector<DWORD> arr;
+    for (size_t i = 0; i < m_arrFileChains.size();) {
+        GetFileChainClusters(m_arrFileChains[i], arr);
+        if (!bIsPartner(arr)) {
+            i++;
+            continue;
         }
+        SCANCHAIN partner = ExpandFileChain(m_arrFileChains[i]);
+        m_arrFileChains.erase(m_arrFileChains.begin() + i);
+        MoveToProblemList(partner, m_arrCrossLinked, SCANDISK_EVENT_CROSS_LINKED, L"Cross-linked");
+    }
+    // Only a chain cut short by a bad link moves over: a chain whose size
+    // disagrees with it keeps its own fix, which saves the clusters past the
+    // size, and the copy spares its clusters.
+    for (size_t i = 0; i < m_arrCorrupted.size();) {
+        if (m_arrCorrupted[i].m_dwKind == 0 && bIsPartner(m_arrCorrupted[i].m_arrClusters))
+            MoveChain(m_arrCorrupted, i, m_arrCrossLinked, SCANDISK_EVENT_CROSS_LINKED, L"Cross-linked");
+        else
+            i++;
     }
 }
 

@@ -4,7 +4,6 @@
 #include "FATLayout.h"
 
 #include <algorithm>
-#include <set>
 
 BOOL CScanDisk::ReadChainEntry(const SCANCHAIN& chain, FATFINDDATA& pos, BYTE* pEntry)
 {
@@ -133,34 +132,24 @@ BOOL CScanDisk::FixCrossLinkedChains(FATVOLUME* pVol)
     if (!toDiscard.empty()) {
         RaiseEvent(SCANDISK_EVENT_DISCARD_CROSS_ORIGINALS, NULL, NULL, processed, (DWORD)toDiscard.size(), 0, 0);
         // Free only clusters that no entry still uses: a chain that was not
-        // fixed keeps the clusters it shares with the fixed ones.
-        std::set<DWORD> inUse;
-        auto keep = [&](const std::vector<SCANCHAIN>& list) {
-            for (const SCANCHAIN& c : list)
-                inUse.insert(c.m_arrClusters.begin(), c.m_arrClusters.end());
-        };
-        keep(m_arrFileChains);
-        keep(m_arrCorrupted);
-        keep(m_arrCycled);
-        inUse.insert(m_arrRootChain.begin(), m_arrRootChain.end());
-        for (DWORD i = 0; i < count; i++) {
-            if (fixed[i])
-                continue;
-            std::vector<DWORD> full;
-            DWORD dwStop = 0;
-            const SCANCHAIN& c = m_arrCrossLinked[i];
-            inUse.insert(c.m_arrClusters.begin(), c.m_arrClusters.end());
-            if (!c.m_arrClusters.empty() && CFATHelper::GetChain(pVol, c.m_arrClusters.front(), full, &dwStop))
-                inUse.insert(full.begin(), full.end());
-        }
-        std::set<DWORD> freed;
-        for (SCANCHAIN& chain : toDiscard) {
-            SCANCHAIN rest;
-            rest.m_strName = chain.m_strName;
-            for (DWORD c : chain.m_arrClusters)
-                if (!inUse.count(c) && freed.insert(c).second)
-                    rest.m_arrClusters.push_back(c);
-            DiscardChain(rest, pVol);
+        // fixed keeps the clusters it shares with the fixed ones. One bit per
+        // cluster: a set of every used cluster of a full card would cost many
+        // times its FAT.
+        CBMap inUse, freed;
+        if (inUse.Create(pVol->GetHighestCluster() + 1) && freed.Create(pVol->GetHighestCluster() + 1)) {
+            MarkClustersInUse(inUse, fixed);
+            for (SCANCHAIN& chain : toDiscard) {
+                SCANCHAIN rest;
+                rest.m_strName = chain.m_strName;
+                for (DWORD c : chain.m_arrClusters)
+                    if (!inUse.GetAt(c) && !freed.GetAt(c)) {
+                        freed.SetAt(c);
+                        rest.m_arrClusters.push_back(c);
+                    }
+                DiscardChain(rest, pVol);
+            }
+        } else {
+            AppLogErr(L"  No memory to tell shared clusters apart, the original chains are kept...");
         }
     }
     CFATHelper::FlushFATCache(pVol);
@@ -169,6 +158,35 @@ BOOL CScanDisk::FixCrossLinkedChains(FATVOLUME* pVol)
                    m_lCounters[SDC_CROSS_FAILED]);
     AppLogTrace(L"ScanDisk::FixCrossLinkedChains()");
     return TRUE;
+}
+
+// Every cluster an entry still owns after the cross-link copies: the whole
+// chains, the ones left damaged, the root, and the cross-linked chains that
+// were not fixed, past their shared cluster too.
+void CScanDisk::MarkClustersInUse(CBMap& inUse, const std::vector<BOOL>& fixed)
+{
+    auto use = [&](const std::vector<DWORD>& arr) {
+        for (DWORD c : arr)
+            inUse.SetAt(c);
+    };
+    std::vector<DWORD> arr;
+    for (const SCANFILECHAIN& rec : m_arrFileChains) {
+        GetFileChainClusters(rec, arr);
+        use(arr);
+    }
+    for (const std::vector<SCANCHAIN>* pList : {&m_arrCorrupted, &m_arrCycled})
+        for (const SCANCHAIN& c : *pList)
+            use(c.m_arrClusters);
+    use(m_arrRootChain);
+    for (size_t i = 0; i < m_arrCrossLinked.size() && i < fixed.size(); i++) {
+        if (fixed[i])
+            continue;
+        const SCANCHAIN& c = m_arrCrossLinked[i];
+        use(c.m_arrClusters);
+        DWORD dwStop = 0;
+        if (!c.m_arrClusters.empty() && CFATHelper::GetChain(m_pVolume, c.m_arrClusters.front(), arr, &dwStop))
+            use(arr);
+    }
 }
 
 // Sets an entry's start cluster and size to 0: it no longer owns any chain.
