@@ -69,6 +69,12 @@ void FillScanDiskReport(CDlg_Report& rep, LPCWSTR pszVolume, const CScanDisk& sd
         {34032, 34033, 34034, (int)sd.m_arrCorrupted.size(), SDC_CORRUPTED_FIXED, SDC_CORRUPTED_FAILED},
         {34039, 34035, 34036, (int)sd.m_arrCrossLinked.size(), SDC_CROSS_FIXED, SDC_CROSS_FAILED},
         {34040, 34037, 34038, (int)sd.m_arrCycled.size(), SDC_CYCLED_FIXED, SDC_CYCLED_FAILED},
+        {IDS_SDR_DOTS_FOUND, IDS_SDR_DOTS_FIXED, IDS_SDR_DOTS_FAILED, (int)sd.m_arrBadDots.size(),
+         SDC_DOT_ENTRIES_FIXED, SDC_DOT_ENTRIES_FAILED},
+        {IDS_SDR_LFN_FOUND, IDS_SDR_LFN_DELETED, IDS_SDR_LFN_FAILED, (int)sd.m_arrOrphanedLFN.size(),
+         SDC_LFN_RUNS_DELETED, SDC_LFN_RUNS_FAILED},
+        {IDS_SDR_MEDIA_FOUND, IDS_SDR_MEDIA_FIXED, IDS_SDR_MEDIA_FAILED, (int)sd.m_arrBadMediaCopies.size(),
+         SDC_MEDIA_ENTRIES_FIXED, SDC_MEDIA_ENTRIES_FAILED},
     };
     for (const auto& k : kinds) {
         rep.AddIntRow(LoadResString(k.nFound), k.nFoundCount, L"", k.nFoundCount > 0 ? eRepError : eRepInfo);
@@ -77,6 +83,12 @@ void FillScanDiskReport(CDlg_Report& rep, LPCWSTR pszVolume, const CScanDisk& sd
             rep.AddIntRow(LoadResString(k.nFailed), c(k.failed), L"", errIf(c(k.failed)));
         }
     }
+    if (sd.GetResult() & SCANDISK_VOLUME_DIRTY)
+        rep.AddTextRow(LoadResString(IDS_SDR_DIRTY), LoadResString(IDS_SDR_YES), L"", eRepError);
+    // The check run after the repairs still found damage: the volume is not
+    // as good as the fixed counts above suggest.
+    if (sd.GetResult() & SCANDISK_REPAIR_INCOMPLETE)
+        rep.AddTextRow(LoadResString(IDS_SDR_REPAIR_INCOMPLETE), LoadResString(IDS_SDR_YES), L"", eRepError);
 }
 
 BOOL CTarnwellProDlg::ACT_ScanDisk()

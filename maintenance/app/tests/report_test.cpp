@@ -125,13 +125,17 @@ TEST(Report, DefragmentRowsSpeedRuleAndWideCacheFigures)
 TEST(Report, ScanDiskRowsFollowWhatWasFound)
 {
     struct Case {
-        LONG lost, chains, cross;
+        LONG lost, chains, cross, dots;
+        DWORD result;
         int rows;
     } const cases[] = {
-        {0, 0, 0, 10},  // the volume, four totals, two found counts, three chain kinds
-        {5, 0, 0, 15},  // lost clusters but no lost chains: rows 8 to 12 only
-        {5, 2, 0, 23},  // with lost chains: also rows 13 to 20
-        {0, 0, 1, 12},  // a cross-link: its fixed and failed rows
+        {0, 0, 0, 0, 0, 13},  // the volume, four totals, two found counts, six finding kinds
+        {5, 0, 0, 0, 0, 18},  // lost clusters but no lost chains: rows 8 to 12 only
+        {5, 2, 0, 0, 0, 26},  // with lost chains: also rows 13 to 20
+        {0, 0, 1, 0, 0, 15},  // a cross-link: its fixed and failed rows
+        {0, 0, 0, 2, 0, 15},  // wrong dot entries: their fixed and failed rows
+        // A set dirty flag and damage the check after the repairs still found.
+        {0, 0, 0, 0, SCANDISK_VOLUME_DIRTY | SCANDISK_REPAIR_INCOMPLETE, 15},
     };
     for (const Case& c : cases) {
         CScanDisk sd;
@@ -145,14 +149,17 @@ TEST(Report, ScanDiskRowsFollowWhatWasFound)
         sd.m_lCounters[SDC_FILE_CHAINS_SAVED] = c.chains;
         sd.m_arrCrossLinked.resize(c.cross);
         sd.m_lCounters[SDC_CROSS_FIXED] = c.cross;
+        sd.m_arrBadDots.resize(c.dots);
+        sd.m_lCounters[SDC_DOT_ENTRIES_FIXED] = c.dots;
+        sd.m_dwResult = c.result;
         CDlg_Report rep;
         FillScanDiskReport(rep, L"Storage Card", sd);
-        ASSERT_EQ(c.rows, rep.GetRowCount()) << c.lost << "/" << c.chains << "/" << c.cross;
+        ASSERT_EQ(c.rows, rep.GetRowCount()) << c.lost << "/" << c.chains << "/" << c.cross << "/" << c.dots;
         EXPECT_STREQ(L"Storage Card", (LPCWSTR)rep.GetRow(0).strValue);
         EXPECT_EQ(c.lost ? eRepError : eRepInfo, rep.GetRow(4).nImage) << "FAT total differs from the walk";
         EXPECT_EQ(c.lost ? eRepError : eRepInfo, rep.GetRow(Find(rep, L"Lost clusters found")).nImage);
-        if (c.rows == 10)
-            for (int i = 0; i < 10; ++i)
+        if (c.rows == 13)
+            for (int i = 0; i < 13; ++i)
                 EXPECT_EQ(eRepInfo, rep.GetRow(i).nImage) << i;
         if (c.chains)
             EXPECT_EQ(eRepSuccess, rep.GetRow(Find(rep, L"Lost chains recovered")).nImage);
@@ -160,6 +167,18 @@ TEST(Report, ScanDiskRowsFollowWhatWasFound)
             EXPECT_EQ(-1, Find(rep, L"Lost chains recovered"));
         if (c.cross)
             EXPECT_EQ(eRepSuccess, rep.GetRow(Find(rep, L"Cross-linked chains fixed")).nImage);
+        EXPECT_EQ(c.dots ? eRepError : eRepInfo, rep.GetRow(Find(rep, L"Wrong '.' and '..' entries found")).nImage);
+        if (c.dots)
+            EXPECT_EQ(eRepSuccess, rep.GetRow(Find(rep, L"Wrong '.' and '..' entries fixed")).nImage);
+        for (LPCWSTR psz : {L"Volume not shut down cleanly", L"Damage left after repairs"}) {
+            int n = Find(rep, psz);
+            if (c.result) {
+                ASSERT_NE(-1, n) << psz;
+                EXPECT_EQ(eRepError, rep.GetRow(n).nImage) << psz;
+            } else {
+                EXPECT_EQ(-1, n) << psz;
+            }
+        }
     }
 }
 
