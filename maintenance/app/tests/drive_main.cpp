@@ -42,6 +42,8 @@ struct DriveRun {
     std::wstring moduleName;
     // The finder results page: what it listed, and a picture of it.
     std::vector<std::wstring> listedFolders;
+    // Where the copies that the default results step ticks lie.
+    std::wstring tickFolder = L"\\My Documents\\drive\\";
     // What a finder scenario does on its results page once the search is
     // done; without it the duplicates' copies are ticked and deleted.
     std::function<void(HWND page, HWND list)> onResults;
@@ -257,7 +259,7 @@ void OnDialog(HWND h, UINT id)
                     ListView_GetItem(list, &it);
                     std::wstring folder = ItemText(list, i, 1);
                     r.listedFolders.push_back(folder);
-                    if (it.iImage == 1 && folder.compare(0, 20, L"\\My Documents\\drive\\") == 0)
+                    if (it.iImage == 1 && folder.compare(0, r.tickFolder.size(), r.tickFolder) == 0)
                         ListView_SetCheckState(list, i, TRUE);
                 }
                 r.shotsTaken = ce::agent::CaptureScreen(Shot(L"finder_results")) && r.shotsTaken;
@@ -540,6 +542,28 @@ TEST(Drive, DuplicateFiles)
         }
     EXPECT_EQ(1, left);
     EXPECT_EQ(L"2", Value(run, L"Number of duplicates deleted"));
+}
+
+// Duplicate files on the card (the test script made them there and checks
+// the card with mtools afterwards): the group of three and the pair are
+// listed, the file of the same size with other bytes is not, and the ticked
+// copies go.
+TEST(Drive, DuplicateFilesOnCard)
+{
+    DriveRun run;
+    run.moduleName = L"Find duplicate files";
+    run.tickFolder = L"\\Storage Card\\DUPES\\";
+    run.shotSuffix = ShotSuffix();
+    Drive(run);
+    auto listed = [&](const wchar_t* folder) {
+        return std::count(run.listedFolders.begin(), run.listedFolders.end(), std::wstring(folder));
+    };
+    for (const wchar_t* folder :
+         {L"\\Storage Card\\DUPES\\Alpha", L"\\Storage Card\\DUPES\\Beta", L"\\Storage Card\\DUPES\\Gamma",
+          L"\\Storage Card\\DUPES\\Eps", L"\\Storage Card\\DUPES\\Zeta"})
+        EXPECT_EQ(1, listed(folder)) << folder;
+    EXPECT_EQ(0, listed(L"\\Storage Card\\DUPES\\Delta")) << "same size, other bytes";
+    EXPECT_EQ(L"3", Value(run, L"Number of duplicates deleted"));
 }
 
 namespace {

@@ -3,7 +3,8 @@
 fragmented files (frag.img), the same with a cross-link (cross.img), and one
 with lost clusters and a lost chain (lost.img), and frag.img filled up to its
 last cluster (full.img: nothing can move), and one whose boot sector names no
-sector size (bad.img: no file system can be read). <name>.sums holds
+sector size (bad.img: no file system can be read), and frag.img with groups
+of duplicate files (dupes.img, dupes.groups, dupes.kept). <name>.sums holds
 "<path> <sha256>" per file; the fragmented-file count comes from the
 defragmenter tests' own short decoder.
 
@@ -92,6 +93,26 @@ def main():
     shutil.copy(img, full)
     put(full, "/FILLER.BIN", blob(len(Volume(full).free()) * cs, 7))
     assert not Volume(full).free()
+    # Duplicates on the card: a group of three and a pair in folders of their
+    # own, beside a file of the same size with other bytes. dupes.groups holds
+    # "<sha256>|<member>|<member>..." per group.
+    dupes = os.path.join(OUT, "dupes.img")
+    shutil.copy(img, dupes)
+    report, other, notes = blob(3000, 11), blob(3000, 12), blob(700, 13)
+    groups = [(report, ["/DUPES/Alpha/report.bin", "/DUPES/Beta/report.bin", "/DUPES/Gamma/report copy.bin"]),
+              (notes, ["/DUPES/Eps/notes.txt", "/DUPES/Zeta/notes.txt"])]
+    run("mmd", "-i", dupes, "::/DUPES")
+    for d in ("Alpha", "Beta", "Gamma", "Delta", "Eps", "Zeta"):
+        run("mmd", "-i", dupes, "::/DUPES/" + d)
+    for data, members in groups:
+        for p in members:
+            put(dupes, p, data)
+    put(dupes, "/DUPES/Delta/report.bin", other)
+    with open(os.path.join(OUT, "dupes.groups"), "w") as f:
+        for data, members in groups:
+            f.write("|".join([hashlib.sha256(data).hexdigest()] + members) + "\n")
+    with open(os.path.join(OUT, "dupes.kept"), "w") as f:
+        f.write("/DUPES/Delta/report.bin %s\n" % hashlib.sha256(other).hexdigest())
     bad = os.path.join(OUT, "bad.img")
     shutil.copy(img, bad)
     with open(bad, "r+b") as f:

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tarnwell's Defragment and Scan Disk modules driven as a user would, inside
+# tarnwell's Defragment, Scan Disk and finder modules driven as a user would, inside
 # the emulated device (tarnwell_drive runs the real main dialog and answers
 # its pages), with the card checked afterwards by fsck.fat, mtools and our own
 # short decoder. Screenshots at 240x320 and 320x240 are kept in
@@ -129,5 +129,25 @@ for scenario in LargeFiles LargeFolders BrokenShortcuts; do
 done
 rm -rf "$D/root/My Documents/drive"
 cp "$D/shots"/finder_results*.png "$SHOTS/" 2>/dev/null || fail "finders: no screenshot"
+# Duplicates on the card: the ticked copies are gone from the card itself, one
+# member of each group is left with its bytes, and nothing else changed.
+drive DuplicateFilesOnCard dupes.img
+check_clean "$D/cards/card1.img" "duplicates on the card"
+sums_unchanged "duplicates on the card"
+card_sum() { mtype -i "$D/cards/card1.img" "::$1" 2>/dev/null | sha256sum | cut -d' ' -f1; }
+on_card() { mtype -i "$D/cards/card1.img" "::$1" >/dev/null 2>&1; }
+while IFS='|' read -r sum members; do
+  IFS='|' read -ra paths <<<"$members"
+  left=0
+  for p in "${paths[@]}"; do
+    on_card "$p" || continue
+    left=$((left + 1))
+    [ "$(card_sum "$p")" = "$sum" ] || fail "duplicates on the card: $p changed"
+  done
+  [ $left = 1 ] || fail "duplicates on the card: $left of ${paths[*]} left, not 1"
+done <"$IMG/dupes.groups"
+while read -r p sum; do
+  on_card "$p" && [ "$(card_sum "$p")" = "$sum" ] || fail "duplicates on the card: $p (not a copy) changed or went"
+done <"$IMG/dupes.kept"
 rm -rf "$IMG"
 echo "tarnwell modules test passed"
