@@ -3,6 +3,7 @@
 #include "AppHelpers.h"
 #include "Cfg.h"
 #include "ControlsHost.h"
+#include "Dlg_WaitPopup.h"
 #include "EngineSettings.h"
 #include "FSUtil.h"
 #include "MsgBox.h"
@@ -17,6 +18,27 @@ BOOL ConfirmRestart()
     return MsgBoxConfirmWarning(LoadResString(IDS_REBOOT_TEXT), LoadResString(IDS_REBOOT_TITLE),
                                 LoadResString(IDS_REBOOT_SUBTITLE), MSGID_NONE) == IDYES;
 }
+
+// The wait popup while the file engine deletes a named file.
+class CDeleteWaitPopup : public IFSDeleteWait {
+public:
+    void BeginDelete(LPCWSTR pszDisplayName) override
+    {
+        delete m_pPopup;
+        m_pPopup = new CDlg_WaitPopup;
+        m_pPopup->SetText(LoadResString(IDS_DELETE_WAIT_TITLE, pszDisplayName), LoadResString(IDS_DELETE_WAIT_DETAILS));
+        m_pPopup->Show();
+    }
+    void EndDelete() override
+    {
+        delete m_pPopup;
+        m_pPopup = NULL;
+    }
+
+private:
+    CDlg_WaitPopup* m_pPopup = NULL;
+};
+CDeleteWaitPopup g_deleteWait;
 
 }  // namespace
 
@@ -38,4 +60,5 @@ void InstallProgramHooks()
     ApplyEngineSettings();
     // Every deletion through the file engine (finders, cleanup) follows the setting.
     CFSUtil::SetShredFilesOnDelete(CCfg::ShredFilesOnDelete);
+    CFSUtil::SetDeleteWait(&g_deleteWait);
 }

@@ -143,6 +143,9 @@
 #define IDD_WAITPOPUP 916
 #define IDC_WAIT_TITLE 1082
 #define IDC_WAIT_DETAILS 1083
+// The wait popup of a file deletion: title with the file's name, details.
+#define IDS_DELETE_WAIT_TITLE 32983
+#define IDS_DELETE_WAIT_DETAILS 32984
 #define IDR_MODULE_CONTEXT 886
 #define IDM_CONTEXT_LAUNCH 32795
 #define IDM_CONTEXT_HELP 32796

@@ -7,6 +7,7 @@
 namespace {
 
 BOOL g_bShredFilesOnDelete = FALSE;
+IFSDeleteWait* g_pDeleteWait = NULL;
 
 const DWORD kShredBufferSize = 65536;
 const DWORD kCRCBufferSize = 16384;
@@ -74,6 +75,8 @@ BOOL Shred(LPCWSTR pszPath)
 
 void CFSUtil::SetShredFilesOnDelete(BOOL bShred) { g_bShredFilesOnDelete = bShred; }
 
+void CFSUtil::SetDeleteWait(IFSDeleteWait* pWait) { g_pDeleteWait = pWait; }
+
 BOOL CFSUtil::ShredDeleteFile(LPCWSTR pszPath, BOOL bShred)
 {
     if (bShred)
@@ -89,7 +92,9 @@ BOOL CFSUtil::ShredDeleteFile(LPCWSTR pszPath, BOOL bShred)
 BOOL CFSUtil::DeleteFile(LPCWSTR pszPath, LPCWSTR pszDisplayName)
 {
     AppLogTrace(L"CFSUtil::DeleteFile('%s')...", pszPath);
-    (void)pszDisplayName;
+    IFSDeleteWait* pWait = pszDisplayName ? g_pDeleteWait : NULL;
+    if (pWait)
+        pWait->BeginDelete(pszDisplayName);
     // Read-only, hidden and system would stop the deletion; they come back
     // when the file stays, so a failed delete changes nothing.
     DWORD dwOld = ::GetFileAttributesW(pszPath);
@@ -101,6 +106,8 @@ BOOL CFSUtil::DeleteFile(LPCWSTR pszPath, LPCWSTR pszDisplayName)
         if (dwOld != INVALID_FILE_ATTRIBUTES && ::GetFileAttributesW(pszPath) != INVALID_FILE_ATTRIBUTES)
             ::SetFileAttributesW(pszPath, dwOld);
     }
+    if (pWait)
+        pWait->EndDelete();
     AppLogTrace(L"CFSUtil::DeleteFile()");
     return bResult;
 }

@@ -103,6 +103,15 @@ enum {
     STORAGE_TYPE_UNKNOWN = 7,
 };
 
+// Told around a deletion that names its item: the program shows its wait
+// popup there, since an engine opens no windows of its own.
+class IFSDeleteWait {
+public:
+    virtual ~IFSDeleteWait() {}
+    virtual void BeginDelete(LPCWSTR pszDisplayName) = 0;
+    virtual void EndDelete() = 0;
+};
+
 class CFSUtil {
 public:
     // File-system walk, deletion, shredding and CRC-32 of file contents
@@ -113,6 +122,8 @@ public:
     static BOOL GetFileCRC32(LPCWSTR pszPath, DWORD* pdwCRC);
     // The "ShredFilesOnDelete" setting that DeleteFile follows.
     static void SetShredFilesOnDelete(BOOL bShred);
+    // Who shows the wait while DeleteFile runs with a display name (none: nobody).
+    static void SetDeleteWait(IFSDeleteWait* pWait);
 
     // Volume list
     static BOOL Initialize();

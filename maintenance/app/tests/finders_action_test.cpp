@@ -5,6 +5,7 @@
 #include "ActionReports.h"
 #include "Cfg.h"
 #include "Dlg_Finder_Params.h"
+#include "FSUtil.h"
 #include "TarnwellProDlg.h"
 #include "TarnwellRes.h"
 #include "ce/agent.h"
@@ -70,4 +71,36 @@ TEST(FinderModules, BackFromTheReportSearchesAgainWithTheSameOptions)
     ASSERT_FALSE(reportItems.empty());
     EXPECT_EQ(reportItems[0], L"Number of folders scanned:");
     EXPECT_NE(std::find(reportItems.begin(), reportItems.end(), L"Folder: big"), reportItems.end());
+}
+
+// A deletion that names its file shows the program's wait popup, which is gone
+// once the deletion returns; one without a name shows none. The popup lives
+// only inside the call, so its texts are read as it is destroyed.
+namespace {
+std::vector<std::wstring> g_waitTexts;
+LRESULT CALLBACK WaitPopupHook(int code, WPARAM wp, LPARAM lp)
+{
+    if (code == HCBT_DESTROYWND && GetDlgItem((HWND)wp, IDC_WAIT_TITLE)) {
+        wchar_t title[128] = L"", details[128] = L"";
+        GetDlgItemTextW((HWND)wp, IDC_WAIT_TITLE, title, 128);
+        GetDlgItemTextW((HWND)wp, IDC_WAIT_DETAILS, details, 128);
+        g_waitTexts.push_back(std::wstring(title) + L"|" + details);
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+}  // namespace
+
+TEST(FinderModules, NamedDeletionsShowTheWaitPopup)
+{
+    g_waitTexts.clear();
+    HHOOK hook = SetWindowsHookExW(WH_CBT, WaitPopupHook, nullptr, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    const wchar_t* path = L"\\My Documents\\wait.bin";
+    ASSERT_TRUE(testkit::WriteBytes(path, "w"));
+    EXPECT_TRUE(CFSUtil::DeleteFile(path, L"wait.bin"));
+    ASSERT_TRUE(testkit::WriteBytes(path, "w"));
+    EXPECT_TRUE(CFSUtil::DeleteFile(path, nullptr));
+    UnhookWindowsHookEx(hook);
+    const std::vector<std::wstring> expected = {L"Deleting \"wait.bin\"...|Deleting file, please wait..."};
+    EXPECT_EQ(expected, g_waitTexts);
 }

@@ -185,3 +185,37 @@ TEST(Delete, ShredReadOnlyAndFailedDeletes)
     ::SetFileAttributesW(held.c_str(), FILE_ATTRIBUTE_NORMAL);
     RemoveTree(dir);
 }
+
+// The program's wait is told around a deletion that names its item, while the
+// file is still there, and is ended on a failed deletion too.
+TEST(Delete, WaitAroundNamedDeletions)
+{
+    struct Wait : IFSDeleteWait {
+        std::wstring path;
+        std::vector<std::wstring> calls;
+        void BeginDelete(LPCWSTR pszName) override
+        {
+            calls.push_back(std::wstring(L"begin ") + pszName +
+                            (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES ? L" present" : L" gone"));
+        }
+        void EndDelete() override { calls.push_back(L"end"); }
+    } wait;
+    std::wstring dir = Scratch("wait");
+    RemoveTree(dir);
+    ::CreateDirectoryW(dir.c_str(), NULL);
+    wait.path = dir + L"\\a.txt";
+    CFSUtil::SetDeleteWait(&wait);
+    ASSERT_TRUE(testkit::WriteBytes(wait.path, "a"));
+    EXPECT_TRUE(CFSUtil::DeleteFile(wait.path.c_str(), L"a.txt"));
+    ASSERT_TRUE(testkit::WriteBytes(wait.path, "a"));
+    EXPECT_TRUE(CFSUtil::DeleteFile(wait.path.c_str(), NULL));  // no name: no wait
+    ASSERT_TRUE(testkit::WriteBytes(wait.path, "a"));
+    HANDLE h = ::CreateFileW(wait.path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    EXPECT_FALSE(CFSUtil::DeleteFile(wait.path.c_str(), L"held"));
+    ::CloseHandle(h);
+    CFSUtil::SetDeleteWait(NULL);
+    const std::vector<std::wstring> expected = {L"begin a.txt present", L"end", L"begin held present", L"end"};
+    EXPECT_EQ(expected, wait.calls);
+    RemoveTree(dir);
+}
