@@ -25,6 +25,37 @@ CString RegistryOrWindows(LPCWSTR pszKey, LPCWSTR pszValue, LPCWSTR pszSubFolder
     return GetDataLocation(eDataLoc_Windows) + L"\\" + pszSubFolder;
 }
 
+BOOL Exists(LPCWSTR pszPath) { return ::GetFileAttributesW(pszPath) != INVALID_FILE_ATTRIBUTES; }
+
+// The browser's cache folder from the first of its preference keys whose
+// "L2CacheDir" names something that exists; the older versions keep theirs
+// under the same vendor key as the newest.
+CString NetFrontCache()
+{
+    for (LPCWSTR pszKey : {L"Software\\access\\NetFront33\\BrowserPref", L"Software\\access\\NetFront32\\BrowserPref",
+                           L"Software\\access\\NetFront31\\BrowserPref"}) {
+        CString str;
+        if (RegHelper::GetString(str, pszKey, L"L2CacheDir", HKEY_CURRENT_USER) && !str.IsEmpty() && Exists(str))
+            return str;
+    }
+    return GetDataLocation(eDataLoc_ProgramFiles) + L"\\ACCESS NetFront32\\cache";
+}
+
+// The cache folder named in the browser's own settings file; none without it.
+CString OperaCache()
+{
+    CString strIni = GetDataLocation(eDataLoc_Opera) + L"\\opera.ini";
+    if (!Exists(strIni))
+        return CString();
+    // A default no value can hold tells a missing key from an empty one.
+    const wchar_t kMissing[] = L"\x01";
+    wchar_t buf[MAX_PATH] = L"";
+    ::GetPrivateProfileStringW(L"User Prefs", L"Cache Directory4", kMissing, buf, MAX_PATH, strIni);
+    if (wcscmp(buf, kMissing) == 0)
+        return GetDataLocation(eDataLoc_Opera) + L"\\cache4";
+    return CString(buf);
+}
+
 }  // namespace
 
 CString GetDataLocation(DWORD dwKind)
@@ -50,6 +81,12 @@ CString GetDataLocation(DWORD dwKind)
         return RegistryOrWindows(kShellFolders, L"History", L"History");
     case eDataLoc_IECookies:
         return RegistryOrWindows(kShellFolders, L"Cookies", L"Cookies");
+    case eDataLoc_NetFrontCache:
+        return NetFrontCache();
+    case eDataLoc_OperaCache:
+        return OperaCache();
+    case eDataLoc_Opera:
+        return GetDataLocation(eDataLoc_AppData) + L"\\Opera";
     case eDataLoc_MailAttachments:
         return RegistryOrWindows(kMapi, L"AttachPath", L"Messaging\\Attachments");
     case eDataLoc_AlmanookCache: {
