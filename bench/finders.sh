@@ -2,7 +2,7 @@
 # The duplicate finder (under Wine) against jdupes -r, and the large-folder
 # finder against du -ab, on one generated tree of about 30,000 files in 300
 # folders, about 40% of them copies: prints the times, their ratios and
-# whether the results agree.
+# whether the results agree; and how soon a duplicate search ends after a stop.
 #   bench/finders.sh [build folder]   (default: build; builds finders_bench)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,6 +54,8 @@ du_s=$(measure du -ab "$TREE")
 cp "$WORK/out.txt" "$WORK/du.txt"
 lf_s=$(measure wine "$BUILD/bin/finders_bench.exe" folders "$WINTREE" "$WINOUT\\folders.txt")
 lf_inner=$(grep -o 'seconds=[0-9.]*' "$WORK/out.txt" | cut -d= -f2 || true)
+# Stop from another thread once the comparison of contents is under way.
+wine "$BUILD/bin/finders_bench.exe" stop "$WINTREE" "$WINOUT\\stop.txt" >/dev/null 2>&1 || true
 
 python3 - "$TREE" "$WORK" "$jd_s" "$dup_s" "${dup_inner:-0}" "$du_s" "$lf_s" "${lf_inner:-0}" <<'PY'
 import os, sys
@@ -83,4 +85,8 @@ print("duplicates: finder %.2fs (inside the process %.2fs), jdupes -r %.2fs, rat
       (dup, dup_in, jd, dup / max(jd, 0.001), dup_in / max(jd, 0.001), "identical" if same else "DIFFER"))
 print("large folders: finder %.2fs (inside the process %.2fs), du -ab %.2fs, ratio %.1f (%.1f); top 10 %s" %
       (lf, lf_in, du, lf / max(du, 0.001), lf_in / max(du, 0.001), "identical" if top == folders else "DIFFER"))
+stop = open(os.path.join(work, "stop.txt")).read().split() if os.path.exists(os.path.join(work, "stop.txt")) else []
+fields = dict(f.split("=") for f in stop)
+print("stop during the comparison: the run ended %s ms after the stop, with %s groups found by then" %
+      (fields.get("stop_latency_ms", "?"), fields.get("groups", "?")))
 PY
