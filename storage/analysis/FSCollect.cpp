@@ -24,10 +24,11 @@ struct MacroLocation {
 };
 
 const MacroLocation kLocations[] = {
-    {L"AVANTGO_CACHE", eDataLoc_AvantGo},   {L"IE_CACHE", eDataLoc_IECache}, {L"IE_HISTORY", eDataLoc_IEHistory},
-    {L"IE_COOKIES", eDataLoc_IECookies},    {L"WINDOWS", eDataLoc_Windows},  {L"MY_DOCS", eDataLoc_MyDocuments},
-    {L"PROG_FILES", eDataLoc_ProgramFiles}, {L"NETFRONT_CACHE", 11},         {L"OPERA_CACHE", 13},
-    {L"APPDATA", eDataLoc_AppData},
+    {L"AVANTGO_CACHE", eDataLoc_AvantGo},   {L"IE_CACHE", eDataLoc_IECache},
+    {L"IE_HISTORY", eDataLoc_IEHistory},    {L"IE_COOKIES", eDataLoc_IECookies},
+    {L"WINDOWS", eDataLoc_Windows},         {L"MY_DOCS", eDataLoc_MyDocuments},
+    {L"PROG_FILES", eDataLoc_ProgramFiles}, {L"NETFRONT_CACHE", eDataLoc_NetFrontCache},
+    {L"OPERA_CACHE", eDataLoc_OperaCache},  {L"APPDATA", eDataLoc_AppData},
 };
 
 LPCWSTR BoolText(DWORD b) { return FinderRules::BoolText(b); }
