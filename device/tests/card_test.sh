@@ -19,6 +19,11 @@ cedev status "$D" | grep -q 'view away for a raw writer' || fail "status does no
 cedev restart "$D" >/dev/null
 mountpoint -q "$D/root/Storage Card" || fail "file view not back after the restart"
 [ ! -e "$D/state/DSK1.rawwriter" ] || fail "raw writer request survived the restart"
+# A stop ends a raw writer's request too: the next start has the view again.
+touch "$D/state/DSK1.rawwriter"
+cedev stop "$D" >/dev/null
+cedev run "$D" ceprobe write '\Temp\t.txt' t || fail "the program failed"
+mountpoint -q "$D/root/Storage Card" || fail "file view not back after a stop and a new start"
 
 # Another FAT image attached as a card gets the next device name and folder.
 mkfs.fat -C -F 12 "$D/extra.img" 2048 >/dev/null
