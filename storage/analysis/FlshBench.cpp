@@ -198,7 +198,8 @@ BOOL CFlshBench::RunBenchmark()
         } else {
             s.m_strManufacturerID = OwnedText(pDisk->m_pszManufacturerID);
             s.m_dwMediaType = pDisk->m_dwCardType;
-            s.m_strVendor = CDsk::GetVendorName(s.m_strManufacturerID, &s.m_dwVendorCode, NULL);
+            DWORD dwVendorCardType = 0;
+            s.m_strVendor = CDsk::GetVendorName(s.m_strManufacturerID, &s.m_dwVendorCode, &dwVendorCardType);
             s.m_strSerialNumber = OwnedText(pDisk->m_pszSerialNumber);
             s.m_qwCapacity = (ULONGLONG)pDisk->m_dwTotalSectors * pDisk->m_dwBytesPerSector;
             s.m_strMediaDescription.Format(L"%s, %s", (LPCWSTR)s.m_strManufacturerID, (LPCWSTR)s.m_strSerialNumber);

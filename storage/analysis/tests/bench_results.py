@@ -4,7 +4,7 @@ of the ".benchmark" layout.
 
   bench_results.py make <output folder>
       cards/bench.img (FAT16, 32 MiB), cards/tiny.img (FAT12, 2048 sectors),
-      cards/locked.img (a card whose device does not open), profile.ini naming
+      cards/locked.img (a card the test holds open, so that the bench cannot bind it), profile.ini naming
       them; results/good.benchmark with good.expect ("key value" lines), and
       damaged files beside it (version 3, wrong signature, truncated, 33
       values per series, a string longer than the file).
@@ -13,6 +13,7 @@ of the ".benchmark" layout.
       field with the expect file the test wrote from its record.
 """
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -132,8 +133,9 @@ def run(*args):
 def make(out):
     cards = os.path.join(out, "cards")
     results = os.path.join(out, "results")
+    shutil.rmtree(results, ignore_errors=True)
     os.makedirs(cards, exist_ok=True)
-    os.makedirs(results, exist_ok=True)
+    os.makedirs(results)
     for name, kib, args in (("bench.img", 32768, ["-F", "16", "-s", "4"]), ("tiny.img", 1024, ["-F", "12"]),
                             ("locked.img", 1024, ["-F", "12"])):
         path = os.path.join(cards, name)
@@ -152,7 +154,6 @@ def make(out):
             f.write("%s=%s\n" % (dev, os.path.abspath(os.path.join(cards, name))))
         f.write("\n[mounts]\nHSD1:=\\Bench\nHSD2:=\\Tiny\nHSD3:=\\Locked\n")
         f.write("\n[store]\nHSD1.ManufacturerID=MID 0x1B\nHSD1.SerialNumber=SN 42\n")
-        f.write("\n[faults]\nHSD3.OpenError=32\n")
 
     rec = sample_record()
     good = encode(rec)

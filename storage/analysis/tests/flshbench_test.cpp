@@ -177,8 +177,8 @@ TEST_F(FlshBench, FullRunMeasuresEveryTestAndLeavesTheCardAsItWas)
     CString name = L"My run";
     ASSERT_TRUE(saver.SaveBenchData(name));
     EXPECT_EQ(name, CFlshBench::GetBenchmarksFolder(TRUE) + L"My run.benchmark");
-    ASSERT_TRUE(CopyFileW(name, (Results() + L"saved.benchmark").c_str(), FALSE));
-    ASSERT_TRUE(testkit::WriteBytes(Results() + L"saved.expect", Flat(stats)));
+    ASSERT_TRUE(CopyFileW(name, (Fixture() + L"\\saved.benchmark").c_str(), FALSE));
+    ASSERT_TRUE(testkit::WriteBytes(Fixture() + L"\\saved.expect", Flat(stats)));
 }
 
 TEST_F(FlshBench, SaveNamesStayPlainFilesInLocal)
@@ -236,23 +236,29 @@ TEST_F(FlshBench, RawTestsFailAloneOnADeviceThatDoesNotOpenOrIsTooSmall)
     BENCHSWITCHES s = {};
     s.TestFSBufferedRead = 1;
     s.TestRawBurstReadUnbuffered = 1;
-    for (const wchar_t* mount : {L"Locked", L"Tiny"}) {
-        SCOPED_TRACE(testkit::Utf8(mount));
+    // Another holder of the locked card's device keeps the bench from binding it.
+    HANDLE hHolder = CreateFileW(L"HSD3:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hHolder, INVALID_HANDLE_VALUE);
+    const struct {
+        const wchar_t* pszMount;
+        const char* pszLine;
+    } cases[] = {
+        {L"Locked", "Unable to bind to device 'HSD3:', aborting benchmark..."},
+        {L"Tiny", "too few for a burst of 2048"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testkit::Utf8(c.pszMount));
         AppLogTruncate();
         BENCHSTATS stats;
         CRecorder rec;
-        EXPECT_FALSE(Run(mount, s, stats, rec));
+        EXPECT_FALSE(Run(c.pszMount, s, stats, rec));
         EXPECT_EQ(rec.Of(BENCH_EVT_TEST_END), (std::vector<DWORD>{BENCH_FS_READ_BUFFERED}));
         EXPECT_EQ(rec.Of(BENCH_EVT_TEST_FAILED), (std::vector<DWORD>{BENCH_RAW_READ_UNBUFFERED}));
         EXPECT_NE(stats.m_qwTotals[BENCH_SERIES_FS_READ_BUFFERED], 0u);
         EXPECT_EQ(stats.m_qwHardwareIndex, 0u);
+        EXPECT_TRUE(Logged(c.pszLine));
     }
-    // The locked card's bind line; the small card's bounded start draw.
-    AppLogTruncate();
-    BENCHSTATS stats;
-    CRecorder rec;
-    Run(L"Locked", s, stats, rec);
-    EXPECT_TRUE(Logged("Unable to bind to device 'HSD3:', aborting benchmark..."));
+    CloseHandle(hHolder);
 }
 
 TEST_F(FlshBench, MainStoreRunsOnlyTheBufferedAndGeneralTests)
