@@ -307,7 +307,6 @@ BOOL CFlshBench::TestFile(int nTest, int nFiles, int nRuns)
         return FALSE;
     }
     AppLogNotice(kStart[nTest]);
-    m_nCurrentTest = nTest;
     BOOL bUnbuffered = nTest == BENCH_FS_READ_UNBUFFERED || nTest == BENCH_FS_WRITE_UNBUFFERED;
     BOOL bRead = nTest == BENCH_FS_READ_UNBUFFERED || nTest == BENCH_FS_READ_BUFFERED;
     DWORD dwFlags = FILE_ATTRIBUTE_ARCHIVE | (bUnbuffered ? FILE_FLAG_WRITE_THROUGH | FILE_FLAG_NO_BUFFERING : 0);
@@ -405,7 +404,6 @@ BOOL CFlshBench::TestFile(int nTest, int nFiles, int nRuns)
 BOOL CFlshBench::TestGeneral(int nRuns)
 {
     AppLogNotice(L"  Starting general file system benchmark...");
-    m_nCurrentTest = BENCH_FS_GENERAL;
     Notify(BENCH_EVT_RUNS, 0, nRuns);
     Notify(BENCH_EVT_TEST_START, 0, 0, BENCH_FS_GENERAL);
     const int nFiles = 3 * kGeneralFilesPerTree;
@@ -448,7 +446,7 @@ BOOL CFlshBench::CreateTestFiles(int nFiles, DWORD dwSizeMask, DWORD dwFlags)
     m_pFiles->Clear();
     m_pFolders->Clear();
     // A buffered write grows its file to five times the class size.
-    ULONGLONG qwNeeded = (ULONGLONG)nFiles * GetTestFileSize(dwSizeMask) * 5;
+    ULONGLONG qwNeeded = (ULONGLONG)nFiles * GetTestFileSize(dwSizeMask) * (dwFlags & FILE_FLAG_NO_BUFFERING ? 1 : 5);
     if (!CheckFreeSpace(m_strMountPath.IsEmpty() ? L"\\" : (LPCWSTR)m_strMountPath, qwNeeded)) {
         AppLogErr(L"  Not enough free space to create the benchmark files (%I64d bytes needed), aborting...", qwNeeded);
         return FALSE;
@@ -505,76 +503,60 @@ void CFlshBench::DeleteTestFiles()
 
 int CFlshBench::FileReadTest(LPCWSTR pszPath, DWORD dwSize, BOOL bUnbuffered)
 {
-    std::vector<BYTE> buffer;
-    try {
-        buffer.assign(dwSize, 0);
-    } catch (...) {
-        AppLogErr(L"  Failed to allocate %d bytes for the read test...", dwSize);
-        return -1;
-    }
-    if (bUnbuffered)
-        FlushVolume();
-    HANDLE h = CreateFileW(pszPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE) {
-        AppLogErr(L"  Could not open file '%s' for reading (%s)...", pszPath,
-                  (LPCWSTR)GetSystemErrorText(GetLastError()));
-        return -1;
-    }
-    CStopWatch watch;
-    watch.Start();
-    DWORD dwRead = 0;
-    int nPasses = bUnbuffered ? 1 : 5;
-    for (int i = 0; i < nPasses; i++) {
-        SetFilePointer(h, 0, NULL, FILE_BEGIN);
-        if (!ReadFile(h, buffer.data(), dwSize, &dwRead, NULL))
-            dwRead = 0;
-    }
-    CloseHandle(h);
-    if (bUnbuffered)
-        FlushVolume();
-    watch.Stop();
-    if (dwRead < dwSize) {
-        AppLogWarn(L"  File size is smaller than requested read buffer, unable to complete the read test...");
-        return -2;
-    }
-    DWORD dwMs = watch.GetElapsed() / nPasses;
-    return dwMs ? (int)dwMs : 1;
+    return FileTransfer(pszPath, dwSize, bUnbuffered, FALSE);
 }
 
 int CFlshBench::FileWriteTest(LPCWSTR pszPath, DWORD dwSize, BOOL bUnbuffered)
+{
+    return FileTransfer(pszPath, dwSize, bUnbuffered, TRUE);
+}
+
+int CFlshBench::FileTransfer(LPCWSTR pszPath, DWORD dwSize, BOOL bUnbuffered, BOOL bWrite)
 {
     std::vector<BYTE> buffer;
     try {
         buffer.assign(dwSize, 0);
     } catch (...) {
-        AppLogErr(L"  Failed to allocate %d bytes for the write test...", dwSize);
+        AppLogErr(bWrite ? L"  Failed to allocate %d bytes for the write test..."
+                         : L"  Failed to allocate %d bytes for the read test...",
+                  dwSize);
         return -1;
     }
     if (bUnbuffered)
         FlushVolume();
-    HANDLE h = CreateFileW(pszPath, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE h = CreateFileW(pszPath, bWrite ? GENERIC_WRITE : GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     if (h == INVALID_HANDLE_VALUE) {
-        AppLogErr(L"  Could not open file '%s' for writting (%s)...", pszPath,
-                  (LPCWSTR)GetSystemErrorText(GetLastError()));
+        AppLogErr(bWrite ? L"  Could not open file '%s' for writting (%s)..."
+                         : L"  Could not open file '%s' for reading (%s)...",
+                  pszPath, (LPCWSTR)GetSystemErrorText(GetLastError()));
         return -1;
     }
     CStopWatch watch;
     watch.Start();
+    // Buffered reads go over the same bytes five times; buffered writes grow
+    // the file to five times the size.
     BOOL bShort = FALSE;
     int nPasses = bUnbuffered ? 1 : 5;
     for (int i = 0; i < nPasses && !bShort; i++) {
-        DWORD dwWritten = 0;
-        if (!WriteFile(h, buffer.data(), dwSize, &dwWritten, NULL) || dwWritten < dwSize)
-            bShort = TRUE;
+        DWORD dwDone = 0;
+        BOOL bOk;
+        if (bWrite) {
+            bOk = WriteFile(h, buffer.data(), dwSize, &dwDone, NULL);
+        } else {
+            SetFilePointer(h, 0, NULL, FILE_BEGIN);
+            bOk = ReadFile(h, buffer.data(), dwSize, &dwDone, NULL);
+        }
+        bShort = !bOk || dwDone < dwSize;
     }
-    if (bUnbuffered)
+    if (bUnbuffered && bWrite)
         FlushFileBuffers(h);
     CloseHandle(h);
     if (bUnbuffered)
         FlushVolume();
     watch.Stop();
     if (bShort) {
-        AppLogWarn(L"  Not enough free disk space to complete the write test...");
+        AppLogWarn(bWrite ? L"  Not enough free disk space to complete the write test..."
+                          : L"  File size is smaller than requested read buffer, unable to complete the read test...");
         return -2;
     }
     DWORD dwMs = watch.GetElapsed() / nPasses;

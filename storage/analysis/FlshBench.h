@@ -53,9 +53,6 @@ enum {
 
 // A failed burst; also the top a measured speed is kept below.
 #define BENCH_SPEED_FAILED 0xFFFFFFFFUL
-// A speed ratio of 1 in the user's texts, bytes per second.
-#define BENCH_SPEED_1X 153600
-
 
 // Results of one run; speeds in bytes per second.
 struct BENCHSTATS {
@@ -151,6 +148,7 @@ private:
     void DeleteTestFiles();
     int FileReadTest(LPCWSTR pszPath, DWORD dwSize, BOOL bUnbuffered);
     int FileWriteTest(LPCWSTR pszPath, DWORD dwSize, BOOL bUnbuffered);
+    int FileTransfer(LPCWSTR pszPath, DWORD dwSize, BOOL bUnbuffered, BOOL bWrite);
     DWORD RawBurst(DWORD dwSectors, BOOL bBuffered, BOOL bWrite);
     BOOL VolumeIsNetwork() const;
     BOOL HasRawDevice() const;
