@@ -153,7 +153,9 @@ def make(out):
         for dev, name in (("HSD1:", "bench.img"), ("HSD2:", "tiny.img"), ("HSD3:", "locked.img")):
             f.write("%s=%s\n" % (dev, os.path.abspath(os.path.join(cards, name))))
         f.write("\n[mounts]\nHSD1:=\\Bench\nHSD2:=\\Tiny\nHSD3:=\\Locked\n")
-        f.write("\n[store]\nHSD1.ManufacturerID=MID 0x1B\nHSD1.SerialNumber=SN 42\n")
+        # The main store holds the build's programs in \Windows; its size leaves
+        # room beside them for the five-fold buffered files of the store's run.
+        f.write("\n[store]\nSize=0xF0000000\nHSD1.ManufacturerID=MID 0x1B\nHSD1.SerialNumber=SN 42\n")
 
     rec = sample_record()
     good = encode(rec)
