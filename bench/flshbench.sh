@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The storage benchmark (every test, raw writes included) on a 256 MiB FAT32
+# card image attached to an emulated device with a FUSE file view, against
+# fio at the same block sizes and buffering: the file-test series against fio
+# on the same mount, the raw burst series against fio on the image file
+# (writes on a copy of it). Prints both speeds and their ratio per block size,
+# then checks that the run left the card as it was (sha256, fsck.fat -n, no
+# temporary tree) and that no speed of a test that ran is 0 or the failure mark.
+#   bench/flshbench.sh [build folder]   (default: build; builds flshbench_bench)
+set -eu
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:-$ROOT/build}
+WORK=$BUILD/bench_flshbench
+D=$WORK/dev
+IMG=$WORK/card.img
+MOUNT='Storage Card2'
+export BUILD_DIR=$BUILD CEDEV_TEST_PROGRAMS=1 MTOOLS_SKIP_CHECK=1
+unset DISPLAY
+cedev() { python3 "$ROOT/device/cedev" "$@"; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+[ -e /dev/fuse ] && command -v fusefat >/dev/null || fail "no FUSE here: the file view is needed"
+command -v fio >/dev/null || apt-get install -y -q fio >/dev/null
+cmake --build "$BUILD" --target flshbench_bench ceprobe storage_rawwrite >/dev/null
+
+cleanup() {
+  [ -f "$D/profile.ini" ] && cedev stop "$D" >/dev/null 2>&1 || true
+  grep -qF " $D/" /proc/mounts || rm -rf "$WORK"
+}
+trap cleanup EXIT
+cleanup
+mkdir -p "$WORK"
+cedev create "$D" >/dev/null
+
+# A card with live data that the raw write tests read and write back.
+mkfs.fat -C -F 32 -s 4 "$IMG" 262144 >/dev/null
+head -c 8M /dev/urandom > "$WORK/data.bin"
+mcopy -i "$IMG" "$WORK/data.bin" ::/DATA.BIN
+rm "$WORK/data.bin"
+before=$(sha256sum < "$IMG")
+cedev add-card "$D" "$IMG" | grep -qF "\\$MOUNT" || fail "the card is not at \\$MOUNT"
+
+cedev run "$D" flshbench_bench.exe "$MOUNT" '\Temp\flshbench.txt' || fail "the benchmark failed: $(cat "$D/root/Temp/flshbench.txt.log" 2>/dev/null | grep -iE 'error|fail' | head -5)"
+cp "$D/root/Temp/flshbench.txt" "$WORK/ours.txt"
+cedev stop "$D" >/dev/null
+after=$(sha256sum < "$IMG")
+fsck=$(fsck.fat -n "$IMG" >/dev/null 2>&1 && echo clean || echo "NOT clean")
+left=$(mdir -/ -b -i "$IMG" :: 2>/dev/null | grep -ciE 'TWPRO_TMP|\.tmp$' || true)
+
+# fio on the same card's file view, then on the image itself.
+cedev restart "$D" >/dev/null
+MP="$D/root/$MOUNT"
+mountpoint -q "$MP" || fail "the card's view is not back after the restart"
+fio_bw() {  # <rw> <direct> <bs> <size> <file> [more fio options]: bytes per second
+  local rw=$1 direct=$2 bs=$3 size=$4 file=$5
+  shift 5
+  fio --name=b --filename="$file" --rw="$rw" --direct="$direct" --bs="$bs" --size="$size" --ioengine=psync \
+    --output-format=json "$@" 2>/dev/null |
+    python3 -c 'import json,sys; j=json.load(sys.stdin)["jobs"][0]; print(max(j["read"]["bw_bytes"], j["write"]["bw_bytes"]))' ||
+    echo 0
+}
+FIOFILE="$MP/fio.tmp"
+declare -A FIO
+for k in $(seq 3 12); do
+  bs=$((512 << k))
+  # File series: ten files' worth unbuffered; one file five times buffered.
+  FIO[0,$k]=$(fio_bw read 1 $bs $((bs * 10)) "$FIOFILE")
+  FIO[2,$k]=$(fio_bw write 1 $bs $((bs * 10)) "$FIOFILE" --end_fsync=1)
+  FIO[1,$k]=$(fio_bw read 0 $bs $bs "$FIOFILE" --loops=5)
+  FIO[3,$k]=$(fio_bw write 0 $bs $((bs * 5)) "$FIOFILE")
+  rm -f "$FIOFILE"
+done
+cedev stop "$D" >/dev/null
+cp "$IMG" "$WORK/fio.img"
+for k in $(seq 3 12); do
+  bs=$((512 << k))
+  # Raw bursts: five blocks at a random place unbuffered, one block five times buffered.
+  FIO[4,$k]=$(fio_bw randread 1 $bs 256M "$IMG" --io_size=$((bs * 5)) --readonly)
+  FIO[5,$k]=$(fio_bw read 0 $bs $bs "$IMG" --loops=5 --readonly)
+  FIO[6,$k]=$(fio_bw randwrite 1 $bs 256M "$WORK/fio.img" --io_size=$((bs * 5)))
+  FIO[7,$k]=$(fio_bw write 0 $bs $bs "$WORK/fio.img" --loops=5)
+done
+rm -f "$WORK/fio.img"
+
+FIOLINES=$(for key in "${!FIO[@]}"; do echo "$key ${FIO[$key]}"; done)
+python3 - "$WORK/ours.txt" "$before" "$after" "$fsck" "$left" <<PY
+import sys
+ours = dict(l.split(" ", 1) for l in open(sys.argv[1]).read().splitlines())
+before, after, fsck, left = sys.argv[2:6]
+fio = {}
+for line in """$FIOLINES""".splitlines():
+    key, v = line.split()
+    s, k = map(int, key.split(","))
+    fio[(s, k)] = int(v)
+names = ["file read, unbuffered", "file read, buffered", "file write, unbuffered", "file write, buffered",
+         "raw burst read, unbuffered", "raw burst read, buffered", "raw burst write, unbuffered",
+         "raw burst write, buffered"]
+bad = []
+ratios = []
+for s, name in enumerate(names):
+    series = [int(v) for v in ours["series%d" % s].split(",")]
+    first = 4 if s in (6, 7) else 3
+    print("%s (bytes/s)" % name)
+    print("  %8s %14s %14s %7s" % ("block", "ours", "fio", "ratio"))
+    for k in range(first, 13):
+        mine, theirs = series[k], fio.get((s, k), 0)
+        if mine in (0, 0xFFFFFFFF):
+            bad.append("%s at %d bytes: %d" % (name, 512 << k, mine))
+        ratio = mine / theirs if theirs else 0
+        if theirs:
+            ratios.append((name, ratio))
+        print("  %8d %14d %14d %7.2f" % (512 << k, mine, theirs, ratio))
+print("result %s, general index %s" % (ours["result"], ours["general"]))
+for name in names:
+    r = [x for n, x in ratios if n == name]
+    if r:
+        print("ratio ours/fio, %s: median %.2f (%.2f to %.2f)" % (name, sorted(r)[len(r) // 2], min(r), max(r)))
+print("card after the run: sha256 %s, fsck.fat -n %s, temporary entries left %s"
+      % ("unchanged" if before == after else "CHANGED", fsck, left))
+print("speeds of 0 or the failure mark: %s" % ("none" if not bad else "; ".join(bad)))
+sys.exit(0 if before == after and fsck == "clean" and left == "0" and not bad and ours["result"] == "1" else 1)
+PY
