@@ -4,8 +4,10 @@
 # fio at the same block sizes and buffering: the file-test series against fio
 # on the same mount, the raw burst series against fio on the image file
 # (writes on a copy of it). Prints both speeds and their ratio per block size,
-# then checks that the run left the card as it was (sha256, fsck.fat -n, no
-# temporary tree) and that no speed of a test that ran is 0 or the failure mark.
+# then checks that the raw tests left every byte of the card as it was
+# (sha256), that the full run left a sound file system (fsck.fat -n, no
+# temporary tree, the live file intact), and that no speed of a test that ran
+# is 0 or the failure mark.
 #   bench/flshbench.sh [build folder]   (default: build; builds flshbench_bench)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,16 +38,46 @@ cedev create "$D" >/dev/null
 mkfs.fat -C -F 32 -s 4 "$IMG" 262144 >/dev/null
 head -c 8M /dev/urandom > "$WORK/data.bin"
 mcopy -i "$IMG" "$WORK/data.bin" ::/DATA.BIN
+data_sum=$(sha256sum < "$WORK/data.bin")
 rm "$WORK/data.bin"
-before=$(sha256sum < "$IMG")
+cp "$IMG" "$WORK/pristine.img"
 cedev add-card "$D" "$IMG" | grep -qF "\\$MOUNT" || fail "the card is not at \\$MOUNT"
+# The view's mount sets the FAT's shutdown flags, and the tooling keeps them
+# when a raw writer takes the view away: the card as the device holds it is
+# the reference.
+before=$(sha256sum < "$IMG")
 
-cedev run "$D" flshbench_bench.exe "$MOUNT" '\Temp\flshbench.txt' || fail "the benchmark failed: $(cat "$D/root/Temp/flshbench.txt.log" 2>/dev/null | grep -iE 'error|fail' | head -5)"
-cp "$D/root/Temp/flshbench.txt" "$WORK/ours.txt"
+run_bench() {  # <output name> [raw]
+  cedev run "$D" flshbench_bench.exe "$MOUNT" "\\Temp\\$1" ${2:-} ||
+    fail "the benchmark failed: $(grep -iE 'error|fail' "$D/root/Temp/$1.log" 2>/dev/null | head -5)"
+  cp "$D/root/Temp/$1" "$WORK/$1"
+}
+# The raw tests alone must leave every byte as it was.
+run_bench raw.txt raw
+raw_after=$(sha256sum < "$IMG")
+# The full run; its file tests leave deleted entries and the freed clusters'
+# old contents, so the card is checked as a file system.
+cedev restart "$D" >/dev/null
+run_bench ours.txt
 cedev stop "$D" >/dev/null
-after=$(sha256sum < "$IMG")
-fsck=$(fsck.fat -n "$IMG" >/dev/null 2>&1 && echo clean || echo "NOT clean")
+cp "$IMG" "$WORK/check.img"
+python3 - "$WORK/pristine.img" "$WORK/check.img" <<'PY'
+import struct, sys
+# The shutdown flags (FAT entry 1 of each copy) as before the device mounted the card.
+a, b = open(sys.argv[1], "rb").read(4096), open(sys.argv[2], "r+b")
+res, nfats, fatsz = struct.unpack_from("<H", a, 14)[0], a[16], struct.unpack_from("<I", a, 36)[0]
+for i in range(nfats):
+    at = (res + i * fatsz) * 512 + 4
+    b.seek(at)
+    b.write(open(sys.argv[1], "rb").read()[at:at + 4])
+PY
+fsck=$(fsck.fat -n "$WORK/check.img" 2>&1 | tail -1)
+fsck_before=$(fsck.fat -n "$WORK/pristine.img" 2>&1 | tail -1)
+fsck.fat -n "$WORK/check.img" >/dev/null 2>&1 && [ "${fsck#*: }" = "${fsck_before#*: }" ] && fsck=clean || fsck="NOT clean: $fsck"
 left=$(mdir -/ -b -i "$IMG" :: 2>/dev/null | grep -ciE 'TWPRO_TMP|\.tmp$' || true)
+[ "$(mtype -i "$IMG" ::/DATA.BIN | sha256sum)" = "$data_sum" ] && data=unchanged || data=CHANGED
+after=$raw_after
+rm -f "$WORK/check.img" "$WORK/pristine.img"
 
 # fio on the same card's file view, then on the image itself.
 cedev restart "$D" >/dev/null
@@ -64,8 +96,9 @@ declare -A FIO
 for k in $(seq 3 12); do
   bs=$((512 << k))
   # File series: ten files' worth unbuffered; one file five times buffered.
-  FIO[0,$k]=$(fio_bw read 1 $bs $((bs * 10)) "$FIOFILE")
+  # The unbuffered write lays the file out for the reads, as the tests do.
   FIO[2,$k]=$(fio_bw write 1 $bs $((bs * 10)) "$FIOFILE" --end_fsync=1)
+  FIO[0,$k]=$(fio_bw read 1 $bs $((bs * 10)) "$FIOFILE")
   FIO[1,$k]=$(fio_bw read 0 $bs $bs "$FIOFILE" --loops=5)
   FIO[3,$k]=$(fio_bw write 0 $bs $((bs * 5)) "$FIOFILE")
   rm -f "$FIOFILE"
@@ -83,10 +116,10 @@ done
 rm -f "$WORK/fio.img"
 
 FIOLINES=$(for key in "${!FIO[@]}"; do echo "$key ${FIO[$key]}"; done)
-python3 - "$WORK/ours.txt" "$before" "$after" "$fsck" "$left" <<PY
+python3 - "$WORK/ours.txt" "$before" "$after" "$fsck" "$left" "$data" <<PY
 import sys
 ours = dict(l.split(" ", 1) for l in open(sys.argv[1]).read().splitlines())
-before, after, fsck, left = sys.argv[2:6]
+before, after, fsck, left, data = sys.argv[2:7]
 fio = {}
 for line in """$FIOLINES""".splitlines():
     key, v = line.split()
@@ -115,8 +148,9 @@ for name in names:
     r = [x for n, x in ratios if n == name]
     if r:
         print("ratio ours/fio, %s: median %.2f (%.2f to %.2f)" % (name, sorted(r)[len(r) // 2], min(r), max(r)))
-print("card after the run: sha256 %s, fsck.fat -n %s, temporary entries left %s"
-      % ("unchanged" if before == after else "CHANGED", fsck, left))
+print("card after the raw tests: sha256 %s" % ("unchanged" if before == after else "CHANGED"))
+print("card after the full run: fsck.fat -n %s, temporary entries left %s, DATA.BIN %s" % (fsck, left, data))
 print("speeds of 0 or the failure mark: %s" % ("none" if not bad else "; ".join(bad)))
-sys.exit(0 if before == after and fsck == "clean" and left == "0" and not bad and ours["result"] == "1" else 1)
+ok = before == after and fsck == "clean" and left == "0" and data == "unchanged" and not bad and ours["result"] == "1"
+sys.exit(0 if ok else 1)
 PY

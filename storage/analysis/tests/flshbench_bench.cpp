@@ -1,6 +1,7 @@
 // The storage benchmark over one mount, every test, for bench/flshbench.sh:
 // writes the record's series and totals as "key value" lines to a file.
-//   flshbench_bench <mount> <output file>
+// "raw" runs the raw burst tests alone.
+//   flshbench_bench <mount> <output file> [raw]
 #include "AppLog.h"
 #include "Dsk.h"
 #include "FSUtil.h"
@@ -12,8 +13,8 @@
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: flshbench_bench <mount> <output file>\n");
+    if (argc != 3 && argc != 4) {
+        fprintf(stderr, "usage: flshbench_bench <mount> <output file> [raw]\n");
         return 2;
     }
     std::wstring strLog = std::wstring(argv[2]) + L".log";
@@ -25,8 +26,10 @@ int wmain(int argc, wchar_t** argv)
     CFlshBench bench;
     bench.m_pStats = &stats;
     BENCHSWITCHES& s = bench.m_Switches;
-    s.TestFSUnbufferedRead = s.TestFSBufferedRead = s.TestFSUnbufferedWrite = s.TestFSBufferedWrite = 1;
-    s.TestFSGeneral = s.TestRawBurstRead = s.TestRawBurstWrite = s.TestRawBurstReadUnbuffered = 1;
+    DWORD dwFiles = argc == 4 && wcscmp(argv[3], L"raw") == 0 ? 0 : 1;
+    s.TestFSUnbufferedRead = s.TestFSBufferedRead = s.TestFSUnbufferedWrite = s.TestFSBufferedWrite = dwFiles;
+    s.TestFSGeneral = dwFiles;
+    s.TestRawBurstRead = s.TestRawBurstWrite = s.TestRawBurstReadUnbuffered = 1;
     s.TestRawBurstWriteUnbuffered = 1;
     bench.SetMount(argv[1]);
     BOOL bOk = bench.RunBenchmark();
