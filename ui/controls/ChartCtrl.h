@@ -67,8 +67,6 @@ public:
     BOOL IsDataReady() const { return m_bDataReady; }
     // The picture the next paint copies; NULL without a back buffer.
     HDC GetBackBufferDC() const { return m_picBack.m_hdc; }
-    int GetPointCount() const { return (int)m_arrPoints.size(); }
-    int GetSeriesCount() const { return (int)m_arrSeries.size(); }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
