@@ -1,0 +1,275 @@
+// The uninstaller inside a device: applications from "Software\Apps" and the
+// Start Menu, merged by folder; removal through the recorder standing in for
+// unload.exe and the native deletion, which must reach nothing but what it
+// listed.
+#include <gtest/gtest.h>
+
+#include "AppInstlTools.h"
+#include "Cfg.h"
+#include "FSUtil.h"
+#include "ce/fs.h"
+#include "testkit/events.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const wchar_t kApps[] = L"Software\\Apps";
+const wchar_t kPrograms[] = L"\\Windows\\Start Menu\\Programs";
+
+struct SeedApp {
+    const wchar_t* name;
+    const wchar_t* installDir;
+    const wchar_t* isvFile;
+};
+
+// Each application with its own story: linked with a folder of its own, two
+// sharing one folder, one right in \Program Files, one known only to the
+// registry, one in the root, one with a relative folder, one whose name
+// holds a quote.
+const SeedApp kSeedApps[] = {
+    {L"Seed Alpha Suite", L"\\Program Files\\Seed Alpha", L"\\Windows\\seedalpha.dll"},
+    {L"Seed One", L"\\Program Files\\Seed Shared", L""},
+    {L"Seed Two", L"\\Program Files\\Seed Shared", L""},
+    {L"Seed Flat", L"\\Program Files", L""},
+    {L"Seed Regonly", L"\\Program Files\\Seed Regonly", L"\\Windows\\seedregonly.dll"},
+    {L"Seed Root", L"\\", L""},
+    {L"Seed Rel", L"Program Files\\Seed Alpha", L""},
+    {L"Seed \"Quoted\"", L"\\Program Files\\Seed Quoted", L""},
+};
+
+const wchar_t* const kSeedFiles[] = {
+    L"\\Program Files\\Seed Alpha\\alpha.exe",
+    L"\\Program Files\\Seed Alpha\\data\\a.dat",
+    L"\\Program Files\\Seed Shared\\one.exe",
+    L"\\Program Files\\Seed Shared\\two.exe",
+    L"\\Program Files\\flat.exe",
+    L"\\Program Files\\Seed Regonly\\regonly.exe",
+    L"\\Program Files\\Seed Quoted\\quoted.exe",
+    L"\\rootprog.exe",
+    L"\\Windows\\seedalpha.dll",
+    L"\\Windows\\seedregonly.dll",
+};
+
+const struct {
+    const wchar_t* link;
+    const wchar_t* target;
+} kSeedLinks[] = {
+    {L"Alpha.lnk", L"\\Program Files\\Seed Alpha\\alpha.exe"},
+    {L"One.lnk", L"\\Program Files\\Seed Shared\\one.exe"},
+    {L"Two.lnk", L"\\Program Files\\Seed Shared\\two.exe"},
+    {L"Flat.lnk", L"\\Program Files\\flat.exe"},
+    {L"Root.lnk", L"\\rootprog.exe"},
+    {L"Quoted.lnk", L"\\Program Files\\Seed Quoted\\quoted.exe"},
+    {L"Folder.lnk", L"\\Program Files\\Seed Alpha"},
+};
+
+// Every file of the device's root with a digest of its bytes.
+std::map<std::wstring, size_t> Snapshot(const std::wstring& folder = L"D:")
+{
+    std::map<std::wstring, size_t> files;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return files;
+    do {
+        std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        std::wstring path = folder + L"\\" + name;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            files[path + L"\\"] = 0;
+            for (const auto& f : Snapshot(path))
+                files.insert(f);
+        } else {
+            files[path] = std::hash<std::string>()(testkit::ReadBytes(path));
+        }
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return files;
+}
+
+std::vector<std::string> UnloadStarts()
+{
+    std::vector<std::string> starts;
+    for (const std::string& line : testkit::DeviceEvents("program started"))
+        if (line.find("\tunload.exe\t") != std::string::npos)
+            starts.push_back(line.substr(line.find("\tunload.exe\t") + 12));
+    return starts;
+}
+
+class AppUninstall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const SeedApp& a : kSeedApps) {
+            std::wstring key = std::wstring(kApps) + L"\\" + a.name;
+            ASSERT_TRUE(RegHelper::SetDWORD(1, key.c_str(), L"Instl", HKEY_LOCAL_MACHINE));
+            RegHelper::SetString(a.installDir, key.c_str(), L"InstallDir", HKEY_LOCAL_MACHINE);
+            if (*a.isvFile)
+                RegHelper::SetString(a.isvFile, key.c_str(), L"ISVFile", HKEY_LOCAL_MACHINE);
+        }
+        // The registry-only application names its folder the older way.
+        RegHelper::SetString(L"\\Program Files\\Seed Regonly", L"Software\\Apps\\Seed Regonly", L"InstlDir",
+                             HKEY_LOCAL_MACHINE);
+        for (const wchar_t* folder :
+             {L"\\Program Files\\Seed Alpha", L"\\Program Files\\Seed Alpha\\data", L"\\Program Files\\Seed Shared",
+              L"\\Program Files\\Seed Regonly", L"\\Program Files\\Seed Quoted", L"\\Windows\\Start Menu", kPrograms})
+            CreateDirectoryW(folder, nullptr);
+        for (const wchar_t* file : kSeedFiles)
+            ASSERT_TRUE(testkit::WriteBytes(file, testkit::Utf8(file))) << testkit::Utf8(file);
+        // Targets quoted, as the device writes a path with blanks.
+        for (const auto& l : kSeedLinks)
+            ASSERT_TRUE(testkit::WriteBytes(std::wstring(kPrograms) + L"\\" + l.link,
+                                            ce::ShortcutText(L"\"" + std::wstring(l.target) + L"\"")));
+        ASSERT_TRUE(testkit::WriteBytes(std::wstring(kPrograms) + L"\\Garbage.lnk", std::string("\x01\x02zz#\xff", 6)));
+        CCfg::AppUnstl_ListAppMgrOnly = 1;
+        CCfg::AppUnstl_ListUninstalled = 1;
+        CCfg::AppUnstl_RemoveAppMgrKeys = 1;
+        CCfg::AppUnstl_UseTarnwell = 1;
+        CCfg::AppUnstl_UseUnload = 1;
+    }
+    void TearDown() override
+    {
+        for (const SeedApp& a : kSeedApps)
+            RegHelper::DeleteKey((std::wstring(kApps) + L"\\" + a.name).c_str(), HKEY_LOCAL_MACHINE);
+    }
+
+    const INSTALLEDAPPINFO& App(const CAppInstlTools& tools, const std::wstring& name)
+    {
+        for (const INSTALLEDAPPINFO& app : tools.m_arrApps)
+            if (name == (LPCWSTR)app.strName)
+                return app;
+        ADD_FAILURE() << "not listed: " << testkit::Utf8(name);
+        static INSTALLEDAPPINFO none = {};
+        return none;
+    }
+};
+
+}  // namespace
+
+TEST_F(AppUninstall, ListMergesByFolderAndMarksWhatMustStay)
+{
+    CAppInstlTools tools;
+    ASSERT_TRUE(tools.EnumerateApps());
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* folder;
+        BOOL confirmed, suspicious, uncertain;
+        const wchar_t* exe;
+        const wchar_t* shortcut;
+    } const cases[] = {
+        {L"Seed Alpha Suite", L"\\Program Files\\Seed Alpha", TRUE, FALSE, FALSE,
+         L"\\Program Files\\Seed Alpha\\alpha.exe", L"\\Windows\\Start Menu\\Programs\\Alpha.lnk"},
+        {L"Seed One", L"\\Program Files\\Seed Shared", TRUE, TRUE, TRUE, L"\\Program Files\\Seed Shared\\one.exe",
+         L"\\Windows\\Start Menu\\Programs\\One.lnk"},
+        {L"Seed Two", L"\\Program Files\\Seed Shared", TRUE, TRUE, TRUE, L"\\Program Files\\Seed Shared\\two.exe",
+         L"\\Windows\\Start Menu\\Programs\\Two.lnk"},
+        {L"Seed Flat", L"", FALSE, TRUE, FALSE, L"", L""},
+        {L"Seed Regonly", L"\\Program Files\\Seed Regonly", FALSE, FALSE, FALSE, L"", L""},
+        {L"Seed Root", L"", FALSE, TRUE, FALSE, L"", L""},
+        {L"Seed Rel", L"", FALSE, TRUE, FALSE, L"", L""},
+        {L"Seed \"Quoted\"", L"\\Program Files\\Seed Quoted", TRUE, FALSE, FALSE,
+         L"\\Program Files\\Seed Quoted\\quoted.exe", L"\\Windows\\Start Menu\\Programs\\Quoted.lnk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testkit::Utf8(c.name));
+        const INSTALLEDAPPINFO& app = App(tools, c.name);
+        EXPECT_STREQ(c.folder, app.strFolder);
+        EXPECT_EQ(c.confirmed, app.bFolderConfirmed);
+        EXPECT_EQ(c.suspicious, app.bFolderSuspicious);
+        EXPECT_EQ(c.uncertain, app.bTargetsUncertain);
+        EXPECT_STREQ(c.exe, app.strExe);
+        EXPECT_STREQ(c.shortcut, app.strShortcut);
+        EXPECT_STREQ(c.name, app.strRegKey);
+    }
+    // Shortcut-only applications are not listed by default.
+    EXPECT_EQ(sizeof(cases) / sizeof(cases[0]), tools.m_arrApps.size());
+
+    for (const wchar_t* folder : {L"\\", L"\\Windows", L"\\program files", L"\\My Documents", L"\\Windows\\Start Menu",
+                                  L"\\Windows\\Start Menu\\Programs"})
+        EXPECT_TRUE(CAppInstlTools::IsProtectedFolder(folder)) << testkit::Utf8(folder);
+    EXPECT_FALSE(CAppInstlTools::IsProtectedFolder(L"\\Program Files\\Seed Alpha"));
+}
+
+TEST_F(AppUninstall, RemovesExactlyWhatItListed)
+{
+    CAppInstlTools tools;
+    ASSERT_TRUE(tools.EnumerateApps());
+    size_t nStarts = UnloadStarts().size();
+
+    // One application: the unloader gets the name whole, then the native
+    // removal deletes the listed files and folders and the key.
+    const INSTALLEDAPPINFO alpha = App(tools, L"Seed Alpha Suite");
+    tools.EnumerateAppFiles(alpha);
+    std::vector<std::wstring> listed;
+    for (const CFileList* list : {&tools.m_listFiles, &tools.m_listFolders})
+        for (int i = 0; i < list->GetCount(); ++i)
+            listed.push_back(L"D:" + list->GetAt(i).strPath + (list == &tools.m_listFolders ? L"\\" : L""));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ((std::vector<std::wstring>{
+                  L"D:\\Program Files\\Seed Alpha\\",
+                  L"D:\\Program Files\\Seed Alpha\\alpha.exe",
+                  L"D:\\Program Files\\Seed Alpha\\data\\",
+                  L"D:\\Program Files\\Seed Alpha\\data\\a.dat",
+                  L"D:\\Windows\\Start Menu\\Programs\\Alpha.lnk",
+                  L"D:\\Windows\\seedalpha.dll",
+              }),
+              listed);
+    std::map<std::wstring, size_t> before = Snapshot();
+    EXPECT_TRUE(tools.UninstallApp(alpha));
+    std::map<std::wstring, size_t> after = Snapshot();
+    for (const std::wstring& path : listed)
+        before.erase(path);
+    EXPECT_EQ(before, after);
+    EXPECT_FALSE(RegHelper::KeyExists(L"Software\\Apps\\Seed Alpha Suite"));
+    std::vector<std::string> starts = UnloadStarts();
+    ASSERT_EQ(nStarts + 1, starts.size());
+    EXPECT_EQ("Seed Alpha Suite", starts.back());
+    EXPECT_EQ(1, tools.m_nUnloadRuns);
+
+    // The rest in a batch: shared, system and unconfirmed folders stay, and
+    // so do the programs of the two that share one; the quoted name never
+    // reaches the unloader.
+    before = after;
+    for (const wchar_t* name :
+         {L"Seed One", L"Seed Two", L"Seed Flat", L"Seed Regonly", L"Seed Root", L"Seed Rel", L"Seed \"Quoted\""})
+        EXPECT_TRUE(tools.UninstallApp(App(tools, name))) << testkit::Utf8(name);
+    after = Snapshot();
+    for (const wchar_t* gone : {L"D:\\Windows\\seedregonly.dll", L"D:\\Program Files\\Seed Quoted\\quoted.exe",
+                                L"D:\\Windows\\Start Menu\\Programs\\Quoted.lnk", L"D:\\Program Files\\Seed Quoted\\"})
+        EXPECT_EQ(1u, before.erase(gone)) << testkit::Utf8(gone);
+    EXPECT_EQ(before, after);
+    starts = UnloadStarts();
+    ASSERT_EQ(nStarts + 7, starts.size());
+    EXPECT_EQ((std::vector<std::string>{"Seed One", "Seed Two", "Seed Flat", "Seed Regonly", "Seed Root", "Seed Rel"}),
+              std::vector<std::string>(starts.end() - 6, starts.end()));
+    for (const SeedApp& a : kSeedApps)
+        EXPECT_FALSE(RegHelper::KeyExists((std::wstring(kApps) + L"\\" + a.name).c_str())) << testkit::Utf8(a.name);
+}
+
+TEST_F(AppUninstall, LeftoversMakeAFailure)
+{
+    CAppInstlTools tools;
+    ASSERT_TRUE(tools.EnumerateApps());
+    CCfg::AppUnstl_UseUnload = 0;
+    // A file held open without delete sharing cannot go.
+    HANDLE hHeld = CreateFileW(L"\\Program Files\\Seed Alpha\\data\\a.dat", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hHeld);
+    EXPECT_FALSE(tools.UninstallApp(App(tools, L"Seed Alpha Suite")));
+    EXPECT_FALSE(tools.UninstallApp_Native(App(tools, L"Seed Alpha Suite")));
+    CloseHandle(hHeld);
+    EXPECT_TRUE(CFSUtil::FileExists(L"\\Program Files\\Seed Alpha\\data\\a.dat"));
+
+    // Both removals switched off: nothing is done, and nothing is claimed.
+    CCfg::AppUnstl_UseTarnwell = 0;
+    EXPECT_FALSE(tools.UninstallApp(App(tools, L"Seed Regonly")));
+    EXPECT_TRUE(CFSUtil::FileExists(L"\\Windows\\seedregonly.dll"));
+}
