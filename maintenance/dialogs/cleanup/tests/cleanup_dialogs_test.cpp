@@ -1,4 +1,5 @@
-// The cleanup rule dialogs and the filter page driven as a user would inside a throw-away device:
+// The cleanup rule dialogs, the filter page and the registry cleanup options
+// driven as a user would inside a throw-away device:
 // when OK is allowed, what Enter does with an invalid rule, what the boxes
 // enable, and the rule handed back.
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include "Dlg_FSCollect_RuleSet.h"
 #include "Dlg_FSCollect_Rules.h"
 #include "Dlg_FSCollect_FolderRule.h"
+#include "Dlg_Registry_Cleanup_Params.h"
+#include "RegHelper.h"
 #include "ce/agent.h"
 #include "ModuleDlgFrame.h"
 #include "testkit/clicks.h"
@@ -471,3 +474,66 @@ TEST_F(CleanupDialogs, RulesPage)
 }
 
 }  // namespace
+
+TEST_F(CleanupDialogs, RegistryCleanupOptions)
+{
+    const CFG_REGCLEANUP defaults = {1, 1, 1, 1, 0, 1, 0};
+    CCfg::m_recRegCleanup = defaults;
+    struct Rule {
+        bool orphaned, invalidFiles, emptyOpen, next;
+    };
+    auto rule = [](HWND h) {
+        return Rule{Enabled(h, IDC_RC_ORPHANED_SETTINGS), Enabled(h, IDC_RC_INVALID_FILES),
+                    Enabled(h, IDC_RC_EMPTY_OPEN_KEYS), Enabled(h, IDC_HDR_NEXT)};
+    };
+    auto expect = [](const Rule& got, const Rule& want, const char* step) {
+        EXPECT_EQ(want.orphaned, got.orphaned) << step;
+        EXPECT_EQ(want.invalidFiles, got.invalidFiles) << step;
+        EXPECT_EQ(want.emptyOpen, got.emptyOpen) << step;
+        EXPECT_EQ(want.next, got.next) << step;
+    };
+
+    CDlg_Registry_Cleanup_Params page;
+    OnDialog(IDD_REGCLEANUP_PARAMS, {[&](HWND h) {
+                 EXPECT_FALSE(Enabled(h, IDC_HDR_BACK));
+                 EXPECT_TRUE(Ticked(h, IDC_RC_CLSIDS) && Ticked(h, IDC_RC_ORPHANED_SETTINGS));
+                 EXPECT_FALSE(Ticked(h, IDC_RC_EMPTY_OPEN_KEYS) || Ticked(h, IDC_RC_EMPTY_KEYS));
+                 expect(rule(h), {true, true, true, true}, "defaults");
+                 // Only the two parts of the installation scan left: nothing to run.
+                 Tap(h, IDC_RC_BAD_APP_INFO);
+                 Tap(h, IDC_RC_CLSIDS);
+                 Tap(h, IDC_RC_INVALID_MIME_TYPES);
+                 expect(rule(h), {false, false, false, false}, "installation parts only");
+                 EXPECT_TRUE(Ticked(h, IDC_RC_ORPHANED_SETTINGS) && Ticked(h, IDC_RC_INVALID_FILES));
+                 Tap(h, IDC_RC_INVALID_MIME_TYPES);
+                 Tap(h, IDC_RC_EMPTY_OPEN_KEYS);
+                 Tap(h, IDC_RC_EMPTY_KEYS);
+                 // The empty-key scan takes over empty verbs: the box keeps its tick.
+                 expect(rule(h), {false, false, false, true}, "empty keys");
+                 EXPECT_TRUE(Ticked(h, IDC_RC_EMPTY_OPEN_KEYS));
+                 Click(h, IDC_HDR_NEXT);
+             }});
+    ASSERT_EQ(MODULE_END_NEXT, page.DoModal());
+    const CFG_REGCLEANUP chosen = {0, 0, 1, 1, 1, 1, 1};
+    EXPECT_EQ(0, memcmp(&chosen, &page.GetOptions(), sizeof(chosen)));
+    EXPECT_EQ(0, memcmp(&chosen, &CCfg::m_recRegCleanup, sizeof(chosen)));
+    // Saved at once: the stored profile holds the new switches.
+    DWORD dwStored = 0;
+    ASSERT_TRUE(RegHelper::GetDWORD(dwStored, RegHelper::GetProfileKey(), L"RC_EmptyKeys", HKEY_LOCAL_MACHINE));
+    EXPECT_EQ(1u, dwStored);
+    ASSERT_TRUE(RegHelper::GetDWORD(dwStored, RegHelper::GetProfileKey(), L"RC_CLSIDs", HKEY_LOCAL_MACHINE));
+    EXPECT_EQ(0u, dwStored);
+
+    // Cancel and Back leave the configuration as it was.
+    for (int button : {IDC_HDR_CANCEL, IDC_HDR_BACK}) {
+        CCfg::m_recRegCleanup = defaults;
+        CDlg_Registry_Cleanup_Params again;
+        OnDialog(IDD_REGCLEANUP_PARAMS, {[button](HWND h) {
+                     Tap(h, IDC_RC_EMPTY_KEYS);
+                     // Back is disabled on the first page; its command still only ends the page.
+                     Click(h, button);
+                 }});
+        EXPECT_EQ(button == IDC_HDR_CANCEL ? IDCANCEL : MODULE_END_BACK, again.DoModal());
+        EXPECT_EQ(0, memcmp(&defaults, &CCfg::m_recRegCleanup, sizeof(defaults)));
+    }
+}

@@ -1,0 +1,103 @@
+#include "Dlg_Registry_Cleanup_Params.h"
+
+#include "AppLog.h"
+#include "CleanupDlgsRes.h"
+#include "ModuleDlgFrame.h"
+#include "ProgramStart.h"
+
+namespace {
+
+// The check box of each switch, in the block's order.
+const int kBoxes[] = {IDC_RC_CLSIDS,          IDC_RC_BAD_APP_INFO,       IDC_RC_ORPHANED_SETTINGS, IDC_RC_INVALID_FILES,
+                      IDC_RC_EMPTY_OPEN_KEYS, IDC_RC_INVALID_MIME_TYPES, IDC_RC_EMPTY_KEYS};
+static_assert(sizeof(kBoxes) / sizeof(kBoxes[0]) == sizeof(CFG_REGCLEANUP) / sizeof(DWORD), "one box per switch");
+
+DWORD* Switches(CFG_REGCLEANUP& options) { return reinterpret_cast<DWORD*>(&options); }
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlg_Registry_Cleanup_Params, CDialog)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
+    ON_BN_CLICKED(IDC_HDR_BACK, OnBackButton)
+    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+    ON_BN_CLICKED(IDC_RC_CLSIDS, OnRuleBox)
+    ON_BN_CLICKED(IDC_RC_BAD_APP_INFO, OnRuleBox)
+    ON_BN_CLICKED(IDC_RC_INVALID_MIME_TYPES, OnRuleBox)
+    ON_BN_CLICKED(IDC_RC_EMPTY_KEYS, OnRuleBox)
+END_MESSAGE_MAP()
+
+CDlg_Registry_Cleanup_Params::CDlg_Registry_Cleanup_Params() : CDialog(IDD_REGCLEANUP_PARAMS, NULL), m_options() {}
+
+BOOL CDlg_Registry_Cleanup_Params::OnInitDialog()
+{
+    AppLogTrace(L"CDlg_Registry_Cleanup_Params::OnInitDialog()...");
+    CDialog::OnInitDialog();
+    m_btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, this);
+    m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
+    m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
+    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
+    ModuleDlg::InitLayout(this, m_layout, IDI_RC_HEADER_LO, IDI_RC_HEADER_HI, {}, {}, {}, &header);
+    SetWindowText(LoadResString(IDS_RC_PARAMS_TITLE));
+    m_btnBack.EnableWindow(FALSE);
+    m_options = CCfg::m_recRegCleanup;
+    for (size_t k = 0; k < sizeof(kBoxes) / sizeof(kBoxes[0]); ++k)
+        CheckDlgButton(kBoxes[k], Switches(m_options)[k] ? BST_CHECKED : BST_UNCHECKED);
+    ApplyEnablingRule();
+    m_btnCancel.SetFocus();
+    AppLogTrace(L"CDlg_Registry_Cleanup_Params::OnInitDialog()");
+    return FALSE;
+}
+
+void CDlg_Registry_Cleanup_Params::ReadBoxes()
+{
+    for (size_t k = 0; k < sizeof(kBoxes) / sizeof(kBoxes[0]); ++k)
+        Switches(m_options)[k] = IsTicked(kBoxes[k]) ? 1 : 0;
+}
+
+// A disabled box keeps its tick; the scanner reads it only where it applies.
+void CDlg_Registry_Cleanup_Params::ApplyEnablingRule()
+{
+    ReadBoxes();
+    GetDlgItem(IDC_RC_ORPHANED_SETTINGS)->EnableWindow(m_options.RC_BadAppInfo != 0);
+    GetDlgItem(IDC_RC_INVALID_FILES)->EnableWindow(m_options.RC_BadAppInfo != 0);
+    GetDlgItem(IDC_RC_EMPTY_OPEN_KEYS)->EnableWindow(m_options.RC_InvalidMimeTypes && !m_options.RC_EmptyKeys);
+    m_btnNext.EnableWindow(m_options.RC_BadAppInfo || m_options.RC_CLSIDs || m_options.RC_InvalidMimeTypes ||
+                           m_options.RC_EmptyKeys);
+}
+
+void CDlg_Registry_Cleanup_Params::OnRuleBox() { ApplyEnablingRule(); }
+
+void CDlg_Registry_Cleanup_Params::OnPaint()
+{
+    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_RC_PARAMS_TITLE), LoadResString(IDS_RC_PARAMS_SUBTITLE),
+                          FALSE);
+}
+
+void CDlg_Registry_Cleanup_Params::OnSize(UINT nType, int cx, int cy)
+{
+    m_layout.OnSize(nType);
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CDlg_Registry_Cleanup_Params::OnDestroy()
+{
+    CDialog::OnDestroy();
+    m_layout.Destroy();
+}
+
+void CDlg_Registry_Cleanup_Params::OnNext()
+{
+    AppLogTrace(L"CDlg_Registry_Cleanup_Params::OnNext()...");
+    ReadBoxes();
+    CCfg::m_recRegCleanup = m_options;
+    CCfg::SaveSettings();
+    AppLogTrace(L"CDlg_Registry_Cleanup_Params::OnNext()");
+    EndDialog(MODULE_END_NEXT);
+}
+
+void CDlg_Registry_Cleanup_Params::OnBackButton() { EndDialog(MODULE_END_BACK); }
+
+void CDlg_Registry_Cleanup_Params::OnCancelButton() { EndDialog(IDCANCEL); }
