@@ -444,24 +444,28 @@ void CRegCleanup::FindOrphanedSettingsKey(LPCWSTR pszApp, LPCWSTR pszKey)
     }
 }
 
-BOOL CRegCleanup::DeleteItem(const REGCLEANUPITEM& item)
+LONG CRegCleanup::DeleteItem(const REGCLEANUPITEM& item)
 {
     if (item.bFile)
-        return CFSUtil::DeleteFile(item.strPath, item.strPath);
-    if (item.bValue)
-        return RegHelper::DeleteKeyValue(item.strPath, item.strValue, item.hRoot);
+        return CFSUtil::DeleteFile(item.strPath, item.strPath) ? ERROR_SUCCESS : (LONG)GetLastError();
+    if (item.bValue) {
+        // A key that no longer opens gives its error to the value.
+        HKEY hKey = nullptr;
+        LONG lResult = RegOpenKeyExW(item.hRoot, item.strPath, 0, KEY_ALL_ACCESS, &hKey);
+        if (lResult != ERROR_SUCCESS)
+            return lResult;
+        lResult = RegHelper::DeleteValue(item.strValue, hKey);
+        RegCloseKey(hKey);
+        return lResult;
+    }
     if (item.dwIssue == eRCIssue_EmptyKey) {
         CKeyValueCounter counter;
         int nKeys = 0, nValues = 0;
         counter.CountKeysAndValues(item.hRoot, item.strPath, nKeys, nValues);
         if (nValues != 0 || nKeys != item.nEmptySubKeys) {
             AppLogWarn(L"  [%s] is no longer empty, kept", (LPCWSTR)RegHelper::KeyPathText(item.hRoot, item.strPath));
-            return FALSE;
+            return ERROR_DIR_NOT_EMPTY;
         }
     }
-    LONG lResult = RegHelper::DeleteKey(item.strPath, item.hRoot);
-    if (lResult != ERROR_SUCCESS)
-        AppLogWarn(L"  Could not delete [%s] (%ld)", (LPCWSTR)RegHelper::KeyPathText(item.hRoot, item.strPath),
-                   lResult);
-    return lResult == ERROR_SUCCESS;
+    return RegHelper::DeleteKey(item.strPath, item.hRoot);
 }

@@ -68,10 +68,10 @@ public:
     static CString GetIssueText(DWORD dwIssue, LPCWSTR pszText);
     // The program a command line starts.
     static CString GetCommandProgram(LPCWSTR pszCommand);
-    // Deletes what a finding names. An empty key that gained a value or a key
-    // since the scan is kept: deleting it would take them along. TRUE when
-    // deleted.
-    static BOOL DeleteItem(const REGCLEANUPITEM& item);
+    // Deletes what a finding names; the system's error code, 0 when deleted.
+    // An empty key that gained a value or a key since the scan is kept
+    // (ERROR_DIR_NOT_EMPTY): deleting it would take them along.
+    static LONG DeleteItem(const REGCLEANUPITEM& item);
 
     void SetNotify(IFSNotify* pNotify) { m_pNotify = pNotify; }
     void SetScanMode(int eMode) { m_eScanMode = eMode; }

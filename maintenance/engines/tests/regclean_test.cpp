@@ -263,22 +263,22 @@ TEST_F(RegCleanupSeed, DeletesExactlyTheChosenFindings)
 
     struct Pick {
         REGCLEANUPITEM item;
-        BOOL deleted;
+        LONG result;
     } const picks[] = {
-        {find(eRCIssue_CmdFile, L"Software\\Apps\\Seed Broken", L"CmdFile"), TRUE},
-        {find(eRCIssue_CLSID, L"CLSID\\{5EED0001-0000-0000-0000-000000000001}"), TRUE},
-        {find(eRCIssue_NotInstalled, L"Software\\Apps\\Seed Broken"), TRUE},
+        {find(eRCIssue_CmdFile, L"Software\\Apps\\Seed Broken", L"CmdFile"), ERROR_SUCCESS},
+        {find(eRCIssue_CLSID, L"CLSID\\{5EED0001-0000-0000-0000-000000000001}"), ERROR_SUCCESS},
+        {find(eRCIssue_NotInstalled, L"Software\\Apps\\Seed Broken"), ERROR_SUCCESS},
         // Its key went first.
-        {find(eRCIssue_CabFile, L"Software\\Apps\\Seed Broken", L"CabFile"), FALSE},
-        {find(eRCIssue_IsvFileCorrupt, L"\\Windows\\seedbroken.dll"), TRUE},
-        {find(eRCIssue_EmptyKey, L"SeedEmpty"), TRUE},
-        {find(eRCIssue_EmptyKey, L"SeedPartly\\Hollow"), FALSE},
-        {find(eRCIssue_EmptyKey, L"SeedUser\\" + kLongName), FALSE},
-        {find(eRCIssue_EmptyKey, L"SeedEmptyUser"), TRUE},
+        {find(eRCIssue_CabFile, L"Software\\Apps\\Seed Broken", L"CabFile"), ERROR_FILE_NOT_FOUND},
+        {find(eRCIssue_IsvFileCorrupt, L"\\Windows\\seedbroken.dll"), ERROR_SUCCESS},
+        {find(eRCIssue_EmptyKey, L"SeedEmpty"), ERROR_SUCCESS},
+        {find(eRCIssue_EmptyKey, L"SeedPartly\\Hollow"), ERROR_DIR_NOT_EMPTY},
+        {find(eRCIssue_EmptyKey, L"SeedUser\\" + kLongName), ERROR_DIR_NOT_EMPTY},
+        {find(eRCIssue_EmptyKey, L"SeedEmptyUser"), ERROR_SUCCESS},
     };
     std::set<std::wstring> before = ExportedEntries();
     for (const Pick& p : picks)
-        EXPECT_EQ(p.deleted, CRegCleanup::DeleteItem(p.item)) << testkit::Utf8(p.item.strPath);
+        EXPECT_EQ(p.result, CRegCleanup::DeleteItem(p.item)) << testkit::Utf8(p.item.strPath);
 
     // What reg.exe sees gone is exactly the deleted keys with their trees.
     const std::wstring gone[] = {

@@ -10,7 +10,9 @@
 #include "Dlg_FSCollect_RuleSet.h"
 #include "Dlg_FSCollect_Rules.h"
 #include "Dlg_FSCollect_FolderRule.h"
+#include "Dlg_Registry_Cleanup.h"
 #include "Dlg_Registry_Cleanup_Params.h"
+#include "TarnwellRes.h"
 #include "RegHelper.h"
 #include "ce/agent.h"
 #include "ModuleDlgFrame.h"
@@ -536,4 +538,87 @@ TEST_F(CleanupDialogs, RegistryCleanupOptions)
         EXPECT_EQ(button == IDC_HDR_CANCEL ? IDCANCEL : MODULE_END_BACK, again.DoModal());
         EXPECT_EQ(0, memcmp(&defaults, &CCfg::m_recRegCleanup, sizeof(defaults)));
     }
+}
+
+TEST_F(CleanupDialogs, RegistryCleanupDeletesTickedFindingsInListOrder)
+{
+    const wchar_t kClsid[] = L"CLSID\\{5EED00D1-0000-0000-0000-000000000001}";
+    const wchar_t kApp[] = L"Software\\Apps\\Seed DlgApp";
+    ASSERT_TRUE(RegHelper::SetString(L"\\Gone\\gone.dll", (std::wstring(kClsid) + L"\\InprocServer32").c_str(), L"",
+                                     HKEY_CLASSES_ROOT));
+    ASSERT_TRUE(RegHelper::SetDWORD(1, kApp, L"Instl", HKEY_LOCAL_MACHINE));
+    RegHelper::SetString(L"\\Program Files\\Seed DlgApp", kApp, L"InstallDir", HKEY_LOCAL_MACHINE);
+    RegHelper::SetString(L"\\Windows\\seeddlg.cmd", kApp, L"CmdFile", HKEY_LOCAL_MACHINE);
+    RegHelper::SetString(L"\\Windows\\seeddlg.dll", kApp, L"IsvFile", HKEY_LOCAL_MACHINE);
+    HANDLE hFile = ::CreateFileW(L"\\Windows\\seeddlg.dll", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+    ::CloseHandle(hFile);
+
+    CDlg_Registry_Cleanup dlg;
+    dlg.m_Options = {1, 1, 0, 1, 0, 0, 0};
+    std::vector<std::wstring> boxTexts;
+    HWND hLastBox = NULL;
+    auto answer = [&](HWND h) {
+        wchar_t buf[1024] = L"";
+        ::GetDlgItemTextW(h, IDC_MSG_TEXT, buf, 1024);
+        boxTexts.push_back(buf);
+        hLastBox = h;
+        PostClick(h, ::GetDlgItem(h, IDC_MSG_YES) ? IDC_MSG_YES : IDC_MSG_CLOSE);
+    };
+    g_on[IDD_MSGBOX_NOTICE] = answer;
+    g_on[IDD_MSGBOX_DONTSHOW] = answer;
+    bool bShot = false;
+    int nRowsTicked = 0;
+    g_on[IDD_REGCLEANUP] = [&](HWND h) {
+        When(
+            h, [&] { return !boxTexts.empty() && !::IsWindow(hLastBox); },
+            [&, h] {
+                bShot = ce::agent::CaptureWindow(h, Artifact(L"regclean\\results.png"));
+                EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
+                // The menu commands apply the Delete rule to the ticks as they stand.
+                Click(h, ID_FSC_SELECT_ALL);
+                EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
+                Click(h, ID_FSC_UNSELECT_ALL);
+                EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
+                // Keys sort before values: the key's deletion takes its value along.
+                dlg.m_wndList.SortByColumn(1);
+                for (std::wstring name :
+                     {std::wstring(L"\\Windows\\seeddlg.dll"), L"[HKEY_CLASSES_ROOT\\" + std::wstring(kClsid) + L"]",
+                      L"[HKEY_LOCAL_MACHINE\\" + std::wstring(kApp) + L"]",
+                      L"[HKEY_LOCAL_MACHINE\\" + std::wstring(kApp) + L"]:CmdFile"}) {
+                    int nRow = FindRow(dlg.m_wndList.m_hWnd, name);
+                    EXPECT_GE(nRow, 0) << Utf8(name);
+                    if (nRow >= 0) {
+                        ListView_SetCheckState(dlg.m_wndList.m_hWnd, nRow, TRUE);
+                        ++nRowsTicked;
+                    }
+                }
+                Click(h, ID_FSC_INVERT);
+                Click(h, ID_FSC_INVERT);
+                EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
+                Click(h, IDC_HDR_NEXT);
+                // Never left open when Delete did nothing.
+                PostClick(h, IDC_HDR_CANCEL);
+            });
+    };
+    ASSERT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    EXPECT_TRUE(bShot);
+    EXPECT_EQ(4, nRowsTicked);
+    ASSERT_GE(boxTexts.size(), 2u);
+    EXPECT_NE(std::wstring::npos, boxTexts[0].find(L"invalid"));
+    EXPECT_NE(std::wstring::npos, boxTexts[1].find(L"delete 4 items"));
+    EXPECT_EQ(1, dlg.m_nFilesDeleted);
+    EXPECT_EQ(2, dlg.m_nKeysDeleted);
+    EXPECT_EQ(0, dlg.m_nValuesDeleted);
+    EXPECT_EQ(1, dlg.m_nValuesFailed);
+    EXPECT_EQ(0, dlg.m_nKeysFailed + dlg.m_nFilesFailed);
+    ASSERT_EQ(1u, dlg.m_arrFailed.size());
+    EXPECT_STREQ(L"CmdFile", dlg.m_arrFailed[0].strValueName);
+    EXPECT_EQ(0, wcsncmp(dlg.m_arrFailed[0].strError, L"Error code: 0x2,", 16))
+        << Utf8((LPCWSTR)dlg.m_arrFailed[0].strError);
+    EXPECT_FALSE(RegHelper::KeyExists(kClsid, HKEY_CLASSES_ROOT));
+    EXPECT_FALSE(RegHelper::KeyExists(kApp, HKEY_LOCAL_MACHINE));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(L"\\Windows\\seeddlg.dll"));
+    g_on.erase(IDD_MSGBOX_NOTICE);
+    g_on.erase(IDD_MSGBOX_DONTSHOW);
 }
