@@ -145,8 +145,9 @@ protected:
     void TearDown() override
     {
         Reg(std::wstring(L"delete ") + kDeviceKey + L" /f");
-        if (m_bRestore)
+        if (m_bRestore) {
             EXPECT_TRUE(ImportReg(m_backup));
+        }
     }
 
     std::vector<REGCLEANUPITEM> Scan(const CFG_REGCLEANUP& switches)
@@ -214,13 +215,6 @@ TEST_F(RegCleanupSeed, FindingsEqualTheExpectedTable)
     std::sort(expected.begin(), expected.end());
     std::vector<Row> rows = Rows(Scan(AllChecks()));
     EXPECT_EQ(expected, rows);
-    for (size_t i = 0; i < std::max(expected.size(), rows.size()); ++i)
-        if (i >= rows.size() || i >= expected.size() || !(rows[i] == expected[i])) {
-            ADD_FAILURE() << "first difference at row " << i << ": got "
-                          << (i < rows.size() ? testing::PrintToString(rows[i]) : "nothing") << ", expected "
-                          << (i < expected.size() ? testing::PrintToString(expected[i]) : "nothing");
-            break;
-        }
 }
 
 TEST_F(RegCleanupSeed, EmptyVerbsFollowTheOppositeEmptyKeysSwitch)
