@@ -41,6 +41,7 @@ const StringEntry kStrings[] = {
             L"specific speed setting will be removed."},
     {32905, L"This version of %s does not support the processor used in your device. Please look for a version "
             L"for your processor on the product's web site."},
+    {32910, L"CPU:%.0f (%s), Bus:%.0f, Mem:%.0f, LCD:%.0f (MHz)"},
     {32948, L"<Default>"},
     {32974, L"Warning!"},
     {33040, L"Warning, you are using a version of %s that has been designed for another OS version (%s). Please "
@@ -90,6 +91,20 @@ std::wstring FormatText(LPCWSTR pszFormat, ...)
         n = int(buf.size()) - 1;
     buf[n] = 0;
     return buf.data();
+}
+
+void PumpPendingMessage()
+{
+    MSG msg;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        return;
+    // The program's own loop must still see the quit.
+    if (msg.message == WM_QUIT) {
+        PostQuitMessage(int(msg.wParam));
+        return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
 }
 
 LPCWSTR GetProductName() { return L"Corvanta"; }

@@ -22,6 +22,10 @@ std::wstring LoadResString(UINT nId);
 // printf-style formatting into a string.
 std::wstring FormatText(LPCWSTR pszFormat, ...);
 
+// Dispatches one waiting window message, so that a long build keeps the
+// window alive; a quit taken this way is posted again.
+void PumpPendingMessage();
+
 // The program's version: the start-up banner and the first-run value name it.
 const int VERSION_MAJOR = 4;
 const int VERSION_MINOR = 33;

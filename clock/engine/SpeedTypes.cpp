@@ -24,7 +24,8 @@ DWORD SettingCompareMask(int nPlatform)
 {
     switch (nPlatform) {
     case PLATFORM_PXA27X:
-        return 0x7FFFFFFF;
+        // Clock fields only: preset values carry bit 19, which no register reads back.
+        return 0x3FFF;
     case PLATFORM_S3C24XX:
         return 0x60FFFFFF;
     case PLATFORM_OMAP:

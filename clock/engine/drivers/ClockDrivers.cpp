@@ -1,5 +1,6 @@
 #include "IClockDriver.h"
 
+#include "CPXA270Ctrl.h"
 #include "CXScaleCtrl.h"
 
 namespace corvanta {
@@ -15,6 +16,7 @@ struct DriverEntry {
 
 const DriverEntry kDrivers[] = {
     {PLATFORM_PXA25X, CXScaleCtrl::Driver},
+    {PLATFORM_PXA27X, CPXA270Ctrl::Driver},
 };
 
 class CNoClockDriver : public IClockDriver {

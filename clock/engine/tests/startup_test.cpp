@@ -97,12 +97,10 @@ TEST_F(NoDriverTest, UnknownProcessorTouchesNoRegister)
 
 TEST_F(NoDriverTest, KnownFamilyWithoutADriverTouchesNoRegister)
 {
-    // A PXA270 is identified, but the program has no driver for its family.
-    StartAndDrive(0x69054117);
-    EXPECT_EQ(CConfig::PlatformType, PLATFORM_PXA27X);
-    EXPECT_TRUE(Logged(L"CConfig::SetPlatformType() No clock driver for platform type 2, the clock is left alone..."));
-    for (const ShownMessage& m : m_Messages)
-        EXPECT_NE(m.nId, 14u) << "the processor is known";
+    // An S3C core is named, but the program has no driver to identify the chip.
+    StartAndDrive(0x41129200);
+    EXPECT_EQ(CConfig::PlatformType, PLATFORM_NONE);
+    EXPECT_EQ(CConfig::CpuName, L"Samsung S3C");
 }
 
 TEST_F(StartupTest, DeviceTableLookup)

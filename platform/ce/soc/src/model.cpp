@@ -504,8 +504,9 @@ protected:
     {
         if (cp == 14 && reg == 6) {
             value = m_dwClkCfg;
-            // Fault: the low bits never come back as written.
-            if (m_config.faults.readbackNeverMatches)
+            // Fault: while a new CCCR waits for its frequency change, the low
+            // bits never come back as written.
+            if (m_config.faults.readbackNeverMatches && Value(PXA_CCCR) != m_dwEffectiveCccr)
                 value ^= 0x1;
             return true;
         }

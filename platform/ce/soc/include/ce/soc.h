@@ -69,7 +69,7 @@ struct WriteRecord {
 struct Faults {
     bool failReserve = false;           // VirtualAlloc reservations refused
     bool failMap = false;               // VirtualCopy of physical pages refused
-    bool readbackNeverMatches = false;  // PXA27x CLKCFG low bits never read back as written
+    bool readbackNeverMatches = false;  // PXA27x CLKCFG low bits never read back as written while a CCCR change waits
     bool pllNeverLocks = false;         // OMAP DPLL never reports lock
     double hangAboveMHz = 0;            // core clock above this hangs the device (0: no limit)
 };
