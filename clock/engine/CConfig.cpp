@@ -6,6 +6,7 @@
 #include "CSystem.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
+#include "drivers/COmapClk.h"
 
 #include <vector>
 
@@ -167,8 +168,13 @@ BOOL CConfig::IdentifyCPU()
     }
     if (dwId == 0x41129200)
         CpuName = L"Samsung S3C";  // the S3C24xx driver identifies the chip
-    if (dwId == 0x41069263 || dwId == 0x54029252)
-        CpuName = L"OMAP";  // the OMAP driver identifies the chip
+    if (dwId == 0x41069263 || dwId == 0x54029252) {
+        CpuName = L"OMAP";
+        OmapChipId chip = COmapClk::OMAP_CPUID();
+        nPlatform = chip.nPlatformType;
+        CpuModel = chip.nCpuModel;
+        CpuName = chip.strCpuName;
+    }
     DWORD f[6] = {dwId >> 24, (dwId >> 16) & 0xFF, (dwId >> 13) & 7, (dwId >> 10) & 7, (dwId >> 4) & 0x3F, dwId & 0xF};
     AppLogNotice(L"  CPU ARM ID: 0x%x (%s)", dwId, CpuName.c_str());
     AppLogNotice(L"  CPU Implementation Trademark: 0x%x (%s)", f[0], FieldName(0, f[0]));

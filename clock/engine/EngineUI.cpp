@@ -43,6 +43,8 @@ const StringEntry kStrings[] = {
             L"for your processor on the product's web site."},
     {32910, L"CPU:%.0f (%s), Bus:%.0f, Mem:%.0f, LCD:%.0f (MHz)"},
     {32948, L"<Default>"},
+    {32995, L"CPU: %d, DSP: %d, MMU: %d, LCD: %d (MHz)"},
+    {33007, L"CPU: %.2fMHz,  DSP: %.2fMHz, MMU: %.2fMHz, LCD: %.2fMHz"},
     {32974, L"Warning!"},
     {33040, L"Warning, you are using a version of %s that has been designed for another OS version (%s). Please "
             L"visit %s and download the '%s' build of %s."},

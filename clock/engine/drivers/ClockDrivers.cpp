@@ -1,5 +1,6 @@
 #include "IClockDriver.h"
 
+#include "COmapClk.h"
 #include "CPXA270Ctrl.h"
 #include "CXScaleCtrl.h"
 
@@ -17,6 +18,7 @@ struct DriverEntry {
 const DriverEntry kDrivers[] = {
     {PLATFORM_PXA25X, CXScaleCtrl::Driver},
     {PLATFORM_PXA27X, CPXA270Ctrl::Driver},
+    {PLATFORM_OMAP, COmapClk::Driver},
 };
 
 class CNoClockDriver : public IClockDriver {

@@ -771,8 +771,10 @@ public:
         Define(0xFFFE1804, L"DIE_ID_MSB", 0x0000ABCD, 0xFFFFFFFF);
         Define(0xFFFE2000, L"PRODUCTION_ID_0", 0, 0xFFFFFFFF);
         Define(0xFFFE2004, L"PRODUCTION_ID_1", 0, 0xFFFFFFFF);
-        Define(0xFFFED400, L"OMAP32_ID_0", 0, 0xFFFFFFFF);
-        Define(0xFFFED404, L"OMAP32_ID_1", 0, 0xFFFFFFFF);
+        // The chip's own id: OMAP id, then die revision (28-31) and JTAG id (12-27).
+        bool b850 = config.chip == Chip::OMAP850;
+        Define(0xFFFED400, L"OMAP32_ID_0", b850 ? 0x03320500 : 0x03320000, 0xFFFFFFFF);
+        Define(0xFFFED404, L"OMAP32_ID_1", b850 ? 0x1B62C000 : 0x0B576000, 0xFFFFFFFF);
         ApplyPowerOn();
         m_dwRunningDpll = Value(OMAP_DPLL_CTL);
         m_bLocked = (m_dwRunningDpll & 0x10) != 0;
