@@ -7,6 +7,7 @@
 #include "EngineUI.h"
 #include "SettingsStore.h"
 #include "drivers/COmapClk.h"
+#include "drivers/CS3C2410.h"
 
 #include <vector>
 
@@ -166,11 +167,16 @@ BOOL CConfig::IdentifyCPU()
             CpuModel = c.nModel;
         }
     }
-    if (dwId == 0x41129200)
-        CpuName = L"Samsung S3C";  // the S3C24xx driver identifies the chip
+    if (dwId == 0x41129200) {
+        CpuName = L"Samsung S3C";
+        ChipIdentity chip = CS3C2410::S3C_CPUID();
+        nPlatform = chip.nPlatformType;
+        CpuModel = chip.nCpuModel;
+        CpuName = chip.strCpuName;
+    }
     if (dwId == 0x41069263 || dwId == 0x54029252) {
         CpuName = L"OMAP";
-        OmapChipId chip = COmapClk::OMAP_CPUID();
+        ChipIdentity chip = COmapClk::OMAP_CPUID();
         nPlatform = chip.nPlatformType;
         CpuModel = chip.nCpuModel;
         CpuName = chip.strCpuName;

@@ -42,6 +42,8 @@ const StringEntry kStrings[] = {
     {32905, L"This version of %s does not support the processor used in your device. Please look for a version "
             L"for your processor on the product's web site."},
     {32910, L"CPU:%.0f (%s), Bus:%.0f, Mem:%.0f, LCD:%.0f (MHz)"},
+    {32929, L"CPU: %.0fMHz (%s), HCLK: %.0fMHz, PCLK: %.0fMHz"},
+    {32933, L"CPU: %.0fMHz (%s), HCLK: N/A, PCLK: N/A"},
     {32948, L"<Default>"},
     {32995, L"CPU: %d, DSP: %d, MMU: %d, LCD: %d (MHz)"},
     {33007, L"CPU: %.2fMHz,  DSP: %.2fMHz, MMU: %.2fMHz, LCD: %.2fMHz"},

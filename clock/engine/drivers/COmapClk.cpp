@@ -111,7 +111,7 @@ DWORD DieRev(DWORD dwJtag)
 // ---------------------------------------------------------------------------
 // Identification
 
-OmapChipId COmapClk::OMAP_CPUID()
+ChipIdentity COmapClk::OMAP_CPUID()
 {
     AppLogNotice(L"COmapClk::OMAP_CPUID()...");
     DWORD die0 = ReadId(OMAP_DIE_ID_0), die1 = ReadId(OMAP_DIE_ID_1);
@@ -135,16 +135,17 @@ OmapChipId COmapClk::OMAP_CPUID()
                 break;
             }
 
-    OmapChipId id = {0, 0, L"???", 12000000};
+    ChipIdentity id = {0, 0, L"???"};
+    m_dwCrystalHz = 12000000;
     DWORD code = type >> 24, logType = code;
     for (const ChipFamily& f : kFamilies)
         if (f.dwCode == code) {
-            id = {PLATFORM_OMAP, f.nModel, f.pszName, f.dwCrystalHz};
+            id = {PLATFORM_OMAP, f.nModel, f.pszName};
+            m_dwCrystalHz = f.dwCrystalHz;
             logType = f.dwLogType;
         }
     if (!id.nPlatformType)
         AppLogWarn(L"  Unknown OMAP CPU type: 0x%02x", code);
-    m_dwCrystalHz = id.dwCrystalHz;
     AppLogNotice(L"  OMAP%04x.%x, CPU type = 0x%x", type >> 16, (type >> 8) & 0xFF, logType);
     AppLogNotice(L"  Revision %d handled as %02xxx, id:%08x%08x", int(rev), type & 0xFF, die0, die1);
     AppLogNotice(L"COmapClk::OMAP_CPUID()");

@@ -23,14 +23,6 @@ struct OmapClockRates {
     DWORD dwCKCTL, dwDPLL;
 };
 
-// What the identification registers name.
-struct OmapChipId {
-    int nPlatformType;  // 4, or 0 for an unknown chip
-    int nCpuModel;
-    std::wstring strCpuName;
-    DWORD dwCrystalHz;
-};
-
 class COmapClk {
 public:
     static const DWORD ARM_CKCTL = 0xFFFECE00;
@@ -54,7 +46,8 @@ public:
 
     static IClockDriver& Driver();
 
-    static OmapChipId OMAP_CPUID();
+    // Names the chip and sets the crystal.
+    static ChipIdentity OMAP_CPUID();
     static void ProbeCPUSpeed();
 
     static void CalcClocks(const OmapClockFields& f, OmapClockRates& r);

@@ -2,6 +2,7 @@
 
 #include "COmapClk.h"
 #include "CPXA270Ctrl.h"
+#include "CS3C2410.h"
 #include "CXScaleCtrl.h"
 
 namespace corvanta {
@@ -18,6 +19,7 @@ struct DriverEntry {
 const DriverEntry kDrivers[] = {
     {PLATFORM_PXA25X, CXScaleCtrl::Driver},
     {PLATFORM_PXA27X, CPXA270Ctrl::Driver},
+    {PLATFORM_S3C24XX, CS3C2410::Driver},
     {PLATFORM_OMAP, COmapClk::Driver},
 };
 

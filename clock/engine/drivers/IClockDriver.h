@@ -54,6 +54,14 @@ public:
     virtual BOOL GetCandidate(int n, DWORD& dwSetting) = 0;
 };
 
+// What a driver's chip identification names: platform type 0 for a chip the
+// family's table does not know.
+struct ChipIdentity {
+    int nPlatformType;
+    int nCpuModel;
+    std::wstring strCpuName;
+};
+
 // The frame the engine puts around every clock switch (CCorvanta's
 // BeginSpeedChange and EndSpeedChange): the crash marker before, the sticky
 // setting and the stable count after. Drivers sit below the engine, so the

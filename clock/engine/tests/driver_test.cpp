@@ -13,7 +13,7 @@ TEST_F(DriverTest, EachPlatformTypeGetsItsDriverOrNone)
     };
     const Case cases[] = {
         {PLATFORM_PXA25X, L"XScale"}, {PLATFORM_NONE, nullptr}, {PLATFORM_PXA27X, L"PXA27x"},
-        {PLATFORM_S3C24XX, nullptr},  {PLATFORM_OMAP, L"OMAP"}, {99, nullptr},
+        {PLATFORM_S3C24XX, L"S3C"},   {PLATFORM_OMAP, L"OMAP"}, {99, nullptr},
     };
     for (const Case& c : cases) {
         IClockDriver* pDriver = ChooseClockDriver(c.type);

@@ -56,9 +56,9 @@ namespace {
 // program does: nothing may reach a register.
 class NoDriverTest : public EngineTest {
 protected:
-    void StartAndDrive(DWORD dwMainId)
+    void StartAndDrive(DWORD dwMainId) { StartAndDrive(Pxa255(), dwMainId); }
+    void StartAndDrive(ce::soc::Config cfg, DWORD dwMainId)
     {
-        ce::soc::Config cfg = Pxa255();
         cfg.mainId = dwMainId;
         ResetChip(cfg);
         SetProfile(L"Favorites", 1);
@@ -97,10 +97,13 @@ TEST_F(NoDriverTest, UnknownProcessorTouchesNoRegister)
 
 TEST_F(NoDriverTest, KnownFamilyWithoutADriverTouchesNoRegister)
 {
-    // An S3C core is named, but the program has no driver to identify the chip.
-    StartAndDrive(0x41129200);
+    // An S3C core whose chip the driver's table does not know.
+    ce::soc::Config cfg;
+    cfg.chip = ce::soc::Chip::S3C2410;
+    cfg.powerOn[0x560000B0] = 0x32450000;
+    StartAndDrive(cfg, 0x41129200);
     EXPECT_EQ(CConfig::PlatformType, PLATFORM_NONE);
-    EXPECT_EQ(CConfig::CpuName, L"Samsung S3C");
+    EXPECT_EQ(CConfig::CpuName, L"Unknown S3C model");
 }
 
 TEST_F(StartupTest, DeviceTableLookup)
