@@ -9,7 +9,6 @@
 #include "CSystem.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
-#include "drivers/CXScaleCtrl.h"
 #include "ui/ScreenModes.h"
 #include "ui/ScreenRotation.h"
 
@@ -47,14 +46,7 @@ const RowInfo* RowInfoOf(int nCode)
 // The menu's text of favourite i for the running family.
 std::wstring FavoriteMenuText(int i)
 {
-    DWORD dwSetting = CConfig::Favorites.dwSetting[i];
-    if (CConfig::PlatformType == PLATFORM_PXA25X) {
-        CXScaleCtrl::UnpackSetting(dwSetting);
-        return CXScaleCtrl::GetFavoriteMenuText(CXScaleCtrl::m_fL, CXScaleCtrl::m_fM, CXScaleCtrl::m_fN,
-                                                CXScaleCtrl::m_bTurbo, CXScaleCtrl::m_fSDRAM,
-                                                CConfig::Favorites.dwSI[i]);
-    }
-    return CConfig::Driver().DescribeSetting(dwSetting);
+    return CConfig::Driver().GetFavoriteMenuText(CConfig::Favorites.dwSetting[i], CConfig::Favorites.dwSI[i]);
 }
 
 // Speed dialogs and the drivers of the other families come with their own

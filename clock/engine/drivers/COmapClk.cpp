@@ -409,6 +409,12 @@ public:
     BOOL IsValidSetting(DWORD dwSetting) override { return COmapClk::IsValidSetting(dwSetting); }
     std::wstring DescribeSetting(DWORD dwSetting) override { return COmapClk::GetSettingText(dwSetting); }
     std::wstring GetSpeedKey(DWORD dwSetting) override { return COmapClk::GetSpeedKey(dwSetting); }
+    // The family's text reads the SI under the setting's own key.
+    std::wstring GetFavoriteMenuText(DWORD dwSetting, DWORD) override
+    {
+        return COmapClk::GetFavoriteMenuText(dwSetting);
+    }
+
     BOOL ReadRunningSetting(DWORD& dwSetting) override { return COmapClk::GetCurrentSetting(dwSetting); }
 
     BOOL SetSpeed(DWORD dwSetting, int nDrive) override

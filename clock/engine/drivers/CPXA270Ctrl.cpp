@@ -411,6 +411,12 @@ public:
         return CPXA270Ctrl::GetSpeedKey(CPXA270Ctrl::Unpacked(dwSetting));
     }
 
+    // The family's text reads the SI under the setting's own key.
+    std::wstring GetFavoriteMenuText(DWORD dwSetting, DWORD) override
+    {
+        return CPXA270Ctrl::GetFavoriteMenuText(CPXA270Ctrl::Unpacked(dwSetting));
+    }
+
     BOOL ReadRunningSetting(DWORD& dwSetting) override
     {
         if (!CPXA270Ctrl::ReadHardware())

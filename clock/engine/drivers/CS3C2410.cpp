@@ -669,6 +669,12 @@ public:
 
     std::wstring GetSpeedKey(DWORD dwSetting) override { return CS3C2410::GetSpeedKey(CS3C2410::Unpacked(dwSetting)); }
 
+    // The family's text reads the SI under the setting's own key.
+    std::wstring GetFavoriteMenuText(DWORD dwSetting, DWORD) override
+    {
+        return CS3C2410::GetFavoriteMenuText(dwSetting);
+    }
+
     BOOL ReadRunningSetting(DWORD& dwSetting) override
     {
         if (!CS3C2410::ReadClocks())

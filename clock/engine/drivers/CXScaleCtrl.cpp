@@ -623,6 +623,13 @@ public:
                                         CXScaleCtrl::m_fSDRAM);
     }
 
+    std::wstring GetFavoriteMenuText(DWORD dwSetting, DWORD dwSI) override
+    {
+        CXScaleCtrl::UnpackSetting(dwSetting);
+        return CXScaleCtrl::GetFavoriteMenuText(CXScaleCtrl::m_fL, CXScaleCtrl::m_fM, CXScaleCtrl::m_fN,
+                                                CXScaleCtrl::m_bTurbo, CXScaleCtrl::m_fSDRAM, dwSI);
+    }
+
     BOOL ReadRunningSetting(DWORD& dwSetting) override
     {
         dwSetting = CXScaleCtrl::ReadRunningSetting();

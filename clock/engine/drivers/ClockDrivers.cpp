@@ -33,6 +33,7 @@ public:
     BOOL IsValidSetting(DWORD) override { return FALSE; }
     std::wstring DescribeSetting(DWORD) override { return std::wstring(); }
     std::wstring GetSpeedKey(DWORD) override { return std::wstring(); }
+    std::wstring GetFavoriteMenuText(DWORD, DWORD) override { return std::wstring(); }
     BOOL ReadRunningSetting(DWORD&) override { return FALSE; }
     BOOL SetSpeed(DWORD, int) override { return FALSE; }
     LPCWSTR GetStickyValueName() const override { return nullptr; }

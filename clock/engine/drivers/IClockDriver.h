@@ -32,6 +32,8 @@ public:
     virtual std::wstring DescribeSetting(DWORD dwSetting) = 0;
     // The profile value name of a setting's SI; empty without a driver.
     virtual std::wstring GetSpeedKey(DWORD dwSetting) = 0;
+    // The "Set speed" menu's text of a favourite and its stored SI.
+    virtual std::wstring GetFavoriteMenuText(DWORD dwSetting, DWORD dwSI) = 0;
     // The setting the hardware runs now; FALSE when there is none to read.
     virtual BOOL ReadRunningSetting(DWORD& dwSetting) = 0;
 
