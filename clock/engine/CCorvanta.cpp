@@ -1,6 +1,7 @@
 #include "CCorvanta.h"
 
 #include "AppLog.h"
+#include "Benchmark.h"
 #include "CConfig.h"
 #include "CScale.h"
 #include "CSystem.h"
@@ -46,6 +47,7 @@ class CEngineFrame : public ISpeedChangeFrame {
 public:
     void BeginSpeedChange() override { CCorvanta::BeginSpeedChange(); }
     void EndSpeedChange() override { CCorvanta::EndSpeedChange(); }
+    float BenchmarkPerformance() override { return CCorvanta::BenchmarkPerformanceUI(TRUE); }
 };
 CEngineFrame g_Frame;
 
@@ -67,6 +69,7 @@ DWORD (*CCorvanta::pfnGetIdleTime)() = DefaultIdleTime;
 void CCorvanta::ResetState()
 {
     StopLoadMeter();
+    CBenchmark::ResetState();
     SetSpeedChangeFrame(&g_Frame);
     StickyOn = StableCountOn = FALSE;
     StableTicks = 0;
@@ -262,6 +265,77 @@ BOOL CCorvanta::RemoveFavoriteSetting(int n)
         CScale::Reset();
     CConfig::RemoveAppSpeedsOf(dwSetting, pszLogClass);
     return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Benchmark
+
+namespace {
+
+// The progress dialog, when the program installed one.
+struct Progress {
+    IBenchmarkProgress* p = GetBenchmarkProgress();
+    void Step(int nPos, const std::wstring& strStep)
+    {
+        if (!p)
+            return;
+        p->SetPos(nPos);
+        p->SetStep(strStep);
+        p->Refresh();
+    }
+};
+
+}  // namespace
+
+float CCorvanta::BenchmarkPerformanceUI(BOOL bBurnIn)
+{
+    corvanta::BeginWaitCursor();
+    Progress ui;
+    if (ui.p) {
+        ui.p->Open();
+        ui.p->SetPos(0);
+    }
+    CConfig::Driver().ProbeCPUSpeed();
+    DWORD dwRunning = 0;
+    if (ui.p && CConfig::Driver().ReadRunningSetting(dwRunning))
+        ui.p->SetCaption(CConfig::Driver().DescribeSetting(dwRunning));
+    if (ui.p)
+        ui.p->SetHeading(LoadResString(7));
+    ui.Step(0, LoadResString(5));
+
+    const BenchmarkSizes& sz = CBenchmark::Sizes;
+    AppLogNotice(L"Benchmarking device performance...");
+    CBenchmark::IntegerIndex = CBenchmark::DhrystoneBenchmark(sz.nDhrystoneIterations);
+    AppLogNotice(L"  MIPS Index = %.2f", double(CBenchmark::IntegerIndex));
+    ui.Step(bBurnIn ? 10 : 50, LoadResString(6));
+    CBenchmark::MemoryIndex = CBenchmark::MemoryIndexBenchmark(sz.nMemoryDivisor);
+    AppLogNotice(L"  Memory Index = %.2f", double(CBenchmark::MemoryIndex));
+    if (bBurnIn) {
+        if (ui.p)
+            ui.p->SetHeading(LoadResString(12));
+    } else {
+        ui.Step(100, LoadResString(42));
+    }
+    CBenchmark::SystemIndex = float(double(CBenchmark::MemoryIndex + CBenchmark::IntegerIndex) * 0.5);
+    AppLogNotice(L"  Overall Device Index = %.2f", double(CBenchmark::SystemIndex));
+
+    if (bBurnIn) {
+        CBenchmark::pfnPause(sz.dwPauseMs);
+        AppLogNotice(L"  Starting burn-in test...");
+        for (int r = 0; r < CBenchmark::BURN_IN_ROUNDS; ++r) {
+            ui.Step(20 + 8 * r, FormatText(LoadResString(11).c_str(), r, CBenchmark::BURN_IN_ROUNDS - 1));
+            CBenchmark::DhrystoneBenchmark(sz.nDhrystoneIterations);
+            CBenchmark::MemoryIndexBenchmark(sz.nMemoryDivisor);
+        }
+        AppLogNotice(L"  Burn-in test complete...");
+        ui.Step(100, LoadResString(42));
+    }
+    if (ui.p)
+        ui.p->Close();
+    corvanta::EndWaitCursor();
+    // The switch away after a test is never vouched for by an earlier count.
+    RegHelper::SetProfileDWORD(L"LastSettingIsStable", 0);
+    return CBenchmark::SystemIndex;
 }
 
 // ---------------------------------------------------------------------------

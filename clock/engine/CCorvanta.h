@@ -75,6 +75,10 @@ public:
     static BOOL SetFavoriteSetting(int n);
     static BOOL RemoveFavoriteSetting(int n);
 
+    // The benchmark with its progress, with or without the burn-in; the
+    // system index. The results stay in CBenchmark.
+    static float BenchmarkPerformanceUI(BOOL bBurnIn);
+
     // Crash markers around the program's run.
     static void MarkRunning();    // "CleanShutdown" = 1
     static void MarkCleanExit();  // "LastSettingIsStable" = 1, "CleanShutdown" = 0

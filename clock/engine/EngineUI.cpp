@@ -29,7 +29,13 @@ struct StringEntry {
 
 // The engine's texts; the program's resources carry the rest.
 const StringEntry kStrings[] = {
+    {5, L"CPU integer performance"},
+    {6, L"Memory speed"},
+    {7, L"Benchmarking..."},
+    {11, L"Burn-in stress test, step %d/%d"},
+    {12, L"Stress testing..."},
     {24, L"N/A"},
+    {42, L"Completed"},
     {47,
      L"The selected favorite is used as a scaling speed. It will be removed from the list of scaling speeds as well."},
     {48, L"Scaling needs at least two configured speeds in order to work properly. Please configure your scaling "

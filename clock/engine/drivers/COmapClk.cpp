@@ -446,6 +446,19 @@ public:
         dwSetting = COmapClk::m_Candidates[n - 1] & 0x7FFFFFFF;
         return TRUE;
     }
+
+    // A test programs the clock without the frame: the sticky setting brings
+    // the clock back at the next check.
+    BOOL TestSpeedByIndex(int n) override
+    {
+        DWORD dwSetting = 0;
+        if (!GetCandidate(n, dwSetting))
+            return FALSE;
+        return RunSpeedTest(L"COmapClk", COmapClk::GetSpeedKey(dwSetting), COmapClk::GetSettingText(dwSetting), [=] {
+            BOOL bWritten = FALSE;
+            COmapClk::SetClock(dwSetting, bWritten);
+        });
+    }
 };
 
 }  // namespace

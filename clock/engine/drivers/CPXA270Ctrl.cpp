@@ -456,6 +456,16 @@ public:
         dwSetting = CPXA270Ctrl::m_Candidates[n - 1] & 0x7FFFFFFF;
         return TRUE;
     }
+
+    BOOL TestSpeedByIndex(int n) override
+    {
+        DWORD dwSetting = 0;
+        if (!GetCandidate(n, dwSetting))
+            return FALSE;
+        const PXA270Fields f = CPXA270Ctrl::Unpacked(dwSetting);
+        return RunSpeedTest(L"CPXA270Ctrl", CPXA270Ctrl::GetSpeedKey(f), CPXA270Ctrl::GetSettingDescription(f),
+                            [=] { CPXA270Ctrl::SetSpeed(f, SPEED_DRIVE_USER_SPEED); });
+    }
 };
 
 }  // namespace

@@ -713,6 +713,16 @@ public:
         dwSetting = CS3C2410::m_Candidates[n - 1] & 0x7FFFFFFF;
         return TRUE;
     }
+
+    BOOL TestSpeedByIndex(int n) override
+    {
+        DWORD dwSetting = 0;
+        if (!GetCandidate(n, dwSetting))
+            return FALSE;
+        const S3CFields f = CS3C2410::Unpacked(dwSetting);
+        return RunSpeedTest(L"CS3C2410", CS3C2410::GetSpeedKey(f), CS3C2410::GetSettingDescription(f),
+                            [=] { CS3C2410::SetSpeed(f, SPEED_DRIVE_USER_SPEED); });
+    }
 };
 
 }  // namespace

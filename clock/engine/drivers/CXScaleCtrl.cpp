@@ -676,6 +676,19 @@ public:
         dwSetting = CXScaleCtrl::PackSetting(c.fL, c.fM, c.fN, c.bTurbo, c.bSDRAM1x ? 1.0f : 0.5f);
         return TRUE;
     }
+
+    BOOL TestSpeedByIndex(int n) override
+    {
+        DWORD dwSetting = 0;
+        if (!GetCandidate(n, dwSetting))
+            return FALSE;
+        CXScaleCtrl::UnpackSetting(dwSetting);
+        float fL = CXScaleCtrl::m_fL, fM = CXScaleCtrl::m_fM, fN = CXScaleCtrl::m_fN, fSDRAM = CXScaleCtrl::m_fSDRAM;
+        BOOL bTurbo = CXScaleCtrl::m_bTurbo;
+        return RunSpeedTest(L"CXScaleCtrl", CXScaleCtrl::GetSpeedKey(fL, fM, fN, bTurbo, fSDRAM),
+                            Describe(fL, fM, fN, bTurbo, fSDRAM),
+                            [=] { CXScaleCtrl::SetSpeed(fL, fM, fN, bTurbo, fSDRAM, SPEED_DRIVE_USER_SPEED); });
+    }
 };
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "IClockDriver.h"
 
+#include "../Benchmark.h"
+#include "../SettingsStore.h"
+#include "AppLog.h"
+
 #include "COmapClk.h"
 #include "CPXA270Ctrl.h"
 #include "CS3C2410.h"
@@ -41,6 +45,7 @@ public:
     void KeepLastSetAsSticky() override {}
     void CheckSticky() override {}
     BOOL GetCandidate(int, DWORD&) override { return FALSE; }
+    BOOL TestSpeedByIndex(int) override { return FALSE; }
 };
 
 }  // namespace
@@ -48,6 +53,30 @@ public:
 void SetSpeedChangeFrame(ISpeedChangeFrame* pFrame) { g_pFrame = pFrame; }
 
 ISpeedChangeFrame* GetSpeedChangeFrame() { return g_pFrame; }
+
+BOOL RunSpeedTest(LPCWSTR pszClass, const std::wstring& strKey, const std::wstring& strSetting,
+                  const std::function<void()>& apply)
+{
+    if (!g_pFrame) {
+        AppLogErr(L"%s::TestSpeed() No speed-change frame installed, refused...", pszClass);
+        return FALSE;
+    }
+    AppLogNotice(L"%s::TestSpeed() %s...", pszClass, strSetting.c_str());
+    DWORD dwSI = 0;
+    if (RegHelper::QueryProfileDWORD(dwSI, strKey.c_str()) && dwSI == SI_FAILED)
+        AppLogErr(L"  Warning, this speed setting failed before!");
+    // Stays when the device hangs in the switch, the benchmark or the burn-in.
+    RegHelper::SetProfileDWORD(strKey.c_str(), SI_FAILED);
+    apply();
+    AppLogNotice(L"  Speed set, starting benchmarks...");
+    int nSI = int(g_pFrame->BenchmarkPerformance());
+    AppLogNotice(L"  Benchmark complete, Device System Index = %d", nSI);
+    RegHelper::SetProfileDWORD(strKey.c_str(), DWORD(nSI));
+    RegHelper::SetProfileDWORD((strKey + L"[INT]").c_str(), DWORD(int(CBenchmark::IntegerIndex)));
+    RegHelper::SetProfileDWORD((strKey + L"[MEM]").c_str(), DWORD(int(CBenchmark::MemoryIndex)));
+    AppLogNotice(L"%s::TestSpeed() Setting %s is stable, System Index = %d", pszClass, strSetting.c_str(), nSI);
+    return TRUE;
+}
 
 IClockDriver* ChooseClockDriver(int nPlatformType)
 {

@@ -7,6 +7,7 @@
 
 #include "../SpeedTypes.h"
 
+#include <functional>
 #include <string>
 
 namespace corvanta {
@@ -54,6 +55,9 @@ public:
 
     // Candidate n (1-based) of the speed list; FALSE outside the list.
     virtual BOOL GetCandidate(int n, DWORD& dwSetting) = 0;
+    // Switches to candidate n, benchmarks it with burn-in and stores its
+    // results; FALSE for n outside the list.
+    virtual BOOL TestSpeedByIndex(int n) = 0;
 };
 
 // What a driver's chip identification names: platform type 0 for a chip the
@@ -73,9 +77,17 @@ public:
     virtual ~ISpeedChangeFrame() {}
     virtual void BeginSpeedChange() = 0;
     virtual void EndSpeedChange() = 0;
+    // The benchmark with burn-in of a test; the system index.
+    virtual float BenchmarkPerformance() = 0;
 };
 void SetSpeedChangeFrame(ISpeedChangeFrame* pFrame);
 ISpeedChangeFrame* GetSpeedChangeFrame();
+
+// The test of one setting, the same in every family: the crash marker under
+// its speed key, the switch (apply), the benchmark with burn-in and its
+// results under the key. FALSE without the engine's frame.
+BOOL RunSpeedTest(LPCWSTR pszClass, const std::wstring& strKey, const std::wstring& strSetting,
+                  const std::function<void()>& apply);
 
 // The driver of a platform type; nullptr when the program has none.
 IClockDriver* ChooseClockDriver(int nPlatformType);
