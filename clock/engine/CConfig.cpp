@@ -511,6 +511,9 @@ int CConfig::RemoveAppSpeedsOf(DWORD dwSetting, LPCWSTR pszLogClass)
 BOOL CConfig::LoadAppSpeeds()
 {
     AppSpeeds.nCount = 0;
+    // A default removed from the table must not stay in effect.
+    HasDefaultAppSpeed = FALSE;
+    DefaultAppSpeedValue = DefaultAppSpeedSI = 0;
     AppLogNotice(L"CConfig::LoadAppSpeeds() Loading application specific speeds...");
     DWORD dwCount = 0;
     if (!RegHelper::QueryProfileDWORD(dwCount, L"AppSpds") || dwCount == 0) {

@@ -70,6 +70,7 @@ void CCorvanta::ResetState()
 {
     StopLoadMeter();
     CBenchmark::ResetState();
+    AppSpeedText.clear();
     SetSpeedChangeFrame(&g_Frame);
     StickyOn = StableCountOn = FALSE;
     StableTicks = 0;
@@ -193,11 +194,123 @@ BOOL CCorvanta::EnableAppSpeeds(BOOL bOn)
 {
     BOOL bOld = CSpeedState::AppSpeedsOn;
     CSpeedState::AppSpeedsOn = bOn;
+    RegHelper::SetProfileDWORD(L"EnableAppSS", bOn ? 1 : 0);
+    CConfig::EnableAppSS = bOn ? 1 : 0;
+    AppLogNotice(bOn ? L"CCorvanta::EnableAppSpeeds() Application specific speeds ENABLED..."
+                     : L"CCorvanta::EnableAppSpeeds() Application specific speeds DISABLED...");
     if (!bOn) {
+        // Scaling takes the clock back from the application speed.
+        if (CScale::ScalingOn)
+            CScale::ReSetSpeed();
         CSpeedState::AppSpeedSI = 0;
         CSpeedState::AppSpeedForced = FALSE;
     }
     return bOld;
+}
+
+namespace {
+
+struct AppChoice {
+    DWORD dwSetting = 0;
+    DWORD dwSI = 0;
+    std::wstring strName;
+};
+
+// The setting and SI of a table value: the fastest or slowest favourite, or its own.
+AppChoice Resolve(DWORD dwValue, DWORD dwOwnSI, const std::wstring& strName)
+{
+    AppChoice c;
+    c.strName = strName;
+    DWORD s = dwValue & APPSPEED_SETTING_MASK;
+    if (s == APPSPEED_FASTEST) {
+        c.dwSetting = CConfig::FastestSetting;
+        c.dwSI = CConfig::FastestSI;
+    } else if (s == APPSPEED_SLOWEST) {
+        c.dwSetting = CConfig::SlowestSetting;
+        c.dwSI = CConfig::SlowestSI;
+    } else {
+        c.dwSetting = s;
+        c.dwSI = dwOwnSI;
+    }
+    return c;
+}
+
+std::wstring ShortAppName(const std::wstring& strName)
+{
+    const size_t MAX_SHOWN = 20;
+    return strName.size() > MAX_SHOWN ? L"..." + strName.substr(strName.size() - MAX_SHOWN) : strName;
+}
+
+void GiveClockBackToScaling()
+{
+    if (CSpeedState::LastSpeedDrive == SPEED_DRIVE_APPLICATION)
+        CScale::ReSetSpeed();
+    CSpeedState::LastSpeedDrive = SPEED_DRIVE_SCALE;
+}
+
+}  // namespace
+
+std::wstring CCorvanta::AppSpeedText;
+
+void CCorvanta::ApplyAppSpeeds()
+{
+    if (!CSpeedState::AppSpeedsOn)
+        return;
+    const AppSpeedTable& t = CConfig::AppSpeeds;
+    const std::wstring strDefault = LoadResString(32948);
+    AppChoice forced, other;
+    BOOL bMatched = FALSE;
+    for (int p = 0; p < RunningProgramCount; ++p) {
+        const RunningProgram& prog = RunningPrograms[p];
+        for (int i = 0; i < t.nCount && i < MAX_APP_SPEEDS; ++i) {
+            if (_wcsicmp(t.strName[i].c_str(), prog.strPath.c_str()) != 0)
+                continue;
+            if ((t.dwValue[i] & APPSPEED_FOREGROUND_ONLY) && !prog.bForeground)
+                continue;
+            bMatched = TRUE;
+            AppChoice c = Resolve(t.dwValue[i], t.dwSI[i], t.strName[i]);
+            if (c.dwSI == 0)
+                continue;
+            // On equal SI the first match stays.
+            AppChoice& winner = (t.dwValue[i] & APPSPEED_FORCE) ? forced : other;
+            if (c.dwSI > winner.dwSI)
+                winner = c;
+        }
+    }
+    BOOL bForced = forced.dwSI != 0;
+    AppChoice choice = bForced ? forced : other;
+    if (choice.dwSI == 0) {
+        if (CScale::ScalingOn && (CSpeedState::AppSpeedForced || CSpeedState::AppSpeedSI)) {
+            GiveClockBackToScaling();
+        } else if (!bMatched && !CScale::ScalingOn) {
+            // The default is looked up in the table itself, so removing it stops it at once.
+            for (int i = 0; i < t.nCount && i < MAX_APP_SPEEDS; ++i)
+                if (t.strName[i] == strDefault) {
+                    choice = Resolve(t.dwValue[i], t.dwSI[i], strDefault);
+                    break;
+                }
+        }
+    }
+    CSpeedState::AppSpeedForced = bForced;
+    CSpeedState::AppSpeedSI = choice.dwSI;
+    AppSpeedText = choice.dwSI ? ShortAppName(choice.strName) : LoadResString(24);
+    if (choice.dwSI == 0)
+        return;
+    if (CScale::ScalingOn && !bForced && choice.dwSI <= CScale::ScaleSI) {
+        GiveClockBackToScaling();
+        return;
+    }
+    DWORD dwSetting = choice.dwSetting;
+    if (CConfig::PlatformType == PLATFORM_S3C24XX || CConfig::PlatformType == PLATFORM_OMAP)
+        dwSetting &= 0x7FFFFFFF;
+    if (CConfig::Driver().SetSpeed(dwSetting, SPEED_DRIVE_APPLICATION) && CSpeedState::LastSwitchApplied)
+        AppLogNotice(L"Speed change was forced by applicaton \"%s\"...", choice.strName.c_str());
+}
+
+std::wstring GetModuleFolder(const std::wstring& strModule)
+{
+    size_t pos = strModule.rfind(L'\\');
+    return pos == std::wstring::npos ? L"\\" : strModule.substr(0, pos);
 }
 
 BOOL CCorvanta::SetFavoriteSpeed(int n)

@@ -23,6 +23,9 @@ struct RunningProgram {
     BOOL bForeground = FALSE;
 };
 
+// The folder of a module path: the text before its last backslash, a backslash without one.
+std::wstring GetModuleFolder(const std::wstring& strModule);
+
 // A nesting wait cursor: the first begin shows it, the last end restores the cursor before it.
 void BeginWaitCursor();
 void EndWaitCursor();
@@ -68,7 +71,14 @@ public:
     static void StableTick();
     static BOOL SetFavoriteSpeed(int n);
     static void GetCurrentFavorite(int& nPos, int& nCount);
+    // Switches the application speeds and stores the switch; switched off,
+    // scaling takes the clock back.
     static BOOL EnableAppSpeeds(BOOL bOn);
+    // Applies the speed of the running programs (RunningPrograms) as the
+    // table says; the timer hub calls it every tenth tick.
+    static void ApplyAppSpeeds();
+    // The program whose speed is in effect, shortened; "N/A" when none.
+    static std::wstring AppSpeedText;
     // Favourite edits by the 1-based number of a candidate of the driver's
     // speed list. Removing one also removes it from the scale list (scaling
     // restarts) and from the application speeds.
