@@ -8,6 +8,7 @@
 #include "EngineUI.h"
 #include "SettingsStore.h"
 #include "SpeedState.h"
+#include "drivers/CXScaleCtrl.h"
 
 #include <cstring>
 
@@ -449,6 +450,79 @@ float CCorvanta::BenchmarkPerformanceUI(BOOL bBurnIn)
     // The switch away after a test is never vouched for by an earlier count.
     RegHelper::SetProfileDWORD(L"LastSettingIsStable", 0);
     return CBenchmark::SystemIndex;
+}
+
+// ---------------------------------------------------------------------------
+// Automatic configuration
+
+namespace {
+
+// The full PXA25x table the walk tests; its size.
+int BuildAutoConfigTable()
+{
+    CXScaleCtrl::ClearCandidates();
+    return CXScaleCtrl::BuildCandidateList(CXScaleCtrl::FULL_TABLE_CODE);
+}
+
+void EndAutoConfigure()
+{
+    RegHelper::SetProfileDWORD(L"AutoCfgSpeeds", 0);
+    RegHelper::SetProfileDWORD(L"AutoCfgSpdIndex", 0);
+    RegHelper::SetProfileDWORD(L"AutoCfgSpdDirty", 0);
+}
+
+}  // namespace
+
+void CCorvanta::StartSpeedAutoConfigure()
+{
+    int nEntries = CConfig::PlatformType == PLATFORM_PXA25X ? BuildAutoConfigTable() : 0;
+    RegHelper::SetProfileDWORD(L"AutoCfgSpdEntries", DWORD(nEntries));
+    AppLogNotice(L"CCorvanta::StartSpeedAutoConfigure(), %d combinations...", nEntries);
+    RegHelper::SetProfileDWORD(L"AutoCfgSpeeds", 1);
+    RegHelper::SetProfileDWORD(L"AutoCfgSpdIndex", 1);
+    RegHelper::SetProfileDWORD(L"AutoCfgSpdDirty", 0);
+    SpeedAutoTest();
+    AppLogNotice(L"CCorvanta::StartSpeedAutoConfigure() complete...");
+    EndAutoConfigure();
+}
+
+void CCorvanta::SpeedAutoTest()
+{
+    DWORD dwOn = 0;
+    if (!RegHelper::QueryProfileDWORD(dwOn, L"AutoCfgSpeeds") || !dwOn || CConfig::PlatformType != PLATFORM_PXA25X)
+        return;
+    const int nCount = BuildAutoConfigTable();
+    DWORD dwDirty = 0, dwEntries = 0, dwIndex = 0;
+    RegHelper::QueryProfileDWORD(dwDirty, L"AutoCfgSpdDirty");
+    RegHelper::QueryProfileDWORD(dwEntries, L"AutoCfgSpdEntries");
+    RegHelper::QueryProfileDWORD(dwIndex, L"AutoCfgSpdIndex");
+    // The table rebuilt now may be shorter than the one the walk began with.
+    int e = int(dwEntries) < nCount ? int(dwEntries) : nCount;
+    int i = int(dwIndex) < 1 ? 1 : int(dwIndex);
+    if (dwDirty == 1) {
+        AppLogErr(L"CCorvanta::SpeedAutoTest() failed on setting %d/%d last time, skipping to setting %d...", i, e,
+                  i + 1);
+        DWORD dwSetting = 0;
+        std::wstring key;
+        if (CConfig::Driver().GetCandidate(i, dwSetting))
+            key = CConfig::Driver().GetSpeedKey(dwSetting);
+        std::wstring text = FormatText(LoadResString(32870).c_str(), i, e, key.c_str(), i + 1);
+        if (EngineMessage(0, LoadResString(32974), text, MB_YESNO | MB_ICONWARNING) != IDYES) {
+            EndAutoConfigure();
+            return;
+        }
+        AppLogNotice(L"CCorvanta::SpeedAutoTest() resuming from setting %d...", i + 1);
+        ++i;
+        RegHelper::SetProfileDWORD(L"AutoCfgSpdIndex", DWORD(i));
+    }
+    for (; i <= e; ++i) {
+        AppLogNotice(L"CCorvanta::SpeedAutoTest() testing combination %d...", i);
+        RegHelper::SetProfileDWORD(L"AutoCfgSpdDirty", 1);
+        CConfig::Driver().TestSpeedByIndex(i);
+        RegHelper::SetProfileDWORD(L"AutoCfgSpdDirty", 0);
+        RegHelper::SetProfileDWORD(L"AutoCfgSpdIndex", DWORD(i + 1));
+    }
+    EndAutoConfigure();
 }
 
 // ---------------------------------------------------------------------------

@@ -89,6 +89,11 @@ public:
     // system index. The results stay in CBenchmark.
     static float BenchmarkPerformanceUI(BOOL bBurnIn);
 
+    // The unattended walk over the full PXA25x table (command 1014): start a
+    // new walk, or run and resume the one the profile records.
+    static void StartSpeedAutoConfigure();
+    static void SpeedAutoTest();
+
     // Crash markers around the program's run.
     static void MarkRunning();    // "CleanShutdown" = 1
     static void MarkCleanExit();  // "LastSettingIsStable" = 1, "CleanShutdown" = 0

@@ -45,6 +45,7 @@ const StringEntry kStrings[] = {
     {32859, L"This will stop both scaling and application specific speed settings engines, continue?"},
     {32869, L"Favorite setting is used as application specific speed for application \"%s\". The application "
             L"specific speed setting will be removed."},
+    {32870, L"QVR autoconfigure: Speed setting %d/%d (%s) failed, continue with next setting (%d)?"},
     {32905, L"This version of %s does not support the processor used in your device. Please look for a version "
             L"for your processor on the product's web site."},
     {32910, L"CPU:%.0f (%s), Bus:%.0f, Mem:%.0f, LCD:%.0f (MHz)"},

@@ -569,7 +569,7 @@ void AddPresetRows(int nPreset)
 int CXScaleCtrl::BuildCandidateList(int nCode)
 {
     HCURSOR hOld = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    if (nCode == 2) {
+    if (nCode == FULL_TABLE_CODE) {
         for (float fL : kL)
             for (float fM : kM)
                 for (float fN : kN)

@@ -32,6 +32,7 @@ public:
     static const DWORD MEMC_ADDR = 0x48000000;  // MDREFR is word 1
     static const DWORD LCD_ADDR = 0x44000000;   // LCCR3 is word 3
     static const int MAX_CANDIDATES = 255;
+    static const int FULL_TABLE_CODE = 2;  // the whole L x M x N table
 
     // Current fields: the setting decoded last.
     static float m_fL, m_fM, m_fN, m_fSDRAM;
