@@ -47,6 +47,11 @@ struct KnownCpu {
     int nModel;
 };
 
+// CP15 main ids of the cores whose chips the drivers identify.
+const DWORD S3C_MAIN_ID = 0x41129200;
+const DWORD OMAP_MAIN_ID = 0x41069263;
+const DWORD OMAP_MAIN_ID_TI = 0x54029252;
+
 const KnownCpu kCpus[] = {
     {0x69052100, L"PXA250, Stepping A0", 1, 4097},         {0x69052101, L"PXA250, Stepping A1", 1, 4097},
     {0x69052902, L"PXA250, Stepping B0", 1, 4097},         {0x69052903, L"PXA250, Stepping B1", 1, 4097},
@@ -167,16 +172,9 @@ BOOL CConfig::IdentifyCPU()
             CpuModel = c.nModel;
         }
     }
-    if (dwId == 0x41129200) {
-        CpuName = L"Samsung S3C";
-        ChipIdentity chip = CS3C2410::S3C_CPUID();
-        nPlatform = chip.nPlatformType;
-        CpuModel = chip.nCpuModel;
-        CpuName = chip.strCpuName;
-    }
-    if (dwId == 0x41069263 || dwId == 0x54029252) {
-        CpuName = L"OMAP";
-        ChipIdentity chip = COmapClk::OMAP_CPUID();
+    // These cores name no chip: the family's driver reads the chip's own id.
+    if (dwId == S3C_MAIN_ID || dwId == OMAP_MAIN_ID || dwId == OMAP_MAIN_ID_TI) {
+        ChipIdentity chip = dwId == S3C_MAIN_ID ? CS3C2410::S3C_CPUID() : COmapClk::OMAP_CPUID();
         nPlatform = chip.nPlatformType;
         CpuModel = chip.nCpuModel;
         CpuName = chip.strCpuName;

@@ -8,7 +8,6 @@
 
 namespace corvanta {
 
-const int COmapClk::MAX_CANDIDATES;
 const int COmapClk::PRESET_CODE_12MHZ;
 const int COmapClk::PRESET_CODE_13MHZ;
 
@@ -17,8 +16,7 @@ DWORD COmapClk::m_dwCurrent = 0;
 DWORD COmapClk::m_dwSticky = 0;
 OmapClockFields COmapClk::m_Fields = {};
 OmapClockRates COmapClk::m_Rates = {};
-DWORD COmapClk::m_Candidates[COmapClk::MAX_CANDIDATES] = {};
-int COmapClk::m_nCandidates = 0;
+CandidateList COmapClk::m_Candidates = {};
 
 namespace {
 
@@ -366,23 +364,9 @@ std::wstring COmapClk::GetFavoriteMenuText(DWORD dwSetting)
 // ---------------------------------------------------------------------------
 // Candidates
 
-void COmapClk::ClearCandidates()
-{
-    for (DWORD& c : m_Candidates)
-        c = 0;
-    m_nCandidates = 0;
-}
+void COmapClk::ClearCandidates() { m_Candidates.Clear(); }
 
-int COmapClk::AddCandidate(DWORD dwSetting)
-{
-    if (m_nCandidates >= MAX_CANDIDATES)
-        return m_nCandidates;
-    for (int i = 0; i < m_nCandidates; ++i)
-        if (m_Candidates[i] == dwSetting)
-            return m_nCandidates;
-    m_Candidates[m_nCandidates++] = dwSetting;
-    return m_nCandidates;
-}
+int COmapClk::AddCandidate(DWORD dwSetting) { return m_Candidates.Add(dwSetting); }
 
 int COmapClk::AddPresetCandidates(int nCode)
 {
@@ -391,7 +375,7 @@ int COmapClk::AddPresetCandidates(int nCode)
                                                        : nullptr;
     for (; pTable && *pTable; ++pTable)
         AddCandidate(*pTable);
-    return m_nCandidates;
+    return m_Candidates.nCount;
 }
 
 // ---------------------------------------------------------------------------
@@ -439,13 +423,7 @@ public:
 
     void CheckSticky() override { COmapClk::CheckSticky(); }
 
-    BOOL GetCandidate(int n, DWORD& dwSetting) override
-    {
-        if (n < 1 || n > COmapClk::m_nCandidates)
-            return FALSE;
-        dwSetting = COmapClk::m_Candidates[n - 1] & 0x7FFFFFFF;
-        return TRUE;
-    }
+    BOOL GetCandidate(int n, DWORD& dwSetting) override { return COmapClk::m_Candidates.Get(n, dwSetting); }
 
     // A test programs the clock without the frame: the sticky setting brings
     // the clock back at the next check.

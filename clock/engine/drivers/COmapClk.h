@@ -32,7 +32,6 @@ public:
     static const DWORD DPLL_LOCK = 1;
     // DPLL_CTL reads after a write before the lock is given up.
     static const DWORD LOCK_POLLS = 10000;
-    static const int MAX_CANDIDATES = 256;
     static const int PRESET_CODE_12MHZ = 7;
     static const int PRESET_CODE_13MHZ = 8;
 
@@ -41,8 +40,7 @@ public:
     static DWORD m_dwSticky;
     static OmapClockFields m_Fields;  // of the setting unpacked or read last
     static OmapClockRates m_Rates;
-    static DWORD m_Candidates[MAX_CANDIDATES];
-    static int m_nCandidates;
+    static CandidateList m_Candidates;
 
     static IClockDriver& Driver();
 

@@ -9,7 +9,6 @@
 namespace corvanta {
 
 const float CPXA270Ctrl::BASE_MHZ = 13.0f;
-const int CPXA270Ctrl::MAX_CANDIDATES;
 const int CPXA270Ctrl::PRESET_CODE;
 
 PXA270Fields CPXA270Ctrl::m_Current = {};
@@ -17,8 +16,7 @@ PXA270Fields CPXA270Ctrl::m_Hardware = {};
 PXA270Fields CPXA270Ctrl::m_LastSet = {};
 PXA270Fields CPXA270Ctrl::m_Sticky = {};
 PXA270Frequencies CPXA270Ctrl::m_Freq = {};
-DWORD CPXA270Ctrl::m_Candidates[CPXA270Ctrl::MAX_CANDIDATES] = {};
-int CPXA270Ctrl::m_nCandidates = 0;
+CandidateList CPXA270Ctrl::m_Candidates = {};
 
 namespace {
 
@@ -338,24 +336,18 @@ BOOL CPXA270Ctrl::LoadStickySetting(LPCWSTR pszName)
 // ---------------------------------------------------------------------------
 // Candidates
 
-void CPXA270Ctrl::ClearCandidates() { m_nCandidates = 0; }
+void CPXA270Ctrl::ClearCandidates() { m_Candidates.Clear(); }
 
 int CPXA270Ctrl::AddCandidateValue(DWORD dwValue)
 {
     PumpPendingMessage();
-    if (m_nCandidates >= MAX_CANDIDATES)
-        return m_nCandidates;
-    for (int i = 0; i < m_nCandidates; ++i)
-        if (m_Candidates[i] == dwValue)
-            return m_nCandidates;
-    m_Candidates[m_nCandidates++] = dwValue;
-    return m_nCandidates;
+    return m_Candidates.Add(dwValue);
 }
 
 int CPXA270Ctrl::AddCandidate(const PXA270Fields& f)
 {
-    if (m_nCandidates >= MAX_CANDIDATES)
-        return m_nCandidates;
+    if (m_Candidates.nCount >= CandidateList::MAX)
+        return m_Candidates.nCount;
     return AddCandidateValue(PackSetting(f));
 }
 
@@ -364,7 +356,7 @@ int CPXA270Ctrl::AddPresetCandidates(int nCode)
     if (nCode == PRESET_CODE)
         for (int i = 0; kPresets[i]; ++i)
             AddCandidateValue(kPresets[i]);
-    return m_nCandidates;
+    return m_Candidates.nCount;
 }
 
 int CPXA270Ctrl::AddFilteredCandidates(const PXA270FilterBounds& bounds)
@@ -384,7 +376,7 @@ int CPXA270Ctrl::AddFilteredCandidates(const PXA270FilterBounds& bounds)
                     InBounds(bounds.memory, m_Freq.fMemory) && InBounds(bounds.lcd, m_Freq.fLCD))
                     AddCandidate(f);
             }
-    return m_nCandidates;
+    return m_Candidates.nCount;
 }
 
 // ---------------------------------------------------------------------------
@@ -449,13 +441,7 @@ public:
 
     void CheckSticky() override { CPXA270Ctrl::CheckSticky(); }
 
-    BOOL GetCandidate(int n, DWORD& dwSetting) override
-    {
-        if (n < 1 || n > CPXA270Ctrl::m_nCandidates)
-            return FALSE;
-        dwSetting = CPXA270Ctrl::m_Candidates[n - 1] & 0x7FFFFFFF;
-        return TRUE;
-    }
+    BOOL GetCandidate(int n, DWORD& dwSetting) override { return CPXA270Ctrl::m_Candidates.Get(n, dwSetting); }
 
     BOOL TestSpeedByIndex(int n) override
     {

@@ -36,7 +36,6 @@ class CPXA270Ctrl {
 public:
     static const float BASE_MHZ;
     static const DWORD CCCR_ADDR = 0x41300000;
-    static const int MAX_CANDIDATES = 256;
     static const int PRESET_CODE = 6;
     // CLKCFG polls after the write before the change is given up.
     static const DWORD CLKCFG_POLLS = 1000000;
@@ -46,8 +45,7 @@ public:
     static PXA270Fields m_LastSet;
     static PXA270Fields m_Sticky;
     static PXA270Frequencies m_Freq;  // the rates of the decode made last
-    static DWORD m_Candidates[MAX_CANDIDATES];
-    static int m_nCandidates;
+    static CandidateList m_Candidates;
 
     static IClockDriver& Driver();
 

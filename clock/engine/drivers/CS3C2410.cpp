@@ -10,7 +10,6 @@
 
 namespace corvanta {
 
-const int CS3C2410::MAX_CANDIDATES;
 
 int CS3C2410::m_nSubModel = 0;
 std::wstring CS3C2410::m_strChipName;
@@ -19,8 +18,7 @@ S3CHardwareState CS3C2410::m_Hardware = {};
 S3CFields CS3C2410::m_Current = {};
 S3CFields CS3C2410::m_LastSet = {};
 S3CFields CS3C2410::m_Sticky = {};
-DWORD CS3C2410::m_Candidates[CS3C2410::MAX_CANDIDATES] = {};
-int CS3C2410::m_nCandidates = 0;
+CandidateList CS3C2410::m_Candidates = {};
 
 namespace {
 
@@ -612,29 +610,18 @@ BOOL CS3C2410::LoadStickySetting(LPCWSTR pszName)
 // ---------------------------------------------------------------------------
 // Candidates
 
-void CS3C2410::ClearCandidates()
-{
-    for (DWORD& c : m_Candidates)
-        c = 0;
-    m_nCandidates = 0;
-}
+void CS3C2410::ClearCandidates() { m_Candidates.Clear(); }
 
 int CS3C2410::AddCandidateValue(DWORD dwValue)
 {
     PumpPendingMessage();
-    if (m_nCandidates >= MAX_CANDIDATES)
-        return m_nCandidates;
-    for (int i = 0; i < m_nCandidates; ++i)
-        if (m_Candidates[i] == dwValue)
-            return m_nCandidates;
-    m_Candidates[m_nCandidates++] = dwValue;
-    return m_nCandidates;
+    return m_Candidates.Add(dwValue);
 }
 
 int CS3C2410::AddCandidate(const S3CFields& f)
 {
-    if (m_nCandidates >= MAX_CANDIDATES)
-        return m_nCandidates;
+    if (m_Candidates.nCount >= CandidateList::MAX)
+        return m_Candidates.nCount;
     return AddCandidateValue(PackSetting(f));
 }
 
@@ -645,7 +632,7 @@ int CS3C2410::AddPresetCandidates(int nSubModel)
                                                              : nullptr;
     for (; pTable && *pTable; ++pTable)
         AddCandidateValue(*pTable);
-    return m_nCandidates;
+    return m_Candidates.nCount;
 }
 
 // ---------------------------------------------------------------------------
@@ -706,13 +693,7 @@ public:
 
     void CheckSticky() override { CS3C2410::CheckSticky(); }
 
-    BOOL GetCandidate(int n, DWORD& dwSetting) override
-    {
-        if (n < 1 || n > CS3C2410::m_nCandidates)
-            return FALSE;
-        dwSetting = CS3C2410::m_Candidates[n - 1] & 0x7FFFFFFF;
-        return TRUE;
-    }
+    BOOL GetCandidate(int n, DWORD& dwSetting) override { return CS3C2410::m_Candidates.Get(n, dwSetting); }
 
     BOOL TestSpeedByIndex(int n) override
     {

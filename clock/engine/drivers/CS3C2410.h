@@ -42,7 +42,6 @@ public:
     static const DWORD GPBCON = 0x56000010;
     static const DWORD GPBDAT = 0x56000014;
     static const DWORD GPFDAT = 0x56000054;
-    static const int MAX_CANDIDATES = 256;
     static const DWORD COMPARE_MASK = 0x60FFFFFF;
 
     static int m_nSubModel;  // 1-2: the 2410 family, 3-5: the 2440 family
@@ -52,8 +51,7 @@ public:
     static S3CFields m_Current;
     static S3CFields m_LastSet;
     static S3CFields m_Sticky;
-    static DWORD m_Candidates[MAX_CANDIDATES];
-    static int m_nCandidates;
+    static CandidateList m_Candidates;
 
     static IClockDriver& Driver();
     static BOOL Is2440() { return m_nSubModel >= 3; }

@@ -50,6 +50,34 @@ public:
 
 }  // namespace
 
+const int CandidateList::MAX;
+
+void CandidateList::Clear()
+{
+    for (DWORD& dw : dwValue)
+        dw = 0;
+    nCount = 0;
+}
+
+int CandidateList::Add(DWORD dw)
+{
+    if (nCount >= MAX)
+        return nCount;
+    for (int i = 0; i < nCount; ++i)
+        if (dwValue[i] == dw)
+            return nCount;
+    dwValue[nCount++] = dw;
+    return nCount;
+}
+
+BOOL CandidateList::Get(int n, DWORD& dwSetting) const
+{
+    if (n < 1 || n > nCount)
+        return FALSE;
+    dwSetting = dwValue[n - 1] & 0x7FFFFFFF;
+    return TRUE;
+}
+
 void SetSpeedChangeFrame(ISpeedChangeFrame* pFrame) { g_pFrame = pFrame; }
 
 ISpeedChangeFrame* GetSpeedChangeFrame() { return g_pFrame; }

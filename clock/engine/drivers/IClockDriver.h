@@ -60,6 +60,20 @@ public:
     virtual BOOL TestSpeedByIndex(int n) = 0;
 };
 
+// The candidate list of the drivers that keep packed settings: at most MAX,
+// each value once.
+struct CandidateList {
+    static const int MAX = 256;
+    DWORD dwValue[MAX];
+    int nCount;
+
+    void Clear();
+    // Appends a value not yet in the list while there is room; the count.
+    int Add(DWORD dw);
+    // Entry n (1-based) with the engine's bit 31 cleared; FALSE outside the list.
+    BOOL Get(int n, DWORD& dwSetting) const;
+};
+
 // What a driver's chip identification names: platform type 0 for a chip the
 // family's table does not know.
 struct ChipIdentity {

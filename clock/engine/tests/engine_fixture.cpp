@@ -84,3 +84,20 @@ void EngineTest::ExpectPrivilegesRestored() const
     EXPECT_EQ(ce::soc::Device().StrayAccesses(), 0u) << "a register the chip does not have";
     EXPECT_EQ(ce::soc::Kernel().refusedAccesses, 0u) << "an access outside kernel mode";
 }
+
+void EngineTest::ExpectRefusedBeforeAnyWrite(DWORD v, LPCWSTR pszSticky)
+{
+    SCOPED_TRACE(FormatText(L"0x%x", v).c_str());
+    EXPECT_FALSE(CConfig::Driver().IsValidSetting(v));
+    SetProfile(L"Favorites", 1);
+    SetProfile(L"Favorite1", v);
+    CConfig::LoadFavorites();
+    ce::soc::Device().ClearWriteLog();
+    EXPECT_FALSE(CCorvanta::SetFavoriteSpeed(0));
+    EXPECT_FALSE(CConfig::Driver().SetSpeed(v, SPEED_DRIVE_STICKY));
+    EXPECT_TRUE(ce::soc::Device().WriteLog().empty());
+    EXPECT_NE(Profile(pszSticky), v) << "a refused setting never becomes sticky";
+    SetProfile(L"LastSettingIsStable", 1);
+    SetProfile(pszSticky, v);
+    EXPECT_FALSE(CCorvanta::LoadStickySetting());
+}

@@ -42,6 +42,9 @@ protected:
     double CoreMHz() const { return ce::soc::Device().GetClocks().core / 1e6; }
     // Kernel mode and permissions as they were before the engine ran.
     void ExpectPrivilegesRestored() const;
+    // A stored value that does not fit the running family: refused as a
+    // favourite, as a setting and as the sticky setting, with no register written.
+    void ExpectRefusedBeforeAnyWrite(DWORD dwValue, LPCWSTR pszStickyValue);
 
     std::vector<ShownMessage> m_Messages;
     int m_nAnswer = IDYES;

@@ -179,7 +179,7 @@ TEST_F(OmapTest, PresetsReachTheirClocksDividersBeforeThePll)
         ce::soc::Device().Poke(DPLL_CTL, 0x00AB0000 | ce::soc::Device().Peek(DPLL_CTL));
         EXPECT_EQ(COmapClk::AddPresetCandidates(t.code), t.rows);
         for (int n = 1; n <= t.rows; ++n) {
-            DWORD v = COmapClk::m_Candidates[n - 1];
+            DWORD v = COmapClk::m_Candidates.dwValue[n - 1];
             ce::soc::Device().ClearWriteLog();
             EXPECT_TRUE(CConfig::Driver().SetSpeed(v, SPEED_DRIVE_USER_SPEED)) << std::hex << v;
             ce::soc::Clocks c = ce::soc::Device().GetClocks();
@@ -241,19 +241,8 @@ TEST_F(OmapTest, RefusalsAndFailedReadsWriteNothing)
         0x40114F40,  // bit 30
         0xFFFFFFFF,  // a failed read taken for a value
     };
-    for (DWORD v : bad) {
-        EXPECT_FALSE(COmapClk::IsValidSetting(v)) << std::hex << v;
-        SetProfile(L"Favorites", 1);
-        SetProfile(L"Favorite1", v);
-        CConfig::LoadFavorites();
-        ce::soc::Device().ClearWriteLog();
-        EXPECT_FALSE(CCorvanta::SetFavoriteSpeed(0)) << std::hex << v;
-        EXPECT_FALSE(CConfig::Driver().SetSpeed(v, SPEED_DRIVE_STICKY)) << std::hex << v;
-        EXPECT_TRUE(ce::soc::Device().WriteLog().empty()) << std::hex << v;
-        SetProfile(L"LastSettingIsStable", 1);
-        SetProfile(L"OmapSticky", v);
-        EXPECT_FALSE(CCorvanta::LoadStickySetting()) << std::hex << v;
-    }
+    for (DWORD v : bad)
+        ExpectRefusedBeforeAnyWrite(v, L"OmapSticky");
     EXPECT_TRUE(COmapClk::IsValidSetting(0x80114F40)) << "the engine's flag";
 
     for (int fault = 0; fault < 2; ++fault) {
@@ -302,12 +291,12 @@ TEST_F(OmapTest, CandidateList)
     EXPECT_EQ(COmapClk::AddPresetCandidates(7), 40);
     EXPECT_EQ(COmapClk::AddPresetCandidates(7), 40) << "no duplicates";
     EXPECT_EQ(COmapClk::AddPresetCandidates(8), 70);
-    for (DWORD v = 0; COmapClk::m_nCandidates < COmapClk::MAX_CANDIDATES; ++v)
+    for (DWORD v = 0; COmapClk::m_Candidates.nCount < CandidateList::MAX; ++v)
         COmapClk::AddCandidate(v);
-    EXPECT_EQ(COmapClk::AddCandidate(0x00ABCDEF), COmapClk::MAX_CANDIDATES) << "the 257th is not added";
+    EXPECT_EQ(COmapClk::AddCandidate(0x00ABCDEF), CandidateList::MAX) << "the 257th is not added";
     DWORD dw = 0;
     EXPECT_TRUE(CConfig::Driver().GetCandidate(1, dw));
     EXPECT_EQ(dw, 0x00114F40u);
-    EXPECT_FALSE(CConfig::Driver().GetCandidate(COmapClk::MAX_CANDIDATES + 1, dw));
+    EXPECT_FALSE(CConfig::Driver().GetCandidate(CandidateList::MAX + 1, dw));
     EXPECT_EQ(CConfig::Driver().DumpTestedSettings(), 0);
 }

@@ -204,21 +204,8 @@ TEST_F(Pxa27xTest, RefusalsBeforeAnyRegisterWrite)
         0x102ED0,    // bit 20
         0x40002ED0,  // bit 30
     };
-    for (DWORD v : bad) {
-        EXPECT_FALSE(CPXA270Ctrl::IsValidSetting(v)) << std::hex << v;
-        SetProfile(L"Favorites", 1);
-        SetProfile(L"Favorite1", v);
-        CConfig::LoadFavorites();
-        ce::soc::Device().ClearWriteLog();
-        EXPECT_FALSE(CCorvanta::SetFavoriteSpeed(0)) << std::hex << v;
-        EXPECT_FALSE(CConfig::Driver().SetSpeed(v, SPEED_DRIVE_STICKY)) << std::hex << v;
-        EXPECT_TRUE(ce::soc::Device().WriteLog().empty()) << std::hex << v;
-        EXPECT_NE(Profile(L"PXA270Sticky"), v);
-        // A stored sticky value that does not fit is not restored.
-        SetProfile(L"LastSettingIsStable", 1);
-        SetProfile(L"PXA270Sticky", v);
-        EXPECT_FALSE(CCorvanta::LoadStickySetting()) << std::hex << v;
-    }
+    for (DWORD v : bad)
+        ExpectRefusedBeforeAnyWrite(v, L"PXA270Sticky");
     EXPECT_TRUE(CPXA270Ctrl::IsValidSetting(0x82ED0)) << "presets carry bit 19";
     EXPECT_TRUE(CPXA270Ctrl::IsValidSetting(0x80002ED0)) << "the engine's flag";
 
@@ -281,9 +268,9 @@ TEST_F(Pxa27xTest, CandidateList)
     // No bound: the list fills to 256 and takes no more.
     CPXA270Ctrl::ClearCandidates();
     PXA270FilterBounds none = {};
-    EXPECT_EQ(CPXA270Ctrl::AddFilteredCandidates(none), CPXA270Ctrl::MAX_CANDIDATES);
-    EXPECT_EQ(CPXA270Ctrl::AddCandidateValue(0x82ED0), CPXA270Ctrl::MAX_CANDIDATES);
-    EXPECT_EQ(CPXA270Ctrl::m_Candidates[0], CPXA270Ctrl::PackSetting(Fields(2, 2, 0, 1, 0, 0, 0)));
+    EXPECT_EQ(CPXA270Ctrl::AddFilteredCandidates(none), CandidateList::MAX);
+    EXPECT_EQ(CPXA270Ctrl::AddCandidateValue(0x82ED0), CandidateList::MAX);
+    EXPECT_EQ(CPXA270Ctrl::m_Candidates.dwValue[0], CPXA270Ctrl::PackSetting(Fields(2, 2, 0, 1, 0, 0, 0)));
 
     // Bounds: every offered setting is within them (equal counts), and every one the chip runs.
     CPXA270Ctrl::ClearCandidates();
@@ -294,7 +281,7 @@ TEST_F(Pxa27xTest, CandidateList)
     ASSERT_GT(n, 0);
     bool sawBoth = false;
     for (int i = 0; i < n; ++i) {
-        DWORD v = CPXA270Ctrl::m_Candidates[i];
+        DWORD v = CPXA270Ctrl::m_Candidates.dwValue[i];
         EXPECT_TRUE(CPXA270Ctrl::IsValidSetting(v)) << std::hex << v;
         ASSERT_TRUE(CPXA270Ctrl::DecodeFrequencies(CPXA270Ctrl::Unpacked(v)));
         EXPECT_GE(CPXA270Ctrl::m_Freq.fCPU, 400.0f);

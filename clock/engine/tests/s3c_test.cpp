@@ -162,7 +162,7 @@ TEST_F(S3cTest, PresetsKeepTheAdcAndTimerRates)
         StartChip(S3c(t.chip));
         ASSERT_EQ(CS3C2410::AddPresetCandidates(CS3C2410::m_nSubModel), t.rows);
         for (int n = 1; n <= t.rows; ++n) {
-            DWORD v = CS3C2410::m_Candidates[n - 1];
+            DWORD v = CS3C2410::m_Candidates.dwValue[n - 1];
             ce::soc::Clocks before = ce::soc::Device().GetClocks();
             ce::soc::Device().ClearWriteLog();
             EXPECT_TRUE(CConfig::Driver().SetSpeed(v, SPEED_DRIVE_USER_SPEED)) << std::hex << v;
@@ -201,7 +201,7 @@ TEST_F(S3cTest, PresetsKeepTheAdcAndTimerRates)
         }
         // The running setting again: no prescaler is touched.
         ce::soc::Device().ClearWriteLog();
-        EXPECT_TRUE(CConfig::Driver().SetSpeed(CS3C2410::m_Candidates[t.rows - 1], SPEED_DRIVE_USER_SPEED));
+        EXPECT_TRUE(CConfig::Driver().SetSpeed(CS3C2410::m_Candidates.dwValue[t.rows - 1], SPEED_DRIVE_USER_SPEED));
         EXPECT_FALSE(Wrote(L"ADCCON"));
         EXPECT_FALSE(Wrote(L"ADCDLY"));
         EXPECT_FALSE(Wrote(L"TCFG0"));
@@ -279,15 +279,8 @@ TEST_F(S3cTest, RefusalsAndFailedMappingsWriteNothing)
         0x000A436E,  // HDIVN 2 with HCLK3_HALF
         0x0013436E,  // HDIVN 3 with HCLK4_HALF
     };
-    for (DWORD v : bad) {
-        EXPECT_FALSE(CConfig::Driver().IsValidSetting(v)) << std::hex << v;
-        ce::soc::Device().ClearWriteLog();
-        EXPECT_FALSE(CConfig::Driver().SetSpeed(v, SPEED_DRIVE_STICKY)) << std::hex << v;
-        EXPECT_TRUE(ce::soc::Device().WriteLog().empty()) << std::hex << v;
-        SetProfile(L"LastSettingIsStable", 1);
-        SetProfile(L"S3CSticky", v);
-        EXPECT_FALSE(CCorvanta::LoadStickySetting()) << std::hex << v;
-    }
+    for (DWORD v : bad)
+        ExpectRefusedBeforeAnyWrite(v, L"S3CSticky");
     for (int fault = 0; fault < 2; ++fault) {
         ce::soc::Device().GetFaults().failReserve = fault == 0;
         ce::soc::Device().GetFaults().failMap = fault == 1;
@@ -306,9 +299,9 @@ TEST_F(S3cTest, CandidateList)
     EXPECT_EQ(CS3C2410::AddPresetCandidates(1), 23);
     EXPECT_EQ(CS3C2410::AddPresetCandidates(2), 23) << "no duplicates";
     EXPECT_EQ(CS3C2410::AddPresetCandidates(4), 42);
-    for (DWORD v = 1; CS3C2410::m_nCandidates < CS3C2410::MAX_CANDIDATES; ++v)
+    for (DWORD v = 1; CS3C2410::m_Candidates.nCount < CandidateList::MAX; ++v)
         CS3C2410::AddCandidateValue(v);
-    EXPECT_EQ(CS3C2410::AddCandidateValue(0x00ABCDEF), CS3C2410::MAX_CANDIDATES);
+    EXPECT_EQ(CS3C2410::AddCandidateValue(0x00ABCDEF), CandidateList::MAX);
     DWORD dw = 0;
     EXPECT_TRUE(CConfig::Driver().GetCandidate(11, dw));
     EXPECT_EQ(dw, 0x5D415Cu);
