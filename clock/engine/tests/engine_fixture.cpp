@@ -101,3 +101,11 @@ void EngineTest::ExpectRefusedBeforeAnyWrite(DWORD v, LPCWSTR pszSticky)
     SetProfile(pszSticky, v);
     EXPECT_FALSE(CCorvanta::LoadStickySetting());
 }
+
+std::vector<std::wstring> WrittenNames()
+{
+    std::vector<std::wstring> names;
+    for (const ce::soc::WriteRecord& w : ce::soc::Device().WriteLog())
+        names.push_back(w.name);
+    return names;
+}

@@ -22,6 +22,9 @@ using namespace corvanta;
 // A PXA255 booted at the given CCCR and CCLKCFG.
 ce::soc::Config Pxa255Config(DWORD cccr = 0x241, DWORD cclkcfg = 1);
 
+// The manual's names of the registers written since the write log was cleared.
+std::vector<std::wstring> WrittenNames();
+
 struct ShownMessage {
     UINT nId;
     std::wstring strText;

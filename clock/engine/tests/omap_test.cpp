@@ -26,14 +26,6 @@ OmapClockFields Fields(BYTE arm, BYTE dsp, BYTE mmu, BYTE tc, BYTE per, BYTE lcd
     return OmapClockFields{arm, dsp, mmu, tc, per, lcd, mult, enable, div, bypass};
 }
 
-std::vector<std::wstring> WrittenNames()
-{
-    std::vector<std::wstring> names;
-    for (const ce::soc::WriteRecord& w : ce::soc::Device().WriteLog())
-        names.push_back(w.name);
-    return names;
-}
-
 }  // namespace
 
 class OmapTest : public EngineTest {

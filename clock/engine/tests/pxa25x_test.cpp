@@ -6,18 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::vector<std::wstring> WrittenNames()
-{
-    std::vector<std::wstring> names;
-    for (const ce::soc::WriteRecord& w : ce::soc::Device().WriteLog())
-        names.push_back(w.name);
-    return names;
-}
-
-}  // namespace
-
 using Pxa25xTest = EngineTest;
 
 TEST_F(Pxa25xTest, CodesPackingKeysAndTexts)
