@@ -28,6 +28,9 @@
 #define IDS_MENU_ADD_ICON 180
 #define IDS_MENU_SMART_ARRANGE 181
 #define IDS_MENU_SEND_TO 182
+#define IDS_PAGE_TABS 183  // the options dialog's three pages
+#define IDS_PAGE_OPTIONS 184
+#define IDS_PAGE_TASK_START 185
 #define IDS_GAMES 186
 #define IDS_DELETE_TAB_QUESTION 192
 #define IDS_TAB_LIMIT 193

@@ -24,6 +24,9 @@ BOOL LoadSuiteImage(COrbBmp& bmp, HDC dc, const wchar_t* lowResFile, const wchar
 // The icon SHGetFileInfo gives for the program with its parameters (a
 // document editor shows its own icon, not the document's); 0 when none.
 HICON GetProgramIcon(const wchar_t* path, const wchar_t* parameters, UINT flags);
+// The set-up of the launcher's option dialogs and pages: full screen, a Done
+// button and an empty menu bar.
+void InitOptionsDialog(HWND dlg);
 // Moves the window to the middle of its parent.
 BOOL CenterInParent(HWND hwnd);
 

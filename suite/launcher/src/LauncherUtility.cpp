@@ -69,6 +69,12 @@ HICON GetProgramIcon(const wchar_t* path, const wchar_t* parameters, UINT flags)
     return info.hIcon == (HICON)-1 ? 0 : info.hIcon;
 }
 
+void InitOptionsDialog(HWND dlg)
+{
+    SHINITDLGINFO init = {SHIDIM_FLAGS, dlg, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_EMPTYMENU};
+    SHInitDialog(&init);
+}
+
 BOOL CenterInParent(HWND hwnd)
 {
     RECT self, parent;

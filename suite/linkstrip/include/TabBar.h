@@ -70,6 +70,11 @@ public:
     // The tab under a point of the strip, -1 for none.
     int HitTab(POINT point) const;
     void DeleteTab(int n);
+    // The tab menu's tab editor; a new tab ends in the first free slot.
+    void AddTab(HWND hwnd);
+    void EditTab(HWND hwnd, int n);
+    // The options dialog, from the gear or its key.
+    void RunOptions(HWND hwnd);
     // The start button's links: those of the first link tab.
     int CountStartLinks();
     CLink* GetStartLink(int n);

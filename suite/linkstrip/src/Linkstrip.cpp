@@ -3,7 +3,7 @@
 #include "AppLinkTable.h"
 #include "LauncherItem.h"
 #include "LauncherShared.h"
-#include "OrbWnd.h"
+#include "OptionsDlg.h"
 
 #include <memory>
 
@@ -13,9 +13,9 @@ std::unique_ptr<CAppLinkTable> g_exeLinks;
 
 // The options dialog's object, bound to whichever dialog the shell or the
 // power panel opens on template 500.
-COrbWnd& OptionsDialog()
+COptionsDlg& OptionsDialog()
 {
-    static COrbWnd dialog;
+    static COptionsDlg dialog;
     return dialog;
 }
 

@@ -2,9 +2,12 @@
 // tab, and the tab menu.
 #include "TabBar.h"
 
+#include "AppLinkTable.h"
 #include "LauncherResource.h"
 #include "LauncherShared.h"
 #include "LauncherUtility.h"
+#include "OptionsDlg.h"
+#include "TabEditDlg.h"
 #include "TabItem.h"
 
 #include <string>
@@ -14,6 +17,9 @@ namespace {
 void Log(const std::wstring& text) { OutputDebugStringW((L"linkstrip bar: " + text + L"\n").c_str()); }
 
 CLauncherSettings& Settings() { return LauncherShared().m_settings; }
+
+// WM_SETTINGCHANGE's value that makes the Today screen reload its items.
+const WPARAM kTodayReloadSetting = 0xF2;
 
 bool StripHidden() { return Settings().m_nLargeTitle == 2; }
 
@@ -122,12 +128,20 @@ void CTabBar::OnPenUp(HWND hwnd, POINT p)
         if (m_bNextShown)
             ++m_nFirstVisible;
     } else {
+        if (PtInRect(&m_rcGear, p))
+            RunOptions(hwnd);
         int hit = HitTab(p);
         if (hit < 0 || hit == m_nCurrent)
             return;
         SwitchTo(hit);
     }
     Repaint(hwnd);
+}
+
+void CTabBar::RunOptions(HWND hwnd)
+{
+    COptionsDlg options;
+    options.Run(hwnd);
 }
 
 void CTabBar::OnPenMove(HWND hwnd, POINT p)
@@ -161,9 +175,12 @@ void CTabBar::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
             Log(L"20 tabs are there already; no tab is added");
             MessageBoxW(hwnd, LauncherString(IDS_TAB_LIMIT).c_str(), LauncherString(IDS_MENU_ADD_TAB).c_str(),
                         MB_OK | MB_ICONEXCLAMATION);
+            return;
         }
+        AddTab(hwnd);
         return;
     case IDM_TAB_EDIT:
+        EditTab(hwnd, m_nMenuTab);
         return;
     case IDM_TAB_DELETE: {
         if (!Tab(m_nMenuTab))
@@ -180,6 +197,65 @@ void CTabBar::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
     }
     if (m_pTabs[m_nCurrent])
         m_pTabs[m_nCurrent]->OnLinkCommand(hwnd, id);
+}
+
+void CTabBar::AddTab(HWND hwnd)
+{
+    CTabEditDlg dialog;
+    if (dialog.Run(hwnd, nullptr, 255, TRUE, TabTypeLinks, nullptr) != 1)
+        return;
+    CLauncherSettings& settings = Settings();
+    int n = settings.CountTabs();
+    settings.AppendTab(dialog.m_pszName, dialog.m_nIcon, dialog.m_bShowText, dialog.m_dwType,
+                       dialog.m_dwType == TabTypeHosted ? dialog.m_pszPluginPath : nullptr);
+    settings.Close();
+    if (dialog.m_dwType != TabTypeLinks) {
+        // Owner, tasks and hosted tabs are kept in their keys, not yet built.
+        Log(L"tab " + std::to_wstring(n) + L" is of type " + std::to_wstring(dialog.m_dwType) + L"; left out");
+    } else {
+        int slot = TabCount();
+        CTabItem* tab = new CTabItem(settings);
+        int kind = (int)dialog.m_dwDefaultSet;
+        if (kind == TAB_NO_DEFAULT_SET) {
+            tab->Initialise(n, TAB_KIND_FROM_REGISTRY, nullptr, m_ptOrigin, nullptr, hwnd,
+                            LauncherShared().m_nRowCache);
+        } else {
+            CAppLinkTable table;
+            table.Build(settings, hwnd);
+            tab->Initialise(n, kind, dialog.m_pszName, m_ptOrigin, &table, hwnd, LauncherShared().m_nRowCache);
+            tab->m_nIcon = dialog.m_nIcon;
+            tab->m_bShowTitle = dialog.m_bShowText;
+            tab->Save(TAB_SAVE_HEADER, 0);
+            tab->ComputeTabWidth();
+        }
+        m_pTabs[slot] = tab;
+    }
+    if (m_pTabs[m_nCurrent])
+        m_pTabs[m_nCurrent]->Show(SW_HIDE);
+    m_nCurrent = m_nFirstVisible = 0;
+    if (m_pTabs[0])
+        m_pTabs[0]->Show(SW_SHOW);
+    Repaint(hwnd);
+    // The Today screen reloads its items.
+    PostMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, kTodayReloadSetting, 0);
+}
+
+void CTabBar::EditTab(HWND hwnd, int n)
+{
+    CTabItem* tab = Tab(n);
+    if (!tab)
+        return;
+    CTabEditDlg dialog;
+    if (dialog.Run(hwnd, tab->m_pszTitle ? tab->m_pszTitle : L"", tab->m_nIcon, tab->m_bShowTitle, TabTypeLinks,
+                   nullptr) != 1)
+        return;
+    delete[] tab->m_pszTitle;
+    tab->m_pszTitle = CopyString(dialog.m_pszName);
+    tab->m_nIcon = dialog.m_nIcon;
+    tab->m_bShowTitle = dialog.m_bShowText;
+    tab->ComputeTabWidth();
+    tab->Save(TAB_SAVE_HEADER, 0);
+    Repaint(hwnd);
 }
 
 void CTabBar::DeleteTab(int n)
@@ -351,6 +427,9 @@ int CTabBar::Action()
     case BarFocusContent:
         if (m_pTabs[m_nCurrent])
             m_pTabs[m_nCurrent]->OnAction(hwnd);
+        break;
+    case BarFocusGear:
+        RunOptions(hwnd);
         break;
     case BarFocusStrip:
         if (Tab(m_nFocusedTab) && m_nFocusedTab != m_nCurrent)

@@ -75,7 +75,7 @@ int CPanelSettingsDlg::OpenOptions(const wchar_t* libraryPath)
         return 0;
     }
     if (!FindResourceW(library, MAKEINTRESOURCEW(kOptionsTemplate), RT_DIALOG)) {
-        Log(std::wstring(libraryPath) + L" has no options dialog yet");
+        Log(std::wstring(libraryPath) + L" has no options dialog");
         FreeLibrary(library);
         return 0;
     }

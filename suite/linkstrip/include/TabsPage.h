@@ -1,0 +1,29 @@
+// CTabsPage: the options page that lists the launcher's tabs and adds, edits,
+// moves and deletes them. Every change goes to the tab keys at once.
+#pragma once
+
+#include "OrbWnd.h"
+
+#include <commctrl.h>
+
+class CTabsPage : public COrbWnd {
+public:
+    ~CTabsPage() override;
+
+    // Refills the list from the tab keys with one row selected.
+    void FillList(HWND list, int selected);
+
+    BOOL m_bChanged = FALSE;
+
+protected:
+    LRESULT OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    int AddTab(HWND hwnd);
+    int EditTab(HWND hwnd, int row);
+    int DeleteTab(HWND hwnd, int row);
+    void Refilled(HWND hwnd, int selected);
+
+    HIMAGELIST m_hImages = nullptr;
+};

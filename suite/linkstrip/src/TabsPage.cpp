@@ -1,0 +1,231 @@
+#include "TabsPage.h"
+
+#include "AppLinkTable.h"
+#include "LauncherResource.h"
+#include "LauncherShared.h"
+#include "LauncherUtility.h"
+#include "OptionsResource.h"
+#include "OrbGDI.h"
+#include "TabBar.h"
+#include "TabEditDlg.h"
+#include "TabItem.h"
+
+#include <string>
+
+namespace {
+
+void Log(const std::wstring& text) { OutputDebugStringW((L"linkstrip tabs page: " + text + L"\n").c_str()); }
+
+CLauncherSettings& Settings() { return LauncherShared().m_settings; }
+
+int SelectedRow(HWND hwnd)
+{
+    return (int)SendDlgItemMessageW(hwnd, IDC_TAB_LIST, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+}
+
+// The small strip copied into an image list of its icons; grey without the strip.
+HIMAGELIST MakeImageList(HWND hwnd)
+{
+    const COrbBmp& strip = LauncherShared().m_smallIcons;
+    bool loaded = strip.GetDC() && strip.m_nHeight > 0;
+    int side = loaded ? strip.m_nHeight : Scale(16);
+    int width = loaded ? strip.m_nWidth : 55 * side;
+    HDC screen = GetDC(hwnd);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, side);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, width, side};
+    if (loaded)
+        BitBlt(dc, 0, 0, width, side, strip.GetDC(), 0, 0, SRCCOPY);
+    else
+        FillRect(dc, &all, (HBRUSH)GetStockObject(GRAY_BRUSH));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(hwnd, screen);
+    HIMAGELIST images = ImageList_Create(side, side, ILC_COLOR24 | ILC_MASK, width / side, 0);
+    bool added = images && ImageList_AddMasked(images, bitmap, ORB_TRANSPARENT_KEY) >= 0;
+    DeleteObject(bitmap);
+    if (!added && images) {
+        ImageList_Destroy(images);
+        images = nullptr;
+    }
+    return images;
+}
+
+}  // namespace
+
+CTabsPage::~CTabsPage()
+{
+    if (m_hImages)
+        ImageList_Destroy(m_hImages);
+}
+
+LRESULT CTabsPage::OnInitDialog(HWND hwnd, WPARAM, LPARAM)
+{
+    InitOptionsDialog(hwnd);
+    CLauncherShared& shared = LauncherShared();
+    HDC dc = GetDC(hwnd);
+    if (!shared.m_smallIcons.GetDC())
+        LoadSuiteImage(shared.m_smallIcons, dc, L"iconarray16.png", L"iconarray.png", L"LKImages\\");
+    if (!shared.m_largeIcons.GetDC())
+        LoadSuiteImage(shared.m_largeIcons, dc, L"iconarray.png", L"iconarray64.png", L"LKImages\\");
+    ReleaseDC(hwnd, dc);
+
+    if (m_hImages)
+        ImageList_Destroy(m_hImages);
+    m_hImages = MakeImageList(hwnd);
+    if (!m_hImages) {
+        Log(L"the tab icons cannot be listed");
+        return 0;
+    }
+    HWND list = GetDlgItem(hwnd, IDC_TAB_LIST);
+    ListView_SetImageList(list, m_hImages, LVSIL_SMALL);
+    int side = 0, unused = 0;
+    ImageList_GetIconSize(m_hImages, &side, &unused);
+    RECT client;
+    GetClientRect(list, &client);
+    LVCOLUMNW column = {LVCF_FMT | LVCF_WIDTH};
+    column.fmt = LVCFMT_CENTER;
+    column.cx = side + Scale(5);
+    int iconColumn = column.cx;
+    if (ListView_InsertColumn(list, 0, &column) < 0)
+        return 0;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = client.right - iconColumn;
+    if (ListView_InsertColumn(list, 1, &column) < 0)
+        return 0;
+    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+    // No focus yet: it would activate the options dialog inside its own set-up.
+    FillList(list, 0);
+    return 1;
+}
+
+void CTabsPage::FillList(HWND list, int selected)
+{
+    CLauncherSettings& settings = Settings();
+    ListView_DeleteAllItems(list);
+    int count = settings.CountTabs();
+    for (int n = 0; n < count; ++n) {
+        wchar_t title[256] = L"";
+        DWORD icon = 0, show = 1;
+        settings.OpenTab(n);
+        settings.ReadTabHeader(title, icon, show, nullptr);
+        LVITEMW row = {LVIF_IMAGE | LVIF_STATE};
+        row.iItem = n;
+        row.iImage = (int)icon;
+        if (n == selected)
+            row.state = row.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        ListView_InsertItem(list, &row);
+        ListView_SetItemText(list, n, 1, title);
+    }
+    settings.Close();
+}
+
+void CTabsPage::Refilled(HWND hwnd, int selected)
+{
+    HWND list = GetDlgItem(hwnd, IDC_TAB_LIST);
+    FillList(list, selected);
+    m_bChanged = TRUE;
+    SetFocus(list);
+}
+
+int CTabsPage::AddTab(HWND hwnd)
+{
+    CLauncherSettings& settings = Settings();
+    // The bar has 20 slots: a tab beyond them would never be shown.
+    if (settings.CountTabs() >= CTabBar::kMaxTabs) {
+        Log(L"20 tabs are there already; no tab is added");
+        MessageBoxW(hwnd, LauncherString(IDS_TAB_LIMIT).c_str(), LauncherString(IDS_MENU_ADD_TAB).c_str(),
+                    MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    CTabEditDlg dialog;
+    if (dialog.Run(hwnd, nullptr, 255, TRUE, TabTypeLinks, nullptr) != 1)
+        return 0;
+    int n = settings.CountTabs();
+    settings.AppendTab(dialog.m_pszName, dialog.m_nIcon, dialog.m_bShowText, dialog.m_dwType,
+                       dialog.m_dwType == TabTypeHosted ? dialog.m_pszPluginPath : nullptr);
+    settings.Close();
+    if (dialog.m_dwType == TabTypeLinks && dialog.m_dwDefaultSet != TAB_NO_DEFAULT_SET) {
+        CAppLinkTable table;
+        table.Build(settings, LauncherShared().m_hItemWindow);
+        CTabItem tab(settings);
+        tab.Initialise(n, (int)dialog.m_dwDefaultSet, dialog.m_pszName, POINT{0, 0}, &table,
+                       LauncherShared().m_hItemWindow, 0);
+        tab.m_nIcon = dialog.m_nIcon;
+        tab.m_bShowTitle = dialog.m_bShowText;
+        tab.Save(TAB_SAVE_HEADER, 0);
+    }
+    Refilled(hwnd, 0);
+    return 1;
+}
+
+int CTabsPage::EditTab(HWND hwnd, int row)
+{
+    CLauncherSettings& settings = Settings();
+    wchar_t title[256] = L"";
+    DWORD icon = 0, show = 1;
+    settings.OpenTab(row);
+    settings.ReadTabHeader(title, icon, show, nullptr);
+    settings.Close();
+    CTabEditDlg dialog;
+    if (dialog.Run(hwnd, title, (BYTE)icon, show, TabTypeLinks, nullptr) != 1)
+        return 0;
+    // No library given: a hosted tab keeps its own.
+    settings.OpenTab(row);
+    settings.WriteTabHeader(dialog.m_pszName, dialog.m_nIcon, dialog.m_bShowText, nullptr);
+    settings.Close();
+    Refilled(hwnd, 0);
+    return 1;
+}
+
+int CTabsPage::DeleteTab(HWND hwnd, int row)
+{
+    wchar_t title[256] = L"";
+    ListView_GetItemText(GetDlgItem(hwnd, IDC_TAB_LIST), row, 1, title, 256);
+    std::wstring question = LauncherString(IDS_DELETE_TAB_QUESTION);
+    size_t at = question.find(L"%s");
+    if (at != std::wstring::npos)
+        question.replace(at, 2, title);
+    if (MessageBoxW(hwnd, question.c_str(), LauncherString(IDS_MENU_DELETE_TAB).c_str(), MB_YESNO) != IDYES)
+        return 0;
+    if (!Settings().DeleteTab(row)) {
+        Log(L"tab " + std::to_wstring(row) + L" cannot be deleted");
+        return 0;
+    }
+    Refilled(hwnd, 0);
+    return 1;
+}
+
+LRESULT CTabsPage::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
+{
+    int id = LOWORD(wParam);
+    int selected = SelectedRow(hwnd);
+    int count = Settings().CountTabs();
+    switch (id) {
+    case IDC_ADD_TAB:
+        return AddTab(hwnd);
+    case IDC_EDIT_TAB:
+        return selected >= 0 ? EditTab(hwnd, selected) : 0;
+    case IDC_DELETE_TAB:
+        return selected >= 0 ? DeleteTab(hwnd, selected) : 0;
+    case IDC_MOVE_UP:
+    case IDC_MOVE_DOWN: {
+        int other = id == IDC_MOVE_UP ? selected - 1 : selected + 1;
+        if (selected < 0 || other < 0 || other >= count)
+            return 1;
+        if (!Settings().SwapTabs(selected, other)) {
+            Log(L"tabs " + std::to_wstring(selected) + L" and " + std::to_wstring(other) + L" cannot be swapped");
+            return 1;
+        }
+        Refilled(hwnd, other);
+        return 1;
+    }
+    case IDOK:
+    case IDCANCEL:
+    case IDC_DONE:
+        EndDialog(hwnd, id);
+        return 1;
+    }
+    return 0;
+}

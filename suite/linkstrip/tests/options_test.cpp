@@ -1,0 +1,452 @@
+// The launcher's options dialog and its pages, driven as a user would through
+// the agent: what they show from the stored options, what a close writes,
+// and the tab keys the tabs page and the tab editor change.
+#include "LauncherSettings.h"
+#include "LauncherShared.h"
+#include "LauncherUtility.h"
+#include "OptionsDlg.h"
+#include "OptionsResource.h"
+#include "QLCmnDefs.h"
+#include "TabBar.h"
+#include "TabEditDlg.h"
+#include "TabItem.h"
+#include "launcher_keys.h"
+
+#include "ce/agent.h"
+
+#include "testkit/files.h"
+#include "testkit/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Values = std::map<std::wstring, std::vector<BYTE>>;
+
+// Every value of the launcher key and its tab keys, by path.
+void ReadKey(HKEY parent, const std::wstring& path, Values& out)
+{
+    HKEY key;
+    if (RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        BYTE data[4096];
+        DWORD chars = 256, size = sizeof(data), type = 0;
+        if (RegEnumValueW(key, i, name, &chars, nullptr, &type, data, &size) != ERROR_SUCCESS)
+            break;
+        out[path + L"|" + name] = std::vector<BYTE>(data, data + size);
+    }
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD chars = 256;
+        if (RegEnumKeyExW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        ReadKey(parent, path + L"\\" + name, out);
+    }
+    RegCloseKey(key);
+}
+
+Values Snapshot()
+{
+    Values values;
+    ReadKey(HKEY_CURRENT_USER, LAUNCHER_KEY, values);
+    return values;
+}
+
+void SetOption(const wchar_t* name, DWORD value)
+{
+    HKEY key;
+    RegCreateKeyExW(HKEY_CURRENT_USER, LAUNCHER_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegSetValueExW(key, name, 0, REG_DWORD, (const BYTE*)&value, sizeof(value));
+    RegCloseKey(key);
+}
+
+DWORD Option(const wchar_t* name, DWORD missing = 0xDEAD)
+{
+    HKEY key;
+    DWORD value = missing, size = sizeof(value), type = 0;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, LAUNCHER_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return missing;
+    if (RegQueryValueExW(key, name, nullptr, &type, (BYTE*)&value, &size) != ERROR_SUCCESS || type != REG_DWORD)
+        value = missing;
+    RegCloseKey(key);
+    return value;
+}
+
+// Icon and show-title of tab key n.
+std::pair<DWORD, DWORD> TabLook(int n)
+{
+    CLauncherSettings settings;
+    wchar_t title[256];
+    DWORD icon = 0, show = 0;
+    settings.OpenTab(n);
+    settings.ReadTabHeader(title, icon, show, nullptr);
+    settings.Close();
+    return {icon, show};
+}
+
+std::vector<std::wstring> TabTitles()
+{
+    std::vector<std::wstring> titles;
+    int count = CLauncherSettings().CountTabs();
+    for (int n = 0; n < count; ++n)
+        titles.push_back(TabTitle(n));
+    return titles;
+}
+
+void SelectPage(HWND dlg, int page)
+{
+    HWND tabs = GetDlgItem(dlg, IDC_OPTIONS_TABS);
+    NMHDR header = {tabs, IDC_OPTIONS_TABS, (UINT)TCN_SELCHANGING};
+    SendMessageW(dlg, WM_NOTIFY, IDC_OPTIONS_TABS, (LPARAM)&header);
+    SendMessageW(tabs, TCM_SETCURSEL, page, 0);
+    header.code = (UINT)TCN_SELCHANGE;
+    SendMessageW(dlg, WM_NOTIFY, IDC_OPTIONS_TABS, (LPARAM)&header);
+}
+
+void SelectRow(HWND page, int row)
+{
+    HWND list = GetDlgItem(page, IDC_TAB_LIST);
+    LVITEMW state = {};
+    state.stateMask = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&state);
+    state.state = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, row, (LPARAM)&state);
+}
+
+int SelectedRow(HWND page)
+{
+    return (int)SendDlgItemMessageW(page, IDC_TAB_LIST, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+}
+
+class Options : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+        HDC screen = GetDC(nullptr);
+        g_HIDPI_LogPixelsX = GetDeviceCaps(screen, LOGPIXELSX);
+        g_HIDPI_LogPixelsY = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        LauncherShared().m_hModule = GetModuleHandleW(nullptr);
+        std::wstring folder = testkit::ScratchFolder(L"linkstrip_options");
+        m_log = folder + L"\\agent.log";
+        m_script = folder + L"\\script.txt";
+        SetEnvironmentVariableW(L"CE_AGENT_LOG", m_log.c_str());
+        ce::agent::SetDialogListener([this](HWND dlg, UINT id) {
+            auto found = m_answers.find(id);
+            if (found == m_answers.end())
+                return;
+            auto answer = found->second;
+            m_answers.erase(found);
+            answer(dlg);
+        });
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(L"CE_AGENT", nullptr);
+        ce::agent::SetDialogListener(nullptr);
+        ce::agent::Reset();
+        RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+    }
+    // How the next dialog of a template is answered (once).
+    void When(UINT templateId, std::function<void(HWND)> answer) { m_answers[templateId] = answer; }
+    void Script(const std::string& text)
+    {
+        testkit::WriteBytes(m_script, text);
+        SetEnvironmentVariableW(L"CE_AGENT", m_script.c_str());
+        ce::agent::Reset();
+    }
+    // The options dialog run with Run; the listener acts on it and its pages, then presses a key.
+    INT_PTR RunOptions(std::function<void(COptionsDlg&, HWND)> act, INT_PTR close = IDOK)
+    {
+        COptionsDlg options;
+        When(IDD_OPTIONS, [&](HWND dlg) {
+            act(options, dlg);
+            SendMessageW(dlg, WM_COMMAND, close, 0);
+        });
+        return options.Run(nullptr);
+    }
+    // A new tab from the tab editor: a type entry chosen and, when given, a name typed.
+    void AnswerTabEditor(int typeEntry, const wchar_t* name = nullptr, int key = IDM_TAB_EDIT_OK)
+    {
+        When(IDD_TAB_EDIT, [=](HWND dlg) {
+            if (typeEntry >= 0)
+                ce::agent::SelectCombo(dlg, IDC_TAB_TYPE, typeEntry);
+            if (name)
+                ce::agent::SetText(dlg, IDC_TAB_NAME, name);
+            SendMessageW(dlg, WM_COMMAND, key, 0);
+        });
+    }
+    std::map<UINT, std::function<void(HWND)>> m_answers;
+    std::wstring m_log, m_script;
+};
+
+}  // namespace
+
+TEST_F(Options, ClosingWithoutAnEditWritesNothingAndShowsOnePageAtATime)
+{
+    SetOption(L"AutoCloseMS", 45);
+    CLauncherSettings().AppendTab(L"Work", 5, 1, 0, nullptr);
+    Values before = Snapshot();
+    std::vector<std::wstring> names;
+    std::vector<std::vector<bool>> shown;
+    INT_PTR result = RunOptions([&](COptionsDlg& options, HWND dlg) {
+        HWND tabs = GetDlgItem(dlg, IDC_OPTIONS_TABS);
+        for (int i = 0; i < 3; ++i) {
+            wchar_t text[64] = L"";
+            TCITEMW item = {TCIF_TEXT};
+            item.pszText = text;
+            item.cchTextMax = 64;
+            SendMessageW(tabs, TCM_GETITEMW, i, (LPARAM)&item);
+            names.push_back(text);
+        }
+        for (int page : {0, 2, 1}) {
+            SelectPage(dlg, page);
+            std::vector<bool> visible;
+            for (HWND w : options.m_hPages)
+                visible.push_back(IsWindowVisible(w) != FALSE);
+            shown.push_back(visible);
+        }
+    });
+    EXPECT_EQ(0, result);
+    EXPECT_EQ((std::vector<std::wstring>{L"Tabs", L"Options", L"Morrowick/Start"}), names);
+    EXPECT_EQ((std::vector<std::vector<bool>>{{true, false, false}, {false, false, true}, {false, true, false}}),
+              shown);
+    EXPECT_EQ(before, Snapshot()) << "the registry is untouched";
+}
+
+TEST_F(Options, TheCloseTimeShowsItsChoiceAndIsStoredOnlyWhenChosen)
+{
+    struct Case {
+        DWORD stored;
+        int choose;  // combo index, -1 for none
+        bool touchOther;
+        std::wstring shown;
+        DWORD saved, updated;
+        INT_PTR result;
+    } cases[] = {
+        {45, -1, true, L"180", 45, 1, 1},   // an unknown value shows the last choice and is kept
+        {45, 7, false, L"180", 120, 1, 1},  // "120" chosen
+        {30, -1, false, L"30", 30, 0xDEAD, 0},
+    };
+    for (const Case& c : cases) {
+        RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+        SetOption(L"AutoCloseMS", c.stored);
+        std::wstring shown;
+        INT_PTR result = RunOptions([&](COptionsDlg& options, HWND) {
+            HWND page = options.m_hPages[2];
+            shown = ce::agent::ReadControl(page, IDC_AUTO_CLOSE).text;
+            if (c.choose >= 0)
+                ce::agent::SelectCombo(page, IDC_AUTO_CLOSE, c.choose);
+            if (c.touchOther)
+                ce::agent::SetCheck(options.m_hPages[1], IDC_USE_TRANSITION, BST_UNCHECKED);
+        });
+        EXPECT_EQ(c.shown, shown) << c.stored;
+        EXPECT_EQ(c.result, result) << c.stored;
+        EXPECT_EQ(c.saved, Option(L"AutoCloseMS")) << c.stored;
+        EXPECT_EQ(c.updated, Option(L"Updated")) << c.stored;
+    }
+}
+
+TEST_F(Options, TaskAndStartControlsAreEnabledByTheirSwitches)
+{
+    const int taskControls[] = {IDC_TAP_X_CLOSES, IDC_SHOW_SYNC, IDC_AUTO_CLOSE_LABEL, IDC_AUTO_CLOSE_UNIT,
+                                IDC_AUTO_CLOSE};
+    const int startControls[] = {IDC_TAP_N_HOLD, IDC_OLD_START};
+    for (DWORD on : {0u, 1u}) {
+        RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+        SetOption(L"CW", on);
+        SetOption(L"ShowStart", on);
+        INT_PTR result = RunOptions([&](COptionsDlg& options, HWND) {
+            HWND page = options.m_hPages[2];
+            for (int id : taskControls)
+                EXPECT_EQ(on != 0, ce::agent::ReadControl(page, id).enabled) << id << " CW " << on;
+            for (int id : startControls)
+                EXPECT_EQ(on != 0, ce::agent::ReadControl(page, id).enabled) << id << " ShowStart " << on;
+            ce::agent::SetCheck(page, IDC_TASK_BUTTON, on ? BST_UNCHECKED : BST_CHECKED);
+            ce::agent::SetCheck(page, IDC_SHOW_START, on ? BST_UNCHECKED : BST_CHECKED);
+            for (int id : taskControls)
+                EXPECT_EQ(on == 0, ce::agent::ReadControl(page, id).enabled) << id << " ticked";
+            for (int id : startControls)
+                EXPECT_EQ(on == 0, ce::agent::ReadControl(page, id).enabled) << id << " ticked";
+        });
+        EXPECT_EQ(1, result);
+        EXPECT_EQ(1 - on, Option(L"CW"));
+        EXPECT_EQ(1 - on, Option(L"ShowStart"));
+    }
+}
+
+TEST_F(Options, TheTitlePageShowsAndStoresTheStripOptions)
+{
+    SetOption(L"TitleShow", 2);
+    SetOption(L"LargeTitle", 1);
+    SetOption(L"UseCurrentHeight", 0);
+    std::wstring titleShow, largeTitle;
+    int height = -1;
+    INT_PTR cancelled = RunOptions(
+        [&](COptionsDlg& options, HWND) {
+            HWND page = options.m_hPages[1];
+            titleShow = ce::agent::ReadControl(page, IDC_TITLE_SHOW).text;
+            largeTitle = ce::agent::ReadControl(page, IDC_LARGE_TITLE).text;
+            height = ce::agent::ReadControl(page, IDC_USE_CURRENT_HEIGHT).check;
+            ce::agent::SelectCombo(page, IDC_LARGE_TITLE, 2);
+        },
+        IDCANCEL);
+    EXPECT_EQ(L"Text Only", titleShow);
+    EXPECT_EQ(L"Small View", largeTitle);
+    EXPECT_EQ(BST_UNCHECKED, height);
+    EXPECT_EQ(0, cancelled);
+    EXPECT_EQ(1u, Option(L"LargeTitle")) << "cancel writes nothing";
+
+    INT_PTR saved = RunOptions([&](COptionsDlg& options, HWND) {
+        ce::agent::SelectCombo(options.m_hPages[1], IDC_TITLE_SHOW, 1);
+        ce::agent::SetCheck(options.m_hPages[1], IDC_USE_CURRENT_HEIGHT, BST_CHECKED);
+    });
+    EXPECT_EQ(1, saved);
+    EXPECT_EQ(1u, Option(L"TitleShow"));
+    EXPECT_EQ(1u, Option(L"UseCurrentHeight"));
+    EXPECT_EQ(1u, Option(L"Updated"));
+}
+
+TEST_F(Options, TheTabsPageAddsEditsMovesAndDeletesTabKeys)
+{
+    CLauncherSettings settings;
+    settings.AppendTab(L"Work", 5, 1, 0, nullptr);
+    settings.AppendTab(L"Home", 6, 1, 0, nullptr);
+    settings.Close();
+    std::vector<std::vector<std::wstring>> steps;
+    INT_PTR result = RunOptions([&](COptionsDlg& options, HWND) {
+        HWND page = options.m_hPages[0];
+        EXPECT_EQ(0, SelectedRow(page));
+        // Games default set: the name and icon come with it.
+        AnswerTabEditor(3);
+        ce::agent::Click(page, IDC_ADD_TAB);
+        steps.push_back(TabTitles());
+        // An empty name adds nothing.
+        AnswerTabEditor(0, L"");
+        ce::agent::Click(page, IDC_ADD_TAB);
+        steps.push_back(TabTitles());
+        // A plain link tab under a typed name.
+        AnswerTabEditor(0, L"Mine");
+        ce::agent::Click(page, IDC_ADD_TAB);
+        steps.push_back(TabTitles());
+
+        SelectRow(page, 1);
+        AnswerTabEditor(-1, L"House");
+        ce::agent::Click(page, IDC_EDIT_TAB);
+        steps.push_back(TabTitles());
+
+        SelectRow(page, 0);
+        ce::agent::Click(page, IDC_MOVE_UP);
+        ce::agent::Click(page, IDC_MOVE_DOWN);
+        EXPECT_EQ(1, SelectedRow(page));
+        steps.push_back(TabTitles());
+
+        Script("when message box: answer 7\nwhen message box: answer 6\n");
+        SelectRow(page, 0);
+        ce::agent::Click(page, IDC_DELETE_TAB);
+        steps.push_back(TabTitles());
+        ce::agent::Click(page, IDC_DELETE_TAB);
+        steps.push_back(TabTitles());
+    });
+    EXPECT_EQ(1, result);
+    using T = std::vector<std::wstring>;
+    ASSERT_EQ(7u, steps.size());
+    EXPECT_EQ((T{L"Work", L"Home", L"Games"}), steps[0]);
+    EXPECT_EQ((T{L"Work", L"Home", L"Games"}), steps[1]);
+    EXPECT_EQ((T{L"Work", L"Home", L"Games", L"Mine"}), steps[2]);
+    EXPECT_EQ((T{L"Work", L"House", L"Games", L"Mine"}), steps[3]);
+    EXPECT_EQ((T{L"House", L"Work", L"Games", L"Mine"}), steps[4]);
+    EXPECT_EQ((T{L"House", L"Work", L"Games", L"Mine"}), steps[5]) << "answered No";
+    EXPECT_EQ((T{L"Work", L"Games", L"Mine"}), steps[6]);
+    EXPECT_NE(std::string::npos,
+              testkit::ReadBytes(m_log).find("message box\tAre you sure you want to delete the House tab?"));
+    EXPECT_EQ(62u, TabLook(1).first) << "the Games icon";
+    CLauncherSettings read;
+    ASSERT_TRUE(read.OpenTab(1));
+    BYTE icon;
+    DWORD kind;
+    POINT at;
+    EXPECT_TRUE(read.ReadLinkIcon(0, icon, kind, at)) << "the Games set's links";
+    ASSERT_TRUE(read.OpenTab(2));
+    EXPECT_FALSE(read.ReadLinkIcon(0, icon, kind, at)) << "a plain link tab is empty";
+    read.Close();
+    EXPECT_EQ(1u, Option(L"Updated"));
+}
+
+TEST_F(Options, TheTabEditorListsHostableTodayItemsOnly)
+{
+    HKEY items;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Today\\Items", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                    &items, nullptr);
+    const struct {
+        const wchar_t* name;
+        const wchar_t* dll;
+    } keys[] = {{L"Zemlo", L"\\Windows\\Zemlo.dll"},
+                {L"\"Calendar\"", L"\\Windows\\calendar.dll"},
+                {L"Linkstrip", L"\\Windows\\Linkstrip.dll"},
+                {L"Nolibrary", nullptr}};
+    for (const auto& k : keys) {
+        HKEY key;
+        RegCreateKeyExW(items, k.name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        if (k.dll)
+            RegWriteString(key, L"DLL", k.dll);
+        RegCloseKey(key);
+    }
+    std::vector<std::wstring> entries;
+    When(IDD_TAB_EDIT, [&](HWND dlg) {
+        HWND combo = GetDlgItem(dlg, IDC_TAB_TYPE);
+        int count = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            wchar_t text[256] = L"";
+            SendMessageW(combo, CB_GETLBTEXT, i, (LPARAM)text);
+            entries.push_back(text);
+        }
+        ce::agent::SelectCombo(dlg, IDC_TAB_TYPE, count - 1);
+        SendMessageW(dlg, WM_COMMAND, IDM_TAB_EDIT_OK, 0);
+    });
+    CTabEditDlg editor;
+    EXPECT_EQ(1, editor.Run(nullptr, nullptr, 255, TRUE, TabTypeLinks, nullptr));
+    for (const auto& k : keys)
+        RegDeleteKeyW(items, k.name);
+    RegCloseKey(items);
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L"Links", L"Links - Default Apps", L"Links - Default Docs", L"Links - Default Games",
+                                   L"Links - Default Settings", L"Owner Information", L"Tasks", L"Zemlo"}),
+        entries);
+    EXPECT_STREQ(L"Zemlo", editor.m_pszName);
+    EXPECT_EQ(DWORD(TabTypeHosted), editor.m_dwType);
+    EXPECT_EQ(26, editor.m_nIcon);
+    EXPECT_STREQ(L"\\Windows\\Zemlo.dll", editor.m_pszPluginPath);
+
+    // Escape keeps nothing.
+    AnswerTabEditor(0, L"Typed", IDCANCEL);
+    CTabEditDlg cancelled;
+    EXPECT_EQ(0, cancelled.Run(nullptr, nullptr, 255, TRUE, TabTypeLinks, nullptr));
+}
+
+TEST_F(Options, TheTabsPageRefusesA21stTabBeforeTheEditorOpens)
+{
+    CLauncherSettings settings;
+    for (int i = 0; i < CTabBar::kMaxTabs; ++i)
+        settings.AppendTab((L"T" + std::to_wstring(i)).c_str(), 5, 1, 0, nullptr);
+    settings.Close();
+    bool editor = false;
+    When(IDD_TAB_EDIT, [&](HWND dlg) {
+        editor = true;
+        ce::agent::EndWith(dlg, 0);
+    });
+    Script("when message box: answer 1\n");
+    RunOptions([&](COptionsDlg& options, HWND) { ce::agent::Click(options.m_hPages[0], IDC_ADD_TAB); });
+    EXPECT_FALSE(editor);
+    EXPECT_NE(std::string::npos,
+              testkit::ReadBytes(m_log).find("message box\tThe launcher holds no more than 20 tabs"));
+    EXPECT_EQ(int(CTabBar::kMaxTabs), CLauncherSettings().CountTabs());
+}
