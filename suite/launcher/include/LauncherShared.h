@@ -11,6 +11,8 @@
 
 // scale(n): n logical pixels at the device's pixels per inch.
 int Scale(int n);
+// The screen's pixels per inch, when nobody in the process has read them yet.
+void FillScreenDensity();
 
 class CLauncherShared {
 public:

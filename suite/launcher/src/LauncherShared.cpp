@@ -4,6 +4,16 @@
 
 int Scale(int n) { return (n * g_HIDPI_LogPixelsX + 48) / 96; }
 
+void FillScreenDensity()
+{
+    if (g_HIDPI_LogPixelsX != 0 && g_HIDPI_LogPixelsY != 0)
+        return;
+    HDC screen = GetDC(nullptr);
+    g_HIDPI_LogPixelsX = GetDeviceCaps(screen, LOGPIXELSX);
+    g_HIDPI_LogPixelsY = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+}
+
 CLauncherShared::CLauncherShared() {}
 
 CLauncherShared::~CLauncherShared() { DeleteFonts(); }

@@ -30,12 +30,7 @@ void CLauncherItem::Initialise(HINSTANCE module)
 {
     CLauncherShared& shared = LauncherShared();
     Release();
-    if (g_HIDPI_LogPixelsX == 0 || g_HIDPI_LogPixelsY == 0) {
-        HDC screen = GetDC(nullptr);
-        g_HIDPI_LogPixelsX = GetDeviceCaps(screen, LOGPIXELSX);
-        g_HIDPI_LogPixelsY = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
-    }
+    FillScreenDensity();
     shared.m_hModule = module;
     COrbString::Instance()->SetResourceInstance(module);
     CLocale().Initialise();

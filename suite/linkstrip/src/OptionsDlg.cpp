@@ -21,6 +21,10 @@ INT_PTR COptionsDlg::Run(HWND parent) { return DoModal(parent, LauncherModule(),
 LRESULT COptionsDlg::OnInitDialog(HWND hwnd, WPARAM, LPARAM)
 {
     InitOptionsDialog(hwnd);
+    // Opened by the shell or the power panel, the item may not have run here.
+    FillScreenDensity();
+    // The shell and the power panel open the template themselves: named here for the test agent.
+    m_uTemplateId = IDD_OPTIONS;
     // The module's one object opens again and again: each opening starts unchanged.
     m_tabsPage.m_bChanged = m_titlePage.m_bChanged = m_taskStartPage.m_bChanged = FALSE;
     HWND tabs = GetDlgItem(hwnd, IDC_OPTIONS_TABS);

@@ -210,3 +210,78 @@ TEST(TodayScreenProgram, LoadsLinkstripAndReloadsItAfterUpdated)
     RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
     testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320));
 }
+
+namespace {
+
+// The page of a template inside the options dialog's tab control.
+HWND OptionsPage(HWND dlg, UINT templateId)
+{
+    HWND tabs = GetDlgItem(dlg, 1046);
+    for (HWND child = GetWindow(tabs, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ce::agent::TemplateId(child) == templateId)
+            return child;
+    return nullptr;
+}
+
+void ShowOptionsPage(HWND dlg, int page)
+{
+    HWND tabs = GetDlgItem(dlg, 1046);
+    NMHDR header = {tabs, 1046, (UINT)TCN_SELCHANGING};
+    SendMessageW(dlg, WM_NOTIFY, 1046, (LPARAM)&header);
+    SendMessageW(tabs, TCM_SETCURSEL, page, 0);
+    header.code = (UINT)TCN_SELCHANGE;
+    SendMessageW(dlg, WM_NOTIFY, 1046, (LPARAM)&header);
+}
+
+}  // namespace
+
+// As the Today settings and the power panel open it: template 500 with the
+// procedure of ordinal 241, which binds the module's one dialog object.
+TEST_F(LinkstripItem, OrdinalOneFortyOneRunsTheOptionsDialogOnEachOpening)
+{
+    const UINT kOptions = 500, kTitlePage = 173, kUseTransition = 716;
+    HMODULE module = LoadLibraryW(L"D:\\Windows\\Linkstrip.dll");
+    ASSERT_NE(module, nullptr);
+    auto procedure = (DLGPROC)(void*)GetProcAddress(module, MAKEINTRESOURCEA(241));
+    ASSERT_NE(procedure, nullptr);
+    for (int size : {240, 480}) {
+        testkit::WriteDeviceProfile(testkit::ScreenProfile(size, size * 4 / 3));
+        RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+        CLauncherSettings().AppendTab(L"Apps", 61, 1, 0, nullptr);
+        CLauncherSettings().AppendTab(L"Games", 62, 1, 0, nullptr);
+        bool edit = true;
+        std::vector<RECT> sizes;
+        ce::agent::SetDialogListener([&](HWND dlg, UINT id) {
+            if (id != kOptions)
+                return;
+            RECT r;
+            GetWindowRect(dlg, &r);
+            sizes.push_back(r);
+            const char* names[] = {"tabs", "options", "task_start"};
+            for (int page = 2; page >= 0; --page) {
+                ShowOptionsPage(dlg, page);
+                std::string file =
+                    "linkstrip\\options_" + std::string(names[page]) + "_" + std::to_string(size) + ".png";
+                if (edit)
+                    EXPECT_TRUE(ce::agent::CaptureWindow(dlg, testkit::Artifact(file)));
+            }
+            if (edit)
+                ce::agent::SetCheck(OptionsPage(dlg, kTitlePage), kUseTransition, BST_UNCHECKED);
+            ce::agent::PressCaptionOk(dlg);
+        });
+        EXPECT_EQ(1, DialogBoxParamW(module, MAKEINTRESOURCEW(kOptions), nullptr, procedure, 0));
+        DWORD value = 9;
+        EXPECT_TRUE(ReadLauncherDword(L"UseTransition", value));
+        EXPECT_EQ(0u, value);
+        EXPECT_TRUE(ReadLauncherDword(L"Updated", value));
+        // The same object again: an opening without an edit saves nothing.
+        RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+        edit = false;
+        EXPECT_EQ(0, DialogBoxParamW(module, MAKEINTRESOURCEW(kOptions), nullptr, procedure, 0));
+        EXPECT_FALSE(ReadLauncherDword(L"Updated", value));
+        ce::agent::SetDialogListener(nullptr);
+        ASSERT_EQ(2u, sizes.size());
+        EXPECT_EQ(size, sizes[0].right - sizes[0].left) << "full screen";
+    }
+    FreeLibrary(module);
+}

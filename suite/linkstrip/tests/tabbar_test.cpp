@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -459,6 +460,79 @@ TEST_F(TabBarInput, AddingA21stTabIsRefusedBeforeAnyDialog)
     EXPECT_NE(std::string::npos,
               testkit::ReadBytes(m_log).find("message box\tThe launcher holds no more than 20 tabs"));
     EXPECT_EQ(int(CTabBar::kMaxTabs), CLauncherSettings().CountTabs());
+}
+
+TEST_F(TabBarInput, TheTabMenuAddsAndEditsTabsThroughTheTabEditor)
+{
+    const UINT kTabDialog = 170, kTypeCombo = 1053, kName = 720, kShowText = 714, kOk = 40031, kCancel = 40034;
+    WriteLinkTab(L"One", {0});
+    WriteLinkTab(L"Two", {0});
+    ASSERT_TRUE(Build());
+    std::wstring shownName;
+    bool typeShown = true;
+    auto answer = [&](std::function<void(HWND)> act) {
+        ce::agent::SetDialogListener([=](HWND dlg, UINT id) {
+            if (id == kTabDialog)
+                act(dlg);
+        });
+    };
+    // Cancelled: nothing is added.
+    answer([&](HWND dlg) { SendMessageW(dlg, WM_COMMAND, kCancel, 0); });
+    HoldTab(0);
+    m_bar.OnCommand(m_item, IDM_TAB_ADD, 0);
+    EXPECT_EQ(2, m_bar.TabCount());
+    EXPECT_EQ(2, CLauncherSettings().CountTabs());
+
+    // The Games default set: a filled link tab in the first free slot.
+    answer([&](HWND dlg) {
+        ce::agent::SelectCombo(dlg, kTypeCombo, 3);
+        SendMessageW(dlg, WM_COMMAND, kOk, 0);
+    });
+    m_bar.OnCommand(m_item, IDM_TAB_ADD, 0);
+    ASSERT_EQ(3, m_bar.TabCount());
+    EXPECT_EQ(3, CLauncherSettings().CountTabs());
+    EXPECT_EQ(L"Games", TabTitle(2));
+    EXPECT_STREQ(L"Games", m_bar.Tab(2)->m_pszTitle);
+    EXPECT_EQ(62, m_bar.Tab(2)->m_nIcon);
+    EXPECT_GT(m_bar.Tab(2)->LinkCount(), 0);
+    EXPECT_EQ(0, m_bar.m_nCurrent);
+
+    // Editing shows the name without the type list and renames tab and key.
+    answer([&](HWND dlg) {
+        shownName = ce::agent::ReadControl(dlg, kName).text;
+        typeShown = ce::agent::ReadControl(dlg, kTypeCombo).visible;
+        ce::agent::SetText(dlg, kName, L"Second");
+        ce::agent::SetCheck(dlg, kShowText, BST_UNCHECKED);
+        SendMessageW(dlg, WM_COMMAND, kOk, 0);
+    });
+    HoldTab(1);
+    m_bar.OnCommand(m_item, IDM_TAB_EDIT, 0);
+    EXPECT_EQ(L"Two", shownName);
+    EXPECT_FALSE(typeShown);
+    EXPECT_EQ(L"Second", TabTitle(1));
+    EXPECT_STREQ(L"Second", m_bar.Tab(1)->m_pszTitle);
+    EXPECT_FALSE(m_bar.Tab(1)->m_bShowTitle);
+    EXPECT_EQ(3, CLauncherSettings().CountTabs());
+}
+
+TEST_F(TabBarInput, TheGearAndItsKeyOpenTheOptionsDialog)
+{
+    WriteLinkTab(L"One", {0});
+    ASSERT_TRUE(Build());
+    int opened = 0;
+    ce::agent::SetDialogListener([&](HWND dlg, UINT id) {
+        if (id == 500) {
+            ++opened;
+            ce::agent::PressCaptionOk(dlg);
+        }
+    });
+    Tap(POINT{m_bar.m_rcGear.right / 2, m_bar.m_rcGear.bottom / 2});
+    EXPECT_EQ(1, opened);
+    m_bar.m_nFocus = BarFocusGear;
+    EXPECT_EQ(1, m_bar.Action());
+    EXPECT_EQ(2, opened);
+    Tap(InTab(0));
+    EXPECT_EQ(2, opened) << "a tab is no gear";
 }
 
 TEST_F(TabBarInput, TapsChangeTabsAndArrowsScrollOnlyWhenReleasedOnThem)
