@@ -85,6 +85,8 @@ LRESULT CTabEditDlg::OnInitDialog(HWND hwnd, WPARAM, LPARAM)
     if (m_pszName)
         SetDlgItemTextW(hwnd, IDC_TAB_NAME, m_pszName);
     SendDlgItemMessageW(hwnd, IDC_TAB_NAME, EM_LIMITTEXT, 55, 0);
+    // The icon comes with the tab type until the launcher has its icon chooser.
+    EnableWindow(GetDlgItem(hwnd, IDC_CHANGE_ICON), FALSE);
     if (m_pszName) {
         ShowWindow(GetDlgItem(hwnd, IDC_TAB_TYPE), SW_HIDE);
         ShowWindow(GetDlgItem(hwnd, IDC_TAB_TYPE_LABEL), SW_HIDE);
