@@ -2,18 +2,16 @@
 // moves and deletes them. Every change goes to the tab keys at once.
 #pragma once
 
-#include "OrbWnd.h"
+#include "OptionsPage.h"
 
 #include <commctrl.h>
 
-class CTabsPage : public COrbWnd {
+class CTabsPage : public COptionsPage {
 public:
     ~CTabsPage() override;
 
     // Refills the list from the tab keys with one row selected.
     void FillList(HWND list, int selected);
-
-    BOOL m_bChanged = FALSE;
 
 protected:
     LRESULT OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam) override;

@@ -2,12 +2,9 @@
 // timer and the start button.
 #pragma once
 
-#include "OrbWnd.h"
+#include "OptionsPage.h"
 
-class CTaskStartPage : public COrbWnd {
-public:
-    BOOL m_bChanged = FALSE;
-
+class CTaskStartPage : public COptionsPage {
 protected:
     LRESULT OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override;

@@ -2,12 +2,9 @@
 // strip's size, the bar's height rule and the tab animation.
 #pragma once
 
-#include "OrbWnd.h"
+#include "OptionsPage.h"
 
-class CTitlePage : public COrbWnd {
-public:
-    BOOL m_bChanged = FALSE;
-
+class CTitlePage : public COptionsPage {
 protected:
     LRESULT OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override;

@@ -200,8 +200,9 @@ int CTabsPage::DeleteTab(HWND hwnd, int row)
 LRESULT CTabsPage::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
 {
     int id = LOWORD(wParam);
+    if (EndOnDialogKey(hwnd, id))
+        return 1;
     int selected = SelectedRow(hwnd);
-    int count = Settings().CountTabs();
     switch (id) {
     case IDC_ADD_TAB:
         return AddTab(hwnd);
@@ -212,7 +213,7 @@ LRESULT CTabsPage::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
     case IDC_MOVE_UP:
     case IDC_MOVE_DOWN: {
         int other = id == IDC_MOVE_UP ? selected - 1 : selected + 1;
-        if (selected < 0 || other < 0 || other >= count)
+        if (selected < 0 || other < 0 || other >= Settings().CountTabs())
             return 1;
         if (!Settings().SwapTabs(selected, other)) {
             Log(L"tabs " + std::to_wstring(selected) + L" and " + std::to_wstring(other) + L" cannot be swapped");
@@ -221,11 +222,6 @@ LRESULT CTabsPage::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
         Refilled(hwnd, other);
         return 1;
     }
-    case IDOK:
-    case IDCANCEL:
-    case IDC_DONE:
-        EndDialog(hwnd, id);
-        return 1;
     }
     return 0;
 }

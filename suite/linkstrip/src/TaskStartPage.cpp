@@ -12,8 +12,6 @@ namespace {
 const int kCloseMinutes[] = {0, 1, 5, 10, 20, 30, 60, 120, 180};
 const int kCloseChoices = sizeof(kCloseMinutes) / sizeof(kCloseMinutes[0]);
 
-int Checked(HWND hwnd, int id) { return (int)SendDlgItemMessageW(hwnd, id, BM_GETCHECK, 0, 0) & 1; }
-
 }  // namespace
 
 void CTaskStartPage::EnableTaskControls(HWND hwnd, BOOL enable)
@@ -58,26 +56,28 @@ LRESULT CTaskStartPage::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
 {
     CLauncherSettings& settings = LauncherShared().m_settings;
     int id = LOWORD(wParam);
+    if (EndOnDialogKey(hwnd, id))
+        return 1;
     switch (id) {
     case IDC_TASK_BUTTON:
-        settings.m_nCloseWindow = Checked(hwnd, id);
+        settings.m_nCloseWindow = IsChecked(hwnd, id);
         EnableTaskControls(hwnd, settings.m_nCloseWindow);
         break;
     case IDC_SHOW_START:
-        settings.m_nShowStart = Checked(hwnd, id);
+        settings.m_nShowStart = IsChecked(hwnd, id);
         EnableStartControls(hwnd, settings.m_nShowStart);
         break;
     case IDC_TAP_X_CLOSES:
-        settings.m_nTapXCloses = Checked(hwnd, id);
+        settings.m_nTapXCloses = IsChecked(hwnd, id);
         break;
     case IDC_SHOW_SYNC:
-        settings.m_nShowSync = Checked(hwnd, id);
+        settings.m_nShowSync = IsChecked(hwnd, id);
         break;
     case IDC_TAP_N_HOLD:
-        settings.m_nTapNHold = Checked(hwnd, id);
+        settings.m_nTapNHold = IsChecked(hwnd, id);
         break;
     case IDC_OLD_START:
-        settings.m_nStartTransparent = Checked(hwnd, id);
+        settings.m_nStartTransparent = IsChecked(hwnd, id);
         break;
     case IDC_AUTO_CLOSE: {
         if (HIWORD(wParam) != CBN_SELCHANGE)
@@ -88,11 +88,6 @@ LRESULT CTaskStartPage::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
         settings.m_nAutoCloseMinutes = (int)SendDlgItemMessageW(hwnd, id, CB_GETITEMDATA, index, 0);
         break;
     }
-    case IDOK:
-    case IDCANCEL:
-    case IDC_DONE:
-        EndDialog(hwnd, id);
-        return 1;
     default:
         return 0;
     }

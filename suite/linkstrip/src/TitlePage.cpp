@@ -33,11 +33,12 @@ LRESULT CTitlePage::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
 {
     CLauncherSettings& settings = LauncherShared().m_settings;
     int id = LOWORD(wParam);
+    if (EndOnDialogKey(hwnd, id))
+        return 1;
     switch (id) {
     case IDC_USE_CURRENT_HEIGHT:
     case IDC_USE_TRANSITION: {
-        int checked = (int)SendDlgItemMessageW(hwnd, id, BM_GETCHECK, 0, 0) & 1;
-        (id == IDC_USE_CURRENT_HEIGHT ? settings.m_nUseCurrentHeight : settings.m_nUseTransition) = checked;
+        (id == IDC_USE_CURRENT_HEIGHT ? settings.m_nUseCurrentHeight : settings.m_nUseTransition) = IsChecked(hwnd, id);
         m_bChanged = TRUE;
         return 1;
     }
@@ -52,11 +53,6 @@ LRESULT CTitlePage::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
         m_bChanged = TRUE;
         return 1;
     }
-    case IDOK:
-    case IDCANCEL:
-    case IDC_DONE:
-        EndDialog(hwnd, id);
-        return 1;
     }
     return 0;
 }
