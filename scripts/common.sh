@@ -1,6 +1,6 @@
 # Shared by the set-up scripts: package list and the build.
 PACKAGES="wine wine64 fonts-wine fonts-liberation g++-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build googletest
-xvfb xauth fusefat fuse3 dosfstools mtools fatcat imagemagick x11-apps xdotool python3 forensics-samples-vfat fdisk
+xvfb xauth fusefat fuse3 dosfstools mtools fatcat imagemagick x11-apps xdotool python3 forensics-samples-vfat fdisk python3-ephem
 jdupes fdupes"
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${BUILD_DIR:-$ROOT/build}

@@ -1,0 +1,85 @@
+// CWorldTimeCore: the one object behind every export of Horalume.dll. It
+// owns the four city records, the map index of the city file, the display
+// banks of the outside Today item and the download scheduler.
+#pragma once
+
+#include "CityInfo.h"
+#include "CityMapIndex.h"
+#include "WorldTimeSettings.h"
+#include "ZoneTime.h"
+
+#include <ceplatform.h>
+
+#include <map>
+
+#define WORLDTIME_CITY_FILE L"Horalume.DAT"
+// A city line of this many bytes or more is not ours and is skipped.
+#define WORLDTIME_LINE_MAX 1000
+// Downloads start at most once an hour.
+#define WORLDTIME_MIN_DOWNLOAD_GAP_MS 3600000u
+#define WORLDTIME_HOUR_MS 3600000u
+
+class CWorldTimeCore {
+public:
+    static CWorldTimeCore* GetInstance() { return s_pInstance; }
+    static CWorldTimeCore* CreateInstance();
+    static void DestroyInstance();
+    // Where time-zone rules come from, for every core of the process.
+    static void SetZoneRulesSource(ZoneRulesSource source);
+
+    virtual ~CWorldTimeCore();
+
+    bool Initialise();
+    bool LoadCities();
+    bool LoadCityFile(const CITYSEL* sel, int count);
+    // The city file's bytes parsed as LoadCityFile does (the file's reader and its tests share it).
+    void ParseCityFile(const char* data, size_t size, const CITYSEL* sel, int count);
+    static void SetDefaultCities(CITYSEL* sel);
+    // flags: WORLDTIME_CHANGED_* of the settings dialog.
+    void OnSettingsChanged(DWORD flags);
+    bool FillCityLists(HWND* combos, int count);
+    bool GetCityCode(DWORD id, WCHAR code[8]) const;
+
+    const WCHAR* GetDayName(int day);
+    bool ReadDisplayBanks();
+    bool CycleDisplayBank(int bank);
+    DWORD DisplayBank(int bank) const { return m_banks[bank]; }
+    bool DrawDisplayBank(HDC dc, const RECT* rect, HFONT font, COLORREF colour, int layout, int bank);
+    // The scheduler at tick `now` (milliseconds of uptime).
+    bool UpdateData(DWORD now);
+    DWORD LastDownloadTick() const { return m_dwLastDownload; }
+    bool StartDownload();
+
+    bool ZoneRules(WORD zone, TIME_ZONE_INFORMATION& rules);
+    CCityInfo* City(int slot) { return m_pCities ? &m_pCities[slot] : nullptr; }
+    const CCityMapIndex& MapIndex() const { return m_index; }
+    void SetHostWindow(HWND host) { m_hHost = host; }
+    bool RecomputeFlag() const { return m_bRecompute; }
+
+    // Held while a city record is written or drawn.
+    void Lock() { EnterCriticalSection(&m_csCities); }
+    void Unlock() { LeaveCriticalSection(&m_csCities); }
+
+private:
+    CWorldTimeCore();
+
+    static CWorldTimeCore* s_pInstance;
+    static ZoneRulesSource s_zoneRules;
+
+    CCityInfo* m_pCities;
+    CCityMapIndex m_index;
+    bool m_bAlmanook;
+    bool m_bComInitialised;
+    WCHAR m_dayNames[7][7];
+    std::map<WORD, TIME_ZONE_INFORMATION> m_zones;
+    HWND m_hHost;
+    DWORD m_dwLastDownload;
+    DWORD m_banks[WORLDTIME_DISPLAY_BANKS];
+    bool m_bRecompute;
+    CRITICAL_SECTION m_csCities;
+};
+
+// Change bits the settings dialog hands to CWorldTimeCore::OnSettingsChanged.
+#define WORLDTIME_CHANGED_CITIES 1
+#define WORLDTIME_CHANGED_HOURS 2
+#define WORLDTIME_CHANGED_DOCKED 8

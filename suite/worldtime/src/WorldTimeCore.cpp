@@ -1,0 +1,361 @@
+// The world clock's core. COM is joined for the zone rules and left again
+// only when the join succeeded, so a host that already chose another model
+// keeps its own.
+#include "WorldTimeCore.h"
+
+#include "OrbUtility.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#define ALMANOOK_KEY L"Software\\Apps\\Nexalor Almanook"
+// City files are a few hundred lines; anything far larger is not ours.
+#define WORLDTIME_CITY_FILE_MAX (4 * 1024 * 1024)
+
+CWorldTimeCore* CWorldTimeCore::s_pInstance = nullptr;
+ZoneRulesSource CWorldTimeCore::s_zoneRules = PoomZoneRules;
+
+namespace {
+
+void Log(const WCHAR* text)
+{
+    OutputDebugStringW(L"horalume: ");
+    OutputDebugStringW(text);
+    OutputDebugStringW(L"\n");
+}
+
+const CITYSEL kDefaultCities[WORLDTIME_CITY_SLOTS] = {
+    {194, L"0194"}, {10001, L"10001"}, {183, L"0183"}, {90001, L"90001"}};
+
+}  // namespace
+
+CWorldTimeCore::CWorldTimeCore()
+    : m_pCities(nullptr),
+      m_bAlmanook(false),
+      m_hHost(nullptr),
+      m_dwLastDownload(0),
+      m_bRecompute(false)
+{
+    memset(m_dayNames, 0, sizeof(m_dayNames));
+    memset(m_banks, 0, sizeof(m_banks));
+    InitializeCriticalSection(&m_csCities);
+    HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    m_bComInitialised = SUCCEEDED(hr);
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ALMANOOK_KEY, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        m_bAlmanook = true;
+        RegCloseKey(key);
+    }
+}
+
+CWorldTimeCore::~CWorldTimeCore()
+{
+    delete[] m_pCities;
+    m_pCities = nullptr;
+    m_index.Clear();
+    if (m_bComInitialised)
+        CoUninitialize();
+    DeleteCriticalSection(&m_csCities);
+}
+
+CWorldTimeCore* CWorldTimeCore::CreateInstance()
+{
+    if (s_pInstance)
+        return s_pInstance;
+    s_pInstance = new (std::nothrow) CWorldTimeCore();
+    if (s_pInstance && !s_pInstance->Initialise()) {
+        delete s_pInstance;
+        s_pInstance = nullptr;
+    }
+    return s_pInstance;
+}
+
+void CWorldTimeCore::DestroyInstance()
+{
+    delete s_pInstance;
+    s_pInstance = nullptr;
+}
+
+void CWorldTimeCore::SetZoneRulesSource(ZoneRulesSource source)
+{
+    s_zoneRules = source ? source : PoomZoneRules;
+    if (s_pInstance)
+        s_pInstance->m_zones.clear();
+}
+
+bool CWorldTimeCore::Initialise()
+{
+    if (!m_pCities) {
+        m_pCities = new (std::nothrow) CCityInfo[WORLDTIME_CITY_SLOTS];
+        if (!m_pCities)
+            return false;
+        for (int i = 0; i < WORLDTIME_CITY_SLOTS; ++i)
+            m_pCities[i].SetSlot(i);
+    }
+    if (!LoadCities()) {
+        // Nothing was read, so nothing is saved back over the cache either.
+        for (int i = 0; i < WORLDTIME_CITY_SLOTS; ++i)
+            m_pCities[i].Reset();
+        delete[] m_pCities;
+        m_pCities = nullptr;
+        return false;
+    }
+    CWorldTimeSettings settings(true);
+    for (int i = 0; i < WORLDTIME_CITY_SLOTS; ++i)
+        settings.ReadCityData(i, m_pCities[i]);
+    StartDownload();
+    return true;
+}
+
+void CWorldTimeCore::SetDefaultCities(CITYSEL* sel) { memcpy(sel, kDefaultCities, sizeof(kDefaultCities)); }
+
+bool CWorldTimeCore::LoadCities()
+{
+    CITYSEL sel[WORLDTIME_CITY_SLOTS];
+    memset(sel, 0, sizeof(sel));
+    CWorldTimeSettings settings(true);
+    settings.ReadCities(sel, WORLDTIME_CITY_SLOTS);
+    bool none = true;
+    for (const CITYSEL& s : sel)
+        none = none && s.id == 0;
+    if (none) {
+        SetDefaultCities(sel);
+        settings.WriteCities(sel, WORLDTIME_CITY_SLOTS);
+    }
+    return LoadCityFile(sel, WORLDTIME_CITY_SLOTS);
+}
+
+bool CWorldTimeCore::LoadCityFile(const CITYSEL* sel, int count)
+{
+    WCHAR path[MAX_PATH + 20] = L"";
+    COrbUtility::Instance()->GetInstallDirectory(path);
+    wcscat(path, WORLDTIME_CITY_FILE);
+    HANDLE file = CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        Log(L"the city file cannot be opened");
+        return false;
+    }
+    DWORD size = GetFileSize(file, nullptr);
+    if (size == INVALID_FILE_SIZE || size > WORLDTIME_CITY_FILE_MAX) {
+        CloseHandle(file);
+        Log(L"the city file cannot be read");
+        return false;
+    }
+    std::vector<char> data(size);
+    DWORD got = 0;
+    bool ok = size == 0 || (ReadFile(file, data.data(), size, &got, nullptr) && got == size);
+    CloseHandle(file);
+    if (!ok) {
+        Log(L"the city file cannot be read");
+        return false;
+    }
+    ParseCityFile(data.data(), data.size(), sel, count);
+    return true;
+}
+
+void CWorldTimeCore::ParseCityFile(const char* data, size_t size, const CITYSEL* sel, int count)
+{
+    if (!m_pCities)
+        return;
+    bool collect = !m_index.HasLines();
+    size_t at = 0;
+    while (at < size) {
+        size_t end = at;
+        while (end < size && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        // The end of the file ends the last line too; an overlong line is skipped whole.
+        if (end - at < WORLDTIME_LINE_MAX && data[at] >= '0' && data[at] <= '9') {
+            std::string line(data + at, end - at);
+            const char* first = line.c_str();
+            const char* last = first + line.size();
+            DWORD id = static_cast<DWORD>(strtoul(first, nullptr, 10));
+            CITYLINE parsed = {};
+            if (id >= 1) {
+                int slot = -1;
+                for (int i = 0; i < count && slot < 0; ++i)
+                    slot = sel[i].id == id ? i : -1;
+                if (slot >= 0) {
+                    Lock();
+                    CCityInfo& city = m_pCities[slot];
+                    if (city.Id() != id)
+                        city.ParseLine(first, last, parsed);
+                    else
+                        CCityInfo().ParseLine(first, last, parsed);
+                    for (int j = slot + 1; j < count; ++j) {
+                        if (sel[j].id == id && m_pCities[j].Id() != id)
+                            m_pCities[j].CopyFrom(city);
+                    }
+                    Unlock();
+                } else {
+                    CCityInfo().ParseLine(first, last, parsed);
+                }
+                if (collect)
+                    m_index.Add(parsed);
+            }
+        }
+        at = end;
+        if (at < size) {
+            char ending = data[at++];
+            // CR LF and LF CR end one line.
+            if (at < size && (data[at] == '\r' || data[at] == '\n') && data[at] != ending)
+                ++at;
+        }
+    }
+}
+
+void CWorldTimeCore::OnSettingsChanged(DWORD flags)
+{
+    if (!(flags & WORLDTIME_CHANGED_CITIES) || !m_pCities)
+        return;
+    CITYSEL sel[WORLDTIME_CITY_SLOTS];
+    memset(sel, 0, sizeof(sel));
+    CWorldTimeSettings(true).ReadCities(sel, WORLDTIME_CITY_SLOTS);
+    Lock();
+    CCityInfo previous[WORLDTIME_CITY_SLOTS];
+    for (int i = 0; i < WORLDTIME_CITY_SLOTS; ++i) {
+        if (sel[i].id == 0)
+            m_pCities[i].Reset();
+        previous[i].CopyFrom(m_pCities[i]);
+    }
+    bool missing = false;
+    for (int i = 0; i < WORLDTIME_CITY_SLOTS; ++i) {
+        if (m_pCities[i].Id() == sel[i].id)
+            continue;
+        for (const CCityInfo& p : previous) {
+            if (p.Id() == sel[i].id)
+                m_pCities[i].CopyFrom(p);
+        }
+        missing = missing || m_pCities[i].Id() != sel[i].id;
+    }
+    Unlock();
+    if (missing)
+        LoadCityFile(sel, WORLDTIME_CITY_SLOTS);
+}
+
+bool CWorldTimeCore::FillCityLists(HWND* combos, int count)
+{
+    if (count != WORLDTIME_CITY_SLOTS || !combos)
+        return false;
+    m_index.ForEach([&](const CITYLINE& line) {
+        std::wstring text = line.name + L", " + line.country;
+        for (int k = 0; k < count; ++k) {
+            LRESULT item = SendMessageW(combos[k], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            if (item < 0)
+                continue;
+            SendMessageW(combos[k], CB_SETITEMDATA, item, line.sel.id);
+            if (m_pCities && line.sel.id == m_pCities[k].Id())
+                SendMessageW(combos[k], CB_SETCURSEL, item, 0);
+        }
+    });
+    return true;
+}
+
+bool CWorldTimeCore::GetCityCode(DWORD id, WCHAR code[8]) const
+{
+    if (id == 0)
+        return false;
+    bool found = false;
+    m_index.ForEach([&](const CITYLINE& line) {
+        if (!found && line.sel.id == id) {
+            memcpy(code, line.sel.code, sizeof(line.sel.code));
+            found = true;
+        }
+    });
+    return found;
+}
+
+const WCHAR* CWorldTimeCore::GetDayName(int day)
+{
+    if (day < 0 || day > 6)
+        return nullptr;
+    // 2 January 2005 was a Sunday.
+    SYSTEMTIME date = {2005, 1, 0, static_cast<WORD>(2 + day), 0, 0, 0, 0};
+    if (!GetDateFormatW(LOCALE_USER_DEFAULT, 0, &date, L"ddd", m_dayNames[day], 7))
+        m_dayNames[day][0] = 0;
+    return m_dayNames[day];
+}
+
+bool CWorldTimeCore::ReadDisplayBanks()
+{
+    m_bRecompute = false;
+    CWorldTimeSettings settings(true);
+    for (int b = 0; b < WORLDTIME_DISPLAY_BANKS; ++b) {
+        DWORD slot = settings.GetDisplayBank(b);
+        m_banks[b] = slot < WORLDTIME_CITY_SLOTS ? slot : 0;
+        if (m_pCities && m_pCities[m_banks[b]].HasCity())
+            m_bRecompute = true;
+        else
+            CycleDisplayBank(b);
+    }
+    return m_pCities != nullptr;
+}
+
+bool CWorldTimeCore::CycleDisplayBank(int bank)
+{
+    if (bank < 0 || bank >= WORLDTIME_DISPLAY_BANKS || !m_pCities)
+        return false;
+    DWORD idx = m_banks[bank];
+    for (int i = 0; i < WORLDTIME_CITY_SLOTS; ++i) {
+        idx = (idx + 1) % WORLDTIME_CITY_SLOTS;
+        if (m_pCities[idx].HasCity()) {
+            m_banks[bank] = idx;
+            CWorldTimeSettings(true).SetDisplayBank(bank, idx);
+            m_bRecompute = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CWorldTimeCore::DrawDisplayBank(HDC dc, const RECT* rect, HFONT font, COLORREF colour, int layout, int bank)
+{
+    if (bank < 0 || bank >= WORLDTIME_DISPLAY_BANKS || !m_pCities)
+        return false;
+    Lock();
+    bool drawn = m_pCities[m_banks[bank]].Draw(dc, rect, font, colour, layout);
+    Unlock();
+    return drawn;
+}
+
+bool CWorldTimeCore::UpdateData(DWORD now)
+{
+    DWORD since = now - m_dwLastDownload;
+    // A tick count that went backwards (a wrap) does not block.
+    if (m_dwLastDownload != 0 && now >= m_dwLastDownload && since <= WORLDTIME_MIN_DOWNLOAD_GAP_MS)
+        return false;
+    CWorldTimeSettings settings(true);
+    bool docked = settings.GetConnectWhenDocked() && CWorldTimeSettings::IsDocked();
+    if (!docked) {
+        DWORD frequency = settings.GetDownloadFrequency();
+        if (frequency == 0)
+            return false;
+        if (since <= frequency * WORLDTIME_HOUR_MS)
+            return true;
+    }
+    m_dwLastDownload = now;
+    StartDownload();
+    return true;
+}
+
+bool CWorldTimeCore::StartDownload()
+{
+    // The weather and currency download is not part of this library yet.
+    Log(L"no download: this build has no network client");
+    return false;
+}
+
+bool CWorldTimeCore::ZoneRules(WORD zone, TIME_ZONE_INFORMATION& rules)
+{
+    auto known = m_zones.find(zone);
+    if (known != m_zones.end()) {
+        rules = known->second;
+        return true;
+    }
+    if (!s_zoneRules(zone, rules))
+        return false;
+    m_zones[zone] = rules;
+    return true;
+}
