@@ -45,6 +45,9 @@ public:
     int Save(BYTE* bytes) const;
     // Bytes consumed, or -1 when the block does not fit in `available`.
     int Restore(const BYTE* bytes, int available);
+    // A weather block of the service's reply; without a condition and a
+    // temperature the record keeps what it had. False then.
+    bool Parse(const char* block);
 
     int m_nIcon;  // cell of the weather icon strips
     SYSTEMTIME m_time;
@@ -76,6 +79,14 @@ public:
     void SaveCache() const;
     // Takes back a blob only when it belongs to this city and every field lies inside it.
     bool RestoreCache(DWORD size, const BYTE* bytes);
+
+    bool SetWeather(const char* block) { return m_weather.Parse(block); }
+    // The rate from the service's table of dollar values, for the user's
+    // currency (its symbol and three-letter code).
+    void SetCurrency(const char* reply, size_t length);
+    void SetCurrencyFor(const char* reply, size_t length, const WCHAR* symbol, const WCHAR* code);
+    // A delivered forecast block (WORLDTIME_FORECAST_BLOCK bytes); false when it holds none.
+    bool SetForecast(const BYTE* block, int startDay);
 
     // The city's local time now; UTC when its zone's rules are not known.
     void LocalTime(SYSTEMTIME& out) const;

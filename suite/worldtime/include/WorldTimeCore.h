@@ -5,6 +5,7 @@
 
 #include "CityInfo.h"
 #include "CityMapIndex.h"
+#include "HttpClient.h"
 #include "WorldTimeSettings.h"
 #include "ZoneTime.h"
 
@@ -18,6 +19,13 @@
 // Downloads start at most once an hour.
 #define WORLDTIME_MIN_DOWNLOAD_GAP_MS 3600000u
 #define WORLDTIME_HOUR_MS 3600000u
+// Replies of the weather and currency service are read up to these sizes.
+#define WORLDTIME_WEATHER_REPLY 100000
+#define WORLDTIME_CURRENCY_REPLY 10000
+#define WORLDTIME_REQUEST_CHARS 256
+#define WORLDTIME_WEATHER_BLOCK 4096
+// How long the core's end waits for a cancelled download to finish.
+#define WORLDTIME_DOWNLOAD_STOP_MS 5000
 
 class CWorldTimeCore {
 public:
@@ -26,6 +34,8 @@ public:
     static void DestroyInstance();
     // Where time-zone rules come from, for every core of the process.
     static void SetZoneRulesSource(ZoneRulesSource source);
+    // One line of the core's failures for the debugger's log.
+    static void Log(const WCHAR* text);
 
     virtual ~CWorldTimeCore();
 
@@ -48,7 +58,15 @@ public:
     // The scheduler at tick `now` (milliseconds of uptime).
     bool UpdateData(DWORD now);
     DWORD LastDownloadTick() const { return m_dwLastDownload; }
+    // False while one runs or when its thread cannot be made.
     bool StartDownload();
+    bool IsDownloading() const;
+    // The download's steps, on the download thread.
+    void RunDownload();
+    // The weather request for the active cities; false when none is active or it does not fit.
+    bool BuildWeatherUrl(const WCHAR* host, WCHAR* url, size_t chars) const;
+    bool ApplyForecasts();
+    CHttpClient& Http() { return m_http; }
 
     bool ZoneRules(WORD zone, TIME_ZONE_INFORMATION& rules);
     CCityInfo* City(int slot) { return m_pCities ? &m_pCities[slot] : nullptr; }
@@ -77,6 +95,9 @@ private:
     DWORD m_banks[WORLDTIME_DISPLAY_BANKS];
     bool m_bRecompute;
     CRITICAL_SECTION m_csCities;
+    CHttpClient m_http;
+    HANDLE m_hDownload;
+    volatile LONG m_lCancel;
 };
 
 // Change bits the settings dialog hands to CWorldTimeCore::OnSettingsChanged.

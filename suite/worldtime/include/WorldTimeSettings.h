@@ -12,6 +12,8 @@
 // Cached city data larger than this is not ours and is refused unread.
 #define WORLDTIME_CITY_DATA_MAX 4096
 #define WORLDTIME_DEFAULT_FREQUENCY 8
+// The weather and currency service, "host" or "host:port".
+#define WORLDTIME_DEFAULT_HOST L"www.nexalor.com"
 
 // The docked test: the desktop connection's host entry and the address the
 // desktop link gives the device.
@@ -69,6 +71,7 @@ public:
     void SetUseConnectionManager(bool use);
     DWORD GetUseProxy();
     void SetUseProxy(DWORD use);
+    void GetWeatherHost(WCHAR* host, DWORD chars);
     DWORD GetDisplayBank(int bank);
     void SetDisplayBank(int bank, DWORD slot);
 

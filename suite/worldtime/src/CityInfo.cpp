@@ -3,6 +3,7 @@
 // the blob's end and the weather text for its terminator.
 #include "CityInfo.h"
 
+#include "WeatherText.h"
 #include "WorldMetrics.h"
 #include "WorldTimeCore.h"
 #include "ZoneTime.h"
@@ -373,4 +374,135 @@ void GetCityLocalTime(SYSTEMTIME& out, WORD zone)
         LocalTimeFromUtc(rules, utc, out);
     else
         out = utc;
+}
+
+bool CCurrentWeather::Parse(const char* block)
+{
+    char condition[64], temperature[16], icon[256];
+    ExtractBetween(block, "<1>", "</1>", condition, sizeof(condition));
+    ExtractBetween(block, "<2>", "</2>", temperature, sizeof(temperature));
+    std::wstring text = CleanWeatherText(condition);
+    std::wstring degrees = CleanWeatherText(temperature);
+    if (text.empty() || degrees.empty())
+        return false;
+    Reset();
+    GetLocalTime(&m_time);
+    if (ExtractBetween(block, "<9>", "</9>", icon, sizeof(icon)) && icon[0]) {
+        long cell = strtol(icon, nullptr, 10);
+        m_nIcon = cell >= 0 && cell < FORECAST_ICON_CELLS ? static_cast<int>(cell) : FORECAST_NO_ICON;
+    }
+    long value = wcstol(degrees.c_str(), nullptr, 10);
+    // Far outside any weather: not a temperature.
+    if ((value == 0 && degrees[0] != L'0') || value < -1000 || value > 1000)
+        value = -1;
+    m_nTemperature = static_cast<int>(value);
+    m_text = text;
+    return true;
+}
+
+void CCityInfo::SetCurrency(const char* reply, size_t length)
+{
+    WCHAR symbol[5] = L"", code[5] = L"";
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SCURRENCY, symbol, 5);
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SINTLSYMBOL, code, 5);
+    SetCurrencyFor(reply, length, symbol, code);
+}
+
+namespace {
+
+// The dollar value behind "XXX=" anywhere in the table; 0 when absent or no usable number.
+double DollarValue(const char* reply, size_t length, const char* code)
+{
+    for (size_t i = 0; i + 4 < length; ++i) {
+        if (reply[i + 3] != '=' || memcmp(reply + i, code, 3) != 0)
+            continue;
+        char number[30];
+        size_t n = 0;
+        for (size_t j = i + 4; j < length && n < 29 && reply[j] != '\r' && reply[j] != '\n'; ++j)
+            number[n++] = reply[j];
+        number[n] = 0;
+        double v = strtod(number, nullptr);
+        if (v > 0 && v < 1e12)
+            return v;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void CCityInfo::SetCurrencyFor(const char* reply, size_t length, const WCHAR* symbol, const WCHAR* code)
+{
+    if (!HasCity())
+        return;
+    m_dRate = 0.0;
+    m_szLocalCurrency[0] = 0;
+    const std::wstring& cityCode = m_texts[7];
+    if (!reply || length == 0 || wcslen(code) != 3 || cityCode.size() != 3 || cityCode == code)
+        return;
+    char city[4], local[4];
+    for (int i = 0; i < 4; ++i) {
+        city[i] = static_cast<char>(cityCode.c_str()[i]);
+        local[i] = static_cast<char>(code[i]);
+    }
+    double cityValue = DollarValue(reply, length, city);
+    if (cityValue == 0)
+        return;
+    if (wcscmp(code, L"USD") == 0) {
+        m_dRate = cityValue;
+    } else {
+        double localValue = DollarValue(reply, length, local);
+        if (localValue == 0)
+            return;
+        m_dRate = cityValue / localValue;
+    }
+    if (symbol[0])
+        _snwprintf(m_szLocalCurrency, 20, L"%s (%s)", symbol, code);
+    else
+        _snwprintf(m_szLocalCurrency, 20, L"%s", code);
+    m_szLocalCurrency[19] = 0;
+}
+
+namespace {
+
+// Forecast block layout.
+const int kForecastTitleAt = 4;
+const int kForecastIconsAt = 68;
+const int kForecastShortAt = 73;
+const int kForecastHighAt = 393;
+const int kForecastLowAt = 473;
+const int kForecastLongAt = 553;
+
+// A text field of the block, cut at its own end when it carries no terminator.
+std::string Field(const BYTE* block, int at, int size)
+{
+    const char* text = reinterpret_cast<const char*>(block + at);
+    const void* nul = memchr(text, 0, size);
+    return std::string(text, nul ? static_cast<const char*>(nul) - text : size);
+}
+
+std::wstring WideField(const BYTE* block, int at, int size)
+{
+    std::string text = Field(block, at, size);
+    return Widen(text.c_str(), static_cast<int>(text.size()));
+}
+
+}  // namespace
+
+bool CCityInfo::SetForecast(const BYTE* block, int startDay)
+{
+    DWORD valid;
+    memcpy(&valid, block, 4);
+    if (!valid)
+        return false;
+    m_forecastDate.wDayOfWeek = static_cast<WORD>(((startDay % 7) + 7) % 7);
+    m_forecast.Reset();
+    m_forecast.SetValid(true);
+    m_forecast.SetTitle(Field(block, kForecastTitleAt, 64).c_str());
+    for (int d = 0; d < FORECAST_DAYS; ++d) {
+        m_forecast.SetDay(d, block[kForecastIconsAt + d], WideField(block, kForecastHighAt + 16 * d, 16).c_str(),
+                          WideField(block, kForecastLowAt + 16 * d, 16).c_str());
+        m_forecast.SetShortText(d, Field(block, kForecastShortAt + 64 * d, 64).c_str());
+        m_forecast.SetLongText(d, Field(block, kForecastLongAt + 512 * d, 512).c_str());
+    }
+    return true;
 }

@@ -18,14 +18,14 @@
 CWorldTimeCore* CWorldTimeCore::s_pInstance = nullptr;
 ZoneRulesSource CWorldTimeCore::s_zoneRules = PoomZoneRules;
 
-namespace {
-
-void Log(const WCHAR* text)
+void CWorldTimeCore::Log(const WCHAR* text)
 {
     OutputDebugStringW(L"horalume: ");
     OutputDebugStringW(text);
     OutputDebugStringW(L"\n");
 }
+
+namespace {
 
 const CITYSEL kDefaultCities[WORLDTIME_CITY_SLOTS] = {
     {194, L"0194"}, {10001, L"10001"}, {183, L"0183"}, {90001, L"90001"}};
@@ -37,7 +37,9 @@ CWorldTimeCore::CWorldTimeCore()
       m_bAlmanook(false),
       m_hHost(nullptr),
       m_dwLastDownload(0),
-      m_bRecompute(false)
+      m_bRecompute(false),
+      m_hDownload(nullptr),
+      m_lCancel(0)
 {
     memset(m_dayNames, 0, sizeof(m_dayNames));
     memset(m_banks, 0, sizeof(m_banks));
@@ -53,6 +55,15 @@ CWorldTimeCore::CWorldTimeCore()
 
 CWorldTimeCore::~CWorldTimeCore()
 {
+    if (m_hDownload) {
+        // The request is abandoned through its handles; the thread ends by itself.
+        InterlockedExchange(&m_lCancel, 1);
+        m_http.Cancel();
+        if (WaitForSingleObject(m_hDownload, WORLDTIME_DOWNLOAD_STOP_MS) != WAIT_OBJECT_0)
+            Log(L"the download did not stop in time");
+        CloseHandle(m_hDownload);
+    }
+    m_http.Close();
     delete[] m_pCities;
     m_pCities = nullptr;
     m_index.Clear();
@@ -338,13 +349,6 @@ bool CWorldTimeCore::UpdateData(DWORD now)
     m_dwLastDownload = now;
     StartDownload();
     return true;
-}
-
-bool CWorldTimeCore::StartDownload()
-{
-    // The weather and currency download is not part of this library yet.
-    Log(L"no download: this build has no network client");
-    return false;
 }
 
 bool CWorldTimeCore::ZoneRules(WORD zone, TIME_ZONE_INFORMATION& rules)

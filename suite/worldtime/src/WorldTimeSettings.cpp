@@ -23,6 +23,7 @@ const WCHAR kDownloadFrequency[] = L"DownloadFrequency";
 const WCHAR kConnectWhenDocked[] = L"ConnectWhenDocked";
 const WCHAR kUseConnectionManager[] = L"UseConnectionManager";
 const WCHAR kUseProxy[] = L"UseProxy";
+const WCHAR kWeatherHost[] = L"WeatherHost";
 
 // Value names carry a number; 20 characters hold every name of the key.
 struct ValueName {
@@ -262,6 +263,18 @@ DWORD CWorldTimeSettings::GetUseProxy()
 }
 
 void CWorldTimeSettings::SetUseProxy(DWORD use) { WriteDword(kUseProxy, use); }
+
+void CWorldTimeSettings::GetWeatherHost(WCHAR* host, DWORD chars)
+{
+    DWORD type = 0, size = (chars - 1) * sizeof(WCHAR);
+    memset(host, 0, chars * sizeof(WCHAR));
+    if (!m_hKey ||
+        RegQueryValueExW(m_hKey, kWeatherHost, nullptr, &type, reinterpret_cast<BYTE*>(host), &size) != ERROR_SUCCESS ||
+        type != REG_SZ || !host[0]) {
+        wcsncpy(host, WORLDTIME_DEFAULT_HOST, chars - 1);
+        host[chars - 1] = 0;
+    }
+}
 
 DWORD CWorldTimeSettings::GetDisplayBank(int bank)
 {

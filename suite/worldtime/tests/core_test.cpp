@@ -11,9 +11,9 @@
 
 namespace {
 
-const char kCities[] = "0194|0|120|26|85|44|UKXX0085|London||United Kingdom|||||GBP|Pound||||\r\n"
-                       "10001|0|71|33|35|1|USNY0996|New York|NYC|United States|||||USD|US dollar||||\r\n"
-                       "0183|0|213|36|235|81|JAXX0085|Tokyo||Japan|||||JPY|Yen||||\r\n";
+const char kCities[] = "0194|0|120|26|85|44|UKXX0085|London||United Kingdom||||GBP|Pound||||\r\n"
+                       "10001|0|71|33|35|1|USNY0996|New York|NYC|United States||||USD|US dollar||||\r\n"
+                       "0183|0|213|36|235|81|JAXX0085|Tokyo||Japan||||JPY|Yen||||\r\n";
 
 class Core : public WorldTimeCities {
 protected:

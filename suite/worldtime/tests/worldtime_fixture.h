@@ -14,7 +14,16 @@
 
 class WorldTimeKey : public ::testing::Test {
 protected:
-    void SetUp() override { RegDeleteKeyW(HKEY_CURRENT_USER, WORLDTIME_KEY); }
+    // A core made by a test downloads at once: from a closed loopback port, never from the outside.
+    void SetUp() override
+    {
+        RegDeleteKeyW(HKEY_CURRENT_USER, WORLDTIME_KEY);
+        SetWeatherHost(L"127.0.0.1:9");
+    }
+    static void SetWeatherHost(const std::wstring& host)
+    {
+        SetValue(L"WeatherHost", REG_SZ, host.c_str(), (host.size() + 1) * sizeof(wchar_t));
+    }
     void TearDown() override { RegDeleteKeyW(HKEY_CURRENT_USER, WORLDTIME_KEY); }
 
     static void SetValue(const wchar_t* name, DWORD type, const void* data, size_t size)

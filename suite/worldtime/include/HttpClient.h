@@ -1,0 +1,44 @@
+// CHttpClient: the world clock's GET requests over WinINet. Each request runs
+// on a worker thread while the caller waits with a connect and a transfer
+// limit; a request is abandoned by closing its handle, never by ending its
+// thread, and the worker keeps the module loaded until it has finished.
+#pragma once
+
+#include <ceplatform.h>
+#include <wininet.h>
+
+#define HTTP_CONNECT_WAIT_MS 60000
+#define HTTP_TRANSFER_WAIT_MS 1200000
+#define HTTP_READ_CHUNK 1024
+
+struct CHttpRequest;
+
+class CHttpClient {
+public:
+    CHttpClient();
+    virtual ~CHttpClient();
+    CHttpClient(const CHttpClient&) = delete;
+    CHttpClient& operator=(const CHttpClient&) = delete;
+
+    bool Open();
+    // The reply as text in destination, which it fills to below limit bytes
+    // with a terminator. False for a URL that cannot be read, a status other
+    // than 2xx, a reply of limit bytes or more, a wait that ran out or a cancel.
+    bool Get(const WCHAR* url, char* destination, DWORD limit);
+    void Close();
+    // Makes a running Get return false at once; the next Open clears it.
+    void Cancel();
+    DWORD BytesRead() const { return m_dwRead; }
+    void SetWaits(DWORD connectMs, DWORD transferMs);
+
+    // "http://" in front when missing, a trailing "/" dropped.
+    static void NormaliseUrl(const WCHAR* url, WCHAR* out, size_t size);
+
+private:
+    HINTERNET m_hSession;
+    HANDLE m_hCancel;
+    CRITICAL_SECTION m_csRequest;
+    DWORD m_dwRead;
+    DWORD m_dwConnectWait;
+    DWORD m_dwTransferWait;
+};

@@ -1,0 +1,240 @@
+// Downloads against the weather service on the loopback address (the
+// fixture's http_server.py, which logs each request): the reply limits,
+// error statuses, a server that never answers, cancelling, the weather and
+// currency requests of the active cities, and delivered forecasts.
+#include "HttpClient.h"
+#include "WorldTimeCore.h"
+#include "worldtime_fixture.h"
+
+#include "testkit/files.h"
+#include "testkit/paths.h"
+#include "testkit/pump.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring ServerFile(const wchar_t* name)
+{
+    return testkit::HostPath(testkit::Env(L"WEATHER_SERVER_DIR")) + L"\\" + name;
+}
+
+std::wstring Host()
+{
+    std::string port = testkit::ReadBytes(ServerFile(L"port"));
+    return L"127.0.0.1:" + testkit::FromUtf8(port);
+}
+
+std::wstring Url(const std::wstring& path) { return L"http://" + Host() + path; }
+
+std::vector<std::string> Requests() { return testkit::ReadLines(ServerFile(L"requests.log")); }
+
+TEST(HttpClient, RepliesUpToTheLimitErrorsAndSilence)
+{
+    ASSERT_FALSE(testkit::ReadBytes(ServerFile(L"port")).empty());
+    CHttpClient http;
+    ASSERT_TRUE(http.Open());
+    std::vector<char> reply(1000);
+    struct Case {
+        std::wstring path;
+        bool ok;
+        DWORD bytes;
+    } cases[] = {
+        {L"/size/999", true, 999},  // limit - 1
+        {L"/size/1000", false, 0},  // the limit itself
+        {L"/size/5000", false, 0},  // far over it
+        {L"/size/0", true, 0},     {L"/status/404", false, 0}, {L"/status/500", false, 0}, {L"/status/204", true, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(http.Get(Url(c.path).c_str(), reply.data(), 1000), c.ok) << testkit::Utf8(c.path);
+        EXPECT_EQ(http.BytesRead(), c.bytes) << testkit::Utf8(c.path);
+        if (c.ok) {
+            EXPECT_EQ(strlen(reply.data()), c.bytes);
+        }
+    }
+    // Without the scheme and with a trailing slash.
+    EXPECT_TRUE(http.Get((Host() + L"/size/12/").c_str(), reply.data(), 1000));
+    EXPECT_EQ(http.BytesRead(), 12u);
+    EXPECT_EQ(Requests().back(), "/size/12");
+
+    http.SetWaits(1500, 1500);
+    DWORD start = GetTickCount();
+    EXPECT_FALSE(http.Get(Url(L"/silent").c_str(), reply.data(), 1000));
+    EXPECT_LT(GetTickCount() - start, 30000u);
+    EXPECT_FALSE(http.Get(L"http://", reply.data(), 1000));
+    http.Close();
+}
+
+TEST(HttpClient, NormalisedUrls)
+{
+    struct Case {
+        const wchar_t *in, *out;
+    } cases[] = {
+        {L"example.org/a/", L"http://example.org/a"},
+        {L"http://example.org/a", L"http://example.org/a"},
+        {L"http://example.org/", L"http://example.org"},
+    };
+    for (const Case& c : cases) {
+        WCHAR out[64];
+        CHttpClient::NormaliseUrl(c.in, out, 64);
+        EXPECT_STREQ(out, c.out);
+    }
+}
+
+DWORD WINAPI GetSilently(void* param)
+{
+    CHttpClient* http = static_cast<CHttpClient*>(param);
+    char reply[100];
+    return http->Get(Url(L"/silent").c_str(), reply, sizeof(reply)) ? 1 : 0;
+}
+
+TEST(HttpClient, ACancelEndsARunningRequestAtOnce)
+{
+    CHttpClient http;
+    ASSERT_TRUE(http.Open());
+    size_t before = Requests().size();
+    HANDLE thread = CreateThread(nullptr, 0, GetSilently, &http, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(testkit::PumpUntil([&] { return Requests().size() > before; }));
+    DWORD start = GetTickCount();
+    http.Cancel();
+    EXPECT_EQ(WaitForSingleObject(thread, 1000), WAIT_OBJECT_0);
+    EXPECT_LT(GetTickCount() - start, 1000u);
+    DWORD result = 9;
+    GetExitCodeThread(thread, &result);
+    EXPECT_EQ(result, 0u);
+    CloseHandle(thread);
+}
+
+const char kCities[] = "0194|0|120|26|85|44|UK XX&85|London||United Kingdom||||GBP|Pound||||\r\n"
+                       "10001|0|71|33|35|1|USNY0996|New York||United States||||USD|US dollar||||\r\n"
+                       "0183|0|213|36|235|81|JAXX0085|Tokyo||Japan||||JPY|Yen||||\r\n";
+
+class Download : public WorldTimeCities {
+protected:
+    void SetUp() override
+    {
+        WorldTimeCities::SetUp();
+        WriteCityFile(kCities);
+        SetWeatherHost(Host());
+        DeleteFileW(ServerFile(L"weacombo.php").c_str());
+        DeleteFileW(ServerFile(L"currency.ini").c_str());
+    }
+    void TearDown() override
+    {
+        DeleteFileW(ServerFile(L"weacombo.php").c_str());
+        DeleteFileW(ServerFile(L"currency.ini").c_str());
+        WorldTimeCities::TearDown();
+    }
+    static void Serve(const wchar_t* name, const std::string& body) { testkit::WriteBytes(ServerFile(name), body); }
+    static CWorldTimeCore* CoreAfterItsFirstDownload()
+    {
+        CWorldTimeCore* core = CWorldTimeCore::CreateInstance();
+        if (core) {
+            EXPECT_TRUE(testkit::PumpUntil([&] { return !core->IsDownloading(); }));
+        }
+        return core;
+    }
+    static std::string LastWeatherRequest()
+    {
+        std::string last;
+        for (const std::string& r : Requests())
+            if (r.rfind("/AN/weacombo.php", 0) == 0)
+                last = r;
+        return last;
+    }
+};
+
+TEST_F(Download, OnlyActiveCitiesAreAskedForAndGetTheirBlocks)
+{
+    Select(0, 194, 0, 183);
+    Serve(L"weacombo.php", "<wea0><1>Light&nbsp;rain</1><2>48</2><9>12</9></wea0>"
+                           "<WEA1><1>Clear</1><2>-3</2><9>99</9></WEA1>"
+                           "<wea2><1>Not asked</1><2>1</2></wea2>");
+    Serve(L"currency.ini", "GBP=1.27\r\nJPY=0.0065\r\nUSD=1\r\nEUR=1.08\r\n");
+    CWorldTimeCore* core = CoreAfterItsFirstDownload();
+    ASSERT_NE(core, nullptr);
+    EXPECT_EQ(LastWeatherRequest(), "/AN/weacombo.php?cc0=UK%20XX%2685&cc1=JAXX0085");
+    EXPECT_EQ(Requests().back(), "/AN/currency.ini");
+    const CCityInfo& london = *core->City(1);
+    EXPECT_EQ(london.m_weather.m_text, L"Light rain");
+    EXPECT_EQ(london.m_weather.m_nTemperature, 48);
+    EXPECT_EQ(london.m_weather.m_nIcon, 12);
+    const CCityInfo& tokyo = *core->City(3);
+    EXPECT_EQ(tokyo.m_weather.m_text, L"Clear");
+    EXPECT_EQ(tokyo.m_weather.m_nTemperature, -3);
+    EXPECT_EQ(tokyo.m_weather.m_nIcon, 21);
+    // Some rate for both, whatever the user's currency (the table has the common ones).
+    EXPECT_GT(london.m_dRate, 0);
+    EXPECT_GT(tokyo.m_dRate, 0);
+}
+
+TEST_F(Download, FailedRequestsKeepTheDataThereWas)
+{
+    Select(194, 0, 0, 0);
+    CWorldTimeCore* core = CoreAfterItsFirstDownload();  // nothing served: 404 for both
+    ASSERT_NE(core, nullptr);
+    core->City(0)->m_weather.m_text = L"Earlier";
+    core->City(0)->m_dRate = 1.5;
+    size_t before = Requests().size();
+    ASSERT_TRUE(core->StartDownload());
+    EXPECT_FALSE(core->StartDownload());  // one at a time
+    ASSERT_TRUE(testkit::PumpUntil([&] { return !core->IsDownloading(); }));
+    EXPECT_EQ(Requests().size(), before + 2);
+    EXPECT_EQ(core->City(0)->m_weather.m_text, L"Earlier");
+    EXPECT_DOUBLE_EQ(core->City(0)->m_dRate, 1.5);
+}
+
+TEST_F(Download, EndingTheCoreDuringADownloadReturnsAtOnce)
+{
+    SetWeatherHost(Host() + L"/silent");
+    Select(194, 0, 0, 0);
+    size_t before = Requests().size();
+    ASSERT_NE(CWorldTimeCore::CreateInstance(), nullptr);
+    ASSERT_TRUE(testkit::PumpUntil([&] { return Requests().size() > before; }));
+    ASSERT_TRUE(CWorldTimeCore::GetInstance()->IsDownloading());
+    DWORD start = GetTickCount();
+    CWorldTimeCore::DestroyInstance();
+    EXPECT_LT(GetTickCount() - start, 1000u);
+}
+
+TEST_F(Download, DeliveredForecastsAreAppliedToTheirSlotsOnly)
+{
+    Select(194, 10001, 183, 0);
+    std::string block = testkit::ReadBytes(testkit::HostPath(testkit::Env(L"FORECAST_BLOCK")));
+    ASSERT_EQ(block.size(), static_cast<size_t>(WORLDTIME_FORECAST_BLOCK));
+    SetValue(L"Forecast0", REG_BINARY, block.data(), block.size());
+    SetValue(L"Forecast2", REG_BINARY, block.data(), block.size());
+    DWORD friday = 5, bad = 12;
+    SetValue(L"StartDay0", REG_DWORD, &friday, 4);
+    SetValue(L"StartDay2", REG_DWORD, &bad, 4);
+    CWorldTimeCore* core = CoreAfterItsFirstDownload();
+    ASSERT_NE(core, nullptr);
+    EXPECT_FALSE(HasValue(L"Forecast0"));
+    EXPECT_FALSE(core->City(1)->m_forecast.IsValid());
+    for (int slot : {0, 2}) {
+        CForecast& f = core->City(slot)->m_forecast;
+        ASSERT_TRUE(f.IsValid()) << slot;
+        EXPECT_STREQ(f.Title(), "Five days");
+        const int icons[5] = {1, 2, 3, 21, 25};
+        const wchar_t* highs[5] = {L"50", L"-5", L"", L"99", L"0"};
+        const wchar_t* lows[5] = {L"41", L"-12", L"", L"70", L"-1"};
+        for (int d = 0; d < 5; ++d) {
+            EXPECT_EQ(f.Icon(d), icons[d]) << slot << "/" << d;
+            EXPECT_STREQ(f.HighText(d), highs[d]) << slot << "/" << d;
+            EXPECT_STREQ(f.LowText(d), lows[d]) << slot << "/" << d;
+        }
+    }
+    EXPECT_EQ(core->City(0)->m_forecastDate.wDayOfWeek, 5);
+    EXPECT_LE(core->City(2)->m_forecastDate.wDayOfWeek, 6);  // no weekday delivered: today's
+    // The applied forecasts were saved with the cities.
+    DWORD size = 0;
+    BYTE* cached = CWorldTimeSettings(true).ReadCityBlob(0, size);
+    ASSERT_NE(cached, nullptr);
+    delete[] cached;
+}
+
+}  // namespace
