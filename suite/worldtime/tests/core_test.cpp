@@ -4,6 +4,9 @@
 #include "worldtime_fixture.h"
 
 #include "testkit/paths.h"
+#include "testkit/test_device.h"
+
+#include <ce/clock.h>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,44 @@ TEST_F(Core, ACitysLocalTimeComesFromItsZoneAndIsUtcWithoutOne)
     EXPECT_GE(l, 0);
     long long n = MinutesBetween(newYork, before);
     EXPECT_TRUE(n <= -240 && n >= -300) << n;
+}
+
+// Moves the device's clock so that its UTC reads `utc` now.
+void SetDeviceUtc(const SYSTEMTIME& utc)
+{
+    FILETIME target, now;
+    SystemTimeToFileTime(&utc, &target);
+    GetSystemTimeAsFileTime(&now);
+    auto ms = [](const FILETIME& f) {
+        return static_cast<LONGLONG>(ULARGE_INTEGER{{f.dwLowDateTime, f.dwHighDateTime}}.QuadPart / 10000);
+    };
+    ASSERT_TRUE(ce::SetDeviceClockOffsetMs(ce::DeviceClockOffsetMs() + ms(target) - ms(now)));
+}
+
+TEST_F(Core, ARunningCityFollowsADaylightChangeWhenTheClockMoves)
+{
+    testkit::CTestDevice device("");
+    Select(10001, 0, 0, 0);
+    ASSERT_NE(CWorldTimeCore::CreateInstance(), nullptr);
+    CWorldTimeCore::SetZoneRulesSource(TestZones);
+    // New York, 9 March 2025: 02:00 standard time (07:00 UTC) becomes 03:00 daylight time.
+    struct Step {
+        SYSTEMTIME utc;
+        WORD hour, minute;
+    } steps[] = {
+        {{2025, 3, 0, 9, 6, 58, 0, 0}, 1, 58},
+        {{2025, 3, 0, 9, 7, 1, 0, 0}, 3, 1},
+        {{2025, 11, 0, 2, 5, 58, 0, 0}, 1, 58},  // 02:00 daylight time becomes 01:00 standard time
+        {{2025, 11, 0, 2, 6, 1, 0, 0}, 1, 1},
+    };
+    for (const Step& step : steps) {
+        SetDeviceUtc(step.utc);
+        SYSTEMTIME local;
+        City(0).LocalTime(local);
+        EXPECT_EQ(local.wHour, step.hour) << step.utc.wMonth << "/" << step.utc.wDay << " " << step.utc.wHour;
+        EXPECT_EQ(local.wMinute, step.minute) << step.utc.wMonth << "/" << step.utc.wDay << " " << step.utc.wHour;
+    }
+    ce::SetDeviceClockOffsetMs(0);
 }
 
 TEST_F(Core, ASettingsChangeKeepsTheDataOfCitiesThatOnlyMoved)
