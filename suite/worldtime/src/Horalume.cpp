@@ -1,24 +1,6 @@
 // Horalume.dll: the world clock's exports for the power panel ("Pwr") and
 // for the outside Today item ("HL"), all served by the one core.
-#include "WorldMetrics.h"
 #include "WorldTimeCore.h"
-
-namespace {
-
-HMODULE g_hModule = nullptr;
-
-}  // namespace
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
-{
-    if (reason == DLL_PROCESS_ATTACH) {
-        g_hModule = module;
-        ReadWorldDpi();
-    } else if (reason == DLL_THREAD_ATTACH) {
-        ReadWorldDpi();
-    }
-    return TRUE;
-}
 
 extern "C" void WINAPI HLUninitialize() { CWorldTimeCore::DestroyInstance(); }
 

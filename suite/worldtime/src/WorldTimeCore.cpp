@@ -4,6 +4,7 @@
 #include "WorldTimeCore.h"
 
 #include "OrbUtility.h"
+#include "WorldMetrics.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -41,6 +42,7 @@ CWorldTimeCore::CWorldTimeCore()
       m_hDownload(nullptr),
       m_lCancel(0)
 {
+    ReadWorldDpi();
     memset(m_dayNames, 0, sizeof(m_dayNames));
     memset(m_banks, 0, sizeof(m_banks));
     InitializeCriticalSection(&m_csCities);

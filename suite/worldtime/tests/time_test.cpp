@@ -137,21 +137,22 @@ TEST(ZoneTime, AddingMinutesCrossesDaysMonthsAndYears)
     }
 }
 
-// Berlin's rules in the device's form: daylight from the last Sunday of March
-// at 02:00 standard time to the last Sunday of October at 03:00 daylight time.
-TIME_ZONE_INFORMATION Berlin()
+// A zone in the device's form with an hour of daylight saving.
+TIME_ZONE_INFORMATION Zone(LONG bias, const SYSTEMTIME& daylight, const SYSTEMTIME& standard)
 {
     TIME_ZONE_INFORMATION zone = {};
-    zone.Bias = -60;
+    zone.Bias = bias;
     zone.DaylightBias = -60;
-    zone.DaylightDate = Rule(3, 0, 5, 2);
-    zone.StandardDate = Rule(10, 0, 5, 3);
+    zone.DaylightDate = daylight;
+    zone.StandardDate = standard;
     return zone;
 }
 
 TEST(ZoneTime, ChangesHappenAtTheZonesWallClockHourNotAtThatHourOfUtc)
 {
-    TIME_ZONE_INFORMATION zone = Berlin();
+    // Berlin: daylight from the last Sunday of March at 02:00 standard time
+    // to the last Sunday of October at 03:00 daylight time.
+    TIME_ZONE_INFORMATION zone = Zone(-60, Rule(3, 0, 5, 2), Rule(10, 0, 5, 3));
     // 30 March 2025, 01:00 UTC is 02:00 standard time: the change itself, still standard.
     EXPECT_EQ(ZoneOffsetAt(zone, Time(2025, 3, 30, 1, 0)), 60);
     EXPECT_EQ(ZoneOffsetAt(zone, Time(2025, 3, 30, 1, 0, 0, 1)), 120);
@@ -159,19 +160,13 @@ TEST(ZoneTime, ChangesHappenAtTheZonesWallClockHourNotAtThatHourOfUtc)
     // 26 October 2025, 01:00 UTC is 03:00 daylight time.
     EXPECT_EQ(ZoneOffsetAt(zone, Time(2025, 10, 26, 0, 59)), 120);
     EXPECT_EQ(ZoneOffsetAt(zone, Time(2025, 10, 26, 1, 0)), 60);
-    TIME_ZONE_INFORMATION plain = {};
-    plain.Bias = -330;
-    plain.DaylightBias = -60;  // no change dates: the bias holds all year
-    EXPECT_EQ(ZoneOffsetAt(plain, Time(2025, 7, 1, 0, 0)), 330);
+    // No change dates: the bias holds all year.
+    EXPECT_EQ(ZoneOffsetAt(Zone(-330, SYSTEMTIME{}, SYSTEMTIME{}), Time(2025, 7, 1, 0, 0)), 330);
 }
 
 TEST(ZoneTime, SouthernZonesKeepDaylightTimeAcrossTheNewYear)
 {
-    TIME_ZONE_INFORMATION sydney = {};
-    sydney.Bias = -600;
-    sydney.DaylightBias = -60;
-    sydney.DaylightDate = Rule(10, 0, 1, 2);
-    sydney.StandardDate = Rule(4, 0, 1, 3);
+    TIME_ZONE_INFORMATION sydney = Zone(-600, Rule(10, 0, 1, 2), Rule(4, 0, 1, 3));
     SYSTEMTIME local;
     LocalTimeFromUtc(sydney, Time(2024, 12, 31, 13, 30), local);
     EXPECT_EQ(Text(local), Text(Time(2025, 1, 1, 0, 30)));
