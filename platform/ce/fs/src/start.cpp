@@ -2,6 +2,7 @@
 // (never a command interpreter), shortcuts resolved, and a command line that
 // holds the arguments only.
 #define CE_FS_NO_REDIRECT
+#include "ce/device.h"
 #include "ce/fs.h"
 
 using namespace ce;
@@ -176,6 +177,13 @@ BOOL WINAPI ce_ShellExecuteExW(SHELLEXECUTEINFOW* info)
         SplitCommandLine(target, file, linkArgs);
         if (!linkArgs.empty())
             params = params.empty() ? linkArgs : linkArgs + L" " + params;
+    }
+
+    // The connection error report of the Connection Manager: recorded, not shown.
+    if (EqualNoCase(file, L":MSREMNET")) {
+        ce::RecordEvent(L"connection error", params);
+        info->hInstApp = (HINSTANCE)33;
+        return TRUE;
     }
 
     BOOL ok;
