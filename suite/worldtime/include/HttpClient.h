@@ -4,12 +4,16 @@
 // thread, and the worker keeps the module loaded until it has finished.
 #pragma once
 
+#include "ConnectionManager.h"
+
 #include <ceplatform.h>
 #include <wininet.h>
 
 #define HTTP_CONNECT_WAIT_MS 60000
 #define HTTP_TRANSFER_WAIT_MS 1200000
 #define HTTP_READ_CHUNK 1024
+// The address whose path the Connection Manager is asked about; nothing is requested from it.
+#define HTTP_PROBE_URL L"http://www.nexalor.com"
 
 struct CHttpRequest;
 
@@ -35,6 +39,7 @@ public:
     static void NormaliseUrl(const WCHAR* url, WCHAR* out, size_t size);
 
 private:
+    CConnectionManager m_connection;
     HINTERNET m_hSession;
     HANDLE m_hCancel;
     CRITICAL_SECTION m_csRequest;

@@ -15,10 +15,8 @@
 // The weather and currency service, "host" or "host:port".
 #define WORLDTIME_DEFAULT_HOST L"www.nexalor.com"
 
-// The docked test: the desktop connection's host entry and the address the
-// desktop link gives the device.
+// The docked test: the desktop connection's host entry.
 #define WORLDTIME_PPP_PEER_KEY L"Comm\\Tcpip\\Hosts\\ppp_peer"
-#define WORLDTIME_DOCKED_ADDRESS "192.168.55.101"
 
 struct CITYSEL {
     DWORD id;  // 0: no city in the slot

@@ -177,7 +177,16 @@ bool CHttpClient::Open()
     Close();
     if (m_hCancel)
         ResetEvent(m_hCancel);
-    m_hSession = InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    WCHAR proxy[256];
+    if (m_connection.CheckPath(HTTP_PROBE_URL, true) == S_OK && m_connection.GetProxy(proxy, 256)) {
+        m_hSession = InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PROXY, proxy, nullptr, 0);
+        m_connection.Connect(HTTP_PROBE_URL, true);
+        // No proxy credentials: the empty texts of the proxy record.
+        InternetSetOptionW(m_hSession, INTERNET_OPTION_PROXY_USERNAME, const_cast<WCHAR*>(L""), 1);
+        InternetSetOptionW(m_hSession, INTERNET_OPTION_PROXY_PASSWORD, const_cast<WCHAR*>(L""), 1);
+    } else {
+        m_hSession = InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    }
     if (!m_hSession) {
         OutputDebugStringW(L"horalume: no internet session\n");
         return false;
@@ -206,6 +215,7 @@ void CHttpClient::Close()
         InternetCloseHandle(m_hSession);
     m_hSession = nullptr;
     LeaveCriticalSection(&m_csRequest);
+    m_connection.StopConnect();
 }
 
 void CHttpClient::NormaliseUrl(const WCHAR* url, WCHAR* out, size_t size)

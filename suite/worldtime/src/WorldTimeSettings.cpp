@@ -5,7 +5,7 @@
 
 #include "CityInfo.h"
 
-#include <iphlpapi.h>
+#include <ce/connmgr.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -304,7 +304,7 @@ bool CWorldTimeSettings::IsDocked()
     if (GetAdaptersInfo(adapters, &size) != NO_ERROR)
         return false;
     for (IP_ADAPTER_INFO* a = adapters; a; a = a->Next) {
-        if (a->CurrentIpAddress && strcmp(a->CurrentIpAddress->IpAddress.String, WORLDTIME_DOCKED_ADDRESS) == 0)
+        if (a->CurrentIpAddress && strcmp(a->CurrentIpAddress->IpAddress.String, CONNMGR_DOCKED_ADDRESS) == 0)
             return true;
     }
     return false;

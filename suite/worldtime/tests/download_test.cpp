@@ -9,6 +9,7 @@
 #include "testkit/files.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
+#include "testkit/test_device.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,72 @@ TEST(HttpClient, ACancelEndsARunningRequestAtOnce)
     GetExitCodeThread(thread, &result);
     EXPECT_EQ(result, 0u);
     CloseHandle(thread);
+}
+
+TEST(HttpClient, AProxyOfTheConnectionManagerCarriesTheRequests)
+{
+    testkit::CTestDevice device("[connmgr]\nMode=proxy\nProxy=" + testkit::Utf8(Host()) + "\n");
+    CHttpClient http;
+    ASSERT_TRUE(http.Open());
+    char reply[100];
+    // A host that exists only behind the proxy.
+    ASSERT_TRUE(http.Get(L"http://weather.invalid/size/5", reply, sizeof(reply)));
+    EXPECT_STREQ(reply, "aaaaa");
+    EXPECT_EQ(Requests().back(), "http://weather.invalid:80/size/5");
+    http.Close();
+}
+
+TEST(ConnectionManager, AFailedConnectionReportsOnce)
+{
+    struct Case {
+        const char* profile;
+        HRESULT path;
+        const char* line;  // nothing for a connection that holds
+    } cases[] = {
+        {"[connmgr]\nMode=failing\n", S_OK, "connection error\t-CMERROR 0x21 -report"},
+        {"", S_FALSE, "connection error\t-CMERROR 0x24 -report"},
+        {"[connmgr]\nMode=direct\n", S_OK, nullptr},
+    };
+    for (const Case& c : cases) {
+        testkit::CTestDevice device(c.profile);
+        CConnectionManager manager;
+        EXPECT_EQ(manager.CheckPath(L"http://example.org", false), c.path) << c.profile;
+        ASSERT_EQ(manager.Connect(L"http://example.org", false), S_OK);
+        if (c.line) {
+            EXPECT_TRUE(testkit::PumpUntil([&] { return !device.Events().empty(); })) << c.profile;
+        }
+        manager.StopConnect();
+        std::vector<std::string> events = device.Events();
+        if (c.line) {
+            ASSERT_EQ(events.size(), 1u) << c.profile;
+            EXPECT_EQ(events[0], c.line);
+        } else {
+            EXPECT_TRUE(events.empty()) << c.profile;
+        }
+    }
+}
+
+TEST(Docked, TheCradleAndTheDesktopHostEntryBoth)
+{
+    const wchar_t* peer = L"Comm\\Tcpip\\Hosts\\ppp_peer";
+    struct Case {
+        const char* profile;
+        bool peerKey, docked;
+    } cases[] = {
+        {"[connmgr]\nDocked=1\n", true, true},
+        {"[connmgr]\nDocked=1\n", false, false},
+        {"", true, false},
+    };
+    for (const Case& c : cases) {
+        testkit::CTestDevice device(c.profile);
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, peer);
+        HKEY key;
+        if (c.peerKey && RegCreateKeyExW(HKEY_LOCAL_MACHINE, peer, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                         nullptr) == ERROR_SUCCESS)
+            RegCloseKey(key);
+        EXPECT_EQ(CWorldTimeSettings::IsDocked(), c.docked) << c.profile << " key " << c.peerKey;
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, peer);
+    }
 }
 
 const char kCities[] = "0194|0|120|26|85|44|UK XX&85|London||United Kingdom||||GBP|Pound||||\r\n"

@@ -9,7 +9,8 @@ Every request line goes to DIR/requests.log. Paths:
   /size/N          N bytes of text
   /status/N        that status with a short body
   /silent          accepts and never answers (until the server stops)
-  /proxy-check     echoes the request line (to tell a proxied request)
+A request in a proxy's form (an absolute "http://host/path") is logged as
+such and served by its path, so the server is also the tests' proxy.
 The server stops by itself after ten minutes."""
 import http.server
 import os
@@ -39,6 +40,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(os.path.join(self.folder, "requests.log"), "a") as log:
             log.write(self.path + "\n")
         path = self.path
+        if path.startswith("http://"):
+            path = "/" + path[7:].partition("/")[2]
         if path.startswith("/AN/"):
             name = os.path.join(self.folder, path[4:].split("?")[0])
             if os.path.isfile(name):
@@ -50,7 +53,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(200, b"a" * int(path[6:]))
         elif path.startswith("/status/"):
             self.reply(int(path[8:]), b"<1>Sunny</1>")
-        elif path == "/silent":
+        elif path.startswith("/silent"):
             time.sleep(LIFETIME)
         else:
             self.reply(404, b"")

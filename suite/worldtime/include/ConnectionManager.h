@@ -1,0 +1,56 @@
+// CConnectionManager: the HTTP client's link to the device's Connection
+// Manager. It tests whether a path to an address exists and reads its HTTP
+// proxy, and keeps an asynchronous connection requested on a thread of its
+// own, which a stop event ends (never a forced end).
+#pragma once
+
+#include <ceplatform.h>
+#include <ce/connmgr.h>
+
+#include <string>
+
+// How long a path test waits for the Connection Manager's answer.
+#define CONNMGR_PATH_WAIT_MS 400
+#define CONNMGR_PATH_LATENCY_MS 4000
+
+class CConnectionManager {
+public:
+    CConnectionManager();
+    virtual ~CConnectionManager();
+    CConnectionManager(const CConnectionManager&) = delete;
+    CConnectionManager& operator=(const CConnectionManager&) = delete;
+
+    HRESULT MapUrl(const WCHAR* url);
+    // S_OK when a path exists (its proxy read), S_FALSE when not, E_FAIL on a time-out.
+    HRESULT CheckPath(const WCHAR* url, bool proxy);
+    HRESULT Connect(const WCHAR* url, bool proxy);
+    void StopConnect();
+
+    // The proxy server ("host:port") of the last path or connection; false when there is none.
+    bool GetProxy(WCHAR* server, size_t chars);
+
+protected:
+    virtual HRESULT OnStatus(DWORD status);
+    virtual HRESULT OnFailed();
+    virtual HRESULT OnConnected();
+    virtual HRESULT OnDisconnected();
+
+private:
+    bool QueryProxy(HANDLE connection);
+    void FillRequest(CONNMGR_CONNECTIONINFO& info, bool pathTest) const;
+    void ConnectThread();
+    static DWORD WINAPI ConnectThreadProc(void* param);
+
+    std::wstring m_url;
+    bool m_bProxy;
+    HANDLE m_hConnection;
+    LONG m_lReleaseMode;
+    GUID m_destination;
+    DWORD m_dwStatus;
+    HANDLE m_hStop;
+    HANDLE m_hThread;
+    // The proxy is written by the path test and by the connection thread.
+    CRITICAL_SECTION m_csProxy;
+    bool m_bProxyFound;
+    PROXY_CONFIG m_proxy;
+};
