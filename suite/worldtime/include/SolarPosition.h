@@ -9,5 +9,3 @@ double SolveKepler(double M, double e);
 double MeanObliquity(double jd);
 // Hours, [0, 24).
 double SiderealTime(double jd);
-// Where the Sun stands overhead: east longitude [0, 360) and latitude, degrees.
-void SubSolarPoint(double jd, double& longitude, double& latitude);

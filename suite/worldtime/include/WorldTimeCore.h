@@ -66,7 +66,6 @@ public:
     // The weather request for the active cities; false when none is active or it does not fit.
     bool BuildWeatherUrl(const WCHAR* host, WCHAR* url, size_t chars) const;
     bool ApplyForecasts();
-    CHttpClient& Http() { return m_http; }
 
     bool ZoneRules(WORD zone, TIME_ZONE_INFORMATION& rules);
     CCityInfo* City(int slot) { return m_pCities ? &m_pCities[slot] : nullptr; }

@@ -81,10 +81,3 @@ double SiderealTime(double jd)
     double ut = (jd + 0.5 - floor(jd + 0.5)) * 24.0;
     return Mod(6.6460656 + 2400.051262 * t0 + 0.00002581 * t0 * t0 + 1.002737908 * ut, 24);
 }
-
-void SubSolarPoint(double jd, double& longitude, double& latitude)
-{
-    double ra, radius, lambda;
-    SunPosition(jd, true, ra, latitude, radius, lambda);
-    longitude = Mod(ra - 15 * SiderealTime(jd), 360);
-}

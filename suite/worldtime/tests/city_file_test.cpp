@@ -129,6 +129,30 @@ TEST_F(CityFile, NoSelectionStoresTheDefaultCities)
     EXPECT_FALSE(City(3).HasCity());  // 90001 is not in this file
 }
 
+TEST_F(CityFile, TheCityListsOfTheSettingsHoldEveryFiledLine)
+{
+    WriteCityFile(Join("\r\n", true));
+    Select(0, 183, 0, 0);
+    ASSERT_NE(CWorldTimeCore::CreateInstance(), nullptr);
+    HWND combos[4];
+    for (HWND& combo : combos)
+        combo = CreateWindowW(L"COMBOBOX", L"", CBS_DROPDOWNLIST, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(CWorldTimeCore::GetInstance()->FillCityLists(combos, 3));
+    ASSERT_TRUE(CWorldTimeCore::GetInstance()->FillCityLists(combos, 4));
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(SendMessageW(combos[k], CB_GETCOUNT, 0, 0), 3);
+        // Filed by map column: New York, London, Tokyo.
+        WCHAR text[64];
+        SendMessageW(combos[k], CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, L"London, United Kingdom");
+        EXPECT_EQ(SendMessageW(combos[k], CB_GETITEMDATA, 1, 0), 194);
+    }
+    EXPECT_EQ(SendMessageW(combos[1], CB_GETCURSEL, 0, 0), 2);  // Tokyo, the city of slot 1
+    EXPECT_EQ(SendMessageW(combos[0], CB_GETCURSEL, 0, 0), CB_ERR);
+    for (HWND combo : combos)
+        DestroyWindow(combo);
+}
+
 TEST_F(CityFile, AMissingFileLeavesNoCore)
 {
     Select(194, 0, 0, 0);
