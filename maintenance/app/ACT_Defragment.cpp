@@ -47,11 +47,33 @@ float HitRatio(DWORD dwHits, DWORD dwMisses)
     return qwTotal ? (float)((double)dwHits * 100.0 / (double)qwTotal) : 0.0f;
 }
 
-void FillDefragReport(CDlg_Report& rep, const DEFRAGSTATS& before, const DEFRAGSTATS& after, const FATVOLUME& vol,
-                      const CStringArray& arrErrors)
+void AddCacheRows(CDlg_Report& rep, const FATCACHESTATS& cache)
 {
     CString strYes = LoadResString(IDS_YES_TEXT), strNo = LoadResString(IDS_NO_TEXT);
     auto yn = [&](BOOL b) { return b ? (LPCWSTR)strYes : (LPCWSTR)strNo; };
+    rep.AddTextRow(LoadResString(IDS_DFR_FAT_CACHED), yn(cache.m_bFATCached), L"", eRepTools);
+    rep.AddIntRow(LoadResString(IDS_DFR_FAT_CACHE_SIZE), (int)cache.m_dwFATCacheBytes,
+                  LoadResString(IDS_DFR_FAT_CACHE_UNIT), eRepTools);
+    rep.AddTextRow(LoadResString(IDS_DFR_FAT_CACHE_DYNAMIC), yn(cache.m_bFATCacheDynamic), L"", eRepTools);
+    rep.AddTextRow(LoadResString(IDS_DFR_FAT_READ_ON_DEMAND), yn(cache.m_bFATReadOnDemand), L"", eRepTools);
+    rep.AddTextRow(LoadResString(IDS_DFR_FAT_WRITE_BACK), yn(cache.m_bFATWriteBack), L"", eRepTools);
+    rep.AddIntRow(LoadResString(IDS_DFR_FAT_CACHE_HITS), (int)cache.m_dwFATHits, L"", eRepTools);
+    rep.AddIntRow(LoadResString(IDS_DFR_FAT_CACHE_MISSES), (int)cache.m_dwFATMisses, L"", eRepTools);
+    rep.AddPercentRow(LoadResString(IDS_DFR_FAT_CACHE_RATIO), HitRatio(cache.m_dwFATHits, cache.m_dwFATMisses), L"",
+                      eRepTools);
+    CString strCache;
+    strCache.Format(L"%I64u", cache.m_qwClusterCacheBytes);
+    rep.AddTextRow(LoadResString(IDS_DFR_CLUSTER_CACHE_SIZE), strCache, LoadResString(IDS_DFR_CLUSTER_CACHE_UNIT),
+                   eRepTools);
+    rep.AddIntRow(LoadResString(IDS_DFR_CLUSTER_CACHE_HITS), (int)cache.m_dwClustHits, L"", eRepTools);
+    rep.AddIntRow(LoadResString(IDS_DFR_CLUSTER_CACHE_MISSES), (int)cache.m_dwClustMisses, L"", eRepTools);
+    rep.AddPercentRow(LoadResString(IDS_DFR_CLUSTER_CACHE_RATIO), HitRatio(cache.m_dwClustHits, cache.m_dwClustMisses),
+                      L"", eRepTools);
+}
+
+void FillDefragReport(CDlg_Report& rep, const DEFRAGSTATS& before, const DEFRAGSTATS& after, const FATCACHESTATS& cache,
+                      const CStringArray& arrErrors)
+{
     rep.AddPercentRow(LoadResString(IDS_DFR_TOTAL_FRAG_BEFORE), before.m_fTotalFragmentation, L"", eRepInfo);
     rep.AddPercentRow(LoadResString(IDS_DFR_TOTAL_FRAG_AFTER), after.m_fTotalFragmentation, L"", eRepSuccess);
     rep.AddPercentRow(LoadResString(IDS_DFR_FILE_FRAG_BEFORE), before.m_fFileFragmentation, L"", eRepInfo);
@@ -84,25 +106,7 @@ void FillDefragReport(CDlg_Report& rep, const DEFRAGSTATS& before, const DEFRAGS
         rep.AddFloatRow(LoadResString(IDS_DFR_SPEED),
                         (float)((double)after.m_dwClustersMoved * 60.0 / ((double)dwTime * 0.001)),
                         LoadResString(IDS_DFR_SPEED_UNIT));
-    rep.AddTextRow(LoadResString(IDS_DFR_FAT_CACHED), yn(vol.m_bFATCached), L"", eRepTools);
-    rep.AddIntRow(LoadResString(IDS_DFR_FAT_CACHE_SIZE), (int)vol.m_dwCachedFAT, LoadResString(IDS_DFR_FAT_CACHE_UNIT),
-                  eRepTools);
-    rep.AddTextRow(LoadResString(IDS_DFR_FAT_CACHE_DYNAMIC), yn(vol.m_bFATCacheDynamic), L"", eRepTools);
-    rep.AddTextRow(LoadResString(IDS_DFR_FAT_READ_ON_DEMAND), yn(vol.m_bFATReadOnDemand), L"", eRepTools);
-    rep.AddTextRow(LoadResString(IDS_DFR_FAT_WRITE_BACK), yn(vol.m_bFATWriteBack), L"", eRepTools);
-    rep.AddIntRow(LoadResString(IDS_DFR_FAT_CACHE_HITS), (int)vol.m_dwFATHits, L"", eRepTools);
-    rep.AddIntRow(LoadResString(IDS_DFR_FAT_CACHE_MISSES), (int)vol.m_dwFATMisses, L"", eRepTools);
-    rep.AddPercentRow(LoadResString(IDS_DFR_FAT_CACHE_RATIO), HitRatio(vol.m_dwFATHits, vol.m_dwFATMisses), L"",
-                      eRepTools);
-    // In 64 bits: the product of three 32-bit values.
-    CString strCache;
-    strCache.Format(L"%I64u", (ULONGLONG)vol.m_dwBytesPerSector * vol.m_dwSectorsPerCluster * vol.m_dwClustSlots);
-    rep.AddTextRow(LoadResString(IDS_DFR_CLUSTER_CACHE_SIZE), strCache, LoadResString(IDS_DFR_CLUSTER_CACHE_UNIT),
-                   eRepTools);
-    rep.AddIntRow(LoadResString(IDS_DFR_CLUSTER_CACHE_HITS), (int)vol.m_dwClustHits, L"", eRepTools);
-    rep.AddIntRow(LoadResString(IDS_DFR_CLUSTER_CACHE_MISSES), (int)vol.m_dwClustMisses, L"", eRepTools);
-    rep.AddPercentRow(LoadResString(IDS_DFR_CLUSTER_CACHE_RATIO), HitRatio(vol.m_dwClustHits, vol.m_dwClustMisses), L"",
-                      eRepTools);
+    AddCacheRows(rep, cache);
     for (INT_PTR i = 0; i < arrErrors.GetSize(); ++i)
         rep.AddTextRow(LoadResString(IDS_DFR_ERROR), arrErrors[i], L"", eRepError);
 }
@@ -131,13 +135,17 @@ void EndStorageAction()
     if (g_bStartedInSafeMode)
         MsgBoxNotice(LoadResString(IDS_SAFEMODE_END_TEXT, (LPCWSTR)GetProductName()), LoadResString(IDS_NOTICE),
                      LoadResString(IDS_SAFEMODE_END_SUBTITLE), 37);
-    if (CCfg::m_bSoftResetPending) {
-        if (MsgBoxConfirmWarning(LoadResString(IDS_SOFT_RESET_TEXT, (LPCWSTR)GetProductName()),
-                                 LoadResString(IDS_SOFT_RESET_TITLE), LoadResString(IDS_SOFT_RESET_SUBTITLE),
-                                 0) == IDYES) {
-            CSystem::AskSoftReset(TRUE);
-            CCfg::m_bSoftResetPending = FALSE;
-        }
+    OfferSoftReset();
+}
+
+void OfferSoftReset()
+{
+    if (!CCfg::m_bSoftResetPending)
+        return;
+    if (MsgBoxConfirmWarning(LoadResString(IDS_SOFT_RESET_TEXT, (LPCWSTR)GetProductName()),
+                             LoadResString(IDS_SOFT_RESET_TITLE), LoadResString(IDS_SOFT_RESET_SUBTITLE), 0) == IDYES) {
+        CSystem::AskSoftReset(TRUE);
+        CCfg::m_bSoftResetPending = FALSE;
     }
 }
 
@@ -180,7 +188,7 @@ BOOL CTarnwellProDlg::ACT_Defragment()
         if (nIndex < arrVolumes.GetSize() - 1)
             rep.SetLastStep(FALSE);
         rep.SetTitles(LoadResString(IDS_DFR_TITLE), LoadResString(IDS_DFR_SUBTITLE, (LPCWSTR)strVolume));
-        FillDefragReport(rep, pDlg->m_statsBefore, pDlg->m_statsAfter, pDlg->m_vol, pDlg->m_arrErrors);
+        FillDefragReport(rep, pDlg->m_statsBefore, pDlg->m_statsAfter, pDlg->m_cache, pDlg->m_arrErrors);
         rep.SetCompleted();
         switch (NextVolumeStep(nResult, rep, nIndex, (int)arrVolumes.GetSize())) {
         case eVolumeBackOut:

@@ -8,7 +8,9 @@
 
 // hits x 100 / (hits + misses), without overflow; 0 without any access.
 float HitRatio(DWORD dwHits, DWORD dwMisses);
-void FillDefragReport(CDlg_Report& rep, const DEFRAGSTATS& before, const DEFRAGSTATS& after, const FATVOLUME& vol,
+// The cache rows of the defragment and fragmentation reports.
+void AddCacheRows(CDlg_Report& rep, const FATCACHESTATS& cache);
+void FillDefragReport(CDlg_Report& rep, const DEFRAGSTATS& before, const DEFRAGSTATS& after, const FATCACHESTATS& cache,
                       const CStringArray& arrErrors);
 void FillScanDiskReport(CDlg_Report& rep, LPCWSTR pszVolume, const CScanDisk& sd);
 // The finder reports, from what the results page left.
@@ -18,6 +20,15 @@ void FillLargeFilesReport(CDlg_Report& rep, const CDlg_File_Enumerator& dlg);
 void FillLargeFoldersReport(CDlg_Report& rep, const CDlg_File_Enumerator& dlg);
 // The closing notices of the defragment and scan-disk modules.
 void EndStorageAction();
+// The soft-reset question when a module changed a volume the system still has
+// a view of.
+void OfferSoftReset();
+class CDlg_BadSectors;
+// The bad-sector report of one storage device, from what its page left.
+void FillBadSectorsReport(CDlg_Report& rep, LPCWSTR pszDevice, const CDlg_BadSectors& page);
+// The fragmentation status report of one volume.
+void FillFragStatusReport(CDlg_Report& rep, const DEFRAGSTATS& stats, const FATCACHESTATS& cache,
+                          const CStringArray& arrErrors);
 
 // Where a volume page's result leads: Back before the first volume leaves
 // the volume steps, Back moves to the previous volume, Next shows the

@@ -22,7 +22,6 @@ void CTarnwellProDlg::NotAvailableYet(LPCWSTR pszAction)
         return TRUE;                                                                                                   \
     }
 
-PENDING_ACTION(ACT_Fragmentation_Check)
 PENDING_ACTION(ACT_SlackAnalysis)
 PENDING_ACTION(ACT_Format)
 PENDING_ACTION(ACT_CEDB)
@@ -31,7 +30,6 @@ PENDING_ACTION(ACT_FileSystemCleanup)
 PENDING_ACTION(ACT_RegistryCleanup)
 PENDING_ACTION(ACT_CardInformation)
 PENDING_ACTION(ACT_CardBenchmark)
-PENDING_ACTION(ACT_RecoverBadSectors)
 PENDING_ACTION(ACT_Uninstall)
 PENDING_ACTION(ACT_CompactMemory)
 PENDING_ACTION(ACT_Relocate)

@@ -416,6 +416,28 @@ BOOL CFATHelper::FlushFATCache(FATVOLUME* pVol)
     return bResult;
 }
 
+FATCACHESTATS CFATHelper::GetCacheStats(const FATVOLUME* pVol)
+{
+    FATCACHESTATS st = {};
+    if (pVol == NULL || !pVol->m_bOpen)
+        return st;
+    st.m_bFATCached = pVol->m_bFATCached;
+    if (st.m_bFATCached) {
+        st.m_bFATCacheDynamic = pVol->m_bFATCacheDynamic;
+        st.m_bFATReadOnDemand = pVol->m_bFATReadOnDemand;
+        st.m_bFATWriteBack = pVol->m_bFATWriteBack;
+        // A dynamic cache holds its slots' sectors, a full one the whole FAT.
+        DWORD dwSectors = pVol->m_bFATCacheDynamic ? pVol->m_dwFATSlots : pVol->m_dwSectorsPerFAT;
+        st.m_dwFATCacheBytes = dwSectors * pVol->m_dwBytesPerSector;
+    }
+    st.m_dwFATHits = pVol->m_dwFATHits;
+    st.m_dwFATMisses = pVol->m_dwFATMisses;
+    st.m_qwClusterCacheBytes = (ULONGLONG)pVol->GetClusterSize() * pVol->m_dwClustSlots;
+    st.m_dwClustHits = pVol->m_dwClustHits;
+    st.m_dwClustMisses = pVol->m_dwClustMisses;
+    return st;
+}
+
 BOOL CFATHelper::ReleaseFATCache(FATVOLUME* pVol)
 {
     AppLogTrace(L"CFATHelper::ReleaseFATCache()");

@@ -137,6 +137,8 @@ public:
     static BOOL WriteFATSector(FATVOLUME* pVol, DWORD dwSector, const BYTE* pBytes);
     static BOOL FlushFATCache(FATVOLUME* pVol);
     static BOOL ReleaseFATCache(FATVOLUME* pVol);
+    // The cache figures as they stand; all zero for a closed volume.
+    static FATCACHESTATS GetCacheStats(const FATVOLUME* pVol);
 
     // Cluster cache
     static BOOL InitClustCache(FATVOLUME* pVol);

@@ -11,6 +11,22 @@ class IFATSectorIO;
 #define FAT_TYPE_FAT16 2
 #define FAT_TYPE_FAT32 3
 
+// The cache figures of an opened volume. FATClose releases the caches and
+// clears their flags, so a report takes these while the volume is open.
+struct FATCACHESTATS {
+    BOOL m_bFATCached;
+    BOOL m_bFATCacheDynamic;
+    BOOL m_bFATReadOnDemand;
+    BOOL m_bFATWriteBack;
+    DWORD m_dwFATCacheBytes;
+    DWORD m_dwFATHits;
+    DWORD m_dwFATMisses;
+    // bytes per cluster x slots: past 32 bits on large clusters.
+    ULONGLONG m_qwClusterCacheBytes;
+    DWORD m_dwClustHits;
+    DWORD m_dwClustMisses;
+};
+
 struct FATVOLUME {
     FATVOLUME();
     ~FATVOLUME();

@@ -171,6 +171,11 @@ MORE_ICONS = [
     (802, 'rep_file_16', 'square', (230, 230, 210), (16,)),
     (805, 'rep_folder_32', 'square', (230, 190, 60), (32,)),
     (803, 'rep_folder_16', 'square', (230, 190, 60), (16,)),
+    # Fragmentation status rows at or above the threshold: file, folder.
+    (810, 'frag_file_16', 'diamond', (220, 80, 40), (16,)),
+    (811, 'frag_file_32', 'diamond', (220, 80, 40), (32,)),
+    (809, 'frag_folder_16', 'diamond', (230, 150, 30), (16,)),
+    (812, 'frag_folder_32', 'diamond', (230, 150, 30), (32,)),
     (1006, 'rep_regkey_32', 'diamond', (90, 90, 200), (32,)),
     (1009, 'rep_regkey_16', 'diamond', (90, 90, 200), (16,)),
     (1007, 'rep_binary_16', 'triangle', (60, 140, 140), (16,)),

@@ -230,6 +230,10 @@ void OnDialog(HWND h, UINT id)
         ce::agent::Click(h, 1040);
         break;
     }
+    case 1006:
+        // Fragmentation status: the analysis ends with its notice, then Next.
+        g_page = h;
+        break;
     case 1017:  // finder option pages: as they are
     case 1019:
     case 1022:
@@ -297,7 +301,11 @@ void OnDialog(HWND h, UINT id)
         if (text.find(L"Finished defragmentation") != std::wstring::npos ||
             text.find(L"was defragmented:") != std::wstring::npos)
             NextAfterJob("CDlg_Defragment::RunJob()\r\n");
-        else if (text.find(L"cannot be") != std::wstring::npos && g_page)
+        else if (text.find(L"fragmented files/folders were found") != std::wstring::npos ||
+                 text.find(L"No fragmented files were found") != std::wstring::npos) {
+            r.shotsTaken = ce::agent::CaptureScreen(Shot(L"frag_status")) && r.shotsTaken;
+            NextAfterJob("CDlg_FragStatus::Analyze()\r\n");
+        } else if (text.find(L"cannot be") != std::wstring::npos && g_page)
             // The volume does not open: nothing to run, on to the report.
             PostMessageW(g_page, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(g_page, 1022));
         WatchAnswer(h);
@@ -472,6 +480,25 @@ TEST(Drive, DefragmentSafeModeRestartDeclined)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows\\StartUp_safe"));
     EXPECT_FALSE(CStartUpMgr::IsInSafeMode());
     EXPECT_GE(run.reportRows.size(), 35u) << "the run went on without safe mode";
+}
+
+// Fragmentation status from the list: chooser, page, report; the card is
+// measured, nothing is written and no restart is offered.
+TEST(Drive, FragmentationStatus)
+{
+    DriveRun run;
+    run.moduleName = L"Fragmentation status";
+    run.shotSuffix = ShotSuffix();
+    Drive(run);
+    ASSERT_EQ(23u, run.reportRows.size()) << "eleven counts, twelve cache rows, no error";
+    EXPECT_EQ(0, Find(run, L"Total fragmentation"));
+    EXPECT_NE(L"0", Value(run, L"Fragmented files"));
+    EXPECT_NE(L"N/A", Value(run, L"Total number of files"));
+    EXPECT_EQ(L"Yes", Value(run, L"FAT is cached")) << "the cache rows were taken while the volume was open";
+    EXPECT_NE(L"0", Value(run, L"FAT cache hits"));
+    EXPECT_TRUE(run.shotsTaken);
+    for (const std::wstring& q : run.questions)
+        EXPECT_EQ(std::wstring::npos, q.find(L"soft reset")) << "a reset asked for an unchanged card";
 }
 
 TEST(Drive, ScanDiskVerifyOnly)

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "ActionReports.h"
+#include "Dlg_BadSectors.h"
 #include "Dlg_WaitPopup.h"
+#include "FATImageIO.h"
 #include "AppHelpers.h"
 #include "ce/agent.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
 #include "testkit/pump.h"
 
 #include <string>
@@ -28,6 +32,20 @@ int Find(const CDlg_Report& rep, LPCWSTR item)
         if (rep.GetRow(i).strItem == item)
             return i;
     return -1;
+}
+
+// A little-endian 16-bit field of an image's boot sector.
+DWORD BootSectorWord(const std::wstring& image, int offset)
+{
+    HANDLE h = CreateFileW(image.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    BYTE sector[512] = {};
+    DWORD dwRead = 0;
+    if (h != INVALID_HANDLE_VALUE) {
+        ReadFile(h, sector, sizeof sector, &dwRead, nullptr);
+        CloseHandle(h);
+    }
+    return dwRead == sizeof sector ? sector[offset] | (sector[offset + 1] << 8) : 0;
 }
 
 DEFRAGSTATS Stats(float frag, DWORD n)
@@ -67,15 +85,12 @@ TEST(Report, ValueTextsAndImages)
 
 TEST(Report, DefragmentRowsSpeedRuleAndWideCacheFigures)
 {
-    FATVOLUME vol;
-    vol.m_bFATCached = TRUE;
-    vol.m_dwCachedFAT = 4096;
-    vol.m_dwBytesPerSector = 512;
-    vol.m_dwSectorsPerCluster = 64;
-    vol.m_dwClustSlots = 200000;  // 6,553,600,000 bytes: past 32 bits
-    vol.m_dwFATHits = 50000000;   // hits x 100 past 32 bits
-    vol.m_dwFATMisses = 50000000;
-    vol.m_dwClustHits = vol.m_dwClustMisses = 0;
+    FATCACHESTATS cache = {};
+    cache.m_bFATCached = TRUE;
+    cache.m_dwFATCacheBytes = 4096;
+    cache.m_qwClusterCacheBytes = 6553600000ull;  // past 32 bits
+    cache.m_dwFATHits = 50000000;                 // hits x 100 past 32 bits
+    cache.m_dwFATMisses = 50000000;
     CStringArray errors;
     errors.Add(L"first");
     errors.Add(L"second");
@@ -93,7 +108,7 @@ TEST(Report, DefragmentRowsSpeedRuleAndWideCacheFigures)
         CDlg_Report rep;
         DEFRAGSTATS before = Stats(40.5f, 30), after = Stats(0.0f, 0);
         after.m_dwDefragTime = c.time;
-        FillDefragReport(rep, before, after, vol, errors);
+        FillDefragReport(rep, before, after, cache, errors);
         ASSERT_EQ(c.rows + 2, rep.GetRowCount()) << c.time;
         EXPECT_STREQ(L"Total fragmentation before", (LPCWSTR)rep.GetRow(0).strItem);
         EXPECT_STREQ(L"40.50%", (LPCWSTR)rep.GetRow(0).strValue);
@@ -120,6 +135,114 @@ TEST(Report, DefragmentRowsSpeedRuleAndWideCacheFigures)
     }
     EXPECT_FLOAT_EQ(75.0f, HitRatio(3000000000u, 1000000000u));
     EXPECT_FLOAT_EQ(0.0f, HitRatio(0, 0));
+}
+
+// The cache rows of a real measurement of a card image: the figures are taken
+// while the volume is open (closing it clears the flags and sizes), and the
+// FAT cache size is in bytes, not the number of the cached FAT copy.
+TEST(Report, CacheRowsComeFromAMeasuredVolume)
+{
+    const std::wstring image = testkit::HostPath(testkit::Env(L"STORAGE_CARDS")) + L"\\pristine\\frag.img";
+    const DWORD dwSectorsPerFAT = BootSectorWord(image, 22);
+    ASSERT_NE(0u, dwSectorsPerFAT);
+    struct Case {
+        BOOL dynamic;
+        LPCWSTR cached, dynamicText;
+        DWORD fatBytes;
+    } const cases[] = {
+        {FALSE, L"Yes", L"No", dwSectorsPerFAT * 512}, {TRUE, L"Yes", L"Yes", 8 * 512},  // eight slots of one sector
+    };
+    const FATSETTINGS saved = CFATHelper::Settings();
+    for (const Case& c : cases) {
+        FATSETTINGS& set = CFATHelper::Settings();
+        set.m_bCacheFAT = TRUE;
+        set.m_bFATCacheIsDynamic = c.dynamic;
+        set.m_bFATCacheIsReadOnDemand = FALSE;
+        set.m_dwFATCacheInitialSize = 8;
+        set.m_dwFATCacheMinSize = 1;
+        set.m_bCacheClusters = TRUE;
+        set.m_dwClusterCacheInitialSize = 16;
+        set.m_dwClusterCacheMinSize = 1;
+        CFATImageIO io;
+        ASSERT_TRUE(io.Open(image.c_str(), FALSE));
+        CFATHelper::SetSectorIO(&io);
+        FATVOLUME vol;
+        ASSERT_TRUE(CFATHelper::FATInit(&vol, L"frag"));
+        CFATDefrag defrag;
+        EXPECT_TRUE(defrag.CheckFragmentation(&vol, NULL));
+        const FATCACHESTATS cache = CFATHelper::GetCacheStats(&vol);
+        CFATHelper::FATClose(&vol);
+        CFATHelper::SetSectorIO(NULL);
+        EXPECT_EQ(0u, CFATHelper::GetCacheStats(&vol).m_dwFATCacheBytes) << "a closed volume has no cache";
+
+        CDlg_Report rep;
+        CStringArray errors;
+        FillDefragReport(rep, defrag.m_stats, defrag.m_stats, cache, errors);
+        auto value = [&](LPCWSTR item) { return std::wstring((LPCWSTR)rep.GetRow(Find(rep, item)).strValue); };
+        EXPECT_EQ(c.cached, value(L"FAT is cached"));
+        EXPECT_EQ(c.dynamicText, value(L"Dynamic FAT cache"));
+        EXPECT_EQ(std::to_wstring(c.fatBytes) + L" bytes", value(L"FAT cache size"));
+        EXPECT_LT(0u, cache.m_dwFATHits) << "the measurement reads the FAT through its cache";
+        EXPECT_EQ(std::to_wstring(cache.m_dwFATHits), value(L"FAT cache hits"));
+        EXPECT_EQ(std::to_wstring(16 * vol.GetClusterSize()) + L" bytes", value(L"Cluster cache size"));
+
+        // The fragmentation status report: its own eleven rows, the same cache rows, the errors.
+        CDlg_Report frag;
+        errors.Add(L"could not move");
+        FillFragStatusReport(frag, defrag.m_stats, cache, errors);
+        ASSERT_EQ(11 + 12 + 1, frag.GetRowCount());
+        EXPECT_STREQ(L"Total fragmentation", (LPCWSTR)frag.GetRow(0).strItem);
+        EXPECT_STREQ(L"Fragmented files", (LPCWSTR)frag.GetRow(4).strItem);
+        EXPECT_EQ(std::to_wstring(defrag.m_stats.m_dwFragmentedFiles), (LPCWSTR)frag.GetRow(4).strValue);
+        EXPECT_STREQ(L"Fragmented folder clusters", (LPCWSTR)frag.GetRow(10).strItem);
+        for (int i = 0; i < 12; ++i)
+            EXPECT_STREQ((LPCWSTR)rep.GetRow(rep.GetRowCount() - 12 + i).strValue,
+                         (LPCWSTR)frag.GetRow(11 + i).strValue)
+                << i;
+        EXPECT_STREQ(L"could not move", (LPCWSTR)frag.GetRow(23).strValue);
+        EXPECT_EQ(eRepError, frag.GetRow(23).nImage);
+    }
+    CFATHelper::Settings() = saved;
+}
+
+// The bad-sector report: the device and totals, the error count as success or
+// error, one "Sector n" row per failed sector; a run that never started shows N/A.
+TEST(Report, BadSectorRowsFollowTheFailures)
+{
+    struct Case {
+        DWORD data, verified;
+        std::vector<DWORD> sectors;
+        LPCWSTR dataText;
+        int errorsImage;
+    } const cases[] = {
+        {1990, 1990, {}, L"1990", eRepSuccess},
+        {1990, 1990, {137, 938}, L"1990", eRepError},
+        {(DWORD)-1, (DWORD)-1, {}, L"N/A", eRepSuccess},
+    };
+    for (const Case& c : cases) {
+        CDlg_BadSectors page;
+        page.m_dwDataSectors = c.data;
+        page.m_dwSectorsVerified = c.verified;
+        for (DWORD s : c.sectors) {
+            page.m_arrFailedSectors.Add(s);
+            CString text;
+            text.Format(L"text %u", s);
+            page.m_arrFailures.Add(text);
+        }
+        CDlg_Report rep;
+        FillBadSectorsReport(rep, L"Bad Two", page);
+        ASSERT_EQ(4 + (int)c.sectors.size(), rep.GetRowCount());
+        EXPECT_STREQ(L"Bad Two", (LPCWSTR)rep.GetRow(0).strValue);
+        EXPECT_STREQ(c.dataText, (LPCWSTR)rep.GetRow(1).strValue);
+        EXPECT_STREQ(L"Total errors found:", (LPCWSTR)rep.GetRow(3).strItem);
+        EXPECT_EQ(std::to_wstring(c.sectors.size()), (LPCWSTR)rep.GetRow(3).strValue);
+        EXPECT_EQ(c.errorsImage, rep.GetRow(3).nImage);
+        for (size_t i = 0; i < c.sectors.size(); ++i) {
+            EXPECT_EQ(L"Sector " + std::to_wstring(c.sectors[i]), (LPCWSTR)rep.GetRow(4 + (int)i).strItem);
+            EXPECT_EQ(L"text " + std::to_wstring(c.sectors[i]), (LPCWSTR)rep.GetRow(4 + (int)i).strValue);
+            EXPECT_EQ(eRepError, rep.GetRow(4 + (int)i).nImage);
+        }
+    }
 }
 
 TEST(Report, ScanDiskRowsFollowWhatWasFound)

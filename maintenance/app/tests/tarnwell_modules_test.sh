@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# tarnwell's Defragment, Scan Disk and finder modules driven as a user would, inside
-# the emulated device (tarnwell_drive runs the real main dialog and answers
-# its pages), with the card checked afterwards by fsck.fat, mtools and our own
-# short decoder. Screenshots at 240x320 and 320x240 are kept in
+# tarnwell's Defragment, Fragmentation status, Scan Disk and finder modules
+# driven as a user would, inside the emulated device (tarnwell_drive runs the
+# real main dialog and answers its pages), with the card checked afterwards by
+# fsck.fat, mtools and our own short decoder. Screenshots at 240x320 and
+# 320x240 are kept in
 # <build>/artifacts/tarnwell.
 . "$(dirname "$0")/../../../device/tests/lib.sh"
 has_fuse || { echo "no FUSE here: skipped"; exit 77; }
@@ -63,7 +64,10 @@ for screen in 240x320 320x240; do
   # A scan asking before its repair: the page stays in front after every answer.
   drive ScanDiskAsked lost.img
   check_clean "$D/cards/card1.img" "scan disk with questions $screen"
-  for s in main chooser defragment_page report; do
+  # Fragmentation status measures and writes nothing.
+  drive FragmentationStatus frag.img
+  cmp -s "$IMG/frag.img" "$D/cards/card1.img" || fail "fragmentation status changed the card ($screen)"
+  for s in main chooser defragment_page report frag_status; do
     f=$D/shots/${s}_$screen.png
     [ "$(identify -format '%wx%h' "$f")" = $screen ] || fail "$s: no $screen screenshot"
     cp "$f" "$SHOTS/"

@@ -1,5 +1,6 @@
 #include "CheckerTexts.h"
 
+#include "FSNotify.h"
 #include "ProgramStart.h"
 #include "ScanDiskEvents.h"
 #include "StorageDlgsRes.h"
@@ -42,6 +43,32 @@ BOOL FoundStatus(DWORD dwCode, DWORD dwValue1, DWORD dwValue2, CString& strText)
     else
         return FALSE;
     return TRUE;
+}
+
+BOOL DefragFailure(DWORD dwEvent, LPCWSTR pszName, LPCWSTR pszFolder, DWORD dwTotal, DWORD dwValue1, DWORD dwValue2,
+                   CString& strText)
+{
+    LPCWSTR pszN = pszName ? pszName : L"";
+    LPCWSTR pszF = pszFolder ? pszFolder : L"";
+    switch (dwEvent) {
+    case FSN_DEFRAG_ENTRY_FAILED:
+        strText = LoadResString(IDS_DF_ERR_DIRENTRY, pszF, pszN);
+        return TRUE;
+    case FSN_DEFRAG_FILE_MOVE_FAILED:
+        strText = LoadResString(IDS_DF_ERR_MOVE_FILE, pszF, pszN, dwTotal, dwValue1, dwValue2);
+        return TRUE;
+    case FSN_DEFRAG_FOLDER_MOVE_FAILED:
+        strText = LoadResString(IDS_DF_ERR_MOVE_FOLDER, pszF, pszN, dwTotal, dwValue1, dwValue2);
+        return TRUE;
+    case FSN_DEFRAG_NO_FREE_RUN:
+        strText = LoadResString(IDS_DF_ERR_NO_FREE, pszF, pszN, dwValue1, dwValue2);
+        return TRUE;
+    case FSN_DEFRAG_FILE_IN_USE:
+        strText = LoadResString(IDS_DF_ERR_IN_USE, pszF, pszN);
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }
 
 }  // namespace CheckerTexts

@@ -43,6 +43,18 @@ void CDlg_Defragment::ClearStats(DEFRAGSTATS& st)
     st.m_fTotalFragmentation = st.m_fFileFragmentation = st.m_fFolderFragmentation = -1.0f;
 }
 
+void CDlg_Defragment::SetVerifyOnly(CScanDisk& check)
+{
+    // The check before moving anything never repairs: every question is answered No.
+    check.m_bVerifyOnly = TRUE;
+    check.m_bAbortOnFirstError = TRUE;
+    check.m_bAutoFix = FALSE;
+    check.m_bDiscardLostClusters = TRUE;
+    check.m_bVerboseErrors = FALSE;
+    check.m_bDumpLostInvalid = FALSE;
+    check.m_bVerboseUI = FALSE;
+}
+
 CDlg_Defragment::CDlg_Defragment()
     : CDialog(IDD_DEFRAGMENT, NULL),
       m_bUnattended(FALSE),
@@ -64,6 +76,7 @@ CDlg_Defragment::CDlg_Defragment()
       m_bRelayoutPending(FALSE),
       m_bUnattendedJobDone(FALSE)
 {
+    m_cache = FATCACHESTATS();
     ClearStats(m_statsBefore);
     ClearStats(m_statsAfter);
 }
@@ -223,8 +236,10 @@ void CDlg_Defragment::OnDestroy()
         KillTimer(IDT_DEFRAG_PREPARE);
         m_nTimer = 0;
     }
-    if (m_bVolumeOpened)
+    if (m_bVolumeOpened) {
+        m_cache = CFATHelper::GetCacheStats(&m_vol);
         CFATHelper::FATClose(&m_vol);
+    }
     CFATHelper::SetNotify(NULL);
     m_bVolumeOpened = FALSE;
     CDialog::OnDestroy();
@@ -352,14 +367,7 @@ void CDlg_Defragment::RunJob()
     m_bChecking = TRUE;
     SetMainText(LoadResString(IDS_DF_CHECKING, (LPCWSTR)m_strVolume));
 
-    // The check before moving anything never repairs: every question is answered No.
-    m_ScanDisk.m_bVerifyOnly = TRUE;
-    m_ScanDisk.m_bAbortOnFirstError = TRUE;
-    m_ScanDisk.m_bAutoFix = FALSE;
-    m_ScanDisk.m_bDiscardLostClusters = TRUE;
-    m_ScanDisk.m_bVerboseErrors = FALSE;
-    m_ScanDisk.m_bDumpLostInvalid = FALSE;
-    m_ScanDisk.m_bVerboseUI = FALSE;
+    SetVerifyOnly(m_ScanDisk);
     m_ScanDisk.SetSink(static_cast<IScanDiskEvents*>(this));
     m_ScanDisk.ScanVolume(&m_vol);
     m_ScanDisk.SetSink(NULL);
@@ -531,6 +539,11 @@ void CDlg_Defragment::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DW
     LPCWSTR pszFolder = pszText2 ? pszText2 : L"";
     BOOL bUpdated = FALSE;
     CString strText;
+    if (CheckerTexts::DefragFailure(dwEvent, pszName, pszFolder, dwTotal, dwValue1, dwValue2, strText)) {
+        m_arrErrors.Add(strText);
+        m_bInCallback = FALSE;
+        return;
+    }
     switch (dwEvent) {
     case FSN_FAT_READ_START:
         ResetBar(m_barMain, m_dwMainBarTick);
@@ -646,21 +659,6 @@ void CDlg_Defragment::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DW
         break;
     case FATMAP_EVENT_REDRAW:
         SetExtText(LoadResString(IDS_DF_UPDATING_MAP));
-        break;
-    case FSN_DEFRAG_ENTRY_FAILED:
-        m_arrErrors.Add(LoadResString(IDS_DF_ERR_DIRENTRY, pszFolder, pszName));
-        break;
-    case FSN_DEFRAG_FILE_MOVE_FAILED:
-        m_arrErrors.Add(LoadResString(IDS_DF_ERR_MOVE_FILE, pszFolder, pszName, dwTotal, dwValue1, dwValue2));
-        break;
-    case FSN_DEFRAG_FOLDER_MOVE_FAILED:
-        m_arrErrors.Add(LoadResString(IDS_DF_ERR_MOVE_FOLDER, pszFolder, pszName, dwTotal, dwValue1, dwValue2));
-        break;
-    case FSN_DEFRAG_NO_FREE_RUN:
-        m_arrErrors.Add(LoadResString(IDS_DF_ERR_NO_FREE, pszFolder, pszName, dwValue1, dwValue2));
-        break;
-    case FSN_DEFRAG_FILE_IN_USE:
-        m_arrErrors.Add(LoadResString(IDS_DF_ERR_IN_USE, pszFolder, pszName));
         break;
     default:
         break;

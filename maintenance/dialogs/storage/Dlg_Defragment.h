@@ -67,8 +67,9 @@ public:
     // The device should be restarted so the system drops its view of the volume.
     BOOL m_bVolumeModified;
     BOOL m_bFirstPaint;
-    // The volume with its cache settings and counters.
     FATVOLUME m_vol;
+    // The volume's cache settings and counters, taken before it is closed.
+    FATCACHESTATS m_cache;
     // Before: the preparation's measurement, replaced by the defragmenter's own;
     // after: the end of a defragmentation. Fields are -1 (-1.0) when not measured.
     DEFRAGSTATS m_statsBefore;
@@ -80,6 +81,9 @@ public:
     BOOL m_bUnattendedJobDone;
 
     static void ClearStats(DEFRAGSTATS& stats);
+    // The options of the check before any defragmentation: verify only,
+    // stop at the first error.
+    static void SetVerifyOnly(CScanDisk& check);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

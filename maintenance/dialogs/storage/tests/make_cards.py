@@ -119,6 +119,73 @@ def dots(name, fats_differ):
     v.save()
 
 
+def frag_status(name, fat, kib, spc, cross_link=False):
+    """Small files of two clusters, every other one deleted, then larger
+    files (one in a folder) written into the holes. <name>.expect lists every
+    fragmented item as "name|fragmented links|clusters", and the totals as
+    "files=", "fragmented_files=", "file_clusters=", "fragmented_file_clusters="."""
+    path = os.path.join(out, name)
+    if os.path.exists(path):
+        os.remove(path)
+    run('mkfs.fat', '-C', '-F', str(fat), '-s', str(spc), '-i', '%08X' % next(serials), '-n', 'FRAGSTAT', path,
+        str(kib))
+    unit = 512 * spc
+    # Its sources in a folder of their own: other cards use the same names.
+    files = os.path.join(out, 'files', name[:-4])
+    os.makedirs(files, exist_ok=True)
+
+    def put(img, member, data):
+        src = os.path.join(files, os.path.basename(member))
+        with open(src, 'wb') as f:
+            f.write(data)
+        run('mcopy', '-i', img, src, '::/' + member)
+
+    for i in range(20):
+        put(path, 'p%02d.bin' % i, pattern(i, 2 * unit))
+    for i in range(0, 20, 2):
+        run('mdel', '-i', path, '::/p%02d.bin' % i)
+    if fat == 32:
+        # mtools goes on from the FSInfo hint; from cluster 2 it fills the holes.
+        with open(path, 'r+b') as f:
+            f.seek(512 + 492)
+            f.write((2).to_bytes(4, 'little'))
+    run('mmd', '-i', path, '::/dir')
+    put(path, 'dir/inner.bin', pattern(70, 5 * unit))
+    for i in range(3):
+        put(path, 'big%d.bin' % i, pattern(60 + i, 5 * unit + 100))
+    v = Volume(path)
+    if cross_link:
+        v.set_entry_first(v.find_slot(b'P01     BIN'), v.entry_first(v.find_slot(b'P03     BIN')))
+        v.save()
+        v = Volume(path)
+    lines, totals = [], dict(files=0, fragmented_files=0, file_clusters=0, fragmented_file_clusters=0)
+    for item in v.walk():
+        is_dir = item.attr & 0x10
+        chain = v.chain(item.first) if (is_dir or item.size) else []
+        links = v.fragments(item.first) if chain else 0
+        if links:
+            lines.append('%s|%d|%d' % (item.name, links, len(chain)))
+        if not is_dir:
+            totals['files'] += 1
+            totals['file_clusters'] += len(chain)
+            totals['fragmented_file_clusters'] += links
+            totals['fragmented_files'] += 1 if links else 0
+    with open(path[:-4] + '.expect', 'w') as f:
+        f.write('\n'.join(lines + ['%s=%d' % kv for kv in totals.items()]) + '\n')
+
+
+def bad_sectors(name):
+    """A small FAT12 card with two files for the bad-sector runs; returns the
+    first sector of its data area."""
+    path = os.path.join(out, name)
+    if os.path.exists(path):
+        os.remove(path)
+    run('mkfs.fat', '-C', '-F', '12', '-s', '4', '-i', '%08X' % next(serials), '-n', 'BADSECT', path, '1024')
+    put(path, 'keep.txt', pattern(7, 5000))
+    put(path, 'photo.bin', pattern(8, 70000))
+    return Volume(path).first_data_sector
+
+
 clean()
 for n in ('lost_verify.img', 'lost_repair.img', 'lost_keep.img', 'lost_stop.img'):
     lost(n)
@@ -128,6 +195,20 @@ cross()
 dots('dots_verify.img', False)
 dots('dots_ask.img', True)
 dots('dots_auto.img', True)
+frag_status('fs12.img', 12, 2048, 1)
+frag_status('fs16.img', 16, 16384, 4)
+frag_status('fs32.img', 32, 40960, 1)
+frag_status('fs_item.img', 16, 16384, 4)
+frag_status('fs_cross.img', 16, 16384, 4, cross_link=True)
+# Bad sectors injected by the device: two in the data area of one card, one
+# in another's; a third card has none (the write test runs on it).
+first = bad_sectors('bs_two.img')
+bad_two = [first + 100, first + 901]
+first = bad_sectors('bs_one.img')
+bad_one = [first + 40]
+bad_sectors('bs_write.img')
+with open(os.path.join(out, 'bad_sectors.txt'), 'w') as f:
+    f.write('two=%s\none=%s\n' % (','.join(map(str, bad_two)), ','.join(map(str, bad_one))))
 
 # The raw device list knows numbers 0 to 3 of each prefix.
 cards = [
@@ -143,6 +224,14 @@ cards = [
     ('SMC1:', 'dots_verify.img', 'Dots Verify'),
     ('SMC2:', 'dots_ask.img', 'Dots Ask'),
     ('SMC3:', 'dots_auto.img', 'Dots Auto'),
+    ('HSD0:', 'fs12.img', 'FS Twelve'),
+    ('HSD1:', 'fs16.img', 'FS Sixteen'),
+    ('HSD2:', 'fs32.img', 'FS ThirtyTwo'),
+    ('HSD3:', 'fs_item.img', 'FS Item'),
+    ('SDC0:', 'fs_cross.img', 'FS Cross'),
+    ('SDC1:', 'bs_two.img', 'Bad Two'),
+    ('SDC2:', 'bs_one.img', 'Bad One'),
+    ('SDC3:', 'bs_write.img', 'Bad Write'),
 ]
 for _, img, _ in cards:
     shutil.copyfile(os.path.join(out, img), os.path.join(out, 'pristine', img))
@@ -157,3 +246,4 @@ with open(os.path.join(out, 'profile.ini'), 'w') as f:
         f.write('%s=\\%s\n' % (dev, mount))
     f.write('FS1:=\\FileStore\nNET1:=\\Net Share\n')
     f.write('\n[store]\nSize=16777216\n\n[memory]\nTotalPhys=67108864\nAvailPhys=16777216\n')
+    f.write('\n[faults]\nSDC1.BadRead=%s\nSDC2.BadRead=%s\n' % (','.join(map(str, bad_two)), ','.join(map(str, bad_one))))

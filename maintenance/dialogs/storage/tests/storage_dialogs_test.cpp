@@ -10,9 +10,13 @@
 #include "EngineSettings.h"
 #include "Dlg_ChooseVolume.h"
 #include "Dlg_Defragment.h"
+#include "Dlg_BadSectors.h"
+#include "Dlg_BadSectors_Params.h"
+#include "Dlg_FragStatus.h"
 #include "Dlg_ScanDisk.h"
 #include "Dlg_ScanDisk_Params.h"
 #include "Dsk.h"
+#include "StorageSettings.h"
 #include "FATHelper.h"
 #include "FSUtil.h"
 #include "ModuleDlgFrame.h"
@@ -124,9 +128,12 @@ protected:
         g_baseProfile = ReadBytes(Cards() + L"\\profile.ini");
         ASSERT_FALSE(g_baseProfile.empty());
         SetScreen(240, 320);
-        for (const wchar_t* m : {L"\\Storage Card", L"\\Lost Verify", L"\\Lost Repair", L"\\Lost Keep", L"\\Lost Stop",
-                                 L"\\Frag Card", L"\\Frag UI", L"\\Frag Turn", L"\\Cross Card", L"\\FileStore",
-                                 L"\\Net Share", L"\\Dots Verify", L"\\Dots Ask", L"\\Dots Auto"})
+        for (const wchar_t* m :
+             {L"\\Storage Card", L"\\Lost Verify",  L"\\Lost Repair", L"\\Lost Keep",  L"\\Lost Stop",
+              L"\\Frag Card",    L"\\Frag UI",      L"\\Frag Turn",   L"\\Cross Card", L"\\FileStore",
+              L"\\Net Share",    L"\\Dots Verify",  L"\\Dots Ask",    L"\\Dots Auto",  L"\\FS Twelve",
+              L"\\FS Sixteen",   L"\\FS ThirtyTwo", L"\\FS Item",     L"\\FS Cross",   L"\\Bad Two",
+              L"\\Bad One",      L"\\Bad Write"})
             CreateDirectoryW(m, nullptr);
         DeleteFileW((dev + L"storage_dialogs_test.log").c_str());
         AppLogStart((dev + L"storage_dialogs_test.log").c_str());
@@ -174,9 +181,10 @@ protected:
 
 TEST_F(StorageDialogs, ChooserOffersTheVolumesOfEachMode)
 {
-    const std::vector<std::wstring> raw = {L"Storage Card", L"Lost Verify", L"Lost Repair", L"Lost Keep",
-                                           L"Lost Stop",    L"Frag Card",   L"Frag UI",     L"Frag Turn",
-                                           L"Cross Card",   L"Dots Verify", L"Dots Ask",    L"Dots Auto"};
+    const std::vector<std::wstring> raw = {
+        L"Storage Card", L"Lost Verify", L"Lost Repair", L"Lost Keep", L"Lost Stop", L"Frag Card", L"Frag UI",
+        L"Frag Turn",    L"Cross Card",  L"Dots Verify", L"Dots Ask",  L"Dots Auto", L"FS Twelve", L"FS Sixteen",
+        L"FS ThirtyTwo", L"FS Item",     L"FS Cross",    L"Bad Two",   L"Bad One",   L"Bad Write"};
     struct Case {
         DWORD mode;
         bool fileStore, network, ram, checkBoxes;
@@ -671,6 +679,11 @@ TEST_F(StorageDialogs, DefragmentUnattendedDefragmentsAndEndsByItself)
     EXPECT_EQ(0u, dlg.m_statsAfter.m_dwFragmentedFiles);
     EXPECT_EQ(4u, dlg.m_statsAfter.m_dwFilesDefragmented);
     EXPECT_EQ(0, (int)dlg.m_arrErrors.GetSize());
+    // The cache figures of the run outlive the closed volume.
+    EXPECT_TRUE(dlg.m_cache.m_bFATCached);
+    EXPECT_EQ(dlg.m_vol.m_dwSectorsPerFAT * 512, dlg.m_cache.m_dwFATCacheBytes);
+    EXPECT_LT(0u, dlg.m_cache.m_dwFATHits);
+    EXPECT_FALSE(dlg.m_vol.m_bFATCached) << "the volume itself was closed";
 }
 
 TEST_F(StorageDialogs, DefragmentUnattendedEndsWithCancelWhenItCannotGoOn)
@@ -836,6 +849,474 @@ TEST_F(StorageDialogs, DefragmentRunsFromTheStartButtonAndDefersTheRelayoutOfATu
     EXPECT_EQ(4u, dlg.m_statsBefore.m_dwFragmentedFiles) << "the rebuild keeps the run's before figures";
     EXPECT_EQ(0u, dlg.m_statsAfter.m_dwFragmentedFiles);
     EXPECT_EQ(4u, dlg.m_statsAfter.m_dwFilesDefragmented);
+}
+
+
+// ------------------------------------------------------------------ Fragmentation status
+
+// What make_cards.py counted with its own FAT reader: fragmented links and
+// clusters per fragmented item (names in capitals), and the file totals.
+struct FragExpect {
+    std::map<std::wstring, std::pair<DWORD, DWORD>> items;
+    std::map<std::string, DWORD> totals;
+};
+
+std::wstring Upper(std::wstring s)
+{
+    for (wchar_t& c : s)
+        c = (wchar_t)towupper(c);
+    return s;
+}
+
+FragExpect ReadFragExpect(const wchar_t* stem)
+{
+    FragExpect e;
+    for (const std::string& line : ReadLines(Cards() + L"\\" + stem + L".expect")) {
+        size_t bar = line.find('|'), eq = line.find('=');
+        if (bar != std::string::npos) {
+            size_t bar2 = line.find('|', bar + 1);
+            std::wstring name(line.begin(), line.begin() + bar);
+            e.items[name] = {(DWORD)std::stoul(line.substr(bar + 1, bar2 - bar - 1)),
+                             (DWORD)std::stoul(line.substr(bar2 + 1))};
+        } else if (eq != std::string::npos) {
+            e.totals[line.substr(0, eq)] = (DWORD)std::stoul(line.substr(eq + 1));
+        }
+    }
+    return e;
+}
+
+// The rows of the list as "NAME" -> (fragmented, clusters), and their other columns.
+struct FragRow {
+    DWORD fragmented, clusters;
+    std::wstring share;
+    int image;
+};
+
+std::map<std::wstring, FragRow> FragRows(HWND dlg)
+{
+    HWND list = GetDlgItem(dlg, IDC_FS_LIST);
+    std::map<std::wstring, FragRow> rows;
+    for (int i = 0; i < ListView_GetItemCount(list); ++i)
+        rows[Upper(ItemText(list, i, 0))] = {(DWORD)std::stoul(ItemText(list, i, 4)),
+                                             (DWORD)std::stoul(ItemText(list, i, 3)), ItemText(list, i, 1),
+                                             RowImage(list, i)};
+    return rows;
+}
+
+// A tap on a row: the list's click notification at the row's middle.
+void TapRow(HWND dlg, int row)
+{
+    HWND list = GetDlgItem(dlg, IDC_FS_LIST);
+    RECT rc = {};
+    ListView_GetItemRect(list, row, &rc, LVIR_LABEL);
+    SelectRow(list, row);
+    ListView_SetSelectionMark(list, row);
+    NMITEMACTIVATE nm = {};
+    nm.hdr.hwndFrom = list;
+    nm.hdr.idFrom = IDC_FS_LIST;
+    nm.hdr.code = NM_CLICK;
+    nm.iItem = row;
+    nm.ptAction.x = (rc.left + rc.right) / 2;
+    nm.ptAction.y = (rc.top + rc.bottom) / 2;
+    SendMessageW(dlg, WM_NOTIFY, IDC_FS_LIST, (LPARAM)&nm);
+}
+
+// Runs the page: every notice box is closed and, once it is gone, the
+// step for that notice runs (by count, from 1); the last step leaves the page.
+INT_PTR RunFragStatus(CDlg_FragStatus& dlg, std::vector<std::function<void(HWND)>> steps)
+{
+    HWND page = nullptr;
+    int nNotices = 0;
+    g_on[IDD_FRAG_STATUS] = [&](HWND h) { page = h; };
+    g_on[kNoticeBox] = [&](HWND box) {
+        int n = nNotices++;
+        PostClick(box, kBoxClose);
+        When(
+            page, [box] { return !IsWindow(box); },
+            [&, n] {
+                if (n < (int)steps.size())
+                    steps[n](page);
+                else
+                    PostClick(page, IDC_HDR_NEXT);
+            });
+    };
+    return dlg.DoModal();
+}
+
+TEST_F(StorageDialogs, FragStatusRowImagesFollowTheThreshold)
+{
+    struct Case {
+        BOOL folder;
+        float share;
+        int image;
+    } const cases[] = {{FALSE, 29.99f, 0}, {FALSE, 30.0f, 1}, {TRUE, 29.99f, 2}, {TRUE, 30.0f, 3}, {FALSE, 0.0f, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.image, CDlg_FragStatus::RowImage(c.folder, c.share)) << c.folder << " " << c.share;
+}
+
+// On FAT12, FAT16 and FAT32 cards with files fragmented on purpose the list and
+// the statistics equal the cards' own count, and the measurement writes nothing.
+TEST_F(StorageDialogs, FragStatusListsTheFragmentedItemsOfEachFatType)
+{
+    struct Case {
+        const wchar_t *volume, *stem, *image;
+    } const cases[] = {{L"FS Twelve", L"fs12", L"fs12.img"},
+                       {L"FS Sixteen", L"fs16", L"fs16.img"},
+                       {L"FS ThirtyTwo", L"fs32", L"fs32.img"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.volume));
+        g_seen.clear();
+        FragExpect expect = ReadFragExpect(c.stem);
+        ASSERT_FALSE(expect.items.empty());
+        std::map<std::wstring, FragRow> rows;
+        CDlg_FragStatus dlg;
+        dlg.SetVolume(c.volume);
+        EXPECT_EQ(MODULE_END_NEXT, RunFragStatus(dlg, {[&](HWND h) {
+                                                     rows = FragRows(h);
+                                                     PostClick(h, IDC_HDR_NEXT);
+                                                 }}));
+        EXPECT_EQ(1, Count(kNoticeBox)) << "one notice after the analysis";
+        ASSERT_EQ(expect.items.size(), rows.size());
+        for (const auto& [name, counts] : expect.items) {
+            SCOPED_TRACE(Narrow(name));
+            auto it = rows.find(name);
+            ASSERT_NE(rows.end(), it);
+            EXPECT_EQ(counts.first, it->second.fragmented);
+            EXPECT_EQ(counts.second, it->second.clusters);
+            float share = (float)(counts.first * 100.0 / counts.second);
+            wchar_t text[32];
+            swprintf(text, 32, L"%.2f%%", (double)share);
+            EXPECT_EQ(text, it->second.share);
+            EXPECT_EQ(CDlg_FragStatus::RowImage(FALSE, share), it->second.image);
+        }
+        EXPECT_EQ(expect.totals["files"], dlg.m_stats.m_dwFiles);
+        EXPECT_EQ(expect.totals["fragmented_files"], dlg.m_stats.m_dwFragmentedFiles);
+        EXPECT_EQ(expect.totals["file_clusters"], dlg.m_stats.m_dwFileClusters);
+        EXPECT_EQ(expect.totals["fragmented_file_clusters"], dlg.m_stats.m_dwFragmentedFileClusters);
+        EXPECT_TRUE(dlg.m_cache.m_bFATCached) << "the cache figures outlive the closed volume";
+        EXPECT_FALSE(dlg.m_bVolumeModified);
+        EXPECT_EQ(ReadBytes(Pristine(c.image)), ReadBytes(Card(c.image))) << "the analysis wrote nothing";
+    }
+}
+
+TEST_F(StorageDialogs, FragStatusCleanVolumeGivesTheEmptyListAndItsNotice)
+{
+    std::wstring notice;
+    int rows = -1;
+    CDlg_FragStatus dlg;
+    dlg.SetVolume(L"Storage Card");
+    HWND page = nullptr;
+    g_on[IDD_FRAG_STATUS] = [&](HWND h) { page = h; };
+    g_on[kNoticeBox] = [&](HWND box) {
+        notice = ce::agent::ReadControl(box, kBoxText).text;
+        rows = ListView_GetItemCount(GetDlgItem(page, IDC_FS_LIST));
+        PostClick(box, kBoxClose);
+        When(
+            page, [box] { return !IsWindow(box); }, [&] { PostClick(page, IDC_HDR_NEXT); });
+    };
+    EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    EXPECT_EQ(0, rows);
+    EXPECT_NE(std::wstring::npos, notice.find(L"No fragmented files were found")) << Narrow(notice);
+    EXPECT_EQ(0u, dlg.m_stats.m_dwFragmentedFiles);
+}
+
+// Without a raw device the map says so, no analysis runs, the figures stay N/A.
+TEST_F(StorageDialogs, FragStatusWithoutRawDeviceWarnsAndMeasuresNothing)
+{
+    CDlg_FragStatus dlg;
+    dlg.SetVolume(L"FileStore");
+    std::wstring warning;
+    HWND page = nullptr;
+    g_on[IDD_FRAG_STATUS] = [&](HWND h) { page = h; };
+    g_on[kNoticeBox] = [&](HWND box) {
+        warning = ce::agent::ReadControl(box, kBoxText).text;
+        PostClick(box, kBoxClose);
+        When(
+            page, [box] { return !IsWindow(box); }, [&] { PostClick(page, IDC_HDR_NEXT); });
+    };
+    EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    EXPECT_NE(std::wstring::npos, warning.find(L"cannot be analyzed")) << Narrow(warning);
+    EXPECT_EQ((DWORD)-1, dlg.m_stats.m_dwFiles);
+    EXPECT_EQ(-1.0f, dlg.m_stats.m_fTotalFragmentation);
+}
+
+// One item: a tap highlights it, "No" leaves the card alone, "Yes" runs the
+// verify-only check and then moves only that item; the new analysis no longer
+// lists it. verify_cards.py checks the card with fsck.fat and mtools.
+TEST_F(StorageDialogs, FragStatusDefragmentsOneItemAfterConfirmationAndCheck)
+{
+    CDlg_FragStatus dlg;
+    dlg.SetVolume(L"FS Item");
+    static std::vector<std::wstring> s_popups;
+    s_popups.clear();
+    dlg.m_pfnWaitPopup = [](LPCWSTR title, LPCWSTR details) {
+        s_popups.push_back(title ? std::wstring(title) + L"|" + details : L"-");
+    };
+    int nAnswers = 0;
+    bool unchangedAfterNo = false;
+    std::map<std::wstring, FragRow> before, after;
+    HWND firstBox = nullptr;
+    g_on[kConfirmBox] = [&](HWND box) {
+        if (nAnswers++ == 0)
+            firstBox = box;
+        PostClick(box, firstBox == box ? kBoxNo : kBoxYes);
+    };
+    auto tapAndDefragment = [](HWND h) {
+        HWND list = GetDlgItem(h, IDC_FS_LIST);
+        int row = -1;
+        for (int i = 0; i < ListView_GetItemCount(list) && row < 0; ++i)
+            if (Upper(ItemText(list, i, 0)) == L"BIG1.BIN")
+                row = i;
+        TapRow(h, row);
+        PostCommand(h, IDM_FS_DEFRAGMENT);
+        return row;
+    };
+    auto first = [&](HWND h) {
+        before = FragRows(h);
+        EXPECT_LE(0, tapAndDefragment(h));
+        Shot(h, L"frag_status_highlight_240x320.png");
+        // The first answer is No: nothing is written; the second is Yes.
+        When(
+            h, [&] { return firstBox && !IsWindow(firstBox); },
+            [&, h] {
+                // The card is bound by the page; what it wrote shows in the volume record.
+                unchangedAfterNo = s_popups.empty() && !dlg.m_vol.m_bVolumeWritten;
+                tapAndDefragment(h);
+            });
+    };
+    auto second = [&](HWND h) {
+        after = FragRows(h);
+        PostClick(h, IDC_HDR_NEXT);
+    };
+    EXPECT_EQ(MODULE_END_NEXT, RunFragStatus(dlg, {first, second}));
+    EXPECT_TRUE(unchangedAfterNo);
+    EXPECT_EQ(2, nAnswers);
+    EXPECT_EQ(0u, dlg.m_dwCheckResult & SCANDISK_ERROR) << "the check ran and found the card clean";
+    ASSERT_EQ(2u, s_popups.size());
+    EXPECT_EQ(0u, s_popups[0].find(L"Defragmentation in progress...|Defragmenting ")) << Narrow(s_popups[0]);
+    EXPECT_EQ(L"-", s_popups[1]);
+    EXPECT_EQ(1u, before.count(L"BIG1.BIN"));
+    EXPECT_EQ(0u, after.count(L"BIG1.BIN")) << "the defragmented row is gone";
+    EXPECT_EQ(before.size() - 1, after.size()) << "the other items were not moved";
+    EXPECT_TRUE(dlg.m_bVolumeModified);
+    EXPECT_EQ(0, (int)dlg.m_arrErrors.GetSize());
+}
+
+// A damaged card: the single item is refused after the check, and nothing is written.
+TEST_F(StorageDialogs, FragStatusRefusesOneItemOnADamagedVolume)
+{
+    SetScreen(320, 240);
+    CDlg_FragStatus dlg;
+    dlg.SetVolume(L"FS Cross");
+    int nConfirm = 0;
+    g_on[kConfirmBox] = [&](HWND box) {
+        ++nConfirm;
+        PostClick(box, kBoxYes);
+    };
+    EXPECT_EQ(MODULE_END_NEXT, RunFragStatus(dlg, {[&](HWND h) {
+                                                 HWND list = GetDlgItem(h, IDC_FS_LIST);
+                                                 ASSERT_LT(0, ListView_GetItemCount(list));
+                                                 TapRow(h, 0);
+                                                 Shot(h, L"frag_status_highlight_320x240.png");
+                                                 PostCommand(h, IDM_FS_DEFRAGMENT);
+                                             }}));
+    EXPECT_EQ(1, nConfirm);
+    EXPECT_EQ(2, Count(kNoticeBox)) << "the analysis notice and the error box";
+    EXPECT_NE(0u, dlg.m_dwCheckResult & SCANDISK_ERROR);
+    EXPECT_FALSE(dlg.m_bVolumeModified);
+    EXPECT_EQ(ReadBytes(Pristine(L"fs_cross.img")), ReadBytes(Card(L"fs_cross.img")));
+}
+
+
+// ------------------------------------------------------------------ Bad sectors
+
+// The sectors the device fails on each card, as make_cards.py chose them.
+std::vector<DWORD> InjectedBadSectors(const char* card)
+{
+    std::vector<DWORD> sectors;
+    for (const std::string& line : ReadLines(Cards() + L"\\bad_sectors.txt")) {
+        std::string key = std::string(card) + "=";
+        if (line.compare(0, key.size(), key) != 0)
+            continue;
+        std::string rest = line.substr(key.size());
+        for (size_t p = 0; p < rest.size();) {
+            size_t comma = rest.find(',', p);
+            sectors.push_back((DWORD)std::stoul(rest.substr(p, comma - p)));
+            p = comma == std::string::npos ? rest.size() : comma + 1;
+        }
+    }
+    return sectors;
+}
+
+TEST_F(StorageDialogs, BadSectorsOptionsWriteTheWriteTestOnNext)
+{
+    CCfg::DSKTOOLS_CFG_WriteTest = 0;
+    ApplyEngineSettings();
+    bool backEnabled = true, readTicked = false, readEnabled = true;
+    g_on[IDD_BADSECT_PARAMS] = [&](HWND h) {
+        backEnabled = IsWindowEnabled(GetDlgItem(h, IDC_HDR_BACK)) != FALSE;
+        readTicked = IsDlgButtonChecked(h, IDC_BSP_READ_TEST) == BST_CHECKED;
+        readEnabled = IsWindowEnabled(GetDlgItem(h, IDC_BSP_READ_TEST)) != FALSE;
+        CheckDlgButton(h, IDC_BSP_WRITE_TEST, BST_CHECKED);
+        PostClick(h, IDC_HDR_NEXT);
+    };
+    CDlg_BadSectors_Params page;
+    EXPECT_EQ(MODULE_END_NEXT, page.DoModal());
+    EXPECT_FALSE(backEnabled);
+    EXPECT_TRUE(readTicked) << "reading is always part of the check";
+    EXPECT_FALSE(readEnabled);
+    EXPECT_EQ(1u, CCfg::DSKTOOLS_CFG_WriteTest);
+    EXPECT_EQ(1u, StorageSettings().DSKTOOLS_CFG_WriteTest) << "the checker sees the switch";
+    CCfg::DSKTOOLS_CFG_WriteTest = 0;
+    ApplyEngineSettings();
+}
+
+// Runs the recovery page: Start as soon as it is ready, Yes to the question,
+// each result box read and closed; after the last run Next.
+struct BadSectorsRun {
+    int runs = 1;
+    std::vector<std::wstring> results;
+    std::function<void()> beforeStart;
+    std::wstring shot;
+};
+
+INT_PTR RunBadSectors(CDlg_BadSectors& dlg, BadSectorsRun& run)
+{
+    HWND page = nullptr;
+    int started = 0;
+    std::function<void()> start = [&] {
+        HWND h = page;
+        When(
+            h,
+            [h] {
+                return IsWindowEnabled(GetDlgItem(h, IDC_BS_START)) && IsWindowEnabled(GetDlgItem(h, IDC_HDR_NEXT));
+            },
+            [&, h] {
+                if (run.beforeStart)
+                    run.beforeStart();
+                ++started;
+                PostClick(h, IDC_BS_START);
+            });
+    };
+    g_on[IDD_BADSECT] = [&](HWND h) {
+        page = h;
+        start();
+    };
+    g_on[kConfirmBox] = [&](HWND box) {
+        PostClick(box, kBoxYes);
+        if (!run.shot.empty())
+            When(
+                page,
+                [&] {
+                    return dlg.m_bRunning && dlg.m_DskTools.GetSectorsProcessed() != (DWORD)-1 &&
+                           dlg.m_DskTools.GetSectorsProcessed() > 300;
+                },
+                [&] {
+                    Shot(page, run.shot.c_str());
+                    run.shot.clear();
+                });
+    };
+    g_on[kNoticeBox] = [&](HWND box) {
+        run.results.push_back(ce::agent::ReadControl(box, kBoxText).text);
+        PostClick(box, kBoxClose);
+        When(
+            page, [box] { return !IsWindow(box); },
+            [&] {
+                if (started < run.runs)
+                    start();
+                else
+                    PostClick(page, IDC_HDR_NEXT);
+            });
+    };
+    return dlg.DoModal();
+}
+
+// Two bad sectors, two runs in one dialog: each lists exactly the injected
+// sectors once, with the plural texts, and the totals are the run's.
+TEST_F(StorageDialogs, BadSectorsListsExactlyTheInjectedSectorsOncePerRun)
+{
+    CCfg::DSKTOOLS_CFG_WriteTest = 0;
+    ApplyEngineSettings();
+    const std::vector<DWORD> bad = InjectedBadSectors("two");
+    ASSERT_EQ(2u, bad.size());
+    CDlg_BadSectors dlg;
+    dlg.SetVolume(L"Bad Two");
+    BadSectorsRun run;
+    run.runs = 2;
+    run.shot = L"bad_sectors_scan_240x320.png";
+    EXPECT_EQ(MODULE_END_NEXT, RunBadSectors(dlg, run));
+    ASSERT_EQ(2u, run.results.size());
+    for (const std::wstring& text : run.results)
+        EXPECT_NE(std::wstring::npos, text.find(L"2 issues were detected")) << Narrow(text);
+    ASSERT_EQ(2, (int)dlg.m_arrFailedSectors.GetSize()) << "a second run does not add to the first";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(bad[i], dlg.m_arrFailedSectors[i]);
+        std::wstring text = (LPCWSTR)dlg.m_arrFailures[i];
+        EXPECT_EQ(0u, text.find(L"Sector " + std::to_wstring(bad[i]) + L" belonging to cluster ")) << Narrow(text);
+        EXPECT_NE(std::wstring::npos, text.find(L"failed verification.")) << Narrow(text);
+        EXPECT_EQ(std::wstring::npos, text.find(L"marked as BAD")) << "nothing is marked";
+    }
+    EXPECT_NE((DWORD)-1, dlg.m_dwDataSectors);
+    EXPECT_EQ(dlg.m_dwDataSectors, dlg.m_dwSectorsVerified);
+    EXPECT_FALSE(dlg.m_bRunFailed);
+    EXPECT_EQ(ReadBytes(Pristine(L"bs_two.img")), ReadBytes(Card(L"bs_two.img"))) << "a read check writes nothing";
+}
+
+// With the write test every sector that read well is written, read back and
+// restored: the card is byte for byte as it was, the failed one is not written.
+TEST_F(StorageDialogs, BadSectorsWriteTestRestoresEverySector)
+{
+    CCfg::DSKTOOLS_CFG_WriteTest = 1;
+    ApplyEngineSettings();
+    struct Case {
+        const wchar_t *volume, *image;
+        const char* card;
+        const wchar_t* result;
+        int width, height;
+        const wchar_t* shot;
+    } const cases[] = {
+        {L"Bad One", L"bs_one.img", "one", L"1 issue was detected", 240, 320, L""},
+        {L"Bad Write", L"bs_write.img", "none", L"No errors were detected", 320, 240, L"bad_sectors_scan_320x240.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.volume));
+        SetScreen(c.width, c.height);
+        CDlg_BadSectors dlg;
+        dlg.SetVolume(c.volume);
+        BadSectorsRun run;
+        run.shot = c.shot;
+        EXPECT_EQ(MODULE_END_NEXT, RunBadSectors(dlg, run));
+        ASSERT_EQ(1u, run.results.size());
+        EXPECT_NE(std::wstring::npos, run.results[0].find(c.result)) << Narrow(run.results[0]);
+        std::vector<DWORD> bad = InjectedBadSectors(c.card);
+        ASSERT_EQ(bad.size(), (size_t)dlg.m_arrFailedSectors.GetSize());
+        for (size_t i = 0; i < bad.size(); ++i)
+            EXPECT_EQ(bad[i], dlg.m_arrFailedSectors[(INT_PTR)i]);
+        EXPECT_EQ(dlg.m_dwDataSectors, dlg.m_dwSectorsVerified);
+        EXPECT_EQ(ReadBytes(Pristine(c.image)), ReadBytes(Card(c.image)));
+    }
+    CCfg::DSKTOOLS_CFG_WriteTest = 0;
+    ApplyEngineSettings();
+}
+
+// A checker that cannot bind the card (another handle holds the raw device)
+// never starts: an error, not "No errors found", and no totals.
+TEST_F(StorageDialogs, BadSectorsRunThatCannotStartReportsAnError)
+{
+    CDlg_BadSectors dlg;
+    dlg.SetVolume(L"Bad Write");
+    HANDLE held = 0;
+    BadSectorsRun run;
+    run.beforeStart = [&] { held = CDsk::Bind(L"DSK1:", FALSE); };
+    EXPECT_EQ(MODULE_END_NEXT, RunBadSectors(dlg, run));
+    ASSERT_NE((HANDLE)0, held) << "the test could not hold a device";
+    CDsk::Unbind(held);
+    ASSERT_EQ(1u, run.results.size());
+    EXPECT_NE(std::wstring::npos, run.results[0].find(L"could not start")) << Narrow(run.results[0]);
+    EXPECT_EQ(std::wstring::npos, run.results[0].find(L"No errors"));
+    EXPECT_TRUE(dlg.m_bRunFailed);
+    EXPECT_EQ((DWORD)-1, dlg.m_dwDataSectors);
+    EXPECT_EQ(0, (int)dlg.m_arrFailedSectors.GetSize());
 }
 
 }  // namespace

@@ -84,4 +84,25 @@ for name in ('frag.img', 'frag_turn.img', 'frag_ui.img'):
         with open(os.path.join(cards, 'files', member), 'rb') as f:
             check(read_file(name, member) == f.read(), '%s reads back unchanged from %s' % (member, name))
 
+# Fragmentation status: the analyses and the refused item wrote nothing; the
+# one defragmented item is whole and no longer fragmented, every other file
+# reads back as before and keeps its chain.
+for name in ('fs12.img', 'fs16.img', 'fs32.img', 'fs_cross.img'):
+    check(same(name), 'the fragmentation status runs left %s byte-identical' % name)
+ok, out = fsck_clean('fs_item.img')
+check(ok, 'fsck.fat -n calls fs_item.img clean after one item was defragmented %s' % ('' if ok else out))
+after, before = Volume(img('fs_item.img')), Volume(os.path.join(cards, 'pristine', 'fs_item.img'))
+for item in before.walk():
+    if item.attr & 0x10:
+        continue
+    moved = after.find(item.path)
+    check(after.read_item(moved) == before.read_item(item), '%s reads back unchanged from fs_item.img' % item.path)
+    if item.name.upper() == 'BIG1.BIN':
+        check(after.fragments(moved.first) == 0, 'BIG1.BIN is no longer fragmented')
+        r = subprocess.run(['mtype', '-i', os.path.join(cards, 'pristine', 'fs_item.img'), '::/BIG1.BIN'],
+                           capture_output=True, env=env)
+        check(read_file('fs_item.img', 'BIG1.BIN') == r.stdout, 'mtools reads the moved BIG1.BIN as before')
+    else:
+        check(after.chain(moved.first) == before.chain(item.first), '%s was not moved' % item.path)
+
 sys.exit(1 if failures else 0)
