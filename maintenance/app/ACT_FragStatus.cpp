@@ -20,8 +20,9 @@ enum eStep { eStepChoose, eStepVolume, eStepEnd };
 
 std::unique_ptr<CDlg_WaitPopup> g_pWaitPopup;
 
-// The page's wait popup around a single-item defragmentation.
-void FragWaitPopup(LPCWSTR pszTitle, LPCWSTR pszDetails)
+}  // namespace
+
+void ShowWaitPopup(LPCWSTR pszTitle, LPCWSTR pszDetails)
 {
     if (pszTitle == NULL) {
         if (g_pWaitPopup && g_pWaitPopup->m_hWnd)
@@ -33,8 +34,6 @@ void FragWaitPopup(LPCWSTR pszTitle, LPCWSTR pszDetails)
     g_pWaitPopup->SetText(pszTitle, pszDetails);
     g_pWaitPopup->Show();
 }
-
-}  // namespace
 
 void FillFragStatusReport(CDlg_Report& rep, const DEFRAGSTATS& st, const FATCACHESTATS& cache,
                           const CStringArray& arrErrors)
@@ -80,7 +79,7 @@ BOOL CTarnwellProDlg::ACT_Fragmentation_Check()
         CString strVolume = arrVolumes[nIndex];
         std::unique_ptr<CDlg_FragStatus> pDlg(new CDlg_FragStatus);
         pDlg->SetVolume(strVolume);
-        pDlg->m_pfnWaitPopup = FragWaitPopup;
+        pDlg->m_pfnWaitPopup = ShowWaitPopup;
         INT_PTR nResult = pDlg->DoModal();
         if (pDlg->m_bVolumeModified)
             CCfg::m_bSoftResetPending = TRUE;

@@ -4,6 +4,7 @@
 #include "Dlg_File_Enumerator.h"
 #include "Dlg_Report.h"
 #include "FATDefrag.h"
+#include "FSStats.h"
 #include "ScanDisk.h"
 
 // hits x 100 / (hits + misses), without overflow; 0 without any access.
@@ -26,6 +27,10 @@ void OfferSoftReset();
 class CDlg_BadSectors;
 // The bad-sector report of one storage device, from what its page left.
 void FillBadSectorsReport(CDlg_Report& rep, LPCWSTR pszDevice, const CDlg_BadSectors& page);
+// The slack report of one volume, from the slack page's record.
+void FillSlackReport(CDlg_Report& rep, LPCWSTR pszVolume, const CFSSTATS& stats);
+// The program's wait popup for the storage pages (see WaitPopupHook.h).
+void ShowWaitPopup(LPCWSTR pszTitle, LPCWSTR pszDetails);
 // The fragmentation status report of one volume.
 void FillFragStatusReport(CDlg_Report& rep, const DEFRAGSTATS& stats, const FATCACHESTATS& cache,
                           const CStringArray& arrErrors);

@@ -230,10 +230,23 @@ void OnDialog(HWND h, UINT id)
         ce::agent::Click(h, 1040);
         break;
     }
-    case 1006:
-        // Fragmentation status: the analysis ends with its notice, then Next.
+    case 1006:  // Fragmentation status and Slack analysis: their notice ends the job
+    case 1026:
         g_page = h;
         break;
+    case 1027:  // the list of cluster sizes: as it is
+    case 1054:  // the bad-sector options: as they are
+        PumpUntil([&] { return IsWindowVisible(h) && IsWindowEnabled(GetDlgItem(h, 1022)); });
+        ce::agent::Click(h, 1022);
+        break;
+    case 1053: {
+        g_page = h;
+        // Ready once the page has drawn the card's map (its log says so).
+        size_t n = LogCount("CDlg_BadSectors::Prepare()\r\n");
+        Await("the map prepared", [&] { return LogCount("CDlg_BadSectors::Prepare()\r\n") > n; });
+        ce::agent::Click(h, 1191);
+        break;
+    }
     case 1017:  // finder option pages: as they are
     case 1019:
     case 1022:
@@ -305,6 +318,12 @@ void OnDialog(HWND h, UINT id)
                  text.find(L"No fragmented files were found") != std::wstring::npos) {
             r.shotsTaken = ce::agent::CaptureScreen(Shot(L"frag_status")) && r.shotsTaken;
             NextAfterJob("CDlg_FragStatus::Analyze()\r\n");
+        } else if (text.find(L"The slack for the current cluster size") != std::wstring::npos) {
+            r.shotsTaken = ce::agent::CaptureScreen(Shot(L"slack")) && r.shotsTaken;
+            NextAfterJob("CDlg_Slack::RunAnalysis()\r\n");
+        } else if (text.find(L"Bad sector verification of storage device") != std::wstring::npos ||
+                   text.find(L"Finished bad sector verification") != std::wstring::npos) {
+            NextAfterJob("CDlg_BadSectors::StartRecovery()\r\n");
         } else if (text.find(L"cannot be") != std::wstring::npos && g_page)
             // The volume does not open: nothing to run, on to the report.
             PostMessageW(g_page, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(g_page, 1022));
@@ -499,6 +518,39 @@ TEST(Drive, FragmentationStatus)
     EXPECT_TRUE(run.shotsTaken);
     for (const std::wstring& q : run.questions)
         EXPECT_EQ(std::wstring::npos, q.find(L"soft reset")) << "a reset asked for an unchanged card";
+}
+
+// Slack analysis from the list: chooser, chart, list of sizes, report; the
+// card is only read.
+TEST(Drive, SlackAnalysis)
+{
+    DriveRun run;
+    run.moduleName = L"Slack analysis";
+    run.shotSuffix = ShotSuffix();
+    Drive(run);
+    ASSERT_EQ(47u, run.reportRows.size()) << "fifteen rows of the volume, four per cluster size";
+    EXPECT_EQ(L"Storage Card", Value(run, L"Volume:"));
+    EXPECT_EQ(1, std::count_if(run.reportRows.begin(), run.reportRows.end(), [](const std::wstring& row) {
+                  return row.compare(0, 24, L"Cluster size (Current):=") == 0;
+              }));
+    EXPECT_NE(L"0", Value(run, L"Number of files:"));
+    EXPECT_TRUE(run.shotsTaken);
+}
+
+// Recover bad sectors from the list: chooser, options, the run over the whole
+// data area of a sound card, report.
+TEST(Drive, RecoverBadSectors)
+{
+    DriveRun run;
+    run.moduleName = L"Recover bad sectors";
+    run.shotSuffix = L"_badsectors";
+    Drive(run);
+    ASSERT_EQ(4u, run.reportRows.size()) << "no failed sector";
+    EXPECT_EQ(L"0", Value(run, L"Total errors found:"));
+    EXPECT_NE(L"N/A", Value(run, L"Total data sectors"));
+    EXPECT_EQ(Value(run, L"Total data sectors"), Value(run, L"Total sectors verified:"));
+    ASSERT_FALSE(run.notices.empty());
+    EXPECT_NE(std::wstring::npos, run.notices.back().find(L"No errors were detected"));
 }
 
 TEST(Drive, ScanDiskVerifyOnly)

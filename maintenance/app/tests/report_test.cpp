@@ -245,6 +245,34 @@ TEST(Report, BadSectorRowsFollowTheFailures)
     }
 }
 
+// The slack report: fifteen rows of the volume, then four per cluster size,
+// the volume's own size named "Current" and the theoretical waste from the
+// volume's size.
+TEST(Report, SlackRowsMarkTheCurrentClusterSize)
+{
+    CFSSTATS st = {};
+    st.m_qwMountTotalSize = 1000000;
+    st.m_dwClusterSize = 4096;
+    st.m_dwFiles = 12;
+    for (int i = 0; i < FSSTATS_THEORETICAL_SIZES; ++i) {
+        st.m_arrSlack[i].m_fSlack = 10.0f * (float)(i + 1);
+        st.m_arrSlack[i].m_qwWasted = 2048;
+    }
+    CDlg_Report rep;
+    FillSlackReport(rep, L"Bad Write", st);
+    ASSERT_EQ(15 + 32, rep.GetRowCount());
+    EXPECT_STREQ(L"Bad Write", (LPCWSTR)rep.GetRow(0).strValue);
+    EXPECT_STREQ(L"4096 bytes", (LPCWSTR)rep.GetRow(4).strValue);
+    EXPECT_STREQ(L"12", (LPCWSTR)rep.GetRow(5).strValue);
+    EXPECT_STREQ(L"Cluster size:", (LPCWSTR)rep.GetRow(15).strItem);
+    EXPECT_STREQ(L"512 bytes", (LPCWSTR)rep.GetRow(15).strValue);
+    EXPECT_STREQ(L"Cluster size (Current):", (LPCWSTR)rep.GetRow(15 + 3 * 4).strItem);
+    EXPECT_STREQ(L"40.00%", (LPCWSTR)rep.GetRow(15 + 3 * 4 + 1).strValue);
+    EXPECT_STREQ(L"2048 bytes (2.00 KB)", (LPCWSTR)rep.GetRow(15 + 3 * 4 + 2).strValue);
+    // 1,000,000 / 100 x 40 %.
+    EXPECT_EQ(0, CString(rep.GetRow(15 + 3 * 4 + 3).strValue).Find(L"400000 bytes"));
+}
+
 TEST(Report, ScanDiskRowsFollowWhatWasFound)
 {
     struct Case {

@@ -67,7 +67,9 @@ for screen in 240x320 320x240; do
   # Fragmentation status measures and writes nothing.
   drive FragmentationStatus frag.img
   cmp -s "$IMG/frag.img" "$D/cards/card1.img" || fail "fragmentation status changed the card ($screen)"
-  for s in main chooser defragment_page report frag_status; do
+  drive SlackAnalysis frag.img
+  cmp -s "$IMG/frag.img" "$D/cards/card1.img" || fail "slack analysis changed the card ($screen)"
+  for s in main chooser defragment_page report frag_status slack; do
     f=$D/shots/${s}_$screen.png
     [ "$(identify -format '%wx%h' "$f")" = $screen ] || fail "$s: no $screen screenshot"
     cp "$f" "$SHOTS/"
@@ -104,6 +106,10 @@ cmp -s "$IMG/full.img" "$D/cards/card1.img" || fail "a defragmentation that move
 # the card stays as it was.
 drive DefragmentUnreadableCard bad.img
 cmp -s "$IMG/bad.img" "$D/cards/card1.img" || fail "the unreadable card was changed"
+
+# Bad sectors on a sound card: every data sector read, nothing changed.
+drive RecoverBadSectors frag.img
+cmp -s "$IMG/frag.img" "$D/cards/card1.img" || fail "the bad-sector read check changed the card"
 
 # Scan Disk on a card with a lost chain: verify only changes nothing...
 drive ScanDiskVerifyOnly lost.img

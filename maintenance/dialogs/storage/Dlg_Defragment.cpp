@@ -7,6 +7,7 @@
 #include "FSUtil.h"
 #include "MessagePump.h"
 #include "ModuleDlgFrame.h"
+#include "VolumeMap.h"
 #include "MsgBox.h"
 #include "ProductName.h"
 #include "ProgramStart.h"
@@ -272,28 +273,13 @@ void CDlg_Defragment::Prepare()
     m_btnStart.EnableWindow(FALSE);
     if (!m_bVolumeOpened) {
         CFATHelper::SetNotify(static_cast<IFSNotify*>(this));
-        DSKINFO* pDI = CFSUtil::GetVolumeDI(m_strVolume);
-        if (pDI && pDI->m_pszDeviceName)
-            m_bVolumeOpened = CFATHelper::FATInit(&m_vol, pDI->m_pszDeviceName);
-        else
-            AppLogWarn(L"  No raw device for volume '%s'", (LPCWSTR)m_strVolume);
+        m_bVolumeOpened = VolumeMap::Open(m_vol, m_strVolume);
         if (!m_bVolumeOpened)
             CFATHelper::SetNotify(NULL);
     }
     m_ctlMap.InitGrid();
     if (m_bVolumeOpened) {
-        m_ctlMap.SetForwardNotify(static_cast<IFSNotify*>(this));
-        m_FATGfx.CreateFATMap(&m_vol, m_ctlMap.GetCellCount());
-        m_ctlMap.AttachMap(&m_FATGfx);
-        m_ctlMap.SetUnavailable(FALSE);
-        m_ctlMap.ShowMap();
-        m_FATGfx.InitMap();
-        m_ctlMap.InvalidateMap();
-        PumpMessages();
-        m_FATGfx.RebuildFileMap();
-        m_ctlMap.RedrawMap();
-        m_ctlMap.InvalidateMap();
-        PumpMessages();
+        VolumeMap::Draw(m_ctlMap, m_FATGfx, m_vol, static_cast<IFSNotify*>(this));
         EndWaitCursor();
         m_FATDefrag.CheckFragmentation(&m_vol, NULL);
         // After a defragmentation the before figures are the run's own; a

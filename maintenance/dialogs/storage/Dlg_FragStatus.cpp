@@ -7,6 +7,7 @@
 #include "FSUtil.h"
 #include "MessagePump.h"
 #include "ModuleDlgFrame.h"
+#include "VolumeMap.h"
 #include "MsgBox.h"
 #include "ProgramStart.h"
 #include "ScanDisk.h"
@@ -222,28 +223,12 @@ void CDlg_FragStatus::Prepare()
     AppLogTrace(L"CDlg_FragStatus::Prepare()...");
     BeginWaitCursor();
     EnableButtons(FALSE);
-    if (!m_bVolumeOpened) {
-        DSKINFO* pDI = CFSUtil::GetVolumeDI(m_strVolume);
-        if (pDI && pDI->m_pszDeviceName)
-            m_bVolumeOpened = CFATHelper::FATInit(&m_vol, pDI->m_pszDeviceName);
-        else
-            AppLogWarn(L"  No raw device for volume '%s'", (LPCWSTR)m_strVolume);
-    }
+    if (!m_bVolumeOpened)
+        m_bVolumeOpened = VolumeMap::Open(m_vol, m_strVolume);
     m_ctlMap.InitGrid();
     m_ctlMap.SetBlinkEnabled(TRUE);
     if (m_bVolumeOpened) {
-        m_ctlMap.SetForwardNotify(static_cast<IFSNotify*>(this));
-        m_FATGfx.CreateFATMap(&m_vol, m_ctlMap.GetCellCount());
-        m_ctlMap.AttachMap(&m_FATGfx);
-        m_ctlMap.SetUnavailable(FALSE);
-        m_ctlMap.ShowMap();
-        m_FATGfx.InitMap();
-        m_ctlMap.InvalidateMap();
-        PumpMessages();
-        m_FATGfx.RebuildFileMap();
-        m_ctlMap.RedrawMap();
-        m_ctlMap.InvalidateMap();
-        PumpMessages();
+        VolumeMap::Draw(m_ctlMap, m_FATGfx, m_vol, static_cast<IFSNotify*>(this));
         EndWaitCursor();
         EnableButtons(TRUE);
     } else {
@@ -280,6 +265,8 @@ void CDlg_FragStatus::Analyze()
     m_lstItems.AutoSizeColumns();
     EndWaitCursor();
     EnableButtons(TRUE);
+    // The notice leaves the buttons to the user: the page is no longer busy.
+    EndBusy();
     int nCount = m_lstItems.GetItemCount();
     if (nCount > 0)
         MsgBoxNotice(LoadResString(IDS_FS_FOUND, nCount, (LPCWSTR)m_strVolume), LoadResString(IDS_FS_FOUND_TITLE),
@@ -287,7 +274,6 @@ void CDlg_FragStatus::Analyze()
     else
         MsgBoxNotice(LoadResString(IDS_FS_NONE, (LPCWSTR)m_strVolume), LoadResString(IDS_FS_NONE_TITLE),
                      LoadResString(IDS_FS_NONE_SUBTITLE), 4);
-    EndBusy();
     AppLogTrace(L"CDlg_FragStatus::Analyze()");
 }
 
@@ -408,11 +394,11 @@ void CDlg_FragStatus::OnDefragmentItem()
     EndWaitCursor();
     if (!bClean) {
         AppLogWarn(L"  Errors found on '%s', '%s' not defragmented", (LPCWSTR)m_strVolume, (LPCWSTR)strName);
+        EndBusy();
         EnableButtons(TRUE);
         MsgBoxError(LoadResString(IDS_DF_ERRORS, (LPCWSTR)m_strVolume), LoadResString(IDS_DF_ERRORS_TITLE),
                     LoadResString(IDS_DF_ERRORS_SUBTITLE), 0);
         ModuleDlg::Repaint(this);
-        EndBusy();
         AppLogTrace(L"CDlg_FragStatus::OnDefragmentItem()");
         return;
     }

@@ -17,11 +17,8 @@
 #include "FATMapCtrl.h"
 #include "FSNotify.h"
 #include "ScanDiskEvents.h"
+#include "WaitPopupHook.h"
 
-// The program's "please wait" popup: shown with a title and details, taken
-// down again by a call with NULL texts. The popup belongs to the program,
-// which installs it.
-typedef void (*PFN_WAIT_POPUP)(LPCWSTR pszTitle, LPCWSTR pszDetails);
 
 class CDlg_FragStatus : public CDialog, public IFragItemSink, public IFSNotify {
 public:

@@ -10,6 +10,8 @@
 #define IDD_FRAG_STATUS 1006
 #define IDD_BADSECT 1053
 #define IDD_BADSECT_PARAMS 1054
+#define IDD_SLACK 1026
+#define IDD_SLACK_REPORT 1027
 
 // The module pages' header buttons and shared texts.
 #include "../common/ModuleDlgRes.h"
@@ -49,6 +51,11 @@
 #define IDC_BSP_READ_TEST 1192
 #define IDC_BSP_WRITE_TEST 1193
 #define IDT_BADSECT_PREPARE 38179
+
+// Slack analysis and its report
+#define IDC_SLACK_CHART 1103
+#define IDC_SLACK_LIST 1071
+#define IDT_SLACK_START 38418
 
 // Scan Disk options page
 #define IDC_SD_VERIFY_ONLY 1208
@@ -326,3 +333,21 @@
 #define IDS_BS_NOT_STARTED 34315
 #define IDS_BS_NOT_STARTED_TITLE 34316
 #define IDS_BS_NOT_STARTED_SUBTITLE 34317
+
+// Slack analysis ("file", "folder" and "bytes" are shared texts)
+#define IDS_SLACK_TITLE 33169
+#define IDS_SLACK_SUBTITLE 33170
+#define IDS_SLACK_COL_SIZE 33173
+#define IDS_SLACK_COL_SLACK 33174
+#define IDS_SLACK_COL_WASTED 33175
+#define IDS_SLACK_WAIT_TITLE 33176
+#define IDS_SLACK_WAIT 33177
+#define IDS_SLACK_SUMMARY 33178
+#define IDS_SLACK_FILE IDS_SD_KIND_FILE
+#define IDS_SLACK_FILES 33180
+#define IDS_SLACK_FOLDER IDS_SD_KIND_FOLDER
+#define IDS_SLACK_FOLDERS 33182
+#define IDS_SLACK_SUMMARY_TITLE 33183
+#define IDS_SLACK_SUMMARY_SUBTITLE 33184
+#define IDS_SLACK_512_BYTES 33185
+#define IDS_SLACK_BYTES 33083

@@ -186,6 +186,31 @@ def bad_sectors(name):
     return Volume(path).first_data_sector
 
 
+SLACK_SIZES = (0, 1, 511, 512, 513, 1500, 4095, 4096, 4097, 10000, 33000, 70000)
+
+
+def slack_card(name):
+    """A FAT12 card with 4 KB clusters and files of known sizes (read only for
+    the slack page, restored by the write test); slack.expect holds, per
+    cluster size from 512 bytes to 64 KB, "size=share|wasted" as computed here."""
+    path = os.path.join(out, name)
+    if os.path.exists(path):
+        os.remove(path)
+    run('mkfs.fat', '-C', '-F', '12', '-s', '8', '-i', '%08X' % next(serials), '-n', 'SLACK', path, '2048')
+    run('mmd', '-i', path, '::/sub')
+    for i, size in enumerate(SLACK_SIZES):
+        src = os.path.join(out, 'files', 'sl%02d.bin' % i)
+        with open(src, 'wb') as f:
+            f.write(pattern(i, size))
+        run('mcopy', '-i', path, src, '::/' + ('sub/' if i % 2 else '') + 'sl%02d.bin' % i)
+    reported = sum(SLACK_SIZES)
+    with open(os.path.join(out, 'slack.expect'), 'w') as f:
+        for k in range(8):
+            c = 512 << k
+            disk = sum((size + c - 1) // c * c for size in SLACK_SIZES)
+            f.write('%d=%.2f|%d\n' % (c, (disk - reported) * 100.0 / disk, disk - reported))
+
+
 clean()
 for n in ('lost_verify.img', 'lost_repair.img', 'lost_keep.img', 'lost_stop.img'):
     lost(n)
@@ -206,7 +231,7 @@ first = bad_sectors('bs_two.img')
 bad_two = [first + 100, first + 901]
 first = bad_sectors('bs_one.img')
 bad_one = [first + 40]
-bad_sectors('bs_write.img')
+slack_card('bs_write.img')
 with open(os.path.join(out, 'bad_sectors.txt'), 'w') as f:
     f.write('two=%s\none=%s\n' % (','.join(map(str, bad_two)), ','.join(map(str, bad_one))))
 

@@ -13,6 +13,8 @@
 #include "Dlg_BadSectors.h"
 #include "Dlg_BadSectors_Params.h"
 #include "Dlg_FragStatus.h"
+#include "Dlg_Slack.h"
+#include "Dlg_Slack_Report.h"
 #include "Dlg_ScanDisk.h"
 #include "Dlg_ScanDisk_Params.h"
 #include "Dsk.h"
@@ -1188,8 +1190,10 @@ INT_PTR RunBadSectors(CDlg_BadSectors& dlg, BadSectorsRun& run)
         HWND h = page;
         When(
             h,
-            [h] {
-                return IsWindowEnabled(GetDlgItem(h, IDC_BS_START)) && IsWindowEnabled(GetDlgItem(h, IDC_HDR_NEXT));
+            // Ready, and the map prepared (its timer has run).
+            [h, &dlg] {
+                return dlg.m_bFirstPaint && dlg.m_nTimer == 0 && IsWindowEnabled(GetDlgItem(h, IDC_BS_START)) &&
+                       IsWindowEnabled(GetDlgItem(h, IDC_HDR_NEXT));
             },
             [&, h] {
                 if (run.beforeStart)
@@ -1299,24 +1303,129 @@ TEST_F(StorageDialogs, BadSectorsWriteTestRestoresEverySector)
     ApplyEngineSettings();
 }
 
-// A checker that cannot bind the card (another handle holds the raw device)
-// never starts: an error, not "No errors found", and no totals.
+// The card is taken out after its map was drawn: the checker cannot find or
+// bind it and never starts, which is an error, not "No errors found".
 TEST_F(StorageDialogs, BadSectorsRunThatCannotStartReportsAnError)
 {
     CDlg_BadSectors dlg;
     dlg.SetVolume(L"Bad Write");
-    HANDLE held = 0;
     BadSectorsRun run;
-    run.beforeStart = [&] { held = CDsk::Bind(L"DSK1:", FALSE); };
+    std::string withoutCard;
+    for (size_t p = 0; p < g_baseProfile.size();) {
+        size_t end = g_baseProfile.find('\n', p);
+        std::string line = g_baseProfile.substr(p, end == std::string::npos ? std::string::npos : end - p + 1);
+        if (line.compare(0, 5, "SDC3:") != 0)
+            withoutCard += line;
+        p = end == std::string::npos ? g_baseProfile.size() : end + 1;
+    }
+    withoutCard += "\r\n" + ScreenProfile(240, 320);
+    run.beforeStart = [&] {
+        WriteBytes(Env(L"CE_DEVICE_DIR") + L"profile.ini", withoutCard);
+        CDsk::Refresh();
+        CFSUtil::Refresh();
+    };
     EXPECT_EQ(MODULE_END_NEXT, RunBadSectors(dlg, run));
-    ASSERT_NE((HANDLE)0, held) << "the test could not hold a device";
-    CDsk::Unbind(held);
+    SetScreen(240, 320);
+    CDsk::Refresh();
+    CFSUtil::Refresh();
     ASSERT_EQ(1u, run.results.size());
     EXPECT_NE(std::wstring::npos, run.results[0].find(L"could not start")) << Narrow(run.results[0]);
     EXPECT_EQ(std::wstring::npos, run.results[0].find(L"No errors"));
     EXPECT_TRUE(dlg.m_bRunFailed);
     EXPECT_EQ((DWORD)-1, dlg.m_dwDataSectors);
     EXPECT_EQ(0, (int)dlg.m_arrFailedSectors.GetSize());
+    EXPECT_EQ(ReadBytes(Pristine(L"bs_write.img")), ReadBytes(Card(L"bs_write.img")));
+}
+
+// ------------------------------------------------------------------ Slack analysis
+
+TEST_F(StorageDialogs, SlackChartAxisFollowsTheLargestShare)
+{
+    struct Case {
+        float share;
+        int max, step;
+    } const cases[] = {{40.0f, 60, 10},  {10.0f, 15, 2},  {6.0f, 9, 1},
+                       {70.0f, 100, 10}, {0.0f, 100, 10}, {20.0f, 30, 5}};
+    for (const Case& c : cases) {
+        int nMax = -1, nStep = -1;
+        CDlg_Slack::ChartAxis(c.share, nMax, nStep);
+        EXPECT_EQ(c.max, nMax) << c.share;
+        EXPECT_EQ(c.step, nStep) << c.share;
+    }
+    EXPECT_EQ(CString(L"4K*"), CDlg_Slack::PointLabel(4096, 4096));
+    EXPECT_EQ(CString(L"512"), CDlg_Slack::PointLabel(512, 4096));
+    EXPECT_EQ(CString(L"64K"), CDlg_Slack::PointLabel(65536, 4096));
+}
+
+// A card with 4 KB clusters and files of known sizes: the eight shares and
+// wasted sizes equal make_cards.py's own sums, at both screen shapes; the
+// list of cluster sizes marks the 4 KB row, and nothing is written.
+TEST_F(StorageDialogs, SlackMeasuresTheEightClusterSizes)
+{
+    std::map<DWORD, std::pair<std::string, ULONGLONG>> expect;
+    for (const std::string& line : ReadLines(Cards() + L"\\slack.expect")) {
+        size_t eq = line.find('='), bar = line.find('|');
+        expect[(DWORD)std::stoul(line.substr(0, eq))] = {line.substr(eq + 1, bar - eq - 1),
+                                                         std::stoull(line.substr(bar + 1))};
+    }
+    ASSERT_EQ(8u, expect.size());
+    struct Case {
+        int width, height;
+        const wchar_t* shot;
+    } const cases[] = {{240, 320, L"slack_chart_240x320.png"}, {320, 240, L"slack_chart_320x240.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        SetScreen(c.width, c.height);
+        CDlg_Slack dlg;
+        dlg.SetVolume(L"Bad Write");
+        std::wstring summary;
+        HWND page = nullptr;
+        g_on[IDD_SLACK] = [&](HWND h) { page = h; };
+        g_on[kNoticeBox] = [&](HWND box) {
+            summary = ce::agent::ReadControl(box, kBoxText).text;
+            PostClick(box, kBoxClose);
+            When(
+                page, [box] { return !IsWindow(box); },
+                [&] {
+                    Shot(page, c.shot);
+                    PostClick(page, IDC_HDR_NEXT);
+                });
+        };
+        EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
+        EXPECT_NE(std::wstring::npos, summary.find(L"has 12 files and 1 folder occupying")) << Narrow(summary);
+        EXPECT_NE(std::wstring::npos, summary.find(L"current cluster size (4.00 KB) is 19.67%")) << Narrow(summary);
+        EXPECT_EQ(4096u, dlg.m_stats.m_dwClusterSize);
+        EXPECT_EQ(8, dlg.m_ctlChart.GetPointCount());
+        for (int i = 0; i < FSSTATS_THEORETICAL_SIZES; ++i) {
+            DWORD size = g_dwFSStatsClusterSizes[i];
+            char share[32];
+            snprintf(share, sizeof share, "%.2f", (double)dlg.m_stats.m_arrSlack[i].m_fSlack);
+            EXPECT_EQ(expect[size].first, share) << size;
+            EXPECT_EQ(expect[size].second, dlg.m_stats.m_arrSlack[i].m_qwWasted) << size;
+        }
+
+        // The list of cluster sizes: eight rows, the card's own size marked.
+        CDlg_Slack_Report sizes;
+        sizes.SetVolume(L"Bad Write");
+        sizes.m_stats = dlg.m_stats;
+        std::vector<std::wstring> names, shares;
+        std::vector<int> images;
+        g_on[IDD_SLACK_REPORT] = [&](HWND h) {
+            HWND list = GetDlgItem(h, IDC_SLACK_LIST);
+            for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+                names.push_back(ItemText(list, i, 0));
+                shares.push_back(ItemText(list, i, 1));
+                images.push_back(RowImage(list, i));
+            }
+            PostClick(h, IDC_HDR_NEXT);
+        };
+        EXPECT_EQ(MODULE_END_NEXT, sizes.DoModal());
+        ASSERT_EQ(8u, names.size());
+        EXPECT_EQ(L"512 bytes", names[0]);
+        EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 0, 0, 0, 0}), images);
+        EXPECT_EQ(std::wstring(expect[4096].first.begin(), expect[4096].first.end()) + L"%", shares[3]);
+    }
+    EXPECT_EQ(ReadBytes(Pristine(L"bs_write.img")), ReadBytes(Card(L"bs_write.img"))) << "the walk wrote nothing";
 }
 
 }  // namespace

@@ -1,0 +1,203 @@
+#include "Dlg_Slack.h"
+
+#include "AppLog.h"
+#include "MessagePump.h"
+#include "ModuleDlgFrame.h"
+#include "MsgBox.h"
+#include "ProgramStart.h"
+#include "SystemError.h"
+
+namespace {
+
+// The chart follows the walk at most this often.
+const DWORD kLiveUpdateMs = 1501;
+// Don't-show-again id of the summary.
+const DWORD kMsgSlackSummary = 18;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlg_Slack, CDialog)
+    ON_WM_PAINT()
+    ON_WM_TIMER()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_BN_CLICKED(IDC_HDR_BACK, OnBack)
+    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
+    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+END_MESSAGE_MAP()
+
+CDlg_Slack::CDlg_Slack()
+    : CDialog(IDD_SLACK, NULL),
+      m_pfnWaitPopup(NULL),
+      m_nTimer(0),
+      m_dwLastUpdate(0),
+      m_bFirstPaint(FALSE)
+{
+    m_FSStats.Reset(&m_stats);
+}
+
+CDlg_Slack::~CDlg_Slack() {}
+
+void CDlg_Slack::ChartAxis(float fSlack64K, int& nMax, int& nStep)
+{
+    // Half again the largest share, so that the tallest bar has room above it.
+    nMax = (int)(fSlack64K * 0.5f + fSlack64K);
+    if (nMax > 100 || nMax == 0)
+        nMax = 100;
+    nStep = nMax > 50 ? 10 : nMax > 20 ? 5 : nMax > 10 ? 2 : 1;
+}
+
+CString CDlg_Slack::PointLabel(DWORD dwClusterSize, DWORD dwCurrent)
+{
+    CString str;
+    if (dwClusterSize < 1024)
+        str.Format(L"%u", dwClusterSize);
+    else
+        str.Format(L"%uK", dwClusterSize / 1024);
+    if (dwClusterSize == dwCurrent)
+        str += L"*";
+    return str;
+}
+
+void CDlg_Slack::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_HDR_BACK, m_btnBack);
+    DDX_Control(pDX, IDC_HDR_NEXT, m_btnNext);
+    DDX_Control(pDX, IDC_HDR_CANCEL, m_btnCancel);
+    DDX_Control(pDX, IDC_SLACK_CHART, m_ctlChart);
+}
+
+BOOL CDlg_Slack::OnInitDialog()
+{
+    AppLogTrace(L"CDlg_Slack::OnInitDialog()...");
+    CDialog::OnInitDialog();
+    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
+    ModuleDlg::InitLayout(this, m_layout, 967, 966, {{IDC_SLACK_CHART, 3, 21, 155, 135, 0, NULL, 0}},
+                          {{IDC_SLACK_CHART, 3, 21, 208, 81, 0, NULL, 0}},
+                          {{IDC_SLACK_CHART, 3, 21, 155, 81, 0, NULL, 0}}, &header);
+    SetWindowText(LoadResString(IDS_SLACK_TITLE));
+    ModuleDlg::EnableHeaderButtons(this, FALSE);
+    m_FSStats.Reset(&m_stats);
+    m_ctlChart.CreateBackBuffer();
+    UpdateChart();
+    m_btnCancel.SetFocus();
+    AppLogTrace(L"CDlg_Slack::OnInitDialog()");
+    return FALSE;
+}
+
+void CDlg_Slack::OnPaint()
+{
+    if (!m_bFirstPaint) {
+        m_bFirstPaint = TRUE;
+        m_nTimer = SetTimer(IDT_SLACK_START, 100);
+    }
+    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_SLACK_TITLE),
+                          LoadResString(IDS_SLACK_SUBTITLE, (LPCWSTR)m_strVolume), FALSE);
+}
+
+void CDlg_Slack::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == IDT_SLACK_START && m_nTimer != 0) {
+        KillTimer(IDT_SLACK_START);
+        m_nTimer = 0;
+        RunAnalysis();
+        UpdateChart();
+        PumpMessages();
+    }
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CDlg_Slack::OnSize(UINT nType, int cx, int cy)
+{
+    if (nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED) {
+        m_layout.OnSize(nType);
+        if (m_ctlChart.m_hWnd) {
+            m_ctlChart.CreateBackBuffer();
+            UpdateChart();
+            PumpMessages();
+        }
+    }
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CDlg_Slack::OnDestroy()
+{
+    if (m_nTimer) {
+        KillTimer(IDT_SLACK_START);
+        m_nTimer = 0;
+    }
+    CDialog::OnDestroy();
+    m_layout.Destroy();
+}
+
+void CDlg_Slack::OnNext() { EndDialog(MODULE_END_NEXT); }
+
+void CDlg_Slack::OnBack() { EndDialog(MODULE_END_BACK); }
+
+void CDlg_Slack::OnCancelButton() { EndDialog(IDCANCEL); }
+
+void CDlg_Slack::RunAnalysis()
+{
+    AppLogTrace(L"CDlg_Slack::RunAnalysis()...");
+    if (m_pfnWaitPopup)
+        m_pfnWaitPopup(LoadResString(IDS_SLACK_WAIT_TITLE), LoadResString(IDS_SLACK_WAIT, (LPCWSTR)m_strVolume));
+    BeginWaitCursor();
+    CString strFolder;
+    strFolder.Format(L"\\%s", (LPCWSTR)m_strVolume);
+    m_FSStats.CollectStats(strFolder, &m_stats, static_cast<IFSStatsNotify*>(this));
+    EndWaitCursor();
+    ModuleDlg::EnableHeaderButtons(this, TRUE);
+    if (m_pfnWaitPopup)
+        m_pfnWaitPopup(NULL, NULL);
+    SetForegroundWindow();
+
+    const CFSSTATS& s = m_stats;
+    CString strCluster = s.m_dwClusterSize == 512 ? LoadResString(IDS_SLACK_512_BYTES)
+                                                  : FormatByteSize(s.m_dwClusterSize, FALSE, TRUE, FALSE);
+    CString strText = LoadResString(
+        IDS_SLACK_SUMMARY, (LPCWSTR)m_strVolume, s.m_dwFiles,
+        (LPCWSTR)LoadResString(s.m_dwFiles == 1 ? IDS_SLACK_FILE : IDS_SLACK_FILES), s.m_dwFolders,
+        (LPCWSTR)LoadResString(s.m_dwFolders == 1 ? IDS_SLACK_FOLDER : IDS_SLACK_FOLDERS),
+        s.m_qwFileSize + s.m_qwFolderSize, s.m_qwFileSizeOnDisk + s.m_qwFolderSizeOnDisk, (LPCWSTR)strCluster,
+        (double)s.m_fSlack, s.m_qwWasted, (LPCWSTR)FormatByteSize(s.m_qwWasted, FALSE, TRUE, FALSE));
+    MsgBoxNotice(strText, LoadResString(IDS_SLACK_SUMMARY_TITLE),
+                 LoadResString(IDS_SLACK_SUMMARY_SUBTITLE, (LPCWSTR)m_strVolume), kMsgSlackSummary);
+    AppLogTrace(L"CDlg_Slack::RunAnalysis()");
+}
+
+void CDlg_Slack::OnItem(CFSSTATS*)
+{
+    DWORD dwNow = GetTickCount();
+    if (dwNow - m_dwLastUpdate < kLiveUpdateMs)
+        return;
+    m_dwLastUpdate = dwNow;
+    m_FSStats.ComputeSlack();
+    UpdateChart();
+    PumpMessages();
+}
+
+void CDlg_Slack::UpdateChart()
+{
+    AppLogTrace(L"CDlg_Slack::UpdateChart()...");
+    m_ctlChart.Reset();
+    m_ctlChart.SetFont(7, 700, 0, 0, L"Tahoma", 0);
+    int nMax = 0, nStep = 0;
+    ChartAxis(m_stats.m_arrSlack[FSSTATS_THEORETICAL_SIZES - 1].m_fSlack, nMax, nStep);
+    m_ctlChart.SetAxes(0, nMax, 0, nStep, 0, 0, L"", L"", L"", L"%", 0xFFFFFF, FALSE);
+    for (int i = 0; i < FSSTATS_THEORETICAL_SIZES; ++i) {
+        const CFSSTATS_SLACK& e = m_stats.m_arrSlack[i];
+        m_ctlChart.AddPoint(FormatByteSize(e.m_qwWasted, FALSE, TRUE, FALSE),
+                            PointLabel(g_dwFSStatsClusterSizes[i], m_stats.m_dwClusterSize), (double)e.m_fSlack);
+    }
+    RedrawChart();
+    AppLogTrace(L"CDlg_Slack::UpdateChart()");
+}
+
+void CDlg_Slack::RedrawChart()
+{
+    m_ctlChart.SetDataReady();
+    m_ctlChart.Redraw();
+    if (m_ctlChart.m_hWnd)
+        m_ctlChart.Invalidate(TRUE);
+}
