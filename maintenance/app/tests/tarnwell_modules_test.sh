@@ -3,8 +3,7 @@
 # driven as a user would, inside the emulated device (tarnwell_drive runs the
 # real main dialog and answers its pages), with the card checked afterwards by
 # fsck.fat, mtools and our own short decoder. Screenshots at 240x320 and
-# 320x240 are kept in
-# <build>/artifacts/tarnwell.
+# 320x240 are kept in <build>/artifacts/tarnwell.
 . "$(dirname "$0")/../../../device/tests/lib.sh"
 has_fuse || { echo "no FUSE here: skipped"; exit 77; }
 [ -f "$BUILD_DIR/bin/tarnwell_drive.exe" ] || fail "the build has no tarnwell_drive.exe"
