@@ -67,6 +67,7 @@ public:
     BOOL IsDataReady() const { return m_bDataReady; }
     // The picture the next paint copies; NULL without a back buffer.
     HDC GetBackBufferDC() const { return m_picBack.m_hdc; }
+    int GetPointCount() const { return (int)m_arrPoints.size(); }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

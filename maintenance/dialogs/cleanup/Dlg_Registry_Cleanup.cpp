@@ -228,7 +228,7 @@ void CDlg_Registry_Cleanup::Scan()
             LoadResString(IDS_RC_FOUND, m_nKeysFound,
                           (LPCWSTR)LoadResString(Plural(m_nKeysFound, IDS_RC_KEY, IDS_RC_KEYS)), m_nValuesFound,
                           (LPCWSTR)LoadResString(Plural(m_nValuesFound, IDS_RC_VALUE, IDS_RC_VALUES)), m_nFilesFound,
-                          (LPCWSTR)LoadResString(Plural(m_nFilesFound, IDS_RC_FILE, IDS_RC_FILES))),
+                          (LPCWSTR)LoadResString(Plural(m_nFilesFound, IDS_COUNT_FILE, IDS_COUNT_FILES))),
             LoadResString(IDS_RC_FOUND_TITLE), LoadResString(IDS_RC_FOUND_SUBTITLE), MSGID_RC_FOUND);
     else
         MsgBoxNotice(LoadResString(IDS_RC_NONE_FOUND), LoadResString(IDS_RC_NONE_FOUND_TITLE),

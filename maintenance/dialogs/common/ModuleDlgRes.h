@@ -9,3 +9,9 @@
 
 // The product's name, which the pages' questions and notices name.
 #define IDS_PRODUCT_NAME 32820
+
+// The words that follow a count of files or folders in the pages' texts.
+#define IDS_COUNT_FILE 33179
+#define IDS_COUNT_FILES 33180
+#define IDS_COUNT_FOLDER 33181
+#define IDS_COUNT_FOLDERS 33182

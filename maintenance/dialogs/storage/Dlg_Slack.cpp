@@ -157,8 +157,8 @@ void CDlg_Slack::RunAnalysis()
                                                   : FormatByteSize(s.m_dwClusterSize, FALSE, TRUE, FALSE);
     CString strText = LoadResString(
         IDS_SLACK_SUMMARY, (LPCWSTR)m_strVolume, s.m_dwFiles,
-        (LPCWSTR)LoadResString(s.m_dwFiles == 1 ? IDS_SLACK_FILE : IDS_SLACK_FILES), s.m_dwFolders,
-        (LPCWSTR)LoadResString(s.m_dwFolders == 1 ? IDS_SLACK_FOLDER : IDS_SLACK_FOLDERS),
+        (LPCWSTR)LoadResString(s.m_dwFiles == 1 ? IDS_COUNT_FILE : IDS_COUNT_FILES), s.m_dwFolders,
+        (LPCWSTR)LoadResString(s.m_dwFolders == 1 ? IDS_COUNT_FOLDER : IDS_COUNT_FOLDERS),
         s.m_qwFileSize + s.m_qwFolderSize, s.m_qwFileSizeOnDisk + s.m_qwFolderSizeOnDisk, (LPCWSTR)strCluster,
         (double)s.m_fSlack, s.m_qwWasted, (LPCWSTR)FormatByteSize(s.m_qwWasted, FALSE, TRUE, FALSE));
     MsgBoxNotice(strText, LoadResString(IDS_SLACK_SUMMARY_TITLE),

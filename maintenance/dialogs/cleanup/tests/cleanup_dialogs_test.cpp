@@ -85,6 +85,11 @@ protected:
     static void SetUpTestSuite()
     {
         WriteDeviceProfile(ScreenProfile(240, 320));
+        // The pages save the program's settings: under a root of this test's
+        // own, since the device registry outlives the test.
+        RegHelper::SetSettingsRoot(L"Software\\CleanupDialogTests");
+        RegHelper::SetProfileName(L"Default");
+        RegHelper::DeleteKey(L"Software\\CleanupDialogTests", HKEY_LOCAL_MACHINE);
         // As the program's start does: the filter page holds date pickers.
         INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_DATE_CLASSES};
         ::InitCommonControlsEx(&icc);
@@ -98,6 +103,7 @@ protected:
     static void TearDownTestSuite()
     {
         ce::agent::SetDialogListener(nullptr);
+        RegHelper::DeleteKey(L"Software\\CleanupDialogTests", HKEY_LOCAL_MACHINE);
         AppLogStop();
     }
     void SetUp() override { g_on.clear(); }

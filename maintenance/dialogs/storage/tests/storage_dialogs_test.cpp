@@ -140,12 +140,13 @@ protected:
         DeleteFileW((dev + L"storage_dialogs_test.log").c_str());
         AppLogStart((dev + L"storage_dialogs_test.log").c_str());
 
-        CCfg::LoadSettings();
-        ApplyEngineSettings();
-        // Remembered answers of this test stay under a root of its own.
+        // Settings and remembered answers of this test stay under a root of its
+        // own: the device registry outlives other tests, which may leave theirs.
         RegHelper::SetSettingsRoot(L"Software\\StorageDialogTests");
         RegHelper::SetProfileName(L"Default");
         RegHelper::DeleteKey(L"Software\\StorageDialogTests", HKEY_LOCAL_MACHINE);
+        CCfg::LoadSettings();
+        ApplyEngineSettings();
         CCfg::UseSafeMode = 0;
         CDsk::Refresh();
         CFATHelper::Reset();
