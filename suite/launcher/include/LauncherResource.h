@@ -32,5 +32,6 @@
 #define IDS_PAGE_OPTIONS 184
 #define IDS_PAGE_TASK_START 185
 #define IDS_GAMES 186
+#define IDS_HOSTED_REFUSED 187  // a hosted item the Today screen already shows
 #define IDS_DELETE_TAB_QUESTION 192
 #define IDS_TAB_LIMIT 193

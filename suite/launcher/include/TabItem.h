@@ -122,6 +122,8 @@ private:
     POINT DropCell(POINT point) const;
     void ClearCells(int i);
     int Nearest(int left, int top, int right, int bottom, int x, int y, bool byBottomRight);
+
+protected:
     CLauncherSettings& m_settings;
 };
 

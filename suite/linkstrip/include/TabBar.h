@@ -105,6 +105,9 @@ private:
     void LeaveContent(int state);
     bool CurrentDragging() const;
     void AddDefaultTabs(CAppLinkTable& table, HWND itemWindow);
+    // The tab object for a stored "TitleType"; unknown types are link tabs.
+    CTabItem* CreateTab(DWORD type);
+    static DWORD NormalType(DWORD type) { return type >= 1 && type <= 3 ? type : 0; }
     RECT Client() const;
     RECT ContentRect(RECT client) const;
     void LayoutStrip(RECT client);

@@ -5,7 +5,9 @@
 #include "LauncherShared.h"
 #include "LauncherUtility.h"
 #include "OrbUtility.h"
+#include "HostedItemTab.h"
 #include "TabItem.h"
+#include "TasksTab.h"
 
 #include <algorithm>
 
@@ -95,25 +97,20 @@ int CTabBar::Build()
         DeleteTabs();
         AddDefaultTabs(table, item);
     } else {
-        // Tab objects fill the slots from 0; each keeps the number of its key.
-        int slot = 0;
         for (int i = 0; i < n && i < kMaxTabs; ++i) {
-            DWORD type = 0;
+            DWORD type = TAB_TYPE_LINKS;
             if (settings.OpenTab(i))
                 settings.ReadTabType(type);
             settings.Close();
-            if (type >= 1 && type <= 3) {
-                // Owner, tasks and hosted tabs are not built here; a link grid
-                // in their place would overwrite their keys.
-                Log(L"tab " + std::to_wstring(i) + L" is of type " + std::to_wstring(type) + L"; left out");
-                continue;
+            if (m_pTabs[i] && m_pTabs[i]->GetType() != (int)NormalType(type)) {
+                delete m_pTabs[i];
+                m_pTabs[i] = nullptr;
             }
-            if (!m_pTabs[slot])
-                m_pTabs[slot] = new CTabItem(settings);
-            m_pTabs[slot]->Initialise(i, TAB_KIND_FROM_REGISTRY, nullptr, m_ptOrigin, &table, item, shared.m_nRowCache);
-            ++slot;
+            if (!m_pTabs[i])
+                m_pTabs[i] = CreateTab(type);
+            m_pTabs[i]->Initialise(i, TAB_KIND_FROM_REGISTRY, nullptr, m_ptOrigin, &table, item, shared.m_nRowCache);
         }
-        for (int i = slot; i < kMaxTabs; ++i) {
+        for (int i = n; i < kMaxTabs; ++i) {
             delete m_pTabs[i];
             m_pTabs[i] = nullptr;
         }
@@ -140,20 +137,63 @@ int CTabBar::Build()
     return 1;
 }
 
+CTabItem* CTabBar::CreateTab(DWORD type)
+{
+    switch (NormalType(type)) {
+    case TAB_TYPE_OWNER:
+        return new COwnerInfoTab(Settings());
+    case TAB_TYPE_TASKS:
+        return new CTasksTab(Settings());
+    case TAB_TYPE_HOSTED:
+        return new CHostedItemTab(Settings());
+    default:
+        return new CTabItem(Settings());
+    }
+}
+
 void CTabBar::AddDefaultTabs(CAppLinkTable& table, HWND itemWindow)
 {
-    // The owner, tasks and hosted tabs of the default set come with their own
-    // tab kinds; until then the set holds the link tabs.
-    const struct {
+    // Initialise kinds of the default set: 0-3 link sets, 4-6 hosted items,
+    // 7 owner information, 8 tasks.
+    struct DEFAULTTAB {
         int kind;
         UINT title;
-    } set[] = {{0, IDS_TAB_APPS}, {2, IDS_TAB_DOCS}, {1, IDS_GAMES}, {3, IDS_TAB_SETTINGS}};
+        DWORD type;
+    };
+    static const DEFAULTTAB square[] = {{4, 0, TAB_TYPE_HOSTED},
+                                        {5, 0, TAB_TYPE_HOSTED},
+                                        {6, 0, TAB_TYPE_HOSTED},
+                                        {0, IDS_TAB_APPS, TAB_TYPE_LINKS},
+                                        {2, IDS_TAB_DOCS, TAB_TYPE_LINKS},
+                                        {1, IDS_GAMES, TAB_TYPE_LINKS},
+                                        {7, 0, TAB_TYPE_OWNER},
+                                        {3, IDS_TAB_SETTINGS, TAB_TYPE_LINKS},
+                                        {8, 0, TAB_TYPE_TASKS}};
+    static const DEFAULTTAB other[] = {{0, IDS_TAB_APPS, TAB_TYPE_LINKS},
+                                       {2, IDS_TAB_DOCS, TAB_TYPE_LINKS},
+                                       {1, IDS_GAMES, TAB_TYPE_LINKS},
+                                       {6, 0, TAB_TYPE_HOSTED},
+                                       {5, 0, TAB_TYPE_HOSTED},
+                                       {7, 0, TAB_TYPE_OWNER},
+                                       {3, IDS_TAB_SETTINGS, TAB_TYPE_LINKS},
+                                       {8, 0, TAB_TYPE_TASKS}};
+    HDC screen = GetDC(nullptr);
+    bool isSquare = GetDeviceCaps(screen, HORZRES) == GetDeviceCaps(screen, VERTRES);
+    ReleaseDC(nullptr, screen);
+    const DEFAULTTAB* set = isSquare ? square : other;
+    size_t count = isSquare ? ARRAYSIZE(square) : ARRAYSIZE(other);
     int slot = 0;
-    for (const auto& tab : set) {
-        CTabItem* item = new CTabItem(Settings());
-        item->Initialise(slot, tab.kind, LauncherString(tab.title).c_str(), m_ptOrigin, &table, itemWindow,
-                         LauncherShared().m_nRowCache);
-        m_pTabs[slot++] = item;
+    for (size_t i = 0; i < count && slot < kMaxTabs; ++i) {
+        CTabItem* tab = CreateTab(set[i].type);
+        std::wstring title = set[i].title ? LauncherString(set[i].title) : std::wstring();
+        if (!tab->Initialise(slot, set[i].kind, title.c_str(), m_ptOrigin, &table, itemWindow,
+                             LauncherShared().m_nRowCache)) {
+            // A hosted item that cannot be loaded takes no place; its key goes too.
+            delete tab;
+            Settings().DeleteTab(slot);
+            continue;
+        }
+        m_pTabs[slot++] = tab;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "LauncherSettings.h"
 #include "LauncherShared.h"
 #include "launcher_keys.h"
+#include "today_doubles.h"
 
 #include "ce/agent.h"
 #include "ce/today.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +120,7 @@ TEST_F(LinkstripItem, StartsUnderTheTodayWindowAndAnswersItsHeight)
 
 TEST_F(LinkstripItem, ReloadsOnceAfterAnotherProgramSetsUpdated)
 {
+    RemoveOutsideItems();
     ce::CTodayHost host;
     ASSERT_NE(Start(host, 240, 320), nullptr);
     host.Poll();
@@ -126,7 +129,7 @@ TEST_F(LinkstripItem, ReloadsOnceAfterAnotherProgramSetsUpdated)
     DWORD updated = 0;
     EXPECT_FALSE(ReadLauncherDword(L"Updated", updated));
     // The rebuild found no tab and wrote the default set again.
-    EXPECT_EQ(CLauncherSettings().CountTabs(), 4);
+    EXPECT_EQ(CLauncherSettings().CountTabs(), 6);
     DropTabsAndSignal(false);
     host.Poll();
     EXPECT_EQ(CLauncherSettings().CountTabs(), 0);
@@ -134,9 +137,17 @@ TEST_F(LinkstripItem, ReloadsOnceAfterAnotherProgramSetsUpdated)
 
 TEST_F(LinkstripItem, FirstStartBuildsTheDefaultLinkTabsOnEachScreen)
 {
+    // Only the battery item of the outside items is installed: a square
+    // screen begins with it, the others leave it out.
+    RemoveOutsideItems();
+    ASSERT_TRUE(InstallTodayDouble(L"Zemlo.dll", L"\\Windows\\Zemlo.dll"));
     struct Case {
         int width, height;
-    } cases[] = {{240, 320}, {240, 240}};
+        std::vector<std::wstring> titles;
+    } cases[] = {
+        {240, 320, {L"Apps", L"Docs", L"Games", L"Owner Information", L"Settings", L"Tasks"}},
+        {240, 240, {L"Zemlo", L"Apps", L"Docs", L"Games", L"Owner Information", L"Settings", L"Tasks"}},
+    };
     for (const Case& c : cases) {
         RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
         std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
@@ -144,10 +155,9 @@ TEST_F(LinkstripItem, FirstStartBuildsTheDefaultLinkTabsOnEachScreen)
         TODAYLISTITEM* item = Start(host, c.width, c.height);
         ASSERT_NE(item, nullptr) << size;
         host.Poll();
-        ASSERT_EQ(CLauncherSettings().CountTabs(), 4) << size;
-        const wchar_t* titles[] = {L"Apps", L"Docs", L"Games", L"Settings"};
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(TabTitle(i), titles[i]) << size;
+        ASSERT_EQ(CLauncherSettings().CountTabs(), (int)c.titles.size()) << size;
+        for (int i = 0; i < (int)c.titles.size(); ++i)
+            EXPECT_EQ(TabTitle(i), c.titles[i]) << size;
         RedrawWindow(item->hwndCustom, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         EXPECT_TRUE(host.Capture(testkit::Artifact("linkstrip\\first-start-" + size + ".png")));
     }
@@ -184,6 +194,7 @@ TEST(TodayScreenProgram, LoadsLinkstripAndReloadsItAfterUpdated)
     ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320) + "[today]\r\nPollMs=100\r\n"));
     todaytest::WriteItem(L"Linkstrip", kItemDll, 1, 0);
 
+    RemoveOutsideItems();
     PROCESS_INFORMATION pi = {};
     ASSERT_TRUE(todaytest::StartTodayScreen(pi));
     // Started: its window is where "THR" says, and the host gave it its height.
@@ -202,7 +213,7 @@ TEST(TodayScreenProgram, LoadsLinkstripAndReloadsItAfterUpdated)
     DropTabsAndSignal(true);
     DWORD updated = 0;
     EXPECT_TRUE(testkit::PumpUntil(
-        [&] { return !ReadLauncherDword(L"Updated", updated) && CLauncherSettings().CountTabs() == 4; }));
+        [&] { return !ReadLauncherDword(L"Updated", updated) && CLauncherSettings().CountTabs() == 6; }));
 
     PostMessageW(today, WM_CLOSE, 0, 0);
     EXPECT_EQ(testkit::RunToEnd(pi), 0);

@@ -7,14 +7,20 @@
 #include "Link.h"
 #include "QLCmnDefs.h"
 #include "TabBar.h"
+#include "HostedItemTab.h"
 #include "TabItem.h"
+#include "TasksTab.h"
 #include "launcher_keys.h"
+#include "today_doubles.h"
 
 #include "ce/agent.h"
 #include "ce/today.h"
 
+#include "testkit/events.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
+#include "testkit/pump.h"
+#include "testkit/test_device.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +112,16 @@ protected:
         settings.Close();
     }
 
+    static DWORD TabType(int n)
+    {
+        CLauncherSettings settings;
+        DWORD type = 99;
+        settings.OpenTab(n);
+        settings.ReadTabType(type);
+        settings.Close();
+        return type;
+    }
+
     int Build()
     {
         LauncherShared().m_settings.Load();
@@ -133,16 +149,26 @@ protected:
 
 }  // namespace
 
-TEST_F(TabBar, FirstBuildWritesTheDefaultLinkTabs)
+TEST_F(TabBar, FirstBuildWritesTheDefaultSet)
 {
+    // Without the outside items their hosted tabs take no place.
+    RemoveOutsideItems();
     ASSERT_TRUE(Build());
-    ASSERT_EQ(m_bar.TabCount(), 4);
-    CLauncherSettings settings;
-    EXPECT_EQ(settings.CountTabs(), 4);
-    const wchar_t* titles[] = {L"Apps", L"Docs", L"Games", L"Settings"};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(TabTitle(i), titles[i]);
-        EXPECT_GT(m_bar.Tab(i)->LinkCount(), 0) << i;
+    const struct {
+        const wchar_t* title;
+        DWORD type;
+    } expected[] = {{L"Apps", TAB_TYPE_LINKS},     {L"Docs", TAB_TYPE_LINKS},
+                    {L"Games", TAB_TYPE_LINKS},    {L"Owner Information", TAB_TYPE_OWNER},
+                    {L"Settings", TAB_TYPE_LINKS}, {L"Tasks", TAB_TYPE_TASKS}};
+    const int n = (int)ARRAYSIZE(expected);
+    ASSERT_EQ(m_bar.TabCount(), n);
+    EXPECT_EQ(CLauncherSettings().CountTabs(), n);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(TabTitle(i), expected[i].title);
+        EXPECT_EQ(TabType(i), expected[i].type) << i;
+        EXPECT_EQ(m_bar.Tab(i)->GetType(), (int)expected[i].type) << i;
+        if (expected[i].type == TAB_TYPE_LINKS)
+            EXPECT_GT(m_bar.Tab(i)->LinkCount(), 0) << i;
         EXPECT_GE(m_bar.Tab(i)->m_nTabWidth, Scale(14)) << i;
     }
     EXPECT_EQ(m_bar.m_nCurrent, 0);
@@ -188,29 +214,37 @@ TEST_F(TabBar, StripModesSetTheStripHeightAndContentWidth)
     }
 }
 
-TEST_F(TabBar, TypesItCannotBuildAreLeftOutAndKeepTheirKeys)
+TEST_F(TabBar, EachStoredTypeGetsItsOwnTabAndKeepsItsKey)
 {
     WriteLinkTab(L"Links", {0});
-    WriteLinkTab(L"Hosted", std::vector<int>(), 3);
-    WriteLinkTab(L"More", {2});
+    WriteLinkTab(L"Owner", std::vector<int>(), TAB_TYPE_OWNER);
+    WriteLinkTab(L"Hosted", std::vector<int>(), TAB_TYPE_HOSTED);
+    WriteLinkTab(L"Tasks", std::vector<int>(), TAB_TYPE_TASKS);
+    WriteLinkTab(L"Unknown", std::vector<int>{2}, 7);
     ASSERT_TRUE(Build());
-    ASSERT_EQ(m_bar.TabCount(), 2);
-    // Each tab keeps the number of its own key.
-    EXPECT_EQ(m_bar.Tab(1)->m_nTabIndex, 2);
+    ASSERT_EQ(m_bar.TabCount(), 5);
+    const int types[] = {TAB_TYPE_LINKS, TAB_TYPE_OWNER, TAB_TYPE_HOSTED, TAB_TYPE_TASKS, TAB_TYPE_LINKS};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(m_bar.Tab(i)->GetType(), types[i]) << i;
+        EXPECT_EQ(m_bar.Tab(i)->m_nTabIndex, i);
+    }
+    // No link grid was written over the special tabs.
     CLauncherSettings settings;
-    ASSERT_TRUE(settings.OpenTab(1));
-    DWORD type = 0;
-    EXPECT_TRUE(settings.ReadTabType(type));
-    EXPECT_EQ(type, 3u);
-    BYTE icon;
-    DWORD kind;
-    POINT at;
-    EXPECT_FALSE(settings.ReadLinkIcon(0, icon, kind, at)) << "a link grid was written over the hosted tab";
-    settings.Close();
+    for (int i : {1, 2, 3}) {
+        ASSERT_TRUE(settings.OpenTab(i));
+        BYTE icon;
+        DWORD kind;
+        POINT at;
+        EXPECT_FALSE(settings.ReadLinkIcon(0, icon, kind, at)) << i;
+        settings.Close();
+    }
+    EXPECT_EQ(TabType(3), (DWORD)TAB_TYPE_TASKS);
 }
 
 TEST_F(TabBar, PaintsTheStripOverTheTodayBackground)
 {
+    for (const wchar_t* title : {L"Apps", L"Docs", L"Games"})
+        WriteLinkTab(title, {0});
     ASSERT_TRUE(Build());
     COrbGDI surface;
     Draw(surface);
@@ -225,8 +259,8 @@ TEST_F(TabBar, PaintsTheStripOverTheTodayBackground)
     EXPECT_EQ(surface.GetPixel(right0, bottom / 2), kStripColour);
     EXPECT_EQ(surface.GetPixel(right0 + 4, bottom), kStripColour);
     EXPECT_NE(surface.GetPixel(x0 + 2, bottom), kStripColour);
-    // The default tabs fit beside the arrows: neither arrow shows.
-    EXPECT_EQ(m_bar.m_nLastVisible, 3);
+    // Three tabs fit beside the arrows: neither arrow shows.
+    EXPECT_EQ(m_bar.m_nLastVisible, 2);
     EXPECT_FALSE(m_bar.m_bNextShown);
     EXPECT_FALSE(m_bar.m_bPreviousShown);
 }
@@ -436,8 +470,9 @@ TEST_F(TabBarInput, DeletingTheLastTabLeavesNoneAndTheNextBuildMakesTheDefaultSe
     // Pen and keys on an empty bar do nothing.
     Tap(POINT{50, 50});
     EXPECT_EQ(0, m_bar.Navigate(VK_LEFT));
+    RemoveOutsideItems();
     ASSERT_TRUE(Build());
-    EXPECT_EQ(4, m_bar.TabCount());
+    EXPECT_EQ(6, m_bar.TabCount());
 }
 
 TEST_F(TabBarInput, AddingA21stTabIsRefusedBeforeAnyDialog)
@@ -615,4 +650,255 @@ TEST_F(TabBarInput, ADragInTheContentMovesTheLinkOverAFrozenPicture)
     EXPECT_EQ(5, at.x);
     EXPECT_EQ(0, at.y);
     settings.Close();
+}
+
+// ------------------------------------------------------------ special tabs
+
+namespace {
+
+const wchar_t kZemlo[] = L"\\Windows\\Zemlo.dll";
+const wchar_t kTodayItems[] = L"SOFTWARE\\Microsoft\\Today\\Items";
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// The Today screen's own entry for a library: "Enabled" 0 or 1, or none.
+void RegisterTodayItem(const wchar_t* dll, int enabled)
+{
+    HKEY key;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kTodayItems) + L"\\Double").c_str(), 0, nullptr, 0,
+                    KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegSetValueExW(key, L"DLL", 0, REG_SZ, (const BYTE*)dll, (DWORD)(wcslen(dll) + 1) * sizeof(wchar_t));
+    DWORD value = (DWORD)enabled;
+    RegSetValueExW(key, L"Enabled", 0, REG_DWORD, (const BYTE*)&value, sizeof(value));
+    RegCloseKey(key);
+}
+
+void SetDoubleHeight(const wchar_t* name, int height)
+{
+    HKEY key;
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\TodayDouble", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (height < 0) {
+        RegDeleteValueW(key, (std::wstring(name) + L"Height").c_str());
+    } else {
+        DWORD value = (DWORD)height;
+        RegSetValueExW(key, (std::wstring(name) + L"Height").c_str(), 0, REG_DWORD, (const BYTE*)&value, sizeof(value));
+    }
+    RegCloseKey(key);
+}
+
+int Dpi()
+{
+    HDC dc = GetDC(nullptr);
+    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    return dpi;
+}
+
+bool HasEvent(const std::string& line)
+{
+    return testkit::PumpUntil([&] { return testkit::HasDeviceEvent(line); });
+}
+
+// The owner record of the platform: name at byte 0, telephone at 516, e-mail at 566.
+void WriteOwner(const wchar_t* name, const wchar_t* telephone, const wchar_t* email)
+{
+    BYTE record[768] = {};
+    wcsncpy((wchar_t*)record, name, 200);
+    wcsncpy((wchar_t*)(record + 516), telephone, 24);
+    wcsncpy((wchar_t*)(record + 566), email, 90);
+    HKEY key;
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"ControlPanel\\Owner", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegSetValueExW(key, L"Owner", 0, REG_BINARY, record, sizeof(record));
+    RegCloseKey(key);
+}
+
+class SpecialTabs : public TabBar {
+protected:
+    void SetUp() override
+    {
+        TabBar::SetUp();
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayItems);
+        SetDoubleHeight(L"Zemlo", -1);
+        RemoveOutsideItems();
+        DeleteFileW(L"\\Windows\\ril.dll");
+    }
+    void TearDown() override
+    {
+        TabBar::TearDown();
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayItems);
+        RegDeleteKeyW(HKEY_CURRENT_USER, L"ControlPanel\\Owner");
+        DeleteFileW(L"\\Windows\\ril.dll");
+    }
+    CHostedItemTab* Hosted(int i) { return dynamic_cast<CHostedItemTab*>(m_bar.Tab(i)); }
+};
+
+}  // namespace
+
+TEST_F(SpecialTabs, HostedItemIsLoadedOnlyWhenItMayAndTheTodayScreenDoesNotShowIt)
+{
+    ASSERT_TRUE(InstallTodayDouble(L"Zemlo.dll", kZemlo));
+    ASSERT_TRUE(InstallTodayDouble(L"Zemlo.dll", L"\\Temp\\Zemlo.dll"));
+    const int cell = Scale(18), height = MulDiv(36, Dpi(), 96);
+    struct Case {
+        const wchar_t* location;
+        int registered;  // -1 none, else the Today screen's "Enabled"
+        bool hosted, refused;
+    } const cases[] = {
+        {kZemlo, -1, true, false},
+        {kZemlo, 0, true, false},
+        {kZemlo, 1, false, true},
+        // Never a library a tab key names on its own.
+        {L"Zemlo.dll", -1, false, false},
+        {L"\\Temp\\Zemlo.dll", -1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.location) + " registered " + std::to_string(c.registered));
+        RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayItems);
+        if (c.registered >= 0)
+            RegisterTodayItem(c.location, c.registered);
+        ASSERT_TRUE(CLauncherSettings().AppendTab(L"Zemlo", 26, 0, TAB_TYPE_HOSTED, c.location));
+        WriteLinkTab(L"Links", {0});
+        ASSERT_TRUE(Build());
+        ASSERT_EQ(2, m_bar.TabCount());
+        CHostedItemTab* tab = Hosted(0);
+        ASSERT_NE(nullptr, tab);
+        EXPECT_EQ(c.hosted, tab->m_hHosted != nullptr);
+        EXPECT_EQ(c.hosted, GetModuleHandleW(L"Zemlo.dll") != nullptr);
+        if (c.hosted) {
+            EXPECT_EQ(height, tab->m_nHeight);
+            EXPECT_EQ((height + cell - 1) / cell, tab->GetRowCount());
+            EXPECT_EQ(m_item, GetParent(tab->m_hHosted));
+        }
+        EXPECT_EQ(c.refused, tab->m_pszRefusal != nullptr);
+        if (c.refused) {
+            EXPECT_STREQ(L"Unable to load a plugin that\n is already loaded on the Today Screen", tab->m_pszRefusal);
+            EXPECT_EQ(2, tab->GetRowCount());
+        }
+        m_bar.DeleteTabs();
+        EXPECT_EQ(nullptr, GetModuleHandleW(L"Zemlo.dll")) << "the library stays loaded after its tab";
+    }
+}
+
+TEST_F(SpecialTabs, HostedItemFollowsItsHeightAndGetsTheTodayMessages)
+{
+    ASSERT_TRUE(InstallTodayDouble(L"Zemlo.dll", kZemlo));
+    ASSERT_TRUE(CLauncherSettings().AppendTab(L"Zemlo", 26, 0, TAB_TYPE_HOSTED, kZemlo));
+    ASSERT_TRUE(Build());
+    CHostedItemTab* tab = Hosted(0);
+    ASSERT_NE(nullptr, tab);
+    ASSERT_NE(nullptr, tab->m_hHosted);
+    EXPECT_TRUE(IsWindowVisible(tab->m_hHosted)) << "the current tab shows its item";
+    SetDoubleHeight(L"Zemlo", 3 * Scale(18));
+    TODAYLISTITEM item = {};
+    m_bar.QueryRefresh(&item);
+    EXPECT_EQ(3 * Scale(18), tab->m_nHeight);
+    RECT r;
+    GetClientRect(tab->m_hHosted, &r);
+    EXPECT_EQ(3 * Scale(18), r.bottom);
+    EXPECT_EQ(3, tab->GetRowCount());
+    m_bar.ReceiveSelection();
+    EXPECT_TRUE(HasEvent("today item\tZemlo\t" + std::to_string(WM_TODAYCUSTOM_RECEIVEDSELECTION) + "\t0"));
+    EXPECT_EQ(0, tab->OnNavigate(VK_DOWN));
+    EXPECT_TRUE(HasEvent("today item\tZemlo\t" + std::to_string(WM_TODAYCUSTOM_USERNAVIGATION) + "\t" +
+                         std::to_string(VK_DOWN)));
+}
+
+TEST_F(SpecialTabs, OwnerRecordFieldsAndTheTextsOfTheTasksTab)
+{
+    struct Case {
+        const wchar_t *name, *telephone, *email;
+    } const cases[] = {{L"Ann Oak", L"+1 555 0100", L"ann@example.org"}, {L"", L"", L"only@example.org"}};
+    for (const Case& c : cases) {
+        WriteOwner(c.name, c.telephone, c.email);
+        OWNERFIELDS owner;
+        ASSERT_TRUE(ReadOwnerRecord(owner));
+        EXPECT_EQ(c.name, owner.name);
+        EXPECT_EQ(c.telephone, owner.telephone);
+        EXPECT_EQ(c.email, owner.email);
+    }
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"ControlPanel\\Owner");
+    OWNERFIELDS none;
+    EXPECT_FALSE(ReadOwnerRecord(none));
+
+    EXPECT_EQ(L"No Tasks", CTasksTab::TasksText(0));
+    EXPECT_EQ(L"1 Active Task", CTasksTab::TasksText(1));
+    EXPECT_EQ(L"2 Active Tasks", CTasksTab::TasksText(2));
+    // A store that cannot be reached counts no task.
+    EXPECT_EQ(0, CTasksTab::CountTasks());
+}
+
+TEST_F(SpecialTabs, NewOwnerTabWritesItsFourValues)
+{
+    for (const wchar_t* t : {L"A", L"B", L"C"})
+        WriteLinkTab(t, {0});
+    COwnerInfoTab tab(LauncherShared().m_settings);
+    ASSERT_EQ(1, tab.Initialise(3, 7, nullptr, POINT{0, 20}, nullptr, m_item, 1));
+    CLauncherSettings settings;
+    ASSERT_TRUE(settings.OpenTab(3));
+    wchar_t title[256] = L"";
+    DWORD id = 0, show = 1, type = 0;
+    ASSERT_TRUE(settings.ReadTabHeader(title, id, show, nullptr));
+    ASSERT_TRUE(settings.ReadTabType(type));
+    settings.Close();
+    EXPECT_STREQ(L"Owner Information", title);
+    EXPECT_EQ(10u, id);
+    EXPECT_EQ(0u, show);
+    EXPECT_EQ(1u, type);
+}
+
+TEST_F(SpecialTabs, OwnerTabDialsOnAPhoneAndOpensTheOwnerSettingsElsewhere)
+{
+    WriteOwner(L"Ann Oak", L"+1 555 0100", L"ann@example.org");
+    for (bool phone : {false, true}) {
+        SCOPED_TRACE(phone ? "phone" : "no phone");
+        if (phone)
+            ASSERT_TRUE(CopyFileW(L"\\Windows\\phone.dll", L"\\Windows\\ril.dll", FALSE));
+        COwnerInfoTab tab(LauncherShared().m_settings);
+        ASSERT_EQ(1, tab.Initialise(0, 7, nullptr, POINT{0, 20}, nullptr, m_item, 1));
+        EXPECT_EQ(phone, tab.m_bPhone != 0);
+        COrbGDI surface;
+        HDC screen = GetDC(nullptr);
+        ASSERT_TRUE(surface.Create(screen, 240, 100, false, true, false));
+        ReleaseDC(nullptr, screen);
+        RECT content = {0, 20, 240, 100};
+        tab.Draw(surface, nullptr, content, POINT{0, 20}, nullptr, nullptr, FALSE);
+        ASSERT_NE(nullptr, tab.m_pszTelephone);
+        if (phone) {
+            // The button lies right of the text, up to two pixels before the edge.
+            EXPECT_EQ(240 - Scale(2), tab.m_rcButton.right);
+            EXPECT_EQ(2 * Scale(18), tab.m_rcButton.bottom);
+            EXPECT_EQ(1, tab.OnNavigate(VK_RIGHT));
+            EXPECT_EQ(0, tab.OnNavigate(VK_RIGHT));
+            tab.OnPenUp(m_item, POINT{tab.m_rcButton.left + 2, 5});
+            EXPECT_TRUE(HasEvent("call\tplaced\t+1 555 0100"));
+        } else {
+            EXPECT_EQ(0, tab.OnNavigate(VK_RIGHT));
+            tab.OnPenUp(m_item, POINT{200, 5});
+            EXPECT_TRUE(testkit::PumpUntil([] {
+                for (const std::string& e : testkit::DeviceEvents("program started"))
+                    if (e.find("ctlpnl.exe") != std::string::npos && e.find("cplmain.cpl,2") != std::string::npos)
+                        return true;
+                return false;
+            }));
+        }
+    }
+}
+
+TEST_F(SpecialTabs, ASquareScreenBeginsTheDefaultSetWithTheHostedItems)
+{
+    ASSERT_TRUE(InstallTodayDouble(L"Zemlo.dll", kZemlo));
+    ASSERT_TRUE(InstallTodayDouble(L"Findel.dll", L"\\Windows\\Findel.dll"));
+    ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 240)));
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES));
+    ReleaseDC(nullptr, screen);
+    ASSERT_TRUE(Build());
+    const wchar_t* titles[] = {L"Zemlo",    L"Findel", L"Apps", L"Docs", L"Games", L"Owner Information",
+                               L"Settings", L"Tasks"};
+    ASSERT_EQ((int)ARRAYSIZE(titles), m_bar.TabCount());
+    for (int i = 0; i < (int)ARRAYSIZE(titles); ++i)
+        EXPECT_EQ(titles[i], TabTitle(i)) << i;
+    EXPECT_EQ(TAB_TYPE_HOSTED, m_bar.Tab(1)->GetType());
+    ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320)));
 }
