@@ -13,4 +13,5 @@ trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 export DISPLAY=:$disp
 
 cd "$BUILD"
-ctest --output-on-failure -j"${TEST_JOBS:-$(nproc)}" "$@"
+# A test that hangs fails after 25 minutes instead of holding the run.
+ctest --output-on-failure --timeout 1500 -j"${TEST_JOBS:-$(nproc)}" "$@"
