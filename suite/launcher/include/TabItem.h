@@ -7,6 +7,8 @@
 
 #include "ce/today.h"
 
+#include <string>
+
 class CAppLinkTable;
 class COrbGDI;
 class CLauncherSettings;
@@ -24,8 +26,21 @@ enum {
     TAB_SAVE_ALL = 4,        // header, type and every link
 };
 
+// A link as the link dialog edits it.
+struct LINKEDIT {
+    std::wstring name, path, parameters;
+    BYTE icon;
+    DWORD kind;
+};
+// Runs the link dialog over a link; TRUE when the user accepted it.
+typedef BOOL (*PFNEDITLINK)(HWND parent, LINKEDIT& link);
+
 class CTabItem {
 public:
+    // The launcher's item gives the grid its link dialog (a dialog sits above
+    // this layer); without one "Add Icon..." and "Edit Icon..." do nothing.
+    static void SetLinkEditor(PFNEDITLINK editor);
+
     static const int kRows = 15, kColumns = 20, kMaxLinks = 50;
     static const int kMaxUsableRows = 14;
 

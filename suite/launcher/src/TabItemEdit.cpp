@@ -19,6 +19,10 @@ void Log(const std::wstring& text) { OutputDebugStringW((L"linkstrip tab: " + te
 
 int Cell() { return Scale(18); }
 
+const wchar_t* NoneIfEmpty(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
+
+PFNEDITLINK g_pfnEditLink = nullptr;
+
 // The cell map and positions, put back when an edit is refused.
 struct GridCopy {
     int cells[CTabItem::kRows * CTabItem::kColumns];
@@ -37,6 +41,8 @@ struct GridCopy {
 };
 
 }  // namespace
+
+void CTabItem::SetLinkEditor(PFNEDITLINK editor) { g_pfnEditLink = editor; }
 
 void CTabItem::ClearCells(int i)
 {
@@ -331,6 +337,43 @@ void CTabItem::OnLinkCommand(HWND itemWindow, int command)
             link.ToggleLarge();
             Move(at);
         }
+        break;
+    }
+    case IDM_LINK_EDIT_ICON: {
+        if (!pressed || !g_pfnEditLink)
+            return;
+        CLink& link = *m_links[i].link;
+        LINKEDIT edit = {link.m_pszName ? link.m_pszName : L"", link.m_pszPath ? link.m_pszPath : L"",
+                         link.m_pszParameters ? link.m_pszParameters : L"", link.m_nIcon, (DWORD)link.m_nKind};
+        if (!g_pfnEditLink(itemWindow, edit))
+            return;
+        int oldKind = link.m_nKind;
+        link.Set((int)edit.kind, NoneIfEmpty(edit.name), NoneIfEmpty(edit.path), NoneIfEmpty(edit.parameters),
+                 edit.icon);
+        if (link.m_nKind != oldKind) {
+            // Another kind takes another area: placed anew.
+            ClearCells(i);
+            m_links[i].column = m_links[i].row = -1;
+            PlaceUnplaced();
+        }
+        Save(TAB_SAVE_LINK, i);
+        break;
+    }
+    case IDM_LINK_ADD_ICON: {
+        if (!g_pfnEditLink)
+            return;
+        LINKEDIT edit = {L"", L"", L"", 255, LinkKindSmall};
+        if (!g_pfnEditLink(itemWindow, edit))
+            return;
+        int n = LinkCount();
+        if (n >= kMaxLinks)
+            return;
+        CLink* link = new CLink;
+        link->Set((int)edit.kind, NoneIfEmpty(edit.name), NoneIfEmpty(edit.path), NoneIfEmpty(edit.parameters),
+                  edit.icon);
+        m_links[n] = {link, -1, -1};
+        PlaceUnplaced();
+        Save(TAB_SAVE_LINK, n);
         break;
     }
     case IDM_LINK_SEND_TO:

@@ -5,6 +5,8 @@
 // Templates. The options dialog's is found by its plain id; the pages' go
 // through the suite's language.
 #define IDD_OPTIONS 500
+#define IDD_ICON_CHOOSER 168
+#define IDD_LINK_EDIT 169
 #define IDD_TAB_EDIT 170
 #define IDD_TABS_PAGE 171
 #define IDD_TASK_START_PAGE 172
@@ -54,3 +56,9 @@
 #define IDM_TAB_EDIT_CANCEL 40034
 #define IDS_TAB_EDIT_OK 40032
 #define IDS_TAB_EDIT_CANCEL 40035
+
+// The link dialog's controls.
+#define IDC_LINK_NAME 720
+#define IDC_LINK_PATH 721
+#define IDC_LINK_PARAMETERS 722
+#define IDC_LINK_LIST 1050

@@ -6,6 +6,7 @@
 #include "LauncherUtility.h"
 #include "OrbUtility.h"
 #include "HostedItemTab.h"
+#include "LinkEditDlg.h"
 #include "TabItem.h"
 #include "TasksTab.h"
 
@@ -89,6 +90,7 @@ int CTabBar::Build()
         LoadSuiteImage(shared.m_titleIcons, dc, L"iconarray10x11.png", nullptr, kImageFolder);
         ReleaseDC(item, dc);
     }
+    CTabItem::SetLinkEditor(CLinkEditDlg::EditLink);
     HCURSOR cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     CAppLinkTable table;
     int n = settings.CountTabs();

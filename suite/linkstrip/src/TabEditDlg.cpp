@@ -1,5 +1,7 @@
 #include "TabEditDlg.h"
 
+#include "IconChooserDlg.h"
+
 #include "LauncherResource.h"
 #include "LauncherShared.h"
 #include "LauncherUtility.h"
@@ -85,8 +87,6 @@ LRESULT CTabEditDlg::OnInitDialog(HWND hwnd, WPARAM, LPARAM)
     if (m_pszName)
         SetDlgItemTextW(hwnd, IDC_TAB_NAME, m_pszName);
     SendDlgItemMessageW(hwnd, IDC_TAB_NAME, EM_LIMITTEXT, 55, 0);
-    // The icon comes with the tab type until the launcher has its icon chooser.
-    EnableWindow(GetDlgItem(hwnd, IDC_CHANGE_ICON), FALSE);
     if (m_pszName) {
         ShowWindow(GetDlgItem(hwnd, IDC_TAB_TYPE), SW_HIDE);
         ShowWindow(GetDlgItem(hwnd, IDC_TAB_TYPE_LABEL), SW_HIDE);
@@ -208,6 +208,12 @@ LRESULT CTabEditDlg::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
         return 1;
     case IDC_TAB_TYPE:
         return OnTypeChange(hwnd, wParam, GetDlgItem(hwnd, IDC_TAB_TYPE));
+    case IDC_CHANGE_ICON: {
+        CIconChooserDlg chooser;
+        m_nIcon = chooser.Choose(hwnd, m_nIcon, nullptr, nullptr);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 1;
+    }
     }
     return 0;
 }

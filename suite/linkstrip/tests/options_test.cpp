@@ -1,9 +1,12 @@
 // The launcher's options dialog and its pages, driven as a user would through
 // the agent: what they show from the stored options, what a close writes,
 // and the tab keys the tabs page and the tab editor change.
+#include "IconChooserDlg.h"
 #include "LauncherSettings.h"
 #include "LauncherShared.h"
 #include "LauncherUtility.h"
+#include "Link.h"
+#include "LinkEditDlg.h"
 #include "OptionsDlg.h"
 #include "OptionsResource.h"
 #include "QLCmnDefs.h"
@@ -449,4 +452,160 @@ TEST_F(Options, TheTabsPageRefusesA21stTabBeforeTheEditorOpens)
     EXPECT_NE(std::string::npos,
               testkit::ReadBytes(m_log).find("message box\tThe launcher holds no more than 20 tabs"));
     EXPECT_EQ(int(CTabBar::kMaxTabs), CLauncherSettings().CountTabs());
+}
+
+// ------------------------------------------------------------ link dialog
+
+namespace {
+
+// The links combo's entries: text and item data.
+std::vector<std::pair<std::wstring, LRESULT>> LinkEntries(HWND dlg)
+{
+    std::vector<std::pair<std::wstring, LRESULT>> entries;
+    HWND combo = GetDlgItem(dlg, IDC_LINK_LIST);
+    int count = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[256] = L"";
+        SendMessageW(combo, CB_GETLBTEXT, i, (LPARAM)text);
+        entries.emplace_back(text, SendMessageW(combo, CB_GETITEMDATA, i, 0));
+    }
+    return entries;
+}
+
+std::wstring ItemText(HWND dlg, int id)
+{
+    wchar_t text[256] = L"";
+    GetDlgItemTextW(dlg, id, text, 256);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(Options, TheLinkDialogFillsEachEntryAndTurnsIntoTheDateLink)
+{
+    CLinkEditDlg dlg;
+    std::vector<std::pair<std::wstring, LRESULT>> entries;
+    int filled = 0, wrong = 0;
+    bool datesDisabled = false, ordinaryMadeSmall = false;
+    When(IDD_LINK_EDIT, [&](HWND h) {
+        entries = LinkEntries(h);
+        for (int i = 0; i < (int)entries.size(); ++i) {
+            if (entries[i].second == LINK_ENTRY_DATE)
+                continue;
+            ce::agent::SelectCombo(h, IDC_LINK_LIST, i);
+            ++filled;
+            if (ItemText(h, IDC_LINK_NAME) != entries[i].first)
+                ++wrong;
+        }
+        ordinaryMadeSmall = dlg.m_dwKind == LinkKindSmall;
+        for (int i = 0; i < (int)entries.size(); ++i)
+            if (entries[i].second == LINK_ENTRY_DATE)
+                ce::agent::SelectCombo(h, IDC_LINK_LIST, i);
+        datesDisabled = !IsWindowEnabled(GetDlgItem(h, IDC_LINK_PATH)) &&
+                        !IsWindowEnabled(GetDlgItem(h, IDC_LINK_NAME)) &&
+                        !IsWindowEnabled(GetDlgItem(h, IDC_CHANGE_ICON));
+        SendMessageW(h, WM_COMMAND, IDM_TAB_EDIT_OK, 0);
+    });
+    // Edited from the date link, so choosing a program turns it into a small icon.
+    ASSERT_EQ(1, dlg.Run(nullptr, nullptr, nullptr, nullptr, 255, LinkKindDate));
+    ASSERT_GT(entries.size(), 5u) << "the table offers its links";
+    int dates = 0;
+    for (const auto& e : entries)
+        if (e.second == LINK_ENTRY_DATE) {
+            ++dates;
+            EXPECT_EQ(CLinkEditDlg::DateText(), e.first);
+        }
+    EXPECT_EQ(1, dates);
+    EXPECT_GT(filled, 0);
+    EXPECT_EQ(0, wrong) << "an entry filled in another entry's link";
+    EXPECT_TRUE(ordinaryMadeSmall);
+    EXPECT_TRUE(datesDisabled);
+    // The date link is accepted without a path.
+    EXPECT_EQ(DWORD(LinkKindDate), dlg.m_dwKind);
+    EXPECT_EQ(255, dlg.m_nIcon);
+    EXPECT_STREQ(CLinkEditDlg::DateText().c_str(), dlg.m_pszName);
+    EXPECT_STREQ(L"", dlg.m_pszPath);
+}
+
+TEST_F(Options, TheLinkDialogRefusesALinkWithoutAPath)
+{
+    struct Case {
+        const wchar_t* path;
+        int key;
+        INT_PTR result;
+    } const cases[] = {{L"", IDM_TAB_EDIT_OK, 0},
+                       {L"\\Windows\\notes.exe", IDM_TAB_EDIT_OK, 1},
+                       {L"\\Windows\\notes.exe", IDM_TAB_EDIT_CANCEL, 0},
+                       {L"\\Windows\\notes.exe", IDCANCEL, 0}};
+    for (const Case& c : cases) {
+        CLinkEditDlg dlg;
+        When(IDD_LINK_EDIT, [&](HWND h) {
+            ce::agent::SetText(h, IDC_LINK_PATH, c.path);
+            ce::agent::SetText(h, IDC_LINK_NAME, L"Notes");
+            SendMessageW(h, WM_COMMAND, c.key, 0);
+        });
+        EXPECT_EQ(c.result, dlg.Run(nullptr, L"Old", L"\\Windows\\old.exe", nullptr, 3, LinkKindSmall)) << c.key;
+        if (c.result == 1) {
+            EXPECT_STREQ(L"Notes", dlg.m_pszName);
+            EXPECT_STREQ(c.path, dlg.m_pszPath);
+        }
+    }
+}
+
+TEST_F(Options, TheIconChooserReturnsTheStripIndexOfThePick)
+{
+    struct Case {
+        const wchar_t* program;
+        int pick;  // -1 nothing selected
+        BYTE result;
+    } const cases[] = {{L"\\Windows\\Linkstrip.dll", 5, 4},
+                       {L"\\Windows\\Linkstrip.dll", 0, 255},
+                       {nullptr, 5, 5},
+                       {nullptr, -1, 255}};
+    for (const Case& c : cases) {
+        CIconChooserDlg chooser;
+        bool own = false;
+        When(IDD_ICON_CHOOSER, [&](HWND h) {
+            own = chooser.m_hProgramIcon != nullptr;
+            if (c.pick >= 0) {
+                SelectRow(h, c.pick);
+            } else {
+                LVITEMW none = {};
+                none.stateMask = LVIS_SELECTED;
+                SendDlgItemMessageW(h, IDC_TAB_LIST, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&none);
+            }
+            SendMessageW(h, WM_COMMAND, IDOK, 0);
+        });
+        BYTE result = chooser.Choose(nullptr, 7, c.program, nullptr);
+        if (c.program && !own)
+            continue;  // a program without an icon offers the strip alone
+        EXPECT_EQ(c.result, result) << (c.program ? "with" : "without") << " program, pick " << c.pick;
+    }
+    // Cancelled: the icon it was given.
+    CIconChooserDlg chooser;
+    When(IDD_ICON_CHOOSER, [&](HWND h) { SendMessageW(h, WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_EQ(7, chooser.Choose(nullptr, 7, nullptr, nullptr));
+}
+
+TEST_F(Options, AddIconPutsTheDialogsLinkIntoTheGridAndItsKey)
+{
+    CLauncherSettings().AppendTab(L"Work", 5, 1, 0, nullptr);
+    CTabItem::SetLinkEditor(CLinkEditDlg::EditLink);
+    CTabItem tab(LauncherShared().m_settings);
+    ASSERT_EQ(1, tab.Initialise(0, TAB_KIND_FROM_REGISTRY, nullptr, POINT{0, 20}, nullptr, nullptr, 3));
+    int before = tab.LinkCount();
+    When(IDD_LINK_EDIT, [&](HWND h) {
+        ce::agent::SetText(h, IDC_LINK_NAME, L"Notes");
+        ce::agent::SetText(h, IDC_LINK_PATH, L"\\Windows\\notes.exe");
+        SendMessageW(h, WM_COMMAND, IDM_TAB_EDIT_OK, 0);
+    });
+    tab.OnLinkCommand(nullptr, IDM_LINK_ADD_ICON);
+    ASSERT_EQ(before + 1, tab.LinkCount());
+    CLauncherSettings settings;
+    ASSERT_TRUE(settings.OpenTab(0));
+    wchar_t name[256] = L"", path[256] = L"", parameters[256] = L"";
+    EXPECT_TRUE(settings.ReadLink(before, name, path, parameters));
+    settings.Close();
+    EXPECT_STREQ(L"Notes", name);
+    EXPECT_STREQ(L"\\Windows\\notes.exe", path);
 }
