@@ -9,6 +9,11 @@
 #include <oleauto.h>
 #include <windows.h>
 
+// The store: the object-store volume of the device's root.
+#define POOM_STORE L"\\pim.vol"
+#define POOM_APPOINTMENTS_DB L"Appointments"
+#define POOM_TASKS_DB L"Tasks"
+
 // Default folders of GetDefaultFolder.
 #define olFolderCalendar 9
 #define olFolderTasks 13
@@ -21,7 +26,7 @@ extern const IID IID_IPOutlookApp;
 extern const IID IID_IFolder;
 extern const IID IID_IPOutlookItemCollection;
 extern const IID IID_IAppointment;
-extern const IID IID_ITask;
+extern const IID IID_IPOutlookTask;
 }
 
 struct IPOutlookItemCollection;
@@ -50,7 +55,8 @@ struct IAppointment : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE get_AllDayEvent(VARIANT_BOOL* allDay) = 0;
 };
 
-struct ITask : public IDispatch {
+// Named apart from the task scheduler's ITask, whose id the system's uuid library also defines.
+struct IPOutlookTask : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE get_Subject(BSTR* subject) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Complete(VARIANT_BOOL* complete) = 0;
 };
@@ -64,3 +70,14 @@ struct IPOutlookApp : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE SystemTimeToVariantTime(SYSTEMTIME* time, DATE* date) = 0;
     virtual HRESULT STDMETHODCALLTYPE VariantTimeToSystemTime(DATE date, SYSTEMTIME* time) = 0;
 };
+
+extern "C" {
+// The application class made here, every other class by Wine.
+HRESULT WINAPI ce_CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object);
+HRESULT WINAPI ce_CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid);
+}
+
+#ifndef CE_POOM_NO_REDIRECT
+#define CoCreateInstance ce_CoCreateInstance
+#define CLSIDFromProgID ce_CLSIDFromProgID
+#endif
