@@ -5,10 +5,12 @@
 #include "DatebeltItem.h"
 
 #include "ce/agent.h"
+#include "ce/poom.h"
 #include "ce/today.h"
 
 #include "testkit/canvas.h"
 #include "testkit/events.h"
+#include "testkit/files.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
@@ -42,6 +44,7 @@ protected:
     void TearDown() override
     {
         m_host.reset();
+        DeleteFileW(POOM_STORE);
         ce::SetDeviceClockOffsetMs(0);
         testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320));
     }
@@ -188,6 +191,42 @@ TEST_F(DatebeltItemTest, WithoutAppointmentsTheAgendaOpensAtTheLocalDate)
     RedrawWindow(m_host->Item(0)->hwndCustom, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     TapMainArea();
     EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -va -d20300601");
+}
+
+TEST_F(DatebeltItemTest, TheAgendaOpensAtTheShownAppointmentsDate)
+{
+    // The seeded calendar: two today, then tomorrow's dentist.
+    std::wstring store = testkit::HostPath(testkit::Env(L"CALENDAR_STORES")) + L"\\mixed.vol";
+    ASSERT_TRUE(CopyFileW(store.c_str(), POOM_STORE, FALSE));
+    ASSERT_TRUE(ce::SetDeviceLocalTime(LocalTime(2030, 6, 10, 9, 0)));
+    for (int width : {240, 480}) {
+        SCOPED_TRACE(width);
+        ASSERT_NE(Start(width, width * 4 / 3), nullptr);
+        std::string size = std::to_string(width) + "x" + std::to_string(width * 4 / 3);
+        EXPECT_TRUE(m_host->Capture(testkit::Artifact("datebelt\\agenda-seeded-" + size + ".png")));
+        TapMainArea();
+        EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -va -d20300610");
+        Tap(33 + 4, 24);
+        Tap(33 + 4, 24);
+        TapMainArea();
+        EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -va -d20300611");
+        // Back past the first entry stays on it.
+        for (int i = 0; i < 3; ++i)
+            Tap(19 + 4, 24);
+        TapMainArea();
+        EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -va -d20300610");
+    }
+}
+
+TEST_F(DatebeltItemTest, AnUnreadableStoreStillPaintsAndOpensTheAgendaToday)
+{
+    ASSERT_TRUE(testkit::WriteBytes(POOM_STORE, std::string(300, '\xff')));
+    ASSERT_TRUE(ce::SetDeviceLocalTime(LocalTime(2030, 6, 10, 9, 0)));
+    ASSERT_NE(Start(240, 320), nullptr);
+    EXPECT_TRUE(m_host->Capture(testkit::Artifact("datebelt\\agenda-unreadable-store.png")));
+    TapMainArea();
+    EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -va -d20300610");
+    EXPECT_EQ(testkit::ReadBytes(POOM_STORE), std::string(300, '\xff'));
 }
 
 TEST_F(DatebeltItemTest, TodayIsFramedAtItsColumnInASixWeekMonth)
