@@ -266,16 +266,23 @@ OpenHandle* FindHandle(HANDLE h, OpenHandle::Kind kind)
     return &it->second;
 }
 
-// The open database's volume and database, or null with ERROR_INVALID_HANDLE.
-bool OpenDb(HANDLE h, OpenHandle*& entry, Volume*& vol, Database*& db)
+// What a database handle reaches: its entry, volume and database.
+struct DbRef {
+    OpenHandle* entry = nullptr;
+    Volume* vol = nullptr;
+    Database* db = nullptr;
+};
+
+// False, with ERROR_INVALID_HANDLE, for a handle that is no open database.
+bool OpenDb(HANDLE h, DbRef& ref)
 {
-    entry = FindHandle(h, OpenHandle::Db);
-    auto it = entry ? g_volumes.find(entry->volume) : g_volumes.end();
-    vol = it == g_volumes.end() ? nullptr : &it->second;
-    db = vol ? FindDatabase(*vol, entry->db) : nullptr;
-    if (!db)
+    ref.entry = FindHandle(h, OpenHandle::Db);
+    auto it = ref.entry ? g_volumes.find(ref.entry->volume) : g_volumes.end();
+    ref.vol = it == g_volumes.end() ? nullptr : &it->second;
+    ref.db = ref.vol ? FindDatabase(*ref.vol, ref.entry->db) : nullptr;
+    if (!ref.db)
         SetLastError(ERROR_INVALID_HANDLE);
-    return db != nullptr;
+    return ref.db != nullptr;
 }
 
 bool SetFromValue(Prop& p, const CEPROPVAL& v)
@@ -407,25 +414,23 @@ HANDLE WINAPI CeOpenDatabaseInSession(HANDLE, PCEGUID guid, CEOID* oid, LPCWSTR 
 CEOID WINAPI CeSeekDatabaseEx(HANDLE h, DWORD seekType, DWORD value, WORD, LPDWORD index)
 {
     std::lock_guard<std::mutex> g(g_lock);
-    OpenHandle* entry;
-    Volume* vol;
-    Database* db;
-    if (!OpenDb(h, entry, vol, db))
+    DbRef ref;
+    if (!OpenDb(h, ref))
         return 0;
-    long long size = (long long)db->records.size(), at = -1;
+    long long size = (long long)ref.db->records.size(), at = -1;
     switch (seekType) {
     case CEDB_SEEK_BEGINNING:
         at = value;
         break;
     case CEDB_SEEK_CURRENT:
-        at = (long long)entry->position + (LONG)value;
+        at = (long long)ref.entry->position + (LONG)value;
         break;
     case CEDB_SEEK_END:
         at = size - 1 - (((LONG)value) < 0 ? -(long long)(LONG)value : (long long)(LONG)value);
         break;
     case CEDB_SEEK_CEOID:
         for (long long i = 0; i < size; ++i)
-            if (db->records[(size_t)i].oid == value)
+            if (ref.db->records[(size_t)i].oid == value)
                 at = i;
         break;
     default:
@@ -436,30 +441,28 @@ CEOID WINAPI CeSeekDatabaseEx(HANDLE h, DWORD seekType, DWORD value, WORD, LPDWO
         SetLastError(ERROR_SEEK);
         return 0;
     }
-    entry->position = (size_t)at;
+    ref.entry->position = (size_t)at;
     if (index)
         *index = (DWORD)at;
-    return db->records[(size_t)at].oid;
+    return ref.db->records[(size_t)at].oid;
 }
 
 CEOID WINAPI CeReadRecordPropsEx(HANDLE h, DWORD flags, LPWORD propCount, CEPROPID* propIds, LPBYTE* buffer,
                                  LPDWORD bufferSize, HANDLE heap)
 {
     std::lock_guard<std::mutex> g(g_lock);
-    OpenHandle* entry;
-    Volume* vol;
-    Database* db;
-    if (!OpenDb(h, entry, vol, db))
+    DbRef ref;
+    if (!OpenDb(h, ref))
         return 0;
     if (!propCount || !buffer || !bufferSize) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (entry->position >= db->records.size()) {
+    if (ref.entry->position >= ref.db->records.size()) {
         SetLastError(ERROR_NO_MORE_ITEMS);
         return 0;
     }
-    const Record& rec = db->records[entry->position];
+    const Record& rec = ref.db->records[ref.entry->position];
     std::vector<const Prop*> chosen;
     std::vector<CEPROPID> asked;
     if (propIds) {
@@ -533,17 +536,15 @@ CEOID WINAPI CeReadRecordPropsEx(HANDLE h, DWORD flags, LPWORD propCount, CEPROP
 CEOID WINAPI CeWriteRecordProps(HANDLE h, CEOID oid, WORD propCount, CEPROPVAL* values)
 {
     std::lock_guard<std::mutex> g(g_lock);
-    OpenHandle* entry;
-    Volume* vol;
-    Database* db;
-    if (!OpenDb(h, entry, vol, db))
+    DbRef ref;
+    if (!OpenDb(h, ref))
         return 0;
     if (propCount && !values) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    Volume changed = *vol;
-    Database* target = FindDatabase(changed, db->oid);
+    Volume changed = *ref.vol;
+    Database* target = FindDatabase(changed, ref.db->oid);
     Record* rec = nullptr;
     if (oid == 0) {
         target->records.push_back(Record());
@@ -586,21 +587,18 @@ CEOID WINAPI CeWriteRecordProps(HANDLE h, CEOID oid, WORD propCount, CEPROPVAL* 
     // The volume in memory changes only once the file holds the change.
     if (!Save(changed))
         return 0;
-    changed.mounts = vol->mounts;
-    *vol = std::move(changed);
+    *ref.vol = std::move(changed);
     return written;
 }
 
 BOOL WINAPI CeDeleteRecord(HANDLE h, CEOID oid)
 {
     std::lock_guard<std::mutex> g(g_lock);
-    OpenHandle* entry;
-    Volume* vol;
-    Database* db;
-    if (!OpenDb(h, entry, vol, db))
+    DbRef ref;
+    if (!OpenDb(h, ref))
         return FALSE;
-    CEOID dbOid = db->oid;
-    Volume changed = *vol;
+    CEOID dbOid = ref.db->oid;
+    Volume changed = *ref.vol;
     std::vector<Record>& records = FindDatabase(changed, dbOid)->records;
     for (size_t i = 0; i < records.size(); ++i) {
         if (records[i].oid != oid)
@@ -608,7 +606,7 @@ BOOL WINAPI CeDeleteRecord(HANDLE h, CEOID oid)
         records.erase(records.begin() + i);
         if (!Save(changed))
             return FALSE;
-        *vol = std::move(changed);
+        *ref.vol = std::move(changed);
         // Handles on this database keep pointing at the record they were on.
         for (auto& other : g_handles)
             if (other.second.kind == OpenHandle::Db && other.second.db == dbOid && other.second.position > i)

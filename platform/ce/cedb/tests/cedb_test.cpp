@@ -60,6 +60,15 @@ std::string PropText(const CEPROPVAL& p)
     return "?";
 }
 
+// A database of the volume at `path`, mounted into `guid`.
+HANDLE Open(const std::wstring& path, const wchar_t* name, CEGUID& guid)
+{
+    CEOID oid = 0;
+    if (!CeMountDBVol(&guid, path.c_str(), OPEN_EXISTING))
+        return INVALID_HANDLE_VALUE;
+    return CeOpenDatabaseInSession(nullptr, &guid, &oid, name, nullptr, 0, nullptr);
+}
+
 // Every record of the volume's databases, walked as the maintenance modules walk them.
 std::vector<std::string> ReadAll(const std::wstring& volume)
 {
@@ -114,9 +123,7 @@ TEST(CedbTest, ADeletedRecordIsGoneAfterAFreshMountAndTheRestUnchanged)
     std::wstring path = Place(L"sample.vol");
     std::vector<std::string> expected = testkit::ReadLines(Fixture(L"sample.txt"));
     CEGUID guid;
-    ASSERT_TRUE(CeMountDBVol(&guid, path.c_str(), OPEN_EXISTING));
-    CEOID oid = 0;
-    HANDLE db = CeOpenDatabaseInSession(nullptr, &guid, &oid, L"appointments", nullptr, 0, nullptr);
+    HANDLE db = Open(path, L"appointments", guid);
     ASSERT_NE(db, INVALID_HANDLE_VALUE);
     DWORD index = 99;
     CEOID second = CeSeekDatabaseEx(db, CEDB_SEEK_BEGINNING, 1, 1, &index);
@@ -140,9 +147,7 @@ TEST(CedbTest, WrittenRecordsAndPropertiesSurviveAFreshMount)
 {
     std::wstring path = Place(L"sample.vol");
     CEGUID guid;
-    ASSERT_TRUE(CeMountDBVol(&guid, path.c_str(), OPEN_EXISTING));
-    CEOID oid = 0;
-    HANDLE db = CeOpenDatabaseInSession(nullptr, &guid, &oid, L"Tasks", nullptr, 0, nullptr);
+    HANDLE db = Open(path, L"Tasks", guid);
     ASSERT_NE(db, INVALID_HANDLE_VALUE);
     BYTE bytes[3] = {9, 8, 7};
     CEPROPVAL values[3] = {};
@@ -154,19 +159,19 @@ TEST(CedbTest, WrittenRecordsAndPropertiesSurviveAFreshMount)
     values[2].val.lVal = -5;
     CEOID added = CeWriteRecordProps(db, 0, 3, values);
     ASSERT_NE(added, 0u);
-    // A change of one property and the removal of another in the first record.
+    // A change of one property in the first record, the removal of one in the new record.
     CEOID first = CeSeekDatabaseEx(db, CEDB_SEEK_BEGINNING, 0, 1, nullptr);
     values[0].val.lpwstr = (LPWSTR)L"renamed";
+    EXPECT_EQ(CeWriteRecordProps(db, first, 1, values), first);
     values[1].wFlags = CEDB_PROPDELETE;
-    values[1].propid = PROPID_OF(CEVT_BLOB, 7);
-    EXPECT_EQ(CeWriteRecordProps(db, first, 2, values), first);
+    EXPECT_EQ(CeWriteRecordProps(db, added, 1, &values[1]), added);
     CloseHandle(db);
     ASSERT_TRUE(CeUnmountDBVol(&guid));
 
     std::vector<std::string> lines = ReadAll(path);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[3], "Tasks 48 0001001f=renamed");
-    EXPECT_EQ(lines[4], "Tasks " + std::to_string(added) + " 0001001f=new task 00020041=090807 00030003=-5");
+    EXPECT_EQ(lines[4], "Tasks " + std::to_string(added) + " 0001001f=new task 00030003=-5");
     EXPECT_GT(added, 48u);
 }
 
@@ -174,9 +179,7 @@ TEST(CedbTest, ChosenPropertiesComeInTheirOrderAndMissingOnesAreMarked)
 {
     std::wstring path = Place(L"sample.vol");
     CEGUID guid;
-    ASSERT_TRUE(CeMountDBVol(&guid, path.c_str(), OPEN_EXISTING));
-    CEOID oid = 0;
-    HANDLE db = CeOpenDatabaseInSession(nullptr, &guid, &oid, L"Appointments", nullptr, 0, nullptr);
+    HANDLE db = Open(path, L"Appointments", guid);
     ASSERT_TRUE(CeSeekDatabaseEx(db, CEDB_SEEK_BEGINNING, 0, 1, nullptr));
     CEPROPID ids[2] = {PROPID_OF(CEVT_LPWSTR, 8), PROPID_OF(CEVT_LPWSTR, 99)};
     WORD count = 2;
@@ -195,11 +198,11 @@ TEST(CedbTest, ChosenPropertiesComeInTheirOrderAndMissingOnesAreMarked)
     EXPECT_STREQ(props[0].val.lpwstr, L"Grüße, Zoë");
     EXPECT_EQ(props[1].wFlags, CEDB_PROPNOTFOUND);
     LocalFree(buffer);
-    // Past the end there is no record, and the position stays.
+    // Past the end there is no record; from the end, the last one.
     EXPECT_EQ(CeSeekDatabaseEx(db, CEDB_SEEK_CURRENT, 3, 1, nullptr), 0u);
     EXPECT_EQ(CeSeekDatabaseEx(db, CEDB_SEEK_END, 0, 1, nullptr), 0x22u);
     CloseHandle(db);
-    oid = 0;
+    CEOID oid = 0;
     EXPECT_EQ(CeOpenDatabaseInSession(nullptr, &guid, &oid, L"", nullptr, 0, nullptr), INVALID_HANDLE_VALUE);
     oid = 0;
     EXPECT_EQ(CeOpenDatabaseInSession(nullptr, &guid, &oid, L"Contacts", nullptr, 0, nullptr), INVALID_HANDLE_VALUE);

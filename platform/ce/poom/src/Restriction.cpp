@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <iterator>
 
 namespace {
 
@@ -93,21 +94,18 @@ bool CRestriction::Parse(const wchar_t* text)
             c.field = End;
         else
             return false;
+        // Two-character operators before their one-character starts.
+        static const struct {
+            const wchar_t* text;
+            Op op;
+        } ops[] = {{L">=", GreaterEqual}, {L"<=", LessEqual}, {L"<>", NotEqual},
+                   {L">", Greater},       {L"<", Less},       {L"=", Equal}};
         SkipSpaces(p);
-        if (TakeWord(p, L">="))
-            c.op = GreaterEqual;
-        else if (TakeWord(p, L"<="))
-            c.op = LessEqual;
-        else if (TakeWord(p, L"<>"))
-            c.op = NotEqual;
-        else if (TakeWord(p, L">"))
-            c.op = Greater;
-        else if (TakeWord(p, L"<"))
-            c.op = Less;
-        else if (TakeWord(p, L"="))
-            c.op = Equal;
-        else
+        const auto* found =
+            std::find_if(std::begin(ops), std::end(ops), [&](const auto& o) { return TakeWord(p, o.text); });
+        if (found == std::end(ops))
             return false;
+        c.op = found->op;
         SkipSpaces(p);
         wchar_t quote = *p;
         if (quote != L'"' && quote != L'\'')
