@@ -31,8 +31,12 @@ bool TakeWord(const wchar_t*& p, const wchar_t* word)
 bool ParseLocaleDate(const std::wstring& text, DATE& date)
 {
     wchar_t pattern[80] = L"";
-    if (!GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, pattern, ARRAYSIZE(pattern)))
-        return false;
+    return GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, pattern, ARRAYSIZE(pattern)) &&
+           ParseShortDate(text, pattern, date);
+}
+
+bool ParseShortDate(const std::wstring& text, const wchar_t* pattern, DATE& date)
+{
     // The order of day, month and year in the pattern.
     std::wstring order;
     for (const wchar_t* c = pattern; *c; ++c) {

@@ -32,3 +32,5 @@ private:
 
 // A date (and optional "h:mm" time) in the user locale's short-date format.
 bool ParseLocaleDate(const std::wstring& text, DATE& date);
+// The same with a short-date pattern of GetDateFormat ("M/d/yyyy", "dd.MM.yy").
+bool ParseShortDate(const std::wstring& text, const wchar_t* pattern, DATE& date);

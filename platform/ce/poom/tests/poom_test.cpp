@@ -3,6 +3,8 @@
 // zoneinfo.
 #include "ce/poom.h"
 
+#include "../src/Restriction.h"
+
 #include "testkit/files.h"
 #include "testkit/paths.h"
 
@@ -266,6 +268,33 @@ TEST_F(PoomTest, AStoreThatCannotBeReadFailsTheLogonAndAMissingOneIsEmpty)
     }
     // Looking never makes a store.
     EXPECT_FALSE(testkit::FileExists(POOM_STORE));
+}
+
+TEST(PoomDates, ShortDatesAreReadInThePatternsOrder)
+{
+    struct Case {
+        const wchar_t* pattern;
+        const wchar_t* text;
+        double date;  // 0: refused
+    } cases[] = {
+        {L"M/d/yyyy", L"6/10/2030", 47644},
+        {L"dd.MM.yyyy", L"10.06.2030", 47644},
+        {L"yyyy-MM-dd", L"2030-06-10", 47644},
+        {L"d/M/yy", L"10/6/30", 47644},
+        {L"d/M/yy", L"1/1/99", 36161},
+        {L"'Day' d 'of' M, yyyy", L"Day 10 of 6, 2030", 47644},
+        {L"M/d/yyyy", L"6/10/2030 6:00 PM", 47644.75},
+        {L"M/d/yyyy", L"2/30/2030", 0},
+        {L"M/d/yyyy", L"13/1/2030", 0},
+        {L"M/d/yyyy", L"6/10", 0},
+        {L"dd.MM.yyyy", L"", 0},
+    };
+    for (const Case& c : cases) {
+        DATE date = 0;
+        EXPECT_EQ(ParseShortDate(c.text, c.pattern, date), c.date != 0) << testkit::Utf8(c.text);
+        if (c.date != 0)
+            EXPECT_DOUBLE_EQ(date, c.date) << testkit::Utf8(c.text);
+    }
 }
 
 TEST_F(PoomTest, VariantTimesAreOleDates)
