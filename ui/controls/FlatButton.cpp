@@ -112,12 +112,22 @@ void CFlatButton::FreeIcons(BOOL bDestroy)
     }
 }
 
-int CFlatButton::SetAlign(UINT nAlign)
+int CFlatButton::SetIconAlign(UINT nAlign, BOOL bRedraw)
 {
     if (nAlign > 2)
         return 4;
     m_nAlign = (BYTE)nAlign;
-    if (m_hWnd)
+    if (bRedraw && m_hWnd)
+        Invalidate(TRUE);
+    return 0;
+}
+
+int CFlatButton::SetAlign(UINT nAlign) { return SetIconAlign(nAlign, TRUE); }
+
+int CFlatButton::SetFlat(BOOL bFlat, BOOL bRedraw)
+{
+    m_bFlat = bFlat;
+    if (bRedraw && m_hWnd)
         Invalidate(TRUE);
     return 0;
 }

@@ -26,8 +26,11 @@ public:
                        DWORD dwHeightNormal, HICON hDisabled, DWORD dwWidthDisabled, DWORD dwHeightDisabled);
     void FreeIcons(BOOL bDestroy);
     // 0 icon left of the caption, 1 above it, 2 right of it. Returns 0, or 4
-    // for a value above 2 (the alignment stays).
+    // for a value above 2 (the alignment stays). SetAlign always repaints.
+    int SetIconAlign(UINT nAlign, BOOL bRedraw);
     int SetAlign(UINT nAlign);
+    // The flat or the raised look, whatever the switch says. Returns 0.
+    int SetFlat(BOOL bFlat, BOOL bRedraw);
     int SetDefaultColors();
     void CancelHover();
 

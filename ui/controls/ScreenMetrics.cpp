@@ -8,8 +8,6 @@
 
 namespace {
 
-int g_nHiRes = -2;  // not known yet
-
 struct FONTCACHEENTRY {
     DWORD dwKey;
     HFONT hFont;
@@ -44,43 +42,11 @@ int ScreenCaps(int nIndex)
 int GetScreenWidth() { return ScreenCaps(HORZRES); }
 int GetScreenHeight() { return ScreenCaps(VERTRES); }
 
-int GetScreenMode()
-{
-    int w = GetScreenWidth(), h = GetScreenHeight();
-    struct {
-        int w, h, mode;
-    } static const kModes[] = {
-        {240, 320, 1}, {320, 240, 2}, {480, 640, 3}, {640, 480, 4}, {240, 240, 5}, {480, 480, 6},
-    };
-    for (const auto& m : kModes)
-        if (m.w == w && m.h == h)
-            return m.mode;
-    return 0;
-}
-
-void SetHiResFlagForMode(int nMode) { g_nHiRes = (nMode == 3 || nMode == 4) ? 1 : 0; }
-
-int UpdateHiResFlag()
-{
-    int nMode = GetScreenMode();
-    SetHiResFlagForMode(nMode);
-    return nMode;
-}
-
-int IsHiResScreen()
-{
-    if (g_nHiRes == -2)
-        UpdateHiResFlag();
-    return g_nHiRes;
-}
-
-int ScaleForScreen(int n) { return IsHiResScreen() == 1 ? 2 * n : n; }
-
 HFONT FontCache::GetFont(DWORD dwPackedFont, int, int, int)
 {
-    if (dwPackedFont & PF_NOFONT)
-        return NULL;
     DWORD dwKey = dwPackedFont & PF_KEY_MASK;
+    if (dwKey == 0 || (dwKey & PF_NOFONT))
+        return NULL;
     for (const FONTCACHEENTRY& e : Fonts())
         if (e.dwKey == dwKey)
             return e.hFont;
@@ -360,7 +326,7 @@ void DottedRule(HDC hdc, int y, int xFrom, int xTo, int nDivisor, BOOL bHiRes)
 
 void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle, HICON hIcon, int nStyle)
 {
-    BOOL bHiRes = IsHiResScreen() == 1;
+    BOOL bHiRes = ControlsHiRes();
     int s = bHiRes ? 2 : 1;
     RECT rc;
     GetClientRect(hDlg, &rc);

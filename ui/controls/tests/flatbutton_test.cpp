@@ -12,6 +12,7 @@
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -284,9 +285,28 @@ TEST_F(FlatButton, IconPlacementAndChoice)
     b.SetAlign(2);
     b.SetWindowText(L"Go");
     EXPECT_EQ(4, b.SetAlign(3));
+    EXPECT_EQ(4, b.SetIconAlign(3, TRUE));
     CCanvas c(40, 40);
     Draw(b, c, 0);
     EXPECT_EQ(21, c.Find(kBlue).x);
+    // Only a change asked to redraw queues a repaint.
+    struct Change {
+        const char* what;
+        std::function<int()> apply;
+        bool repaint;
+    } const changes[] = {
+        {"align quietly", [&] { return b.SetIconAlign(0, FALSE); }, false},
+        {"align and redraw", [&] { return b.SetIconAlign(2, TRUE); }, true},
+        {"flat quietly", [&] { return b.SetFlat(TRUE, FALSE); }, false},
+        {"raised and redraw", [&] { return b.SetFlat(FALSE, TRUE); }, true},
+    };
+    for (const Change& ch : changes) {
+        SCOPED_TRACE(ch.what);
+        b.ValidateRect(NULL);
+        EXPECT_EQ(0, ch.apply());
+        EXPECT_EQ(ch.repaint, GetUpdateRect(b.m_hWnd, NULL, FALSE) != FALSE);
+    }
+    EXPECT_FALSE(b.m_bFlat);
 
     b.SetWindowText(L"");
     struct Choice {
