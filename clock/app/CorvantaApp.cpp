@@ -4,10 +4,12 @@
 #include "AppServices.h"
 #include "CCfg.h"
 #include "CCorvanta.h"
+#include "ControlsHost.h"
 #include "CorvantaDlg.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ScreenModes.h"
 
 using namespace corvanta;
 
@@ -46,6 +48,19 @@ BOOL AppShutdown()
 
 void InstallProgramHooks()
 {
+    // The shared controls and painting read corvanta's look switches and
+    // its own high-resolution modes.
+    CONTROLSHOST host = {};
+    host.pBtn_Is_Flat = &CCfg::Btn_Is_Flat;
+    host.pBtn_Draw_Flat_Border = &CCfg::Btn_Draw_Flat_Border;
+    host.pBtn_Draw_Flat_Focus = &CCfg::Btn_Draw_Flat_Focus;
+    host.pBtn_Has_Icons = &CCfg::Btn_Has_Icons;
+    host.pPrgCtrl_Is_Gradient = &CCfg::PrgCtrl_Is_Gradient;
+    host.pPrgCtrl_Show_Status = &CCfg::PrgCtrl_Show_Status;
+    host.pPrgCtrl_Show_Total_Time = &CCfg::PrgCtrl_Show_Total_Time;
+    host.pUseClearType = &CCfg::UseClearType;
+    host.pfnIsHiResScreen = IsHiResScreen;
+    InstallControlsHost(host);
     SetEngineMessageHandler(EngineMessageBox);
     SetAppStartupHandler(AppStartup);
 }

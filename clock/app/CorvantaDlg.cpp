@@ -7,6 +7,7 @@
 #include "CorvantaApp.h"
 #include "CCorvanta.h"
 #include "CSystem.h"
+#include "DlgAbout.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
 #include "ui/ScreenModes.h"
@@ -390,7 +391,11 @@ void CCorvantaDlg::OnRotate(UINT nID)
     UpdateMenuState();
 }
 
-void CCorvantaDlg::OnAbout() { NotInThisBuild(L"The About box"); }
+void CCorvantaDlg::OnAbout()
+{
+    CDlgAbout dlg;
+    dlg.DoModal();
+}
 
 void CCorvantaDlg::OnAutoConfigure() { NotInThisBuild(L"The automatic speed configuration"); }
 

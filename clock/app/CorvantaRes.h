@@ -3,6 +3,9 @@
 
 // Dialogs.
 #define IDD_CORVANTA_DIALOG 102
+#define IDD_BENCH_PROGRESS 132
+#define IDD_PLEASE_WAIT 226
+#define IDD_ABOUT 298
 
 // Menus and soft-key bars.
 #define IDR_MAINMENU_OLD 154
@@ -13,6 +16,33 @@
 #define IDR_MAINFRAME 128
 #define IDI_INFO_FIRST 236  // 32-pixel row icons 236 + 2k, k = 0..6
 #define IDI_INFO_FIRST_HIRES 235
+#define IDI_TITLE_HIRES 320  // title area of the progress popup
+#define IDI_TITLE 321
+// Standard buttons, 16 pixels and 32 for high-resolution screens.
+#define IDI_BTN_CANCEL 255
+#define IDI_BTN_CANCEL_HIRES 256
+#define IDI_BTN_CLOSE 257
+#define IDI_BTN_CLOSE_HIRES 259
+#define IDI_BTN_OK 260
+#define IDI_BTN_OK_HIRES 261
+#define IDI_BTN_NO 262
+#define IDI_BTN_NO_HIRES 263
+#define IDI_BTN_YES_TO_ALL 264
+#define IDI_BTN_YES_TO_ALL_HIRES 265
+#define IDI_BTN_NO_TO_ALL 266
+#define IDI_BTN_NO_TO_ALL_HIRES 267
+#define IDI_BTN_TEST_HIRES 291
+#define IDI_BTN_TEST 292
+#define IDI_BTN_REFRESH 296
+#define IDI_BTN_REFRESH_HIRES 297
+#define IDI_BTN_ADD_HIRES 306
+#define IDI_BTN_ADD 307
+#define IDI_BTN_SELECT_HIRES 308
+#define IDI_BTN_BROWSE 309
+#define IDI_BTN_BROWSE_HIRES 310
+#define IDI_BTN_CAPTURE 311
+#define IDI_BTN_CAPTURE_HIRES 312
+#define IDI_BTN_SELECT 313
 
 // Controls of the main dialog.
 #define IDC_HELP_TEXT 1028
@@ -20,6 +50,23 @@
 #define IDC_STATUS_SPEED 1046
 #define IDC_STATUS_DRIVE 1047
 #define IDC_INFO_LIST 1051
+
+// Controls of the progress and wait popups.
+#define IDC_BENCH_PROGRESS 1000
+#define IDC_BENCH_SPEED 1001
+#define IDC_BENCH_STATUS 1002
+#define IDC_BENCH_CANCEL 1178
+#define IDC_PLEASE_WAIT_TEXT 1139
+
+// Controls of the About box.
+#define IDC_ABOUT_CLOSE 1170
+#define IDC_ABOUT_PRODUCT 1205
+#define IDC_ABOUT_VERSION 1206
+#define IDC_ABOUT_SITE 1207
+#define IDC_ABOUT_SUPPORT 1208
+#define IDC_ABOUT_MORE 1209
+#define IDC_ABOUT_FRAME 1210
+#define IDC_ABOUT_CREDITS 1211
 
 // Commands.
 #define IDC_AUTOCONFIGURE 1014
@@ -80,6 +127,24 @@
 #define IDS_SHELL_INTEGRATION 33044
 #define IDS_QUESTION 33045
 #define IDS_SETTINGS_TITLE 33048
+#define IDS_ABOUT_TITLE 33010
+#define IDS_ABOUT_SUBTITLE 33011
+#define IDS_BENCH_TITLE 33070
+#define IDS_BENCH_SUBTITLE 33071
+// Captions of the standard buttons.
+#define IDS_BTN_CANCEL 32967
+#define IDS_BTN_CLOSE 32968
+#define IDS_BTN_OK 32969
+#define IDS_BTN_YES 32970
+#define IDS_BTN_NO 32971
+#define IDS_BTN_YES_TO_ALL 32972
+#define IDS_BTN_NO_TO_ALL 32973
+#define IDS_BTN_TEST 32984
+#define IDS_BTN_REFRESH 32999
+#define IDS_BTN_ADD 33028
+#define IDS_BTN_CAPTURE 33029
+#define IDS_BTN_SELECT 33030
+#define IDS_BTN_BROWSE 33031
 
 // Message ids of the notices and questions ("Don't show again" answers).
 #define MSGID_WELCOME 23

@@ -24,6 +24,24 @@ ROW_PICTURES = [
     ('spare', 'circle', (120, 120, 120)),
 ]
 
+# The progress popup's title icon (high, low resolution) and the standard
+# buttons' pictures: low-resolution id at 16 pixels, high-resolution id at 32.
+TITLE_ICONS = ((320, 321), 'title', 'circle', (40, 110, 200))
+BUTTON_PICTURES = [
+    (255, 256, 'cancel', 'cross', (190, 50, 50)),
+    (257, 259, 'close', 'cross', (120, 120, 120)),
+    (260, 261, 'ok', 'tick', (40, 150, 60)),
+    (262, 263, 'no', 'cross', (190, 50, 50)),
+    (264, 265, 'yes_to_all', 'tick', (40, 110, 200)),
+    (266, 267, 'no_to_all', 'cross', (150, 80, 200)),
+    (292, 291, 'test', 'triangle', (220, 140, 30)),
+    (296, 297, 'refresh', 'right', (40, 150, 60)),
+    (307, 306, 'add', 'diamond', (40, 150, 60)),
+    (311, 312, 'capture', 'circle', (190, 50, 50)),
+    (313, 308, 'select', 'right', (40, 110, 200)),
+    (309, 310, 'browse', 'left', (120, 120, 120)),
+]
+
 
 def write(out, name, sizes):
     path = os.path.join(out, name + '.ico')
@@ -41,6 +59,12 @@ def main():
     for k, (name, shape, colour) in enumerate(ROW_PICTURES):
         lines.append('%d ICON "%s"' % (236 + 2 * k, write(out, name + '_32', {32: draw(32, shape, colour)})))
         lines.append('%d ICON "%s"' % (235 + 2 * k, write(out, name + '_64', {64: draw(64, shape, colour)})))
+    (hires_id, lores_id), name, shape, colour = TITLE_ICONS
+    lines.append('%d ICON "%s"' % (hires_id, write(out, name + '_64', {64: draw(64, shape, colour)})))
+    lines.append('%d ICON "%s"' % (lores_id, write(out, name + '_32', {32: draw(32, shape, colour)})))
+    for lores_id, hires_id, name, shape, colour in BUTTON_PICTURES:
+        lines.append('%d ICON "%s"' % (lores_id, write(out, 'btn_' + name + '_16', {16: draw(16, shape, colour)})))
+        lines.append('%d ICON "%s"' % (hires_id, write(out, 'btn_' + name + '_32', {32: draw(32, shape, colour)})))
     with open(os.path.join(out, 'art.rc'), 'w') as f:
         f.write('\n'.join(lines) + '\n')
     for name, freq, ms in SOUNDS:

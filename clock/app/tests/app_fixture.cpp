@@ -13,6 +13,8 @@
 #include "ce/soc.h"
 #include "testkit/files.h"
 #include "testkit/pump.h"
+#include "testkit/test_device.h"
+#include "ui/ScreenModes.h"
 
 using namespace corvanta;
 
@@ -103,6 +105,13 @@ bool AppTest::Logged(const std::wstring& text)
             return true;
     }
     return false;
+}
+
+void AppTest::UseScreen(int w, int h)
+{
+    ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(w, h)));
+    ASSERT_TRUE(testkit::PumpUntil([w, h] { return GetScreenMode() == ScreenModeOf(w, h); }));
+    UpdateHiResFlag();
 }
 
 void AppTest::RunProgram(const std::function<void(CCorvantaDlg&)>& scenario)

@@ -28,6 +28,8 @@ protected:
     static std::vector<std::wstring> LogLines();
     // A line of the log starts with the text (after its level and time).
     static bool Logged(const std::wstring& text);
+    // Turns the device's screen to that size and takes its high-resolution flag.
+    static void UseScreen(int w, int h);
 
     // The program's start and end around its main dialog; the scenario runs
     // once the dialog is on the screen, and Exit ends the run after it.

@@ -3,6 +3,10 @@
 // <artifacts>/corvanta.
 #include "app_fixture.h"
 
+#include "AppServices.h"
+#include "DlgAbout.h"
+#include "EngineUI.h"
+
 #include "ce/agent.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
@@ -31,21 +35,22 @@ void ExpectLaidOut(CCorvantaDlg& dlg, int nWidth, const std::string& what)
     EXPECT_LE(list.rect.bottom, help.rect.top) << what;
 }
 
+struct ScreenCase {
+    int w, h;
+    ScreenMode mode;
+    int hiRes;
+} const kScreens[] = {
+    {240, 320, sm240x320, 0}, {320, 240, sm320x240, 0}, {480, 640, sm480x640, 1}, {640, 480, sm640x480, 1},
+    {240, 240, sm240x240, 0}, {480, 480, sm480x480, 1}, {480, 800, sm480x800, 1}, {800, 480, sm800x480, 1},
+};
+
 }  // namespace
 
 using ScreenTest = AppTest;
 
 TEST_F(ScreenTest, MainDialogOnEveryScreen)
 {
-    struct Case {
-        int w, h;
-        ScreenMode mode;
-        int hiRes;
-    } const cases[] = {
-        {240, 320, sm240x320, 0}, {320, 240, sm320x240, 0}, {480, 640, sm480x640, 1}, {640, 480, sm640x480, 1},
-        {240, 240, sm240x240, 0}, {480, 480, sm480x480, 1}, {480, 800, sm480x800, 1}, {800, 480, sm800x480, 1},
-    };
-    for (const Case& c : cases) {
+    for (const ScreenCase& c : kScreens) {
         std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
         ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(c.w, c.h)));
         RunProgram([&](CCorvantaDlg& dlg) {
@@ -57,6 +62,46 @@ TEST_F(ScreenTest, MainDialogOnEveryScreen)
         });
     }
     testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320));
+}
+
+TEST_F(ScreenTest, AboutBoxOnEveryScreen)
+{
+    // The product line by the screen's table: portrait, landscape or square,
+    // in dialog units of 7 x 14 pixels, doubled on high-resolution screens.
+    const RECT kProductLine[] = {
+        {12, 36, 231, 50}, {12, 33, 306, 47}, {24, 73, 462, 101}, {24, 66, 612, 94},
+        {12, 33, 231, 47}, {24, 66, 462, 94}, {24, 73, 462, 101}, {24, 66, 612, 94},
+    };
+    for (size_t i = 0; i < std::size(kScreens); ++i) {
+        const ScreenCase& c = kScreens[i];
+        std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+        UseScreen(c.w, c.h);
+        bool bShown = false;
+        ce::agent::SetDialogListener([&](HWND h, UINT templateId) {
+            if (templateId != IDD_ABOUT)
+                return;
+            bShown = true;
+            EXPECT_EQ(ce::agent::ReadControl(h, IDC_ABOUT_PRODUCT).text, corvanta::GetProductName()) << size;
+            EXPECT_EQ(ce::agent::ReadControl(h, IDC_ABOUT_VERSION).text, L"v" + GetVersionString()) << size;
+            EXPECT_EQ(ce::agent::ReadControl(h, IDC_ABOUT_SITE).text, GetWebSiteURL()) << size;
+            RECT product = ce::agent::ReadControl(h, IDC_ABOUT_PRODUCT).rect;
+            EXPECT_TRUE(EqualRect(&product, &kProductLine[i]))
+                << size << ": " << product.left << "," << product.top << "," << product.right << "," << product.bottom;
+            ce::agent::ControlState close = ce::agent::ReadControl(h, IDC_ABOUT_CLOSE);
+            EXPECT_EQ(close.text, L"Close") << size;
+            RECT rc;
+            GetClientRect(h, &rc);
+            EXPECT_LE(close.rect.bottom, rc.bottom) << size << ": the close button is on the screen";
+            EXPECT_TRUE(ce::agent::CaptureScreen(
+                testkit::Artifact(L"corvanta\\about_" + std::wstring(size.begin(), size.end()) + L".png")));
+            ce::agent::Click(h, IDC_ABOUT_CLOSE);
+        });
+        CDlgAbout dlg;
+        EXPECT_EQ(dlg.DoModal(), IDOK) << size;
+        EXPECT_TRUE(bShown) << size;
+        ce::agent::SetDialogListener(nullptr);
+    }
+    UseScreen(240, 320);
 }
 
 TEST_F(ScreenTest, RotationCommandsTurnAndRelayOut)

@@ -23,7 +23,7 @@ ScreenMode ScreenModeOf(int nWidth, int nHeight)
     return smOther;
 }
 
-ScreenMode GetScreenMode()
+int GetScreenMode()
 {
     HDC hdc = GetDC(nullptr);
     ScreenMode mode = ScreenModeOf(GetDeviceCaps(hdc, HORZRES), GetDeviceCaps(hdc, VERTRES));
@@ -38,7 +38,7 @@ BOOL IsHiResMode(ScreenMode mode)
 
 int UpdateHiResFlag()
 {
-    g_nHiRes = IsHiResMode(GetScreenMode()) ? 1 : 0;
+    g_nHiRes = IsHiResMode((ScreenMode)GetScreenMode()) ? 1 : 0;
     return g_nHiRes;
 }
 

@@ -1,5 +1,6 @@
 // corvanta's screen modes: the eight screen sizes it lays out for, and the
-// high-resolution flag that doubles its pixel lengths.
+// high-resolution flag that doubles its pixel lengths. They stand in for the
+// shared painting's six (ScreenMetrics.h), so the declarations match those.
 #pragma once
 
 #include "ceplatform.h"
@@ -18,7 +19,7 @@ enum ScreenMode {
 
 // The mode of a screen size, and of the screen now.
 ScreenMode ScreenModeOf(int nWidth, int nHeight);
-ScreenMode GetScreenMode();
+int GetScreenMode();
 BOOL IsHiResMode(ScreenMode mode);
 // The process-wide flag, computed at its first use and by UpdateHiResFlag.
 int IsHiResScreen();

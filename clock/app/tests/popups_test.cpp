@@ -1,0 +1,119 @@
+// The popups of long jobs on the user-interface thread, as their callers drive
+// them, and the standard buttons they carry.
+#include "app_fixture.h"
+
+#include "CCfg.h"
+#include "DlgBenchProgress.h"
+#include "DlgPleaseWait.h"
+#include "ScreenMetrics.h"
+#include "testkit/pump.h"
+#include "ui/ScreenModes.h"
+#include "ui/StandardButton.h"
+
+
+namespace {
+
+std::wstring TextOf(HWND hWnd)
+{
+    wchar_t text[256] = L"";
+    GetWindowTextW(hWnd, text, 256);
+    return text;
+}
+
+// Opens the benchmark popup as the benchmark does.
+void OpenBenchProgress(CDlgBenchProgress& dlg)
+{
+    dlg.m_bFullScreen = FALSE;
+    ASSERT_TRUE(dlg.Create(IDD_BENCH_PROGRESS, NULL));
+    dlg.ShowWindow(SW_SHOW);
+    testkit::PumpMessages();
+}
+
+}  // namespace
+
+using PopupsTest = AppTest;
+
+TEST_F(PopupsTest, BenchProgressShowsEachStepInTheFontOfTheScreen)
+{
+    struct Case {
+        int w, h;
+        DWORD font;
+    } const cases[] = {{240, 320, 7}, {480, 640, 134}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        UseScreen(c.w, c.h);
+        CDlgBenchProgress dlg;
+        OpenBenchProgress(dlg);
+        EXPECT_EQ((HFONT)dlg.m_wndSpeed.SendMessage(WM_GETFONT), FontCache::GetFont(c.font));
+        EXPECT_EQ((HFONT)dlg.m_wndStatus.SendMessage(WM_GETFONT), FontCache::GetFont(c.font));
+        EXPECT_EQ(TextOf(dlg.m_btnCancel.m_hWnd), L"Cancel");
+
+        dlg.m_strHeading = L"Benchmarking...";
+        dlg.m_strSpeed = L"398MHz, Turbo";
+        dlg.m_strStatus = L"CPU Integer Performance...";
+        dlg.m_progress.SendMessage(PBM_SETPOS, 40);
+        EXPECT_TRUE(dlg.UpdateStatus());
+        EXPECT_EQ(TextOf(dlg.m_wndSpeed.m_hWnd), L"398MHz, Turbo");
+        EXPECT_EQ(TextOf(dlg.m_wndStatus.m_hWnd), L"CPU Integer Performance...");
+        EXPECT_EQ(dlg.m_progress.SendMessage(PBM_GETPOS), 40);
+
+        // Tapping Cancel stops nothing: the popup stays until its job closes it.
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BENCH_CANCEL, BN_CLICKED), (LPARAM)dlg.m_btnCancel.m_hWnd);
+        testkit::PumpMessages();
+        EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
+        dlg.DestroyWindow();
+    }
+    UseScreen(240, 320);
+}
+
+TEST_F(PopupsTest, BenchProgressHandsAQuitRequestOn)
+{
+    CDlgBenchProgress dlg;
+    OpenBenchProgress(dlg);
+    PostQuitMessage(0);
+    EXPECT_FALSE(dlg.UpdateStatus());
+    MSG msg;
+    EXPECT_TRUE(PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit request is posted again";
+    dlg.DestroyWindow();
+}
+
+TEST_F(PopupsTest, PleaseWaitShowsItsTextOrNone)
+{
+    for (LPCWSTR text : {L"Initializing speeds, please wait...", L""}) {
+        CDlgPleaseWait dlg;
+        dlg.m_bFullScreen = FALSE;
+        dlg.m_strText = text;
+        ASSERT_TRUE(dlg.Create(IDD_PLEASE_WAIT, NULL));
+        dlg.ShowWindow(SW_SHOW);
+        EXPECT_EQ(TextOf(::GetDlgItem(dlg.m_hWnd, IDC_PLEASE_WAIT_TEXT)), text);
+        dlg.DestroyWindow();
+    }
+}
+
+TEST_F(PopupsTest, StandardButtonsByCode)
+{
+    CDlgBenchProgress dlg;  // a dialog with one flat button to dress
+    OpenBenchProgress(dlg);
+    CFlatButton& button = dlg.m_btnCancel;
+    const DWORD dwFlat = CCfg::Btn_Is_Flat;
+    struct Case {
+        int code;
+        BOOL keepCaption;
+        LPCWSTR caption;
+        int result;
+    } const cases[] = {
+        {SB_OK, FALSE, L"Ok", 1},         {SB_YES_TO_ALL, FALSE, L"Yes to all", 1},
+        {SB_BROWSE, FALSE, L"Browse", 1}, {SB_CLOSE, TRUE, L"Browse", 1},
+        {99, FALSE, L"Browse", 0},        {SB_TEST, FALSE, L"Test", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        CCfg::Btn_Is_Flat = !button.m_bFlat;
+        const BOOL bFlatBefore = button.m_bFlat;
+        EXPECT_EQ(InitStandardButton(button, c.code, c.keepCaption), c.result);
+        EXPECT_EQ(TextOf(button.m_hWnd), c.caption);
+        EXPECT_EQ(button.m_bFlat != 0, c.result ? CCfg::Btn_Is_Flat != 0 : bFlatBefore != 0) << "the flat setting";
+    }
+    CCfg::Btn_Is_Flat = dwFlat;
+    dlg.DestroyWindow();
+}
