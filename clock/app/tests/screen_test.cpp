@@ -12,6 +12,7 @@
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
 #include "ui/ScreenModes.h"
+#include "ui/ScreenRotation.h"
 
 namespace {
 
@@ -101,6 +102,31 @@ TEST_F(ScreenTest, AboutBoxOnEveryScreen)
         EXPECT_TRUE(bShown) << size;
         ce::agent::SetDialogListener(nullptr);
     }
+    UseScreen(240, 320);
+}
+
+TEST_F(ScreenTest, AboutBoxFollowsARotation)
+{
+    UseScreen(240, 320);
+    bool bShown = false;
+    ce::agent::SetDialogListener([&](HWND h, UINT templateId) {
+        if (templateId != IDD_ABOUT)
+            return;
+        bShown = true;
+        auto productAt = [h](const RECT& expected) {
+            RECT rc = ce::agent::ReadControl(h, IDC_ABOUT_PRODUCT).rect;
+            return EqualRect(&rc, &expected) != FALSE;
+        };
+        ASSERT_TRUE(RotateScreen(90));
+        EXPECT_TRUE(testkit::PumpUntil([&] { return productAt({12, 33, 306, 47}); })) << "landscape table";
+        ASSERT_TRUE(RotateScreen(0));
+        EXPECT_TRUE(testkit::PumpUntil([&] { return productAt({12, 36, 231, 50}); })) << "portrait table";
+        ce::agent::Click(h, IDC_ABOUT_CLOSE);
+    });
+    CDlgAbout dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(bShown);
+    ce::agent::SetDialogListener(nullptr);
     UseScreen(240, 320);
 }
 
