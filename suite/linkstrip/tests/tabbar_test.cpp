@@ -821,11 +821,18 @@ TEST_F(SpecialTabs, OwnerRecordFieldsAndTheTextsOfTheTasksTab)
     OWNERFIELDS none;
     EXPECT_FALSE(ReadOwnerRecord(none));
 
+    // The tasks folder of a seeded store, and one that cannot be read.
+    struct Store {
+        const wchar_t* file;
+        const wchar_t* text;
+    } const stores[] = {{L"two.vol", L"2 Active Tasks"}, {L"one.vol", L"1 Active Task"}, {L"garbage.vol", L"No Tasks"}};
+    for (const Store& s : stores) {
+        std::wstring from = testkit::Env(L"TASK_STORES") + L"\\" + s.file;
+        ASSERT_TRUE(CopyFileW(from.c_str(), L"\\pim.vol", FALSE)) << Narrow(from);
+        EXPECT_EQ(s.text, CTasksTab::TasksText(CTasksTab::CountTasks())) << Narrow(s.file);
+    }
+    DeleteFileW(L"\\pim.vol");
     EXPECT_EQ(L"No Tasks", CTasksTab::TasksText(0));
-    EXPECT_EQ(L"1 Active Task", CTasksTab::TasksText(1));
-    EXPECT_EQ(L"2 Active Tasks", CTasksTab::TasksText(2));
-    // A store that cannot be reached counts no task.
-    EXPECT_EQ(0, CTasksTab::CountTasks());
 }
 
 TEST_F(SpecialTabs, NewOwnerTabWritesItsFourValues)
