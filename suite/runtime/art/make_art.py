@@ -284,6 +284,222 @@ SUITE = [
     ("DTImages", "DTSwitch.png", 14, 12, lambda: view_switch(14, 12, 1)),
     ("DTImages", "DTSwitch_vga.png", 28, 24, lambda: view_switch(28, 24, 2)),
 ]
+# ---- the world clock's pictures (HLImages)
+
+# Rough outlines of the land, (east longitude, latitude) corners.
+LAND = [
+    [(-168, 66), (-140, 70), (-95, 72), (-80, 63), (-60, 58), (-55, 48), (-70, 42), (-80, 30), (-82, 25),
+     (-97, 20), (-90, 15), (-83, 9), (-78, 8), (-105, 20), (-117, 32), (-125, 42), (-125, 50), (-140, 60), (-165, 60)],
+    [(-78, 9), (-60, 10), (-50, 0), (-35, -6), (-40, -22), (-55, -35), (-68, -55), (-75, -45), (-72, -20), (-81, -5)],
+    [(-55, 60), (-42, 60), (-20, 70), (-25, 82), (-60, 82), (-72, 78)],
+    [(-10, 36), (-9, 43), (-2, 48), (5, 52), (10, 57), (5, 62), (15, 70), (30, 71), (40, 66), (40, 45), (28, 41),
+     (26, 36), (15, 38), (10, 44), (0, 38)],
+    [(-17, 15), (-16, 28), (-6, 36), (10, 37), (32, 31), (43, 12), (51, 11), (40, -15), (35, -26), (20, -35),
+     (12, -18), (9, 4), (-8, 4)],
+    [(40, 45), (40, 68), (70, 73), (110, 78), (140, 72), (180, 68), (170, 60), (142, 52), (135, 42), (122, 30),
+     (120, 22), (108, 10), (100, 2), (95, 15), (80, 8), (72, 20), (57, 25), (50, 30), (35, 32)],
+    [(114, -22), (122, -18), (131, -12), (142, -11), (146, -18), (153, -26), (150, -37), (140, -38), (131, -31),
+     (115, -34)],
+]
+LAND_STEP = 2  # mask cells per degree
+
+
+def land_mask():
+    """A longitude x latitude grid of booleans, filled row by row from the outlines' crossings."""
+    w, h = 360 * LAND_STEP, 180 * LAND_STEP
+    mask = [[False] * w for _ in range(h)]
+    for row in range(h):
+        lat = 90 - (row + 0.5) / LAND_STEP
+        for poly in LAND:
+            xs = []
+            for (x0, y0), (x1, y1) in zip(poly, poly[1:] + poly[:1]):
+                if (y0 <= lat < y1) or (y1 <= lat < y0):
+                    xs.append(x0 + (lat - y0) * (x1 - x0) / (y1 - y0))
+            xs.sort()
+            for a, b in zip(xs[::2], xs[1::2]):
+                for col in range(int((a + 180) * LAND_STEP), int((b + 180) * LAND_STEP) + 1):
+                    if 0 <= col < w:
+                        mask[row][col] = True
+    return mask
+
+
+_MASK = []
+
+
+def is_land(lon, lat):
+    if not _MASK:
+        _MASK.append(land_mask())
+    m = _MASK[0]
+    col = int(((lon + 180) % 360) * LAND_STEP)
+    row = min(len(m) - 1, max(0, int((90 - lat) * LAND_STEP)))
+    return m[row][col]
+
+
+SEA, LAND_GREEN, ICE = (30, 70, 150), (70, 140, 60), (225, 230, 235)
+
+
+def earth(lon, lat):
+    if abs(lat) > 75:
+        return ICE
+    return LAND_GREEN if is_land(lon, lat) else SEA
+
+
+def day_map(k):
+    """The map as the day view reads it: row k from the bottom is latitude (45k' + r) x 180 / 169 - 90."""
+    w, h = 240 * k, 124 * k
+    n, b = 169 * k, 45 * k
+    c = Canvas(w, h)
+    for y in range(h):
+        lat = (b + (h - 1 - y)) * 180.0 / n - 90
+        for x in range(w):
+            c.set(x, y, earth(-180 + 360.0 * (x + 0.5) / w, lat))
+    return c
+
+
+def globe_strip(side):
+    """24 frames; frame f is centred on 15f degrees east, seen from above the equator."""
+    c = Canvas(24 * side, side)
+    r = side / 2.0 - 1
+    for f in range(24):
+        centre = 15 * f
+        for py in range(side):
+            for px in range(side):
+                x, y = (px + 0.5 - side / 2.0) / r, (side / 2.0 - py - 0.5) / r
+                d = x * x + y * y
+                if d > 1:
+                    continue
+                z = math.sqrt(1 - d)
+                lat = math.degrees(math.asin(y))
+                lon = centre + math.degrees(math.atan2(x, z))
+                c.set(f * side + px, py, earth((lon + 180) % 360 - 180, lat))
+    return c
+
+
+def option_buttons(w, h):
+    """Three buttons, one a row: day and night, waking hours, working hours; selected look left."""
+    c = Canvas(2 * w, 3 * h)
+    for col in range(2):
+        face = (250, 210, 60) if col == 0 else (90, 90, 100)
+        glyph = (40, 40, 40) if col == 0 else (220, 220, 220)
+        for row in range(3):
+            x0, y0 = col * w, row * h
+            c.round_rect(x0, y0, x0 + w, y0 + h, h // 4, face)
+            cx, cy = x0 + w / 2.0, y0 + h / 2.0
+            if row == 0:
+                c.disc(cx, cy, h / 3.0, glyph)
+                c.rect(int(cx), y0 + h // 6, int(cx + h / 3.0) + 1, y0 + h - h // 6, face)
+            elif row == 1:
+                c.disc(cx, cy, h / 3.0, glyph)
+                c.disc(cx, cy, h / 7.0, face)
+            else:
+                c.rect(int(cx - h / 2.5), int(cy - h / 5.0), int(cx + h / 2.5), int(cy + h / 3.0), glyph)
+                c.rect(int(cx - h / 8.0), int(cy - h / 3.0), int(cx + h / 8.0), int(cy - h / 5.0), glyph)
+    return c
+
+
+def settings_button(w, h):
+    c = Canvas(2 * w, h)
+    for col, face in ((0, (90, 90, 100)), (1, (250, 210, 60))):
+        x0 = col * w
+        c.round_rect(x0, 0, x0 + w, h, h // 4, face)
+        c.disc(x0 + w / 2.0, h / 2.0, h / 3.0, (230, 230, 230))
+        c.disc(x0 + w / 2.0, h / 2.0, h / 7.0, face)
+    return c
+
+
+PANEL_COLOURS = {"red": (170, 40, 40), "blu": (40, 70, 170), "grn": (40, 130, 60), "orn": (210, 120, 30)}
+
+
+def world_button(w, h, colour):
+    """The panel's face: its colour, lighter when pressed, with a small globe at the top right."""
+    c = Canvas(2 * w, h, (0, 0, 0))
+    for col in range(2):
+        face = colour if col == 0 else tuple(min(255, v + 60) for v in colour)
+        c.round_rect(col * w, 0, col * w + w, h, h // 6, face)
+        c.disc(col * w + w - h / 4.0, h / 4.0, h / 7.0, (120, 180, 240))
+    return c
+
+
+def check_mark(s):
+    c = Canvas(2 * s, s)
+    for col in range(2):
+        x0 = col * s
+        c.rect(x0, 0, x0 + s, s, (250, 250, 250))
+        c.rect(x0 + 1, 1, x0 + s - 1, s - 1, (60, 60, 60))
+        if col == 1:
+            for i in range(s - 4):
+                c.set(x0 + 2 + i, s - 3 - (i if i > (s - 4) // 3 else (s - 4) // 3 - i) // 1, (250, 250, 250))
+                c.set(x0 + 2 + i, s - 4 - (i if i > (s - 4) // 3 else (s - 4) // 3 - i) // 1, (250, 250, 250))
+    return c
+
+
+def flag_marker(w, h, colour):
+    """Eight frames: the first is empty (no marker shown), the others a pole and its flag."""
+    c = Canvas(8 * w, h)
+    for f in range(1, 8):
+        x0 = f * w
+        c.rect(x0, 0, x0 + max(1, w // 6), h, (20, 20, 20))
+        c.rect(x0 + max(1, w // 6), 0, x0 + w, h // 2, colour)
+    return c
+
+
+def weather_icon(c, x0, side, n):
+    """Cell n of the weather strips: the Sun, clouds, drops, flakes, bolts by the icon's meaning."""
+    sun, cloud, drop, snow = (250, 200, 40), (200, 200, 210), (60, 120, 250), (250, 250, 250)
+    s = side / 16.0
+    if n in (0, 1, 2, 22, 23, 24):
+        c.disc(x0 + 8 * s, 8 * s, 4.5 * s, sun if n != 23 else (250, 110, 30))
+    if n in (1, 2, 3, 4, 5, 6, 7, 9, 12, 13, 15, 22, 24):
+        c.disc(x0 + 7 * s, 9 * s, 3.5 * s, cloud)
+        c.disc(x0 + 10.5 * s, 9.5 * s, 3 * s, cloud)
+        c.rect(int(x0 + 5 * s), int(9 * s), int(x0 + 13 * s), int(12 * s), cloud)
+    if n in (5, 6, 7, 15, 22):
+        for i in range(3):
+            c.rect(int(x0 + (5 + 3 * i) * s), int(13 * s), int(x0 + (6 + 3 * i) * s), int(15.5 * s), drop)
+    if n in (12, 13, 15, 25):
+        for i in range(3):
+            c.disc(x0 + (5 + 3 * i) * s, 14 * s, 1.2 * s, snow)
+    if n == 9:
+        c.triangle(int(x0 + 7 * s), int(11 * s), int(x0 + 11 * s), int(16 * s), (250, 230, 60))
+    if n in (14, 17, 18, 19):
+        for i in range(3):
+            c.rect(int(x0 + 3 * s), int((5 + 3 * i) * s), int(x0 + 13 * s), int((6 + 3 * i) * s), cloud)
+    if n == 21:
+        c.rect(int(x0 + 4 * s), int(7.5 * s), int(x0 + 12 * s), int(8.5 * s) + 1, (160, 160, 160))
+
+
+def weather_icons(side):
+    c = Canvas(26 * side, side)
+    for n in range(26):
+        weather_icon(c, n * side, side, n)
+    return c
+
+
+WORLD_CLOCK = [
+    ("HLImages", "day_QVGA.png", 240, 124, lambda: day_map(1)),
+    ("HLImages", "day_VGA.png", 480, 248, lambda: day_map(2)),
+    ("HLImages", "60x60 Globes_LT_QVGA.png", 24 * 60, 60, lambda: globe_strip(60)),
+    ("HLImages", "120x120 Globes_LT_VGA.png", 24 * 120, 120, lambda: globe_strip(120)),
+    ("HLImages", "options_QVGA.png", 40, 42, lambda: option_buttons(20, 14)),
+    ("HLImages", "options_VGA.png", 80, 84, lambda: option_buttons(40, 28)),
+    ("HLImages", "settings.png", 40, 14, lambda: settings_button(20, 14)),
+    ("HLImages", "settings_VGA.png", 80, 28, lambda: settings_button(40, 28)),
+    ("HLImages", "check_QVGA.png", 24, 12, lambda: check_mark(12)),
+    ("HLImages", "check_VGA.png", 48, 24, lambda: check_mark(24)),
+    ("HLImages", "weather_icons_QVGA.png", 26 * 16, 16, lambda: weather_icons(16)),
+    ("HLImages", "weather_icons_VGA.png", 26 * 32, 32, lambda: weather_icons(32)),
+    ("HLImages", "weather_icons_12_QVGA.png", 26 * 12, 12, lambda: weather_icons(12)),
+    ("HLImages", "weather_icons_12_VGA.png", 26 * 24, 24, lambda: weather_icons(24)),
+]
+for _i, (_name, _rgb) in enumerate(PANEL_COLOURS.items()):
+    WORLD_CLOCK += [
+        ("HLImages", "worldBut_%s_QVGA.png" % _name, 234, 43, lambda rgb=_rgb: world_button(117, 43, rgb)),
+        ("HLImages", "worldBut_%s_VGA.png" % _name, 468, 86, lambda rgb=_rgb: world_button(234, 86, rgb)),
+        ("HLImages", "flag%d.png" % (_i + 1), 64, 10, lambda rgb=_rgb: flag_marker(8, 10, rgb)),
+        ("HLImages", "flag%d_VGA.png" % (_i + 1), 128, 20, lambda rgb=_rgb: flag_marker(16, 20, rgb)),
+    ]
+SUITE += WORLD_CLOCK
+
 # Icon resources of the modules, outside the device's folders:
 # (file, width, height, drawing); the launcher's gear is icons 174 and 173.
 RESOURCES = [

@@ -27,6 +27,11 @@
 // How long the core's end waits for a cancelled download to finish.
 #define WORLDTIME_DOWNLOAD_STOP_MS 5000
 
+#define WORLDTIME_FONT_NORMAL 0
+#define WORLDTIME_FONT_BOLD 1
+#define WORLDTIME_FONT_SMALL 2
+#define WORLDTIME_FONTS 3
+
 class CWorldTimeCore {
 public:
     static CWorldTimeCore* GetInstance() { return s_pInstance; }
@@ -50,6 +55,9 @@ public:
     bool FillCityLists(HWND* combos, int count);
     bool GetCityCode(DWORD id, WCHAR code[8]) const;
 
+    // The drawing fonts for a tool window of that client rectangle; false unless all three exist.
+    bool CreateFonts(const RECT& client);
+    HFONT Font(int which) const { return m_hFonts[which]; }
     const WCHAR* GetDayName(int day);
     bool ReadDisplayBanks();
     bool CycleDisplayBank(int bank);
@@ -86,6 +94,7 @@ private:
     CCityInfo* m_pCities;
     CCityMapIndex m_index;
     bool m_bAlmanook;
+    HFONT m_hFonts[WORLDTIME_FONTS];
     bool m_bComInitialised;
     WCHAR m_dayNames[7][7];
     std::map<WORD, TIME_ZONE_INFORMATION> m_zones;

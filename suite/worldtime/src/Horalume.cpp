@@ -1,6 +1,23 @@
 // Horalume.dll: the world clock's exports for the power panel ("Pwr") and
 // for the outside Today item ("HL"), all served by the one core.
+#include "WorldMetrics.h"
 #include "WorldTimeCore.h"
+#include "WorldTimeWnd.h"
+
+namespace {
+
+HINSTANCE g_hModule = nullptr;
+
+}  // namespace
+
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
+{
+    if (reason == DLL_PROCESS_ATTACH)
+        g_hModule = module;
+    if (reason == DLL_PROCESS_ATTACH || reason == DLL_THREAD_ATTACH)
+        ReadWorldDpi();
+    return TRUE;
+}
 
 extern "C" void WINAPI HLUninitialize() { CWorldTimeCore::DestroyInstance(); }
 
@@ -34,14 +51,26 @@ extern "C" BOOL WINAPI PwrInit()
     return core ? core->ReadDisplayBanks() : TRUE;
 }
 
-// The tool window is not part of this library yet: the panel shows its own
-// page for a tool it cannot get.
-extern "C" HWND WINAPI PwrCreate(HWND, int) { return nullptr; }
+extern "C" HWND WINAPI PwrCreate(HWND parent, int)
+{
+    CWorldTimeWnd* wnd = CWorldTimeWnd::CreateInstance();
+    return wnd ? wnd->CreateToolWindow(parent, g_hModule) : nullptr;
+}
 
-extern "C" BOOL WINAPI PwrShow() { return FALSE; }
+extern "C" BOOL WINAPI PwrShow()
+{
+    CWorldTimeWnd* wnd = CWorldTimeWnd::CreateInstance();
+    if (!wnd || !wnd->m_hWnd)
+        return FALSE;
+    ShowWindow(wnd->m_hWnd, SW_SHOWNORMAL);
+    UpdateWindow(wnd->m_hWnd);
+    return TRUE;
+}
 
+// The window's end ends the core; a core made without a window ends here too.
 extern "C" BOOL WINAPI PwrDestroy()
 {
+    CWorldTimeWnd::DestroyInstance();
     CWorldTimeCore::DestroyInstance();
     return TRUE;
 }

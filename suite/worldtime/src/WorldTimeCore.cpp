@@ -44,6 +44,7 @@ CWorldTimeCore::CWorldTimeCore()
 {
     ReadWorldDpi();
     memset(m_dayNames, 0, sizeof(m_dayNames));
+    memset(m_hFonts, 0, sizeof(m_hFonts));
     memset(m_banks, 0, sizeof(m_banks));
     InitializeCriticalSection(&m_csCities);
     HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -66,6 +67,11 @@ CWorldTimeCore::~CWorldTimeCore()
         CloseHandle(m_hDownload);
     }
     m_http.Close();
+    for (HFONT& font : m_hFonts)
+        if (font) {
+            DeleteObject(font);
+            font = nullptr;
+        }
     delete[] m_pCities;
     m_pCities = nullptr;
     m_index.Clear();
@@ -278,6 +284,25 @@ bool CWorldTimeCore::GetCityCode(DWORD id, WCHAR code[8]) const
         }
     });
     return found;
+}
+
+bool CWorldTimeCore::CreateFonts(const RECT&)
+{
+    static const struct {
+        int weight, height;
+    } kFonts[WORLDTIME_FONTS] = {{FW_NORMAL, 13}, {FW_BOLD, 13}, {FW_NORMAL, 11}};
+    bool all = true;
+    for (int i = 0; i < WORLDTIME_FONTS; ++i) {
+        if (!m_hFonts[i]) {
+            LOGFONTW lf = {};
+            lf.lfHeight = ScaleX(kFonts[i].height);
+            lf.lfWeight = kFonts[i].weight;
+            wcscpy(lf.lfFaceName, L"Tahoma");
+            m_hFonts[i] = CreateFontIndirectW(&lf);
+        }
+        all = all && m_hFonts[i];
+    }
+    return all;
 }
 
 const WCHAR* CWorldTimeCore::GetDayName(int day)
