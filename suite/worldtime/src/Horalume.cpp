@@ -1,6 +1,5 @@
 // Horalume.dll: the world clock's exports for the power panel ("Pwr") and
 // for the outside Today item ("HL"), all served by the one core.
-#include "WorldMetrics.h"
 #include "WorldTimeCore.h"
 #include "WorldTimeWnd.h"
 
@@ -10,12 +9,12 @@ HINSTANCE g_hModule = nullptr;
 
 }  // namespace
 
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
+// The screen's values are read by the core and the window, not here: no
+// window calls under the loader's lock.
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH)
         g_hModule = module;
-    if (reason == DLL_PROCESS_ATTACH || reason == DLL_THREAD_ATTACH)
-        ReadWorldDpi();
     return TRUE;
 }
 

@@ -1,0 +1,340 @@
+// The window base and the world clock's tool window in a host window of the
+// test's own, and the library's window exports as the power panel calls them.
+#include "WndBase.h"
+#include "WorldMetrics.h"
+#include "WorldTimeCore.h"
+#include "WorldTimeWnd.h"
+#include "worldtime_fixture.h"
+
+#include "testkit/canvas.h"
+#include "testkit/pump.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A host frame like the power panel's.
+class CHost {
+public:
+    CHost()
+    {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"HoralumeTestHost";
+        RegisterClassW(&wc);
+        m_hWnd = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE, 0, 0, 480, 640, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+    }
+    ~CHost() { DestroyWindow(m_hWnd); }
+    HWND m_hWnd;
+};
+
+// Whether the thread's queue holds a quit message (taken out again).
+bool QuitPosted()
+{
+    MSG msg;
+    return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+}
+
+// The messages the base turns an OK command into.
+class CRecordingWnd : public CWndBase {
+public:
+    bool OnClose(WPARAM, LPARAM, LRESULT*) override
+    {
+        m_seen.push_back(WM_CLOSE);
+        return true;
+    }
+    bool OnActivate(WPARAM wp, LPARAM lp, LRESULT* result) override
+    {
+        m_seen.push_back(LOWORD(wp) == WA_INACTIVE ? WM_ACTIVATE : 0);
+        return CWndBase::OnActivate(wp, lp, result);
+    }
+    bool OnDestroy(WPARAM, LPARAM, LRESULT*) override
+    {
+        m_seen.push_back(WM_DESTROY);
+        return false;
+    }
+    std::vector<UINT> m_seen;
+};
+
+WNDCREATEINFO Info(const wchar_t* className)
+{
+    WNDCREATEINFO info = {};
+    info.className = className;
+    info.windowName = L"base";
+    info.style = WS_POPUP;
+    info.cx = info.cy = 50;
+    info.id = 42;
+    info.instance = GetModuleHandleW(nullptr);
+    return info;
+}
+
+}  // namespace
+
+TEST(WndBase, CreatesOnceAndSharesItsClass)
+{
+    CRecordingWnd a, b;
+    WNDCREATEINFO info = Info(L"HoralumeTestClass");
+    ASSERT_TRUE(a.Create(info, nullptr));
+    HWND first = a.m_hWnd;
+    EXPECT_EQ(a.m_dwId, 42u);
+    EXPECT_TRUE(a.Create(info, nullptr));
+    EXPECT_EQ(a.m_hWnd, first) << "a second Create makes nothing";
+    WNDCREATEINFO again = Info(L"HoralumeTestClass");
+    EXPECT_TRUE(b.Create(again, nullptr)) << "a class registered already is taken as it is";
+    WNDCREATEINFO shared = Info(nullptr);
+    CRecordingWnd c;
+    EXPECT_TRUE(c.Create(shared, nullptr));
+    WCHAR name[64] = L"";
+    GetClassNameW(c.m_hWnd, name, 64);
+    EXPECT_STREQ(name, WNDBASE_CLASS);
+}
+
+TEST(WndBase, OkClosesAndTheEndPostsNoQuit)
+{
+    CRecordingWnd wnd;
+    WNDCREATEINFO info = Info(nullptr);
+    ASSERT_TRUE(wnd.Create(info, nullptr));
+    SendMessageW(wnd.m_hWnd, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(wnd.m_seen, (std::vector<UINT>{WM_ACTIVATE, WM_CLOSE}));
+    HWND hwnd = wnd.m_hWnd;
+    DestroyWindow(hwnd);
+    EXPECT_EQ(wnd.m_hWnd, nullptr);
+    EXPECT_EQ(wnd.m_seen.back(), static_cast<UINT>(WM_DESTROY));
+    // A plug-in window inside a host's loop must not end that loop.
+    EXPECT_FALSE(QuitPosted());
+}
+
+// The suite's installation as the device has it, where the city file lies; the value is put back after.
+class CDeviceInstallDir {
+public:
+    CDeviceInstallDir()
+    {
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_hKey, nullptr);
+        DWORD size = sizeof(m_old);
+        m_bHad = RegQueryValueExW(m_hKey, L"InstallDir", nullptr, nullptr, reinterpret_cast<BYTE*>(m_old), &size) ==
+                 ERROR_SUCCESS;
+        const wchar_t device[] = L"\\Windows";
+        RegSetValueExW(m_hKey, L"InstallDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(device), sizeof(device));
+    }
+    ~CDeviceInstallDir()
+    {
+        if (m_bHad)
+            RegSetValueExW(m_hKey, L"InstallDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(m_old),
+                           static_cast<DWORD>((wcslen(m_old) + 1) * sizeof(wchar_t)));
+        else
+            RegDeleteValueW(m_hKey, L"InstallDir");
+        RegCloseKey(m_hKey);
+    }
+
+private:
+    static constexpr const wchar_t* kKey = L"Software\\Apps\\Nexalor Quillon Pro";
+    HKEY m_hKey = nullptr;
+    bool m_bHad = false;
+    wchar_t m_old[MAX_PATH] = L"";
+};
+
+// The window's tests download nothing: the core is made without a download to start.
+void NoDownloads()
+{
+    CWorldTimeSettings settings(true);
+    settings.SetDownloadFrequency(0);
+    settings.SetConnectWhenDocked(false);
+}
+
+// One hour east of UTC for every city: the zone table is the calendar's, not under test here.
+bool OneHourEast(WORD, TIME_ZONE_INFORMATION& zone)
+{
+    zone = TIME_ZONE_INFORMATION();
+    zone.Bias = -60;
+    return true;
+}
+
+class ToolWindow : public WorldTimeKey {
+protected:
+    void SetUp() override
+    {
+        WorldTimeKey::SetUp();
+        NoDownloads();
+        CWorldTimeCore::SetZoneRulesSource(OneHourEast);
+        m_pWnd = CWorldTimeWnd::CreateInstance();
+        ASSERT_TRUE(m_pWnd);
+        ASSERT_TRUE(m_pWnd->CreateToolWindow(m_host.m_hWnd, GetModuleHandleW(nullptr)));
+    }
+    void TearDown() override
+    {
+        CWorldTimeWnd::DestroyInstance();
+        CWorldTimeCore::DestroyInstance();
+        CWorldTimeCore::SetZoneRulesSource(nullptr);
+        WorldTimeKey::TearDown();
+    }
+    POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+    void Tap(POINT down, POINT up)
+    {
+        HWND wnd = m_pWnd->m_hWnd;
+        SendMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(down.x, down.y));
+        SendMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(up.x, up.y));
+    }
+
+    CDeviceInstallDir m_install;
+    CHost m_host;
+    CWorldTimeWnd* m_pWnd = nullptr;
+};
+
+TEST_F(ToolWindow, IsTheScaledChildOfItsHost)
+{
+    HWND wnd = m_pWnd->m_hWnd;
+    WCHAR name[64] = L"";
+    GetClassNameW(wnd, name, 64);
+    EXPECT_STREQ(name, WORLDTIME_WND_CLASS);
+    EXPECT_EQ(GetParent(wnd), m_host.m_hWnd);
+    RECT client;
+    GetClientRect(wnd, &client);
+    EXPECT_EQ(client.right, ScaleX(240));
+    EXPECT_EQ(client.bottom, ScaleX(214));
+    EXPECT_EQ(m_pWnd->CreateToolWindow(m_host.m_hWnd, GetModuleHandleW(nullptr)), wnd);
+    ASSERT_TRUE(CWorldTimeCore::GetInstance()) << "the window makes the core";
+    RECT map = m_pWnd->m_day.GetRect();
+    EXPECT_EQ(map.right, ScaleX(240));
+    EXPECT_EQ(map.bottom, ScaleX(124));
+    // Panels fill the rest: two rows of two under the map.
+    RECT last = m_pWnd->m_panels[3].m_world.GetRect();
+    EXPECT_EQ(last.right, client.right - ScaleX(1));
+    EXPECT_EQ(last.bottom, client.bottom - ScaleX(1));
+
+    const struct {
+        POINT p;
+        int hit;
+    } cases[] = {
+        {Centre(m_pWnd->m_options.ButtonRect(1)), 1},
+        {Centre(m_pWnd->m_settings.GetRect()), HIT_SETTINGS},
+        {Centre(m_pWnd->m_globe.GetRect()), HIT_GLOBE},
+        {{map.right - 2, 2}, HIT_MAP},
+        {Centre(last), HIT_CLIENT},
+        {{client.right + 5, 5}, HIT_NONE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_pWnd->HitTest(c.p), c.hit) << c.p.x << "," << c.p.y;
+}
+
+TEST_F(ToolWindow, OptionButtonsChooseTheMapMode)
+{
+    POINT one = Centre(m_pWnd->m_options.ButtonRect(1)), two = Centre(m_pWnd->m_options.ButtonRect(2));
+    Tap(one, two);
+    EXPECT_EQ(m_pWnd->m_day.Mode(), DAYVIEW_MODE_NIGHT) << "released over another button: nothing";
+    EXPECT_EQ(m_pWnd->m_options.Selected(), 0);
+    Tap(one, one);
+    EXPECT_EQ(m_pWnd->m_day.Mode(), DAYVIEW_MODE_AWAKE);
+    EXPECT_EQ(m_pWnd->m_options.Selected(), 1);
+    Tap(two, two);
+    EXPECT_EQ(m_pWnd->m_day.Mode(), DAYVIEW_MODE_WORK);
+}
+
+TEST_F(ToolWindow, SettingsButtonShowsItsPressedLookOnlyWhileHeld)
+{
+    HWND wnd = m_pWnd->m_hWnd;
+    POINT settings = Centre(m_pWnd->m_settings.GetRect());
+    SendMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(settings.x, settings.y));
+    EXPECT_TRUE(m_pWnd->m_settings.IsPressed());
+    SendMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_FALSE(m_pWnd->m_settings.IsPressed());
+    // A pen up without the capture is not the window's.
+    SendMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(settings.x, settings.y));
+    EXPECT_FALSE(m_pWnd->m_settings.IsPressed());
+}
+
+TEST_F(ToolWindow, MapTapTurnsTheGlobeAndAGlobeTapDoesNothing)
+{
+    RECT map = m_pWnd->m_day.GetRect();
+    POINT left = {1, 5}, globe = Centre(m_pWnd->m_globe.GetRect());
+    Tap(globe, left);
+    EXPECT_EQ(m_pWnd->m_globe.CurrentFrame(), 0);
+    Tap(left, left);
+    EXPECT_EQ(m_pWnd->m_globe.CurrentFrame(), 12);
+    POINT centre = {(map.right - map.left) / 2, 5};
+    Tap(centre, centre);
+    EXPECT_EQ(m_pWnd->m_globe.CurrentFrame(), 0);
+}
+
+TEST_F(ToolWindow, PaintsTheMapAndTheCities)
+{
+    CWorldTimeCore* core = CWorldTimeCore::GetInstance();
+    ASSERT_TRUE(core && core->City(0) && core->City(0)->HasCity()) << "the device's city file gives the defaults";
+    RECT client;
+    GetClientRect(m_pWnd->m_hWnd, &client);
+    testkit::CCanvas canvas(client.right, client.bottom, RGB(0, 0, 0));
+    m_pWnd->Paint(canvas.m_dc);
+    RECT panel = m_pWnd->m_panels[0].m_world.GetRect();
+    int white = 0;
+    for (int y = panel.top; y < panel.bottom; ++y)
+        for (int x = panel.left; x < panel.right; ++x)
+            white += canvas.At(x, y) == RGB(255, 255, 255) ? 1 : 0;
+    EXPECT_GT(white, 20) << "the city's name and time in white";
+    RECT map = m_pWnd->m_day.GetRect();
+    EXPECT_NE(canvas.At(map.right / 2, map.bottom / 2), RGB(0, 0, 0)) << "the map";
+}
+
+TEST_F(ToolWindow, OkOutsideDetailModeEndsWindowAndCoreButNotTheHost)
+{
+    HWND wnd = m_pWnd->m_hWnd;
+    SendMessageW(wnd, WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(IsWindow(wnd));
+    EXPECT_EQ(CWorldTimeWnd::GetInstance(), nullptr);
+    EXPECT_EQ(CWorldTimeCore::GetInstance(), nullptr);
+    EXPECT_TRUE(IsWindow(m_host.m_hWnd));
+    EXPECT_FALSE(QuitPosted());
+}
+
+// The library as the power panel loads it.
+class Exports : public WorldTimeKey {
+protected:
+    void SetUp() override
+    {
+        WorldTimeKey::SetUp();
+        NoDownloads();
+        m_module = LoadLibraryW(L"\\Windows\\Horalume.dll");
+        ASSERT_TRUE(m_module);
+    }
+    void TearDown() override
+    {
+        if (m_module)
+            FreeLibrary(m_module);
+        WorldTimeKey::TearDown();
+    }
+    template <typename F>
+    F Export(const char* name)
+    {
+        return reinterpret_cast<F>(GetProcAddress(m_module, name));
+    }
+    CDeviceInstallDir m_install;
+    CHost m_host;
+    HMODULE m_module = nullptr;
+};
+
+TEST_F(Exports, PanelOrderMakesOneWindowAndEndsIt)
+{
+    auto init = Export<BOOL(WINAPI*)()>("PwrInit");
+    auto create = Export<HWND(WINAPI*)(HWND, int)>("PwrCreate");
+    auto show = Export<BOOL(WINAPI*)()>("PwrShow");
+    auto destroy = Export<BOOL(WINAPI*)()>("PwrDestroy");
+    auto uninit = Export<void(WINAPI*)()>("HLUninitialize");
+    ASSERT_TRUE(init && create && show && destroy && uninit);
+    EXPECT_FALSE(show()) << "no window yet";
+    EXPECT_TRUE(init());
+    HWND wnd = create(m_host.m_hWnd, 5);
+    ASSERT_TRUE(wnd);
+    EXPECT_EQ(create(m_host.m_hWnd, 5), wnd) << "a second PwrCreate gives the same window";
+    EXPECT_TRUE(GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN);
+    WCHAR title[32] = L"";
+    GetWindowTextW(wnd, title, 32);
+    EXPECT_STREQ(title, WORLDTIME_WND_NAME);
+    EXPECT_TRUE(show());
+    EXPECT_TRUE(IsWindowVisible(wnd));
+    EXPECT_TRUE(destroy());
+    EXPECT_FALSE(IsWindow(wnd));
+    uninit();
+    EXPECT_FALSE(QuitPosted());
+}
