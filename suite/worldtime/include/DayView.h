@@ -27,9 +27,24 @@ struct PixelRows {
 
 // Darkens a pixel unless it is the key colour.
 void DimPixel(BYTE* pixel, COLORREF key);
-// A DIB section of w x h at 24 bits selected into a new memory DC; false when either fails.
-bool CreateWorkingBitmap(int w, int h, HDC& dc, HBITMAP& bitmap, HGDIOBJ& old, BYTE*& bits);
-void DeleteWorkingBitmap(HDC dc, HBITMAP bitmap, HGDIOBJ old);
+// A DIB section of w x h at 24 bits selected into a memory DC of its own,
+// for one drawing; m_pBits is null when it could not be made.
+class CWorkingBitmap {
+public:
+    CWorkingBitmap(int w, int h);
+    ~CWorkingBitmap();
+    CWorkingBitmap(const CWorkingBitmap&) = delete;
+    CWorkingBitmap& operator=(const CWorkingBitmap&) = delete;
+    PixelRows Rows() const { return {m_pBits, m_nWidth, m_nHeight, PixelRows::StrideFor(m_nWidth)}; }
+
+    HDC m_hDC;
+    BYTE* m_pBits;
+
+private:
+    HBITMAP m_hBitmap;
+    HGDIOBJ m_hOld;
+    int m_nWidth, m_nHeight;
+};
 
 class CDayView : public CImageView {
 public:

@@ -36,14 +36,16 @@ void DimPixel(BYTE* pixel, COLORREF key)
         pixel[i] = static_cast<BYTE>((pixel[i] * 180) >> 8);
 }
 
-bool CreateWorkingBitmap(int w, int h, HDC& dc, HBITMAP& bitmap, HGDIOBJ& old, BYTE*& bits)
+CWorkingBitmap::CWorkingBitmap(int w, int h)
+    : m_hDC(CreateCompatibleDC(nullptr)),
+      m_pBits(nullptr),
+      m_hBitmap(nullptr),
+      m_hOld(nullptr),
+      m_nWidth(w),
+      m_nHeight(h)
 {
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = nullptr;
-    old = nullptr;
-    bits = nullptr;
-    if (!dc)
-        return false;
+    if (!m_hDC || w <= 0 || h <= 0)
+        return;
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = w;
@@ -54,22 +56,21 @@ bool CreateWorkingBitmap(int w, int h, HDC& dc, HBITMAP& bitmap, HGDIOBJ& old, B
     bi.bmiHeader.biSizeImage = w * h * 3;
     bi.bmiHeader.biXPelsPerMeter = bi.bmiHeader.biYPelsPerMeter = 3780;
     void* memory = nullptr;
-    bitmap = w > 0 && h > 0 ? CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &memory, nullptr, 0) : nullptr;
-    if (!bitmap)
-        return true;
-    old = SelectObject(dc, bitmap);
-    bits = static_cast<BYTE*>(memory);
-    return true;
+    m_hBitmap = CreateDIBSection(m_hDC, &bi, DIB_RGB_COLORS, &memory, nullptr, 0);
+    if (!m_hBitmap)
+        return;
+    m_hOld = SelectObject(m_hDC, m_hBitmap);
+    m_pBits = static_cast<BYTE*>(memory);
 }
 
-void DeleteWorkingBitmap(HDC dc, HBITMAP bitmap, HGDIOBJ old)
+CWorkingBitmap::~CWorkingBitmap()
 {
-    if (old)
-        SelectObject(dc, old);
-    if (bitmap)
-        DeleteObject(bitmap);
-    if (dc)
-        DeleteDC(dc);
+    if (m_hOld)
+        SelectObject(m_hDC, m_hOld);
+    if (m_hBitmap)
+        DeleteObject(m_hBitmap);
+    if (m_hDC)
+        DeleteDC(m_hDC);
 }
 
 CDayView::CDayView() : m_dwWorkStart(9), m_dwWorkEnd(17), m_dwAwakeStart(8), m_dwAwakeEnd(22), m_nMode(0) {}
@@ -269,26 +270,17 @@ void CDayView::Shade(const PixelRows& px, const SYSTEMTIME& utc) const
 void CDayView::Draw(HDC* dc, int)
 {
     BeginDrawing();
-    HDC work;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-    BYTE* bits;
-    if (!CreateWorkingBitmap(m_nFrameWidth, m_nFrameHeight, work, bitmap, old, bits)) {
-        DoneDrawing();
-        return;
-    }
-    if (bits && m_loader.GetDC()) {
-        BitBlt(work, 0, 0, m_nFrameWidth, m_nFrameHeight, m_loader.GetDC(), 0, 0, SRCCOPY);
+    CWorkingBitmap work(m_nFrameWidth, m_nFrameHeight);
+    if (work.m_pBits && m_loader.GetDC()) {
+        BitBlt(work.m_hDC, 0, 0, m_nFrameWidth, m_nFrameHeight, m_loader.GetDC(), 0, 0, SRCCOPY);
         GdiFlush();
         SYSTEMTIME now;
         GetSystemTime(&now);
-        PixelRows px = {bits, m_nFrameWidth, m_nFrameHeight, PixelRows::StrideFor(m_nFrameWidth)};
-        Shade(px, now);
-        BitBlt(*dc, m_x, m_y, m_nFrameWidth, m_nFrameHeight, work, 0, 0, SRCCOPY);
+        Shade(work.Rows(), now);
+        BitBlt(*dc, m_x, m_y, m_nFrameWidth, m_nFrameHeight, work.m_hDC, 0, 0, SRCCOPY);
     } else if (IsLoaded()) {
         TransparentImage(*dc, m_x, m_y, m_nFrameWidth, m_nFrameHeight, m_loader.m_hBitmap, 0, 0, m_nFrameWidth,
                          m_nFrameHeight, m_desc.key);
     }
-    DeleteWorkingBitmap(work, bitmap, old);
     DoneDrawing();
 }

@@ -206,24 +206,16 @@ void CGlobeView::Draw(HDC* dc, int)
     if (!IsLoaded())
         return;
     BeginDrawing();
-    HDC work;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-    BYTE* bits;
-    if (!CreateWorkingBitmap(m_nFrameWidth, m_nFrameHeight, work, bitmap, old, bits)) {
-        DoneDrawing();
-        return;
-    }
-    if (bits && m_loader.GetDC()) {
-        BitBlt(work, 0, 0, m_nFrameWidth, m_nFrameHeight, m_loader.GetDC(), m_nSourceX, 0, SRCCOPY);
+    CWorkingBitmap work(m_nFrameWidth, m_nFrameHeight);
+    if (work.m_pBits && m_loader.GetDC()) {
+        BitBlt(work.m_hDC, 0, 0, m_nFrameWidth, m_nFrameHeight, m_loader.GetDC(), m_nSourceX, 0, SRCCOPY);
         GdiFlush();
-        ShadeNight(bits, m_nFrameWidth, m_nFrameHeight, SunLongitudeNow());
-        TransparentImage(*dc, m_x, m_y, m_nFrameWidth, m_nFrameHeight, work, 0, 0, m_nFrameWidth, m_nFrameHeight,
+        ShadeNight(work.m_pBits, m_nFrameWidth, m_nFrameHeight, SunLongitudeNow());
+        TransparentImage(*dc, m_x, m_y, m_nFrameWidth, m_nFrameHeight, work.m_hDC, 0, 0, m_nFrameWidth, m_nFrameHeight,
                          m_desc.key);
     } else {
         TransparentImage(*dc, m_x, m_y, m_nFrameWidth, m_nFrameHeight, m_loader.m_hBitmap, m_nSourceX, 0, m_nFrameWidth,
                          m_nFrameHeight, m_desc.key);
     }
-    DeleteWorkingBitmap(work, bitmap, old);
     DoneDrawing();
 }
