@@ -9,7 +9,9 @@ IANA and written as the device's time-zone index."""
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The device's one index -> IANA map, beside the platform's time-zone table.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "platform", "ce", "poom",
+                                "data"))
 from zones import index_of  # noqa: E402
 
 # id, name, short name, country, latitude, longitude, IANA zone, dialling code,
