@@ -626,6 +626,9 @@ void ReadExtBootRecord(FATVOLUME* pVol, const BYTE* ext)
     AppLogNotice(L"  Volume label = '%s'", pVol->m_strVolumeLabel.c_str());
     std::wstring strType = AnsiText(ext + BS_FILSYSTYPE, 8);
     AppLogNotice(L"  BS_FilSysType = '%s'", strType.c_str());
+    // On FAT32 offset 54 lies inside the BPB: the type text is the one here.
+    if (pVol->m_bFATType == FAT_TYPE_FAT32)
+        pVol->m_strFSType = strType;
     BOOL bTypeOK = pVol->m_bFATType == FAT_TYPE_FAT32
                        ? strType == L"FAT32   "
                        : (strType == L"FAT12   " || strType == L"FAT16   " || strType == L"FAT     ");
