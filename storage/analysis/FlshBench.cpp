@@ -44,14 +44,6 @@ int SeriesOfTest(int nTest)
     return -1;
 }
 
-CString SystemText(UINT nAction, BOOL& bOk)
-{
-    WCHAR buf[256] = {};
-    bOk = SystemParametersInfoW(nAction, 255, buf, 0);
-    buf[255] = 0;
-    return bOk ? CString(buf) : CString();
-}
-
 class CStopWatch {
 public:
     void Start() { m_dwStart = GetTickCount(); }
@@ -173,13 +165,11 @@ BOOL CFlshBench::RunBenchmark()
     std::wstring strDevice;
     if (CDevId::FindDevice(nId, strDevice))
         s.m_dwDeviceId = nId;
-    BOOL bOk = FALSE;
-    CString strText = SystemText(SPI_GETOEMINFO, bOk);
-    if (bOk)
-        s.m_strOEM = strText;
-    strText = SystemText(SPI_GETPLATFORMTYPE, bOk);
-    if (bOk)
-        s.m_strPlatform = strText;
+    std::wstring strText;
+    if (CDevId::GetOemInfo(strText))
+        s.m_strOEM = strText.c_str();
+    if (CDevId::GetPlatformText(strText))
+        s.m_strPlatform = strText.c_str();
 
     DSKINFO* pDisk = NULL;
     if (FATINFO* pVolume = CFSUtil::GetVolumeFIByName(m_strMountName)) {

@@ -50,17 +50,29 @@ BOOL CDevId::FindDevice(const std::wstring& strOEM, const std::wstring& strPlatf
     return FALSE;
 }
 
-BOOL CDevId::FindDevice(int& nId, std::wstring& strName)
+BOOL CDevId::GetOemInfo(std::wstring& strOem)
 {
     BOOL bOk = FALSE;
-    std::wstring oem = SystemText(SPI_GETOEMINFO, bOk);
+    strOem = SystemText(SPI_GETOEMINFO, bOk);
     if (!bOk)
-        oem = L"N/A";
-    std::wstring platform = SystemText(SPI_GETPLATFORMTYPE, bOk);
-    if (!bOk) {
-        AppLogErr(L"  Platform type N/A...");
-        platform.clear();
-    }
+        strOem = L"N/A";
+    return bOk;
+}
+
+BOOL CDevId::GetPlatformText(std::wstring& strPlatform)
+{
+    BOOL bOk = FALSE;
+    strPlatform = SystemText(SPI_GETPLATFORMTYPE, bOk);
+    if (!bOk)
+        AppLogWarn(L"  Platform type N/A...");
+    return bOk;
+}
+
+BOOL CDevId::FindDevice(int& nId, std::wstring& strName)
+{
+    std::wstring oem, platform;
+    GetOemInfo(oem);
+    GetPlatformText(platform);
     return FindDevice(oem, platform, nId, strName);
 }
 

@@ -23,6 +23,11 @@ public:
     static BOOL FindDevice(const std::wstring& strOEM, const std::wstring& strPlatform, int& nId,
                            std::wstring& strName);
     static void DumpVersion();
+    // The system's OEM information; FALSE and "N/A" when the query fails.
+    static BOOL GetOemInfo(std::wstring& strOem);
+    // The system's platform type; FALSE, an empty text and a logged reason
+    // when the query fails.
+    static BOOL GetPlatformText(std::wstring& strPlatform);
     static int RecordCount();
     static BOOL HasFirmwareScaling(int nId);
 

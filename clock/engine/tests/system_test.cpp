@@ -168,3 +168,29 @@ TEST_F(SystemTest, EditionWarningBelowFivePointTwo)
     }
     ResetOSVersionCache();
 }
+
+TEST_F(SystemTest, OemAndPlatformTextsOrTheirFailure)
+{
+    {
+        testkit::CTestDevice device("[os]\r\nOem=HP iPAQ HW6515\r\nPlatform=PocketPC\r\n");
+        std::wstring oem, platform;
+        EXPECT_TRUE(CDevId::GetOemInfo(oem));
+        EXPECT_EQ(oem, L"HP iPAQ HW6515");
+        EXPECT_TRUE(CDevId::GetPlatformText(platform));
+        EXPECT_EQ(platform, L"PocketPC");
+        EXPECT_FALSE(Logged(L"  Platform type N/A..."));
+    }
+    // Texts longer than the query's buffer make both queries fail.
+    std::string longText(300, 'x');
+    testkit::CTestDevice device("[os]\r\nOem=" + longText + "\r\nPlatform=" + longText + "\r\n");
+    std::wstring oem = L"old", platform = L"old";
+    EXPECT_FALSE(CDevId::GetOemInfo(oem));
+    EXPECT_EQ(oem, L"N/A");
+    EXPECT_FALSE(CDevId::GetPlatformText(platform));
+    EXPECT_EQ(platform, L"");
+    EXPECT_TRUE(Logged(L"  Platform type N/A..."));
+    int id = -5;
+    std::wstring name;
+    EXPECT_FALSE(CDevId::FindDevice(id, name));
+    EXPECT_EQ(id, -5);
+}
