@@ -40,3 +40,7 @@ void FillFragStatusReport(CDlg_Report& rep, const DEFRAGSTATS& stats, const FATC
 // volume's report and then goes on (or ends after the last), all else cancels.
 enum eVolumeStep { eVolumeBackOut, eVolumeNext, eVolumeAllDone, eVolumeCancel };
 eVolumeStep NextVolumeStep(INT_PTR nPageResult, CDlg_Report& rep, int& nIndex, int nCount);
+
+class CDlg_CardInfo;
+// The card information report of one volume, from what its page collected.
+void FillCardInfoReport(CDlg_Report& rep, const CDlg_CardInfo& page);

@@ -202,6 +202,15 @@ MORE_ICONS = [
     (1026, 'sett_sounds_32', 'circle', (60, 160, 90), (32,)),
     (1023, 'sett_ui_64', 'diamond', (40, 110, 200), (64,)),
     (1022, 'sett_ui_32', 'diamond', (40, 110, 200), (32,)),
+    # Card information categories: device, volume, boot sector, statistics.
+    (1042, 'ci_device_16', 'square', (70, 100, 150), (16,)),
+    (1040, 'ci_device_32', 'square', (70, 100, 150), (32,)),
+    (1043, 'ci_volume_16', 'circle', (40, 110, 200), (16,)),
+    (1041, 'ci_volume_32', 'circle', (40, 110, 200), (32,)),
+    (1034, 'ci_bpb_16', 'diamond', (120, 120, 40), (16,)),
+    (1035, 'ci_bpb_32', 'diamond', (120, 120, 40), (32,)),
+    (1046, 'ci_stats_16', 'triangle', (60, 160, 90), (16,)),
+    (1045, 'ci_stats_32', 'triangle', (60, 160, 90), (32,)),
 ]
 
 # Standard-button pictures: id, name, shape, colour, sizes (32 for high

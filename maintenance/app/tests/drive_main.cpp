@@ -247,6 +247,19 @@ void OnDialog(HWND h, UINT id)
         ce::agent::Click(h, 1191);
         break;
     }
+    case 1043: {
+        // The card information page: once its collection has ended, as it is.
+        g_page = h;
+        size_t n = LogCount("CCardInfo::CollectAll()\r\n");
+        When(
+            h, [h, n] { return LogCount("CCardInfo::CollectAll()\r\n") > n && IsWindowEnabled(GetDlgItem(h, 1022)); },
+            [h, &r] {
+                r.shotsTaken = ce::agent::CaptureScreen(Shot(L"cardinfo")) && r.shotsTaken;
+                PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022));
+            });
+        break;
+    }
+    case 1044:  // the card information switches: as they are
     case 1017:  // finder option pages: as they are
     case 1019:
     case 1022:
@@ -534,6 +547,23 @@ TEST(Drive, SlackAnalysis)
                   return row.compare(0, 24, L"Cluster size (Current):=") == 0;
               }));
     EXPECT_NE(L"0", Value(run, L"Number of files:"));
+    EXPECT_TRUE(run.shotsTaken);
+}
+
+// Card information from the list: chooser, switches, the page's tree, report;
+// the card is only read.
+TEST(Drive, CardInformation)
+{
+    DriveRun run;
+    run.moduleName = L"Card information";
+    run.shotSuffix = ShotSuffix();
+    Drive(run);
+    EXPECT_EQ(0, Find(run, L"BIOS parameter block")) << "sections in the order 4, 2, 3, 5, 6";
+    EXPECT_LT(Find(run, L"Physical layer information"), Find(run, L"Logical layer information"));
+    EXPECT_LT(Find(run, L"File system statistics"), Find(run, L"Fragmentation"));
+    EXPECT_EQ(L"FAT16", Value(run, L"  File system"));
+    EXPECT_EQ(L"2049842176 (0x7a2e1c00)", Value(run, L"  Volume serial number"));
+    EXPECT_NE(L"<none>", Value(run, L"  Fragmented files"));
     EXPECT_TRUE(run.shotsTaken);
 }
 

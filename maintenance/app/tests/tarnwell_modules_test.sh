@@ -68,6 +68,11 @@ for screen in 240x320 320x240; do
   cmp -s "$IMG/frag.img" "$D/cards/card1.img" || fail "fragmentation status changed the card ($screen)"
   drive SlackAnalysis frag.img
   cmp -s "$IMG/frag.img" "$D/cards/card1.img" || fail "slack analysis changed the card ($screen)"
+  # Card information reads the card and changes nothing.
+  drive CardInformation frag.img
+  cmp -s "$IMG/frag.img" "$D/cards/card1.img" || fail "card information changed the card ($screen)"
+  [ "$(identify -format '%wx%h' "$D/shots/cardinfo_$screen.png")" = $screen ] || fail "cardinfo: no $screen screenshot"
+  cp "$D/shots/cardinfo_$screen.png" "$SHOTS/"
   for s in main chooser defragment_page report frag_status slack; do
     f=$D/shots/${s}_$screen.png
     [ "$(identify -format '%wx%h' "$f")" = $screen ] || fail "$s: no $screen screenshot"
