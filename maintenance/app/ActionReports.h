@@ -44,3 +44,7 @@ eVolumeStep NextVolumeStep(INT_PTR nPageResult, CDlg_Report& rep, int& nIndex, i
 class CDlg_CardInfo;
 // The card information report of one volume, from what its page collected.
 void FillCardInfoReport(CDlg_Report& rep, const CDlg_CardInfo& page);
+
+class CDlg_File_Cleanup;
+// The file system cleanup report, from what the wizard left.
+void FillFileCleanupReport(CDlg_Report& rep, const CDlg_File_Cleanup& dlg);

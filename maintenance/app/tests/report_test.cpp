@@ -5,8 +5,10 @@
 
 #include "ActionReports.h"
 #include "Dlg_BadSectors.h"
+#include "Dlg_File_Cleanup.h"
 #include "Dlg_WaitPopup.h"
 #include "FATImageIO.h"
+#include "SystemError.h"
 #include "AppHelpers.h"
 #include "ce/agent.h"
 #include "testkit/files.h"
@@ -402,4 +404,46 @@ TEST(WaitPopup, ShowsUpdatesOnlyOnRequestAndGoesAway)
     EXPECT_LT(r.bottom - r.top, 100);
     delete popup;
     EXPECT_FALSE(IsWindow(h));
+}
+
+// The file-cleanup report: six summary rows always, the failure row only with
+// failures, then the deleted items and the failed ones with their errors.
+TEST(Report, FileCleanupRows)
+{
+    CDlg_File_Cleanup page;
+    page.m_nMatchedFiles = 3;
+    page.m_nMatchedFolders = 2;
+    page.m_qwMatchedBytes = 5000000000ull;  // past 32 bits
+    CDlg_Report quiet;
+    FillFileCleanupReport(quiet, page);
+    EXPECT_EQ((std::vector<std::wstring>{L"Matching files:", L"Matching folders:", L"Total file size:",
+                                         L"Deleted files:", L"Deleted folders:", L"Space reclaimed:"}),
+              Items(quiet));
+    EXPECT_STREQ(L"3", (LPCWSTR)quiet.GetRow(0).strValue);
+    EXPECT_STREQ((LPCWSTR)FormatByteSize(5000000000ull, FALSE, TRUE, FALSE), (LPCWSTR)quiet.GetRow(2).strValue);
+
+    page.m_nDeletedFiles = 1;
+    page.m_nDeletedFolders = 1;
+    page.m_qwReclaimed = 1;
+    page.m_arrDeleted.push_back({FALSE, L"\\Storage Card\\t\\a.tmp", 1});
+    page.m_arrDeleted.push_back({TRUE, L"\\Storage Card\\t\\Empty", 0});
+    page.m_arrFailed.push_back({TRUE, L"\\Storage Card\\t", L"Error code: 0x91, description: not empty"});
+    CDlg_Report rep;
+    FillFileCleanupReport(rep, page);
+    std::vector<std::wstring> items = Items(rep);
+    ASSERT_EQ(12u, items.size());
+    EXPECT_EQ(L"Failed to delete:", items[6]);
+    EXPECT_EQ(eRepError, rep.GetRow(6).nImage) << "the failure count stands out";
+    EXPECT_EQ(L"Successfullly deleted:", items[7]);
+    EXPECT_STREQ(L"2", (LPCWSTR)rep.GetRow(7).strValue);
+    EXPECT_EQ(L"  File: \"a.tmp\" (" + std::wstring((LPCWSTR)FormatByteSize(1, FALSE, TRUE, FALSE)) + L")", items[8]);
+    EXPECT_STREQ(L"\\Storage Card\\t\\a.tmp", (LPCWSTR)rep.GetRow(8).strValue);
+    EXPECT_EQ(eRepFile, rep.GetRow(8).nImage);
+    EXPECT_EQ(L"  Folder: \"Empty\"", items[9]);
+    EXPECT_EQ(eRepFolder, rep.GetRow(9).nImage);
+    EXPECT_EQ(L"Failed to delete:", items[10]);
+    EXPECT_EQ(eRepInfo, rep.GetRow(10).nImage);
+    EXPECT_EQ(L"  Folder: \"\\Storage Card\\t\"", items[11]);
+    EXPECT_STREQ(L"Error code: 0x91, description: not empty", (LPCWSTR)rep.GetRow(11).strValue);
+    EXPECT_EQ(eRepError, rep.GetRow(11).nImage);
 }
