@@ -7,6 +7,7 @@
 
 #include "AppHelpers.h"
 #include "Cfg.h"
+#include "FSCollect.h"
 #include "RegHelper.h"
 #include "StartUpMgr.h"
 #include "TarnwellProDlg.h"
@@ -307,6 +308,11 @@ void OnDialog(HWND h, UINT id)
         std::wstring text = ce::agent::ReadControl(h, 1047).text;
         r.questions.push_back(text);
         int answer = IDYES;
+        if (text.find(L"match file system cleanup rules") != std::wstring::npos) {
+            WatchAnswer(h);
+            ce::agent::Click(h, IDC_MSG_CLOSE);  // a notice: its one button
+            break;
+        }
         if (text.find(L"soft reset (reboot)") != std::wstring::npos)
             answer = IDNO;
         else if (text.find(L"about to be soft-resetted") != std::wstring::npos)
@@ -342,6 +348,34 @@ void OnDialog(HWND h, UINT id)
             PostMessageW(g_page, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(g_page, 1022));
         WatchAnswer(h);
         ce::agent::Click(h, 1045);
+        break;
+    }
+    case 1033: {
+        // The file-cleanup wizard: the rule sets measured, every match ticked
+        // and deleted once the matches' notice is answered.
+        g_page = h;
+        HWND list = GetDlgItem(h, 1128);
+        auto measured = [list] {
+            int n = ListView_GetItemCount(list);
+            for (int i = 0; i < n; ++i)
+                if (ItemText(list, i, 1) == L"N/A" || ItemText(list, i, 1) == L"Scanning...")
+                    return false;
+            return n == 2;
+        };
+        Await("the rule sets measured", measured);
+        r.shotsTaken = ce::agent::CaptureScreen(Shot(L"cleanup_step1")) && r.shotsTaken;
+        ce::agent::Click(h, 1022);
+        auto noticed = [&r] {
+            for (const auto* texts : {&r.questions, &r.notices})
+                for (const std::wstring& q : *texts)
+                    if (q.find(L"match file system cleanup rules") != std::wstring::npos)
+                        return g_answered.empty();
+            return false;
+        };
+        Await("the matches listed and told", noticed);
+        r.shotsTaken = ce::agent::CaptureScreen(Shot(L"cleanup_step3")) && r.shotsTaken;
+        SendMessageW(h, WM_COMMAND, 32815, 0);  // Select all
+        PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022));
         break;
     }
     case 1015: {
@@ -673,6 +707,44 @@ TEST(Drive, DuplicateFilesOnCard)
         EXPECT_EQ(1, listed(folder)) << folder;
     EXPECT_EQ(0, listed(L"\\Storage Card\\DUPES\\Delta")) << "same size, other bytes";
     EXPECT_EQ(L"3", Value(run, L"Number of duplicates deleted"));
+}
+
+// The file cleanup on the card: two rule sets, every match ticked; the card's
+// state afterwards is checked by the device test.
+TEST(Drive, FileCleanupOnCard)
+{
+    CString strRules = CFSCollect::GetRulesFolder();
+    for (LPCWSTR name : {L"Tmp files", L"Sub"})
+        DeleteFileW(strRules + name + L".fsc");
+    // Temporary files but not in DEEP, and empty folders.
+    CFSCollect tmp;
+    tmp.SetName(L"Tmp files");
+    tmp.SetStartFolder(L"\\Storage Card\\CLEAN");
+    tmp.AddIncludeFileRule(L"Tmp", L"*.tmp", TRUE, 0);
+    tmp.AddExcludeFolderRule(L"Deep", L"\\Storage Card\\CLEAN\\SUB\\DEEP", TRUE, TRUE, 0);
+    tmp.AddIncludeFolderRule(L"Empty", L"*", FALSE, FALSE, TRUE, TRUE, TRUE, 0);
+    ASSERT_TRUE(tmp.SaveCfgToFile(L"Tmp files"));
+    // The folder SUB itself, which keeps a file nobody ticks, and B.TMP again.
+    CFSCollect sub;
+    sub.SetName(L"Sub");
+    sub.SetStartFolder(L"\\Storage Card\\CLEAN");
+    sub.AddIncludeFileRule(L"B", L"B.*", TRUE, 0);
+    sub.AddIncludeFolderRule(L"Sub", L"SUB", FALSE, FALSE, TRUE, TRUE, FALSE, 0);
+    ASSERT_TRUE(sub.SaveCfgToFile(L"Sub"));
+
+    DriveRun run;
+    run.moduleName = L"File system cleanup";
+    run.shotSuffix = ShotSuffix();
+    Drive(run);
+    EXPECT_TRUE(run.shotsTaken);
+    EXPECT_EQ(L"3", Value(run, L"Matching files:"));
+    EXPECT_EQ(L"2", Value(run, L"Matching folders:"));
+    EXPECT_EQ(L"3", Value(run, L"Deleted files:"));
+    EXPECT_EQ(L"1", Value(run, L"Deleted folders:"));
+    EXPECT_EQ(L"1", Value(run, L"Failed to delete:"));
+    EXPECT_EQ(L"4", Value(run, L"Successfullly deleted:"));
+    for (LPCWSTR name : {L"Tmp files", L"Sub"})
+        DeleteFileW(strRules + name + L".fsc");
 }
 
 namespace {

@@ -4,7 +4,8 @@ fragmented files (frag.img), the same with a cross-link (cross.img), and one
 with lost clusters and a lost chain (lost.img), and frag.img filled up to its
 last cluster (full.img: nothing can move), and one whose boot sector names no
 sector size (bad.img: no file system can be read), and frag.img with groups
-of duplicate files (dupes.img, dupes.groups, dupes.kept). <name>.sums holds
+of duplicate files (dupes.img, dupes.groups, dupes.kept), and frag.img with a
+tree for the file cleanup (cleanup.img, cleanup.kept, cleanup.gone). <name>.sums holds
 "<path> <sha256>" per file; the fragmented-file count comes from the
 defragmenter tests' own short decoder.
 
@@ -113,6 +114,23 @@ def main():
             f.write("|".join([hashlib.sha256(data).hexdigest()] + members) + "\n")
     with open(os.path.join(OUT, "dupes.kept"), "w") as f:
         f.write("/DUPES/Delta/report.bin %s\n" % hashlib.sha256(other).hexdigest())
+    # File cleanup: files of each kind in nested folders, an empty folder, a
+    # read-only file; cleanup.gone lists what the scenario's ticks delete,
+    # cleanup.kept "<path> <sha256>" what must stay as it was.
+    clean = os.path.join(OUT, "cleanup.img")
+    shutil.copy(img, clean)
+    for d in ("/CLEAN", "/CLEAN/SUB", "/CLEAN/SUB/DEEP", "/CLEAN/EMPTY"):
+        run("mmd", "-i", clean, "::" + d)
+    kept = {"/CLEAN/KEEP.TXT": blob(900, 21), "/CLEAN/SUB/C.LOG": blob(500, 22), "/CLEAN/SUB/DEEP/D.TMP": blob(4100, 23)}
+    gone = {"/CLEAN/A.TMP": blob(3000, 24), "/CLEAN/SUB/B.TMP": blob(2100, 25), "/CLEAN/RO.TMP": blob(700, 26)}
+    for path, data in list(kept.items()) + list(gone.items()):
+        put(clean, path, data)
+    run("mattrib", "-i", clean, "+r", "::/CLEAN/RO.TMP")
+    with open(os.path.join(OUT, "cleanup.kept"), "w") as f:
+        for path, data in kept.items():
+            f.write("%s %s\n" % (path, hashlib.sha256(data).hexdigest()))
+    with open(os.path.join(OUT, "cleanup.gone"), "w") as f:
+        f.write("\n".join(list(gone) + ["/CLEAN/EMPTY"]) + "\n")
     bad = os.path.join(OUT, "bad.img")
     shutil.copy(img, bad)
     with open(bad, "r+b") as f:

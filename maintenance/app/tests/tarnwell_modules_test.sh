@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tarnwell's Defragment, Fragmentation status, Scan Disk and finder modules
+# tarnwell's Defragment, Fragmentation status, Scan Disk, finder and file cleanup modules
 # driven as a user would, inside the emulated device (tarnwell_drive runs the
 # real main dialog and answers its pages), with the card checked afterwards by
 # fsck.fat, mtools and our own short decoder. Screenshots at 240x320 and
@@ -73,7 +73,20 @@ for screen in 240x320 320x240; do
   cmp -s "$IMG/frag.img" "$D/cards/card1.img" || fail "card information changed the card ($screen)"
   [ "$(identify -format '%wx%h' "$D/shots/cardinfo_$screen.png")" = $screen ] || fail "cardinfo: no $screen screenshot"
   cp "$D/shots/cardinfo_$screen.png" "$SHOTS/"
-  for s in main chooser defragment_page report frag_status slack; do
+  # File cleanup on the card: exactly the ticked files and the emptied folder
+  # go; the ticked folder that still holds a file stays, nothing else changes.
+  drive FileCleanupOnCard cleanup.img
+  check_clean "$D/cards/card1.img" "file cleanup $screen"
+  sums_unchanged "file cleanup $screen"
+  while read -r p; do
+    ! mdir -i "$D/cards/card1.img" "::$p" >/dev/null 2>&1 || fail "file cleanup: $p left ($screen)"
+  done <"$IMG/cleanup.gone"
+  while read -r p sum; do
+    [ "$(mtype -i "$D/cards/card1.img" "::$p" 2>/dev/null | sha256sum | cut -d' ' -f1)" = "$sum" ] ||
+      fail "file cleanup: $p changed or went ($screen)"
+  done <"$IMG/cleanup.kept"
+  mdir -i "$D/cards/card1.img" ::/CLEAN/SUB >/dev/null 2>&1 || fail "file cleanup: the folder SUB went ($screen)"
+  for s in main chooser defragment_page report frag_status slack cleanup_step1 cleanup_step3; do
     f=$D/shots/${s}_$screen.png
     [ "$(identify -format '%wx%h' "$f")" = $screen ] || fail "$s: no $screen screenshot"
     cp "$f" "$SHOTS/"
