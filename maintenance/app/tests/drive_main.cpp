@@ -732,6 +732,10 @@ TEST(Drive, FileCleanupOnCard)
     sub.AddIncludeFolderRule(L"Sub", L"SUB", FALSE, FALSE, TRUE, TRUE, FALSE, 0);
     ASSERT_TRUE(sub.SaveCfgToFile(L"Sub"));
 
+    // Deletions shred: the device test finds none of the deleted bytes on the card.
+    RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
+    RegHelper::SetProfileName(L"Default");
+    RegHelper::SetProfileDWORD(L"ShredFilesOnDelete", 1);
     DriveRun run;
     run.moduleName = L"File system cleanup";
     run.shotSuffix = ShotSuffix();
@@ -745,6 +749,7 @@ TEST(Drive, FileCleanupOnCard)
     EXPECT_EQ(L"4", Value(run, L"Successfullly deleted:"));
     for (LPCWSTR name : {L"Tmp files", L"Sub"})
         DeleteFileW(strRules + name + L".fsc");
+    RegHelper::SetProfileDWORD(L"ShredFilesOnDelete", 0);
 }
 
 namespace {

@@ -5,7 +5,8 @@ with lost clusters and a lost chain (lost.img), and frag.img filled up to its
 last cluster (full.img: nothing can move), and one whose boot sector names no
 sector size (bad.img: no file system can be read), and frag.img with groups
 of duplicate files (dupes.img, dupes.groups, dupes.kept), and frag.img with a
-tree for the file cleanup (cleanup.img, cleanup.kept, cleanup.gone). <name>.sums holds
+tree for the file cleanup (cleanup.img, cleanup.kept, cleanup.gone,
+cleanup.shred). <name>.sums holds
 "<path> <sha256>" per file; the fragmented-file count comes from the
 defragmenter tests' own short decoder.
 
@@ -121,8 +122,11 @@ def main():
     shutil.copy(img, clean)
     for d in ("/CLEAN", "/CLEAN/SUB", "/CLEAN/SUB/DEEP", "/CLEAN/EMPTY"):
         run("mmd", "-i", clean, "::" + d)
-    kept = {"/CLEAN/KEEP.TXT": blob(900, 21), "/CLEAN/SUB/C.LOG": blob(500, 22), "/CLEAN/SUB/DEEP/D.TMP": blob(4100, 23)}
-    gone = {"/CLEAN/A.TMP": blob(3000, 24), "/CLEAN/SUB/B.TMP": blob(2100, 25), "/CLEAN/RO.TMP": blob(700, 26)}
+    # Seeds of their own: no bytes the other files left in free clusters.
+    kept = {"/CLEAN/KEEP.TXT": blob(900, 2021), "/CLEAN/SUB/C.LOG": blob(500, 2022),
+            "/CLEAN/SUB/DEEP/D.TMP": blob(4100, 2023)}
+    gone = {"/CLEAN/A.TMP": blob(3000, 2024), "/CLEAN/SUB/B.TMP": blob(2100, 2025),
+            "/CLEAN/RO.TMP": blob(700, 2026)}
     for path, data in list(kept.items()) + list(gone.items()):
         put(clean, path, data)
     run("mattrib", "-i", clean, "+r", "::/CLEAN/RO.TMP")
@@ -131,6 +135,10 @@ def main():
             f.write("%s %s\n" % (path, hashlib.sha256(data).hexdigest()))
     with open(os.path.join(OUT, "cleanup.gone"), "w") as f:
         f.write("\n".join(list(gone) + ["/CLEAN/EMPTY"]) + "\n")
+    # The first bytes of each deleted file: shredded, they are nowhere on the card.
+    with open(os.path.join(OUT, "cleanup.shred"), "w") as f:
+        for path, data in gone.items():
+            f.write("%s %s\n" % (path, data[:64].hex()))
     bad = os.path.join(OUT, "bad.img")
     shutil.copy(img, bad)
     with open(bad, "r+b") as f:

@@ -86,6 +86,16 @@ for screen in 240x320 320x240; do
       fail "file cleanup: $p changed or went ($screen)"
   done <"$IMG/cleanup.kept"
   mdir -i "$D/cards/card1.img" ::/CLEAN/SUB >/dev/null 2>&1 || fail "file cleanup: the folder SUB went ($screen)"
+  # "ShredFilesOnDelete" is on: the deleted files' bytes were overwritten.
+  python3 - "$IMG/cleanup.img" "$D/cards/card1.img" "$IMG/cleanup.shred" <<'PY' || fail "file cleanup: not shredded ($screen)"
+import sys
+before, after = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+for line in open(sys.argv[3]):
+    path, head = line.split()
+    assert before.count(bytes.fromhex(head)) == 1, path
+    if bytes.fromhex(head) in after:
+        sys.exit("the bytes of %s are still on the card" % path)
+PY
   for s in main chooser defragment_page report frag_status slack cleanup_step1 cleanup_step3; do
     f=$D/shots/${s}_$screen.png
     [ "$(identify -format '%wx%h' "$f")" = $screen ] || fail "$s: no $screen screenshot"
