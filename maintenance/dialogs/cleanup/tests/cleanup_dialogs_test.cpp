@@ -12,6 +12,7 @@
 #include "Dlg_FSCollect_FolderRule.h"
 #include "Dlg_Registry_Cleanup.h"
 #include "Dlg_Registry_Cleanup_Params.h"
+#include "held_row.h"
 #include "TarnwellRes.h"
 #include "RegHelper.h"
 #include "ce/agent.h"
@@ -407,18 +408,7 @@ TEST_F(CleanupDialogs, RuleSetPage)
     EXPECT_EQ(0u, c.RuleSetEnabled);
 }
 
-// A row held with the stylus, as the list's context menu records it.
-class CHeldList : public CListCtrlEx {
-public:
-    void Hold(int nRow) { m_nContextItem = nRow; }
-};
-
-void Hold(CDlg_FSCollect_Rules& dlg, const wchar_t* name)
-{
-    int row = FindRow(dlg.m_lstRules.m_hWnd, name);
-    ASSERT_GE(row, 0) << Utf8(name);
-    static_cast<CHeldList&>(dlg.m_lstRules).Hold(row);
-}
+void Hold(CDlg_FSCollect_Rules& dlg, const wchar_t* name) { HoldRow(dlg.m_lstRules, name); }
 
 std::vector<std::wstring> Column(CDlg_FSCollect_Rules& dlg, int col) { return ListTexts(dlg.m_lstRules.m_hWnd, col); }
 

@@ -10,6 +10,7 @@
 #include "RegHelper.h"
 #include "SystemError.h"
 #include "TarnwellRes.h"
+#include "held_row.h"
 #include "ce/agent.h"
 #include "testkit/clicks.h"
 #include "testkit/files.h"
@@ -221,7 +222,7 @@ TEST_F(FileCleanupWizard, MeasuresCollectsAndDeletesTheTickedMatches)
                 EXPECT_EQ(L"N/A", Column(dlg, L"Text", 1));
                 EXPECT_FALSE(Enabled(h, IDC_HDR_BACK));
                 EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
-                ce::agent::CaptureWindow(h, Artifact(L"filecleanup\\step1.png"));
+                EXPECT_TRUE(ce::agent::CaptureWindow(h, Artifact(L"filecleanup\\step1.png")));
                 // Check marks are the rule sets' enabled flags, kept in their files.
                 ::SendMessageW(h, WM_COMMAND, ID_FSC_UNSELECT_ALL, 0);
                 EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
@@ -248,7 +249,7 @@ TEST_F(FileCleanupWizard, MeasuresCollectsAndDeletesTheTickedMatches)
                                 bothRules = Column(dlg, L"b.tmp", 4);
                                 EXPECT_EQ(L"\\FscWiz\\sub", Column(dlg, L"c.log", 3));
                                 EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
-                                ce::agent::CaptureWindow(h, Artifact(L"filecleanup\\step3.png"));
+                                EXPECT_TRUE(ce::agent::CaptureWindow(h, Artifact(L"filecleanup\\step3.png")));
                                 // Sorted by size, each row still names its own match.
                                 dlg.m_wndList.SortByColumn(1);
                                 for (const wchar_t* name : {L"a.tmp", L"b.tmp", L"ro.tmp", L"Empty", L"sub"})
@@ -341,6 +342,90 @@ TEST_F(FileCleanupWizard, BackDuringCollectionStopsTheWorker)
     EXPECT_EQ(0, dlg.m_nMatchedFiles);
     std::string log = ReadBytes(Env(L"CE_DEVICE_DIR") + L"file_cleanup_test.log");
     EXPECT_NE(std::string::npos, log.find("WorkerProc() ends")) << "the worker returned by itself";
+}
+
+// Rule sets added through the editor get file names of their own; a rename
+// moves the file, a rename in letter case only keeps it; a deletion asks.
+TEST_F(FileCleanupWizard, RuleSetFilesAddedRenamedAndDeleted)
+{
+    ::CreateDirectoryW(L"\\FscWiz", NULL);
+    const CString strRules = CFSCollect::GetRulesFolder();
+    auto fileOf = [&](const wchar_t* base) { return Exists(strRules + base + L".fsc"); };
+    // The editor's three pages: a name on the first, Next on each.
+    std::wstring typedName;
+    g_on[IDD_FSC_RULESET] = [&](HWND h) {
+        When(
+            h, [] { return true; },
+            [&, h] {
+                ::SetDlgItemTextW(h, IDC_FSC_SET_NAME, typedName.c_str());
+                ::SetDlgItemTextW(h, IDC_FSC_SET_FOLDER, L"\\FscWiz");
+                ce::agent::Click(h, IDC_HDR_NEXT);
+            });
+    };
+    for (UINT id : {IDD_FSC_FILTER, IDD_FSC_RULES})
+        g_on[id] = [](HWND h) {
+            When(
+                h, [] { return true; }, [h] { ce::agent::Click(h, IDC_HDR_NEXT); });
+        };
+    int answer = IDNO;
+    std::vector<std::wstring> questions;
+    auto reply = [&](HWND h) {
+        wchar_t buf[512] = L"";
+        ::GetDlgItemTextW(h, IDC_MSG_TEXT, buf, 512);
+        questions.push_back(buf);
+        PostClick(h, answer == IDYES ? IDC_MSG_YES : IDC_MSG_NO);
+    };
+    g_on[IDD_MSGBOX_NOTICE] = reply;
+    g_on[IDD_MSGBOX_DONTSHOW] = reply;
+
+    CDlg_File_Cleanup dlg;
+    auto command = [&](HWND h, UINT id, const wchar_t* name) {
+        typedName = name ? name : L"";
+        ::SendMessageW(h, WM_COMMAND, id, 0);
+    };
+    std::vector<std::wstring> names;
+    g_on[IDD_FILE_CLEANUP] = [&](HWND h) {
+        When(
+            h, [h] { return Enabled(h, IDC_HDR_CANCEL); },
+            [&, h] {
+                EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT)) << "no rule set yet";
+                command(h, ID_FSC_WIZ_ADD_SET, L"Tmp files");
+                command(h, ID_FSC_WIZ_ADD_SET, L"Tmp files");
+                command(h, ID_FSC_WIZ_ADD_SET, L"a/b:c");
+                EXPECT_TRUE(fileOf(L"Tmp files") && fileOf(L"Tmp files2") && fileOf(L"a_b_c"));
+                EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
+                HoldRow(dlg.m_wndList, L"a/b:c");
+                command(h, ID_FSC_WIZ_EDIT_SET, L"Renamed");
+                EXPECT_FALSE(fileOf(L"a_b_c"));
+                EXPECT_TRUE(fileOf(L"Renamed"));
+                HoldRow(dlg.m_wndList, L"Renamed");
+                command(h, ID_FSC_WIZ_EDIT_SET, L"RENAMED");
+                EXPECT_TRUE(fileOf(L"RENAMED")) << "saved over its own file, never deleted";
+                HoldRow(dlg.m_wndList, L"RENAMED");
+                command(h, ID_FSC_WIZ_DELETE_SET, NULL);
+                EXPECT_TRUE(fileOf(L"RENAMED")) << "the deletion was declined";
+                answer = IDYES;
+                HoldRow(dlg.m_wndList, L"RENAMED");
+                command(h, ID_FSC_WIZ_DELETE_SET, NULL);
+                EXPECT_FALSE(fileOf(L"RENAMED"));
+                names = ListTexts(dlg.m_wndList.m_hWnd, 0);
+                // The ids stay 0..n-1 after the deletion, and each row still
+                // carries the id of its own record.
+                std::vector<FSCRULESETITEM> sets = dlg.GetRulesets();
+                for (int row = 0; row < dlg.m_wndList.GetItemCount(); ++row) {
+                    size_t id = dlg.m_wndList.GetItemData(row);
+                    ASSERT_LT(id, sets.size());
+                    EXPECT_EQ((int)id, sets[id].nId);
+                    EXPECT_EQ(ItemText(dlg.m_wndList.m_hWnd, row, 0), (LPCWSTR)sets[id].strName);
+                }
+                PostClick(h, IDC_HDR_CANCEL);
+            });
+    };
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_EQ((std::vector<std::wstring>{L"Tmp files", L"Tmp files"}), names);
+    EXPECT_EQ(2u, dlg.GetRulesets().size());
+    ASSERT_EQ(2u, questions.size());
+    EXPECT_NE(std::wstring::npos, questions[0].find(L"RENAMED"));
 }
 
 }  // namespace
