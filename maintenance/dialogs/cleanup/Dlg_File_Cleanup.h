@@ -57,7 +57,6 @@ public:
     int GetStep() const { return m_nStep; }
     // A copy of the rule-set records, taken under the worker's lock.
     std::vector<FSCRULESETITEM> GetRulesets();
-    const CFSCMatchList& GetMatches() const { return m_matches; }
 
     CListCtrlEx m_wndList;
     CFlatButton m_btnNext, m_btnBack, m_btnCancel;

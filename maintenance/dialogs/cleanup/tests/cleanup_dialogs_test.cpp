@@ -12,7 +12,7 @@
 #include "Dlg_FSCollect_FolderRule.h"
 #include "Dlg_Registry_Cleanup.h"
 #include "Dlg_Registry_Cleanup_Params.h"
-#include "held_row.h"
+#include "dialog_suite.h"
 #include "TarnwellRes.h"
 #include "RegHelper.h"
 #include "ce/agent.h"
@@ -33,7 +33,7 @@ namespace {
 
 using namespace testkit;
 
-std::map<UINT, std::function<void(HWND)>> g_on;
+DialogHandlers g_on;
 
 // Steps run one after another from the dialog's own loop; a step that never
 // comes means an earlier one ended the dialog.
@@ -85,28 +85,9 @@ class CleanupDialogs : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WriteDeviceProfile(ScreenProfile(240, 320));
-        // The pages save the program's settings: under a root of this test's
-        // own, since the device registry outlives the test.
-        RegHelper::SetSettingsRoot(L"Software\\CleanupDialogTests");
-        RegHelper::SetProfileName(L"Default");
-        RegHelper::DeleteKey(L"Software\\CleanupDialogTests", HKEY_LOCAL_MACHINE);
-        // As the program's start does: the filter page holds date pickers.
-        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_DATE_CLASSES};
-        ::InitCommonControlsEx(&icc);
-        AppLogStart((Env(L"CE_DEVICE_DIR") + L"cleanup_dialogs_test.log").c_str());
-        ce::agent::SetDialogListener([](HWND h, UINT id) {
-            auto it = g_on.find(id);
-            if (it != g_on.end())
-                it->second(h);
-        });
+        StartDialogSuite(L"Software\\CleanupDialogTests", L"cleanup_dialogs_test.log", &g_on);
     }
-    static void TearDownTestSuite()
-    {
-        ce::agent::SetDialogListener(nullptr);
-        RegHelper::DeleteKey(L"Software\\CleanupDialogTests", HKEY_LOCAL_MACHINE);
-        AppLogStop();
-    }
+    static void TearDownTestSuite() { EndDialogSuite(L"Software\\CleanupDialogTests"); }
     void SetUp() override { g_on.clear(); }
 };
 
