@@ -1,0 +1,358 @@
+#include "Dlg_App_Uninstall.h"
+
+#include "AppLog.h"
+#include "Cfg.h"
+#include "CleanupDlgsRes.h"
+#include "FSStats.h"
+#include "FSUtil.h"
+#include "MessagePump.h"
+#include "ModuleDlgFrame.h"
+#include "MsgBox.h"
+#include "ProgramStart.h"
+#include "ScreenMetrics.h"
+#include "SystemError.h"
+#include "System.h"
+
+#include <shellapi.h>
+
+namespace {
+
+const ModuleDlg::ListIcon kDefaultIcon[] = {{IDI_AU_DEFAULT_APP_LO, IDI_AU_DEFAULT_APP_HI, IDI_APPLICATION}};
+
+// The row's size text: the folder's tree, or the program alone where the
+// folder cannot be trusted to be the application's.
+CString SizeText(const INSTALLEDAPPINFO& app)
+{
+    CString strNA = LoadResString(IDS_AU_NA);
+    if (app.bFolderSuspicious) {
+        ULONGLONG qwSize = app.strExe.IsEmpty() ? 0 : CFSUtil::GetFileSize(app.strExe);
+        return qwSize ? FormatByteSize(qwSize, FALSE, TRUE, FALSE) : strNA;
+    }
+    if (app.strFolder.IsEmpty())
+        return strNA;
+    CFSStats stats;
+    stats.CollectStats2(app.strFolder);
+    return FormatByteSize(stats.m_stats.m_qwFileSize, FALSE, TRUE, FALSE);
+}
+
+CString FolderText(const INSTALLEDAPPINFO& app)
+{
+    if (app.bFolderSuspicious) {
+        CString str;
+        str.Format(L"??? %s", (LPCWSTR)app.strFolder);
+        return str;
+    }
+    return app.strFolder.IsEmpty() ? LoadResString(IDS_AU_NA) : app.strFolder;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlg_App_Uninstall, CDialog)
+    ON_WM_PAINT()
+    ON_WM_TIMER()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_BN_CLICKED(IDC_AU_UNINSTALL, OnUninstall)
+    ON_BN_CLICKED(IDC_HDR_CANCEL, OnClose)
+    ON_NOTIFY(NM_CLICK, IDC_AU_LIST, OnListClick)
+    ON_NOTIFY(LVN_ITEMCHANGED, IDC_AU_LIST, OnListItemChanged)
+END_MESSAGE_MAP()
+
+CDlg_App_Uninstall::CDlg_App_Uninstall()
+    : CDialog(IDD_APP_UNINSTALL, NULL),
+      m_bBusy(FALSE),
+      m_bPainted(FALSE),
+      m_nTimer(0)
+{
+}
+
+void CDlg_App_Uninstall::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_AU_LIST, m_wndList);
+    DDX_Control(pDX, IDC_HDR_CANCEL, m_btnClose);
+    DDX_Control(pDX, IDC_AU_UNUSED, m_btnUnused);
+    DDX_Control(pDX, IDC_AU_UNINSTALL, m_btnUninstall);
+}
+
+BOOL CDlg_App_Uninstall::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    ModuleDlg::InitLayout(this, m_layout, IDI_AU_HEADER_LO, IDI_AU_HEADER_HI,
+                          {{IDC_AU_LIST, 3, 21, 155, 134, 0, NULL, 0},
+                           {IDC_HDR_CANCEL, 3, 159, 51, 17, BTN_KIND_CANCEL, &m_btnClose, 0},
+                           {IDC_AU_UNUSED, 55, 159, 51, 17, BTN_KIND_BACK, &m_btnUnused, 0},
+                           {IDC_AU_UNINSTALL, 107, 159, 51, 17, BTN_KIND_ICON_ONLY, &m_btnUninstall, DLF_KEEPCAPTION}},
+                          {{IDC_AU_LIST, 3, 21, 208, 80, 0, NULL, 0},
+                           {IDC_HDR_CANCEL, 3, 105, 69, 17, BTN_KIND_CANCEL, &m_btnClose, 0},
+                           {IDC_AU_UNUSED, 72, 105, 69, 17, BTN_KIND_BACK, &m_btnUnused, 0},
+                           {IDC_AU_UNINSTALL, 141, 105, 69, 17, BTN_KIND_ICON_ONLY, &m_btnUninstall, DLF_KEEPCAPTION}},
+                          {{IDC_AU_LIST, 3, 21, 155, 80, 0, NULL, 0},
+                           {IDC_HDR_CANCEL, 3, 105, 51, 17, BTN_KIND_CANCEL, &m_btnClose, 0},
+                           {IDC_AU_UNUSED, 55, 105, 51, 17, BTN_KIND_BACK, &m_btnUnused, 0},
+                           {IDC_AU_UNINSTALL, 107, 105, 51, 17, BTN_KIND_ICON_ONLY, &m_btnUninstall, DLF_KEEPCAPTION}},
+                          NULL);
+    SetWindowText(LoadResString(IDS_AU_TITLE));
+    int nScale = IsHiResScreen() ? 2 : 1;
+    const struct {
+        UINT nText;
+        int nWidth;
+    } columns[] = {{IDS_AU_COL_APP, 160}, {IDS_AU_COL_SIZE, 60}, {IDS_AU_COL_FOLDER, 150}};
+    for (int c = 0; c < 3; ++c)
+        m_wndList.InsertColumn(c, LoadResString(columns[c].nText), LVCFMT_LEFT, columns[c].nWidth * nScale);
+    m_wndList.SetColumnType(1, eColByteSize);
+    ModuleDlg::AddListIcons(m_wndList, kDefaultIcon, 1);
+    DWORD dwStyle = m_wndList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP;
+    if (CCfg::AppUnstl_BatchMode)
+        dwStyle |= LVS_EX_CHECKBOXES;
+    m_wndList.SetExtendedStyle(dwStyle);
+    m_wndList.EnableColumnSort(TRUE);
+    m_wndList.SetRowColors(TRUE);
+    m_wndList.SetAutoSizeColumns(FALSE);
+    EnableButtons(FALSE);
+    m_btnUnused.EnableWindow(FALSE);
+    return TRUE;
+}
+
+void CDlg_App_Uninstall::OnPaint()
+{
+    if (!m_bPainted) {
+        m_bPainted = TRUE;
+        m_nTimer = SetTimer(IDT_AU_LOAD, 100, NULL);
+    }
+    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_AU_TITLE), LoadResString(IDS_AU_SUBTITLE), FALSE);
+}
+
+void CDlg_App_Uninstall::OnTimer(UINT_PTR nIDEvent)
+{
+    if ((nIDEvent == IDT_AU_LOAD || nIDEvent == IDT_AU_BUTTONS) && m_nTimer != 0) {
+        KillTimer(nIDEvent);
+        m_nTimer = 0;
+        if (nIDEvent == IDT_AU_LOAD)
+            LoadApps();
+        else
+            UpdateButtons();
+        return;
+    }
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CDlg_App_Uninstall::OnSize(UINT nType, int cx, int cy)
+{
+    if (nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED)
+        m_layout.OnSize(nType);
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CDlg_App_Uninstall::OnDestroy()
+{
+    if (m_nTimer) {
+        KillTimer(m_nTimer);
+        m_nTimer = 0;
+    }
+    CDialog::OnDestroy();
+    m_layout.Destroy();
+}
+
+void CDlg_App_Uninstall::EnableButtons(BOOL bEnable)
+{
+    m_btnClose.EnableWindow(bEnable);
+    m_btnUninstall.EnableWindow(bEnable);
+    if (!bEnable)
+        m_btnUnused.EnableWindow(FALSE);
+}
+
+const INSTALLEDAPPINFO& CDlg_App_Uninstall::AppOfRow(int nRow) const
+{
+    return m_tools.m_arrApps[m_wndList.GetItemData(nRow)];
+}
+
+void CDlg_App_Uninstall::LoadApps()
+{
+    AppLogTrace(L"CDlg_App_Uninstall::LoadApps()...");
+    BeginWaitCursor();
+    m_tools.Reset();
+    m_tools.EnumerateApps();
+    for (size_t i = 0; i < m_tools.m_arrApps.size(); ++i) {
+        const INSTALLEDAPPINFO& app = m_tools.m_arrApps[i];
+        if (app.bROM)
+            continue;
+        int nImage = 0;
+        if (!app.strExe.IsEmpty() && !app.bTargetsUncertain && !CFSUtil::IsFolder(app.strExe)) {
+            SHFILEINFOW sfi = {};
+            if (SHGetFileInfo(app.strExe, 0, &sfi, sizeof sfi, SHGFI_ICON | SHGFI_SMALLICON) && sfi.hIcon) {
+                int nIcon = m_wndList.AddIcon(sfi.hIcon);
+                DestroyIcon(sfi.hIcon);
+                if (nIcon >= 0)
+                    nImage = nIcon;
+            }
+        }
+        int nRow = m_wndList.InsertItem(m_wndList.GetItemCount(), app.strName, nImage);
+        m_wndList.SetItemText(nRow, 1, SizeText(app));
+        m_wndList.SetItemText(nRow, 2, FolderText(app));
+        m_wndList.SetItemData(nRow, (DWORD_PTR)i);
+        PumpMessages();
+    }
+    EndWaitCursor();
+    EnableButtons(TRUE);
+    UpdateButtons();
+    AppLogTrace(L"CDlg_App_Uninstall::LoadApps()");
+}
+
+void CDlg_App_Uninstall::UpdateButtons()
+{
+    if (m_bBusy)
+        return;
+    BOOL bRemovable = FALSE;
+    for (int nRow = 0; nRow < m_wndList.GetItemCount() && !bRemovable; ++nRow) {
+        BOOL bChosen = CCfg::AppUnstl_BatchMode ? m_wndList.GetCheck(nRow)
+                                                : (m_wndList.GetItemState(nRow, LVIS_SELECTED) & LVIS_SELECTED);
+        bRemovable = bChosen && !AppOfRow(nRow).bROM;
+    }
+    m_btnUnused.EnableWindow(FALSE);
+    m_btnUninstall.EnableWindow(bRemovable && (CCfg::AppUnstl_UseUnload || CCfg::AppUnstl_UseTarnwell));
+}
+
+BOOL CDlg_App_Uninstall::IsAppRunning(const INSTALLEDAPPINFO& app)
+{
+    return !app.bTargetsUncertain && !app.strExe.IsEmpty() && CSystem::FindRunningApp(app.strExe, NULL);
+}
+
+void CDlg_App_Uninstall::WarnRunning(const INSTALLEDAPPINFO& app)
+{
+    MsgBoxWarning(LoadResString(IDS_AU_RUNNING, (LPCWSTR)app.strName), LoadResString(IDS_AU_RUNNING_TITLE),
+                  LoadResString(IDS_AU_RUNNING_SUBTITLE));
+}
+
+BOOL CDlg_App_Uninstall::Uninstall(const INSTALLEDAPPINFO& app)
+{
+    int nRunsBefore = m_tools.m_nUnloadRuns;
+    BOOL bResult = m_tools.UninstallApp(app);
+    for (int n = nRunsBefore; n < m_tools.m_nUnloadRuns; ++n)
+        if (m_onUnloadRun)
+            m_onUnloadRun();
+    return bResult;
+}
+
+void CDlg_App_Uninstall::OnUninstall()
+{
+    m_bBusy = TRUE;
+    if (CCfg::AppUnstl_BatchMode)
+        UninstallChecked();
+    else
+        UninstallSelected();
+    m_bBusy = FALSE;
+    UpdateButtons();
+    m_btnClose.EnableWindow(TRUE);
+}
+
+void CDlg_App_Uninstall::UninstallSelected()
+{
+    int nRow = m_wndList.GetNextItem(-1, LVNI_SELECTED);
+    if (nRow < 0)
+        return;
+    // A copy: the row and the list may change under a pumped message.
+    INSTALLEDAPPINFO app = AppOfRow(nRow);
+    if (IsAppRunning(app)) {
+        WarnRunning(app);
+        return;
+    }
+    if (MsgBoxConfirmWarning(LoadResString(IDS_AU_CONFIRM, (LPCWSTR)app.strName), LoadResString(IDS_AU_CONFIRM_TITLE),
+                             LoadResString(IDS_AU_CONFIRM_SUBTITLE)) != IDYES)
+        return;
+    EnableButtons(FALSE);
+    BeginWaitCursor();
+    BOOL bDone = Uninstall(app);
+    if (bDone)
+        m_wndList.DeleteItem(nRow);
+    EndWaitCursor();
+    if (bDone)
+        MsgBoxInfo(LoadResString(IDS_AU_DONE, (LPCWSTR)app.strName), LoadResString(IDS_AU_DONE_TITLE),
+                   LoadResString(IDS_AU_DONE_SUBTITLE), MSGID_AU_DONE);
+    else
+        MsgBoxWarning(LoadResString(IDS_AU_FAILED, (LPCWSTR)app.strName), LoadResString(IDS_AU_FAILED_TITLE),
+                      LoadResString(IDS_AU_FAILED_SUBTITLE));
+}
+
+void CDlg_App_Uninstall::UninstallChecked()
+{
+    int nChecked = m_wndList.GetCheckedCount();
+    if (nChecked <= 0)
+        return;
+    int nFirstChecked = -1;
+    for (int nRow = 0; nRow < m_wndList.GetItemCount(); ++nRow) {
+        if (!m_wndList.GetCheck(nRow))
+            continue;
+        if (nFirstChecked < 0)
+            nFirstChecked = nRow;
+        if (IsAppRunning(AppOfRow(nRow))) {
+            WarnRunning(AppOfRow(nRow));
+            return;
+        }
+    }
+    int nAnswer =
+        nChecked == 1
+            ? MsgBoxConfirmWarning(LoadResString(IDS_AU_CONFIRM, (LPCWSTR)AppOfRow(nFirstChecked).strName),
+                                   LoadResString(IDS_AU_CONFIRM_TITLE), LoadResString(IDS_AU_CONFIRM_SUBTITLE))
+            : MsgBoxConfirmWarning(LoadResString(IDS_AU_BATCH_CONFIRM, nChecked),
+                                   LoadResString(IDS_AU_BATCH_CONFIRM_TITLE),
+                                   LoadResString(IDS_AU_BATCH_CONFIRM_SUBTITLE));
+    if (nAnswer != IDYES)
+        return;
+    EnableButtons(FALSE);
+    BeginWaitCursor();
+    int nDone = 0, nFailed = 0;
+    BOOL bLastDone = FALSE;
+    CString strLastName;
+    for (int nRow = 0; nRow < m_wndList.GetItemCount();) {
+        if (!m_wndList.GetCheck(nRow)) {
+            ++nRow;
+            continue;
+        }
+        INSTALLEDAPPINFO app = AppOfRow(nRow);
+        strLastName = app.strName;
+        bLastDone = Uninstall(app);
+        if (bLastDone) {
+            // The next row moves up into this index.
+            m_wndList.DeleteItem(nRow);
+            ++nDone;
+            PumpMessages();
+        } else {
+            ++nFailed;
+            ++nRow;
+        }
+    }
+    CString strUnit = LoadResString(nChecked == 1 ? IDS_AU_UNIT_ONE : IDS_AU_UNIT_MANY);
+    EndWaitCursor();
+    if (nChecked == 1) {
+        if (bLastDone)
+            MsgBoxInfo(LoadResString(IDS_AU_DONE, (LPCWSTR)strLastName), LoadResString(IDS_AU_DONE_TITLE),
+                       LoadResString(IDS_AU_DONE_SUBTITLE), MSGID_AU_DONE);
+        else
+            MsgBoxWarning(LoadResString(IDS_AU_FAILED, (LPCWSTR)strLastName), LoadResString(IDS_AU_FAILED_TITLE),
+                          LoadResString(IDS_AU_FAILED_SUBTITLE));
+    } else if (nFailed > 0) {
+        MsgBoxInfo(LoadResString(IDS_AU_BATCH_ERRORS, nFailed, nChecked, (LPCWSTR)strUnit, nDone, nChecked,
+                                 (LPCWSTR)strUnit, (LPCWSTR)LoadResString(IDS_AU_WERE)),
+                   LoadResString(IDS_AU_BATCH_ERRORS_TITLE), LoadResString(IDS_AU_BATCH_ERRORS_SUBTITLE));
+    } else {
+        MsgBoxInfo(LoadResString(IDS_AU_BATCH_DONE, nChecked, (LPCWSTR)strUnit), LoadResString(IDS_AU_BATCH_DONE_TITLE),
+                   LoadResString(IDS_AU_BATCH_DONE_SUBTITLE), MSGID_AU_BATCH_DONE);
+    }
+}
+
+void CDlg_App_Uninstall::OnClose() { EndDialog(IDCANCEL); }
+
+// The list changes the tick after the click: look once it has.
+void CDlg_App_Uninstall::OnListClick(NMHDR*, LRESULT* pResult)
+{
+    if (!m_nTimer)
+        m_nTimer = SetTimer(IDT_AU_BUTTONS, 10, NULL);
+    *pResult = 0;
+}
+
+void CDlg_App_Uninstall::OnListItemChanged(NMHDR*, LRESULT* pResult)
+{
+    UpdateButtons();
+    *pResult = 0;
+}
