@@ -48,3 +48,7 @@ void FillCardInfoReport(CDlg_Report& rep, const CDlg_CardInfo& page);
 class CDlg_File_Cleanup;
 // The file system cleanup report, from what the wizard left.
 void FillFileCleanupReport(CDlg_Report& rep, const CDlg_File_Cleanup& dlg);
+
+class CDlg_Registry_Cleanup;
+// The registry cleanup report, from what the results page left.
+void FillRegistryCleanupReport(CDlg_Report& rep, const CDlg_Registry_Cleanup& page);

@@ -19,7 +19,31 @@
 #include <vector>
 
 BOOL g_bStartedInSafeMode = FALSE;
-int g_nIgnoredCloseRequests = 0;
+int g_nIgnoreCloseRequests = 0;
+
+namespace {
+DWORD s_dwLastUnloadRun = 0;
+}
+
+void IgnoreNextCloseRequest(DWORD dwNow)
+{
+    ++g_nIgnoreCloseRequests;
+    s_dwLastUnloadRun = dwNow;
+}
+
+BOOL SwallowCloseRequest(DWORD dwNow)
+{
+    if (g_nIgnoreCloseRequests <= 0)
+        return FALSE;
+    // Unsigned difference: right across the tick counter's wrap.
+    if (dwNow - s_dwLastUnloadRun > CLOSE_IGNORE_EXPIRY_MS) {
+        AppLogNotice(L"  %d ignored close request(s) expired", g_nIgnoreCloseRequests);
+        g_nIgnoreCloseRequests = 0;
+        return FALSE;
+    }
+    --g_nIgnoreCloseRequests;
+    return TRUE;
+}
 
 namespace {
 
@@ -324,10 +348,8 @@ BOOL CTarnwellProDlg::CheckSpecialStartupMode()
 
 LRESULT CTarnwellProDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CLOSE && g_nIgnoredCloseRequests > 0) {
-        --g_nIgnoredCloseRequests;
+    if (message == WM_CLOSE && SwallowCloseRequest(GetTickCount()))
         return 0;
-    }
     if (message == WM_LISTCTRLEX_TAP && CCfg::DblClickActivation == 0 && m_bModulesReady) {
         LVHITTESTINFO hti = {};
         hti.pt.x = (short)LOWORD(lParam);

@@ -53,7 +53,17 @@ struct MODULEINFO {
 };
 
 extern BOOL g_bStartedInSafeMode;
-extern int g_nIgnoredCloseRequests;
+// Close requests (WM_CLOSE) the main window swallows: the system unloader's
+// windows send them when it ends. They are honoured again once
+// CLOSE_IGNORE_EXPIRY_MS have passed after the last unloader run, so that a
+// later close by the user or the system still closes the program.
+extern int g_nIgnoreCloseRequests;
+#define CLOSE_IGNORE_EXPIRY_MS 2000
+// One more close request to swallow, counted from dwNow (GetTickCount).
+void IgnoreNextCloseRequest(DWORD dwNow);
+// TRUE when a close request arriving at dwNow is to be swallowed; takes it
+// off the count.
+BOOL SwallowCloseRequest(DWORD dwNow);
 
 class CTarnwellProDlg : public CDialog {
 public:
