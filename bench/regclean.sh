@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The registry cleanup's full scan (under Wine) against Wine's own
+# `reg export` of the same hive: a device registry of about 50,000 keys
+# (CLSIDs, file types, installed applications, settings and empty keys) is
+# loaded with regedit into a prefix of the bench's own; prints both times,
+# keys per second and their ratio, and what the scan found.
+#   bench/regclean.sh [build folder]   (default: build; builds regclean_bench)
+set -eu
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:-$ROOT/build}
+WORK=$BUILD/bench_regclean
+KEYS=${KEYS:-50000}
+mkdir -p "$WORK"
+# A prefix of its own: the tests' device registry stays as it is.
+export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
+
+cmake --build "$BUILD" --target regclean_bench >/dev/null
+if [ ! -f "$WORK/seed.done" ]; then
+  rm -rf "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 || true
+  python3 - "$WORK/seed.reg" "$KEYS" > "$WORK/keys.txt" <<'PY'
+import sys
+path, target = sys.argv[1], int(sys.argv[2])
+dev = r"HKEY_LOCAL_MACHINE\Software\CeDevice"
+keys = {}  # key -> list of value lines, in order
+def key(k, *values):
+    parts = k.split("\\")
+    for n in range(1, len(parts)):
+        keys.setdefault("\\".join(parts[:n]), [])
+    keys.setdefault(k, []).extend(values)
+def s(name, text):
+    text = text.replace("\\", "\\\\").replace('"', '\\"')
+    return ('@' if name == "" else '"%s"' % name) + '="%s"' % text
+i = 0
+while len(keys) < target * 0.32:  # CLSIDs, every fourth one's server gone
+    clsid = "{BE0C%04X-0000-0000-0000-%012X}" % (i % 0x10000, i)
+    server = r"\Windows\gone%05d.dll" % i if i % 4 == 0 else r"\Windows\ce.dll"
+    key(dev + r"\HKEY_CLASSES_ROOT\CLSID\%s\InprocServer32" % clsid, s("", server))
+    i += 1
+i = 0
+while len(keys) < target * 0.72:  # file types, every tenth one's verbs broken
+    ext, kind = ".b%04d" % i, "benchfile%04d" % i
+    prog = r"\Windows\gone.exe" if i % 10 == 0 else r"\Windows\ce.dll"
+    key(dev + r"\HKEY_CLASSES_ROOT\%s" % ext, s("", kind))
+    key(dev + r"\HKEY_CLASSES_ROOT\%s\Shell\Open\Command" % kind, s("", '"%s" %%1' % prog))
+    key(dev + r"\HKEY_CLASSES_ROOT\%s\Shell\OpenDoc\Command" % kind, s("", '"%s" -doc %%1' % prog))
+    i += 1
+for a in range(500):  # installed applications
+    app = dev + r"\HKEY_LOCAL_MACHINE\Software\Apps\Bench App %03d" % a
+    key(app, s("InstallDir", r"\Program Files\Bench App %03d" % a), "\"Instl\"=dword:00000001")
+i = 0
+while len(keys) < target:  # settings, one key in eight empty
+    k = dev + r"\HKEY_CURRENT_USER\Software\Bench Vendor %03d\Module %05d" % (i // 100, i)
+    key(k) if i % 8 == 0 else key(k, s("Setting", "value %d" % i), '"Count"=dword:%08x' % i)
+    i += 1
+# The device's own keys only: regedit makes the parents.
+device = [(k, vals) for k, vals in keys.items() if k.startswith(dev + "\\")]
+text = "Windows Registry Editor Version 5.00\r\n\r\n" + "".join(
+    "[%s]\r\n%s\r\n" % (k, "".join(v + "\r\n" for v in vals)) for k, vals in device)
+open(path, "wb").write(b"\xff\xfe" + text.encode("utf-16-le"))
+print(len(device))
+PY
+  wine regedit /S "Z:$(echo "$WORK/seed.reg" | tr / '\\')"
+  wineserver -w
+  touch "$WORK/seed.done"
+fi
+KEYCOUNT=$(cat "$WORK/keys.txt")
+
+measure() {  # prints the seconds the command took
+  /usr/bin/time -f "%e" -o "$WORK/time.txt" "$@" >"$WORK/out.txt" 2>&1 || true
+  cat "$WORK/time.txt"
+}
+# Warm Wine and the registry before timing.
+wine reg export 'HKLM\Software\CeDevice' "Z:$(echo "$WORK/warm.reg" | tr / '\\')" /y >/dev/null 2>&1 || true
+
+exp_s=$(measure wine reg export 'HKLM\Software\CeDevice' "Z:$(echo "$WORK/export.reg" | tr / '\\')" /y)
+scan_s=$(measure wine "$BUILD/bin/regclean_bench.exe")
+scan_line=$(grep 'seconds=' "$WORK/out.txt" || echo "seconds=0")
+scan_inner=$(echo "$scan_line" | grep -o 'seconds=[0-9.]*' | cut -d= -f2)
+
+python3 - "$KEYCOUNT" "$exp_s" "$scan_s" "$scan_inner" "$scan_line" <<'PY'
+import sys
+keys = int(sys.argv[1])
+exp, scan, inner = map(float, sys.argv[2:5])
+print("registry: %d keys" % keys)
+print("reg export: %.2f s (%.0f keys/s)" % (exp, keys / exp if exp else 0))
+print("scan: %.2f s with Wine's start, %.2f s inside (%.0f keys/s)" % (scan, inner, keys / inner if inner else 0))
+print("ratio scan/export (keys per second): %.2f" % ((keys / inner) / (keys / exp) if inner and exp else 0))
+print("findings: " + sys.argv[5].split(" ", 1)[1] if " " in sys.argv[5] else "findings: none")
+PY
