@@ -10,12 +10,14 @@
 #include "ScreenMetrics.h"
 #include "StorageDlgsRes.h"
 #include "SystemError.h"
+#include "VolumeList.h"
 
 namespace {
 
 const COLORREF kSystemColor = 0xFF000000;
 
 // Who the mode offers: the three exclusion switches, the RAM row, several.
+// FillVolumeList takes inclusion flags, the opposite sense of the switches.
 struct ModeFilter {
     BOOL bSkipFileStores, bSkipNetwork, bSkipOther, bRamFirst, bSeveral;
 };
@@ -184,12 +186,7 @@ void CDlg_ChooseVolume::OnSize(UINT nType, int cx, int cy)
 
 BOOL CDlg_ChooseVolume::OnHelpInfo(HELPINFO*)
 {
-    CString strPath = GetProgramFolder() + L"\\Help\\html_cho.htm";
-    if (CFSUtil::FileExists(strPath)) {
-        CString strArgs;
-        strArgs.Format(L"file:%s", (LPCWSTR)strPath);
-        CSystem::ExecFile(L"peghelp.exe", strArgs, FALSE, FALSE, m_hWnd);
-    }
+    ShowHelp(L"html_cho.htm", L"");
     return TRUE;
 }
 
@@ -208,12 +205,8 @@ void CDlg_ChooseVolume::OnRefresh() { RefreshList(TRUE); }
 void CDlg_ChooseVolume::RefreshList(BOOL bReread)
 {
     AppLogTrace(L"CDlg_ChooseVolume::RefreshList()...");
-    if (bReread) {
-        BeginWaitCursor();
-        CDsk::Refresh();
-        CFSUtil::Refresh();
-        EndWaitCursor();
-    }
+    if (bReread)
+        RefreshVolumes(this);
     FillList();
     UpdateNext();
     AppLogTrace(L"CDlg_ChooseVolume::RefreshList()");
@@ -222,17 +215,6 @@ void CDlg_ChooseVolume::RefreshList(BOOL bReread)
 void CDlg_ChooseVolume::FillList()
 {
     ModeFilter f = FilterOf(m_dwMode);
-    m_lstVolumes.DeleteAllItems();
-    CHeaderCtrl* pHeader = m_lstVolumes.GetHeaderCtrl();
-    int nColumns = pHeader ? pHeader->GetItemCount() : 0;
-    for (int i = 0; i < nColumns; ++i)
-        m_lstVolumes.DeleteColumn(0);
-    m_lstVolumes.SetRedraw(FALSE);
-    m_lstVolumes.InsertColumn(0, LoadResString(IDS_COL_NAME), LVCFMT_LEFT, 1);
-    m_lstVolumes.InsertColumn(1, LoadResString(IDS_COL_TYPE), LVCFMT_LEFT, 1);
-    m_lstVolumes.InsertColumn(2, LoadResString(IDS_COL_SIZE), LVCFMT_RIGHT, 1);
-    m_lstVolumes.InsertColumn(3, LoadResString(IDS_COL_USED), LVCFMT_RIGHT, 1);
-
     DWORD dwExStyle = m_lstVolumes.GetExtendedStyle();
     if (f.bSeveral)
         dwExStyle |= LVS_EX_CHECKBOXES;
@@ -240,56 +222,8 @@ void CDlg_ChooseVolume::FillList()
         dwExStyle &= ~LVS_EX_CHECKBOXES;
     m_lstVolumes.SetExtendedStyle(dwExStyle);
     m_bMultipleChoice = f.bSeveral;
-
-    if (f.bRamFirst) {
-        STORE_INFORMATION si = {};
-        GetStoreInformation(&si);
-        double dUsed = si.dwStoreSize ? (double)(si.dwStoreSize - si.dwFreeSize) * 100.0 / si.dwStoreSize : 0.0;
-        CString strUsed;
-        strUsed.Format(L"%.2f%%", dUsed);
-        AddRow(3, LoadResString(IDS_RAM), LoadResString(IDS_RAM), FormatByteSize(si.dwStoreSize, FALSE, TRUE, FALSE),
-               strUsed, kNoVolume);
-    }
-    for (int i = 0; i < CFSUtil::GetVolumeCount(); ++i) {
-        FATINFO* fi = CFSUtil::GetVolumeFI(i);
-        if (!fi)
-            continue;
-        int nImage = 0;
-        if (fi->m_nRawIndex == -1) {
-            if (fi->m_bFileStore) {
-                if (f.bSkipFileStores)
-                    continue;
-                nImage = 1;
-            } else if (fi->m_bNetwork) {
-                if (f.bSkipNetwork)
-                    continue;
-                nImage = 2;
-            } else {
-                if (f.bSkipOther)
-                    continue;
-                nImage = 1;
-            }
-        }
-        AddRow(nImage, fi->m_pszMountName ? fi->m_pszMountName : L"", fi->m_pszFATType ? fi->m_pszFATType : L"",
-               fi->m_pszTotalSize ? fi->m_pszTotalSize : L"", fi->m_pszUsedShare ? fi->m_pszUsedShare : L"", (DWORD)i);
-    }
-    m_lstVolumes.SetRedraw(TRUE);
-    m_lstVolumes.AutoSizeColumns();
+    FillVolumeList(m_lstVolumes, !f.bSkipFileStores, !f.bSkipNetwork, !f.bSkipOther, f.bRamFirst);
     m_bValidChoice = FALSE;
-}
-
-// Appends a row whose record keeps the index in the mounted-volume list.
-int CDlg_ChooseVolume::AddRow(int nImage, LPCWSTR pszName, LPCWSTR pszType, LPCWSTR pszSize, LPCWSTR pszUsed,
-                              DWORD dwData)
-{
-    int n = m_lstVolumes.InsertItem(m_lstVolumes.GetItemCount(), pszName, nImage);
-    if (n < 0)
-        return n;
-    m_lstVolumes.SetItemText(n, 1, pszType);
-    m_lstVolumes.SetItemText(n, 2, pszSize);
-    m_lstVolumes.SetItemText(n, 3, pszUsed);
-    m_lstVolumes.SetItemData(n, dwData);
-    return n;
 }
 
 void CDlg_ChooseVolume::UpdateNext()

@@ -64,7 +64,6 @@ protected:
     afx_msg void OnListSetFocus(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListRClick(NMHDR* pNMHDR, LRESULT* pResult);
-    int AddRow(int nImage, LPCWSTR pszName, LPCWSTR pszType, LPCWSTR pszSize, LPCWSTR pszUsed, DWORD dwData);
     DECLARE_MESSAGE_MAP()
 
     void RefreshList(BOOL bReread);
