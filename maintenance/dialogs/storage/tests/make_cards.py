@@ -9,6 +9,9 @@ device profile naming them by Unix path:
   dots_*.img  "Dots ..."      wrong "." and ".." entries and an orphaned long
                               name; the two repaired ones also FAT copies
                               that differ
+  fmt_*.img   "Format ..."    36 MiB FAT16 cards with a file, for the format
+                              page; they have a profile of their own,
+                              format_profile.ini
 
 pristine/ keeps a copy of every image as made; verify_cards.py compares.
 """
@@ -262,13 +265,43 @@ for _, img, _ in cards:
     shutil.copyfile(os.path.join(out, img), os.path.join(out, 'pristine', img))
 
 
-with open(os.path.join(out, 'profile.ini'), 'w') as f:
-    f.write('[streams]\n')
-    for dev, img, _ in cards:
-        f.write('%s=%s\n' % (dev, os.path.abspath(os.path.join(out, img))))
-    f.write('\n[mounts]\n')
-    for dev, _, mount in cards:
-        f.write('%s=\\%s\n' % (dev, mount))
-    f.write('FS1:=\\FileStore\nNET1:=\\Net Share\n')
-    f.write('\n[store]\nSize=16777216\n\n[memory]\nTotalPhys=67108864\nAvailPhys=16777216\n')
-    f.write('\n[faults]\nSDC1.BadRead=%s\nSDC2.BadRead=%s\n' % (','.join(map(str, bad_two)), ','.join(map(str, bad_one))))
+def write_profile(name, cards, extra):
+    """A device profile naming the cards by Unix path and their mount folders;
+    extra goes on from the [mounts] section."""
+    with open(os.path.join(out, name), 'w') as f:
+        f.write('[streams]\n')
+        for dev, img, _ in cards:
+            f.write('%s=%s\n' % (dev, os.path.abspath(os.path.join(out, img))))
+        f.write('\n[mounts]\n')
+        for dev, _, mount in cards:
+            f.write('%s=\\%s\n' % (dev, mount))
+        f.write(extra)
+
+
+write_profile('profile.ini', cards,
+              'FS1:=\\FileStore\nNET1:=\\Net Share\n'
+              '\n[store]\nSize=16777216\n\n[memory]\nTotalPhys=67108864\nAvailPhys=16777216\n'
+              '\n[faults]\nSDC1.BadRead=%s\nSDC2.BadRead=%s\n' % (','.join(map(str, bad_two)), ','.join(map(str, bad_one))))
+
+# The format page's cards: a FAT16 card with a file each, large enough for
+# FAT32 with 512-byte clusters. Only the cards that must not change get a
+# pristine copy: the others are erased on purpose.
+format_cards = [
+    ('DSK0:', 'fmt_fat12.img', 'Format Twelve'),
+    ('DSK1:', 'fmt_fat16.img', 'Format Sixteen'),
+    ('DSK2:', 'fmt_fat32.img', 'Format ThirtyTwo'),
+    ('DSK3:', 'fmt_small.img', 'Format Small'),
+    ('SDM0:', 'fmt_entries.img', 'Format Entries'),
+    ('SDM1:', 'fmt_nolow.img', 'Format NoLow'),
+    ('SDM2:', 'fmt_low.img', 'Format LowLevel'),
+    ('SDM3:', 'fmt_refuse.img', 'Format Refuse'),
+]
+for _, img, _ in format_cards:
+    path = os.path.join(out, img)
+    if os.path.exists(path):
+        os.remove(path)
+    run('mkfs.fat', '-C', '-F', '16', '-s', '4', '-i', '%08X' % next(serials), '-n', 'BEFORE', path, str(36 * 1024))
+    put(path, 'old.txt', pattern(3, 9000))
+for img in ('fmt_nolow.img', 'fmt_refuse.img'):
+    shutil.copyfile(os.path.join(out, img), os.path.join(out, 'pristine', img))
+write_profile('format_profile.ini', format_cards, '\n[faults]\nSDM1.FormatMedia=none\n')

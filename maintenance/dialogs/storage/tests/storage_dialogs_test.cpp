@@ -13,6 +13,7 @@
 #include "Dlg_BadSectors.h"
 #include "Dlg_BadSectors_Params.h"
 #include "Dlg_FragStatus.h"
+#include "Dlg_Format.h"
 #include "Dlg_Slack.h"
 #include "Dlg_Slack_Report.h"
 #include "Dlg_ScanDisk.h"
@@ -1427,6 +1428,236 @@ TEST_F(StorageDialogs, SlackMeasuresTheEightClusterSizes)
         EXPECT_EQ(std::wstring(expect[4096].first.begin(), expect[4096].first.end()) + L"%", shares[3]);
     }
     EXPECT_EQ(ReadBytes(Pristine(L"bs_write.img")), ReadBytes(Card(L"bs_write.img"))) << "the walk wrote nothing";
+}
+
+// ------------------------------------------------------------------ Format
+
+// The format page's cards and their profile (make_cards.py); the suite's own
+// cards come back after each test.
+class FormatPage : public StorageDialogs {
+protected:
+    void SetUp() override
+    {
+        m_strSaved = g_baseProfile;
+        g_baseProfile = ReadBytes(Cards() + L"\\format_profile.ini");
+        ASSERT_FALSE(g_baseProfile.empty());
+        StorageDialogs::SetUp();
+        for (const wchar_t* m : {L"\\Format Twelve", L"\\Format Sixteen", L"\\Format ThirtyTwo", L"\\Format Small",
+                                 L"\\Format Entries", L"\\Format NoLow", L"\\Format LowLevel", L"\\Format Refuse"})
+            CreateDirectoryW(m, nullptr);
+        CDsk::Refresh();
+        CFSUtil::Refresh();
+    }
+    void TearDown() override
+    {
+        g_baseProfile = m_strSaved;
+        StorageDialogs::TearDown();
+        CDsk::Refresh();
+        CFSUtil::Refresh();
+    }
+    std::string m_strSaved;
+};
+
+// What the user sets on the page; 0 leaves a field as the page read it.
+struct FormatChoice {
+    const wchar_t* volume;
+    int fat, sectorsPerCluster;
+    bool quick, backupFAT, lowLevel;
+    DWORD volumeSize, rootEntries;
+};
+
+// What the run showed: every message box's text in order, and whether Next
+// was open when the page was left.
+struct FormatRun {
+    std::vector<std::wstring> boxes;
+    bool nextOpen = false;
+    const wchar_t* shot = nullptr;
+};
+
+void SelectByData(HWND combo, int data)
+{
+    int n = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; ++i)
+        if ((int)SendMessageW(combo, CB_GETITEMDATA, i, 0) == data)
+            SendMessageW(combo, CB_SETCURSEL, i, 0);
+}
+
+void Tick(HWND page, int id, bool on)
+{
+    SendMessageW(GetDlgItem(page, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(page, id));
+}
+
+// Sets the choice once the page has read the volume, taps Format, answers
+// Yes, closes each message and leaves by Next when it is open, else Cancel.
+INT_PTR RunFormat(CDlg_Format& dlg, const FormatChoice& c, FormatRun& run)
+{
+    dlg.SetVolume(c.volume);
+    HWND page = nullptr;
+    g_on[IDD_FORMAT] = [&](HWND h) {
+        page = h;
+        When(
+            h, [h] { return IsWindowVisible(h) && SendDlgItemMessageW(h, IDC_FMT_TYPE, CB_GETCOUNT, 0, 0) == 3; },
+            [&, h] {
+                SelectByData(GetDlgItem(h, IDC_FMT_TYPE), c.fat);
+                SelectByData(GetDlgItem(h, IDC_FMT_CLUSTER), c.sectorsPerCluster);
+                Tick(h, IDC_FMT_QUICK, c.quick);
+                Tick(h, IDC_FMT_BACKUP_FAT, c.backupFAT);
+                Tick(h, IDC_FMT_LOW_LEVEL, c.lowLevel);
+                Tick(h, IDC_FMT_VOLUME_SIZE_ON, c.volumeSize != 0);
+                if (c.volumeSize)
+                    SetDlgItemInt(h, IDC_FMT_VOLUME_SIZE, c.volumeSize == (DWORD)-2 ? 0 : c.volumeSize, FALSE);
+                Tick(h, IDC_FMT_ROOT_ENTRIES_ON, c.rootEntries != 0);
+                if (c.rootEntries)
+                    SetDlgItemInt(h, IDC_FMT_ROOT_ENTRIES, c.rootEntries == (DWORD)-2 ? 0 : c.rootEntries, FALSE);
+                if (run.shot)
+                    Shot(h, run.shot);
+                PostClick(h, IDC_FMT_START);
+            });
+    };
+    g_on[kConfirmBox] = [&](HWND box) {
+        run.boxes.push_back(ce::agent::ReadControl(box, kBoxText).text);
+        PostClick(box, kBoxYes);
+    };
+    g_on[kNoticeBox] = [&](HWND box) {
+        run.boxes.push_back(ce::agent::ReadControl(box, kBoxText).text);
+        PostClick(box, kBoxClose);
+        When(
+            page, [box] { return !IsWindow(box); },
+            [&] {
+                run.nextOpen = IsWindowEnabled(GetDlgItem(page, IDC_HDR_NEXT)) != FALSE;
+                PostClick(page, run.nextOpen ? IDC_HDR_NEXT : IDC_HDR_CANCEL);
+            });
+    };
+    return dlg.DoModal();
+}
+
+// Each FAT type with cluster sizes, quick and full, the backup FAT on and off,
+// a smaller volume and other root entries: the page formats as chosen and
+// reads the new file system back. format.expect tells verify_cards.py what
+// fsck.fat, minfo and its own boot-sector reading must find on each card.
+TEST_F(FormatPage, FormatsAsChosenAndReadsTheNewFileSystem)
+{
+    struct Case {
+        FormatChoice choice;
+        const wchar_t* image;
+        DWORD sectors, rootEntries;
+        int width, height;
+        const wchar_t* shot;
+    } const cases[] = {
+        {{L"Format Twelve", 12, 64, true, true, false, 0, 0},
+         L"fmt_fat12.img",
+         73728,
+         512,
+         240,
+         320,
+         L"format_240x320.png"},
+        {{L"Format Sixteen", 16, 4, false, false, false, 0, 0},
+         L"fmt_fat16.img",
+         73728,
+         512,
+         320,
+         240,
+         L"format_320x240.png"},
+        {{L"Format ThirtyTwo", 32, 1, true, true, false, 0, 0}, L"fmt_fat32.img", 73728, 0, 240, 320, nullptr},
+        {{L"Format Small", 12, 8, true, false, false, 16384, 128}, L"fmt_small.img", 16384, 128, 240, 320, nullptr},
+        {{L"Format Entries", 16, 16, false, true, false, 0, 1024}, L"fmt_entries.img", 73728, 1024, 240, 320, nullptr},
+        {{L"Format LowLevel", 32, 1, true, true, true, 0, 0}, L"fmt_low.img", 73728, 0, 240, 320, nullptr},
+    };
+    std::string expect;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.choice.volume));
+        SetScreen(c.width, c.height);
+        CDlg_Format dlg;
+        FormatRun run;
+        run.shot = c.shot;
+        EXPECT_EQ(MODULE_END_NEXT, RunFormat(dlg, c.choice, run));
+        ASSERT_EQ(2u, run.boxes.size()) << Join(run.boxes);
+        EXPECT_NE(std::wstring::npos, run.boxes[0].find(L"is about to be formatted"));
+        EXPECT_NE(std::wstring::npos, run.boxes[1].find(L"was successfully formatted")) << Narrow(run.boxes[1]);
+        EXPECT_TRUE(run.nextOpen);
+        EXPECT_TRUE(dlg.m_bLogicalDone);
+        EXPECT_EQ(c.choice.lowLevel, dlg.m_bLowLevelRequested != FALSE);
+        EXPECT_EQ(c.choice.lowLevel, dlg.m_bLowLevelDone != FALSE);
+        // What the page read back after the format.
+        EXPECT_EQ(c.choice.fat, dlg.m_nFATType);
+        EXPECT_EQ((DWORD)c.choice.sectorsPerCluster * 512, dlg.m_dwBytesPerCluster);
+        EXPECT_EQ(c.sectors, dlg.m_dwTotalSectors);
+        FATINFO* fi = CFSUtil::GetVolumeFIByName(c.choice.volume);
+        ASSERT_NE(nullptr, fi);
+        EXPECT_EQ(fi->m_qwTotalBytes, dlg.m_qwUsableBytes);
+        EXPECT_EQ(c.choice.backupFAT ? 2u : 1u, fi->m_dwFATCopies);
+        char line[200];
+        snprintf(line, sizeof line, "%s|%d|%d|%d|%u|%u|%llu\n", Narrow(c.image).c_str(), c.choice.fat,
+                 c.choice.sectorsPerCluster, c.choice.backupFAT ? 2 : 1, c.rootEntries, c.sectors,
+                 (unsigned long long)dlg.m_qwUsableBytes);
+        expect += line;
+    }
+    EXPECT_TRUE(WriteBytes(Cards() + L"\\format.expect", expect));
+}
+
+// Refusals before anything is written: a failed low-level format stops before
+// the logical one, a volume size of 0 or above the device and root entries
+// FAT16 cannot hold are refused, and so is the card that holds the log.
+TEST_F(FormatPage, RefusesWithoutWritingAByte)
+{
+    struct Case {
+        FormatChoice choice;
+        const wchar_t* image;
+        const wchar_t* message;
+        bool logOnCard;
+    } const cases[] = {
+        {{L"Format NoLow", 16, 4, true, true, true, 0, 0},
+         L"fmt_nolow.img",
+         L"low-level format of \"Format NoLow\"",
+         false},
+        {{L"Format Refuse", 16, 4, true, true, false, (DWORD)-2, 0}, L"fmt_refuse.img", L"between 1 and 73728", false},
+        {{L"Format Refuse", 16, 4, true, true, false, 73729, 0}, L"fmt_refuse.img", L"between 1 and 73728", false},
+        {{L"Format Refuse", 16, 4, true, true, false, 0, 100}, L"fmt_refuse.img", L"multiple of 16", false},
+        {{L"Format Refuse", 16, 4, true, true, false, 0, (DWORD)-2}, L"fmt_refuse.img", L"multiple of 16", false},
+        {{L"Format Refuse", 16, 4, true, true, false, 0, 0}, L"fmt_refuse.img", L"holds this program or its log", true},
+    };
+    const std::wstring log = AppLogGetPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.message));
+        if (c.logOnCard)
+            AppLogStart(L"\\Format Refuse\\format_test.log");
+        CDlg_Format dlg;
+        FormatRun run;
+        EXPECT_EQ(IDCANCEL, RunFormat(dlg, c.choice, run));
+        if (c.logOnCard)
+            AppLogStart(log.c_str());
+        ASSERT_EQ(2u, run.boxes.size()) << Join(run.boxes);
+        EXPECT_NE(std::wstring::npos, run.boxes[1].find(c.message)) << Narrow(run.boxes[1]);
+        EXPECT_FALSE(run.nextOpen);
+        EXPECT_FALSE(dlg.m_bLogicalDone);
+        EXPECT_FALSE(dlg.m_bLowLevelDone);
+        EXPECT_EQ(ReadBytes(Pristine(c.image)), ReadBytes(Card(c.image)));
+    }
+}
+
+TEST(FormatSettings, VolumeSizeAndRootEntriesWithinWhatTheTypeTakes)
+{
+    struct Case {
+        int fat;
+        BOOL sizeOn;
+        DWORD size;
+        BOOL rootOn;
+        DWORD root;
+        UINT why;
+    } const cases[] = {
+        {16, FALSE, 0, FALSE, 0, 0},
+        {16, TRUE, 1000, TRUE, 512, 0},
+        {16, TRUE, 73728, FALSE, 0, 0},
+        {16, TRUE, 73729, FALSE, 0, IDS_FMT_BAD_VOLUME_SIZE},
+        {16, TRUE, 0, FALSE, 0, IDS_FMT_BAD_VOLUME_SIZE},
+        {12, FALSE, 0, TRUE, 0, IDS_FMT_BAD_ROOT_ENTRIES},
+        {12, FALSE, 0, TRUE, 24, IDS_FMT_BAD_ROOT_ENTRIES},
+        {32, FALSE, 0, TRUE, 24, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.why, CDlg_Format::CheckSettings(c.fat, c.sizeOn, c.size, 73728, c.rootOn, c.root))
+            << c.fat << " " << c.size << " " << c.root;
 }
 
 }  // namespace

@@ -105,4 +105,54 @@ for item in before.walk():
     else:
         check(after.chain(moved.first) == before.chain(item.first), '%s was not moved' % item.path)
 
+
+# Format: each card the page formatted is clean, and minfo and a reading of
+# the boot sector here show what was chosen; the usable size the page read
+# back is the data clusters' bytes. The refused cards are as they were.
+for name in ('fmt_nolow.img', 'fmt_refuse.img'):
+    check(same(name), 'the refused format left %s byte-identical' % name)
+
+
+def boot_sector(name):
+    with open(img(name), 'rb') as f:
+        b = f.read(512)
+    u16 = lambda o: int.from_bytes(b[o:o + 2], 'little')
+    u32 = lambda o: int.from_bytes(b[o:o + 4], 'little')
+    spc, reserved, fats, root = b[13], u16(14), b[16], u16(17)
+    total = u16(19) or u32(32)
+    fat_sectors = u16(22) or u32(36)
+    data = total - reserved - fats * fat_sectors - (root * 32 + 511) // 512
+    clusters = data // spc
+    fat = 12 if clusters < 4085 else 16 if clusters < 65525 else 32
+    return dict(fat=fat, spc=spc, fats=fats, root=root, total=total, usable=clusters * spc * 512)
+
+
+def minfo(name):
+    r = subprocess.run(['minfo', '-i', img(name), '::'], capture_output=True, text=True, env=env)
+    fields = {}
+    for key, pattern in (('spc', r'cluster size: (\d+) sectors'), ('fats', r'\nfats: (\d+)'),
+                         ('root', r'max available root directory slots: (\d+)'),
+                         ('small', r'small size: (\d+) sectors'), ('big', r'big size: (\d+) sectors')):
+        m = re.search(pattern, r.stdout)
+        fields[key] = int(m.group(1)) if m else None
+    fields['total'] = fields['small'] or fields['big']
+    return fields
+
+
+expect_path = img('format.expect')
+check(os.path.exists(expect_path), 'the format test left its expectations')
+for line in open(expect_path).read().split() if os.path.exists(expect_path) else []:
+    name, fat, spc, fats, root, total, usable = line.split('|')
+    fat, spc, fats, root, total, usable = map(int, (fat, spc, fats, root, total, usable))
+    ok, out = fsck_clean(name)
+    check(ok, 'fsck.fat -n calls the formatted %s clean %s' % (name, '' if ok else out))
+    bs = boot_sector(name)
+    want = dict(fat=fat, spc=spc, fats=fats, root=root, total=total, usable=usable)
+    check(bs == want, '%s: the boot sector reads %s, chosen %s' % (name, bs, want))
+    mi = minfo(name)
+    got = dict(spc=mi['spc'], fats=mi['fats'], root=mi['root'], total=mi['total'])
+    check(got == dict(spc=spc, fats=fats, root=root, total=total), '%s: minfo reads %s' % (name, got))
+    r = subprocess.run(['mdir', '-b', '-i', img(name), '::/'], capture_output=True, text=True, env=env)
+    check('OLD' not in r.stdout.upper(), '%s holds none of its old files' % name)
+
 sys.exit(1 if failures else 0)
