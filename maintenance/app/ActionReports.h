@@ -52,3 +52,13 @@ void FillFileCleanupReport(CDlg_Report& rep, const CDlg_File_Cleanup& dlg);
 class CDlg_Registry_Cleanup;
 // The registry cleanup report, from what the results page left.
 void FillRegistryCleanupReport(CDlg_Report& rep, const CDlg_Registry_Cleanup& page);
+
+// What the format report compares: the volume before the format page and
+// what the page left; -1 stands for no value.
+struct FORMATRESULT {
+    BOOL bPhysicalTried, bPhysicalDone, bLogicalDone;
+    LONGLONG qwSizeBefore, qwSizeAfter;
+    int nFATBefore, nFATAfter;
+    int nClusterBefore, nClusterAfter;
+};
+void FillFormatReport(CDlg_Report& rep, LPCWSTR pszVolume, const FORMATRESULT& res);

@@ -22,7 +22,6 @@ void CTarnwellProDlg::NotAvailableYet(LPCWSTR pszAction)
         return TRUE;                                                                                                   \
     }
 
-PENDING_ACTION(ACT_Format)
 PENDING_ACTION(ACT_CEDB)
 PENDING_ACTION(ACT_NotifiyQueue)
 PENDING_ACTION(ACT_CardBenchmark)

@@ -248,6 +248,19 @@ void OnDialog(HWND h, UINT id)
         ce::agent::Click(h, 1191);
         break;
     }
+    case 1014: {
+        // The format page: FAT32 with 512-byte clusters, the rest as read.
+        g_page = h;
+        HWND type = GetDlgItem(h, 1067), cluster = GetDlgItem(h, 1069);
+        Await("the format page's settings", [&] { return SendMessageW(type, CB_GETCOUNT, 0, 0) == 3; });
+        for (auto pick : {std::make_pair(type, 32), std::make_pair(cluster, 1)})
+            for (int i = 0; i < (int)SendMessageW(pick.first, CB_GETCOUNT, 0, 0); ++i)
+                if ((int)SendMessageW(pick.first, CB_GETITEMDATA, i, 0) == pick.second)
+                    SendMessageW(pick.first, CB_SETCURSEL, i, 0);
+        r.shotsTaken = ce::agent::CaptureScreen(Shot(L"format")) && r.shotsTaken;
+        ce::agent::Click(h, 1081);
+        break;
+    }
     case 1043: {
         // The card information page: once its collection has ended, as it is.
         g_page = h;
@@ -340,6 +353,8 @@ void OnDialog(HWND h, UINT id)
         } else if (text.find(L"The slack for the current cluster size") != std::wstring::npos) {
             r.shotsTaken = ce::agent::CaptureScreen(Shot(L"slack")) && r.shotsTaken;
             NextAfterJob("CDlg_Slack::RunAnalysis()\r\n");
+        } else if (text.find(L"was successfully formatted") != std::wstring::npos) {
+            NextAfterJob("CDlg_Format::OnFormat()\r\n");
         } else if (text.find(L"Bad sector verification of storage device") != std::wstring::npos ||
                    text.find(L"Finished bad sector verification") != std::wstring::npos) {
             NextAfterJob("CDlg_BadSectors::StartRecovery()\r\n");
@@ -615,6 +630,25 @@ TEST(Drive, RecoverBadSectors)
     EXPECT_EQ(Value(run, L"Total data sectors"), Value(run, L"Total sectors verified:"));
     ASSERT_FALSE(run.notices.empty());
     EXPECT_NE(std::wstring::npos, run.notices.back().find(L"No errors were detected"));
+}
+
+// Format from the list: chooser, the page set to FAT32 with 512-byte
+// clusters, the report comparing before and after (the device test reads the
+// card itself afterwards).
+TEST(Drive, Format)
+{
+    DriveRun run;
+    run.moduleName = L"Format";
+    run.shotSuffix = L"_format";
+    Drive(run);
+    ASSERT_EQ(8u, run.reportRows.size()) << "no physical format row";
+    EXPECT_EQ(L"Storage Card", Value(run, L"Volume name"));
+    EXPECT_EQ(L"Yes", Value(run, L"Logical format successfull"));
+    EXPECT_EQ(L"FAT16", Value(run, L"File system before format"));
+    EXPECT_EQ(L"FAT32", Value(run, L"File system after format"));
+    EXPECT_EQ(L"0.50 KB", Value(run, L"Cluster size after format"));
+    EXPECT_NE(L"N/A", Value(run, L"Usable size after format"));
+    EXPECT_TRUE(run.shotsTaken);
 }
 
 TEST(Drive, ScanDiskVerifyOnly)

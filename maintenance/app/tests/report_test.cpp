@@ -247,6 +247,37 @@ TEST(Report, BadSectorRowsFollowTheFailures)
     }
 }
 
+// The format report: the physical row only when a low-level format was
+// tried, Yes and No as success and error, "N/A" for every value not read.
+TEST(Report, FormatRowsCompareBeforeAndAfter)
+{
+    struct Case {
+        FORMATRESULT res;
+        std::vector<std::wstring> values;
+        std::vector<int> images;
+    } const cases[] = {
+        {{FALSE, FALSE, TRUE, 37748736, 37617664, 16, 12, 2048, 32768},
+         {L"Card", L"Yes", L"36.00 MB", L"35.87 MB", L"FAT16", L"FAT12", L"2.00 KB", L"32.00 KB"},
+         {eRepInfo, eRepSuccess, eRepInfo, eRepSuccess, eRepInfo, eRepSuccess, eRepInfo, eRepSuccess}},
+        {{TRUE, FALSE, FALSE, 37748736, -1, 16, 16, 2048, 2048},
+         {L"Card", L"No", L"No", L"36.00 MB", L"N/A", L"FAT16", L"FAT16", L"2.00 KB", L"2.00 KB"},
+         {eRepInfo, eRepError, eRepError, eRepInfo, eRepSuccess, eRepInfo, eRepSuccess, eRepInfo, eRepSuccess}},
+        {{TRUE, TRUE, TRUE, -1, 4096, -1, 32, -1, 512},
+         {L"Card", L"Yes", L"Yes", L"N/A", L"4.00 KB", L"N/A", L"FAT32", L"N/A", L"0.50 KB"},
+         {eRepInfo, eRepSuccess, eRepSuccess, eRepInfo, eRepSuccess, eRepInfo, eRepSuccess, eRepInfo, eRepSuccess}},
+    };
+    for (const Case& c : cases) {
+        CDlg_Report rep;
+        FillFormatReport(rep, L"Card", c.res);
+        ASSERT_EQ((int)c.values.size(), rep.GetRowCount());
+        for (int i = 0; i < rep.GetRowCount(); ++i) {
+            EXPECT_EQ(c.values[i], (LPCWSTR)rep.GetRow(i).strValue) << i;
+            EXPECT_EQ(c.images[i], rep.GetRow(i).nImage) << i;
+        }
+        EXPECT_EQ(c.res.bPhysicalTried ? 1 : -1, Find(rep, L"Physical format successfull"));
+    }
+}
+
 // The slack report: fifteen rows of the volume, then four per cluster size,
 // the volume's own size named "Current" and the theoretical waste from the
 // volume's size.

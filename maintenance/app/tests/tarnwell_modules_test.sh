@@ -138,6 +138,19 @@ cmp -s "$IMG/bad.img" "$D/cards/card1.img" || fail "the unreadable card was chan
 drive RecoverBadSectors frag.img
 cmp -s "$IMG/frag.img" "$D/cards/card1.img" || fail "the bad-sector read check changed the card"
 
+# Format to FAT32 with 512-byte clusters: a clean card of that kind, empty.
+drive Format frag.img
+check_clean "$D/cards/card1.img" "format"
+python3 - "$D/cards/card1.img" <<'PY' || fail "format: the card is not the FAT32 volume chosen"
+import os, sys
+sys.path.insert(0, os.path.join(os.environ["ROOT"], "testing"))
+from fatimage import Volume
+v = Volume(sys.argv[1])
+assert v.type == 32 and v.spc == 1, (v.type, v.spc)
+assert not list(v.walk()), "files left"
+PY
+cp "$D/shots/format_format.png" "$SHOTS/" 2>/dev/null || fail "format: no screenshot"
+
 # Scan Disk on a card with a lost chain: verify only changes nothing...
 drive ScanDiskVerifyOnly lost.img
 cmp -s "$IMG/lost.img" "$D/cards/card1.img" || fail "verify-only changed the card"
