@@ -144,9 +144,9 @@ BOOL CDlg_Format::OnInitDialog()
                               {IDC_FMT_START, 3, 140, 155, 17, BTN_KIND_ICON_ONLY, &m_btnFormat, DLF_KEEPCAPTION},
                           },
                           {
-                              {IDC_FMT_TYPE, 56, 21, 50, 60, 0, NULL, 0},
-                              {IDC_FMT_CLUSTER_LABEL, 110, 23, 44, 10, 0, NULL, 0},
-                              {IDC_FMT_CLUSTER, 155, 21, 55, 90, 0, NULL, 0},
+                              {IDC_FMT_TYPE, 50, 21, 36, 60, 0, NULL, 0},
+                              {IDC_FMT_CLUSTER_LABEL, 90, 23, 42, 10, 0, NULL, 0},
+                              {IDC_FMT_CLUSTER, 133, 21, 77, 90, 0, NULL, 0},
                               {IDC_FMT_LOW_LEVEL, 5, 34, 205, 10, 0, NULL, 0},
                               {IDC_FMT_BACKUP_FAT, 5, 44, 205, 10, 0, NULL, 0},
                               {IDC_FMT_QUICK, 5, 54, 205, 10, 0, NULL, 0},

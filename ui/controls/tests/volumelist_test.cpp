@@ -45,7 +45,7 @@ TEST_F(VolumeListTest, RebuildsColumnsAndRowsWithTheObjectStoreFirst)
         for (int i = 0; i < m_list.GetItemCount(); ++i)
             EXPECT_NE(CString(L"old row"), m_list.GetItemText(i, 0));
         int nRows = m_list.GetItemCount();
-        ASSERT_EQ(dwObjectStore != 0, nRows > 0 && m_list.GetItemData(0) == (DWORD_PTR)-1);
+        ASSERT_EQ(dwObjectStore != 0, nRows > 0 && (DWORD)m_list.GetItemData(0) == (DWORD)-1);
         // Without the other flags, only volumes on a raw device are listed.
         for (int i = dwObjectStore ? 1 : 0; i < nRows; ++i) {
             FATINFO* fi = CFSUtil::GetVolumeFI((int)m_list.GetItemData(i));

@@ -1533,7 +1533,8 @@ INT_PTR RunFormat(CDlg_Format& dlg, const FormatChoice& c, FormatRun& run)
 }
 
 // Each FAT type with cluster sizes, quick and full, the backup FAT on and off,
-// a smaller volume and other root entries: the page formats as chosen and
+// a smaller volume (within a tenth of the card, so that the volume scan still
+// pairs it with its card) and other root entries: the page formats as chosen and
 // reads the new file system back. format.expect tells verify_cards.py what
 // fsck.fat, minfo and its own boot-sector reading must find on each card.
 TEST_F(FormatPage, FormatsAsChosenAndReadsTheNewFileSystem)
@@ -1560,7 +1561,7 @@ TEST_F(FormatPage, FormatsAsChosenAndReadsTheNewFileSystem)
          240,
          L"format_320x240.png"},
         {{L"Format ThirtyTwo", 32, 1, true, true, false, 0, 0}, L"fmt_fat32.img", 73728, 0, 240, 320, nullptr},
-        {{L"Format Small", 12, 8, true, false, false, 16384, 128}, L"fmt_small.img", 16384, 128, 240, 320, nullptr},
+        {{L"Format Small", 16, 8, true, false, false, 69632, 128}, L"fmt_small.img", 69632, 128, 240, 320, nullptr},
         {{L"Format Entries", 16, 16, false, true, false, 0, 1024}, L"fmt_entries.img", 73728, 1024, 240, 320, nullptr},
         {{L"Format LowLevel", 32, 1, true, true, true, 0, 0}, L"fmt_low.img", 73728, 0, 240, 320, nullptr},
     };
@@ -1589,7 +1590,7 @@ TEST_F(FormatPage, FormatsAsChosenAndReadsTheNewFileSystem)
         EXPECT_EQ(c.choice.backupFAT ? 2u : 1u, fi->m_dwFATCopies);
         char line[200];
         snprintf(line, sizeof line, "%s|%d|%d|%d|%u|%u|%llu\n", Narrow(c.image).c_str(), c.choice.fat,
-                 c.choice.sectorsPerCluster, c.choice.backupFAT ? 2 : 1, c.rootEntries, c.sectors,
+                 c.choice.sectorsPerCluster, c.choice.backupFAT ? 2 : 1, (unsigned)c.rootEntries, (unsigned)c.sectors,
                  (unsigned long long)dlg.m_qwUsableBytes);
         expect += line;
     }
