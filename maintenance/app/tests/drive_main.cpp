@@ -249,11 +249,11 @@ void OnDialog(HWND h, UINT id)
         break;
     }
     case 1014: {
-        // The format page: FAT32 with 512-byte clusters, the rest as read.
+        // The format page: FAT12 with 32 KB clusters, the rest as read.
         g_page = h;
         HWND type = GetDlgItem(h, 1067), cluster = GetDlgItem(h, 1069);
         Await("the format page's settings", [&] { return SendMessageW(type, CB_GETCOUNT, 0, 0) == 3; });
-        for (auto pick : {std::make_pair(type, 32), std::make_pair(cluster, 1)})
+        for (auto pick : {std::make_pair(type, 12), std::make_pair(cluster, 64)})
             for (int i = 0; i < (int)SendMessageW(pick.first, CB_GETCOUNT, 0, 0); ++i)
                 if ((int)SendMessageW(pick.first, CB_GETITEMDATA, i, 0) == pick.second)
                     SendMessageW(pick.first, CB_SETCURSEL, i, 0);
@@ -632,9 +632,9 @@ TEST(Drive, RecoverBadSectors)
     EXPECT_NE(std::wstring::npos, run.notices.back().find(L"No errors were detected"));
 }
 
-// Format from the list: chooser, the page set to FAT32 with 512-byte
-// clusters, the report comparing before and after (the device test reads the
-// card itself afterwards).
+// Format from the list: chooser, the page set to FAT12 with 32 KB clusters,
+// the report comparing before and after (the device test reads the card
+// itself afterwards).
 TEST(Drive, Format)
 {
     DriveRun run;
@@ -645,8 +645,8 @@ TEST(Drive, Format)
     EXPECT_EQ(L"Storage Card", Value(run, L"Volume name"));
     EXPECT_EQ(L"Yes", Value(run, L"Logical format successfull"));
     EXPECT_EQ(L"FAT16", Value(run, L"File system before format"));
-    EXPECT_EQ(L"FAT32", Value(run, L"File system after format"));
-    EXPECT_EQ(L"0.50 KB", Value(run, L"Cluster size after format"));
+    EXPECT_EQ(L"FAT12", Value(run, L"File system after format"));
+    EXPECT_EQ(L"32.00 KB", Value(run, L"Cluster size after format"));
     EXPECT_NE(L"N/A", Value(run, L"Usable size after format"));
     EXPECT_TRUE(run.shotsTaken);
 }

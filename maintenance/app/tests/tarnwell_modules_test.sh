@@ -138,15 +138,15 @@ cmp -s "$IMG/bad.img" "$D/cards/card1.img" || fail "the unreadable card was chan
 drive RecoverBadSectors frag.img
 cmp -s "$IMG/frag.img" "$D/cards/card1.img" || fail "the bad-sector read check changed the card"
 
-# Format to FAT32 with 512-byte clusters: a clean card of that kind, empty.
+# Format to FAT12 with 32 KB clusters: a clean card of that kind, empty.
 drive Format frag.img
 check_clean "$D/cards/card1.img" "format"
-python3 - "$D/cards/card1.img" <<'PY' || fail "format: the card is not the FAT32 volume chosen"
+python3 - "$D/cards/card1.img" <<'PY' || fail "format: the card is not the FAT12 volume chosen"
 import os, sys
 sys.path.insert(0, os.path.join(os.environ["ROOT"], "testing"))
 from fatimage import Volume
 v = Volume(sys.argv[1])
-assert v.type == 32 and v.spc == 1, (v.type, v.spc)
+assert v.type == 12 and v.spc == 64, (v.type, v.spc)
 assert not list(v.walk()), "files left"
 PY
 cp "$D/shots/format_format.png" "$SHOTS/" 2>/dev/null || fail "format: no screenshot"
