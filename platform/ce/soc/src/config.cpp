@@ -43,6 +43,32 @@ bool Real(const std::wstring& text, double& value)
     return true;
 }
 
+// "REG:value, REG:value": register names and values; an entry that does not
+// read as one is skipped.
+std::vector<HangValue> HangValues(const std::wstring& text)
+{
+    std::vector<HangValue> values;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find(L',', pos);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring entry = text.substr(pos, end - pos);
+        pos = end + 1;
+        size_t first = entry.find_first_not_of(L' '), last = entry.find_last_not_of(L' ');
+        if (first == std::wstring::npos)
+            continue;
+        entry = entry.substr(first, last - first + 1);
+        size_t colon = entry.find(L':');
+        HangValue h;
+        if (colon == 0 || colon == std::wstring::npos || !Number(entry.substr(colon + 1), h.value))
+            continue;
+        h.reg = entry.substr(0, colon);
+        values.push_back(h);
+    }
+    return values;
+}
+
 bool Flag(const std::wstring& path, const wchar_t* key)
 {
     DWORD v = 0;
@@ -77,6 +103,7 @@ Config LoadConfig(const std::wstring& path)
     c.faults.pllNeverLocks = Flag(path, L"PllNeverLocks");
     if (Real(Text(path, L"HangAboveMHz"), d) && d > 0)
         c.faults.hangAboveMHz = d;
+    c.faults.hangOn = HangValues(Text(path, L"HangOn"));
 
     // Power-on register values: keys "@<hex physical address>".
     if (!path.empty()) {

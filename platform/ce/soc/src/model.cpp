@@ -188,6 +188,7 @@ std::wstring CSocModel::RegisterName(DWORD phys) const
 
 bool CSocModel::Read(DWORD phys, DWORD& value)
 {
+    ++m_nAccesses;
     const Reg* r = Find(phys);
     if (!r) {
         ++m_nStray;
@@ -203,6 +204,7 @@ bool CSocModel::Read(DWORD phys, DWORD& value)
 
 bool CSocModel::Write(DWORD phys, DWORD value)
 {
+    ++m_nAccesses;
     Reg* r = Find(phys);
     if (!r) {
         ++m_nStray;
@@ -236,6 +238,7 @@ DWORD CSocModel::Peek(DWORD phys) const { return Value(phys); }
 
 bool CSocModel::ReadCoprocessor(int cp, int reg, DWORD& value)
 {
+    ++m_nAccesses;
     if (cp == 15 && reg == 0) {
         value = m_dwMainId;
         return true;
@@ -253,6 +256,7 @@ bool CSocModel::ReadCoprocessor(int cp, int reg, DWORD& value)
 
 bool CSocModel::WriteCoprocessor(int cp, int reg, DWORD value)
 {
+    ++m_nAccesses;
     WriteRecord w;
     w.coprocessor = true;
     w.address = CpKey(cp, reg);
@@ -293,6 +297,14 @@ bool CSocModel::IsPllLocked() const { return PllLocked(); }
 
 void CSocModel::CheckStable(const wchar_t* what)
 {
+    for (const HangValue& h : m_config.faults.hangOn)
+        for (const auto& r : m_regs)
+            if (r.second.name == h.reg && r.second.value == h.value) {
+                wchar_t text[160];
+                swprintf(text, 160, L"%ls: %ls 0x%X hangs", what, h.reg.c_str(), unsigned(h.value));
+                Hang(text);
+                return;
+            }
     double limit = m_config.faults.hangAboveMHz;
     if (limit <= 0)
         return;

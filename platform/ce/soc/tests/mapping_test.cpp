@@ -145,7 +145,8 @@ TEST(SocProfile, ConfigurationComesFromTheSocSection)
     GetTempPathW(MAX_PATH, dir);
     std::wstring path = std::wstring(dir) + L"soc_profile_test.ini";
     const char text[] = "[soc]\r\nChip=s3c2440a\r\nMainId=0x41129200\r\nVoltage=125\r\nLockReads=7\r\n"
-                        "FailMap=1\r\nHangAboveMHz=420.5\r\n@4C000004=0x7D031\r\nCP15.1=0x40000000\r\n";
+                        "FailMap=1\r\nHangAboveMHz=420.5\r\n@4C000004=0x7D031\r\nCP15.1=0x40000000\r\n"
+                        "HangOn=MPLLCON:0x7D031, bad, :5, CLKDIVN:x, CCCR:0x1C5\r\n";
     HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(f, INVALID_HANDLE_VALUE);
     DWORD written = 0;
@@ -160,6 +161,11 @@ TEST(SocProfile, ConfigurationComesFromTheSocSection)
     EXPECT_TRUE(c.faults.failMap);
     EXPECT_FALSE(c.faults.failReserve);
     EXPECT_DOUBLE_EQ(c.faults.hangAboveMHz, 420.5);
+    ASSERT_EQ(c.faults.hangOn.size(), 2u) << "entries that do not read are skipped";
+    EXPECT_EQ(c.faults.hangOn[0].reg, L"MPLLCON");
+    EXPECT_EQ(c.faults.hangOn[0].value, 0x7D031u);
+    EXPECT_EQ(c.faults.hangOn[1].reg, L"CCCR");
+    EXPECT_EQ(c.faults.hangOn[1].value, 0x1C5u);
     ASSERT_EQ(c.powerOn.count(0x4C000004), 1u);
     EXPECT_EQ(c.powerOn[0x4C000004], 0x7D031u);
 

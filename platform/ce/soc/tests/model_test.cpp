@@ -139,6 +139,36 @@ TEST(SocPxa25x, ReservedCodesAndOverLimitHang)
     EXPECT_EQ(h.hangs.size(), 1u);
 }
 
+TEST(SocFaults, NamedSettingsHangWhenApplied)
+{
+    struct Case {
+        Chip chip;
+        DWORD phys;
+        const wchar_t* reg;
+        DWORD harmless, hanging;
+        void (*apply)(CSocModel&);
+    };
+    const Case cases[] = {
+        // L45 M2 N1.5 runs at 497.664 MHz in turbo; the slower L27 M2 N2 (398.131 MHz) hangs.
+        {Chip::PXA25x, CCCR, L"CCCR", 0x1C5, 0x241, [](CSocModel& m) { m.WriteCoprocessor(14, 6, 3); }},
+        {Chip::S3C2410, 0x4C000004, L"MPLLCON", 0x5C011, 0x5C012, [](CSocModel&) {}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(ChipName(tc.chip));
+        Config c = ConfigFor(tc.chip);
+        c.faults.hangOn = {{L"CLKDIVN", 0xFFFF}, {tc.reg, tc.hanging}};
+        Harness h(c);
+        ASSERT_TRUE(h->Write(tc.phys, tc.harmless));
+        tc.apply(*h.model);
+        EXPECT_TRUE(h.hangs.empty());
+        ASSERT_TRUE(h->Write(tc.phys, tc.hanging));
+        tc.apply(*h.model);
+        ASSERT_EQ(h.hangs.size(), 1u);
+        EXPECT_NE(h.hangs[0].find(tc.reg), std::wstring::npos) << "the reason names the register";
+        EXPECT_TRUE(h->IsHung());
+    }
+}
+
 TEST(SocPxa25x, PokeIsNotAProgramWrite)
 {
     Harness h(ConfigFor(Chip::PXA25x));

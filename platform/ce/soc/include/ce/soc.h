@@ -65,6 +65,12 @@ struct WriteRecord {
     std::wstring name;  // the manual's register name
 };
 
+// A register value that hangs the device when a clock change applies it.
+struct HangValue {
+    std::wstring reg;  // the manual's register name
+    DWORD value = 0;
+};
+
 // Faults a test or the profile can switch on.
 struct Faults {
     bool failReserve = false;           // VirtualAlloc reservations refused
@@ -72,6 +78,9 @@ struct Faults {
     bool readbackNeverMatches = false;  // PXA27x CLKCFG low bits never read back as written while a CCCR change waits
     bool pllNeverLocks = false;         // OMAP DPLL never reports lock
     double hangAboveMHz = 0;            // core clock above this hangs the device (0: no limit)
+    // Settings that hang whatever their clock: a limit cannot single out one
+    // setting among faster ones that run.
+    std::vector<HangValue> hangOn;
 };
 
 struct Config {
@@ -127,6 +136,8 @@ public:
     std::wstring RegisterName(DWORD phys) const;
     // Accesses to addresses or coprocessor registers the chip does not have.
     unsigned StrayAccesses() const { return m_nStray; }
+    // Register and coprocessor reads and writes of programs (pokes and peeks aside).
+    unsigned Accesses() const { return m_nAccesses; }
 
     Faults& GetFaults() { return m_config.faults; }
     const Config& GetConfig() const { return m_config; }
@@ -174,6 +185,7 @@ protected:
     int m_nVoltage = 0;
     bool m_bHung = false;
     unsigned m_nStray = 0;
+    unsigned m_nAccesses = 0;
     std::map<DWORD, Reg> m_regs;
     std::vector<WriteRecord> m_log;
     HangHandler m_onHang;
