@@ -72,6 +72,7 @@ void CCorvanta::ResetState()
     StopLoadMeter();
     CBenchmark::ResetState();
     AppSpeedText.clear();
+    ResetStatusCache();
     SetSpeedChangeFrame(&g_Frame);
     StickyOn = StableCountOn = FALSE;
     StableTicks = 0;

@@ -79,6 +79,19 @@ public:
     static void ApplyAppSpeeds();
     // The program whose speed is in effect, shortened; "N/A" when none.
     static std::wstring AppSpeedText;
+    // The caption of an application speed value: the fastest or slowest
+    // favourite's words, else the clocks of the setting it holds.
+    static std::wstring GetSettingCaption(DWORD dwValue);
+
+    // The speed monitor's lines (load and battery, running clocks, speed
+    // source) while the monitor pane is on. A line is written only when what it
+    // shows changed; then the dialog's controls are refreshed from its
+    // variables (UpdateData(FALSE)). TRUE when a line changed.
+    static BOOL GetStatusText(std::wstring& strLoad, std::wstring& strSpeed, std::wstring& strSource, CWnd* pDialog);
+    // The next GetStatusText writes every line (a dialog showing them opened).
+    static void ResetStatusCache();
+    // Repaints the main window (the favourites changed).
+    static void RefreshMainWindow();
     // Favourite edits by the 1-based number of a candidate of the driver's
     // speed list. Removing one also removes it from the scale list (scaling
     // restarts) and from the application speeds.

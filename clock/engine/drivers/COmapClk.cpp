@@ -401,6 +401,17 @@ public:
 
     BOOL ReadRunningSetting(DWORD& dwSetting) override { return COmapClk::GetCurrentSetting(dwSetting); }
 
+    std::wstring GetSettingCaption(DWORD dwSetting) override
+    {
+        return COmapClk::GetSettingCaption(dwSetting & SETTING_FIELDS);
+    }
+
+    std::wstring GetRunningCaption() override
+    {
+        DWORD dwSetting = 0;
+        return COmapClk::GetCurrentSetting(dwSetting) ? COmapClk::GetSettingCaption(dwSetting) : LoadResString(24);
+    }
+
     BOOL SetSpeed(DWORD dwSetting, int nDrive) override
     {
         if (!COmapClk::IsValidSetting(dwSetting)) {

@@ -384,6 +384,13 @@ int CPXA270Ctrl::AddFilteredCandidates(const PXA270FilterBounds& bounds)
 
 namespace {
 
+// The caption of the rates decoded last.
+std::wstring Caption(DWORD T)
+{
+    const PXA270Frequencies& r = CPXA270Ctrl::m_Freq;
+    return CPXA270Ctrl::GetSettingCaption(r.fCPU, r.fBus, r.fMemory, r.fLCD, T);
+}
+
 class CPXA270Driver : public IClockDriver {
 public:
     LPCWSTR GetFamilyName() const override { return L"PXA27x"; }
@@ -415,6 +422,20 @@ public:
             return FALSE;
         dwSetting = CPXA270Ctrl::PackSetting(CPXA270Ctrl::m_Hardware);
         return TRUE;
+    }
+
+    std::wstring GetSettingCaption(DWORD dwSetting) override
+    {
+        const PXA270Fields f = CPXA270Ctrl::Unpacked(dwSetting);
+        CPXA270Ctrl::DecodeFrequencies(f);
+        return Caption(f.T);
+    }
+
+    std::wstring GetRunningCaption() override
+    {
+        if (!CPXA270Ctrl::ReadClocks())
+            return LoadResString(32911);
+        return Caption(CPXA270Ctrl::m_Hardware.T);
     }
 
     BOOL SetSpeed(DWORD dwSetting, int nDrive) override

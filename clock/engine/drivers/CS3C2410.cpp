@@ -670,6 +670,22 @@ public:
         return TRUE;
     }
 
+    // A stored setting may leave the bus mode alone, so its caption names the chip instead.
+    std::wstring GetSettingCaption(DWORD dwSetting) override
+    {
+        const S3CFields f = CS3C2410::Unpacked(dwSetting);
+        float fF = FCLKOf(f);
+        return CS3C2410::GetSettingCaption(fF, HCLKOf(f, fF), PCLKOf(f, fF), CS3C2410::m_strChipName.c_str());
+    }
+
+    std::wstring GetRunningCaption() override
+    {
+        if (!CS3C2410::ReadClocks())
+            return LoadResString(32930);
+        const S3CHardwareState& h = CS3C2410::m_Hardware;
+        return CS3C2410::GetSettingCaption(h.fFCLK, h.fHCLK, h.fPCLK, h.pszBusLetter);
+    }
+
     BOOL SetSpeed(DWORD dwSetting, int nDrive) override
     {
         if (!IsValidSetting(dwSetting)) {

@@ -636,6 +636,15 @@ public:
         return TRUE;
     }
 
+    std::wstring GetSettingCaption(DWORD dwSetting) override
+    {
+        CXScaleCtrl::UnpackSetting(dwSetting);
+        return CXScaleCtrl::GetSettingCaption(CXScaleCtrl::m_fL, CXScaleCtrl::m_fM, CXScaleCtrl::m_fN,
+                                              CXScaleCtrl::m_bTurbo, CXScaleCtrl::m_fSDRAM);
+    }
+
+    std::wstring GetRunningCaption() override { return GetSettingCaption(CXScaleCtrl::ReadRunningSetting()); }
+
     BOOL SetSpeed(DWORD dwSetting, int nDrive) override
     {
         if (!CXScaleCtrl::IsValidSetting(dwSetting)) {

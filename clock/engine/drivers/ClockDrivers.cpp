@@ -39,6 +39,8 @@ public:
     std::wstring GetSpeedKey(DWORD) override { return std::wstring(); }
     std::wstring GetFavoriteMenuText(DWORD, DWORD) override { return std::wstring(); }
     BOOL ReadRunningSetting(DWORD&) override { return FALSE; }
+    std::wstring GetSettingCaption(DWORD) override { return std::wstring(); }
+    std::wstring GetRunningCaption() override { return std::wstring(); }
     BOOL SetSpeed(DWORD, int) override { return FALSE; }
     LPCWSTR GetStickyValueName() const override { return nullptr; }
     void SetStickySetting(DWORD) override {}

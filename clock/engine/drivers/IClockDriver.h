@@ -37,6 +37,11 @@ public:
     virtual std::wstring GetFavoriteMenuText(DWORD dwSetting, DWORD dwSI) = 0;
     // The setting the hardware runs now; FALSE when there is none to read.
     virtual BOOL ReadRunningSetting(DWORD& dwSetting) = 0;
+    // The clock rates of a setting as a caption (application speed captions).
+    virtual std::wstring GetSettingCaption(DWORD dwSetting) = 0;
+    // The caption of the clocks the hardware runs now (the monitor's speed
+    // line); the family's error text when they cannot be read.
+    virtual std::wstring GetRunningCaption() = 0;
 
     // Applies a setting for a SpeedDrive reason inside the speed-change frame;
     // refuses one that does not fit the family's fields before touching any
