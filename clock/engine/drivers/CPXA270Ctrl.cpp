@@ -57,11 +57,6 @@ bool FieldsFit(const PXA270Fields& f)
 
 DWORD CCCRValue(const PXA270Fields& f) { return f.L | (f.N << 7) | (f.A << 25) | (f.LCD26 << 27); }
 
-bool InBounds(const PXA270FilterBounds::Pair& p, float fRate)
-{
-    return !p.bEnabled || (fRate <= p.fMax && fRate >= p.fMin);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -372,8 +367,8 @@ int CPXA270Ctrl::AddFilteredCandidates(const PXA270FilterBounds& bounds)
                 // Reserved 2N codes are generated but never offered: the switch would refuse them.
                 if (!FieldsFit(f) || !DecodeFrequencies(f))
                     continue;
-                if (InBounds(bounds.cpu, m_Freq.fCPU) && InBounds(bounds.bus, m_Freq.fBus) &&
-                    InBounds(bounds.memory, m_Freq.fMemory) && InBounds(bounds.lcd, m_Freq.fLCD))
+                if (bounds.cpu.Passes(m_Freq.fCPU) && bounds.bus.Passes(m_Freq.fBus) &&
+                    bounds.memory.Passes(m_Freq.fMemory) && bounds.lcd.Passes(m_Freq.fLCD))
                     AddCandidate(f);
             }
     return m_Candidates.nCount;

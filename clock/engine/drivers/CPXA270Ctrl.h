@@ -25,11 +25,7 @@ struct PXA270Frequencies {
 
 // Bounds of the filter dialog; a pair that is not enabled is not tested.
 struct PXA270FilterBounds {
-    struct Pair {
-        BOOL bEnabled;
-        float fMin, fMax;
-    };
-    Pair cpu, bus, memory, lcd;
+    ClockBound cpu, bus, memory, lcd;
 };
 
 class CPXA270Ctrl {

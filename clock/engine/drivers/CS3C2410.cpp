@@ -227,30 +227,45 @@ float HclkFraction(DWORD HDIVN, DWORD H3, DWORD H4, DWORD Slow, BOOL b2440)
     }
 }
 
-float InvalidRate(LPCWSTR pszWho, DWORD PDIVN, DWORD HDIVN)
+const float INVALID_RATE = -1.0f;
+
+// HCLK and PCLK without the log line of an invalid combination, which the
+// filter's scan of millions of variants would flood the log with.
+float RateHCLK(float fFCLK, DWORD HDIVN, DWORD H3, DWORD H4, DWORD Slow)
 {
-    AppLogErr(L"CS3C2410::%s() Invalid combination PDIVN = %d, HDIVN = %d, %s = 1!", pszWho, int(PDIVN), int(HDIVN),
-              HDIVN == 2 ? L"HCLK3_HALF" : L"HCLK4_HALF");
-    return -1.0f;
+    float fr = HclkFraction(HDIVN, H3, H4, Slow, CS3C2410::Is2440());
+    return fr == 0.0f ? INVALID_RATE : fFCLK * fr;
+}
+
+float RatePCLK(float fFCLK, DWORD HDIVN, DWORD PDIVN, DWORD H3, DWORD H4, DWORD Slow)
+{
+    float fr = HclkFraction(HDIVN, H3, H4, Slow, CS3C2410::Is2440());
+    if (fr == 0.0f)
+        return INVALID_RATE;
+    // The 2410's 1:4:4 runs PCLK with HCLK.
+    if (!Slow && !CS3C2410::Is2440() && HDIVN >= 2)
+        return fFCLK * 0.25f;
+    return PDIVN ? fFCLK * fr * 0.5f : fFCLK * fr;
+}
+
+float LoggedRate(float fRate, LPCWSTR pszWho, DWORD PDIVN, DWORD HDIVN)
+{
+    if (fRate == INVALID_RATE)
+        AppLogErr(L"CS3C2410::%s() Invalid combination PDIVN = %d, HDIVN = %d, %s = 1!", pszWho, int(PDIVN), int(HDIVN),
+                  HDIVN == 2 ? L"HCLK3_HALF" : L"HCLK4_HALF");
+    return fRate;
 }
 
 }  // namespace
 
 float CS3C2410::CalcHCLK(float fFCLK, DWORD HDIVN, DWORD PDIVN, DWORD H3, DWORD H4, DWORD Slow, DWORD)
 {
-    float fr = HclkFraction(HDIVN, H3, H4, Slow, Is2440());
-    return fr == 0.0f ? InvalidRate(L"CalcHCLK", PDIVN, HDIVN) : fFCLK * fr;
+    return LoggedRate(RateHCLK(fFCLK, HDIVN, H3, H4, Slow), L"CalcHCLK", PDIVN, HDIVN);
 }
 
 float CS3C2410::CalcPCLK(float fFCLK, DWORD HDIVN, DWORD PDIVN, DWORD H3, DWORD H4, DWORD Slow, DWORD)
 {
-    float fr = HclkFraction(HDIVN, H3, H4, Slow, Is2440());
-    if (fr == 0.0f)
-        return InvalidRate(L"CalcPCLK", PDIVN, HDIVN);
-    // The 2410's 1:4:4 runs PCLK with HCLK.
-    if (!Slow && !Is2440() && HDIVN >= 2)
-        return fFCLK * 0.25f;
-    return PDIVN ? fFCLK * fr * 0.5f : fFCLK * fr;
+    return LoggedRate(RatePCLK(fFCLK, HDIVN, PDIVN, H3, H4, Slow), L"CalcPCLK", PDIVN, HDIVN);
 }
 
 void CS3C2410::DecodeCLKDIVN(DWORD dw, S3CFields& f)
@@ -623,6 +638,50 @@ int CS3C2410::AddCandidate(const S3CFields& f)
     if (m_Candidates.nCount >= CandidateList::MAX)
         return m_Candidates.nCount;
     return AddCandidateValue(PackSetting(f));
+}
+
+int CS3C2410::AddFilteredCandidates(const S3CFilterBounds& bounds)
+{
+    // (PDIVN, HCLK3_HALF, HCLK4_HALF) of the 2440 family, each with HDIVN 0-3.
+    static const BYTE k2440[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                                     {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    // (HDIVN, PDIVN) of the 2410 family, both HALF fields 0.
+    static const BYTE k2410[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    S3CFields f = {};
+    f.BusMode = MODE_DONTCHANGE;
+    auto offer = [&]() {
+        float fF = FCLKOf(f);
+        float fH = RateHCLK(fF, f.HDIVN, f.HCLK3_HALF, f.HCLK4_HALF, 0);
+        float fP = RatePCLK(fF, f.HDIVN, f.PDIVN, f.HCLK3_HALF, f.HCLK4_HALF, 0);
+        // A crossed HALF combination is never offered: the switch refuses it, so a
+        // test of it would store the benchmark of the clock left running.
+        if (fH == INVALID_RATE)
+            return;
+        if (!bounds.fclk.Passes(fF) || !bounds.hclk.Passes(fH) || !bounds.pclk.Passes(fP))
+            return;
+        f.Voltage = bounds.nVoltage == S3C_AUTO_VOLTAGE ? GetAutoVoltage(fF) : DWORD(bounds.nVoltage);
+        AddCandidate(f);
+    };
+    for (f.MDIV = 0; f.MDIV <= 255; ++f.MDIV)
+        for (f.PDIV = 0; f.PDIV <= 63; ++f.PDIV)
+            for (f.SDIV = 0; f.SDIV <= 3; ++f.SDIV) {
+                if (Is2440()) {
+                    for (const BYTE* v : k2440)
+                        for (f.HDIVN = 0; f.HDIVN <= 3; ++f.HDIVN) {
+                            f.PDIVN = v[0];
+                            f.HCLK3_HALF = v[1];
+                            f.HCLK4_HALF = v[2];
+                            offer();
+                        }
+                } else {
+                    for (const BYTE* v : k2410) {
+                        f.HDIVN = v[0];
+                        f.PDIVN = v[1];
+                        offer();
+                    }
+                }
+            }
+    return m_Candidates.nCount;
 }
 
 int CS3C2410::AddPresetCandidates(int nSubModel)

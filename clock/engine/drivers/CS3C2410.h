@@ -20,6 +20,16 @@ struct S3CFields {
     DWORD Voltage;  // hundredths of a volt, 0: unchanged
 };
 
+// The voltage choice of the filter that follows each setting's FCLK.
+const int S3C_AUTO_VOLTAGE = -1;
+
+// Bounds of the filter dialog and its voltage choice: 0 leaves the voltage
+// alone, S3C_AUTO_VOLTAGE takes GetAutoVoltage of FCLK, else hundredths of a volt.
+struct S3CFilterBounds {
+    ClockBound fclk, hclk, pclk;
+    int nVoltage;
+};
+
 struct S3CHardwareState {
     DWORD dwMPLLCON, dwCLKDIVN;
     S3CFields fields;
@@ -98,6 +108,9 @@ public:
     static int AddCandidateValue(DWORD dwValue);
     static int AddCandidate(const S3CFields& f);
     static int AddPresetCandidates(int nSubModel);
+    // Every PLL setting (not slow, bus mode left alone) whose rates pass the
+    // bounds, lowest MDIV first, until the list is full.
+    static int AddFilteredCandidates(const S3CFilterBounds& bounds);
 };
 
 }  // namespace corvanta

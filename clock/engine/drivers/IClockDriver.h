@@ -79,6 +79,14 @@ struct CandidateList {
     BOOL Get(int n, DWORD& dwSetting) const;
 };
 
+// A pair of clock bounds of a filter dialog in MHz, both included; a pair not
+// enabled passes every rate.
+struct ClockBound {
+    BOOL bEnabled;
+    float fMin, fMax;
+    bool Passes(float fRate) const { return !bEnabled || (fRate <= fMax && fRate >= fMin); }
+};
+
 // What a driver's chip identification names: platform type 0 for a chip the
 // family's table does not know.
 struct ChipIdentity {

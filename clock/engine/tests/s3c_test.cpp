@@ -307,3 +307,49 @@ TEST_F(S3cTest, CandidateList)
     EXPECT_EQ(dw, 0x5D415Cu);
     EXPECT_EQ(CConfig::Driver().DumpTestedSettings(), 0);
 }
+
+TEST_F(S3cTest, FilterOffersThePllSettingsWithinItsBounds)
+{
+    // FCLK = (MDIV + 8) x 12 MHz / ((PDIV + 2) x 2^SDIV) on the 2410 family.
+    S3CFilterBounds none = {};
+    EXPECT_EQ(CS3C2410::AddFilteredCandidates(none), CandidateList::MAX);
+    S3CFields first = CS3C2410::Unpacked(CS3C2410::m_Candidates.dwValue[0]);
+    EXPECT_EQ(CS3C2410::CalcMPLL(first.MDIV, first.PDIV, first.SDIV, 0, 0), 48.0f) << "lowest MDIV first";
+    S3CFields last = CS3C2410::Unpacked(CS3C2410::m_Candidates.dwValue[CandidateList::MAX - 1]);
+    EXPECT_EQ(last.MDIV, 0u);
+    EXPECT_EQ(last.PDIV, 15u) << "four divider variants of each PLL setting";
+
+    struct Case {
+        ce::soc::Chip chip;
+        S3CFilterBounds bounds;
+        DWORD voltage;  // of every candidate
+    };
+    const Case cases[] = {
+        {ce::soc::Chip::S3C2410, {{TRUE, 199, 201}, {TRUE, 100, 100}, {}, 0}, 0},
+        {ce::soc::Chip::S3C2410, {{TRUE, 20, 100}, {}, {}, S3C_AUTO_VOLTAGE}, 80},
+        {ce::soc::Chip::S3C2440A, {{TRUE, 390, 410}, {}, {}, 125}, 125},
+        {ce::soc::Chip::S3C2440A, {{}, {TRUE, 133, 134}, {TRUE, 60, 70}, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ce::soc::ChipName(c.chip));
+        StartChip(S3c(c.chip));
+        m_Log.clear();
+        int n = CS3C2410::AddFilteredCandidates(c.bounds);
+        ASSERT_GT(n, 0);
+        for (int i = 0; i < n; ++i) {
+            DWORD v = CS3C2410::m_Candidates.dwValue[i];
+            SCOPED_TRACE(FormatText(L"0x%x", v).c_str());
+            ASSERT_TRUE(CS3C2410::IsValidSetting(v)) << "the switch would refuse it";
+            S3CFields f = CS3C2410::Unpacked(v);
+            EXPECT_EQ(f.BusMode, DWORD(MODE_DONTCHANGE));
+            EXPECT_EQ(f.Slow, 0u);
+            EXPECT_EQ(f.Voltage, c.voltage);
+            float fF = CS3C2410::CalcMPLL(f.MDIV, f.PDIV, f.SDIV, 0, 0);
+            float fH = CS3C2410::CalcHCLK(fF, f.HDIVN, f.PDIVN, f.HCLK3_HALF, f.HCLK4_HALF, 0, 0);
+            float fP = CS3C2410::CalcPCLK(fF, f.HDIVN, f.PDIVN, f.HCLK3_HALF, f.HCLK4_HALF, 0, 0);
+            EXPECT_TRUE(c.bounds.fclk.Passes(fF) && c.bounds.hclk.Passes(fH) && c.bounds.pclk.Passes(fP))
+                << fF << " " << fH << " " << fP;
+        }
+        EXPECT_FALSE(Logged(L"Invalid combination")) << "the scan logs no rate it skips";
+    }
+}
