@@ -2,6 +2,7 @@
 
 #include "AppLog.h"
 #include "AppServices.h"
+#include "AutoConfigure.h"
 #include "CCfg.h"
 #include "CConfig.h"
 #include "CorvantaApp.h"
@@ -397,7 +398,7 @@ void CCorvantaDlg::OnAbout()
     dlg.DoModal();
 }
 
-void CCorvantaDlg::OnAutoConfigure() { NotInThisBuild(L"The automatic speed configuration"); }
+void CCorvantaDlg::OnAutoConfigure() { RunAutoConfigure(); }
 
 void CCorvantaDlg::OnPXAManual() { NotInThisBuild(L"The PXA25x manual speed set-up"); }
 
