@@ -1,7 +1,6 @@
 #include "CardInfo.h"
 
 #include "AppLog.h"
-#include "Cfg.h"
 #include "Dsk.h"
 #include "FATDefrag.h"
 #include "FATHelper.h"
@@ -110,19 +109,21 @@ BOOL CCardInfo::Initialize(LPCWSTR pszResource, ICardInfoSink* pSink)
     return TRUE;
 }
 
+CARDINFOSWITCHES CCardInfo::m_Switches;
+
 BOOL CCardInfo::CollectAll(LPCWSTR pszResource, ICardInfoSink* pSink)
 {
     AppLogTrace(L"CCardInfo::CollectAll(strResource = '%s')...", pszResource);
     Initialize(pszResource, pSink);
-    if (CCfg::CI_QueryBPB)
+    if (m_Switches.bBPB)
         _collectBPB();
-    if (CCfg::CI_QueryDSKINFO)
+    if (m_Switches.bDskInfo)
         _collectDSKINFO();
-    if (CCfg::CI_QueryFATINFO)
+    if (m_Switches.bFatInfo)
         _collectFATINFO();
-    if (CCfg::CI_QueryFSStats)
+    if (m_Switches.bFSStats)
         _collectFSStats();
-    if (CCfg::CI_QueryFragStats)
+    if (m_Switches.bFragStats)
         _collectFragStats();
     AppLogTrace(L"CCardInfo::CollectAll()");
     return TRUE;

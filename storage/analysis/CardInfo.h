@@ -45,14 +45,21 @@ public:
     virtual BOOL AddItem(const CARDINFOITEM& item) = 0;
 };
 
+// Which collectors a run takes; the program fills them from its settings.
+struct CARDINFOSWITCHES {
+    DWORD bBPB = 1, bDskInfo = 1, bFatInfo = 1, bFSStats = 1, bFragStats = 1;
+};
+
 class CCardInfo {
 public:
+    static CARDINFOSWITCHES m_Switches;
+
     CCardInfo();
     virtual ~CCardInfo();
 
     void Reset();
     BOOL Initialize(LPCWSTR pszResource, ICardInfoSink* pSink);
-    // Runs the collectors whose "CI_Query..." setting is on.
+    // Runs the collectors whose switch is on.
     BOOL CollectAll(LPCWSTR pszResource, ICardInfoSink* pSink);
 
     BOOL _collectDSKINFO();

@@ -1,6 +1,7 @@
 #include "Dlg_CardInfo.h"
 
 #include "AppLog.h"
+#include "Cfg.h"
 #include "FSUtil.h"
 #include "MessagePump.h"
 #include "ModuleDlgFrame.h"
@@ -177,6 +178,11 @@ BOOL CDlg_CardInfo::RunCollection()
 {
     ::BeginWaitCursor();
     EnableButtons(FALSE);
+    CCardInfo::m_Switches.bBPB = CCfg::CI_QueryBPB;
+    CCardInfo::m_Switches.bDskInfo = CCfg::CI_QueryDSKINFO;
+    CCardInfo::m_Switches.bFatInfo = CCfg::CI_QueryFATINFO;
+    CCardInfo::m_Switches.bFSStats = CCfg::CI_QueryFSStats;
+    CCardInfo::m_Switches.bFragStats = CCfg::CI_QueryFragStats;
     m_CardInfo.CollectAll(m_strResource, this);
     EnableButtons(TRUE);
     ::EndWaitCursor();

@@ -7,7 +7,6 @@
 
 #include "AppLog.h"
 #include "CardInfo.h"
-#include "Cfg.h"
 #include "Dsk.h"
 #include "FATHelper.h"
 #include "FSUtil.h"
@@ -95,11 +94,11 @@ public:
 
 void SetSwitches(DWORD bBPB, DWORD bDisk, DWORD bVolume, DWORD bStats, DWORD bFrag)
 {
-    CCfg::CI_QueryBPB = bBPB;
-    CCfg::CI_QueryDSKINFO = bDisk;
-    CCfg::CI_QueryFATINFO = bVolume;
-    CCfg::CI_QueryFSStats = bStats;
-    CCfg::CI_QueryFragStats = bFrag;
+    CCardInfo::m_Switches.bBPB = bBPB;
+    CCardInfo::m_Switches.bDskInfo = bDisk;
+    CCardInfo::m_Switches.bFatInfo = bVolume;
+    CCardInfo::m_Switches.bFSStats = bStats;
+    CCardInfo::m_Switches.bFragStats = bFrag;
 }
 
 class CardInfo : public ::testing::Test {
