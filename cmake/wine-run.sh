@@ -74,6 +74,12 @@ if [ $rc -ne 0 ] && [ ! -s "$out" ] && grep -q '^wine: ' "$err"; then
   rc=$?
 fi
 cat "$out"
+# A test program that ends in the middle of a test (a crash Wine turns into
+# exit code 0, an exit from the code under test) has not passed.
+if [ $rc -eq 0 ] && grep -q '^\[==========\] Running' "$out" && ! grep -q '^\[==========\] .* ran\.' "$out"; then
+  echo "wine-run: the test program ended before its tests finished" >&2
+  rc=1
+fi
 if [ $rc -ne 0 ] && [ ! -s "$out" ]; then
   # Nothing of the program's own: all Wine said is the only clue.
   tail -n 40 "$err" >&2

@@ -4,6 +4,8 @@
 #include "AppLinkTable.h"
 #include "LauncherSettings.h"
 #include "LauncherShared.h"
+#include "OwnerInfoTab.h"
+#include "QLCmnDefs.h"
 #include "launcher_keys.h"
 #include "today_doubles.h"
 
@@ -295,4 +297,100 @@ TEST_F(LinkstripItem, OrdinalOneFortyOneRunsTheOptionsDialogOnEachOpening)
         EXPECT_EQ(size, sizes[0].right - sizes[0].left) << "full screen";
     }
     FreeLibrary(module);
+}
+
+namespace {
+
+int ScreenDpi()
+{
+    HDC dc = GetDC(nullptr);
+    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    return dpi;
+}
+
+// The screen with the open menu, taken from inside the menu's own loop.
+UINT_PTR g_menuShotTimer = 0;
+std::wstring g_menuShotPath;
+bool g_menuShotTaken = false;
+
+void CALLBACK TakeMenuShot(HWND, UINT, UINT_PTR, DWORD)
+{
+    KillTimer(nullptr, g_menuShotTimer);
+    g_menuShotTaken = ce::agent::CaptureScreen(g_menuShotPath);
+    EndMenu();
+}
+
+// The item drawn afresh, in its Today window.
+bool Shot(ce::CTodayHost& host, const std::string& name)
+{
+    RedrawWindow(host.Item(0)->hwndCustom, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    return host.Capture(testkit::Artifact("linkstrip\\" + name + ".png"));
+}
+
+}  // namespace
+
+// What a user sees in the middle of a drag, with the tab menu open and on a
+// hosted item's tab, on a small and a large screen.
+TEST_F(LinkstripItem, ScreenshotsOfADragTheTabMenuAndAHostedTab)
+{
+    RemoveOutsideItems();
+    const wchar_t kZemlo[] = L"\\Windows\\Zemlo.dll";
+    ASSERT_TRUE(InstallTodayDouble(L"Zemlo.dll", kZemlo));
+    for (int width : {240, 480}) {
+        std::string size = std::to_string(width) + "x" + std::to_string(width * 4 / 3);
+        SCOPED_TRACE(size);
+        // A new screen is a new device: its density is read again.
+        g_HIDPI_LogPixelsX = g_HIDPI_LogPixelsY = 0;
+        RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+        WriteLinkTab(L"Links", {0, 1});
+        {
+            ce::CTodayHost host;
+            TODAYLISTITEM* item = Start(host, width, width * 4 / 3);
+            ASSERT_NE(item, nullptr);
+            host.Poll();
+            const int dpi = ScreenDpi(), cell = MulDiv(18, dpi, 96), strip = MulDiv(19, dpi, 96) + 1;
+            HWND w = item->hwndCustom;
+            auto pen = [&](UINT msg, int x, int y) {
+                SendMessageW(w, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+            };
+
+            ce::SetNextGesture(0);
+            pen(WM_LBUTTONDOWN, cell / 2, strip + cell / 2);
+            pen(WM_MOUSEMOVE, 3 * cell, strip + cell / 2);
+            EXPECT_TRUE(Shot(host, "drag-" + size));
+            pen(WM_LBUTTONUP, 5 * cell + cell / 2, strip + cell / 2);
+
+            std::vector<UINT> ids;
+            g_menuShotPath = testkit::Artifact("linkstrip\\tab-menu-" + size + ".png");
+            g_menuShotTaken = false;
+            ce::agent::SetMenuListener([&](const ce::agent::PopupMenu& m) {
+                for (const auto& it : m.items)
+                    ids.push_back(it.id);
+                g_menuShotTimer = SetTimer(nullptr, 0, 50, TakeMenuShot);
+                return -1;
+            });
+            ce::SetNextGesture(1);
+            pen(WM_LBUTTONDOWN, MulDiv(20, dpi, 96) + 2, MulDiv(5, dpi, 96));
+            pen(WM_LBUTTONUP, MulDiv(20, dpi, 96) + 2, MulDiv(5, dpi, 96));
+            ce::agent::SetMenuListener(nullptr);
+            EXPECT_EQ(3u, ids.size()) << "edit, add and delete";
+            EXPECT_TRUE(g_menuShotTaken);
+        }
+        EXPECT_EQ(1, CLauncherSettings().CountTabs()) << "the menu closed without a command";
+
+        RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+        ASSERT_TRUE(CLauncherSettings().AppendTab(L"Zemlo", 26, 0, TAB_TYPE_HOSTED, kZemlo));
+        WriteLinkTab(L"Links", {0});
+        ce::CTodayHost host;
+        TODAYLISTITEM* item = Start(host, width, width * 4 / 3);
+        ASSERT_NE(item, nullptr);
+        host.Poll();
+        HWND hosted = FindWindowExW(item->hwndCustom, nullptr, nullptr, nullptr);
+        ASSERT_NE(hosted, nullptr) << "the hosted item's window";
+        EXPECT_TRUE(IsWindowVisible(hosted));
+        EXPECT_TRUE(Shot(host, "hosted-" + size));
+    }
+    RemoveOutsideItems();
+    g_HIDPI_LogPixelsX = g_HIDPI_LogPixelsY = 0;
 }

@@ -90,28 +90,6 @@ protected:
         RegCloseKey(key);
     }
 
-    // A link tab key with one small link at each of the given rows.
-    static void WriteLinkTab(const wchar_t* title, const std::vector<int>& rows, DWORD type = 0)
-    {
-        std::vector<POINT> cells;
-        for (int row : rows)
-            cells.push_back({0, row});
-        WriteLinkTab(title, cells, LinkKindSmall, type);
-    }
-
-    static void WriteLinkTab(const wchar_t* title, const std::vector<POINT>& cells, int kind, DWORD type = 0)
-    {
-        CLauncherSettings settings;
-        ASSERT_TRUE(settings.AppendTab(title, 5, 1, type, nullptr));
-        int n = settings.CountTabs() - 1;
-        ASSERT_TRUE(settings.OpenTab(n));
-        for (size_t i = 0; i < cells.size(); ++i) {
-            settings.WriteLink((int)i, L"Notes", L"\\Windows\\notes.exe", nullptr);
-            settings.WriteLinkIcon((int)i, 3, kind, cells[i]);
-        }
-        settings.Close();
-    }
-
     static DWORD TabType(int n)
     {
         CLauncherSettings settings;

@@ -423,6 +423,15 @@ void SetMenuListener(MenuListener listener)
     S().menuListener = std::move(listener);
 }
 
+// The system's own menu: ce/shell.h routes the name TrackPopupMenu back here.
+static BOOL ShowRealPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* rect)
+{
+#pragma push_macro("TrackPopupMenu")
+#undef TrackPopupMenu
+    return ::TrackPopupMenu(menu, flags, x, y, 0, owner, rect);
+#pragma pop_macro("TrackPopupMenu")
+}
+
 BOOL TrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* rect)
 {
     PopupMenu popup;
@@ -454,7 +463,7 @@ BOOL TrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* re
     if (listener)
         answer = listener(popup);
     if (answer < 0)
-        return ::TrackPopupMenu(menu, flags, x, y, 0, owner, rect);
+        return ShowRealPopupMenu(menu, flags, x, y, owner, rect);
     if (answer == 0)
         return FALSE;
     if (flags & TPM_RETURNCMD)

@@ -272,6 +272,19 @@ TEST_F(Agent, PopupMenusAreReportedAndAnswered)
     EXPECT_EQ(
         "menu\t301* Small\t302~ Large\t0~ \t0 More\t311 Deep\nmenu\t301* Small\t302~ Large\t0~ \t0 More\t311 Deep\n",
         testkit::ReadBytes(m_log));
+
+    // Unanswered, the system's own menu opens (as for a user) and a tap outside closes it.
+    SetEnvironmentVariableW(L"CE_AGENT", nullptr);
+    ce::agent::Reset();
+    static bool s_open;
+    s_open = false;
+    SetTimer(owner, 1, 50, [](HWND w, UINT, UINT_PTR id, DWORD) {
+        KillTimer(w, id);
+        s_open = FindWindowW(L"#32768", nullptr) != nullptr;
+        EndMenu();
+    });
+    EXPECT_EQ(0, TrackPopupMenu(popup, TPM_RETURNCMD, 0, 0, 0, owner, nullptr));
+    EXPECT_TRUE(s_open);
     DestroyWindow(owner);
     DestroyMenu(popup);
 }
