@@ -282,9 +282,7 @@ TEST_F(FileCleanupWizard, MeasuresCollectsAndDeletesTheTickedMatches)
 
 // Back while the worker collects: the walk stops at its next entry, the
 // worker returns by itself and nothing it collected reaches step 3.
-// Disabled: in about half the runs the page's first step is never answered
-// (the test's timer does not fire after the measuring); not understood yet.
-TEST_F(FileCleanupWizard, DISABLED_BackDuringCollectionStopsTheWorker)
+TEST_F(FileCleanupWizard, BackDuringCollectionStopsTheWorker)
 {
     ::CreateDirectoryW(L"\\FscWiz", NULL);
     for (int d = 0; d < 20; ++d) {
@@ -304,7 +302,7 @@ TEST_F(FileCleanupWizard, DISABLED_BackDuringCollectionStopsTheWorker)
     int nColumnsAfterwards = -1;
     g_on[IDD_FILE_CLEANUP] = [&](HWND h) {
         When(
-            h, [&] { return dlg.m_wndList.GetItemCount() == 1 && Enabled(h, IDC_HDR_NEXT); },
+            h, [&, h] { return dlg.m_wndList.GetItemCount() == 1 && Enabled(h, IDC_HDR_NEXT); },
             [&, h] {
                 ::SendMessageW(h, WM_COMMAND, IDC_HDR_NEXT, 0);
                 ::SendMessageW(h, WM_COMMAND, IDC_HDR_BACK, 0);
