@@ -4,11 +4,13 @@
 #include "EditorPage.h"
 #include "ModuleDlgFrame.h"
 #include "ProgramStart.h"
+#include "VolumeList.h"
 
 BEGIN_MESSAGE_MAP(CDlg_FSCollect_FolderRule, CDialog)
     ON_WM_PAINT()
     ON_WM_SIZE()
     ON_WM_DESTROY()
+    ON_WM_HELPINFO()
     ON_BN_CLICKED(IDC_FSC_RULE_OK, OnOKButton)
     ON_BN_CLICKED(IDC_FSC_RULE_CANCEL, OnCancelButton)
     ON_BN_CLICKED(IDC_FSC_RULE_FILES_IN_SUBFOLDERS, OnChange)
@@ -124,4 +126,10 @@ void CDlg_FSCollect_FolderRule::OnDestroy()
 {
     CDialog::OnDestroy();
     m_layout.Destroy();
+}
+
+BOOL CDlg_FSCollect_FolderRule::OnHelpInfo(HELPINFO*)
+{
+    ShowHelp(L"fldr_rules.htm", L"");
+    return TRUE;
 }

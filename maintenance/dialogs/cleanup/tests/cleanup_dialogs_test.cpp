@@ -14,10 +14,13 @@
 #include "Dlg_Registry_Cleanup_Params.h"
 #include "dialog_suite.h"
 #include "TarnwellRes.h"
+#include "ProgramStart.h"
 #include "RegHelper.h"
 #include "ce/agent.h"
 #include "ModuleDlgFrame.h"
 #include "testkit/clicks.h"
+#include "testkit/events.h"
+#include "testkit/files.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
@@ -161,6 +164,32 @@ TEST_F(CleanupDialogs, ExcludeFolderRuleAndCancel)
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     EXPECT_EQ(L"Keep", std::wstring((LPCWSTR)dlg.GetRule().strRuleName));
     EXPECT_EQ(0x42u, dlg.GetRule().dwParams);
+}
+
+// The help request opens the folder rules' page in the device's help viewer.
+TEST_F(CleanupDialogs, FolderRuleHelpOpensItsPage)
+{
+    ASSERT_TRUE(CopyFileW(L"\\Windows\\cerecorder.exe", L"\\Windows\\peghelp.exe", FALSE));
+    CString strFolder = GetProgramFolder() + L"\\Help";
+    CString strPage = strFolder + L"\\fldr_rules.htm";
+    CreateDirectoryW(strFolder, NULL);
+    ASSERT_TRUE(testkit::WriteBytes((LPCWSTR)strPage, "<html></html>"));
+    size_t events = testkit::DeviceEvents("program started").size();
+    CDlg_FSCollect_FolderRule dlg;
+    OnDialog(IDD_FSC_FOLDER_RULE, {[](HWND h) {
+                 HELPINFO info = {sizeof(info), HELPINFO_WINDOW, IDC_FSC_RULE_NAME, ::GetDlgItem(h, IDC_FSC_RULE_NAME)};
+                 ::SendMessageW(h, WM_HELP, 0, (LPARAM)&info);
+                 ::SendMessageW(h, WM_COMMAND, IDC_FSC_RULE_CANCEL, 0);
+             }});
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    std::vector<std::string> started;
+    EXPECT_TRUE(
+        testkit::PumpUntil([&] { return (started = testkit::DeviceEvents("program started")).size() > events; }));
+    ASSERT_GT(started.size(), events);
+    EXPECT_EQ("program started\tpeghelp.exe\tfile:" + testkit::Utf8((LPCWSTR)strPage), started[events]);
+    DeleteFileW(strPage);
+    RemoveDirectoryW(strFolder);
+    DeleteFileW(L"\\Windows\\peghelp.exe");
 }
 
 TEST_F(CleanupDialogs, FileRuleMasks)

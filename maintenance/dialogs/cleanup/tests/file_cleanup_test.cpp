@@ -220,6 +220,7 @@ TEST_F(FileCleanupWizard, MeasuresCollectsAndDeletesTheTickedMatches)
                         ::SendMessageW(h, WM_COMMAND, IDC_HDR_NEXT, 0);
                         EXPECT_EQ(1, dlg.GetStep());
                         EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
+                        EXPECT_TRUE(ce::agent::CaptureWindow(h, Artifact(L"filecleanup\\step2.png")));
                         // Step 3 once the collection is listed and its notice answered.
                         When(
                             h, [&] { return dlg.GetStep() == 2 && !boxTexts.empty() && !::IsWindow(hLastBox); },
