@@ -35,4 +35,16 @@ bool HasDeviceEvent(const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+std::vector<std::string> ProgramStarts(const std::string& program)
+{
+    const std::string tag = "\t" + program + "\t";
+    std::vector<std::string> starts;
+    for (const std::string& line : DeviceEvents("program started")) {
+        size_t at = line.find(tag);
+        if (at != std::string::npos)
+            starts.push_back(line.substr(at + tag.size()));
+    }
+    return starts;
+}
+
 }  // namespace testkit

@@ -14,7 +14,9 @@
 #include "TarnwellRes.h"
 #include "ce/agent.h"
 #include "ce/device.h"
+#include "ce/fs.h"
 #include "testkit/clicks.h"
+#include "testkit/events.h"
 #include "testkit/files.h"
 #include "testkit/pump.h"
 #include "testkit/textfit.h"
@@ -60,7 +62,14 @@ struct DriveRun {
     std::vector<std::wstring> ownershipFaults;
     // Texts clipped by their controls, per dialog as it came up.
     std::vector<std::wstring> fitFaults;
+    // When the uninstaller's list lost the removed application.
+    DWORD uninstalledAt = 0;
+    // How the scenario leaves once the module has returned; the Exit command without it.
+    std::function<void(HWND main)> afterModule;
 };
+
+// The application the uninstall scenario removes.
+const wchar_t kDriveApp[] = L"Seed Drive App";
 
 DriveRun* g_run;
 HWND g_main, g_page;
@@ -172,7 +181,10 @@ void CALLBACK LeaveWhenBack(HWND, UINT, UINT_PTR id, DWORD)
     if (!IsWindowEnabled(g_main))
         return;
     KillTimer(nullptr, id);
-    PostCommand(g_main, IDM_EXIT);
+    if (g_run->afterModule)
+        g_run->afterModule(g_main);
+    else
+        PostCommand(g_main, IDM_EXIT);
 }
 
 void OnDialog(HWND h, UINT id)
@@ -391,6 +403,28 @@ void OnDialog(HWND h, UINT id)
         r.shotsTaken = ce::agent::CaptureScreen(Shot(L"cleanup_step3")) && r.shotsTaken;
         SendMessageW(h, WM_COMMAND, 32815, 0);  // Select all
         PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022));
+        break;
+    }
+    case 1055: {
+        // The uninstaller: the seeded application removed through the
+        // device's unloader, then back to the list.
+        g_page = h;
+        HWND list = GetDlgItem(h, 1090);
+        When(
+            h, [list] { return FindRow(list, kDriveApp) >= 0; },
+            [h, list, &r] {
+                SelectRow(list, FindRow(list, kDriveApp));
+                r.shotsTaken = ce::agent::CaptureScreen(Shot(L"uninstall")) && r.shotsTaken;
+                PostMessageW(h, WM_COMMAND, MAKEWPARAM(1193, BN_CLICKED), (LPARAM)GetDlgItem(h, 1193));
+                When(
+                    h, [list] { return FindRow(list, kDriveApp) < 0 && g_answered.empty(); },
+                    [h, &r] {
+                        r.uninstalledAt = GetTickCount();
+                        g_page = nullptr;
+                        PostMessageW(h, WM_COMMAND, MAKEWPARAM(1026, BN_CLICKED), (LPARAM)GetDlgItem(h, 1026));
+                        SetTimer(nullptr, 0, 200, LeaveWhenBack);
+                    });
+            });
         break;
     }
     case 1015: {
@@ -784,6 +818,43 @@ TEST(Drive, FileCleanupOnCard)
     for (LPCWSTR name : {L"Tmp files", L"Sub"})
         DeleteFileW(strRules + name + L".fsc");
     RegHelper::SetProfileDWORD(L"ShredFilesOnDelete", 0);
+}
+
+// The uninstaller from the list: a seeded application goes through the
+// device's unloader. Its close requests are swallowed only for a short while:
+// a user closing the program a few seconds later closes it.
+TEST(Drive, UninstallThenClose)
+{
+    const std::wstring key = std::wstring(L"Software\\Apps\\") + kDriveApp, folder = L"\\Program Files\\Seed Drive";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(WriteBytes(folder + L"\\drive.exe", std::string(3000, 'x')));
+    // Its Start menu shortcut confirms the folder as the application's own.
+    const std::wstring shortcut = L"\\Windows\\Start Menu\\Programs\\drive.exe.lnk";
+    ASSERT_TRUE(WriteBytes(shortcut, ce::ShortcutText(L"\"" + folder + L"\\drive.exe\"")));
+    ASSERT_TRUE(RegHelper::SetDWORD(1, key.c_str(), L"Instl", HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(RegHelper::SetString(folder.c_str(), key.c_str(), L"InstallDir", HKEY_LOCAL_MACHINE));
+    size_t starts = ProgramStarts("unload.exe").size();
+
+    DriveRun run;
+    run.moduleName = L"Uninstall applications";
+    run.shotSuffix = ShotSuffix();
+    run.afterModule = [&run](HWND main) {
+        // A close request now would be the unloader's own; the user's comes
+        // after the swallowing has run out.
+        Await("the swallowing to run out",
+              [&run] { return GetTickCount() - run.uninstalledAt > CLOSE_IGNORE_EXPIRY_MS + 500; });
+        PostMessageW(main, WM_CLOSE, 0, 0);
+    };
+    Drive(run);
+    EXPECT_TRUE(run.shotsTaken);
+    std::vector<std::string> unloads = ProgramStarts("unload.exe");
+    ASSERT_EQ(starts + 1, unloads.size());
+    EXPECT_EQ("Seed Drive App", unloads.back());
+    EXPECT_FALSE(RegHelper::KeyExists(key.c_str(), HKEY_LOCAL_MACHINE));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folder.c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(shortcut.c_str()));
+    EXPECT_EQ(1u, LogCount("1 ignored close request(s) expired", true)) << "the user's close went through";
+    EXPECT_EQ(1u, LogCount("CTarnwellProDlg::ACT_Uninstall()\r\n", true));
 }
 
 namespace {

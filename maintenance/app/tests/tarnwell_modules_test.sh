@@ -96,7 +96,11 @@ for line in open(sys.argv[3]):
     if bytes.fromhex(head) in after:
         sys.exit("the bytes of %s are still on the card" % path)
 PY
-  for s in main chooser defragment_page report frag_status slack cleanup_step1 cleanup_step3; do
+  # The uninstaller removes a seeded application through the device's
+  # unloader, and the program still closes when asked a few seconds later.
+  drive UninstallThenClose frag.img
+  sums_unchanged "uninstall $screen"
+  for s in main chooser defragment_page report frag_status slack cleanup_step1 cleanup_step3 uninstall; do
     f=$D/shots/${s}_$screen.png
     [ "$(identify -format '%wx%h' "$f")" = $screen ] || fail "$s: no $screen screenshot"
     cp "$f" "$SHOTS/"

@@ -95,15 +95,6 @@ std::map<std::wstring, size_t> Snapshot(const std::wstring& folder = L"D:")
     return files;
 }
 
-std::vector<std::string> UnloadStarts()
-{
-    std::vector<std::string> starts;
-    for (const std::string& line : testkit::DeviceEvents("program started"))
-        if (line.find("\tunload.exe\t") != std::string::npos)
-            starts.push_back(line.substr(line.find("\tunload.exe\t") + 12));
-    return starts;
-}
-
 class AppUninstall : public ::testing::Test {
 protected:
     void SetUp() override
@@ -202,7 +193,7 @@ TEST_F(AppUninstall, RemovesExactlyWhatItListed)
 {
     CAppInstlTools tools;
     ASSERT_TRUE(tools.EnumerateApps());
-    size_t nStarts = UnloadStarts().size();
+    size_t nStarts = testkit::ProgramStarts("unload.exe").size();
 
     // One application: the unloader gets the name whole, then the native
     // removal deletes the listed files and folders and the key.
@@ -229,7 +220,7 @@ TEST_F(AppUninstall, RemovesExactlyWhatItListed)
         before.erase(path);
     EXPECT_EQ(before, after);
     EXPECT_FALSE(RegHelper::KeyExists(L"Software\\Apps\\Seed Alpha Suite"));
-    std::vector<std::string> starts = UnloadStarts();
+    std::vector<std::string> starts = testkit::ProgramStarts("unload.exe");
     ASSERT_EQ(nStarts + 1, starts.size());
     EXPECT_EQ("Seed Alpha Suite", starts.back());
     EXPECT_EQ(1, tools.m_nUnloadRuns);
@@ -246,7 +237,7 @@ TEST_F(AppUninstall, RemovesExactlyWhatItListed)
                                 L"D:\\Windows\\Start Menu\\Programs\\Quoted.lnk", L"D:\\Program Files\\Seed Quoted\\"})
         EXPECT_EQ(1u, before.erase(gone)) << testkit::Utf8(gone);
     EXPECT_EQ(before, after);
-    starts = UnloadStarts();
+    starts = testkit::ProgramStarts("unload.exe");
     ASSERT_EQ(nStarts + 7, starts.size());
     EXPECT_EQ((std::vector<std::string>{"Seed One", "Seed Two", "Seed Flat", "Seed Regonly", "Seed Root", "Seed Rel"}),
               std::vector<std::string>(starts.end() - 6, starts.end()));

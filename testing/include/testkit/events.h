@@ -12,5 +12,7 @@ std::vector<std::string> DeviceEvents(const std::wstring& deviceDir = std::wstri
 // The lines of one kind ("sound" gives the "sound\t..." lines).
 std::vector<std::string> DeviceEvents(const std::string& kind, const std::wstring& deviceDir = std::wstring());
 bool HasDeviceEvent(const std::string& line);
+// The command lines a device program ("unload.exe") was started with, in order.
+std::vector<std::string> ProgramStarts(const std::string& program);
 
 }  // namespace testkit

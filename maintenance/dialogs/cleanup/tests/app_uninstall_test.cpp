@@ -48,15 +48,6 @@ const struct {
 std::wstring AppKey(const wchar_t* name) { return std::wstring(L"Software\\Apps\\") + name; }
 std::wstring Folder(const wchar_t* folder) { return std::wstring(L"\\Program Files\\") + folder; }
 
-std::vector<std::string> UnloadStarts()
-{
-    std::vector<std::string> starts;
-    for (const std::string& line : DeviceEvents("program started"))
-        if (line.find("\tunload.exe\t") != std::string::npos)
-            starts.push_back(line.substr(line.find("\tunload.exe\t") + 12));
-    return starts;
-}
-
 std::map<UINT, std::function<void(HWND)>> g_on;
 
 class AppUninstallDialog : public ::testing::Test {
@@ -164,10 +155,15 @@ TEST_F(AppUninstallDialog, SingleRemovalWithItsBoxes)
     CDlg_App_Uninstall dlg;
     int nUnloadRuns = 0;
     dlg.m_onUnloadRun = [&] { ++nUnloadRuns; };
-    size_t nStarts = UnloadStarts().size();
+    size_t nStarts = testkit::ProgramStarts("unload.exe").size();
     bool bShot = false;
     Run(dlg, [&](HWND h) {
         bShot = ce::agent::CaptureWindow(h, Artifact(L"uninstall\\apps.png"));
+        // A full-screen page with no title bar; its action button says what it does.
+        EXPECT_FALSE(::GetWindowLongW(h, GWL_STYLE) & WS_CAPTION);
+        wchar_t caption[32] = L"";
+        ::GetDlgItemTextW(h, IDC_AU_UNINSTALL, caption, 32);
+        EXPECT_STREQ(L"Uninstall", caption);
         int nRow = Row(dlg, L"Seed Solo Pack");
         ASSERT_GE(nRow, 0);
         EXPECT_EQ(L"\\Program Files\\Seed Solo", std::wstring(dlg.m_wndList.GetItemText(nRow, 2)));
@@ -193,7 +189,7 @@ TEST_F(AppUninstallDialog, SingleRemovalWithItsBoxes)
     EXPECT_TRUE(Contains(m_boxes[0], L"remove application \"Seed Solo Pack\"")) << Utf8(m_boxes[0]);
     EXPECT_TRUE(Contains(m_boxes[1], L"Successfully uninstalled application \"Seed Solo Pack\"")) << Utf8(m_boxes[1]);
     // The unloader got the name whole, once; the program heard of its run.
-    std::vector<std::string> starts = UnloadStarts();
+    std::vector<std::string> starts = testkit::ProgramStarts("unload.exe");
     ASSERT_EQ(nStarts + 1, starts.size());
     EXPECT_EQ("Seed Solo Pack", starts.back());
     EXPECT_EQ(1, nUnloadRuns);
@@ -212,7 +208,7 @@ TEST_F(AppUninstallDialog, BatchWithARunningApplicationRemovesNothing)
                                nullptr, &si, &pi));
     HWND hBusy = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (hBusy = FindWindowW(L"CeWindowHelper", L"Busy seed")) != nullptr; }));
-    size_t nStarts = UnloadStarts().size();
+    size_t nStarts = testkit::ProgramStarts("unload.exe").size();
 
     CDlg_App_Uninstall dlg;
     Run(dlg, [&](HWND h) {
@@ -229,7 +225,7 @@ TEST_F(AppUninstallDialog, BatchWithARunningApplicationRemovesNothing)
     CloseHandle(pi.hThread);
     ASSERT_EQ(1u, m_boxes.size());
     EXPECT_TRUE(Contains(m_boxes[0], L"\"Seed Busy\" is running")) << Utf8(m_boxes[0]);
-    EXPECT_EQ(nStarts, UnloadStarts().size());
+    EXPECT_EQ(nStarts, testkit::ProgramStarts("unload.exe").size());
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Program Files\\Seed BatchA\\a.exe"));
     EXPECT_TRUE(RegHelper::KeyExists(AppKey(L"Seed Batch A").c_str(), HKEY_LOCAL_MACHINE));
 }
