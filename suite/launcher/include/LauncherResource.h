@@ -7,14 +7,25 @@
 #define IDS_BACKGLOW 121
 #define IDS_SCOURLY 122
 #define IDS_TRIMORA 123
+#define IDS_CLEANER_TITLE 124
+#define IDS_TWEAKS_TITLE 125
+#define IDS_TWEAKS_RESET_NEEDED 126
+#define IDS_CLEANER_NOTHING 127
+#define IDS_CLEANER_ONE_FILE 128  // %d kilobytes
+#define IDS_CLEANER_FILES 129     // %d files, %d kilobytes
 #define IDS_POWER_OFF 131
 #define IDS_SOFT_RESET 132
 #define IDS_SOFT_RESET_QUESTION 133
+#define IDS_TITLE_BAR_NOTHING 134  // the title bar list, 134 ... 137
+#define IDS_TITLE_BAR_TIME_DATE 137
 #define IDS_VOICE_COMMAND 138
+#define IDS_VOLUME_NORMAL 139  // the volume modes, 139 ... 142
+#define IDS_VOLUME_RISING 142
 #define IDS_ALMANOOK_FIRST 143  // 18 journal pages, 143 ... 160
 #define IDS_ALMANOOK_PAGES 18
 #define IDS_FIND 162
 #define IDS_BELLTIDE 163
+#define IDS_ALERT_TITLE 164
 #define IDS_TAB_APPS 169
 #define IDS_TAB_SETTINGS 170
 #define IDS_TAB_DOCS 171

@@ -102,6 +102,9 @@ public:
     int m_nCloseWindow = 1, m_nTapXCloses = 0, m_nShowSync = 0, m_nAutoCloseMinutes = 0;
     // The item controller's icon lock, kept in "LockIcons".
     BOOL m_bLockIcons = FALSE;
+    // Only the item controller keeps the lock: a tool library's store neither
+    // reads nor writes "LockIcons".
+    BOOL m_bOwnsIconLock = TRUE;
 
 private:
     HKEY m_hTabKey = nullptr;

@@ -152,7 +152,7 @@ int CLauncherSettings::Load()
     for (auto& option : options)
         ReadInt(m_hKey, option.name, option.member);
     DWORD lock;
-    if (RegReadDword(m_hKey, L"LockIcons", lock))
+    if (m_bOwnsIconLock && RegReadDword(m_hKey, L"LockIcons", lock))
         m_bLockIcons = lock;
     Close();
     RecoverTempTab();
@@ -197,10 +197,11 @@ int CLauncherSettings::SaveOptions()
                 {L"ShowStart", m_nShowStart},
                 {L"AutoCloseMS", m_nAutoCloseMinutes},
                 {L"Launched2dayMsg", m_nHintShown},
-                {L"Updated", 1},
-                {L"LockIcons", m_bLockIcons}};
+                {L"Updated", 1}};
     for (auto& v : rest)
         WriteDword(m_hKey, v.name, v.value);
+    if (m_bOwnsIconLock)
+        WriteDword(m_hKey, L"LockIcons", m_bLockIcons);
     Close();
     return 1;
 }
