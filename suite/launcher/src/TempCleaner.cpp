@@ -126,6 +126,11 @@ CTempCleaner::Counts CTempCleaner::DeleteTree(const wchar_t* folder)
         Log(std::wstring(L"not a temporary folder, left as it is: ") + (folder ? folder : L"(none)"));
         return Counts();
     }
+    DWORD attributes = GetFileAttributesW(folder);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        Log(std::wstring(L"a link, not followed: ") + folder);
+        return Counts();
+    }
     return DeleteTreeAt(folder, 0);
 }
 
