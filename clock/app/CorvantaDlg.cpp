@@ -9,6 +9,8 @@
 #include "CCorvanta.h"
 #include "CSystem.h"
 #include "DlgAbout.h"
+#include "DlgPXAManual.h"
+#include "DlgPXASpeeds.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
 #include "ui/ScreenModes.h"
@@ -400,7 +402,20 @@ void CCorvantaDlg::OnAbout()
 
 void CCorvantaDlg::OnAutoConfigure() { RunAutoConfigure(); }
 
-void CCorvantaDlg::OnPXAManual() { NotInThisBuild(L"The PXA25x manual speed set-up"); }
+void CCorvantaDlg::OnPXAManual()
+{
+    CDlgPXAManual dlg;
+    const LPCWSTR kL[] = {L"27.0", L"32.0", L"36.0", L"40.0", L"45.0"};
+    const LPCWSTR kM[] = {L"1.0", L"2.0", L"4.0"};
+    const LPCWSTR kN[] = {L"1.0", L"1.5", L"2.0", L"2.5", L"3.0", L"5.0"};
+    for (BYTE i = 0; i < 5; ++i)
+        dlg.AddLChoice(kL[i], BYTE(i + 1));
+    for (BYTE i = 0; i < 3; ++i)
+        dlg.AddMChoice(kM[i], BYTE(i + 1));
+    for (BYTE i = 0; i < 6; ++i)
+        dlg.AddNChoice(kN[i], BYTE(i + 2));
+    dlg.DoModal();
+}
 
 void CCorvantaDlg::OnS3CManual() { NotInThisBuild(L"The S3C manual speed set-up"); }
 
@@ -437,7 +452,13 @@ void CCorvantaDlg::OpenRow(int nCode)
     }
 }
 
-void CCorvantaDlg::OpenXScaleSpeeds() { NotInThisBuild(L"The PXA25x speed list"); }
+void CCorvantaDlg::OpenXScaleSpeeds()
+{
+    CDlgPXASpeeds dlg;
+    dlg.DoModal();
+    // The favourites may have changed: the next speed poll redraws.
+    CurrentFavorite = -1;
+}
 void CCorvantaDlg::OpenScaling() { NotInThisBuild(L"The scaling dialog"); }
 void CCorvantaDlg::OpenCPUMonitor() { NotInThisBuild(L"The CPU load monitor"); }
 void CCorvantaDlg::OpenSpeedSettings() { NotInThisBuild(L"The CPU speed settings dialog"); }

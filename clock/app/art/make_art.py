@@ -41,6 +41,14 @@ BUTTON_PICTURES = [
     (313, 308, 'select', 'right', (40, 110, 200)),
     (309, 310, 'browse', 'left', (120, 120, 120)),
 ]
+# The speed lists' row images (passed, failed, not tested, favourite), ids as
+# the buttons'.
+ROW_STATE_PICTURES = [
+    (286, 287, 'row_pass', 'tick', (40, 150, 60)),
+    (284, 285, 'row_fail', 'cross', (190, 50, 50)),
+    (288, 283, 'row_untested', 'circle', (150, 150, 150)),
+    (290, 289, 'row_favorite', 'diamond', (220, 170, 30)),
+]
 
 
 def write(out, name, sizes):
@@ -62,7 +70,7 @@ def main():
     (hires_id, lores_id), name, shape, colour = TITLE_ICONS
     lines.append('%d ICON "%s"' % (hires_id, write(out, name + '_64', {64: draw(64, shape, colour)})))
     lines.append('%d ICON "%s"' % (lores_id, write(out, name + '_32', {32: draw(32, shape, colour)})))
-    for lores_id, hires_id, name, shape, colour in BUTTON_PICTURES:
+    for lores_id, hires_id, name, shape, colour in BUTTON_PICTURES + ROW_STATE_PICTURES:
         lines.append('%d ICON "%s"' % (lores_id, write(out, 'btn_' + name + '_16', {16: draw(16, shape, colour)})))
         lines.append('%d ICON "%s"' % (hires_id, write(out, 'btn_' + name + '_32', {32: draw(32, shape, colour)})))
     with open(os.path.join(out, 'art.rc'), 'w') as f:

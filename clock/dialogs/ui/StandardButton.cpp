@@ -1,10 +1,10 @@
 #include "StandardButton.h"
 
-#include "CCfg.h"
-#include "CorvantaRes.h"
+#include "ControlsHost.h"
 #include "EngineUI.h"
 #include "FlatButton.h"
 #include "ScreenModes.h"
+#include "StandardButtonRes.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ int InitStandardButton(CFlatButton& button, int nCode, BOOL bKeepCaption)
         const WORD nIcon = (WORD)(bHiRes ? look.nIconHi : look.nIconLo);
         const DWORD dwSize = bHiRes ? 32 : 16;
         button.SetIcons(nIcon, dwSize, dwSize, nIcon, dwSize, dwSize, nIcon, dwSize, dwSize);
-        button.SetFlat(CCfg::Btn_Is_Flat, FALSE);
+        // The program lends its look switch through the controls' host.
+        button.SetFlat(IsSwitchOn(ControlsHost().pBtn_Is_Flat), FALSE);
         button.SetIconAlign(0, TRUE);
         return 1;
     }

@@ -1,0 +1,96 @@
+// The speed configuration dialog every processor family has: the candidate
+// settings of the family's driver with their test results, tests of single or
+// ticked rows, favourites set and removed, and the first-fill notice. Only
+// favourites reach the rest of the program, so every setting it can switch to
+// passes through here first. A family's dialog gives its clock columns and
+// cells, its menus, its title line and how its candidate list is built.
+#pragma once
+
+#include "ClockDlgsRes.h"
+#include "FlatButton.h"
+#include "afxctrl.h"
+#include "afxwin.h"
+#include "ui/DlgLayout.h"
+
+#include <string>
+#include <vector>
+
+class CDlgSpeedList : public CDialog {
+public:
+    // Row images, in the image list's order.
+    enum { imgPassed = 0, imgFailed = 1, imgUntested = 2, imgFavorite = 3 };
+    // Set in a row's data while its setting is a favourite; the rest is the
+    // candidate number (1-based).
+    static const DWORD FAVORITE_BIT = 0x80000000;
+
+    CDlgSpeedList(UINT nIDTemplate, CWnd* pParent);
+
+    int GetRowCount() const { return m_lstSpeeds.GetItemCount(); }
+    std::wstring GetCellText(int nRow, int nColumn) const;
+    int GetRowImage(int nRow) const;
+    DWORD GetRowData(int nRow) const { return (DWORD)m_lstSpeeds.GetItemData(nRow); }
+    BOOL IsRowTicked(int nRow) const { return m_lstSpeeds.GetCheck(nRow); }
+    // The row under the selection mark, -1 none.
+    int GetSelectedRow() const;
+
+    CListCtrl m_lstSpeeds;
+    CFlatButton m_btnTest, m_btnClose;
+    DlgLayout m_layout;
+
+protected:
+    struct Column {
+        UINT nHeading;
+        int nWidth;
+    };
+    // The family's clock columns and the texts a setting gives them.
+    virtual std::vector<Column> GetClockColumns() const = 0;
+    virtual std::vector<std::wstring> GetClockCells(DWORD dwSetting) const = 0;
+    // Clears the driver's candidate list and builds it anew; the number built.
+    virtual int BuildCandidates() = 0;
+    virtual std::wstring GetSubtitle() const = 0;
+    virtual UINT GetItemMenu() const = 0;
+    virtual UINT GetListMenu() const = 0;
+    // The trailing MIPS and Memory columns' width (the XScale list's are narrower).
+    virtual int GetResultColumnWidth() const { return 35; }
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnCancel() override { EndDialog(IDCANCEL); }
+    void OnOK() override {}
+
+    // Rebuilds the candidates and lists them, one row per candidate.
+    void FillSpeedList();
+    // Row nRow for candidate nRow + 1: clocks, results, image and data.
+    void AddSpeedRow(DWORD dwSetting, int nRow);
+    void TestRow(int nRow);
+    void TestTickedRows();
+    // The selected row, or -1 after the "choose a setting first" warning.
+    int RequireSelectedRow();
+
+    afx_msg void OnPaint();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnDestroy();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnTestSetting();
+    afx_msg void OnTestTicked();
+    afx_msg void OnSetFavorite();
+    afx_msg void OnRemoveFavorite();
+    afx_msg void OnSelect();
+    afx_msg void OnUnselect();
+    afx_msg void OnSelectAll();
+    afx_msg void OnUnselectAll();
+    afx_msg void OnCloseButton();
+    afx_msg void OnListContextMenu(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void TickAll(BOOL bTick);
+    void SetRowImage(int nRow, int nImage);
+    void SetRowResults(int nRow, int nImage, const std::wstring& strSI, const std::wstring& strMIPS,
+                       const std::wstring& strMemory, UINT nStatus);
+    // A favourite edit is shown at once in the main window's speed poll.
+    static void FavoritesChanged();
+
+    int m_nClockColumns = 0;
+    UINT_PTR m_nTimer = 0;
+};
