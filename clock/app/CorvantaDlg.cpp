@@ -11,6 +11,7 @@
 #include "DlgAbout.h"
 #include "DlgPXAManual.h"
 #include "DlgPXASpeeds.h"
+#include "DlgSpeedSettings.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
 #include "ui/ScreenModes.h"
@@ -461,7 +462,11 @@ void CCorvantaDlg::OpenXScaleSpeeds()
 }
 void CCorvantaDlg::OpenScaling() { NotInThisBuild(L"The scaling dialog"); }
 void CCorvantaDlg::OpenCPUMonitor() { NotInThisBuild(L"The CPU load monitor"); }
-void CCorvantaDlg::OpenSpeedSettings() { NotInThisBuild(L"The CPU speed settings dialog"); }
+void CCorvantaDlg::OpenSpeedSettings()
+{
+    CDlgSpeedSettings dlg;
+    dlg.DoModal();
+}
 void CCorvantaDlg::OpenAppSpeeds() { NotInThisBuild(L"The application speeds dialog"); }
 void CCorvantaDlg::OpenProcesses() { NotInThisBuild(L"The process viewer"); }
 void CCorvantaDlg::OpenPXA270Speeds() { NotInThisBuild(L"The PXA27x speed configuration"); }

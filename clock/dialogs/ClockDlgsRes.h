@@ -5,10 +5,13 @@
 // Dialogs.
 #define IDD_PXA_MANUAL 133
 #define IDD_PXA_SPEEDS 139
+#define IDD_SPEED_SETTINGS 141
 
 // Context menus of the speed list: over a row, over the empty list.
 #define IDR_PXA_ITEM_MENU 145
 #define IDR_PXA_LIST_MENU 232
+// Context menu of the CPU speed settings list.
+#define IDR_SETTINGS_MENU 162
 
 // Row images of the speed lists, 16 pixels and 32 for high-resolution screens.
 #define IDI_ROW_FAIL 284
@@ -22,11 +25,20 @@
 // The title icons of the dialogs (the speed row's of the main dialog).
 #define IDI_SPEEDS_TITLE 236
 #define IDI_SPEEDS_TITLE_HIRES 235
+#define IDI_SETTINGS_TITLE 242
+#define IDI_SETTINGS_TITLE_HIRES 241
 
 // Controls of the speed lists.
 #define IDC_SPEED_LIST 1031
 #define IDC_SPEED_TEST 1169
 #define IDC_SPEED_CLOSE 1170
+
+// Controls of the CPU speed settings.
+#define IDC_SETTINGS_LIST 1039
+#define IDC_SETTINGS_LOAD 1053
+#define IDC_SETTINGS_SPEED 1054
+#define IDC_SETTINGS_SOURCE 1055
+#define IDC_SETTINGS_HEADING 1056
 
 // Controls of the PXA25x manual set-up.
 #define IDC_MANUAL_L 1003
@@ -63,6 +75,7 @@
 #define ID_SPEED_FILTER_IPAQ3900 32784
 #define ID_SPEED_FILTER_IPAQ_SPARE 32785
 #define ID_SPEED_TEST_SELECTED 32794
+#define ID_SETTINGS_SET 32824
 #define ID_SPEED_SELECT_UNTESTED 32795
 #define ID_SPEED_SELECT_FAILED 32796
 #define ID_SPEED_SELECT_PASSED 32797
@@ -102,8 +115,9 @@
 #define ID_FILTER_PXA26X_ULTRA_300 32897
 #define ID_FILTER_PXA26X_ULTRA_400 32879
 
-// Timer of the first fill.
+// Timers: the first fill, the status lines.
 #define IDT_SPEED_FIRST_TICK 40345
+#define IDT_SETTINGS_STATUS 4898
 
 // Strings the program's table holds for the dialogs too.
 #define IDS_NA 24
@@ -131,8 +145,27 @@
 #define IDS_SPEEDS_TITLE 32985
 #define IDS_XSCALE_SUBTITLE 32986
 #define IDS_PROCESSOR_SUBTITLE 33008
+#define IDS_CHANGE_SPEED_TITLE 32826
+#define IDS_CHANGE_SPEED_SUBTITLE 32989
+// Clock column headings of the other families.
+#define IDS_COL_PXA270_CPU 32915
+#define IDS_COL_PXA270_BUS 32916
+#define IDS_COL_PXA270_RAM 32917
+#define IDS_COL_PXA270_LCD 32918
+#define IDS_COL_PXA270_TURBO 32919
+#define IDS_COL_FCLK 32936
+#define IDS_COL_HCLK 32937
+#define IDS_COL_PCLK 32938
+#define IDS_COL_VOLTS 32939
+#define IDS_COL_OMAP_CPU 33063
+#define IDS_COL_OMAP_MMU 33064
+#define IDS_COL_OMAP_DSP 33065
+#define IDS_COL_OMAP_LCD 33067
+#define IDS_COL_OMAP_PER 33068
+#define IDS_COL_OMAP_TC 33069
 
 // Message ids of the dialogs' boxes ("Don't show again" answers).
 #define MSGID_SPEED_LIST_NOTICE 21
 #define MSGID_SPEED_ADDED 4
 #define MSGID_CHOOSE_SPEED_FIRST 32908
+#define MSGID_SETTINGS_CHOOSE_FIRST 17

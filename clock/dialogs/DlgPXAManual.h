@@ -5,8 +5,8 @@
 
 #include "ClockDlgsRes.h"
 #include "FlatButton.h"
-#include "afxctrl.h"
 #include "afxwin.h"
+#include "afxctrl.h"
 #include "ui/DlgLayout.h"
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "CConfig.h"
 #include "DlgPXAManual.h"
+#include "SpeedColumns.h"
 #include "EngineUI.h"
 #include "drivers/CXScaleCtrl.h"
 
@@ -40,7 +41,7 @@ BEGIN_MESSAGE_MAP(CDlgPXASpeeds, CDlgSpeedList)
     ON_COMMAND(ID_SPEED_ADD_MANUAL, OnAddManualSpeed)
 END_MESSAGE_MAP()
 
-CDlgPXASpeeds::CDlgPXASpeeds(CWnd* pParent) : CDlgSpeedList(IDD_PXA_SPEEDS, pParent) {}
+CDlgPXASpeeds::CDlgPXASpeeds(CWnd* pParent) : CDlgSpeedList(IDD_PXA_SPEEDS, PLATFORM_PXA25X, pParent) {}
 
 int CDlgPXASpeeds::FilterCodeOf(UINT nID)
 {
@@ -50,21 +51,6 @@ int CDlgPXASpeeds::FilterCodeOf(UINT nID)
         if (preset.nID == nID)
             return preset.nCode;
     return 0;
-}
-
-std::vector<CDlgSpeedList::Column> CDlgPXASpeeds::GetClockColumns() const
-{
-    return {{IDS_COL_CPU, 60}, {IDS_COL_RAM, 30}, {IDS_COL_PXBUS, 30}, {IDS_COL_RUN_MODE, 18}};
-}
-
-std::vector<std::wstring> CDlgPXASpeeds::GetClockCells(DWORD dwSetting) const
-{
-    CXScaleCtrl::UnpackSetting(dwSetting);
-    const DWORD dwCCCR = CXScaleCtrl::LMN2CCCR(CXScaleCtrl::m_fL, CXScaleCtrl::m_fM, CXScaleCtrl::m_fN);
-    const BOOL bTurbo = CXScaleCtrl::m_bTurbo;
-    const float fCPU = bTurbo ? CXScaleCtrl::GetTurboMHz(dwCCCR) : CXScaleCtrl::GetRunMHz(dwCCCR);
-    return {FormatText(L"%4.0f", fCPU), FormatText(L"%3.0f", CXScaleCtrl::GetSDRAMMHz(dwCCCR, CXScaleCtrl::m_fSDRAM)),
-            FormatText(L"%3.0f", CXScaleCtrl::GetPXBusMHz(dwCCCR)), bTurbo ? L"T" : L"R"};
 }
 
 int CDlgPXASpeeds::BuildCandidates()
@@ -113,7 +99,7 @@ BOOL CDlgPXASpeeds::AddManualSetting(DWORD dwSetting)
     const float fL = CXScaleCtrl::m_fL, fM = CXScaleCtrl::m_fM, fN = CXScaleCtrl::m_fN, fSDRAM = CXScaleCtrl::m_fSDRAM;
     const BOOL bTurbo = CXScaleCtrl::m_bTurbo;
     for (int i = 0; i < GetRowCount(); ++i) {
-        const XScaleCandidate& c = CXScaleCtrl::m_Candidates[(GetRowData(i) & ~FAVORITE_BIT) - 1];
+        const XScaleCandidate& c = CXScaleCtrl::m_Candidates[(GetRowData(i) & ~SpeedRow::FAVORITE_BIT) - 1];
         if (c.fL == fL && c.fM == fM && c.fN == fN && c.bTurbo == bTurbo && c.bSDRAM1x == (fSDRAM == 1.0f)) {
             EngineMessage(MSGID_CHOOSE_SPEED_FIRST, LoadResString(IDS_WARNING), LoadResString(IDS_SPEED_EXISTS),
                           MB_OK | MB_ICONWARNING);

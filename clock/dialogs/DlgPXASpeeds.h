@@ -7,7 +7,7 @@
 class CDlgPXASpeeds : public CDlgSpeedList {
 public:
     // PXA255, ultra-fast SDRAM, 400 MHz.
-    static const int DEFAULT_FILTER_CODE = 50;
+    static constexpr int DEFAULT_FILTER_CODE = 50;
     // The filter code of a Filter menu command; 0 for another command.
     static int FilterCodeOf(UINT nID);
 
@@ -16,13 +16,10 @@ public:
     int m_nFilterCode = DEFAULT_FILTER_CODE;
 
 protected:
-    std::vector<Column> GetClockColumns() const override;
-    std::vector<std::wstring> GetClockCells(DWORD dwSetting) const override;
     int BuildCandidates() override;
     std::wstring GetSubtitle() const override;
     UINT GetItemMenu() const override { return IDR_PXA_ITEM_MENU; }
     UINT GetListMenu() const override { return IDR_PXA_LIST_MENU; }
-    int GetResultColumnWidth() const override { return 30; }
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnTestSelected();

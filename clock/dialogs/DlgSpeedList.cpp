@@ -6,7 +6,7 @@
 #include "CCorvanta.h"
 #include "EngineUI.h"
 #include "ScreenMetrics.h"
-#include "SettingsStore.h"
+#include "SpeedColumns.h"
 #include "ce/shell.h"
 #include "ui/ScreenModes.h"
 #include "ui/StandardButton.h"
@@ -16,14 +16,6 @@ using namespace corvanta;
 namespace {
 
 const UINT FIRST_TICK_MS = 250;
-
-// Icons of the row images in image order: low and high resolution.
-const UINT kRowIcons[][2] = {
-    {IDI_ROW_PASS, IDI_ROW_PASS_HIRES},
-    {IDI_ROW_FAIL, IDI_ROW_FAIL_HIRES},
-    {IDI_ROW_UNTESTED, IDI_ROW_UNTESTED_HIRES},
-    {IDI_ROW_FAVORITE, IDI_ROW_FAVORITE_HIRES},
-};
 
 int Warn(UINT nText, DWORD dwMsgId)
 {
@@ -37,14 +29,6 @@ BOOL IsFavorite(DWORD dwSetting)
         if ((CConfig::Favorites.dwSetting[i] & dwMask) == (dwSetting & dwMask))
             return TRUE;
     return FALSE;
-}
-
-// A stored benchmark value; absent reads as 0.
-DWORD StoredValue(const std::wstring& strName)
-{
-    DWORD dw = 0;
-    RegHelper::GetProfileDWORD(dw, strName.c_str(), 0);
-    return dw;
 }
 
 }  // namespace
@@ -67,7 +51,11 @@ BEGIN_MESSAGE_MAP(CDlgSpeedList, CDialog)
     ON_NOTIFY(GN_CONTEXTMENU, IDC_SPEED_LIST, OnListContextMenu)
 END_MESSAGE_MAP()
 
-CDlgSpeedList::CDlgSpeedList(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
+CDlgSpeedList::CDlgSpeedList(UINT nIDTemplate, int nPlatform, CWnd* pParent)
+    : CDialog(nIDTemplate, pParent),
+      m_nPlatform(nPlatform)
+{
+}
 
 void CDlgSpeedList::DoDataExchange(CDataExchange* pDX)
 {
@@ -102,9 +90,9 @@ BOOL CDlgSpeedList::OnInitDialog()
     m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_SPEEDS_TITLE, IDI_SPEEDS_TITLE_HIRES, kPortrait, kLandscape, NULL, NULL,
                   kSquare);
 
-    std::vector<Column> columns = GetClockColumns();
+    std::vector<SpeedColumn> columns = GetClockColumns(m_nPlatform);
     m_nClockColumns = int(columns.size());
-    const int nResultWidth = GetResultColumnWidth();
+    const int nResultWidth = GetResultColumnWidth(m_nPlatform);
     columns.insert(
         columns.end(),
         {{IDS_COL_SI, 30}, {IDS_COL_MIPS, nResultWidth}, {IDS_COL_MEMORY, nResultWidth}, {IDS_COL_STATUS, 60}});
@@ -112,16 +100,7 @@ BOOL CDlgSpeedList::OnInitDialog()
         m_lstSpeeds.InsertColumn(i, LoadResString(columns[i].nHeading).c_str(), LVCFMT_RIGHT,
                                  ScaleForScreen(columns[i].nWidth));
 
-    const int nIconSize = IsHiResScreen() ? 32 : 16;
-    HIMAGELIST hImages = ImageList_Create(nIconSize, nIconSize, ILC_COLOR32 | ILC_MASK, 4, 0);
-    for (const UINT* icons : kRowIcons) {
-        HICON hIcon = (HICON)::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(icons[IsHiResScreen() ? 1 : 0]),
-                                          IMAGE_ICON, nIconSize, nIconSize, 0);
-        ImageList_AddIcon(hImages, hIcon);
-        DestroyIcon(hIcon);
-    }
-    // The list owns the image list (no LVS_SHAREIMAGELISTS) and frees it.
-    m_lstSpeeds.SendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)hImages);
+    AttachRowImages(m_lstSpeeds);
     m_lstSpeeds.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                             LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_CHECKBOXES);
     m_lstSpeeds.SendMessage(LVM_SETBKCOLOR, 0, 0xFFFFFF);
@@ -165,29 +144,19 @@ void CDlgSpeedList::FillSpeedList()
 
 void CDlgSpeedList::AddSpeedRow(DWORD dwSetting, int nRow)
 {
-    IClockDriver& driver = CConfig::Driver();
-    const std::wstring strKey = driver.GetSpeedKey(dwSetting);
-    const DWORD dwSI = StoredValue(strKey);
-    const std::vector<std::wstring> cells = GetClockCells(dwSetting);
-    m_lstSpeeds.InsertItem(nRow, cells.empty() ? L"" : cells[0].c_str(), imgUntested);
+    const std::vector<std::wstring> cells = GetClockCells(m_nPlatform, dwSetting);
+    m_lstSpeeds.InsertItem(nRow, cells.empty() ? L"" : cells[0].c_str(), SpeedRow::imgUntested);
     for (int i = 1; i < int(cells.size()) && i < m_nClockColumns; ++i)
         m_lstSpeeds.SetItemText(nRow, i, cells[i].c_str());
-    const std::wstring strNA = LoadResString(IDS_NA);
-    if (dwSI == SI_FAILED)
-        SetRowResults(nRow, imgFailed, strNA, strNA, strNA, IDS_FAIL);
-    else if (dwSI > 0) {
-        // A missing MIPS or memory value reads "N/A" beside the stored SI.
-        DWORD dwInt = 0, dwMem = 0;
-        const BOOL bInt = RegHelper::QueryProfileDWORD(dwInt, (strKey + L"[INT]").c_str());
-        const BOOL bMem = RegHelper::QueryProfileDWORD(dwMem, (strKey + L"[MEM]").c_str());
-        SetRowResults(nRow, imgPassed, FormatText(L"%3d", int(dwSI)), bInt ? FormatText(L"%3d", int(dwInt)) : strNA,
-                      bMem ? FormatText(L"%3d", int(dwMem)) : strNA, IDS_PASS);
-    } else
-        SetRowResults(nRow, imgUntested, strNA, strNA, strNA, IDS_NOT_TESTED);
+    DWORD dwSI = 0;
+    const std::vector<std::wstring> results = GetResultCells(dwSetting, dwSI);
+    const int nImage = dwSI == SI_FAILED ? SpeedRow::imgFailed : dwSI > 0 ? SpeedRow::imgPassed : SpeedRow::imgUntested;
+    const UINT nStatus = dwSI == SI_FAILED ? IDS_FAIL : dwSI > 0 ? IDS_PASS : IDS_NOT_TESTED;
+    SetRowResults(nRow, nImage, results[0], results[1], results[2], nStatus);
     DWORD dwData = DWORD(nRow + 1);
     if (IsFavorite(dwSetting)) {
-        dwData |= FAVORITE_BIT;
-        SetRowImage(nRow, imgFavorite);
+        dwData |= SpeedRow::FAVORITE_BIT;
+        SetRowImage(nRow, SpeedRow::imgFavorite);
     }
     m_lstSpeeds.SetItemData(nRow, dwData);
 }
@@ -204,14 +173,14 @@ void CDlgSpeedList::SetRowResults(int nRow, int nImage, const std::wstring& strS
 
 void CDlgSpeedList::TestRow(int nRow)
 {
-    const int n = int(GetRowData(nRow) & ~FAVORITE_BIT);
+    const int n = int(GetRowData(nRow) & ~SpeedRow::FAVORITE_BIT);
     // A setting that hangs the device never comes back here: the next fill
     // finds its crash marker and shows it failed.
     if (!CConfig::Driver().TestSpeedByIndex(n)) {
         AppLogErr(L"CDlgSpeedList::TestRow() Candidate %d could not be tested...", n);
         return;
     }
-    SetRowResults(nRow, imgPassed, FormatText(L"%3.0f", CBenchmark::SystemIndex),
+    SetRowResults(nRow, SpeedRow::imgPassed, FormatText(L"%3.0f", CBenchmark::SystemIndex),
                   FormatText(L"%3.0f", CBenchmark::IntegerIndex), FormatText(L"%3.0f", CBenchmark::MemoryIndex),
                   IDS_PASS);
     m_lstSpeeds.SetCheck(nRow, FALSE);
@@ -274,9 +243,9 @@ void CDlgSpeedList::OnSetFavorite()
     if (nRow < 0)
         return;
     const DWORD dwData = GetRowData(nRow);
-    if (!(dwData & FAVORITE_BIT) && CCorvanta::SetFavoriteSetting(int(dwData & ~FAVORITE_BIT))) {
-        SetRowImage(nRow, imgFavorite);
-        m_lstSpeeds.SetItemData(nRow, dwData | FAVORITE_BIT);
+    if (!(dwData & SpeedRow::FAVORITE_BIT) && CCorvanta::SetFavoriteSetting(int(dwData & ~SpeedRow::FAVORITE_BIT))) {
+        SetRowImage(nRow, SpeedRow::imgFavorite);
+        m_lstSpeeds.SetItemData(nRow, dwData | SpeedRow::FAVORITE_BIT);
     }
     FavoritesChanged();
 }
@@ -287,9 +256,9 @@ void CDlgSpeedList::OnRemoveFavorite()
     if (nRow < 0)
         return;
     const DWORD dwData = GetRowData(nRow);
-    if ((dwData & FAVORITE_BIT) && CCorvanta::RemoveFavoriteSetting(int(dwData & ~FAVORITE_BIT))) {
-        SetRowImage(nRow, imgPassed);
-        m_lstSpeeds.SetItemData(nRow, dwData & ~FAVORITE_BIT);
+    if ((dwData & SpeedRow::FAVORITE_BIT) && CCorvanta::RemoveFavoriteSetting(int(dwData & ~SpeedRow::FAVORITE_BIT))) {
+        SetRowImage(nRow, SpeedRow::imgPassed);
+        m_lstSpeeds.SetItemData(nRow, dwData & ~SpeedRow::FAVORITE_BIT);
     }
     FavoritesChanged();
 }
@@ -320,25 +289,10 @@ void CDlgSpeedList::OnUnselectAll() { TickAll(FALSE); }
 
 void CDlgSpeedList::OnCloseButton() { EndDialog(IDCANCEL); }
 
-void CDlgSpeedList::OnListContextMenu(NMHDR* pNMHDR, LRESULT* pResult)
+void CDlgSpeedList::OnListContextMenu(NMHDR*, LRESULT* pResult)
 {
     *pResult = 1;
-    (void)pNMHDR;
-    POINT pt = {};
-    GetCursorPos(&pt);
-    POINT ptList = pt;
-    m_lstSpeeds.ScreenToClient(&ptList);
-    LVHITTESTINFO hti = {};
-    hti.pt = ptList;
-    const int nItem = (int)m_lstSpeeds.SendMessage(LVM_HITTEST, 0, (LPARAM)&hti);
-    HMENU hMenu = LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nItem >= 0 ? GetItemMenu() : GetListMenu()));
-    if (!hMenu)
-        return;
-    const UINT nCmd = (UINT)TrackPopupMenu(GetSubMenu(hMenu, 0), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, pt.x,
-                                           pt.y, 0, m_hWnd, NULL);
-    DestroyMenu(hMenu);
-    if (nCmd)
-        SendMessage(WM_COMMAND, MAKEWPARAM(nCmd, 0), 0);
+    ShowListMenu(this, m_lstSpeeds, GetItemMenu(), GetListMenu());
 }
 
 void CDlgSpeedList::OnPaint()

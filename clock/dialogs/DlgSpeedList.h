@@ -8,8 +8,8 @@
 
 #include "ClockDlgsRes.h"
 #include "FlatButton.h"
-#include "afxctrl.h"
 #include "afxwin.h"
+#include "afxctrl.h"
 #include "ui/DlgLayout.h"
 
 #include <string>
@@ -17,17 +17,12 @@
 
 class CDlgSpeedList : public CDialog {
 public:
-    // Row images, in the image list's order.
-    enum { imgPassed = 0, imgFailed = 1, imgUntested = 2, imgFavorite = 3 };
-    // Set in a row's data while its setting is a favourite; the rest is the
-    // candidate number (1-based).
-    static const DWORD FAVORITE_BIT = 0x80000000;
-
-    CDlgSpeedList(UINT nIDTemplate, CWnd* pParent);
+    CDlgSpeedList(UINT nIDTemplate, int nPlatform, CWnd* pParent);
 
     int GetRowCount() const { return m_lstSpeeds.GetItemCount(); }
     std::wstring GetCellText(int nRow, int nColumn) const;
     int GetRowImage(int nRow) const;
+    // The candidate number (1-based) with SpeedRow::FAVORITE_BIT.
     DWORD GetRowData(int nRow) const { return (DWORD)m_lstSpeeds.GetItemData(nRow); }
     BOOL IsRowTicked(int nRow) const { return m_lstSpeeds.GetCheck(nRow); }
     // The row under the selection mark, -1 none.
@@ -38,20 +33,11 @@ public:
     DlgLayout m_layout;
 
 protected:
-    struct Column {
-        UINT nHeading;
-        int nWidth;
-    };
-    // The family's clock columns and the texts a setting gives them.
-    virtual std::vector<Column> GetClockColumns() const = 0;
-    virtual std::vector<std::wstring> GetClockCells(DWORD dwSetting) const = 0;
     // Clears the driver's candidate list and builds it anew; the number built.
     virtual int BuildCandidates() = 0;
     virtual std::wstring GetSubtitle() const = 0;
     virtual UINT GetItemMenu() const = 0;
     virtual UINT GetListMenu() const = 0;
-    // The trailing MIPS and Memory columns' width (the XScale list's are narrower).
-    virtual int GetResultColumnWidth() const { return 35; }
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -91,6 +77,7 @@ private:
     // A favourite edit is shown at once in the main window's speed poll.
     static void FavoritesChanged();
 
+    const int m_nPlatform;
     int m_nClockColumns = 0;
     UINT_PTR m_nTimer = 0;
 };

@@ -2,7 +2,7 @@
 // the user would from the main dialog: the first-fill notice, the rows of a
 // filter, tests, favourites in the profile, settings added by hand.
 // Screenshots go to <artifacts>/corvanta.
-#include "app_fixture.h"
+#include "dialogs_fixture.h"
 
 #include "Benchmark.h"
 #include "CConfig.h"
@@ -10,6 +10,7 @@
 #include "DlgPXASpeeds.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
+#include "SpeedColumns.h"
 #include "ce/agent.h"
 #include "drivers/CXScaleCtrl.h"
 #include "testkit/paths.h"
@@ -54,76 +55,49 @@ std::vector<std::wstring> RowCells(const CDlgPXASpeeds& dlg, int nRow)
     return cells;
 }
 
-class SpeedListTest : public AppTest {
+class SpeedListTest : public DialogsTest {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
+        DialogsTest::SetUp();
         QuickBenchmarks();
+        m_nInnerTemplate = IDD_PXA_MANUAL;
+        m_innerReady = ManualReady;
     }
+
+    static CDlgPXASpeeds& ListOf(HWND h) { return *static_cast<CDlgPXASpeeds*>(CWnd::FromHandlePermanent(h)); }
 
     // Opens the speed list from the main dialog; steps run once its first
-    // fill is done (rows > 0, or the notice answered for an empty filter),
-    // then Close ends it. Message boxes are recorded and answered OK.
+    // fill is done, then Close ends it.
     void RunSpeedList(const std::function<void(CDlgPXASpeeds&)>& steps)
     {
-        RunProgram([&](CCorvantaDlg& main) {
-            CDlgPXASpeeds* pList = nullptr;
-            bool bRan = false;
-            ce::agent::SetDialogListener([&](HWND h, UINT templateId) {
-                if (templateId == 0) {
-                    m_Boxes.push_back(ce::agent::ReadControl(h, 0xFFFF).text);
-                    ce::agent::Click(h, IDOK);
-                    return;
-                }
-                if (templateId == IDD_PXA_MANUAL) {
-                    OnManualDialog(h);
-                    return;
-                }
-                if (templateId != IDD_PXA_SPEEDS)
-                    return;
-                pList = static_cast<CDlgPXASpeeds*>(CWnd::FromHandlePermanent(h));
-                testkit::When(
-                    h, [&] { return pList->GetRowCount() > 0; },
-                    [&, h] {
-                        bRan = true;
-                        steps(*pList);
-                        ce::agent::Click(h, IDC_SPEED_CLOSE);
-                    });
-            });
-            main.OpenXScaleSpeeds();
-            EXPECT_TRUE(bRan) << "the speed list never filled";
-        });
+        RunDialog(
+            IDD_PXA_SPEEDS, [](CCorvantaDlg& main) { main.OpenXScaleSpeeds(); },
+            [](HWND h) { return ListOf(h).GetRowCount() > 0; }, [&](HWND h) { steps(ListOf(h)); }, IDC_SPEED_CLOSE);
     }
 
-    static DWORD Favorites() { return Profile(L"Favorites", 0); }
+    // The manual set-up has filled its lists once its Cancel button is enabled.
+    static bool ManualReady(HWND h) { return ce::agent::ReadControl(h, IDC_SPEED_CLOSE).enabled; }
+    static CDlgPXAManual& ManualOf(HWND h) { return *static_cast<CDlgPXAManual*>(CWnd::FromHandlePermanent(h)); }
 
-    // The manual set-up once its lists are filled (its Cancel button enabled).
-    void OnManualDialog(HWND h)
-    {
-        testkit::When(
-            h, [h] { return ce::agent::ReadControl(h, IDC_SPEED_CLOSE).enabled; },
-            [this, h] { m_onManual(*static_cast<CDlgPXAManual*>(CWnd::FromHandlePermanent(h)), h); });
-    }
-
-    // Runs the manual set-up alone inside the program; the result of DoModal.
-    DWORD RunManual(const std::function<void(CDlgPXAManual&)>& prepare)
+    // Runs the manual set-up alone inside the program; steps end it. The
+    // result of DoModal.
+    DWORD RunManual(const std::function<void(CDlgPXAManual&)>& prepare,
+                    const std::function<void(CDlgPXAManual&, HWND)>& steps)
     {
         DWORD dwResult = 0xBAD0BAD0;
-        RunProgram([&](CCorvantaDlg&) {
-            ce::agent::SetDialogListener([&](HWND h, UINT templateId) {
-                if (templateId == IDD_PXA_MANUAL)
-                    OnManualDialog(h);
-            });
-            CDlgPXAManual dlg;
-            prepare(dlg);
-            dwResult = DWORD(dlg.DoModal());
-        });
+        RunDialog(
+            IDD_PXA_MANUAL,
+            [&](CCorvantaDlg&) {
+                CDlgPXAManual dlg;
+                prepare(dlg);
+                dwResult = DWORD(dlg.DoModal());
+            },
+            ManualReady, [&](HWND h) { steps(ManualOf(h), h); }, 0);
         return dwResult;
     }
 
-    // What the test does in the manual set-up; it ends the dialog.
-    std::function<void(CDlgPXAManual&, HWND)> m_onManual;
+    static DWORD Favorites() { return Profile(L"Favorites", 0); }
 };
 
 // The device's processor runs at L45 M2 N1.5 in turbo with full SDRAM clock.
@@ -148,9 +122,9 @@ TEST_F(SpeedListTest, EmptyFavoritesShowTheNoticeOnceAndTheRowsOfTheDefaultFilte
         // L27 M1 N1 in run mode: 99.53 MHz core and SDRAM, half of it on the bus.
         EXPECT_EQ(RowCells(dlg, 0),
                   (std::vector<std::wstring>{L" 100", L"100", L" 50", L"R", L"N/A", L"N/A", L"N/A", L"FAIL"}));
-        EXPECT_EQ(dlg.GetRowImage(0), CDlgSpeedList::imgFailed);
+        EXPECT_EQ(dlg.GetRowImage(0), SpeedRow::imgFailed);
         EXPECT_EQ(RowCells(dlg, 1)[7], L"NOT TESTED");
-        EXPECT_EQ(dlg.GetRowImage(1), CDlgSpeedList::imgUntested);
+        EXPECT_EQ(dlg.GetRowImage(1), SpeedRow::imgUntested);
         for (int i = 0; i < dlg.GetRowCount(); ++i)
             ASSERT_EQ(dlg.GetRowData(i), DWORD(i + 1)) << "row " << i;
     });
@@ -164,27 +138,27 @@ TEST_F(SpeedListTest, TestedRowBecomesAFavoriteInTheProfileAndLeavesIt)
         // Set on an untested row is refused by the engine: nothing changes.
         SelectRow(dlg, TURBO_ROW);
         Command(dlg, ID_SPEED_SET_FAVORITE);
-        EXPECT_EQ(dlg.GetRowData(TURBO_ROW) & CDlgSpeedList::FAVORITE_BIT, 0u);
+        EXPECT_EQ(dlg.GetRowData(TURBO_ROW) & SpeedRow::FAVORITE_BIT, 0u);
         EXPECT_EQ(Favorites(), 0u);
 
         Command(dlg, ID_SPEED_TEST_ROW);
         const std::vector<std::wstring> cells = RowCells(dlg, TURBO_ROW);
         EXPECT_EQ(cells[7], L"PASS");
-        EXPECT_EQ(dlg.GetRowImage(TURBO_ROW), CDlgSpeedList::imgPassed);
+        EXPECT_EQ(dlg.GetRowImage(TURBO_ROW), SpeedRow::imgPassed);
         EXPECT_EQ(cells[4], FormatText(L"%3.0f", CBenchmark::SystemIndex));
         EXPECT_EQ(cells[5], FormatText(L"%3.0f", CBenchmark::IntegerIndex));
         EXPECT_EQ(cells[6], FormatText(L"%3.0f", CBenchmark::MemoryIndex));
         EXPECT_GT(Profile(kTurboRowKey, 0), 0u) << "the test stores the row's SI";
 
         Command(dlg, ID_SPEED_SET_FAVORITE);
-        EXPECT_EQ(dlg.GetRowData(TURBO_ROW), CDlgSpeedList::FAVORITE_BIT | DWORD(TURBO_ROW + 1));
-        EXPECT_EQ(dlg.GetRowImage(TURBO_ROW), CDlgSpeedList::imgFavorite);
+        EXPECT_EQ(dlg.GetRowData(TURBO_ROW), SpeedRow::FAVORITE_BIT | DWORD(TURBO_ROW + 1));
+        EXPECT_EQ(dlg.GetRowImage(TURBO_ROW), SpeedRow::imgFavorite);
         EXPECT_EQ(Favorites(), 1u);
         EXPECT_EQ(Profile(L"Favorite1"), TURBO_ROW_SETTING);
 
         Command(dlg, ID_SPEED_REMOVE_FAVORITE);
         EXPECT_EQ(dlg.GetRowData(TURBO_ROW), DWORD(TURBO_ROW + 1));
-        EXPECT_EQ(dlg.GetRowImage(TURBO_ROW), CDlgSpeedList::imgPassed);
+        EXPECT_EQ(dlg.GetRowImage(TURBO_ROW), SpeedRow::imgPassed);
         EXPECT_EQ(Favorites(), 0u);
     });
 }
@@ -195,8 +169,8 @@ TEST_F(SpeedListTest, FavoritesAreMarkedAtTheFillAndTickedRowsAreTestedTopToBott
     SetProfile(L"Favorite1", TURBO_ROW_SETTING);
     SetProfile(kTurboRowKey, 300);
     RunSpeedList([&](CDlgPXASpeeds& dlg) {
-        EXPECT_EQ(dlg.GetRowData(TURBO_ROW), CDlgSpeedList::FAVORITE_BIT | DWORD(TURBO_ROW + 1));
-        EXPECT_EQ(dlg.GetRowImage(TURBO_ROW), CDlgSpeedList::imgFavorite);
+        EXPECT_EQ(dlg.GetRowData(TURBO_ROW), SpeedRow::FAVORITE_BIT | DWORD(TURBO_ROW + 1));
+        EXPECT_EQ(dlg.GetRowImage(TURBO_ROW), SpeedRow::imgFavorite);
         EXPECT_EQ(RowCells(dlg, TURBO_ROW)[4], L"300");
 
         SelectRow(dlg, 2);
@@ -210,8 +184,8 @@ TEST_F(SpeedListTest, FavoritesAreMarkedAtTheFillAndTickedRowsAreTestedTopToBott
             EXPECT_FALSE(dlg.IsRowTicked(nRow)) << nRow;
         }
         // A tested favourite keeps its bit but shows the passed image until the next fill.
-        EXPECT_EQ(dlg.GetRowData(TURBO_ROW) & CDlgSpeedList::FAVORITE_BIT, CDlgSpeedList::FAVORITE_BIT);
-        EXPECT_EQ(dlg.GetRowImage(TURBO_ROW), CDlgSpeedList::imgPassed);
+        EXPECT_EQ(dlg.GetRowData(TURBO_ROW) & SpeedRow::FAVORITE_BIT, SpeedRow::FAVORITE_BIT);
+        EXPECT_EQ(dlg.GetRowImage(TURBO_ROW), SpeedRow::imgPassed);
         EXPECT_EQ(RowCells(dlg, 0)[7], L"NOT TESTED") << "an unticked row is not tested";
 
         Command(dlg, ID_SPEED_SELECT_ALL);
@@ -284,7 +258,7 @@ TEST_F(SpeedListTest, ManualSetupShowsTheRunningSettingAndPacksTheChoice)
         DWORD dwPacked;
     } const cases[] = {{FALSE, L"165.89MHz", 0x31C5}, {TRUE, L"82.94MHz", 0x21C5}};
     for (const Case& c : cases) {
-        m_onManual = [&](CDlgPXAManual& dlg, HWND h) {
+        auto steps = [&](CDlgPXAManual& dlg, HWND h) {
             EXPECT_EQ(Selected(dlg.m_cmbL), L"45");
             EXPECT_EQ(Selected(dlg.m_cmbM), L"2");
             EXPECT_EQ(Selected(dlg.m_cmbN), L"1.5");
@@ -300,23 +274,25 @@ TEST_F(SpeedListTest, ManualSetupShowsTheRunningSettingAndPacksTheChoice)
                 EXPECT_EQ(ce::agent::ReadControl(h, v.first).text, v.second) << v.first;
             ce::agent::Click(h, IDC_MANUAL_OK);
         };
-        EXPECT_EQ(RunManual([](CDlgPXAManual&) { Run497MHz(); }), c.dwPacked) << c.bHalfSDRAM;
+        EXPECT_EQ(RunManual([](CDlgPXAManual&) { Run497MHz(); }, steps), c.dwPacked) << c.bHalfSDRAM;
     }
 }
 
 TEST_F(SpeedListTest, ManualSetupTakesTheCallersChoicesFirstAndRefusesThe33rd)
 {
-    m_onManual = [&](CDlgPXAManual& dlg, HWND h) {
+    auto steps = [&](CDlgPXAManual& dlg, HWND h) {
         EXPECT_EQ(Selected(dlg.m_cmbL), L"45.0") << "the first match is the caller's";
         EXPECT_EQ(dlg.m_cmbL.GetCount(), 5 + 5);
         ce::agent::Click(h, IDC_SPEED_CLOSE);
     };
-    EXPECT_EQ(RunManual([](CDlgPXAManual& dlg) {
-                  Run497MHz();
-                  const LPCWSTR kL[] = {L"27.0", L"32.0", L"36.0", L"40.0", L"45.0"};
-                  for (BYTE i = 0; i < 5; ++i)
-                      dlg.AddLChoice(kL[i], BYTE(i + 1));
-              }),
+    EXPECT_EQ(RunManual(
+                  [](CDlgPXAManual& dlg) {
+                      Run497MHz();
+                      const LPCWSTR kL[] = {L"27.0", L"32.0", L"36.0", L"40.0", L"45.0"};
+                      for (BYTE i = 0; i < 5; ++i)
+                          dlg.AddLChoice(kL[i], BYTE(i + 1));
+                  },
+                  steps),
               0u)
         << "Cancel ends with 0";
 
@@ -329,7 +305,8 @@ TEST_F(SpeedListTest, ManualSetupTakesTheCallersChoicesFirstAndRefusesThe33rd)
 TEST_F(SpeedListTest, ManualSettingIsAppendedOnceAndRefusedWhenListed)
 {
     int nManual = 0;
-    m_onManual = [&](CDlgPXAManual& dlg, HWND h) {
+    m_innerSteps = [&](HWND h) {
+        CDlgPXAManual& dlg = ManualOf(h);
         if (nManual++ == 0) {
             // The running L27 M1 N1 in turbo is row 3 already.
             EXPECT_EQ(Selected(dlg.m_cmbL), L"27");
