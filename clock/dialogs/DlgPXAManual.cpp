@@ -97,6 +97,7 @@ void CDlgPXAManual::DoDataExchange(CDataExchange* pDX)
 BOOL CDlgPXAManual::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetWindowText(L"Manual speed setup");
     m_chkTurbo.SetWindowText(LoadResString(IDS_TURBO).c_str());
     m_chkHalfSDRAM.SetWindowText(LoadResString(IDS_HALF_SDRAM).c_str());
     // Value rows: label at x 74, value at x 94, one every 8 units from y0.

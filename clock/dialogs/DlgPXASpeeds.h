@@ -18,6 +18,7 @@ public:
 protected:
     int BuildCandidates() override;
     std::wstring GetSubtitle() const override;
+    std::wstring GetCaption() const override { return L"XScale speed configuration"; }
     UINT GetItemMenu() const override { return IDR_PXA_ITEM_MENU; }
     UINT GetListMenu() const override { return IDR_PXA_LIST_MENU; }
 

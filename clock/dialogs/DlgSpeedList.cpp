@@ -68,6 +68,7 @@ void CDlgSpeedList::DoDataExchange(CDataExchange* pDX)
 BOOL CDlgSpeedList::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetWindowText(GetCaption().c_str());
     const DWORD dwListFont = IsHiResScreen() ? 6 : 7;
     const LAYOUTITEM kPortrait[] = {
         {IDC_SPEED_LIST, 2, 22, 134, 113, 0, NULL, dwListFont},

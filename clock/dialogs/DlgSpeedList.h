@@ -36,6 +36,7 @@ protected:
     // Clears the driver's candidate list and builds it anew; the number built.
     virtual int BuildCandidates() = 0;
     virtual std::wstring GetSubtitle() const = 0;
+    virtual std::wstring GetCaption() const = 0;
     virtual UINT GetItemMenu() const = 0;
     virtual UINT GetListMenu() const = 0;
 

@@ -35,16 +35,20 @@ void CDlgSpeedSettings::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SETTINGS_LIST, m_lstSpeeds);
     DDX_Control(pDX, IDC_SPEED_CLOSE, m_btnClose);
-    if (!pDX->m_bSaveAndValidate) {
-        SetDlgItemText(IDC_SETTINGS_LOAD, m_strLoad.c_str());
-        SetDlgItemText(IDC_SETTINGS_SPEED, m_strSpeed.c_str());
-        SetDlgItemText(IDC_SETTINGS_SOURCE, m_strSource.c_str());
-    }
+    if (pDX->m_bSaveAndValidate)
+        return;
+    // A line the engine has not written yet keeps the template's text.
+    const std::pair<int, const std::wstring*> lines[] = {
+        {IDC_SETTINGS_LOAD, &m_strLoad}, {IDC_SETTINGS_SPEED, &m_strSpeed}, {IDC_SETTINGS_SOURCE, &m_strSource}};
+    for (const auto& line : lines)
+        if (!line.second->empty())
+            SetDlgItemText(line.first, line.second->c_str());
 }
 
 BOOL CDlgSpeedSettings::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetWindowText(L"CPU Speed Settings");
     CCorvanta::ResetStatusCache();
     const DWORD dwFont = IsHiResScreen() ? 6 : 7;
     const LAYOUTITEM kPortrait[] = {

@@ -242,7 +242,14 @@ TEST_F(SpeedListTest, ScreenshotsAtTwoSizes)
             RECT rcList = ce::agent::ReadControl(dlg.m_hWnd, IDC_SPEED_LIST).rect;
             RECT rcClose = ce::agent::ReadControl(dlg.m_hWnd, IDC_SPEED_CLOSE).rect;
             EXPECT_LE(rcList.bottom, rcClose.top);
-            EXPECT_LE(rcClose.right, size.first);
+            // Both buttons are on the screen, above the menu bar.
+            for (int nID : {IDC_SPEED_TEST, IDC_SPEED_CLOSE}) {
+                HWND hButton = ::GetDlgItem(dlg.m_hWnd, nID);
+                RECT rc;
+                ::GetWindowRect(hButton, &rc);
+                const POINT ptCentre = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+                EXPECT_EQ(::WindowFromPoint(ptCentre), hButton) << nID;
+            }
             testkit::PumpMessages();
             EXPECT_TRUE(ce::agent::CaptureScreen(testkit::Artifact(L"corvanta\\pxa_speeds_" + name + L".png")));
         });
