@@ -62,3 +62,24 @@ struct FORMATRESULT {
     int nClusterBefore, nClusterAfter;
 };
 void FillFormatReport(CDlg_Report& rep, LPCWSTR pszVolume, const FORMATRESULT& res);
+
+// Steps of the card benchmark module, in page order.
+enum eBenchStep {
+    eBenchStepChoose,
+    eBenchStepFileSystem,
+    eBenchStepLowLevel,
+    eBenchStepParams,
+    eBenchStepRun,
+    eBenchStepChart,
+    eBenchStepResults,
+    eBenchStepSave,
+    eBenchStepCompare,
+    eBenchStepReport,
+    eBenchStepEnd,
+};
+struct BENCHSTATS;
+// The benchmark report rows of a run.
+void FillCardBenchmarkReport(CDlg_Report& rep, const BENCHSTATS& stats);
+// The chart step with nothing to show or switched off, and the comparison
+// step without a hardware index or switched off.
+BOOL IsBenchStepPassedOver(int nStep, const BENCHSTATS& stats);
