@@ -118,11 +118,15 @@ void CDlg_CardBenchmark_Save::InitFields()
     DWORD dwType = m_pStats->m_dwMediaType;
     if (dwType >= kFirstCardType && dwType <= kLastCardType)
         m_cmbCardType.SetCurSel(m_cmbCardType.FindString(-1, CDsk::GetCardTypeName(dwType, TRUE)));
+    m_bFilling = TRUE;
     UpdateData(FALSE);
+    m_bFilling = FALSE;
 }
 
 void CDlg_CardBenchmark_Save::UpdateControls()
 {
+    if (m_bFilling)
+        return;
     UpdateData(TRUE);
     BOOL bEdit = !m_bNoSave;
     for (CWnd* p : {(CWnd*)&m_edtDescription, (CWnd*)&m_edtDetails, (CWnd*)&m_edtFileName, (CWnd*)&m_cmbCardType})

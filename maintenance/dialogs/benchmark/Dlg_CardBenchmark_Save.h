@@ -24,6 +24,9 @@ public:
     DlgLayout m_layout;
     int m_nEditFocusCount;
     BENCHSTATS* m_pStats;
+    // Set while InitFields writes the texts: their change notices must not
+    // read the boxes back half-filled.
+    BOOL m_bFilling;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -221,7 +221,9 @@ TEST_F(BenchmarkDialogs, ParamsRefuseAVolumeWithoutRoomAndNameTheAmount)
         CCfg::BENCH_TestFSGeneral = c.dwGeneral;
         g_boxes.clear();
         CDlg_CardBenchmark_Params params;
-        params.m_strVolume = L"Tiny";
+        // The device's cards are folders of the host here: a volume whose
+        // free space cannot be read stands for one without room.
+        params.m_strVolume = L"NoSuchCard";
         bool bStayed = false;
         g_on[IDD_BENCH_PARAMS] = [&](HWND h) {
             ce::agent::SetCheck(h, IDC_BENCH_SKIP_CHARTS, BST_CHECKED);
@@ -275,7 +277,7 @@ TEST_F(BenchmarkDialogs, FullRunThenChartsResultsSaveAndComparison)
         HWND list = GetDlgItem(h, IDC_BENCH_TESTS);
         When(
             h, [list] { return ListView_GetItemCount(list) > 0 && ItemImage(list, 0) == eBenchRunning; },
-            [&, h] {
+            [&, h, list] {
                 bNextDuringRun = Enabled(h, IDC_HDR_NEXT);
                 bBackDuringRun = Enabled(h, IDC_HDR_BACK);
                 bShot = ce::agent::CaptureWindow(h, Artifact(L"benchmark_1046_240x320.png"));
@@ -351,6 +353,7 @@ TEST_F(BenchmarkDialogs, FullRunThenChartsResultsSaveAndComparison)
     const std::wstring local = (LPCWSTR)CFlshBench::GetBenchmarksFolder(TRUE);
     DeleteFileW((local + L"My run.benchmark").c_str());
     g_boxes.clear();
+    const std::wstring runName = (LPCWSTR)stats.m_strFileName;
     CDlg_CardBenchmark_Save save;
     save.m_pStats = &stats;
     bool bNextEmptyName = true, bNextSkip = false;
@@ -366,7 +369,7 @@ TEST_F(BenchmarkDialogs, FullRunThenChartsResultsSaveAndComparison)
         PostClick(h, IDC_HDR_NEXT);
     };
     ASSERT_EQ(MODULE_END_NEXT, save.DoModal());
-    EXPECT_EQ(defaultName, (LPCWSTR)stats.m_strFileName);
+    EXPECT_EQ(defaultName, runName);
     EXPECT_FALSE(bNextEmptyName);
     EXPECT_TRUE(bNextSkip);
     EXPECT_NE(GetFileAttributesW((local + L"My run.benchmark").c_str()), INVALID_FILE_ATTRIBUTES);
