@@ -66,6 +66,8 @@ struct DriveRun {
     DWORD uninstalledAt = 0;
     // How the scenario leaves once the module has returned; the Exit command without it.
     std::function<void(HWND main)> afterModule;
+    // The name the benchmark's results are saved under.
+    std::wstring benchmarkName = L"My run";
 };
 
 // The application the uninstall scenario removes.
@@ -333,7 +335,8 @@ void OnDialog(HWND h, UINT id)
         std::wstring text = ce::agent::ReadControl(h, 1047).text;
         r.questions.push_back(text);
         int answer = IDYES;
-        if (text.find(L"match file system cleanup rules") != std::wstring::npos) {
+        if (text.find(L"match file system cleanup rules") != std::wstring::npos ||
+            text.find(L"enchmark") != std::wstring::npos) {
             WatchAnswer(h);
             ce::agent::Click(h, IDC_MSG_CLOSE);  // a notice: its one button
             break;
@@ -427,6 +430,47 @@ void OnDialog(HWND h, UINT id)
             });
         break;
     }
+    case 1045:  // the benchmark's selection pages: as they are
+    case 1048:
+    case 1052:
+        PumpUntil([&] { return IsWindowVisible(h) && IsWindowEnabled(GetDlgItem(h, 1022)); });
+        ce::agent::Click(h, 1022);
+        break;
+    case 1046:
+        // The benchmark run: a picture while it runs, Next once it has ended.
+        g_page = h;
+        When(
+            h, [h] { return ListView_GetItemCount(GetDlgItem(h, 1090)) > 0; },
+            [h, &r] {
+                r.shotsTaken = ce::agent::CaptureScreen(Shot(L"benchmark_run")) && r.shotsTaken;
+                When(
+                    h, [h] { return IsWindowEnabled(GetDlgItem(h, 1022)) != FALSE; },
+                    [h] { PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022)); });
+            });
+        break;
+    case 1047:  // the benchmark charts: every page in turn
+        When(
+            h, [h] { return IsWindowVisible(h) != FALSE; },
+            [h, &r] {
+                r.shotsTaken = ce::agent::CaptureScreen(Shot(L"benchmark_chart")) && r.shotsTaken;
+                for (int page = 0; page < 12; ++page)
+                    PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022));
+            });
+        break;
+    case 1049:  // the benchmark results
+    case 1050:  // the comparison
+        When(
+            h, [h] { return IsWindowVisible(h) != FALSE; },
+            [h, id, &r] {
+                r.shotsTaken = ce::agent::CaptureScreen(Shot(L"benchmark_" + std::to_wstring(id))) && r.shotsTaken;
+                PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022));
+            });
+        break;
+    case 1051:
+        // Saved under the scenario's name.
+        ce::agent::SetText(h, 1182, r.benchmarkName);
+        ce::agent::Click(h, 1022);
+        break;
     case 1015: {
         HWND list = GetDlgItem(h, 1071);
         Await("the report's rows", [&] { return ListView_GetItemCount(list) > 0; });
@@ -647,6 +691,29 @@ TEST(Drive, CardInformation)
     EXPECT_EQ(L"FAT16", Value(run, L"  File system"));
     EXPECT_EQ(L"2049842176 (0x7a2e1c00)", Value(run, L"  Volume serial number"));
     EXPECT_NE(L"<none>", Value(run, L"  Fragmented files"));
+    EXPECT_TRUE(run.shotsTaken);
+}
+
+// The card benchmark from the list with every test: the run, each chart
+// page, the results, saved under a name that tries to leave the results
+// folder, the comparison and the report (the device test checks the card).
+TEST(Drive, CardBenchmark)
+{
+    DriveRun run;
+    run.moduleName = L"Card benchmark";
+    run.shotSuffix = ShotSuffix();
+    run.benchmarkName = L"..\\My run";
+    Drive(run);
+    std::vector<UINT> pages;
+    for (UINT id : run.dialogs)
+        if (id >= 1045 && id <= 1052)
+            pages.push_back(id);
+    EXPECT_EQ(pages, (std::vector<UINT>{1045, 1048, 1052, 1046, 1047, 1049, 1051, 1050}));
+    ASSERT_EQ(11u, run.reportRows.size());
+    EXPECT_EQ(0, Find(run, L"Hardware performance index"));
+    EXPECT_EQ(10, Find(run, L"Low level buffered burst write test"));
+    EXPECT_NE(std::wstring::npos, Value(run, L"File system read test (unbuffered)").find(L"X ("));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows\\Local\\.._My run.benchmark"));
     EXPECT_TRUE(run.shotsTaken);
 }
 

@@ -203,5 +203,29 @@ done <"$IMG/dupes.groups"
 while read -r p sum; do
   on_card "$p" && [ "$(card_sum "$p")" = "$sum" ] || fail "duplicates on the card: $p (not a copy) changed or went"
 done <"$IMG/dupes.kept"
+# The card benchmark with every test on a roomy card: the file tests leave no
+# temporary tree and the card clean, the raw write tests give every sector
+# back (the card's file is the same as before but for the file tests' freed
+# clusters, so its live file is compared), and the results file lands as a
+# plain file in the program's Local folder.
+fresh_device --screen 240x320 >/dev/null
+export DRIVE_SHOT_SUFFIX=_240x320
+rm -rf "$D/shots"
+rm -f "$IMG/bench.img"
+mkfs.fat -C -F 16 "$IMG/bench.img" 65536 >/dev/null || fail "could not make the benchmark card"
+head -c 3000000 /dev/urandom >"$IMG/live.bin"
+mcopy -i "$IMG/bench.img" "$IMG/live.bin" ::/LIVE.BIN || fail "could not fill the benchmark card"
+drive CardBenchmark bench.img
+check_clean "$D/cards/card1.img" "card benchmark"
+! mdir -/ -i "$D/cards/card1.img" ::/ | grep -qi 'TWPRO_TMP' || fail "card benchmark: temporary tree left"
+[ "$(mtype -i "$D/cards/card1.img" ::/LIVE.BIN | sha256sum)" = "$(sha256sum <"$IMG/live.bin")" ] ||
+  fail "card benchmark: the live file changed"
+[ -f "$D/root/Windows/Local/.._My run.benchmark" ] || fail "card benchmark: no results file in Local"
+for s in benchmark_run benchmark_chart report; do
+  f=$D/shots/${s}_240x320.png
+  [ "$(identify -format '%wx%h' "$f")" = 240x320 ] || fail "$s: no 240x320 screenshot"
+  cp "$f" "$SHOTS/"
+done
+
 rm -rf "$IMG"
 echo "tarnwell modules test passed"
