@@ -29,6 +29,8 @@ void FillCardBenchmarkReport(CDlg_Report& rep, const BENCHSTATS& stats)
         rep.AddTextRow(r.strItem, r.strValue, L"", eRepInfo);
 }
 
+namespace {
+
 BOOL IsBenchStepPassedOver(int nStep, const BENCHSTATS& stats)
 {
     if (nStep == eBenchStepChart) {
@@ -40,6 +42,21 @@ BOOL IsBenchStepPassedOver(int nStep, const BENCHSTATS& stats)
     if (nStep == eBenchStepCompare)
         return CCfg::BENCH_SkipComparisons || stats.m_qwHardwareIndex == 0;
     return FALSE;
+}
+
+}  // namespace
+
+int NextBenchStep(int nStep, INT_PTR nResult, const BENCHSTATS& stats)
+{
+    if (nResult != WIZ_NEXT && nResult != WIZ_BACK)
+        return eBenchStepEnd;
+    // Passed-over steps are skipped in both directions, so that Back always
+    // reaches a page the user saw.
+    int nDir = nResult == WIZ_NEXT ? 1 : -1;
+    do
+        nStep += nDir;
+    while (IsBenchStepPassedOver(nStep, stats));
+    return nStep < eBenchStepChoose ? eBenchStepEnd : nStep;
 }
 
 namespace {
@@ -136,18 +153,7 @@ BOOL CTarnwellProDlg::ACT_CardBenchmark()
                 nResult = IDCANCEL;
             break;
         }
-        if (nResult == WIZ_NEXT || nResult == WIZ_BACK) {
-            // Passed-over steps are skipped in both directions, so that Back
-            // always reaches a page the user saw.
-            int nDir = nResult == WIZ_NEXT ? 1 : -1;
-            do
-                nStep += nDir;
-            while (IsBenchStepPassedOver(nStep, *pStats));
-            if (nStep < eBenchStepChoose)
-                nStep = eBenchStepEnd;
-        } else {
-            nStep = eBenchStepEnd;
-        }
+        nStep = NextBenchStep(nStep, nResult, *pStats);
     }
     AppLogTrace(L"CTarnwellProDlg::ACT_CardBenchmark()");
     return TRUE;

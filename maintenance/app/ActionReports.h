@@ -80,6 +80,8 @@ enum eBenchStep {
 struct BENCHSTATS;
 // The benchmark report rows of a run.
 void FillCardBenchmarkReport(CDlg_Report& rep, const BENCHSTATS& stats);
-// The chart step with nothing to show or switched off, and the comparison
-// step without a hardware index or switched off.
-BOOL IsBenchStepPassedOver(int nStep, const BENCHSTATS& stats);
+// The step after a page's result: Next and Back pass over the chart step
+// when it has nothing to show or is switched off, and over the comparison
+// step without a hardware index or switched off, in both directions; any
+// other result, and Back from the first step, end the module.
+int NextBenchStep(int nStep, INT_PTR nResult, const BENCHSTATS& stats);
