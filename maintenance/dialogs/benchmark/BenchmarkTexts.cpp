@@ -3,7 +3,9 @@
 #include "BenchmarkDlgsRes.h"
 #include "Cfg.h"
 #include "FSUtil.h"
+#include "ListCtrlEx.h"
 #include "ProgramStart.h"
+#include "ScreenMetrics.h"
 #include "SystemError.h"
 
 BENCHVOLUME GetBenchVolume(LPCWSTR pszVolume)
@@ -103,4 +105,17 @@ std::vector<BENCHRESULTROW> GetBenchResultRows(const BENCHSTATS& s, BOOL bIndexe
         if (t[r.nSeries])
             rows.push_back({LoadResString(r.nLabel), FormatBenchSpeed(t[r.nSeries]), FALSE});
     return rows;
+}
+
+void InitBenchList(CListCtrlEx& list, const ModuleDlg::ListIcon* pIcons, int nIcons)
+{
+    BOOL bHiRes = IsHiResScreen();
+    list.InsertColumn(0, LoadResString(IDS_BENCH_COL_TEST), LVCFMT_LEFT, bHiRes ? 320 : 160);
+    list.InsertColumn(1, LoadResString(IDS_BENCH_COL_RESULT), LVCFMT_LEFT, bHiRes ? 160 : 80);
+    ModuleDlg::AddListIcons(list, pIcons, nIcons);
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    list.SetRowColors(TRUE);
+    list.EnableColumnSort(TRUE);
+    list.SetAutoSizeColumns(FALSE);
+    list.SetContextMenus(0, 0);
 }

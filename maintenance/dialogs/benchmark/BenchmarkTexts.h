@@ -1,10 +1,12 @@
 // What the benchmark pages and the module's report share: the facts of the
-// chosen volume, the tests the settings select, and the display rules of the
-// results (indexes, speeds, the general test).
+// chosen volume, the tests the settings select, the display rules of the
+// results (indexes, speeds, the general test) and the look of the pages'
+// test lists.
 #pragma once
 
 #include "afxstr.h"
 #include "FlshBench.h"
+#include "ModuleDlgFrame.h"
 
 #include <vector>
 
@@ -35,3 +37,7 @@ struct BENCHRESULTROW {
 // has none. With bIndexesWithFileRead the two index rows follow the
 // unbuffered file read, as the report has them.
 std::vector<BENCHRESULTROW> GetBenchResultRows(const BENCHSTATS& stats, BOOL bIndexesWithFileRead);
+
+// The "Test:" and "Result:" columns, the row icons and the list options of
+// the run and results pages.
+void InitBenchList(CListCtrlEx& list, const ModuleDlg::ListIcon* pIcons, int nIcons);

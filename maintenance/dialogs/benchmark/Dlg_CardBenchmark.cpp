@@ -6,7 +6,6 @@
 #include "MessagePump.h"
 #include "MsgBox.h"
 #include "ProgramStart.h"
-#include "ScreenMetrics.h"
 #include "SystemError.h"
 
 namespace {
@@ -146,15 +145,7 @@ BOOL CDlg_CardBenchmark::OnInitDialog()
         EndDialog(IDCANCEL);
         return FALSE;
     }
-    BOOL bHiRes = IsHiResScreen();
-    m_lstTests.InsertColumn(0, LoadResString(IDS_BENCH_COL_TEST), LVCFMT_LEFT, bHiRes ? 320 : 160);
-    m_lstTests.InsertColumn(1, LoadResString(IDS_BENCH_COL_RESULT), LVCFMT_LEFT, bHiRes ? 160 : 80);
-    ModuleDlg::AddListIcons(m_lstTests, kStateIcons, 4);
-    m_lstTests.SetExtendedStyle(m_lstTests.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
-    m_lstTests.SetRowColors(TRUE);
-    m_lstTests.EnableColumnSort(TRUE);
-    m_lstTests.SetAutoSizeColumns(FALSE);
-    m_lstTests.SetContextMenus(0, 0);
+    InitBenchList(m_lstTests, kStateIcons, 4);
     m_btnCancel.SetFocus();
     m_btnBack.EnableWindow(FALSE);
     m_btnNext.EnableWindow(FALSE);

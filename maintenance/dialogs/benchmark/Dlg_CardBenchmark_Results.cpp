@@ -4,7 +4,6 @@
 #include "BenchmarkTexts.h"
 #include "ModuleDlgFrame.h"
 #include "ProgramStart.h"
-#include "ScreenMetrics.h"
 
 namespace {
 
@@ -56,15 +55,7 @@ BOOL CDlg_CardBenchmark_Results::OnInitDialog()
                           {{IDC_BENCH_RESULTS, 2, 21, 180, 72, 0, NULL, 0}},
                           {{IDC_BENCH_RESULTS, 2, 21, 134, 72, 0, NULL, 0}}, &header);
     SetWindowText(LoadResString(IDS_BENCH_RESULTS_TITLE));
-    BOOL bHiRes = IsHiResScreen();
-    m_lstResults.InsertColumn(0, LoadResString(IDS_BENCH_COL_TEST), LVCFMT_LEFT, bHiRes ? 320 : 160);
-    m_lstResults.InsertColumn(1, LoadResString(IDS_BENCH_COL_RESULT), LVCFMT_LEFT, bHiRes ? 160 : 80);
-    ModuleDlg::AddListIcons(m_lstResults, kRowIcons, 3);
-    m_lstResults.SetExtendedStyle(m_lstResults.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
-    m_lstResults.SetRowColors(TRUE);
-    m_lstResults.EnableColumnSort(TRUE);
-    m_lstResults.SetAutoSizeColumns(FALSE);
-    m_lstResults.SetContextMenus(0, 0);
+    InitBenchList(m_lstResults, kRowIcons, 3);
     m_btnCancel.SetFocus();
     return FALSE;
 }
