@@ -10,6 +10,8 @@
 #include <vector>
 
 struct DSKINFO;
+class CFileList;
+class IFSNotify;
 
 // One mounted volume. Texts are owned; null when never made.
 struct FATINFO {
@@ -112,8 +114,64 @@ public:
     virtual void EndDelete() = 0;
 };
 
+// Events of CFSUtil::MoveFolder. Numbers are the protocol and never change.
+// Texts are the destination's name and path; position and total count the
+// folders made or kept and the files copied (a chunk: bytes of the file so
+// far, the file's size, value 1: bytes of the move so far).
+enum FSMoveEvent {
+    FSN_FSMOVE_START = 76,
+    FSN_FSMOVE_END = 77,
+    FSN_FSMOVE_FOLDER_START = 78,
+    FSN_FSMOVE_FOLDER_END = 79,
+    FSN_FSMOVE_FILE_START = 80,
+    FSN_FSMOVE_FILE_CHUNK = 81,
+    FSN_FSMOVE_FILE_END = 82,
+};
+
+// What a move did; the totals are the caller's.
+struct FSMOVESTATS {
+    DWORD dwTotalFiles;
+    DWORD dwFilesCopied;
+    DWORD dwFilesFailed;
+    DWORD dwTotalFolders;
+    DWORD dwFoldersCreated;
+    DWORD dwFoldersFailed;
+    ULONGLONG qwTotalSize;
+    ULONGLONG qwCopiedSize;
+};
+
+// Answers of the move's overwrite question (message-box results).
+#define FSMOVE_ANSWER_YES 6
+#define FSMOVE_ANSWER_NO 7
+#define FSMOVE_ANSWER_CANCEL 2
+#define FSMOVE_ANSWER_YESTOALL 36880
+#define FSMOVE_ANSWER_NOTOALL 36881
+
+// The questions and errors a move shows: the program's message boxes, since an
+// engine opens no windows. Without one a question is answered Cancel.
+class IFSMoveQuestions {
+public:
+    virtual ~IFSMoveQuestions() {}
+    virtual int AskYesNoAll(LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszHeading) = 0;
+    virtual void ShowError(LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszHeading) = 0;
+};
+
+// Tests fail chosen writes of a move: called instead of WriteFile.
+typedef BOOL (*PFN_MOVEWRITE)(HANDLE hFile, const void* pData, DWORD dwSize, DWORD* pdwWritten, LPCWSTR pszPath);
+
 class CFSUtil {
 public:
+    // Moves a folder tree listed top folder first into pszDest (no trailing
+    // backslash). The sources that were copied are deleted only when the whole
+    // move ran; a failure or Cancel removes what the move created and leaves
+    // every source as it was. The observer's Query() returning non-zero
+    // cancels.
+    static BOOL MoveFolder(CFileList* pList, LPCWSTR pszDest, IFSNotify* pNotify, FSMOVESTATS* pStats);
+    static FSMOVESTATS* InitMoveStats(FSMOVESTATS* pStats);
+    static void SetMoveQuestions(IFSMoveQuestions* pQuestions);
+    static IFSMoveQuestions* GetMoveQuestions();
+    static void SetMoveWriteHookForTests(PFN_MOVEWRITE pfn);
+
     // File-system walk, deletion, shredding and CRC-32 of file contents
     static BOOL EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive);
     static BOOL DeleteFile(LPCWSTR pszPath, LPCWSTR pszDisplayName);
