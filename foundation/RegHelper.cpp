@@ -307,6 +307,8 @@ CString RegHelper::KeyPathText(HKEY hRoot, LPCWSTR pszKey)
     return str;
 }
 
+LPCWSTR RegHelper::ValueName(const REGENUMITEM& item) { return item.pszName == kNoName ? L"" : item.pszName; }
+
 CString RegHelper::ItemPathText(const REGENUMITEM& item)
 {
     CString str;
@@ -652,7 +654,7 @@ BOOL CRegSizeCounter::EnumKey(const REGENUMITEM&)
 BOOL CRegSizeCounter::EnumValue(const REGENUMITEM& item)
 {
     ++m_dwValues;
-    LPCWSTR pszName = item.pszName == kNoName ? L"" : item.pszName;
+    LPCWSTR pszName = RegHelper::ValueName(item);
     LONG lSize = RegHelper::QueryValueSize(item.hRoot, item.strParent, pszName);
     if (lSize > 0)
         m_dwBytes += (DWORD)lSize;

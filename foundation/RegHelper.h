@@ -89,6 +89,8 @@ public:
     static CString KeyPathText(HKEY hRoot, LPCWSTR pszKey);
     static CString ItemPathText(const REGENUMITEM& item);
     static CString ItemTagText(HKEY hRoot, LPCWSTR pszKey, LPCWSTR pszName);
+    // The name to read or write a walked value by: "" for a key's default value.
+    static LPCWSTR ValueName(const REGENUMITEM& item);
     // Display text of a walked value.
     static CString ValueToText(const REGENUMITEM& item);
     // Right-hand side of a .reg line, for display only: quotes and backslashes

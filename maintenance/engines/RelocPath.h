@@ -1,0 +1,30 @@
+// The text rule every relocation rewrite shares: find the path in a piece of
+// text and, when it lies below the old base, put the new location in front.
+#pragma once
+
+#include "ceplatform.h"
+#include "afxstr.h"
+
+// The old and new base of a relocation and the old base's own name ("\Game"),
+// which the new base gets: the folder was moved into the new base.
+struct RELOCBASES {
+    CString strOldBase;
+    CString strNewBase;
+    CString strOldLeaf;
+
+    void Set(LPCWSTR pszOldBase, LPCWSTR pszNewBase);
+};
+
+// The path in the text: from its first backslash to the first "?", else ",",
+// else a quote, apostrophe, carriage return or line feed (the first of these
+// kinds that occurs at all), or the end. Empty without a backslash.
+CString FindPathCandidate(LPCWSTR pszText);
+
+// TRUE when the candidate is the old base or lies below it; a sibling whose
+// name merely begins with the base's name ("\GameData" for "\Game") is not.
+BOOL IsBelowBase(LPCWSTR pszCandidate, LPCWSTR pszOldBase);
+
+// Rewrites the path in strText that lies below the old base; FALSE (text
+// unchanged) when there is none. The old and new path are given back.
+BOOL ReplaceBasePath(CString& strText, const RELOCBASES& bases, CString* pstrOldPath = NULL,
+                     CString* pstrNewPath = NULL);

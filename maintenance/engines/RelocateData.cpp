@@ -1,0 +1,139 @@
+#include "RelocateData.h"
+#include "AppLog.h"
+#include "DataLocation.h"
+#include "FSStats.h"
+#include "FileList.h"
+#include "LnkRelloctUpdate.h"
+#include "ProgramStart.h"
+#include "RegRelloctUpdate.h"
+#include "RelocEvents.h"
+#include "RelocStrings.h"
+#include "SystemError.h"
+#include "TextFile.h"
+
+ULONGLONG g_qwRelocBytesNeeded = 0;
+
+CRelocateData::CRelocateData() : m_pNotify(NULL), m_dwRegistryUpdated(0), m_dwShortcutsUpdated(0)
+{
+    g_qwRelocBytesNeeded = 0;
+}
+
+CRelocateData::~CRelocateData() {}
+
+BOOL CRelocateData::MoveFolder(LPCWSTR pszSrc, LPCWSTR pszDest, FSMOVESTATS* pStats, DWORD dwMode)
+{
+    AppLogTrace(L"CRelocateData::MoveFolder(strSrc = '%s', strDest = '%s', bOverwriteExisting = %s, bNoUI = %s)...",
+                pszSrc, pszDest, L"FALSE", L"FALSE");
+    CFSUtil::InitMoveStats(pStats);
+    CFileList list;
+    list.AddFolder(pszSrc);
+    CFSSTATS stats;
+    CFSStats walker;
+    walker.CollectStats2Ex(pszSrc, L"*.*", &stats, &list);
+    // A list that could not take every entry would leave files behind.
+    BOOL bComplete = list.GetFileCount() == (int)stats.m_dwFiles;
+    if (dwMode == RELOC_MODE_OPERA_CACHE) {
+        AppLogNotice(L"  Opera Cache mode, filtering file list...");
+        CString strSkin;
+        strSkin.Format(L"%s\\skin", pszSrc);
+        list.RemoveFolder(strSkin);
+        for (LPCWSTR pszName : {L"opera6.adr", L"input.ini", L"opera.ini", L"english.lng"})
+            list.RemoveFile(pszName);
+    }
+    list.Dump();
+    ULONGLONG qwNeeded = stats.m_qwFileSize;
+    ULONGLONG qwFree = CFSUtil::GetMountFreeSpace(pszDest);
+    g_qwRelocBytesNeeded = qwNeeded;
+    if (pStats) {
+        pStats->dwTotalFiles = (DWORD)list.GetFileCount();
+        pStats->dwTotalFolders = (DWORD)list.GetFolderCount();
+        pStats->qwTotalSize = qwNeeded;
+    }
+    BOOL bResult = FALSE;
+    if (!bComplete) {
+        AppLogErr(L"  Too many files to move at once (%d listed of %d), aborting...", list.GetFileCount(),
+                  stats.m_dwFiles);
+    } else if (qwFree == ~0ull) {
+        AppLogErr(L"  Unable to query target volume free space, aborting...");
+    } else {
+        AppLogNotice(L"  Space needed: %I64d bytes, space free: %I64d bytes...", qwNeeded, qwFree);
+        if (qwFree < qwNeeded)
+            AppLogErr(L"  Not enough free space on the target volume, aborting...");
+        else
+            bResult = CFSUtil::MoveFolder(&list, pszDest, m_pNotify, pStats);
+    }
+    if (bComplete && (qwFree == ~0ull || qwFree < qwNeeded) && CFSUtil::GetMoveQuestions())
+        CFSUtil::GetMoveQuestions()->ShowError(LoadResString(IDS_RELOC_NO_SPACE_TEXT, pszDest, qwFree, qwNeeded),
+                                               LoadResString(IDS_RELOC_NO_SPACE_TITLE),
+                                               LoadResString(IDS_RELOC_NO_SPACE_HEADING));
+    AppLogTrace(L"CRelocateData::MoveFolder()");
+    return bResult;
+}
+
+BOOL CRelocateData::UpdateRegistry(LPCWSTR pszSrc, LPCWSTR pszDest)
+{
+    AppLogTrace(L"CRelocateData::UpdateRegistry(strSrc = '%s', strDest = '%s', bNoUI = %s)...", pszSrc, pszDest,
+                L"FALSE");
+    CRegRelloctUpdate update;
+    update.m_pNotify = m_pNotify;
+    update.UpdateRegistry(pszSrc, pszDest);
+    m_dwRegistryUpdated = update.m_dwUpdated;
+    AppLogTrace(L"CRelocateData::UpdateRegistry()");
+    return TRUE;
+}
+
+BOOL CRelocateData::UpdateShortcuts(LPCWSTR pszSrc, LPCWSTR pszDest)
+{
+    AppLogTrace(L"CRelocateData::UpdateShortcuts(strSrc = '%s', strDest = '%s', bNoUI = %s)...", pszSrc, pszDest,
+                L"FALSE");
+    CLnkRelloctUpdate update;
+    update.m_pNotify = m_pNotify;
+    update.UpdateShortcuts(pszSrc, pszDest);
+    m_dwShortcutsUpdated = update.m_dwUpdated;
+    AppLogTrace(L"CRelocateData::UpdateShortcuts()");
+    return TRUE;
+}
+
+BOOL CRelocateData::UpdateUnloadFiles(LPCWSTR pszSrc, LPCWSTR pszDest)
+{
+    AppLogTrace(L"CRelocateData::UpdateUnloadFiles(strSrc = '%s', strDest = '%s', bNoUI = %s)...", pszSrc, pszDest,
+                L"FALSE");
+    CFileList list;
+    CFSStats walker;
+    walker.CollectStats2Ex(GetDataLocation(eDataLoc_Windows), L"*.unload", NULL, &list);
+    list.Dump();
+    for (int i = 0; i < list.GetCount(); i++)
+        if (!list.GetAt(i).bFolder)
+            UpdateUnloadFile(list.GetAt(i).strPath.c_str(), pszSrc, pszDest);
+    AppLogTrace(L"CRelocateData::UpdateUnloadFiles()");
+    return TRUE;
+}
+
+BOOL CRelocateData::UpdateUnloadFile(LPCWSTR pszFile, LPCWSTR pszSrc, LPCWSTR pszDest)
+{
+    AppLogTrace(L"CRelocateData::UpdateUnloadFile(strFile = '%s', strSrc = '%s', strDest = '%s', bNoUI = %s)...",
+                pszFile, pszSrc, pszDest, L"FALSE");
+    if (m_pNotify)
+        m_pNotify->Notify(CFSUtil::GetFileNameFromPath(pszFile), pszFile, 0, 0, RELOC_EVENT_FILE, 0, 0);
+    CTextFile text;
+    BOOL bResult = text.Load(pszFile);
+    if (!bResult)
+        AppLogErr(L"  Could not open file '%s', '%s'...", pszFile, (LPCWSTR)GetSystemErrorText(::GetLastError()));
+    RELOCBASES bases;
+    bases.Set(pszSrc, pszDest);
+    BOOL bModified = FALSE;
+    CString strLine;
+    for (int i = 0; bResult && text.GetLine(i, strLine); i++) {
+        if (strLine.GetLength() <= 2 || strLine[0] != L' ' || strLine[1] != L'\\')
+            continue;
+        CString strNew = strLine;
+        if (!ReplaceBasePath(strNew, bases))
+            continue;
+        AppLogNotice(L"  Match: line = %d, value = '%s', new value = '%s'...", i, (LPCWSTR)strLine, (LPCWSTR)strNew);
+        bModified = text.SetLine(i, strNew) || bModified;
+    }
+    if (bModified)
+        bResult = text.Save(pszFile);
+    AppLogTrace(L"CRelocateData::UpdateUnloadFile()");
+    return bResult;
+}

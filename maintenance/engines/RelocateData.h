@@ -1,0 +1,33 @@
+// Relocation of an application's or a data folder: the move to its new place
+// and the rewrite of the references to it (registry, shortcuts, ".unload"
+// files of the application manager).
+#pragma once
+
+#include "FSNotify.h"
+#include "FSUtil.h"
+
+// Data kind of the browser cache whose settings and skins stay behind.
+#define RELOC_MODE_OPERA_CACHE 3
+
+// Bytes the current relocation has to copy; set before the free-space verdict.
+extern ULONGLONG g_qwRelocBytesNeeded;
+
+class CRelocateData {
+public:
+    CRelocateData();
+    virtual ~CRelocateData();
+
+    // Moves pszSrc into pszDest (giving pszDest + the source's name); FALSE
+    // when the destination lacks the room or the move failed.
+    BOOL MoveFolder(LPCWSTR pszSrc, LPCWSTR pszDest, FSMOVESTATS* pStats, DWORD dwMode);
+    BOOL UpdateRegistry(LPCWSTR pszSrc, LPCWSTR pszDest);
+    BOOL UpdateShortcuts(LPCWSTR pszSrc, LPCWSTR pszDest);
+    // Every ".unload" file of the Windows folder; per-file failures are logged.
+    BOOL UpdateUnloadFiles(LPCWSTR pszSrc, LPCWSTR pszDest);
+    // FALSE when the file cannot be read or written; it is then left as it was.
+    BOOL UpdateUnloadFile(LPCWSTR pszFile, LPCWSTR pszSrc, LPCWSTR pszDest);
+
+    IFSNotify* m_pNotify;
+    DWORD m_dwRegistryUpdated;
+    DWORD m_dwShortcutsUpdated;
+};
