@@ -54,6 +54,9 @@ private:
     std::wstring DestPath(const std::wstring& strSource) const;
     void Notify(LPCWSTR pszPath, DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD dwValue);
     eAnswer AskOverwrite(LPCWSTR pszPath, UINT nText, UINT nTitle, UINT nHeading);
+    // Go on, skip or (the cancel flag set) cancel for a destination that may exist.
+    eAnswer CheckExisting(LPCWSTR pszPath, BOOL bFolder);
+    void FailFile(LPCWSTR pszFormat, LPCWSTR pszPath, DWORD dwError);
     BOOL IsAnyProgramRunning();
     void MoveFolders();
     // FALSE when the move must roll back.
@@ -117,6 +120,26 @@ CFolderMove::eAnswer CFolderMove::AskOverwrite(LPCWSTR pszPath, UINT nText, UINT
     }
 }
 
+CFolderMove::eAnswer CFolderMove::CheckExisting(LPCWSTR pszPath, BOOL bFolder)
+{
+    if (!CFSUtil::FileExists(pszPath))
+        return eGo;
+    eAnswer answer = bFolder ? AskOverwrite(pszPath, IDS_FSMOVE_FOLDER_EXISTS_TEXT, IDS_FSMOVE_FOLDER_EXISTS_TITLE,
+                                            IDS_FSMOVE_FOLDER_EXISTS_HEADING)
+                             : AskOverwrite(pszPath, IDS_FSMOVE_FILE_EXISTS_TEXT, IDS_FSMOVE_FILE_EXISTS_TITLE,
+                                            IDS_FSMOVE_FILE_EXISTS_HEADING);
+    if (answer == eCancel)
+        m_bCancel = TRUE;
+    return answer;
+}
+
+void CFolderMove::FailFile(LPCWSTR pszFormat, LPCWSTR pszPath, DWORD dwError)
+{
+    if (m_pStats)
+        m_pStats->dwFilesFailed++;
+    AppLogErr(pszFormat, pszPath, (LPCWSTR)GetSystemErrorText(dwError));
+}
+
 BOOL CFolderMove::IsAnyProgramRunning()
 {
     CSystem::EnumApps();
@@ -143,13 +166,7 @@ void CFolderMove::MoveFolders()
         std::wstring strDest = DestPath(e.strPath);
         AppLogNotice(L"  Copying folder '%s' to '%s'...", e.strPath.c_str(), strDest.c_str());
         Notify(strDest.c_str(), m_dwDone, m_dwTotal, FSN_FSMOVE_FOLDER_START, 0);
-        eAnswer answer = eGo;
-        if (CFSUtil::FileExists(strDest.c_str()))
-            answer = AskOverwrite(strDest.c_str(), IDS_FSMOVE_FOLDER_EXISTS_TEXT, IDS_FSMOVE_FOLDER_EXISTS_TITLE,
-                                  IDS_FSMOVE_FOLDER_EXISTS_HEADING);
-        if (answer == eCancel) {
-            m_bCancel = TRUE;
-        } else if (answer == eGo) {
+        if (CheckExisting(strDest.c_str(), TRUE) == eGo) {
             if (::CreateDirectoryW(strDest.c_str(), NULL)) {
                 m_rollBack.AddFolder(strDest.c_str());
                 m_dwDone++;
@@ -218,31 +235,18 @@ BOOL CFolderMove::CopyFile(FILELISTENTRY& entry)
     // Skipped sources stay where they are: the final delete passes over them.
     entry.dwDone = 1;
     BOOL bOk = TRUE;
-    eAnswer answer = eGo;
-    if (CFSUtil::FileExists(strDest.c_str()))
-        answer = AskOverwrite(strDest.c_str(), IDS_FSMOVE_FILE_EXISTS_TEXT, IDS_FSMOVE_FILE_EXISTS_TITLE,
-                              IDS_FSMOVE_FILE_EXISTS_HEADING);
-    if (answer == eCancel) {
-        m_bCancel = TRUE;
-    } else if (answer == eGo) {
+    if (CheckExisting(strDest.c_str(), FALSE) == eGo) {
         HANDLE hSrc = ::CreateFileW(entry.strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, NULL);
         if (hSrc == INVALID_HANDLE_VALUE) {
             DWORD dwError = ::GetLastError();
-            if (m_pStats)
-                m_pStats->dwFilesFailed++;
-            AppLogErr(L"  Could not open source file '%s'. %s", entry.strPath.c_str(),
-                      (LPCWSTR)GetSystemErrorText(dwError));
+            FailFile(L"  Could not open source file '%s'. %s", entry.strPath.c_str(), dwError);
             bOk = dwError == ERROR_SHARING_VIOLATION;
         } else {
             HANDLE hDst =
                 ::CreateFileW(strDest.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
             if (hDst == INVALID_HANDLE_VALUE) {
-                DWORD dwError = ::GetLastError();
-                if (m_pStats)
-                    m_pStats->dwFilesFailed++;
-                AppLogErr(L"  Could not open destination file '%s'. %s", strDest.c_str(),
-                          (LPCWSTR)GetSystemErrorText(dwError));
+                FailFile(L"  Could not open destination file '%s'. %s", strDest.c_str(), ::GetLastError());
                 bOk = FALSE;
             } else {
                 m_rollBack.AddFile(strDest.c_str());
