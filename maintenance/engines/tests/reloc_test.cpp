@@ -23,27 +23,6 @@ const wchar_t kSrc[] = L"\\Reloc Src\\Data";
 const wchar_t kDst[] = L"\\Reloc Dst";
 const wchar_t kMoved[] = L"\\Reloc Dst\\Data";
 
-void RemoveTree(const std::wstring& dir)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = ::FindFirstFileW((dir + L"\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring path = dir + L"\\" + name;
-            ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                ::DeleteFileW(path.c_str());
-        } while (::FindNextFileW(h, &fd));
-        ::FindClose(h);
-    }
-    ::RemoveDirectoryW(dir.c_str());
-}
-
 // Every entry below the folder by its path relative to it: a folder as
 // "name\" with nothing, a file with its size and a digest of its bytes.
 std::map<std::wstring, std::string> Snapshot(const std::wstring& dir, const std::wstring& rel = L"")
@@ -163,8 +142,8 @@ class FolderMove : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RemoveTree(kSrcParent);
-        RemoveTree(kDst);
+        testkit::RemoveTree(kSrcParent);
+        testkit::RemoveTree(kDst);
         MakeTree();
         ASSERT_TRUE(::CreateDirectoryW(kDst, nullptr));
         m_before = Snapshot(kSrc);
@@ -177,8 +156,8 @@ protected:
     {
         CFSUtil::SetMoveQuestions(nullptr);
         CFSUtil::SetMoveWriteHookForTests(nullptr);
-        RemoveTree(kSrcParent);
-        RemoveTree(kDst);
+        testkit::RemoveTree(kSrcParent);
+        testkit::RemoveTree(kDst);
     }
 
     std::map<std::wstring, std::string> m_before;
@@ -355,7 +334,7 @@ protected:
     {
         RegHelper::DeleteKey(kRegKey, HKEY_LOCAL_MACHINE);
         RegHelper::DeleteKey(kRegKey, HKEY_CURRENT_USER);
-        RemoveTree(kLinks);
+        testkit::RemoveTree(kLinks);
         for (const wchar_t* f :
              {L"\\Windows\\RelocTestA.unload", L"\\Windows\\RelocTestW.unload", L"\\Windows\\RelocTestRO.unload"}) {
             ::SetFileAttributesW(f, FILE_ATTRIBUTE_NORMAL);

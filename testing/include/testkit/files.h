@@ -17,6 +17,8 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes);
 // Lines without their ends ("\n" or "\r\n").
 std::vector<std::string> ReadLines(const std::wstring& path);
 bool FileExists(const std::wstring& path);
+// Deletes the folder with everything below it, read-only files too.
+void RemoveTree(const std::wstring& folder);
 // Waits for text to appear in a file (a program's log line), not for a time:
 // false when the deadline passed first, or the process, when one is given,
 // ended without writing it.
