@@ -422,7 +422,6 @@ BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
     std::wstring strPath = ItemPath(pszFolder, pFind->m_strName);
     LPCWSTR pszName = pFind->m_strName.c_str();
     DWORD dwFirst = pFind->m_dwFirstCluster;
-    HANDLE hLock = INVALID_HANDLE_VALUE;
     if (bFolder) {
         AppLogNotice(L"  Fragmented folder \"%s\" starting at cluster %d, %d/%d fragmented clusters", strPath.c_str(),
                      dwFirst, dwFragmented, dwClusters);
@@ -430,12 +429,16 @@ BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
     } else {
         AppLogNotice(L"  Fragmented file \"%s\" starting at cluster %d, %d/%d fragmented clusters", strPath.c_str(),
                      dwFirst, dwFragmented, dwClusters);
-        // Nobody may use the file through the system while it moves. A volume
-        // whose file view was taken away has no such path, and then nobody can.
-        if (!pVol->m_strResource.empty()) {
-            std::wstring strLock = L"\\" + pVol->m_strResource + L"\\" + strPath.substr(1);
-            hLock = ::CreateFileW(strLock.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
-            if (hLock == INVALID_HANDLE_VALUE) {
+        // A file another program holds open is not moved. The check's own
+        // handle is closed before the move: the first raw write takes the
+        // volume's file view away, which an open handle would hold up, and
+        // without the view nobody can open the file.
+        if (!pVol->m_strFolder.empty()) {
+            std::wstring strLock = L"\\" + pVol->m_strFolder + L"\\" + strPath.substr(1);
+            HANDLE hLock = ::CreateFileW(strLock.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+            if (hLock != INVALID_HANDLE_VALUE) {
+                ::CloseHandle(hLock);
+            } else {
                 DWORD dwErr = ::GetLastError();
                 if (dwErr != ERROR_FILE_NOT_FOUND && dwErr != ERROR_PATH_NOT_FOUND) {
                     Notify(pszName, pszFolder, 0, 0, FSN_DEFRAG_FILE_IN_USE, dwErr, 0);
@@ -495,8 +498,6 @@ BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
     m_dwItemsProcessed++;
     Notify(pszName, pszFolder, m_dwItemsProcessed, dwTotal, bFolder ? FSN_DEFRAG_FOLDER_END : FSN_DEFRAG_FILE_END,
            dwFirst, pFind->m_dwSize);
-    if (hLock != INVALID_HANDLE_VALUE)
-        ::CloseHandle(hLock);
     if (bMoved && m_bForceFlush_WB_FAT_Cache && pVol->m_bFATCached && pVol->m_bFATWriteBack)
         CFATHelper::FlushFATCache(pVol);
     return bMoved;

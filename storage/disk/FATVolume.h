@@ -87,6 +87,9 @@ struct FATVOLUME {
 
     BOOL m_bOpen;
     std::wstring m_strResource;
+    // The folder under which the system shows the volume's files ("Storage
+    // Card"); empty when it shows them nowhere.
+    std::wstring m_strFolder;
     BOOL m_bVolumeWritten;
 
     // The medium the volume is read and written through, and its size.

@@ -617,6 +617,32 @@ TEST(Drive, DefragmentUnreadableCard)
     EXPECT_EQ(L"<none>", Value(run, L"Error")) << "nothing ran";
 }
 
+// The card's only fragmented file held open by another program, as a program
+// started from the card holds its own file: nothing moves, and the run says
+// which file and why.
+TEST(Drive, DefragmentFileInUse)
+{
+    HANDLE held = CreateFileW(L"\\Storage Card\\INUSE.DAT", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    DriveRun run;
+    run.shotSuffix = L"_in_use";
+    Drive(run);
+    CloseHandle(held);
+    EXPECT_EQ(L"0", Value(run, L"Clusters moved"));
+    ASSERT_FALSE(run.notices.empty());
+    EXPECT_NE(std::wstring::npos, run.notices.back().find(L"INUSE.DAT\" is in use and was not moved"))
+        << std::string(run.notices.back().begin(), run.notices.back().end());
+    int errors = 0;
+    for (const std::wstring& row : run.reportRows)
+        if (row.compare(0, 6, L"Error=") == 0) {
+            ++errors;
+            EXPECT_NE(std::wstring::npos, row.find(L"INUSE.DAT\" is in use")) << std::string(row.begin(), row.end());
+        }
+    EXPECT_EQ(1, errors) << "one row for the file in use";
+    for (const std::wstring& q : run.questions)
+        EXPECT_EQ(std::wstring::npos, q.find(L"soft reset")) << "a reset asked for an unchanged card";
+}
+
 // The safe-mode offer accepted and the restart declined: nothing is left.
 TEST(Drive, DefragmentSafeModeRestartDeclined)
 {

@@ -3,7 +3,8 @@
 fragmented files (frag.img), the same with a cross-link (cross.img), and one
 with lost clusters and a lost chain (lost.img), and frag.img filled up to its
 last cluster (full.img: nothing can move), and one whose boot sector names no
-sector size (bad.img: no file system can be read), and frag.img with groups
+sector size (bad.img: no file system can be read), and a card whose only
+fragmented file is one a program holds open (inuse.img), and frag.img with groups
 of duplicate files (dupes.img, dupes.groups, dupes.kept), and frag.img with a
 tree for the file cleanup (cleanup.img, cleanup.kept, cleanup.gone,
 cleanup.shred). <name>.sums holds
@@ -95,6 +96,17 @@ def main():
     shutil.copy(img, full)
     put(full, "/FILLER.BIN", blob(len(Volume(full).free()) * cs, 7))
     assert not Volume(full).free()
+    # One fragmented file between one-cluster files, nothing else to move.
+    inuse = os.path.join(OUT, "inuse.img")
+    if os.path.exists(inuse):
+        os.remove(inuse)
+    run("mkfs.fat", "-C", inuse, "32768", "-F", "16", "-s", "4", "-i", "7A2E1C01")
+    for i in range(4):
+        put(inuse, "/S%d.BIN" % i, blob(cs - 17, 2000 + i))
+    for i in (0, 2):
+        run("mdel", "-i", inuse, "::/S%d.BIN" % i)
+    put(inuse, "/INUSE.DAT", blob(2 * cs - 5, 3000))
+    assert fragmented_count(inuse) == 1
     # Duplicates on the card: a group of three and a pair in folders of their
     # own, beside a file of the same size with other bytes. dupes.groups holds
     # "<sha256>|<member>|<member>..." per group.

@@ -138,6 +138,10 @@ cmp -s "$IMG/full.img" "$D/cards/card1.img" || fail "a defragmentation that move
 drive DefragmentUnreadableCard bad.img
 cmp -s "$IMG/bad.img" "$D/cards/card1.img" || fail "the unreadable card was changed"
 
+# The card's only fragmented file held open: the run says so, the card stays.
+drive DefragmentFileInUse inuse.img
+cmp -s "$IMG/inuse.img" "$D/cards/card1.img" || fail "a defragmentation that moved nothing changed the card"
+
 # Bad sectors on a sound card: every data sector read, nothing changed.
 drive RecoverBadSectors frag.img
 cmp -s "$IMG/frag.img" "$D/cards/card1.img" || fail "the bad-sector read check changed the card"

@@ -14,6 +14,8 @@ BOOL Open(FATVOLUME& vol, LPCWSTR pszVolume)
         AppLogWarn(L"  No raw device for volume '%s'", pszVolume);
         return FALSE;
     }
+    // Files in use are found through the folder that shows the volume.
+    vol.m_strFolder = pszVolume;
     return CFATHelper::FATInit(&vol, pDI->m_pszDeviceName);
 }
 

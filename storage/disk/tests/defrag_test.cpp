@@ -87,6 +87,7 @@ struct MemVolume {
     {
         CFATHelper::SetSectorIO(io.get());
         ok = CFATHelper::FATInit(&vol, resource.c_str());
+        vol.m_strFolder = resource;
     }
     void Close()
     {
@@ -467,33 +468,40 @@ TEST_F(DefragVolume, MovedFolderIsFoundThroughItsNewCluster)
     EXPECT_TRUE(log.Contains(L"  Updated dot-dot entry of '\\DIR\\SUBA' to point at cluster " + std::to_wstring(dir)));
 }
 
-// A file that another program holds open is not moved.
+// A file that another program holds open is not moved; the same file shown
+// by the system but closed is.
 TEST_F(DefragFailures, FileHeldOpenIsSkipped)
 {
     const char* p = getenv("TEST_BINARY_DIR");
     std::string unixDir = std::string(p ? p : "/tmp") + "/defrag_lock";
     ::CreateDirectoryW(HostPath(unixDir).c_str(), NULL);
     std::wstring file = HostPath(unixDir + "/T.BIN");
-    HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    // "\<resource>\T.BIN" names the held file on the current drive.
+    // "\<resource>\T.BIN" names the file on the current drive.
     std::wstring resource;
     for (char c : unixDir.substr(1))
         resource += c == '/' ? L'\\' : (wchar_t)c;
-    {
+    for (bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held open" : "closed");
+        HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        if (!held)
+            ::CloseHandle(h);
         MemVolume m("trigger12", resource.c_str());
         ASSERT_TRUE(m.ok);
         CFATDefrag d;
         CEventLog events;
         d.SetNotify(&events);
         ASSERT_TRUE(d.DefragmentVolume(&m.vol));
-        EXPECT_TRUE(log.Contains(L"  Could not lock file '\\" + resource + L"\\T.BIN', skipping...")) << log.Dump();
-        EXPECT_EQ(events.Count(FSN_DEFRAG_FILE_START), 0u);
-        EXPECT_FALSE(d.IsRestartNeeded());
+        EXPECT_EQ(held, log.Contains(L"  Could not lock file '\\" + resource + L"\\T.BIN', skipping...")) << log.Dump();
+        EXPECT_EQ(held ? 1u : 0u, events.Count(FSN_DEFRAG_FILE_IN_USE));
+        EXPECT_EQ(held ? 0u : 1u, events.Count(FSN_DEFRAG_FILE_START));
+        EXPECT_EQ(!held, d.IsRestartNeeded());
         m.Close();
-        EXPECT_TRUE(m.io->m_data == m.original);
+        EXPECT_EQ(held, m.io->m_data == m.original);
+        if (held)
+            ::CloseHandle(h);
+        log.Clear();
     }
-    ::CloseHandle(h);
     ::DeleteFileW(file.c_str());
 }
 

@@ -157,6 +157,7 @@ struct CardState {
     std::map<DWORD, DWORD> failures;  // sector -> failures so far
     DWORD formatCalls = 0;
     bool viewAway = false;
+    bool viewBusy = false;
 };
 
 std::mutex g_lock;
@@ -225,18 +226,24 @@ bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str
 // Before the first raw write or format on a card, its file view goes away:
 // the writer leaves state\<card>.rawwriter and waits until the tooling has
 // removed state\<card>.mounted (the marker of a writable view). The view
-// comes back at the device's restart. Without a device there is no view.
+// comes back at the device's restart. When a program keeps the view busy the
+// tooling answers state\<card>.viewbusy instead, and every later raw write of
+// this process to the card fails at once. Without a device there is no view.
 DWORD TakeFileViewAway(const Card& c)
 {
     {
         std::lock_guard<std::mutex> g(g_lock);
         if (g_cards[c.dev].viewAway)
             return 0;
+        if (g_cards[c.dev].viewBusy)
+            return ERROR_SHARING_VIOLATION;
     }
     std::wstring dir = DeviceDir();
     if (!dir.empty()) {
         std::wstring state = dir + L"state\\";
         CreateDirectoryW(state.c_str(), nullptr);
+        std::wstring busy = state + c.key + L".viewbusy";
+        DeleteFileW(busy.c_str());
         HANDLE f = ::CreateFileW((state + c.key + L".rawwriter").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (f == INVALID_HANDLE_VALUE)
@@ -250,11 +257,15 @@ DWORD TakeFileViewAway(const Card& c)
         // The tooling may itself wait minutes for a busy view on a loaded host.
         DWORD timeout = ProfileDword(L"store", L"ViewReleaseTimeoutMs", 300000);
         DWORD start = GetTickCount();
-        while (FileExists(marker) && GetTickCount() - start < timeout)
+        while (FileExists(marker) && !FileExists(busy) && GetTickCount() - start < timeout)
             Sleep(50);
         // A view that is still writable stays untouched: the write fails instead.
-        if (FileExists(marker))
+        if (FileExists(marker)) {
+            bool refused = DeleteFileW(busy.c_str()) != FALSE;
+            std::lock_guard<std::mutex> g(g_lock);
+            g_cards[c.dev].viewBusy = refused;
             return ERROR_SHARING_VIOLATION;
+        }
     }
     std::lock_guard<std::mutex> g(g_lock);
     g_cards[c.dev].viewAway = true;

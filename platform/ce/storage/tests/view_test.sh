@@ -12,6 +12,24 @@ mountpoint -q "$D/root/Storage Card" || fail "the card's view is not mounted at 
 [ -e "$D/state/DSK1.mounted" ] || fail "no marker of a writable view"
 last=$(( $(stat -c %s "$img") / 512 - 1 ))
 
+# A writer that holds a file of the view itself: the view cannot go away, the
+# tooling refuses at once (not after the writer's own minutes-long deadline),
+# a second write of the same program fails at once, and the card is unchanged.
+cedev stop "$D" >/dev/null
+sum=$(sha256sum < "$img")
+start=$SECONDS
+cedev run "$D" storage_rawwrite.exe 'DSK1:' "$last" 0xA5 '\Storage Card\Photos' '\Storage Card\small.dat' &&
+  fail "the raw write went through a busy view"
+[ $((SECONDS - start)) -lt 200 ] || fail "the refusal took $((SECONDS - start)) s"
+out=$(cat "$D/root/Temp/rawwrite.txt")
+echo "$out"
+echo "$out" | grep -q '^write: failed 32' || fail "the write under a busy view did not fail with 32"
+echo "$out" | grep -q '^again: failed 32' || fail "the second write did not fail with 32"
+echo "$out" | grep -q '^view after: yes' || fail "the busy view went away"
+[ ! -e "$D/state/DSK1.viewbusy" ] && [ ! -e "$D/state/DSK1.rawwriter" ] || fail "the refused request is left"
+cedev stop "$D" >/dev/null
+[ "$(sha256sum < "$img")" = "$sum" ] || fail "the refused writer changed the card"
+
 cedev run "$D" storage_rawwrite.exe 'DSK1:' "$last" 0xA5 '\Storage Card\Photos' || fail "the raw writer failed"
 out=$(cat "$D/root/Temp/rawwrite.txt")
 echo "$out"
