@@ -1,6 +1,8 @@
 // Defragments a volume image in place with the configured settings and prints
 // what had to move (clusters of fragmented chains), what moved and the time,
-// so bench/defrag.sh can set them side by side.
+// so bench/defrag.sh can set them side by side. With "--check" it only
+// analyses the image's fragmentation, read-only, and prints its time
+// (bench/frag_check.sh).
 #include "FATDefrag.h"
 #include "bench_image.h"
 
@@ -18,17 +20,27 @@ public:
 
 int wmain(int argc, wchar_t** argv)
 {
+    BOOL bCheckOnly = argc > 2 && wcscmp(argv[2], L"--check") == 0;
     CFATImageIO io;
-    if (int rc = OpenBenchImage(argc, argv, L"defrag_bench", io, TRUE))
+    if (int rc = OpenBenchImage(argc, argv, L"defrag_bench", io, !bCheckOnly))
         return rc;
     FATVOLUME vol;
-    // No resource name: the image has no file view to lock files through.
+    // No folder shows the image's files: nothing to find files in use through.
     if (!CFATHelper::FATInit(&vol, L"")) {
         fwprintf(stderr, L"cannot open the volume\n");
         return 1;
     }
     CFATDefrag defrag;
     CNeeded needed;
+    if (bCheckOnly) {
+        CBenchClock clock;
+        defrag.CheckFragmentation(&vol, &needed);
+        double dSeconds = clock.Seconds();
+        CFATHelper::FATClose(&vol);
+        wprintf(L"fragmented_items=%u fragmented_clusters=%u files=%u folders=%u seconds=%.3f\n", needed.m_dwItems,
+                needed.m_dwClusters, defrag.m_stats.m_dwFiles, defrag.m_stats.m_dwFolders, dSeconds);
+        return 0;
+    }
     defrag.CheckFragmentation(&vol, &needed);
     CBenchClock clock;
     defrag.DefragmentVolume(&vol);

@@ -10,3 +10,8 @@ add_wine_test(storage_disk_dsktools_test DEVICE
     LIBS storage_dsktools testkit
     ENV DSKTOOLS_FIXTURE=${DSKTOOLS_FIXTURE})
 set_tests_properties(storage_disk_dsktools_test PROPERTIES FIXTURES_REQUIRED "wine;storage_disk_dsktools_cards")
+
+# bench/badsectors.sh runs it on a card of an emulated device.
+add_executable(dsktools_bench tests/dsktools_bench.cpp tests/storage_test_strings.rc)
+target_link_libraries(dsktools_bench PRIVATE storage_dsktools)
+target_link_options(dsktools_bench PRIVATE -mconsole -municode)
