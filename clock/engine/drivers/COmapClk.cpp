@@ -445,7 +445,7 @@ public:
             return FALSE;
         return RunSpeedTest(L"COmapClk", COmapClk::GetSpeedKey(dwSetting), COmapClk::GetSettingText(dwSetting), [=] {
             BOOL bWritten = FALSE;
-            COmapClk::SetClock(dwSetting, bWritten);
+            return COmapClk::SetClock(dwSetting, bWritten);
         });
     }
 };

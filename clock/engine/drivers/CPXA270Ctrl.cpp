@@ -465,8 +465,11 @@ public:
         if (!GetCandidate(n, dwSetting))
             return FALSE;
         const PXA270Fields f = CPXA270Ctrl::Unpacked(dwSetting);
-        return RunSpeedTest(L"CPXA270Ctrl", CPXA270Ctrl::GetSpeedKey(f), CPXA270Ctrl::GetSettingDescription(f),
-                            [=] { CPXA270Ctrl::SetSpeed(f, SPEED_DRIVE_USER_SPEED); });
+        return RunSpeedTest(L"CPXA270Ctrl", CPXA270Ctrl::GetSpeedKey(f), CPXA270Ctrl::GetSettingDescription(f), [=] {
+            // SetSpeed tells a change; the setting may already run.
+            CPXA270Ctrl::SetSpeed(f, SPEED_DRIVE_USER_SPEED);
+            return CSpeedState::LastSwitchApplied;
+        });
     }
 };
 

@@ -777,7 +777,7 @@ public:
             return FALSE;
         const S3CFields f = CS3C2410::Unpacked(dwSetting);
         return RunSpeedTest(L"CS3C2410", CS3C2410::GetSpeedKey(f), CS3C2410::GetSettingDescription(f),
-                            [=] { CS3C2410::SetSpeed(f, SPEED_DRIVE_USER_SPEED); });
+                            [=] { return CS3C2410::SetSpeed(f, SPEED_DRIVE_USER_SPEED); });
     }
 };
 

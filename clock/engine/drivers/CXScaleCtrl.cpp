@@ -695,8 +695,11 @@ public:
         float fL = CXScaleCtrl::m_fL, fM = CXScaleCtrl::m_fM, fN = CXScaleCtrl::m_fN, fSDRAM = CXScaleCtrl::m_fSDRAM;
         BOOL bTurbo = CXScaleCtrl::m_bTurbo;
         return RunSpeedTest(L"CXScaleCtrl", CXScaleCtrl::GetSpeedKey(fL, fM, fN, bTurbo, fSDRAM),
-                            Describe(fL, fM, fN, bTurbo, fSDRAM),
-                            [=] { CXScaleCtrl::SetSpeed(fL, fM, fN, bTurbo, fSDRAM, SPEED_DRIVE_USER_SPEED); });
+                            Describe(fL, fM, fN, bTurbo, fSDRAM), [=] {
+                                // SetSpeed tells a change; the setting may already run.
+                                CXScaleCtrl::SetSpeed(fL, fM, fN, bTurbo, fSDRAM, SPEED_DRIVE_USER_SPEED);
+                                return CSpeedState::LastSwitchApplied;
+                            });
     }
 };
 

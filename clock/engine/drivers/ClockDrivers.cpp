@@ -85,7 +85,7 @@ void SetSpeedChangeFrame(ISpeedChangeFrame* pFrame) { g_pFrame = pFrame; }
 ISpeedChangeFrame* GetSpeedChangeFrame() { return g_pFrame; }
 
 BOOL RunSpeedTest(LPCWSTR pszClass, const std::wstring& strKey, const std::wstring& strSetting,
-                  const std::function<void()>& apply)
+                  const std::function<BOOL()>& apply)
 {
     if (!g_pFrame) {
         AppLogErr(L"%s::TestSpeed() No speed-change frame installed, refused...", pszClass);
@@ -97,7 +97,11 @@ BOOL RunSpeedTest(LPCWSTR pszClass, const std::wstring& strKey, const std::wstri
         AppLogErr(L"  Warning, this speed setting failed before!");
     // Stays when the device hangs in the switch, the benchmark or the burn-in.
     RegHelper::SetProfileDWORD(strKey.c_str(), SI_FAILED);
-    apply();
+    if (!apply()) {
+        // A benchmark now would measure the old clock under the new key.
+        AppLogErr(L"%s::TestSpeed() Setting %s could not be applied, not benchmarked...", pszClass, strSetting.c_str());
+        return FALSE;
+    }
     AppLogNotice(L"  Speed set, starting benchmarks...");
     int nSI = int(g_pFrame->BenchmarkPerformance());
     AppLogNotice(L"  Benchmark complete, Device System Index = %d", nSI);

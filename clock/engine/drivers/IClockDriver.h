@@ -111,10 +111,11 @@ void SetSpeedChangeFrame(ISpeedChangeFrame* pFrame);
 ISpeedChangeFrame* GetSpeedChangeFrame();
 
 // The test of one setting, the same in every family: the crash marker under
-// its speed key, the switch (apply), the benchmark with burn-in and its
-// results under the key. FALSE without the engine's frame.
+// its speed key, the switch (apply, TRUE when the setting runs), the benchmark
+// with burn-in and its results under the key. FALSE without the engine's frame
+// or when the switch failed; the marker then stays, as for a setting that hung.
 BOOL RunSpeedTest(LPCWSTR pszClass, const std::wstring& strKey, const std::wstring& strSetting,
-                  const std::function<void()>& apply);
+                  const std::function<BOOL()>& apply);
 
 // The driver of a platform type; nullptr when the program has none.
 IClockDriver* ChooseClockDriver(int nPlatformType);

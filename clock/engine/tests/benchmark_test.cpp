@@ -5,7 +5,9 @@
 
 #include "Benchmark.h"
 #include "ce/power.h"
+#include "drivers/COmapClk.h"
 #include "drivers/CPXA270Ctrl.h"
+#include "drivers/CS3C2410.h"
 
 #include <cmath>
 
@@ -142,6 +144,51 @@ TEST_F(BenchmarkTest, TestedSettingKeepsTheCrashMarkerUntilTheEnd)
     EXPECT_TRUE(Logged(L"CPXA270Ctrl::TestSpeed() Setting N=0x6, L=0x10, A=0x1, LCD_26=0x1, T=YES, HT=NO, FB=YES is "
                        L"stable, System Index = "));
     ExpectPrivilegesRestored();
+}
+
+// A setting the driver could not apply is not benchmarked: its key keeps the
+// crash marker and gets no results, whatever family refused it.
+TEST_F(BenchmarkTest, RefusedSettingIsNotBenchmarked)
+{
+    struct Case {
+        ce::soc::Chip chip;
+        DWORD mainId;
+        std::function<void()> fillCandidates;
+    };
+    const Case cases[] = {
+        {ce::soc::Chip::PXA25x, 0, [] { CXScaleCtrl::BuildCandidateList(CXScaleCtrl::FULL_TABLE_CODE); }},
+        {ce::soc::Chip::PXA27x, 0x69054117, [] { CPXA270Ctrl::AddPresetCandidates(CPXA270Ctrl::PRESET_CODE); }},
+        {ce::soc::Chip::S3C2410, 0x41129200, [] { CS3C2410::AddPresetCandidates(1); }},
+        {ce::soc::Chip::OMAP1, 0x41069263, [] { COmapClk::AddPresetCandidates(COmapClk::PRESET_CODE_12MHZ); }},
+    };
+    for (const Case& c : cases) {
+        ce::soc::Config config;
+        config.chip = c.chip;
+        config.mainId = c.mainId;
+        ResetChip(config);
+        ASSERT_TRUE(CConfig::IdentifyCPU());
+        CXScaleCtrl::ClearCandidates();
+        CPXA270Ctrl::ClearCandidates();
+        CS3C2410::ClearCandidates();
+        COmapClk::ClearCandidates();
+        c.fillCandidates();
+        DWORD dwSetting = 0;
+        ASSERT_TRUE(CConfig::Driver().GetCandidate(2, dwSetting)) << CConfig::PlatformType;
+        const std::wstring key = CConfig::Driver().GetSpeedKey(dwSetting);
+        m_Progress = CRecordingProgress();
+
+        ce::soc::Device().GetFaults().failMap = true;
+        ce::soc::Device().ClearWriteLog();
+        EXPECT_FALSE(CConfig::Driver().TestSpeedByIndex(2)) << CConfig::PlatformType;
+        EXPECT_TRUE(ce::soc::Device().WriteLog().empty());
+        EXPECT_EQ(m_Progress.m_nOpened, 0) << "no benchmark ran";
+        EXPECT_EQ(Profile(key.c_str()), SI_FAILED) << CConfig::PlatformType;
+        EXPECT_EQ(Profile((key + L"[INT]").c_str()), 0xBAD0BAD0u);
+        EXPECT_EQ(Profile((key + L"[MEM]").c_str()), 0xBAD0BAD0u);
+        EXPECT_TRUE(Logged(L"::TestSpeed() Setting "));
+        EXPECT_TRUE(Logged(L"could not be applied, not benchmarked..."));
+        ExpectPrivilegesRestored();
+    }
 }
 
 // The stored values are the indices with the fraction dropped: SI 200 from 300.7 and 100.2.
