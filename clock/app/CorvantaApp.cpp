@@ -2,6 +2,8 @@
 
 #include "AppLog.h"
 #include "AppServices.h"
+#include "Benchmark.h"
+#include "BenchProgressView.h"
 #include "CCfg.h"
 #include "CCorvanta.h"
 #include "ControlsHost.h"
@@ -63,6 +65,8 @@ void InstallProgramHooks()
     InstallControlsHost(host);
     SetEngineMessageHandler(EngineMessageBox);
     SetAppStartupHandler(AppStartup);
+    static CBenchProgressView benchProgress;
+    SetBenchmarkProgress(&benchProgress);
 }
 
 void StartEngine()

@@ -9,7 +9,8 @@ BOOL AppStartup();
 // Saves the general settings and stops the log. Always TRUE.
 BOOL AppShutdown();
 // What the layers below need of the program: its message boxes, its start-up
-// step, and the switches and screen modes the shared controls read.
+// step, the benchmark's progress dialog, and the switches and screen modes
+// the shared controls read.
 void InstallProgramHooks();
 // The start-up sequence before the main dialog: the engine's start-up, the
 // safe-mode check of an unclean last run, and the load meter.

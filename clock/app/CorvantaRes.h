@@ -9,11 +9,19 @@
 #define IDD_BENCH_PROGRESS 132
 #define IDD_PLEASE_WAIT 226
 #define IDD_ABOUT 298
+// Message dialogs: one button, two with "Don't show again", five.
+#define IDD_MSGBOX_NOTICE 268
+#define IDD_MSGBOX_YESNOALL 269
+#define IDD_MSGBOX_DONTSHOW 295
 
 // Menus and soft-key bars.
 #define IDR_MAINMENU_OLD 154
 #define IDR_TRAYMENU 197
 #define IDR_MAINMENU 324
+
+// Bitmaps: the header bar's two button pictures, 16 and 32 pixels.
+#define IDB_HEADER_BUTTONS 249
+#define IDB_HEADER_BUTTONS_HIRES 250
 
 // Icons.
 #define IDR_MAINFRAME 128
@@ -21,6 +29,21 @@
 #define IDI_INFO_FIRST_HIRES 235
 #define IDI_TITLE_HIRES 320  // title area of the progress popup
 #define IDI_TITLE 321
+// Message dialogs' icons, 32 pixels and 64 for high-resolution screens.
+#define IDI_MSG_INFO 270
+#define IDI_MSG_INFO_HIRES 271
+#define IDI_MSG_ERROR 272
+#define IDI_MSG_ERROR_HIRES 273
+#define IDI_MSG_SUCCESS 274
+#define IDI_MSG_SUCCESS_HIRES 275
+#define IDI_MSG_WARNING 276
+#define IDI_MSG_WARNING_HIRES 269
+#define IDI_MSG_QUESTION 282
+#define IDI_MSG_QUESTION_HIRES 277
+#define IDI_MSG_BULB_OFF 278
+#define IDI_MSG_BULB_OFF_HIRES 279
+#define IDI_MSG_BULB_ON 280
+#define IDI_MSG_BULB_ON_HIRES 281
 
 // Controls of the main dialog.
 #define IDC_HELP_TEXT 1028
@@ -35,6 +58,16 @@
 #define IDC_BENCH_STATUS 1002
 #define IDC_BENCH_CANCEL 1178
 #define IDC_PLEASE_WAIT_TEXT 1139
+
+// Controls of the message dialogs.
+#define IDC_MSG_CLOSE 1171
+#define IDC_MSG_TEXT 1172
+#define IDC_MSG_DONTSHOW 1173
+#define IDC_MSG_NO 1174
+#define IDC_MSG_YES 1175
+#define IDC_MSG_YES_TO_ALL 1176
+#define IDC_MSG_NO_TO_ALL 1177
+#define IDC_MSG_CANCEL 1178
 
 // Controls of the About box.
 #define IDC_ABOUT_CLOSE 1170

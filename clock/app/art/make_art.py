@@ -9,7 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'maintenance', 'app',
                                 'art'))
-from make_art import SOUNDS, draw, ico, wav  # noqa: E402
+from make_art import SOUNDS, bmp, draw, ico, wav  # noqa: E402
 
 # The program icon (also the tray icon) and the info rows by action code 0-6,
 # each at 32 pixels (id 236 + 2k) and 64 pixels (id 235 + 2k).
@@ -50,6 +50,21 @@ ROW_STATE_PICTURES = [
     (290, 289, 'row_favorite', 'diamond', (220, 170, 30)),
 ]
 
+# The message dialogs' icons: low-resolution id at 32 pixels, high-resolution id at 64.
+MESSAGE_PICTURES = [
+    (270, 271, 'info', 'circle', (40, 110, 200)),
+    (274, 275, 'success', 'tick', (40, 150, 60)),
+    (276, 269, 'warning', 'triangle', (230, 190, 30)),
+    (272, 273, 'error', 'cross', (190, 50, 50)),
+    (282, 277, 'question', 'diamond', (40, 110, 200)),
+    (278, 279, 'bulb_off', 'circle', (150, 150, 150)),
+    (280, 281, 'bulb_on', 'circle', (250, 220, 60)),
+]
+
+# The header bar's button strips ("Settings", "Speed"): id, pixels.
+HEADER_STRIPS = [(249, 16), (250, 32)]
+HEADER_PICTURES = [('diamond', (200, 120, 30)), ('right', (40, 150, 60))]
+
 
 def write(out, name, sizes):
     path = os.path.join(out, name + '.ico')
@@ -73,6 +88,16 @@ def main():
     for lores_id, hires_id, name, shape, colour in BUTTON_PICTURES + ROW_STATE_PICTURES:
         lines.append('%d ICON "%s"' % (lores_id, write(out, 'btn_' + name + '_16', {16: draw(16, shape, colour)})))
         lines.append('%d ICON "%s"' % (hires_id, write(out, 'btn_' + name + '_32', {32: draw(32, shape, colour)})))
+    for lores_id, hires_id, name, shape, colour in MESSAGE_PICTURES:
+        lines.append('%d ICON "%s"' % (lores_id, write(out, 'msg_' + name + '_32', {32: draw(32, shape, colour)})))
+        lines.append('%d ICON "%s"' % (hires_id, write(out, 'msg_' + name + '_64', {64: draw(64, shape, colour)})))
+    for rid, size in HEADER_STRIPS:
+        pictures = [draw(size, shape, colour) for shape, colour in HEADER_PICTURES]
+        rows = [sum((p[y] for p in pictures), []) for y in range(size)]
+        path = os.path.join(out, 'header_buttons_%d.bmp' % size)
+        with open(path, 'wb') as f:
+            f.write(bmp(rows))
+        lines.append('%d BITMAP "%s"' % (rid, path.replace('\\', '/')))
     with open(os.path.join(out, 'art.rc'), 'w') as f:
         f.write('\n'.join(lines) + '\n')
     for name, freq, ms in SOUNDS:

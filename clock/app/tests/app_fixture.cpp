@@ -14,6 +14,7 @@
 #include "testkit/files.h"
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
+#include "ui/DlgMsgBoxYesNoAll.h"
 #include "ui/ScreenModes.h"
 
 using namespace corvanta;
@@ -23,14 +24,35 @@ namespace {
 const wchar_t kLogFolder[] = L"\\Temp";
 const wchar_t kLogFile[] = L"\\Temp\\Corvanta.log";
 
-std::wstring BoxText(HWND box)
-{
-    wchar_t text[1024] = L"";
-    GetDlgItemTextW(box, 0xFFFF, text, 1024);
-    return text;
-}
-
 }  // namespace
+
+BOOL AnswerMessageDlg(HWND hDlg, UINT nTemplateId, int nAnswer, std::wstring* pText)
+{
+    struct Answer {
+        UINT nTemplateId;
+        int nAnswer;  // 0: any
+        UINT nButton;
+    };
+    static const Answer answers[] = {
+        {IDD_MSGBOX_NOTICE, 0, IDC_MSG_CLOSE},
+        {IDD_MSGBOX_DONTSHOW, IDYES, IDC_MSG_YES},
+        {IDD_MSGBOX_DONTSHOW, 0, IDC_MSG_NO},
+        {IDD_MSGBOX_YESNOALL, IDYES, IDC_MSG_YES},
+        {IDD_MSGBOX_YESNOALL, IDNO, IDC_MSG_NO},
+        {IDD_MSGBOX_YESNOALL, IDYESTOALL, IDC_MSG_YES_TO_ALL},
+        {IDD_MSGBOX_YESNOALL, IDNOTOALL, IDC_MSG_NO_TO_ALL},
+        {IDD_MSGBOX_YESNOALL, 0, IDC_MSG_CANCEL},
+    };
+    for (const Answer& a : answers) {
+        if (a.nTemplateId != nTemplateId || (a.nAnswer != 0 && a.nAnswer != nAnswer))
+            continue;
+        if (pText)
+            *pText = ce::agent::ReadControl(hDlg, IDC_MSG_TEXT).text;
+        ce::agent::Click(hDlg, int(a.nButton));
+        return TRUE;
+    }
+    return FALSE;
+}
 
 void AppTest::SetUp()
 {
@@ -50,7 +72,6 @@ void AppTest::SetUp()
     for (DWORD id : {MSGID_WELCOME, MSGID_NO_FAVORITES, MSGID_CONFLICTS})
         SetProfile((L"DS" + std::to_wstring(id)).c_str(), IDOK);
     InstallProgramHooks();
-    ce::agent::ListenToMessageBoxes();
 }
 
 void AppTest::TearDown()
@@ -119,9 +140,9 @@ void AppTest::RunProgram(const std::function<void(CCorvantaDlg&)>& scenario)
     CCorvantaDlg dlg;
     bool bRan = false;
     ce::agent::SetDialogListener([&](HWND h, UINT templateId) {
-        if (templateId == 0) {  // a message box
-            m_Boxes.push_back(BoxText(h));
-            ce::agent::Click(h, m_nBoxAnswer);
+        std::wstring text;
+        if (AnswerMessageDlg(h, templateId, m_nBoxAnswer, &text)) {
+            m_Boxes.push_back(text);
             return;
         }
         if (templateId != IDD_CORVANTA_DIALOG || bRan)

@@ -15,6 +15,11 @@
 const DWORD FAVORITE_398MHZ = 0x3241;  // L27 M2 N2, turbo
 const DWORD FAVORITE_497MHZ = 0x31C5;  // L45 M2 N1.5, turbo
 
+// Answers a message dialog (268, 295 or 269) with the button of the answer
+// (IDOK, IDYES, IDNO, IDCANCEL, IDYESTOALL, IDNOTOALL) and gives its text;
+// FALSE for any other dialog.
+BOOL AnswerMessageDlg(HWND hDlg, UINT nTemplateId, int nAnswer, std::wstring* pText = nullptr);
+
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -49,7 +49,6 @@ std::vector<std::wstring> CandidateKeys()
 TEST(AppAutoConfigChild, DISABLED_WalkThatHangs)
 {
     InstallProgramHooks();
-    ce::agent::ListenToMessageBoxes();
     ce::soc::ResetDevice();
     RegHelper::SetProfileName(L"Default");
     QuickBenchmarks();
@@ -58,8 +57,8 @@ TEST(AppAutoConfigChild, DISABLED_WalkThatHangs)
     ce::agent::SetDialogListener([&](HWND h, UINT templateId) {
         if (templateId == IDD_CORVANTA_DIALOG)
             PostMessageW(h, WM_COMMAND, IDC_AUTOCONFIGURE, 0);
-        else if (templateId == 0)
-            ce::agent::Click(h, IDOK);
+        else
+            AnswerMessageDlg(h, templateId, IDOK);
     });
     StartEngine();
     dlg.DoModal();

@@ -1,11 +1,9 @@
 // The program's small services as tables: identity and paths, shortcuts,
-// message boxes with stored answers, screen modes and rotation.
+// screen modes and rotation.
 #include "app_fixture.h"
 
 #include "AppServices.h"
 #include "CSystem.h"
-#include "ce/agent.h"
-#include "ui/MessageBoxes.h"
 #include "ui/ScreenModes.h"
 #include "ui/ScreenRotation.h"
 
@@ -51,38 +49,6 @@ TEST_F(LibraryTest, ShortcutsToTheProgramAreFoundInAnyLetterCase)
     EXPECT_EQ(GetShortcutTarget(startMenu + L"\\Corvanta.lnk"), GetProgramPath());
     EXPECT_TRUE(IsProgramLinked());
     DeleteFileW((startMenu + L"\\Corvanta.lnk").c_str());
-}
-
-TEST_F(LibraryTest, MessageBoxesAnswerFromStoredAnswers)
-{
-    std::vector<std::wstring> shown;
-    ce::agent::SetDialogListener([&](HWND h, UINT templateId) {
-        if (templateId == 0) {
-            shown.push_back(L"box");
-            ce::agent::Click(h, IDYES);
-            ce::agent::Click(h, IDOK);
-        }
-    });
-    SetProfile(L"DS12", IDNO);
-    struct Case {
-        DWORD dwKind, dwMsgId;
-        int nResult;
-        bool bShown;
-    } const cases[] = {
-        {5, 12, IDNO, false},                        // a stored answer, no window
-        {0, 12, IDNO, false}, {15, 0, -1, false},    // no such kind
-        {200, 40, -1, false}, {9, 41, IDYES, true},  // five buttons: shown, nothing stored
-        {5, 0, IDYES, true},                         // no id: always shown
-    };
-    for (const Case& c : cases) {
-        shown.clear();
-        EXPECT_EQ(ShowMessageDlg(c.dwKind, L"text", L"title", L"", c.dwMsgId), c.nResult) << c.dwKind;
-        EXPECT_EQ(!shown.empty(), c.bShown) << c.dwKind;
-    }
-    EXPECT_EQ(GetDontShowAnswer(41), -1) << "the five-button box never stores";
-    EXPECT_EQ(GetDontShowAnswer(0), -1);
-    SetDontShowAnswer(0, IDYES);
-    EXPECT_EQ(Profile(L"DS0"), 0xBAD0BAD0u) << "id 0 is never stored";
 }
 
 TEST(ScreenModesTable, SizesGiveModesAndResolution)

@@ -2,10 +2,14 @@
 // them, and the standard buttons they carry.
 #include "app_fixture.h"
 
+#include "BenchProgressView.h"
+#include "Benchmark.h"
 #include "CCfg.h"
+#include "CCorvanta.h"
 #include "DlgBenchProgress.h"
 #include "DlgPleaseWait.h"
 #include "ScreenMetrics.h"
+#include "ce/agent.h"
 #include "testkit/pump.h"
 #include "ui/ScreenModes.h"
 #include "ui/StandardButton.h"
@@ -75,6 +79,40 @@ TEST_F(PopupsTest, BenchProgressHandsAQuitRequestOn)
     MSG msg;
     EXPECT_TRUE(PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit request is posted again";
     dlg.DestroyWindow();
+}
+
+// The program lends the benchmark its popup: it opens for the run, shows the
+// engine's texts and position, and is gone when the run ends.
+TEST_F(PopupsTest, BenchmarkRunsUnderItsProgressPopup)
+{
+    ASSERT_NE(corvanta::GetBenchmarkProgress(), nullptr) << "not installed with the program's hooks";
+    corvanta::CBenchmark::Sizes = {2000, 500, 65536, 0};
+    std::vector<HWND> opened;
+    ce::agent::SetDialogListener([&](HWND h, UINT id) {
+        if (id == IDD_BENCH_PROGRESS)
+            opened.push_back(h);
+    });
+    corvanta::CCorvanta::BenchmarkPerformanceUI(FALSE);
+    ce::agent::SetDialogListener(nullptr);
+    corvanta::CBenchmark::ResetState();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_FALSE(::IsWindow(opened[0])) << "closed at the end of the run";
+
+    CBenchProgressView view;
+    view.Open();
+    ASSERT_NE(view.GetDialog(), nullptr);
+    view.SetCaption(L"398MHz, Turbo");
+    view.SetStep(L"Memory Performance...");
+    view.SetPos(50);
+    view.Refresh();
+    CDlgBenchProgress& dlg = *view.GetDialog();
+    EXPECT_EQ(TextOf(dlg.m_wndSpeed.m_hWnd), L"398MHz, Turbo");
+    EXPECT_EQ(TextOf(dlg.m_wndStatus.m_hWnd), L"Memory Performance...");
+    EXPECT_EQ(dlg.m_progress.SendMessage(PBM_GETPOS), 50);
+    HWND hDlg = dlg.m_hWnd;
+    view.Close();
+    EXPECT_FALSE(::IsWindow(hDlg));
+    EXPECT_EQ(view.GetDialog(), nullptr);
 }
 
 TEST_F(PopupsTest, PleaseWaitShowsItsTextOrNone)

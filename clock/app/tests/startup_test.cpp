@@ -49,7 +49,6 @@ TEST_F(AppStartupTest, CleanRunLogsBannerRegistersPathAndLeavesCleanMarkers)
 TEST(AppHangChild, DISABLED_RunThatHangs)
 {
     InstallProgramHooks();
-    ce::agent::ListenToMessageBoxes();
     ce::soc::ResetDevice();
     corvanta::RegHelper::SetProfileName(L"Default");
     ce::soc::Device().GetFaults().hangAboveMHz = 450;
@@ -57,8 +56,8 @@ TEST(AppHangChild, DISABLED_RunThatHangs)
     ce::agent::SetDialogListener([&](HWND h, UINT templateId) {
         if (templateId == IDD_CORVANTA_DIALOG)
             PostMessageW(h, WM_COMMAND, ID_FAVORITE_FIRST + 1, 0);  // 497 MHz hangs
-        else if (templateId == 0)
-            ce::agent::Click(h, IDOK);
+        else
+            AnswerMessageDlg(h, templateId, IDOK);
     });
     StartEngine();
     dlg.DoModal();

@@ -1,6 +1,8 @@
 #include "MessageBoxes.h"
 
-#include "CSystem.h"
+#include "DlgMsgBoxDontShow.h"
+#include "DlgMsgBoxNotice.h"
+#include "DlgMsgBoxYesNoAll.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
 
@@ -8,37 +10,14 @@ using namespace corvanta;
 
 namespace {
 
-// The box's buttons and icon by kind, and its sound.
-UINT StyleOf(DWORD dwKind)
+// Runs a box; a ticked "Don't show again" stores the answer under the id.
+int RunAndStore(CDlg_MsgBox_Base& dlg, DWORD dwMsgId)
 {
-    static const UINT icons[] = {MB_ICONINFORMATION, MB_ICONINFORMATION, MB_ICONWARNING, MB_ICONERROR};
-    if (dwKind <= 3)
-        return MB_OK | icons[dwKind];
-    if (dwKind == 14)
-        return MB_OKCANCEL | MB_ICONINFORMATION;
-    if (dwKind <= 8)
-        return MB_YESNO | (dwKind == 4 ? MB_ICONQUESTION : icons[dwKind - 5]);
-    return MB_YESNOCANCEL | (dwKind == 9 ? MB_ICONQUESTION : icons[dwKind - 10]);
-}
-
-void PlaySoundOf(DWORD dwKind)
-{
-    switch (dwKind <= 3 ? dwKind : dwKind <= 8 ? dwKind - 5 : dwKind == 14 ? 4 : dwKind - 10) {
-    case 1:
-        PlayQuestionSound();
-        break;
-    case 2:
-        PlayWarningSound();
-        break;
-    case 3:
-        PlayErrorSound();
-        break;
-    case 4:
-        PlayNoticeSound();
-        break;
-    default:
-        PlayInfoSound();
-    }
+    dlg.m_bFullScreen = FALSE;
+    int nResult = int(dlg.DoModal());
+    if (nResult != -1 && dlg.GetDontShow())
+        SetDontShowAnswer(dwMsgId, nResult);
+    return nResult;
 }
 
 }  // namespace
@@ -60,17 +39,46 @@ int SetDontShowAnswer(DWORD dwMsgId, int nAnswer)
 }
 
 int ShowMessageDlg(DWORD dwKind, const std::wstring& strText, const std::wstring& strTitle,
-                   const std::wstring& strSubtitle, DWORD dwMsgId)
+                   const std::wstring& strSubtitle, DWORD dwMsgId, const std::wstring& strCaption1,
+                   const std::wstring& strCaption2, const std::wstring& strCaption3, const std::wstring& strCaption4,
+                   const std::wstring& strCaption5)
 {
     int nStored = GetDontShowAnswer(dwMsgId);
     if (nStored != -1)
         return nStored;
-    if (dwKind > MSGKIND_LAST)
-        return -1;
-    PlaySoundOf(dwKind);
-    std::wstring text = strSubtitle.empty() ? strText : strSubtitle + L"\r\n\r\n" + strText;
-    int nResult = MessageBoxW(GetActiveWindow(), text.c_str(), strTitle.c_str(), StyleOf(dwKind) | MB_SETFOREGROUND);
-    return nResult == 0 ? -1 : nResult;
+    if (dwKind <= 3) {
+        CDlg_MsgBox_Notice dlg;
+        dlg.SetMessage(dwKind, strText.c_str(), strTitle.c_str(), strSubtitle.c_str(), dwMsgId);
+        if (!strCaption1.empty())
+            dlg.SetButtonText(strCaption1.c_str());
+        return RunAndStore(dlg, dwMsgId);
+    }
+    if (dwKind <= 8 || dwKind == CDlg_MsgBox_DontShow::KIND_TIP) {
+        CDlg_MsgBox_DontShow dlg;
+        dlg.SetMessage(dwKind, strText.c_str(), strTitle.c_str(), strSubtitle.c_str(), dwMsgId);
+        if (!strCaption1.empty())
+            dlg.SetButton1Text(strCaption1.c_str());
+        if (!strCaption2.empty())
+            dlg.SetButton2Text(strCaption2.c_str());
+        return RunAndStore(dlg, dwMsgId);
+    }
+    if (dwKind <= 13) {
+        CDlg_MsgBox_YesNoAll dlg;
+        dlg.SetMessage(dwKind, strText.c_str(), strTitle.c_str(), strSubtitle.c_str());
+        if (!strCaption1.empty())
+            dlg.SetYesText(strCaption1.c_str());
+        if (!strCaption2.empty())
+            dlg.SetNoText(strCaption2.c_str());
+        if (!strCaption3.empty())
+            dlg.SetYesToAllText(strCaption3.c_str());
+        if (!strCaption4.empty())
+            dlg.SetNoToAllText(strCaption4.c_str());
+        if (!strCaption5.empty())
+            dlg.SetCancelText(strCaption5.c_str());
+        // Without a check box this box never stores its answer.
+        return RunAndStore(dlg, dwMsgId);
+    }
+    return -1;
 }
 
 int MsgBoxNotice(const std::wstring& strText, const std::wstring& strTitle, const std::wstring& strSubtitle,

@@ -10,9 +10,14 @@
 // buttons, 9-13 five buttons; 15 and above show nothing.
 const DWORD MSGKIND_LAST = 14;
 
-// The stored answer, the button pressed, or -1 when nothing was shown.
+// The stored answer, the button pressed, or -1 when nothing was shown. The
+// captions replace the buttons' own where not empty: the single button of
+// one-button boxes, the first and second of two-button boxes, "Yes", "No",
+// "Yes to all", "No to all" and "Cancel" of five-button boxes.
 int ShowMessageDlg(DWORD dwKind, const std::wstring& strText, const std::wstring& strTitle,
-                   const std::wstring& strSubtitle, DWORD dwMsgId);
+                   const std::wstring& strSubtitle, DWORD dwMsgId, const std::wstring& strCaption1 = L"",
+                   const std::wstring& strCaption2 = L"", const std::wstring& strCaption3 = L"",
+                   const std::wstring& strCaption4 = L"", const std::wstring& strCaption5 = L"");
 // -1 for id 0 or when nothing is stored.
 int GetDontShowAnswer(DWORD dwMsgId);
 int SetDontShowAnswer(DWORD dwMsgId, int nAnswer);

@@ -1,0 +1,31 @@
+// Message dialog 295: a question with "Yes" and "No" (kinds 4-8), or a tip
+// whose light bulb lights up after a second, with a button of the caller's
+// and "Close" (kind 14); "Don't show again" when the message has an id.
+#pragma once
+
+#include "DlgMsgBoxBase.h"
+
+#define IDT_BULB 3328
+const UINT BULB_DELAY_MS = 1000;
+
+class CDlg_MsgBox_DontShow : public CDlg_MsgBox_Base {
+public:
+    static const DWORD KIND_TIP = 14;
+
+    CDlg_MsgBox_DontShow();
+    void SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszSubtitle, DWORD dwMsgId);
+    void SetButton1Text(LPCWSTR pszText) { SetCaption(0, pszText); }
+    void SetButton2Text(LPCWSTR pszText) { SetCaption(1, pszText); }
+
+protected:
+    DWORD LookKind() const override;
+    int StandardCode(int nButton) const override;
+    UINT FocusButton() const override;
+    BOOL OnInitDialog() override;
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    UINT_PTR m_nTimer = 0;
+};
