@@ -13,6 +13,7 @@
 #include "DlgPXASpeeds.h"
 #include "DlgSpeedSettings.h"
 #include "EngineUI.h"
+#include "ScreenMetrics.h"
 #include "SettingsStore.h"
 #include "ui/ScreenModes.h"
 #include "ui/ScreenRotation.h"
@@ -100,8 +101,10 @@ BOOL CCorvantaDlg::OnInitDialog()
     m_nAppTicks = m_nPowerTicks = 0;
     m_bFirstTick = FALSE;
 
+    CreateHeaderBar();
     CreateMenuBar();
     UpdateMenuState();
+    ApplyFonts();
     AddTrayIcon();
 
     m_lstInfo.Attach(::GetDlgItem(m_hWnd, IDC_INFO_LIST));
@@ -125,6 +128,38 @@ BOOL CCorvantaDlg::OnInitDialog()
     StartTimers();
     m_nStartupTimer = SetTimer(IDT_STARTUP_QUESTIONS, 100);
     return TRUE;
+}
+
+void CCorvantaDlg::CreateHeaderBar()
+{
+    CRect rc;
+    GetClientRect(&rc);
+    if (!m_wndHeaderBar.Create(rc, this)) {
+        AppLogErr(L"CCorvantaDlg::CreateHeaderBar() Could not create the header bar...");
+        return;
+    }
+    m_wndHeaderBar.LoadButtonBitmap(IsHiResScreen() ? IDB_HEADER_BUTTONS_HIRES : IDB_HEADER_BUTTONS, 2);
+    const BYTE bStyle = TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE;
+    m_wndHeaderBar.AddLeftButton(0, m_wndHeaderBar.AddString(LoadResString(IDS_HEADER_SETTINGS).c_str()),
+                                 ID_HEADER_SETTINGS, bStyle);
+    m_wndHeaderBar.AddRightButton(1, m_wndHeaderBar.AddString(LoadResString(IDS_HEADER_SPEED).c_str()), ID_HEADER_SPEED,
+                                  bStyle);
+    CMonitorGraphCtrl& graph = m_wndHeaderBar.m_wndGraph;
+    graph.SetBackColors(0x406040, 0xF0F0F0);
+    graph.SetCurveColor(0x40FF40);
+    graph.SetCurveStyle(1);
+    graph.SetShowScale(FALSE);  // too narrow between the buttons for a scale
+    graph.Initialize();
+}
+
+void CCorvantaDlg::UpdateLoadGraph()
+{
+    CMonitorGraphCtrl& graph = m_wndHeaderBar.m_wndGraph;
+    if (!graph.IsInitialized())
+        return;
+    // Element 0 is the load now, the older ones follow.
+    graph.SetSamples(CCorvanta::RawHistory + 1, CCorvanta::RAW_HISTORY - 1);
+    graph.SetLabel(FormatText(L"%d%%", int(CCorvanta::RawHistory[0])).c_str());
 }
 
 void CCorvantaDlg::OnDestroy()
@@ -201,6 +236,14 @@ void CCorvantaDlg::RecalcLayout()
 {
     UpdateHiResFlag();  // a rotation or another screen may have changed the mode
     int W = GetSystemMetrics(SM_CXSCREEN), H = GetSystemMetrics(SM_CYSCREEN);
+    if (m_wndHeaderBar.m_hWnd) {
+        CRect rcClient, rcBar;
+        GetClientRect(&rcClient);
+        m_wndHeaderBar.GetWindowRect(&rcBar);
+        m_wndHeaderBar.MoveWindow(0, 0, rcClient.Width(), rcBar.Height());
+        m_wndHeaderBar.RecalcLayout();
+    }
+    const int top = ScaleForScreen(26);  // below the header bar
     int m = CConfig::ShowMonitorPane ? ScaleForScreen(28) : 0;
     int i = 0;
     if (CConfig::ShowInfoPane)
@@ -209,17 +252,27 @@ void CCorvantaDlg::RecalcLayout()
     static const int statusIds[] = {IDC_STATUS_DRIVE, IDC_STATUS_SPEED, IDC_STATUS_LOAD};
     for (int n = 0; n < 3; ++n) {
         HWND h = ::GetDlgItem(m_hWnd, statusIds[n]);
-        ::SetWindowPos(h, nullptr, ScaleForScreen(1), n * ScaleForScreen(9), W - ScaleForScreen(2), ScaleForScreen(9),
-                       SWP_NOZORDER);
+        ::SetWindowPos(h, nullptr, ScaleForScreen(1), top + n * ScaleForScreen(9), W - ScaleForScreen(2),
+                       ScaleForScreen(9), SWP_NOZORDER);
         ::ShowWindow(h, CConfig::ShowMonitorPane ? SW_SHOW : SW_HIDE);
     }
-    ::SetWindowPos(m_lstInfo.m_hWnd, nullptr, ScaleForScreen(1), m, W - ScaleForScreen(2),
+    ::SetWindowPos(m_lstInfo.m_hWnd, nullptr, ScaleForScreen(1), top + m, W - ScaleForScreen(2),
                    H - ScaleForScreen(82) - i - m, SWP_NOZORDER);
     HWND hHelp = ::GetDlgItem(m_hWnd, IDC_HELP_TEXT);
-    ::SetWindowPos(hHelp, nullptr, ScaleForScreen(1), H - ScaleForScreen(82) - i + ScaleForScreen(2),
+    ::SetWindowPos(hHelp, nullptr, ScaleForScreen(1), H - ScaleForScreen(82) - i + ScaleForScreen(2) + top,
                    W - ScaleForScreen(2), i, SWP_NOZORDER);
     ::ShowWindow(hHelp, i ? SW_SHOW : SW_HIDE);
     m_lstInfo.SendMessage(LVM_ARRANGE, LVA_ALIGNTOP, 0);
+}
+
+void CCorvantaDlg::ApplyFonts()
+{
+    const BOOL bHiRes = IsHiResScreen();
+    FontCache::SetWindowFont(bHiRes ? 134 : 135, ::GetDlgItem(m_hWnd, IDC_INFO_LIST));
+    for (int nId : {IDC_HELP_TEXT, IDC_STATUS_DRIVE, IDC_STATUS_SPEED, IDC_STATUS_LOAD})
+        FontCache::SetWindowFont(bHiRes ? 6 : 7, ::GetDlgItem(m_hWnd, nId));
+    if (m_wndHeaderBar.m_hWnd)
+        m_wndHeaderBar.ApplyFont();
 }
 
 BOOL CCorvantaDlg::CreateMenuBar()

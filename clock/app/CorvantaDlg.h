@@ -1,9 +1,11 @@
-// corvanta's main dialog (dialog 102): status lines, info list and help pane,
+// corvanta's main dialog (dialog 102): the header bar with its load graph,
+// status lines, info list and help pane,
 // the menu bar, the tray icon with its favourites, and the timer that drives
 // the engine.
 #pragma once
 
 #include "CorvantaRes.h"
+#include "HeaderBarCtrl.h"
 #include "afxwin.h"
 #include "afxctrl.h"
 
@@ -68,7 +70,11 @@ public:
     void OpenS3CSpeeds();
     void OpenOMAPSpeeds();
 
+    // The header bar's graph gets the engine's load history.
+    void UpdateLoadGraph();
+
     HWND GetMenuBar() const { return m_hMenuBar; }
+    CHeaderBarCtrl& GetHeaderBar() { return m_wndHeaderBar; }
     int GetRowCount() const { return m_nRowCount; }
     int GetRowCode(int nRow) const { return nRow >= 0 && nRow < m_nRowCount ? m_nRowAction[nRow] : -1; }
     // The position of the running setting among the favourites as last polled (-1 none).
@@ -106,6 +112,9 @@ private:
     void Minimize();
     void ShowPopupAt(HMENU hPopup, int x, int y, UINT nFlags);
 
+    void CreateHeaderBar();
+
+    CHeaderBarCtrl m_wndHeaderBar;
     CListCtrl m_lstInfo;
     std::wstring m_strHelpText, m_strDrive, m_strSpeed, m_strLoad;
     NOTIFYICONDATAW m_nid = {};

@@ -117,6 +117,7 @@ void CCorvantaDlg::OnTimer(UINT_PTR nIDEvent)
     if (++m_nMonitorTicks >= 5) {
         m_nMonitorTicks = 0;
         PollCurrentSpeed();
+        UpdateLoadGraph();
     }
     if (++m_nLoadTicks >= 5) {
         WORD wLoad = CCorvanta::SampleCPULoad();

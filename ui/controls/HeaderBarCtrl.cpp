@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 namespace {
 
 const DWORD kBarStyle = WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_CUSTOMERASE | CCS_NODIVIDER;
@@ -48,20 +50,31 @@ int CHeaderBarCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
-BOOL CHeaderBarCtrl::LoadButtonBitmap(UINT nIdBitmap)
+BOOL CHeaderBarCtrl::LoadButtonBitmap(UINT nIdBitmap, int nImages)
 {
+    if (nImages < 1)
+        return FALSE;
     HBITMAP hBitmap = ::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIdBitmap));
     if (!hBitmap)
         return FALSE;
     BITMAP bm = {};
     ::GetObjectW(hBitmap, sizeof(bm), &bm);
     TBADDBITMAP ab = {NULL, (UINT_PTR)hBitmap};
-    if (SendMessage(TB_ADDBITMAP, 3, (LPARAM)&ab) == -1) {
+    if (SendMessage(TB_ADDBITMAP, nImages, (LPARAM)&ab) == -1) {
         DeleteObject(hBitmap);
         return FALSE;
     }
-    SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(bm.bmWidth / 3, bm.bmHeight));
+    SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(bm.bmWidth / nImages, bm.bmHeight));
     return TRUE;
+}
+
+int CHeaderBarCtrl::AddString(LPCWSTR pszText)
+{
+    // A list of one text: the toolbar ends each text at a NUL and the list at two.
+    std::wstring list = pszText ? pszText : L"";
+    list.push_back(L'\0');
+    list.push_back(L'\0');
+    return (int)SendMessage(TB_ADDSTRINGW, 0, (LPARAM)list.data());
 }
 
 BOOL CHeaderBarCtrl::InsertButton(int& nGroupCount, int nIndex, int nImage, int nText, UINT nCommand, BYTE bStyle)
@@ -85,10 +98,14 @@ BOOL CHeaderBarCtrl::AddLeftButton(int nImage, int nText, UINT nCommand, BYTE bS
     return InsertButton(m_nLeftCount, m_nLeftCount, nImage, nText, nCommand, bStyle);
 }
 
+BOOL CHeaderBarCtrl::AddRightButton(int nImage, int nText, UINT nCommand, BYTE bStyle)
+{
+    return InsertButton(m_nRightCount, m_nLeftCount + m_nRightCount + 1, nImage, nText, nCommand, bStyle);
+}
+
 BOOL CHeaderBarCtrl::AddViewModeButton(int nText)
 {
-    return InsertButton(m_nRightCount, m_nLeftCount + m_nRightCount + 1, 1, nText, ID_HEADER_VIEWMODE,
-                        TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE);
+    return AddRightButton(1, nText, ID_HEADER_VIEWMODE, TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE);
 }
 
 int CHeaderBarCtrl::ButtonWidth(int nIndex) const

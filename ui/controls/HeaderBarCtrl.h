@@ -1,4 +1,4 @@
-// The bar across the top of tarnwell's main window: a toolbar with a group of
+// The bar across the top of a program's main window: a toolbar with a group of
 // buttons at each edge and the processor-load graph filling the space between.
 #pragma once
 
@@ -17,9 +17,12 @@ public:
     ~CHeaderBarCtrl() override;
 
     BOOL Create(const RECT& rect, CWnd* pParentWnd);
-    // A strip of three button pictures from the program's resources.
-    BOOL LoadButtonBitmap(UINT nIdBitmap);
+    // A strip of button pictures from the program's resources.
+    BOOL LoadButtonBitmap(UINT nIdBitmap, int nImages = 3);
+    // A button text; its index in the bar, -1 when it could not be added.
+    int AddString(LPCWSTR pszText);
     BOOL AddLeftButton(int nImage, int nText, UINT nCommand, BYTE bStyle);
+    BOOL AddRightButton(int nImage, int nText, UINT nCommand, BYTE bStyle);
     // The drop-down button of the right group, command 45013.
     BOOL AddViewModeButton(int nText);
     void RecalcLayout();

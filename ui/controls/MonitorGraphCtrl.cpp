@@ -251,6 +251,16 @@ void CMonitorGraphCtrl::UpdateFromMonitor()
     SetLabel(str);
 }
 
+void CMonitorGraphCtrl::SetSamples(const BYTE* pLoads, int nCount)
+{
+    if (!m_pHistory || !pLoads)
+        return;
+    int n = nCount < m_rcClient.Width() ? nCount : m_rcClient.Width();
+    n = n < kHistory ? n : kHistory;
+    for (int i = 0; i < n; ++i)
+        m_pHistory[i] = pLoads[i] > 100 ? 100 : pLoads[i];
+}
+
 void CMonitorGraphCtrl::SetLabel(LPCWSTR pszLabel)
 {
     if (!SurfacesMade())

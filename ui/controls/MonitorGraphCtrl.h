@@ -1,5 +1,5 @@
 // The live processor-load graph of the header bar: a copy of the sampler's
-// history drawn as a curve over a shaded background with a percentage scale,
+// history (or of the owner's samples) drawn as a curve over a shaded background with a percentage scale,
 // a grid and the current load as its label.
 #pragma once
 
@@ -20,6 +20,9 @@ public:
     BOOL Reinitialize();
     // Takes one sample and shows it.
     void UpdateFromMonitor();
+    // Samples an owner keeps itself, newest first, each a load 0-100: as many
+    // as the graph is wide are copied; SetLabel then shows them.
+    void SetSamples(const BYTE* pLoads, int nCount);
     void SetLabel(LPCWSTR pszLabel);
 
     void SetBackColors(COLORREF crFace, COLORREF crBorder);

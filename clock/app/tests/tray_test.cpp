@@ -94,3 +94,61 @@ TEST_F(TrayTest, NoFavouritesGiveOneGreyedItem)
         EXPECT_TRUE(items[0].grayed);
     });
 }
+
+// The header bar: "Settings" at the left, "Speed" with the favourites at the
+// right, and the graph between them showing the engine's load history.
+TEST_F(TrayTest, HeaderBarButtonsAndLoadGraph)
+{
+    SeedFavorites();
+    RunProgram([](CCorvantaDlg& dlg) {
+        CHeaderBarCtrl& bar = dlg.GetHeaderBar();
+        ASSERT_TRUE(::IsWindow(bar.m_hWnd));
+        ASSERT_EQ(bar.SendMessage(TB_BUTTONCOUNT), 3) << "two buttons and the room between";
+        struct Button {
+            int nIndex;
+            UINT nCommand;
+            LPCWSTR pszText;
+        } const buttons[] = {{0, ID_HEADER_SETTINGS, L"Settings"}, {2, ID_HEADER_SPEED, L"Speed"}};
+        for (const Button& b : buttons) {
+            TBBUTTON tb = {};
+            ASSERT_TRUE(bar.SendMessage(TB_GETBUTTON, b.nIndex, (LPARAM)&tb));
+            EXPECT_EQ(UINT(tb.idCommand), b.nCommand);
+            EXPECT_EQ(tb.fsStyle & (TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE), TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE);
+            wchar_t text[64] = L"";
+            bar.SendMessage(TB_GETBUTTONTEXTW, b.nCommand, (LPARAM)text);
+            EXPECT_STREQ(text, b.pszText);
+        }
+
+        // The Speed drop-down opens the favourites.
+        std::vector<ce::agent::MenuItem> shown;
+        ce::agent::SetMenuListener([&](const ce::agent::PopupMenu& menu) {
+            shown = menu.items;
+            return 0;
+        });
+        NMTOOLBARW nm = {};
+        nm.hdr.hwndFrom = bar.m_hWnd;
+        nm.hdr.idFrom = IDC_HEADER_BAR;
+        nm.hdr.code = TBN_DROPDOWN;
+        nm.iItem = ID_HEADER_SPEED;
+        dlg.SendMessage(WM_NOTIFY, IDC_HEADER_BAR, (LPARAM)&nm);
+        EXPECT_TRUE(testkit::PumpUntil([&] { return !shown.empty(); }));
+        ce::agent::SetMenuListener(nullptr);
+        EXPECT_EQ(FavoritesOf(shown).ids, (std::vector<UINT>{ID_FAVORITE_FIRST, ID_FAVORITE_FIRST + 1}));
+
+        // The graph: the current load as its label, the older samples as far as it is wide.
+        CMonitorGraphCtrl& graph = bar.m_wndGraph;
+        ASSERT_TRUE(graph.IsInitialized());
+        CRect rc;
+        graph.GetClientRect(&rc);
+        ASSERT_GT(rc.Width(), 0);
+        ASSERT_LT(rc.Width(), CCorvanta::RAW_HISTORY - 1);
+        for (int k = 0; k < CCorvanta::RAW_HISTORY; ++k)
+            CCorvanta::RawHistory[k] = BYTE(1 + k % 100);
+        CCorvanta::RawHistory[0] = 37;
+        dlg.UpdateLoadGraph();
+        EXPECT_EQ(std::wstring(graph.GetLabel()), L"37%");
+        for (int i = 0; i < rc.Width(); ++i)
+            ASSERT_EQ(graph.GetValue(i), CCorvanta::RawHistory[i + 1]) << i;
+        EXPECT_EQ(graph.GetValue(rc.Width()), 0) << "no more samples than pixels";
+    });
+}
