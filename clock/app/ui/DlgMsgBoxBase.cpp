@@ -3,8 +3,8 @@
 #include "CSystem.h"
 #include "CorvantaRes.h"
 #include "ScreenMetrics.h"
-#include "ScreenModes.h"
-#include "StandardButton.h"
+#include "ui/ScreenModes.h"
+#include "ui/StandardButton.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "DlgMsgBoxNotice.h"
 
 #include "CorvantaRes.h"
-#include "StandardButton.h"
+#include "ui/StandardButton.h"
 
 namespace {
 

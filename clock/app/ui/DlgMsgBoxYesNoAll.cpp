@@ -1,7 +1,7 @@
 #include "DlgMsgBoxYesNoAll.h"
 
 #include "CorvantaRes.h"
-#include "StandardButton.h"
+#include "ui/StandardButton.h"
 
 namespace {
 
