@@ -68,7 +68,7 @@ int FillVolumeList(CListCtrlEx& list, DWORD dwFileStores, DWORD dwNetwork, DWORD
         }
         // Appended, so that the object store stays first.
         AddRow(list, list.GetItemCount(), nImage, Text(fi->m_pszMountName), Text(fi->m_pszFATType),
-               Text(fi->m_pszTotalSize), Text(fi->m_pszUsedShare), (DWORD)i);
+               Text(fi->m_pszTotalSize), Text(fi->m_pszUsedShareShort), (DWORD)i);
     }
     list.SetRedraw(TRUE);
     list.AutoSizeColumns();

@@ -51,6 +51,8 @@ TEST_F(VolumeListTest, RebuildsColumnsAndRowsWithTheObjectStoreFirst)
             FATINFO* fi = CFSUtil::GetVolumeFI((int)m_list.GetItemData(i));
             ASSERT_NE(nullptr, fi);
             EXPECT_NE(-1, fi->m_nRawIndex);
+            // "Used:" holds the share alone, as the RAM row does, not the labelled line.
+            EXPECT_STREQ(fi->m_pszUsedShareShort, m_list.GetItemText(i, 3));
         }
     }
 }
