@@ -198,7 +198,8 @@ BOOL CDlg_ScanDisk::OnInitDialog()
     ModuleDlg::AddListIcons(m_lstEvents, kIcons, 4);
     m_lstEvents.SetExtendedStyle(m_lstEvents.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
     m_lstEvents.SetRowColors(TRUE);
-    m_lstEvents.SetAutoSizeColumns(FALSE);
+    // A finding wider than the column widens it instead of being cut.
+    m_lstEvents.SetAutoSizeColumns(TRUE);
     m_lstEvents.EnableColumnSort(FALSE);
     m_lstEvents.SetContextMenus(0, 0);
     m_lstEvents.SetNotifyWnd(this);
