@@ -168,24 +168,25 @@ void CDlg_MsgBox_Base::FitToText()
     int nTextW = rcText.right - rcText.left, nTextH = rcText.bottom - rcText.top;
     int nDlgW = rcDlg.right - rcDlg.left, nDlgH = rcDlg.bottom - rcDlg.top;
     int nNeed = WrappedTextHeight(hText, m_strText, nTextW);
-    if (nNeed <= nTextH)
-        return;
-    // Taller first; a text the screen's height cannot hold also gets its width.
-    int nRoomH = (rcWork.bottom - rcWork.top) - nDlgH;
-    int nWiden = 0;
-    if (nNeed - nTextH > nRoomH && (rcWork.right - rcWork.left) > nDlgW) {
-        nWiden = (rcWork.right - rcWork.left) - nDlgW;
-        nNeed = WrappedTextHeight(hText, m_strText, nTextW + nWiden);
-        // The buttons keep their place from the right edge.
-        ShiftChildren(m_hWnd, hText, rcText.bottom, nWiden, 0);
+    if (nNeed > nTextH) {
+        // Taller first; a text the screen's height cannot hold also gets its width.
+        int nRoomH = (rcWork.bottom - rcWork.top) - nDlgH;
+        int nWiden = 0;
+        if (nNeed - nTextH > nRoomH && (rcWork.right - rcWork.left) > nDlgW) {
+            nWiden = (rcWork.right - rcWork.left) - nDlgW;
+            nNeed = WrappedTextHeight(hText, m_strText, nTextW + nWiden);
+            // The buttons keep their place from the right edge.
+            ShiftChildren(m_hWnd, hText, rcText.bottom, nWiden, 0);
+        }
+        int nGrow = std::min(std::max(nNeed - nTextH, 0), std::max(nRoomH, 0));
+        ShiftChildren(m_hWnd, hText, rcText.bottom, 0, nGrow);
+        ::SetWindowPos(hText, NULL, 0, 0, nTextW + nWiden, nTextH + nGrow, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        nDlgW += nWiden;
+        nDlgH += nGrow;
     }
-    int nGrow = std::min(std::max(nNeed - nTextH, 0), std::max(nRoomH, 0));
-    ShiftChildren(m_hWnd, hText, rcText.bottom, 0, nGrow);
-    ::SetWindowPos(hText, NULL, 0, 0, nTextW + nWiden, nTextH + nGrow, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    nDlgW += nWiden;
-    nDlgH += nGrow;
-    int x = rcWork.left + ((rcWork.right - rcWork.left) - nDlgW) / 2;
-    int y = rcWork.top + ((rcWork.bottom - rcWork.top) - nDlgH) / 2;
+    // Centred on the screen in either orientation, never above its top edge.
+    int x = rcWork.left + std::max(((rcWork.right - rcWork.left) - nDlgW) / 2, 0L);
+    int y = rcWork.top + std::max(((rcWork.bottom - rcWork.top) - nDlgH) / 2, 0L);
     ::SetWindowPos(m_hWnd, NULL, x, y, nDlgW, nDlgH, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

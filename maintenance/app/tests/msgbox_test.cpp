@@ -8,7 +8,9 @@
 #include "RegHelper.h"
 #include "TarnwellRes.h"
 #include "ce/agent.h"
+#include "testkit/textfit.h"
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -172,4 +174,34 @@ TEST_F(MsgBoxTest, CaptionOverridesAndTextAreaWithAndWithoutId)
     EXPECT_EQ(L"Skip", d.m_seen[0].no);
     EXPECT_EQ(withoutId.bottom - withoutId.top - 14, withId.bottom - withId.top);
     EXPECT_EQ(withoutId.top, withId.top);
+}
+
+// Each box stands in the middle of the work area, whatever its text, and
+// shows that text whole: a long one makes the box grow, never spill.
+TEST_F(MsgBoxTest, BoxesStandCentredAndHoldTheirWholeText)
+{
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const std::wstring longText(L"The file system has been externally modified by this program. It is strongly "
+                                L"recommended to soft reset (reboot) the device in order for the operating system "
+                                L"to invalidate its cache. Tap \"Yes\" to soft reset now or \"No\" to skip reboot.");
+    for (DWORD kind : {0u, 4u, 9u}) {
+        for (const std::wstring& text : {std::wstring(L"Done."), longText}) {
+            RECT box = {};
+            std::vector<std::wstring> clipped;
+            Driver d([&](HWND dlg, UINT) {
+                GetWindowRect(dlg, &box);
+                clipped = testkit::ClippedTexts(dlg);
+                PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+            });
+            ShowMessageDlg(kind, text.c_str(), L"Title", L"Subtitle", 0);
+            ASSERT_EQ(1u, d.m_seen.size());
+            std::string what = std::to_string(kind) + (text == longText ? " long" : " short");
+            EXPECT_LE(std::abs((box.left - work.left) - (work.right - box.right)), 1) << what;
+            EXPECT_LE(std::abs((box.top - work.top) - (work.bottom - box.bottom)), 1) << what;
+            EXPECT_GE(box.top, work.top) << what;
+            for (const std::wstring& f : clipped)
+                ADD_FAILURE() << what << ": " << std::string(f.begin(), f.end());
+        }
+    }
 }
