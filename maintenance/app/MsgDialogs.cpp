@@ -7,6 +7,7 @@
 #include "ProgramStart.h"
 #include "ScreenMetrics.h"
 #include "TarnwellRes.h"
+#include "ce/shell.h"
 
 #include <algorithm>
 
@@ -160,29 +161,34 @@ void CDlg_MsgBox_Base::FitToText()
     HWND hText = ::GetDlgItem(m_hWnd, IDC_MSG_TEXT);
     if (!hText)
         return;
-    RECT rcText, rcDlg, rcWork;
+    RECT rcText, rcDlg;
     ::GetWindowRect(hText, &rcText);
     ::MapWindowPoints(NULL, m_hWnd, (POINT*)&rcText, 2);
     ::GetWindowRect(m_hWnd, &rcDlg);
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &rcWork, 0);
+    // The device's work area, between its top bar and its menu bar.
+    RECT rcWork = ce::WorkArea();
     int nTextW = rcText.right - rcText.left, nTextH = rcText.bottom - rcText.top;
     int nDlgW = rcDlg.right - rcDlg.left, nDlgH = rcDlg.bottom - rcDlg.top;
     int nNeed = WrappedTextHeight(hText, m_strText, nTextW);
-    if (nNeed > nTextH) {
-        // Taller first; a text the screen's height cannot hold also gets its width.
-        int nRoomH = (rcWork.bottom - rcWork.top) - nDlgH;
-        int nWiden = 0;
-        if (nNeed - nTextH > nRoomH && (rcWork.right - rcWork.left) > nDlgW) {
-            nWiden = (rcWork.right - rcWork.left) - nDlgW;
-            nNeed = WrappedTextHeight(hText, m_strText, nTextW + nWiden);
-            // The buttons keep their place from the right edge.
-            ShiftChildren(m_hWnd, hText, rcText.bottom, nWiden, 0);
-        }
-        int nGrow = std::min(std::max(nNeed - nTextH, 0), std::max(nRoomH, 0));
-        ShiftChildren(m_hWnd, hText, rcText.bottom, 0, nGrow);
-        ::SetWindowPos(hText, NULL, 0, 0, nTextW + nWiden, nTextH + nGrow, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Below 0 when the box is taller than the screen (five buttons in landscape).
+    int nRoomH = (rcWork.bottom - rcWork.top) - nDlgH;
+    int nWiden = 0;
+    // A text the screen's height cannot hold also gets the screen's width.
+    if (nNeed - nTextH > std::max(nRoomH, 0) && (rcWork.right - rcWork.left) > nDlgW) {
+        nWiden = (rcWork.right - rcWork.left) - nDlgW;
+        nNeed = WrappedTextHeight(hText, m_strText, nTextW + nWiden);
+        // The buttons keep their place from the right edge.
+        ShiftChildren(m_hWnd, hText, rcText.bottom, nWiden, 0);
+    }
+    // The text grows within the screen; a box taller than the screen gives up
+    // the room its text does not need, so that its lowest buttons stay on it.
+    int nDelta =
+        nNeed > nTextH ? std::min(nNeed - nTextH, std::max(nRoomH, 0)) : std::max(nNeed - nTextH, std::min(nRoomH, 0));
+    if (nWiden || nDelta) {
+        ShiftChildren(m_hWnd, hText, rcText.bottom, 0, nDelta);
+        ::SetWindowPos(hText, NULL, 0, 0, nTextW + nWiden, nTextH + nDelta, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         nDlgW += nWiden;
-        nDlgH += nGrow;
+        nDlgH += nDelta;
     }
     // Centred on the screen in either orientation, never above its top edge.
     int x = rcWork.left + std::max(((rcWork.right - rcWork.left) - nDlgW) / 2, 0L);

@@ -8,6 +8,7 @@
 #include "RegHelper.h"
 #include "TarnwellRes.h"
 #include "ce/agent.h"
+#include "ce/shell.h"
 #include "testkit/textfit.h"
 
 #include <cstdlib>
@@ -180,8 +181,7 @@ TEST_F(MsgBoxTest, CaptionOverridesAndTextAreaWithAndWithoutId)
 // shows that text whole: a long one makes the box grow, never spill.
 TEST_F(MsgBoxTest, BoxesStandCentredAndHoldTheirWholeText)
 {
-    RECT work;
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT work = ce::WorkArea();
     const std::wstring longText(L"The file system has been externally modified by this program. It is strongly "
                                 L"recommended to soft reset (reboot) the device in order for the operating system "
                                 L"to invalidate its cache. Tap \"Yes\" to soft reset now or \"No\" to skip reboot.");
