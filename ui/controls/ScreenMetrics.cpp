@@ -341,19 +341,20 @@ void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle,
     HFONT hSub = FontCache::GetFont(bHiRes ? 6 : 8);
     CString strTitle(pszTitle ? pszTitle : L""), strSub(pszSubtitle ? pszSubtitle : L"");
     // A title longer than its line is shortened at its end, never cut at its start.
-    auto text = [&](LPCWSTR t, RECT r, UINT fmt) {
-        DrawTextW(hdc, t, -1, &r, fmt | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
-    };
+    auto text = [&](LPCWSTR t, RECT r, UINT fmt) { DrawTextW(hdc, t, -1, &r, fmt | DT_SINGLELINE | DT_END_ELLIPSIS); };
+    // The subtitle stands on the rule: its line is taller than the 12 pixels
+    // above the rule, and centred there it lost its descenders.
+    const int nSubTop = L - 16 * s;
     SetTextColor(hdc, 0xC0C0C0);
-    text(strTitle, {6 * s + s, s, W - 36 * s + s, L - 5 * s + s}, DT_LEFT);
+    text(strTitle, {6 * s + s, s, W - 36 * s + s, L - 5 * s + s}, DT_LEFT | DT_VCENTER);
     SelectObject(hdc, hSub);
-    text(strSub, {6 * s + 1, 18 * s + 1, W - 36 * s + 1, L + 1}, DT_RIGHT);
+    text(strSub, {6 * s + 1, nSubTop + 1, W - 36 * s + 1, L + 1}, DT_RIGHT | DT_BOTTOM);
     SetTextColor(hdc, 0x9C0000);
     SelectObject(hdc, FontCache::GetFont(0x89));
-    text(strTitle, {6 * s, 0, W - 36 * s, L - 5 * s}, DT_LEFT);
+    text(strTitle, {6 * s, 0, W - 36 * s, L - 5 * s}, DT_LEFT | DT_VCENTER);
     SetTextColor(hdc, 0x0000FF);
     SelectObject(hdc, hSub);
-    text(strSub, {6 * s, 18 * s, W - 36 * s, L}, DT_RIGHT);
+    text(strSub, {6 * s, nSubTop, W - 36 * s, L}, DT_RIGHT | DT_BOTTOM);
     SelectObject(hdc, hOld);
     if (hIcon)
         DrawIconEx(hdc, W - 2 * s - 32 * s, 2 * s, hIcon, 0, 0, 0, NULL, DI_NORMAL);
