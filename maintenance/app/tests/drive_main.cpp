@@ -15,6 +15,7 @@
 #include "ce/agent.h"
 #include "ce/device.h"
 #include "ce/fs.h"
+#include "ce/shell.h"
 #include "testkit/clicks.h"
 #include "testkit/events.h"
 #include "testkit/files.h"
@@ -68,6 +69,7 @@ struct DriveRun {
     std::function<void(HWND main)> afterModule;
     // The name the benchmark's results are saved under.
     std::wstring benchmarkName = L"My run";
+    int boxesShot = 0;
 };
 
 // The application the uninstall scenario removes.
@@ -145,8 +147,27 @@ void CALLBACK CheckAfterAnswers(HWND, UINT, UINT_PTR id, DWORD)
         KillTimer(nullptr, id);
 }
 
+// Every message box lies wholly on the work area (its lowest buttons too),
+// and a picture of it is kept, named after the scenario and its turn.
+void CheckBox(HWND box)
+{
+    RECT r, work = ce::WorkArea(), both;
+    GetWindowRect(box, &r);
+    std::wstring text = ce::agent::ReadControl(box, 1047).text.substr(0, 40);
+    if (!IntersectRect(&both, &r, &work) || !EqualRect(&both, &r))
+        g_run->fitFaults.push_back(L"box off the work area: " + text);
+    // Its buttons painted before the picture, not half-way.
+    RedrawWindow(box, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    std::string scenario = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::wstring name(scenario.begin(), scenario.end());
+    ++g_run->boxesShot;
+    g_run->shotsTaken =
+        ce::agent::CaptureScreen(Shot(name + L"_box" + std::to_wstring(g_run->boxesShot))) && g_run->shotsTaken;
+}
+
 void WatchAnswer(HWND box)
 {
+    CheckBox(box);
     if (!g_page)
         return;
     if (g_answered.empty())
@@ -166,8 +187,14 @@ void CALLBACK NextWhenJobEnded(HWND, UINT, UINT_PTR id, DWORD)
     if (LogCount(g_jobEndLine) <= g_jobEnds || !g_answered.empty())
         return;
     KillTimer(nullptr, id);
-    if (g_page)
-        PostMessageW(g_page, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(g_page, 1022));
+    if (!g_page)
+        return;
+    // The job's findings and results are on the page now: readable whole too.
+    UINT page = ce::agent::TemplateId(g_page);
+    CheckFit(g_page, page);
+    if (page == 1066)
+        g_run->shotsTaken = ce::agent::CaptureScreen(Shot(L"scandisk_page")) && g_run->shotsTaken;
+    PostMessageW(g_page, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(g_page, 1022));
 }
 
 void NextAfterJob(const char* endLine)

@@ -100,11 +100,12 @@ PY
   # unloader, and the program still closes when asked a few seconds later.
   drive UninstallThenClose frag.img
   sums_unchanged "uninstall $screen"
-  for s in main chooser defragment_page report frag_status slack cleanup_step1 cleanup_step3 uninstall; do
+  for s in main chooser defragment_page report frag_status slack cleanup_step1 cleanup_step3 uninstall scandisk_page; do
     f=$D/shots/${s}_$screen.png
     [ "$(identify -format '%wx%h' "$f")" = $screen ] || fail "$s: no $screen screenshot"
     cp "$f" "$SHOTS/"
   done
+  cp "$D/shots"/*_box*.png "$SHOTS/" || fail "no message box screenshots ($screen)"
 done
 
 # The safe-mode restart accepted, the restart itself declined: the run goes
@@ -207,6 +208,7 @@ done <"$IMG/dupes.groups"
 while read -r p sum; do
   on_card "$p" && [ "$(card_sum "$p")" = "$sum" ] || fail "duplicates on the card: $p (not a copy) changed or went"
 done <"$IMG/dupes.kept"
+cp "$D/shots"/*_box*.png "$SHOTS/" || fail "no message box screenshots"
 # The card benchmark with every test on a roomy card: the file tests leave no
 # temporary tree and the card clean, the raw write tests give every sector
 # back (the card's file is the same as before but for the file tests' freed
