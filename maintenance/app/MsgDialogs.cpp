@@ -169,6 +169,14 @@ void CDlg_MsgBox_Base::FitToText()
     RECT rcWork = ce::WorkArea();
     int nTextW = rcText.right - rcText.left, nTextH = rcText.bottom - rcText.top;
     int nDlgW = rcDlg.right - rcDlg.left, nDlgH = rcDlg.bottom - rcDlg.top;
+    // The text starts below the title band's rule: above it, its background
+    // covered the subtitle's descenders.
+    int nBandH = IsHiResScreen() == 1 ? 61 : 31;
+    if (rcText.top < nBandH) {
+        nTextH -= nBandH - rcText.top;
+        rcText.top = nBandH;
+        ::MoveWindow(hText, rcText.left, rcText.top, nTextW, nTextH, TRUE);
+    }
     int nNeed = WrappedTextHeight(hText, m_strText, nTextW);
     // Below 0 when the box is taller than the screen (five buttons in landscape).
     int nRoomH = (rcWork.bottom - rcWork.top) - nDlgH;
