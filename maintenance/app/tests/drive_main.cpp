@@ -69,6 +69,7 @@ struct DriveRun {
     std::function<void(HWND main)> afterModule;
     // The name the benchmark's results are saved under.
     std::wstring benchmarkName = L"My run";
+    // Message boxes pictured so far.
     int boxesShot = 0;
 };
 
