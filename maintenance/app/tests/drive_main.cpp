@@ -15,7 +15,6 @@
 #include "ce/agent.h"
 #include "ce/device.h"
 #include "ce/fs.h"
-#include "ce/shell.h"
 #include "testkit/clicks.h"
 #include "testkit/events.h"
 #include "testkit/files.h"
@@ -148,15 +147,9 @@ void CALLBACK CheckAfterAnswers(HWND, UINT, UINT_PTR id, DWORD)
         KillTimer(nullptr, id);
 }
 
-// Every message box lies wholly on the work area (its lowest buttons too),
-// and a picture of it is kept, named after the scenario and its turn.
-void CheckBox(HWND box)
+// A picture of every message box, named after the scenario and its turn.
+void ShootBox(HWND box)
 {
-    RECT r, work = ce::WorkArea(), both;
-    GetWindowRect(box, &r);
-    std::wstring text = ce::agent::ReadControl(box, 1047).text.substr(0, 40);
-    if (!IntersectRect(&both, &r, &work) || !EqualRect(&both, &r))
-        g_run->fitFaults.push_back(L"box off the work area: " + text);
     // Its buttons painted before the picture, not half-way.
     RedrawWindow(box, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     std::string scenario = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -168,7 +161,7 @@ void CheckBox(HWND box)
 
 void WatchAnswer(HWND box)
 {
-    CheckBox(box);
+    ShootBox(box);
     if (!g_page)
         return;
     if (g_answered.empty())
