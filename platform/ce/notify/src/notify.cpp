@@ -1,0 +1,346 @@
+// The user-notification queue: one file in the device folder, read whole at
+// every call and replaced whole (a new file moved over it) after a change,
+// under a named mutex so that the device's processes take turns.
+#include "ce/notify.h"
+
+#include "ce/device.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kMagic[8] = {'C', 'E', 'N', 'O', 'T', 'I', 'F', 'Y'};
+const DWORD kVersion = 1;
+const wchar_t kQueueFile[] = L"notifications.dat";
+
+struct Notification {
+    DWORD handle = 0;
+    DWORD type = 0;
+    DWORD event = 0;
+    std::wstring application, arguments;
+    SYSTEMTIME start = {}, end = {};
+    bool hasUser = false;
+    DWORD flags = 0;
+    std::wstring title, text, sound;
+    DWORD maxSound = 0;
+};
+
+struct Queue {
+    DWORD nextHandle = 1;
+    std::vector<Notification> items;
+};
+
+class Reader {
+public:
+    explicit Reader(const std::string& bytes) : m_bytes(bytes) {}
+    bool Take(void* out, size_t n)
+    {
+        if (m_bytes.size() - m_at < n)
+            return false;
+        memcpy(out, m_bytes.data() + m_at, n);
+        m_at += n;
+        return true;
+    }
+    bool U32(DWORD& v) { return Take(&v, 4); }
+    bool Text(std::wstring& out)
+    {
+        DWORD chars = 0;
+        if (!U32(chars) || (m_bytes.size() - m_at) / 2 < chars)
+            return false;
+        out.assign(chars, L'\0');
+        return chars == 0 || Take(&out[0], chars * 2);
+    }
+    size_t Left() const { return m_bytes.size() - m_at; }
+
+private:
+    const std::string& m_bytes;
+    size_t m_at = 0;
+};
+
+bool Parse(const std::string& bytes, Queue& queue)
+{
+    Reader in(bytes);
+    char magic[8];
+    DWORD version = 0, count = 0;
+    if (!in.Take(magic, 8) || memcmp(magic, kMagic, 8) != 0 || !in.U32(version) || version != kVersion ||
+        !in.U32(queue.nextHandle) || !in.U32(count))
+        return false;
+    for (DWORD i = 0; i < count; ++i) {
+        Notification n;
+        DWORD hasUser = 0;
+        if (!in.U32(n.handle) || !in.U32(n.type) || !in.U32(n.event) || !in.Text(n.application) ||
+            !in.Text(n.arguments) || !in.Take(&n.start, sizeof(SYSTEMTIME)) || !in.Take(&n.end, sizeof(SYSTEMTIME)) ||
+            !in.U32(hasUser) || hasUser > 1 || n.handle == 0)
+            return false;
+        n.hasUser = hasUser == 1;
+        if (n.hasUser &&
+            (!in.U32(n.flags) || !in.Text(n.title) || !in.Text(n.text) || !in.Text(n.sound) || !in.U32(n.maxSound)))
+            return false;
+        queue.items.push_back(std::move(n));
+    }
+    return in.Left() == 0;
+}
+
+void Put(std::string& out, const void* data, size_t n) { out.append((const char*)data, n); }
+void PutU32(std::string& out, DWORD v) { Put(out, &v, 4); }
+void PutText(std::string& out, const std::wstring& text)
+{
+    PutU32(out, (DWORD)text.size());
+    Put(out, text.data(), text.size() * 2);
+}
+
+std::string Serialise(const Queue& queue)
+{
+    std::string out(kMagic, 8);
+    PutU32(out, kVersion);
+    PutU32(out, queue.nextHandle);
+    PutU32(out, (DWORD)queue.items.size());
+    for (const Notification& n : queue.items) {
+        PutU32(out, n.handle);
+        PutU32(out, n.type);
+        PutU32(out, n.event);
+        PutText(out, n.application);
+        PutText(out, n.arguments);
+        Put(out, &n.start, sizeof(SYSTEMTIME));
+        Put(out, &n.end, sizeof(SYSTEMTIME));
+        PutU32(out, n.hasUser ? 1 : 0);
+        if (n.hasUser) {
+            PutU32(out, n.flags);
+            PutText(out, n.title);
+            PutText(out, n.text);
+            PutText(out, n.sound);
+            PutU32(out, n.maxSound);
+        }
+    }
+    return out;
+}
+
+// The queue file of the running device and the lock around it; every call
+// holds the lock from reading the file to writing it back.
+class QueueFile {
+public:
+    QueueFile()
+    {
+        std::wstring dir = ce::DeviceDir();
+        if (dir.empty())
+            return;
+        m_path = dir + kQueueFile;
+        // One lock per device: mutex names take no backslash.
+        std::wstring name = L"ce.notify:" + m_path;
+        for (wchar_t& c : name)
+            if (c == L'\\')
+                c = L'/';
+        m_mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+        if (m_mutex)
+            WaitForSingleObject(m_mutex, INFINITE);
+    }
+    ~QueueFile()
+    {
+        if (m_mutex) {
+            ReleaseMutex(m_mutex);
+            CloseHandle(m_mutex);
+        }
+    }
+
+    // A missing file is an empty queue; a file that is no queue is refused
+    // (ERROR_BAD_FORMAT) and left as it is.
+    bool Load(Queue& queue)
+    {
+        if (m_path.empty()) {
+            SetLastError(ERROR_NOT_SUPPORTED);
+            return false;
+        }
+        HANDLE f = CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        if (f == INVALID_HANDLE_VALUE)
+            return GetLastError() == ERROR_FILE_NOT_FOUND;
+        std::string bytes;
+        LARGE_INTEGER size;
+        bool ok = GetFileSizeEx(f, &size) && size.QuadPart < 0x10000000;
+        if (ok && size.QuadPart) {
+            bytes.resize((size_t)size.QuadPart);
+            DWORD got = 0;
+            ok = ReadFile(f, &bytes[0], (DWORD)bytes.size(), &got, nullptr) && got == bytes.size();
+        }
+        CloseHandle(f);
+        if (!ok) {
+            SetLastError(ERROR_READ_FAULT);
+            return false;
+        }
+        if (!Parse(bytes, queue)) {
+            OutputDebugStringW((L"notify: not a notification queue: " + m_path + L"\n").c_str());
+            SetLastError(ERROR_BAD_FORMAT);
+            return false;
+        }
+        return true;
+    }
+
+    bool Save(const Queue& queue)
+    {
+        std::string bytes = Serialise(queue);
+        std::wstring temp = m_path + L".new";
+        HANDLE f = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (f == INVALID_HANDLE_VALUE)
+            return false;
+        DWORD written = 0;
+        bool ok = WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size();
+        ok = FlushFileBuffers(f) && ok;
+        CloseHandle(f);
+        if (ok && MoveFileExW(temp.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        DWORD error = GetLastError();
+        DeleteFileW(temp.c_str());
+        SetLastError(error ? error : ERROR_WRITE_FAULT);
+        return false;
+    }
+
+private:
+    std::wstring m_path;
+    HANDLE m_mutex = nullptr;
+};
+
+Notification* Find(Queue& queue, HANDLE handle)
+{
+    for (Notification& n : queue.items)
+        if (n.handle == (DWORD)(UINT_PTR)handle && handle)
+            return &n;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+}
+
+size_t TextBytes(const std::wstring& text) { return (text.size() + 1) * sizeof(wchar_t); }
+
+WCHAR* CopyText(BYTE*& at, const std::wstring& text)
+{
+    WCHAR* out = (WCHAR*)at;
+    memcpy(at, text.c_str(), TextBytes(text));
+    at += TextBytes(text);
+    return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI CeGetUserNotificationHandles(HANDLE* handles, DWORD count, LPDWORD needed)
+{
+    QueueFile file;
+    Queue queue;
+    if (!file.Load(queue))
+        return FALSE;
+    if (needed)
+        *needed = (DWORD)queue.items.size();
+    if (!handles || count == 0)
+        return TRUE;
+    if (count < queue.items.size()) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    for (size_t i = 0; i < queue.items.size(); ++i)
+        handles[i] = (HANDLE)(UINT_PTR)queue.items[i].handle;
+    return TRUE;
+}
+
+BOOL WINAPI CeGetUserNotification(HANDLE notification, DWORD bufferSize, LPDWORD needed, LPBYTE buffer)
+{
+    QueueFile file;
+    Queue queue;
+    if (!file.Load(queue))
+        return FALSE;
+    const Notification* n = Find(queue, notification);
+    if (!n)
+        return FALSE;
+    size_t size = sizeof(CE_NOTIFICATION_INFO_HEADER) + sizeof(CE_NOTIFICATION_TRIGGER) + TextBytes(n->application) +
+                  TextBytes(n->arguments);
+    if (n->hasUser)
+        size += sizeof(CE_USER_NOTIFICATION) + TextBytes(n->title) + TextBytes(n->text) + TextBytes(n->sound);
+    if (needed)
+        *needed = (DWORD)size;
+    if (!buffer || bufferSize < size) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    memset(buffer, 0, size);
+    auto* header = (CE_NOTIFICATION_INFO_HEADER*)buffer;
+    auto* trigger = (CE_NOTIFICATION_TRIGGER*)(header + 1);
+    BYTE* at = (BYTE*)(trigger + 1);
+    header->hNotification = notification;
+    header->pcent = trigger;
+    trigger->dwSize = sizeof(CE_NOTIFICATION_TRIGGER);
+    trigger->dwType = n->type;
+    trigger->dwEvent = n->event;
+    trigger->stStartTime = n->start;
+    trigger->stEndTime = n->end;
+    if (n->hasUser) {
+        auto* user = (CE_USER_NOTIFICATION*)at;
+        at += sizeof(CE_USER_NOTIFICATION);
+        header->pceun = user;
+        user->ActionFlags = n->flags;
+        user->nMaxSound = n->maxSound;
+        user->pwszDialogTitle = CopyText(at, n->title);
+        user->pwszDialogText = CopyText(at, n->text);
+        user->pwszSound = CopyText(at, n->sound);
+    }
+    trigger->lpszApplication = CopyText(at, n->application);
+    trigger->lpszArguments = CopyText(at, n->arguments);
+    return TRUE;
+}
+
+BOOL WINAPI CeClearUserNotification(HANDLE notification)
+{
+    QueueFile file;
+    Queue queue;
+    if (!file.Load(queue))
+        return FALSE;
+    const Notification* n = Find(queue, notification);
+    if (!n)
+        return FALSE;
+    queue.items.erase(queue.items.begin() + (n - queue.items.data()));
+    return file.Save(queue);
+}
+
+HANDLE WINAPI CeSetUserNotificationEx(HANDLE notification, CE_NOTIFICATION_TRIGGER* trigger, CE_USER_NOTIFICATION* user)
+{
+    if (!trigger || trigger->dwSize < sizeof(CE_NOTIFICATION_TRIGGER) || trigger->dwType < CNT_EVENT ||
+        trigger->dwType > CNT_CLASSICTIME || !trigger->lpszApplication) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    QueueFile file;
+    Queue queue;
+    if (!file.Load(queue))
+        return nullptr;
+    Notification n;
+    n.type = trigger->dwType;
+    n.event = trigger->dwType == CNT_EVENT ? trigger->dwEvent : 0;
+    n.application = trigger->lpszApplication;
+    n.arguments = trigger->lpszArguments ? trigger->lpszArguments : L"";
+    if (trigger->dwType != CNT_EVENT) {
+        n.start = trigger->stStartTime;
+        n.end = trigger->stEndTime;
+    }
+    if (user) {
+        n.hasUser = true;
+        n.flags = user->ActionFlags;
+        n.title = user->pwszDialogTitle ? user->pwszDialogTitle : L"";
+        n.text = user->pwszDialogText ? user->pwszDialogText : L"";
+        n.sound = user->pwszSound ? user->pwszSound : L"";
+        n.maxSound = user->nMaxSound;
+    }
+    if (notification) {
+        Notification* old = Find(queue, notification);
+        if (!old)
+            return nullptr;
+        n.handle = old->handle;
+        *old = std::move(n);
+    } else {
+        n.handle = queue.nextHandle++;
+        queue.items.push_back(std::move(n));
+    }
+    HANDLE handle = (HANDLE)(UINT_PTR)(notification ? (DWORD)(UINT_PTR)notification : queue.items.back().handle);
+    return file.Save(queue) ? handle : nullptr;
+}
+
+}  // extern "C"
