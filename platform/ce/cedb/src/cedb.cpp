@@ -4,6 +4,7 @@
 // back from a new handle is simply replaced.
 #include "ce/cedb.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -302,6 +303,56 @@ bool SetFromValue(Prop& p, const CEPROPVAL& v)
         return false;
     }
     return true;
+}
+
+// Bytes a record takes in the volume file.
+DWORD RecordBytes(const Record& rec)
+{
+    size_t n = 6;
+    for (const Prop& p : rec.props) {
+        WORD type = TypeFromPropID(p.propid);
+        n += 6 + (FixedSize(type) ? FixedSize(type) : 4 + p.text.size() * 2 + p.blob.size());
+    }
+    return (DWORD)n;
+}
+
+// A database's figures, or its record's parent; false for an id the volume lacks.
+struct OidFacts {
+    WORD type = OBJTYPE_INVALID;
+    const Database* db = nullptr;
+    CEOID parent = 0;
+    DWORD size = 0;
+    FILETIME modified = {};
+};
+
+bool GetOidFacts(const Volume& vol, CEOID oid, OidFacts& facts)
+{
+    for (const Database& db : vol.databases) {
+        if (db.oid == oid) {
+            facts.type = OBJTYPE_DATABASE;
+            facts.db = &db;
+            for (const Record& rec : db.records)
+                facts.size += RecordBytes(rec);
+            WIN32_FILE_ATTRIBUTE_DATA data;
+            if (GetFileAttributesExW(vol.path.c_str(), GetFileExInfoStandard, &data))
+                facts.modified = data.ftLastWriteTime;
+            return true;
+        }
+        for (const Record& rec : db.records) {
+            if (rec.oid == oid) {
+                facts.type = OBJTYPE_RECORD;
+                facts.parent = db.oid;
+                return true;
+            }
+        }
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+}
+
+void CopyName(const std::wstring& name, WCHAR (&out)[CEDB_MAXDBASENAMELEN])
+{
+    lstrcpynW(out, name.c_str(), CEDB_MAXDBASENAMELEN);
 }
 
 }  // namespace
@@ -648,6 +699,77 @@ CEOID WINAPI CeFindNextDatabaseEx(HANDLE h, PCEGUID)
     }
     SetLastError(ERROR_NO_MORE_ITEMS);
     return 0;
+}
+
+BOOL WINAPI CeOidGetInfoEx(PCEGUID guid, CEOID oid, CEOIDINFO* info)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    Volume* vol = FindVolume(guid);
+    OidFacts facts;
+    if (!vol || !info) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!GetOidFacts(*vol, oid, facts))
+        return FALSE;
+    memset(info, 0, sizeof(*info));
+    info->wObjType = facts.type;
+    if (facts.type == OBJTYPE_RECORD) {
+        info->infRecord.oidParent = facts.parent;
+        return TRUE;
+    }
+    CEDBASEINFO& db = info->infDatabase;
+    CopyName(facts.db->name, db.szDbaseName);
+    db.dwDbaseType = facts.db->type;
+    db.wNumRecords = (WORD)std::min<size_t>(facts.db->records.size(), 0xFFFF);
+    db.dwSize = facts.size;
+    db.ftLastModified = facts.modified;
+    return TRUE;
+}
+
+BOOL WINAPI CeOidGetInfoEx2(PCEGUID guid, CEOID oid, CEOIDINFOEX* info)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    Volume* vol = FindVolume(guid);
+    OidFacts facts;
+    if (!vol || !info || info->wVersion != CEOIDINFOEX_VERSION) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!GetOidFacts(*vol, oid, facts))
+        return FALSE;
+    memset(info, 0, sizeof(*info));
+    info->wVersion = CEOIDINFOEX_VERSION;
+    info->wObjType = facts.type;
+    if (facts.type == OBJTYPE_RECORD) {
+        info->infRecord.oidParent = facts.parent;
+        return TRUE;
+    }
+    CEDBASEINFOEX& db = info->infDatabase;
+    db.wVersion = CEDBASEINFOEX_VERSION;
+    CopyName(facts.db->name, db.szDbaseName);
+    db.dwDbaseType = facts.db->type;
+    db.dwNumRecords = (DWORD)facts.db->records.size();
+    db.dwSize = facts.size;
+    db.ftLastModified = facts.modified;
+    return TRUE;
+}
+
+BOOL WINAPI CeDeleteDatabaseEx(PCEGUID guid, CEOID oid)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    Volume* vol = FindVolume(guid);
+    if (!vol || !FindDatabase(*vol, oid)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Volume changed = *vol;
+    auto& dbs = changed.databases;
+    dbs.erase(std::remove_if(dbs.begin(), dbs.end(), [oid](const Database& db) { return db.oid == oid; }), dbs.end());
+    if (!Save(changed))
+        return FALSE;
+    *vol = std::move(changed);
+    return TRUE;
 }
 
 }  // extern "C"

@@ -243,4 +243,55 @@ TEST(CedbTest, FilesThatAreNoVolumeAreRefusedAndBrowsingMakesNone)
     EXPECT_TRUE(ReadAll(missing).empty());
 }
 
+TEST(CedbTest, ObjectInfoNamesDatabasesAndRecordParents)
+{
+    std::wstring path = Place(L"sample.vol");
+    CEGUID guid;
+    ASSERT_TRUE(CeMountDBVol(&guid, path.c_str(), OPEN_EXISTING));
+    CEOIDINFO info;
+    ASSERT_TRUE(CeOidGetInfoEx(&guid, 0x10, &info));
+    EXPECT_EQ(info.wObjType, OBJTYPE_DATABASE);
+    EXPECT_STREQ(info.infDatabase.szDbaseName, L"Appointments");
+    EXPECT_EQ(info.infDatabase.wNumRecords, 3);
+    EXPECT_GT(info.infDatabase.dwSize, 513u) << "the records' bytes, the 513-byte blob among them";
+    ASSERT_TRUE(CeOidGetInfoEx(&guid, 0x30, &info));
+    EXPECT_EQ(info.wObjType, OBJTYPE_RECORD);
+    EXPECT_EQ(info.infRecord.oidParent, 0x12u);
+    EXPECT_FALSE(CeOidGetInfoEx(&guid, 0x99, &info));
+
+    CEOIDINFOEX ex = {};
+    EXPECT_FALSE(CeOidGetInfoEx2(&guid, 0x11, &ex)) << "a block without its version";
+    ex.wVersion = CEOIDINFOEX_VERSION;
+    ASSERT_TRUE(CeOidGetInfoEx2(&guid, 0x11, &ex));
+    EXPECT_EQ(ex.wObjType, OBJTYPE_DATABASE);
+    EXPECT_STREQ(ex.infDatabase.szDbaseName, L"Empty");
+    EXPECT_EQ(ex.infDatabase.dwDbaseType, 7u);
+    EXPECT_EQ(ex.infDatabase.dwNumRecords, 0u);
+    EXPECT_EQ(ex.infDatabase.dwSize, 0u);
+    EXPECT_TRUE(CeUnmountDBVol(&guid));
+}
+
+TEST(CedbTest, ADeletedDatabaseIsGoneAfterAFreshMountAndTheRestUnchanged)
+{
+    std::wstring path = Place(L"sample.vol");
+    std::vector<std::string> expected = testkit::ReadLines(Fixture(L"sample.txt"));
+    CEGUID guid;
+    HANDLE db = Open(path, L"Appointments", guid);
+    ASSERT_NE(db, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(CeDeleteDatabaseEx(&guid, 0x10));
+    EXPECT_FALSE(CeDeleteDatabaseEx(&guid, 0x10));
+    EXPECT_EQ(CeSeekDatabaseEx(db, CEDB_SEEK_BEGINNING, 0, 1, nullptr), 0u) << "its open handle reaches nothing";
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+    CloseHandle(db);
+    ASSERT_TRUE(CeUnmountDBVol(&guid));
+
+    expected.erase(expected.begin(), expected.begin() + 3);
+    EXPECT_EQ(ReadAll(path), expected);
+    ASSERT_TRUE(CeMountDBVol(&guid, path.c_str(), OPEN_EXISTING));
+    CEOID oid = 0;
+    EXPECT_EQ(CeOpenDatabaseInSession(nullptr, &guid, &oid, L"Appointments", nullptr, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CeUnmountDBVol(&guid));
+}
+
 }  // namespace

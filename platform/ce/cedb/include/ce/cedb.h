@@ -70,6 +70,58 @@ typedef struct _CEPROPVAL {
 
 #define CEDB_MAXDBASENAMELEN 32
 
+// Object types of CeOidGetInfoEx / CeOidGetInfoEx2 (files and folders are
+// not kept in volumes).
+#define OBJTYPE_INVALID 0
+#define OBJTYPE_DATABASE 3
+#define OBJTYPE_RECORD 4
+
+#define CEOIDINFOEX_VERSION 1
+#define CEDBASEINFOEX_VERSION 1
+
+typedef struct _CEDBASEINFO {
+    DWORD dwFlags;
+    WCHAR szDbaseName[CEDB_MAXDBASENAMELEN];
+    DWORD dwDbaseType;
+    WORD wNumRecords;
+    WORD wNumSortOrder;  // always 0: sort orders are not kept
+    DWORD dwSize;        // bytes the database's records take in the volume file
+    FILETIME ftLastModified;
+} CEDBASEINFO;
+
+typedef struct _CEDBASEINFOEX {
+    WORD wVersion;
+    WORD wNumSortOrder;
+    DWORD dwFlags;
+    WCHAR szDbaseName[CEDB_MAXDBASENAMELEN];
+    DWORD dwDbaseType;
+    DWORD dwNumRecords;
+    DWORD dwSize;
+    FILETIME ftLastModified;
+} CEDBASEINFOEX;
+
+typedef struct _CERECORDINFO {
+    CEOID oidParent;
+} CERECORDINFO;
+
+typedef struct _CEOIDINFO {
+    WORD wObjType;
+    WORD wPad;
+    union {
+        CEDBASEINFO infDatabase;
+        CERECORDINFO infRecord;
+    };
+} CEOIDINFO;
+
+typedef struct _CEOIDINFOEX {
+    WORD wVersion;  // CEOIDINFOEX_VERSION
+    WORD wObjType;
+    union {
+        CEDBASEINFOEX infDatabase;
+        CERECORDINFO infRecord;
+    };
+} CEOIDINFOEX;
+
 typedef struct _CEVOLUMEOPTIONS {
     WORD wVersion;
     BYTE reserved[110];
@@ -106,5 +158,13 @@ BOOL WINAPI CeDeleteRecord(HANDLE db, CEOID oid);
 // The volume's databases of one type (0: all), in the file's order.
 HANDLE WINAPI CeFindFirstDatabaseEx(PCEGUID guid, DWORD type);
 CEOID WINAPI CeFindNextDatabaseEx(HANDLE find, PCEGUID guid);
+
+// What a database or record id of the volume is (a name longer than the
+// block holds is cut). ERROR_INVALID_PARAMETER for an id the volume lacks;
+// the extended form also for a block of another version.
+BOOL WINAPI CeOidGetInfoEx(PCEGUID guid, CEOID oid, CEOIDINFO* info);
+BOOL WINAPI CeOidGetInfoEx2(PCEGUID guid, CEOID oid, CEOIDINFOEX* info);
+// Removes a database with all its records from the volume file.
+BOOL WINAPI CeDeleteDatabaseEx(PCEGUID guid, CEOID oid);
 
 }  // extern "C"
