@@ -3,10 +3,13 @@
 the platform's own code, and seeds the PIM volume's appointments and tasks.
 
     cedbvol.py pim OUT.vol SEED.json   # a "\\pim.vol" from a seed (see seed_pim)
+    cedbvol.py mail OUT.vol SEED.json [MAILDIR ATTACHDIR]
+                                       # a "\\cemail.vol" and its files (see seed_mail)
     cedbvol.py dump FILE.vol           # one line per record, as read_volume gives it
 """
 import datetime
 import json
+import os
 import struct
 import sys
 
@@ -115,6 +118,16 @@ def _when(text):
     return datetime.datetime.fromisoformat(text)
 
 
+def raw_props(triples):
+    """(type, id, value) triples as properties; a BLOB's value is bytes or a hex text."""
+    props = []
+    for kind, ident, value in triples:
+        if kind == BLOB and isinstance(value, str):
+            value = bytes.fromhex(value)
+        props.append(((ident << 16) | kind, value))
+    return props
+
+
 def appointment_props(a):
     """One appointment of a seed: subject, location, start, end (ISO local
     times), all_day, recurrence ("daily"/"weekly"), interval, until; "raw" gives
@@ -134,20 +147,20 @@ def appointment_props(a):
         props.append((tag(INTERVAL), a.get("interval", 1)))
         if a.get("until"):
             props.append((tag(RECURRENCE_END), filetime(_when(a["until"]))))
-    for kind, ident, value in a.get("raw", []):
-        props.append(((ident << 16) | kind, value))
-    return props
+    return props + raw_props(a.get("raw", []))
 
 
 def seed_pim(path, seed):
-    """seed: {"appointments": [...], "tasks": [{"subject", "complete"}, ...]}."""
+    """seed: {"appointments": [...], "tasks": [{"subject", "complete"}, ...],
+    "contacts": [{"raw": [(type, id, value), ...]}, ...]}; ids count from 0x100:
+    each database, then its records, in that order."""
     oid = 0x100
     databases = []
     for name, props_of, items in ((APPOINTMENTS, appointment_props, seed.get("appointments", [])),
                                   (TASKS, lambda t: [(tag(SUBJECT), t["subject"]),
                                                      (tag(COMPLETE), 1 if t.get("complete") else 0)],
                                    seed.get("tasks", [])),
-                                  (CONTACTS, None, [])):
+                                  (CONTACTS, lambda c: raw_props(c.get("raw", [])), seed.get("contacts", []))):
         dboid = oid
         oid += 1
         records = []
@@ -158,10 +171,64 @@ def seed_pim(path, seed):
     write_volume(path, databases)
 
 
+# The mail store's databases and the properties its check reads: (type, id).
+MAIL_MESSAGES, MAIL_FOLDERS, MAIL_ATTACHMENTS = "pmailMsgs", "pmailFolders", "pmailAttachs"
+MAIL_SELF = (UI4, 0x8001)  # every mail record: its own id
+MAIL_FOLDER = (UI4, 0x0E09)  # message: its folder record
+MAIL_HEADER = (UI4, 0x8006)  # message: its header record
+MAIL_HEADER_MESSAGE = (UI4, 0x8005)  # header: its message
+MAIL_ATTACHMENT_MESSAGE = (UI4, 0x8100)  # attachment: its message
+MAIL_FOLDER_NAME = (LPWSTR, 0x3001)
+MAIL_SUBJECT = (LPWSTR, 0x0037)
+MAIL_FILE_NAME = (LPWSTR, 0x3704)
+
+
+def folder_database(folder_id):
+    return "fldr%08x" % folder_id
+
+
+def seed_mail(path, seed, mail_dir=None, attach_dir=None):
+    """seed: {"messages": [{"oid", "folder" (folder record), "header" (header
+    record)}], "folders": [{"oid", "id", "name", "headers": [{"oid", "message",
+    "subject"}], "no_database": bool}], "attachments": [{"oid", "message",
+    "file"}], "mail_files": {name: size}, "attachment_files": {name: size}}.
+    A record's own id (0x8001) is its oid unless "self" gives another; a
+    property whose value is None is left out. Database ids count from 0x7000."""
+    def props(pairs, item):
+        pairs = [(MAIL_SELF, item.get("self", item["oid"]))] + pairs
+        return [(tag(p), v) for p, v in pairs if v is not None] + raw_props(item.get("raw", []))
+
+    messages = [(m["oid"], props([(MAIL_FOLDER, m.get("folder")), (MAIL_HEADER, m.get("header"))], m))
+                for m in seed.get("messages", [])]
+    folders = [(f["oid"], props([(MAIL_FOLDER_NAME, f.get("name"))], dict(f, self=f["id"])))
+               for f in seed.get("folders", [])]
+    attachments = [(a["oid"], props([(MAIL_ATTACHMENT_MESSAGE, a.get("message")), (MAIL_FILE_NAME, a.get("file"))], a))
+                   for a in seed.get("attachments", [])]
+    databases = [(0x7000, 0, MAIL_MESSAGES, messages), (0x7001, 0, MAIL_FOLDERS, folders)]
+    for i, f in enumerate(seed.get("folders", [])):
+        if f.get("no_database"):
+            continue
+        headers = [(h["oid"], props([(MAIL_HEADER_MESSAGE, h.get("message")), (MAIL_SUBJECT, h.get("subject"))], h))
+                   for h in f.get("headers", [])]
+        databases.append((0x7010 + i, 0, folder_database(f["id"]), headers))
+    databases.append((0x7002, 0, MAIL_ATTACHMENTS, attachments))
+    write_volume(path, databases)
+    for folder, files in ((mail_dir, seed.get("mail_files", {})), (attach_dir, seed.get("attachment_files", {}))):
+        if folder is None:
+            continue
+        os.makedirs(folder, exist_ok=True)
+        for name, size in files.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(bytes(i % 251 for i in range(size)))
+
+
 def main(argv):
     if len(argv) == 4 and argv[1] == "pim":
         with open(argv[3]) as f:
             seed_pim(argv[2], json.load(f))
+    elif len(argv) in (4, 6) and argv[1] == "mail":
+        with open(argv[3]) as f:
+            seed_mail(argv[2], json.load(f), *argv[4:])
     elif len(argv) == 3 and argv[1] == "dump":
         for oid, dbtype, name, records in read_volume(argv[2]):
             for roid, props in records:
