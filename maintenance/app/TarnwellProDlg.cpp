@@ -9,6 +9,7 @@
 #include "FATHelper.h"
 #include "FSUtil.h"
 #include "MsgBox.h"
+#include "RODUVarir.h"
 #include "RegHelper.h"
 #include "ScreenMetrics.h"
 #include "StartUpMgr.h"
@@ -215,8 +216,10 @@ BOOL CTarnwellProDlg::Initialize()
     UpdateHiResFlag();
     BOOL bResult = AppStartup();
     if (bResult) {
-        AppLogTrace(L"RODUVarir::Initialize()...");
-        AppLogTrace(L"RODUVarir::Initialize()");
+        RODUVarir::Initialize();
+        CSystem::GetSystemInfo();
+        CSystem::MemoryInfo();
+        RODUVarir::GetSystemInfo();
         InitEventSounds();
         AppLogTrace(L"CDsk::Initialize()...");
         CDsk::EnumerateFlashDisks();
@@ -375,8 +378,8 @@ BOOL CTarnwellProDlg::Finalize()
     AppLogTrace(L"CDsk::Finalize()...");
     CDsk::ReleaseMemory();
     AppLogTrace(L"CDsk::Finalize()");
-    AppLogTrace(L"RODUVarir::Finalize()...");
-    AppLogTrace(L"RODUVarir::Finalize()");
+    CSystem::MemoryInfo();
+    RODUVarir::Finalize();
     CCfg::SaveSettings();
     AppLogNotice(L"Exiting.");
     AppLogStop();

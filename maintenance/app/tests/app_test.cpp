@@ -108,4 +108,26 @@ TEST(TarnwellApp, StartsAsksOnceRunsSingleAndExitsCleanly)
     EXPECT_LT(d, e);
     EXPECT_LT(e, g);
     EXPECT_NE(std::string::npos, g);
+
+    // The system facts and the storage manager's settings come after the
+    // start-up line and before the disks; the memory figures once more at exit.
+    const char* startUp[] = {"RODUVarir::Initialize()...",
+                             "CSystem::GetSystemInfo()...",
+                             "  OS Version: ",
+                             "CSystem::MemoryInfo()...",
+                             "RODUVarir::GetSystemInfo()...",
+                             "  PNPUnloadDelay: ",
+                             "RODUVarir::DumpSMProfileSettings('SD/MMC card')...",
+                             "CDsk::Initialize()..."};
+    size_t at = a;
+    for (const char* line : startUp) {
+        size_t next = log.find(line, at);
+        EXPECT_NE(std::string::npos, next) << line;
+        at = next == std::string::npos ? at : next;
+    }
+    size_t memoryAtExit = log.find("CSystem::MemoryInfo()...", log.find("CDsk::Finalize()..."));
+    size_t finalize = log.find("RODUVarir::Finalize()...");
+    EXPECT_NE(std::string::npos, memoryAtExit);
+    EXPECT_LT(memoryAtExit, finalize);
+    EXPECT_LT(finalize, e);
 }
