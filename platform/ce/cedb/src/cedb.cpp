@@ -4,6 +4,8 @@
 // back from a new handle is simply replaced.
 #include "ce/cedb.h"
 
+#include "ce/wholefile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -15,6 +17,7 @@ namespace {
 
 const char kMagic[8] = {'C', 'E', 'D', 'B', 'V', 'O', 'L', 0};
 const DWORD kVersion = 1;
+const size_t kMaxVolumeBytes = 0x40000000;
 
 struct Prop {
     CEPROPID propid = 0;
@@ -75,35 +78,7 @@ size_t FixedSize(WORD type)
 
 bool KnownType(WORD type) { return FixedSize(type) || type == CEVT_LPWSTR || type == CEVT_BLOB; }
 
-// Bounds-checked reading of a volume file.
-class Reader {
-public:
-    Reader(const std::vector<BYTE>& bytes) : m_bytes(bytes) {}
-    bool Take(void* out, size_t n)
-    {
-        if (m_bytes.size() - m_at < n)
-            return false;
-        memcpy(out, m_bytes.data() + m_at, n);
-        m_at += n;
-        return true;
-    }
-    bool U16(WORD& v) { return Take(&v, 2); }
-    bool U32(DWORD& v) { return Take(&v, 4); }
-    bool Text(size_t chars, std::wstring& out)
-    {
-        if ((m_bytes.size() - m_at) / 2 < chars)
-            return false;
-        out.assign(chars, L'\0');
-        return Take(&out[0], chars * 2);
-    }
-    size_t Left() const { return m_bytes.size() - m_at; }
-
-private:
-    const std::vector<BYTE>& m_bytes;
-    size_t m_at = 0;
-};
-
-bool ParseProp(Reader& in, Prop& p)
+bool ParseProp(ce::ByteReader& in, Prop& p)
 {
     if (!in.U32(p.propid) || !in.U16(p.flags))
         return false;
@@ -121,9 +96,9 @@ bool ParseProp(Reader& in, Prop& p)
     return in.Take(p.blob.data(), count);
 }
 
-bool Parse(const std::vector<BYTE>& bytes, Volume& vol)
+bool Parse(const std::string& bytes, Volume& vol)
 {
-    Reader in(bytes);
+    ce::ByteReader in(bytes);
     char magic[8];
     DWORD version = 0, count = 0;
     if (!in.Take(magic, 8) || memcmp(magic, kMagic, 8) != 0 || !in.U32(version) || version != kVersion ||
@@ -152,17 +127,13 @@ bool Parse(const std::vector<BYTE>& bytes, Volume& vol)
     return in.Left() == 0;
 }
 
-void Put(std::vector<BYTE>& out, const void* data, size_t n)
-{
-    const BYTE* b = (const BYTE*)data;
-    out.insert(out.end(), b, b + n);
-}
-void PutU16(std::vector<BYTE>& out, WORD v) { Put(out, &v, 2); }
-void PutU32(std::vector<BYTE>& out, DWORD v) { Put(out, &v, 4); }
+void Put(std::string& out, const void* data, size_t n) { out.append((const char*)data, n); }
+void PutU16(std::string& out, WORD v) { Put(out, &v, 2); }
+void PutU32(std::string& out, DWORD v) { Put(out, &v, 4); }
 
-std::vector<BYTE> Serialise(const Volume& vol)
+std::string Serialise(const Volume& vol)
 {
-    std::vector<BYTE> out;
+    std::string out;
     Put(out, kMagic, 8);
     PutU32(out, kVersion);
     PutU32(out, vol.nextOid);
@@ -195,45 +166,8 @@ std::vector<BYTE> Serialise(const Volume& vol)
     return out;
 }
 
-bool ReadWholeFile(const std::wstring& path, std::vector<BYTE>& bytes)
-{
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return false;
-    LARGE_INTEGER size;
-    bool ok = GetFileSizeEx(f, &size) && size.QuadPart < 0x40000000;
-    if (ok) {
-        bytes.resize((size_t)size.QuadPart);
-        DWORD got = 0;
-        ok = bytes.empty() || (ReadFile(f, bytes.data(), (DWORD)bytes.size(), &got, nullptr) && got == bytes.size());
-    }
-    DWORD error = GetLastError();
-    CloseHandle(f);
-    if (!ok)
-        SetLastError(error ? error : ERROR_READ_FAULT);
-    return ok;
-}
-
 // A whole new file moved over the old one, so that a reader never meets half a volume.
-bool Save(const Volume& vol)
-{
-    std::vector<BYTE> bytes = Serialise(vol);
-    std::wstring temp = vol.path + L".new";
-    HANDLE f = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok = WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size();
-    ok = FlushFileBuffers(f) && ok;
-    CloseHandle(f);
-    if (ok && MoveFileExW(temp.c_str(), vol.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    DWORD error = GetLastError();
-    DeleteFileW(temp.c_str());
-    SetLastError(error ? error : ERROR_WRITE_FAULT);
-    return false;
-}
+bool Save(const Volume& vol) { return ce::ReplaceWholeFile(vol.path, Serialise(vol)); }
 
 Volume* FindVolume(const CEGUID* guid)
 {
@@ -382,7 +316,7 @@ BOOL WINAPI CeMountDBVol(PCEGUID guid, LPCWSTR file, DWORD flags)
     DWORD disposition = flags & 0xFF;
     Volume vol;
     vol.path = full;
-    std::vector<BYTE> bytes;
+    std::string bytes;
     bool exists = GetFileAttributesW(full) != INVALID_FILE_ATTRIBUTES;
     if (exists && disposition == CREATE_NEW) {
         SetLastError(ERROR_FILE_EXISTS);
@@ -393,7 +327,7 @@ BOOL WINAPI CeMountDBVol(PCEGUID guid, LPCWSTR file, DWORD flags)
         return FALSE;
     }
     if (exists && disposition != CREATE_ALWAYS && disposition != TRUNCATE_EXISTING) {
-        if (!ReadWholeFile(full, bytes))
+        if (!ce::ReadWholeFile(full, bytes, kMaxVolumeBytes))
             return FALSE;
         if (!Parse(bytes, vol)) {
             OutputDebugStringW((L"cedb: not a database volume: " + vol.path + L"\n").c_str());

@@ -4,6 +4,7 @@
 #include "ce/notify.h"
 
 #include "ce/device.h"
+#include "ce/wholefile.h"
 
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@ namespace {
 const char kMagic[8] = {'C', 'E', 'N', 'O', 'T', 'I', 'F', 'Y'};
 const DWORD kVersion = 1;
 const wchar_t kQueueFile[] = L"notifications.dat";
+const size_t kMaxQueueBytes = 0x10000000;
 
 struct Notification {
     DWORD handle = 0;
@@ -32,36 +34,16 @@ struct Queue {
     std::vector<Notification> items;
 };
 
-class Reader {
-public:
-    explicit Reader(const std::string& bytes) : m_bytes(bytes) {}
-    bool Take(void* out, size_t n)
-    {
-        if (m_bytes.size() - m_at < n)
-            return false;
-        memcpy(out, m_bytes.data() + m_at, n);
-        m_at += n;
-        return true;
-    }
-    bool U32(DWORD& v) { return Take(&v, 4); }
-    bool Text(std::wstring& out)
-    {
-        DWORD chars = 0;
-        if (!U32(chars) || (m_bytes.size() - m_at) / 2 < chars)
-            return false;
-        out.assign(chars, L'\0');
-        return chars == 0 || Take(&out[0], chars * 2);
-    }
-    size_t Left() const { return m_bytes.size() - m_at; }
-
-private:
-    const std::string& m_bytes;
-    size_t m_at = 0;
-};
+// A text: its length in characters, then UTF-16LE.
+bool ReadText(ce::ByteReader& in, std::wstring& out)
+{
+    DWORD chars = 0;
+    return in.U32(chars) && in.Text(chars, out);
+}
 
 bool Parse(const std::string& bytes, Queue& queue)
 {
-    Reader in(bytes);
+    ce::ByteReader in(bytes);
     char magic[8];
     DWORD version = 0, count = 0;
     if (!in.Take(magic, 8) || memcmp(magic, kMagic, 8) != 0 || !in.U32(version) || version != kVersion ||
@@ -70,13 +52,13 @@ bool Parse(const std::string& bytes, Queue& queue)
     for (DWORD i = 0; i < count; ++i) {
         Notification n;
         DWORD hasUser = 0;
-        if (!in.U32(n.handle) || !in.U32(n.type) || !in.U32(n.event) || !in.Text(n.application) ||
-            !in.Text(n.arguments) || !in.Take(&n.start, sizeof(SYSTEMTIME)) || !in.Take(&n.end, sizeof(SYSTEMTIME)) ||
-            !in.U32(hasUser) || hasUser > 1 || n.handle == 0)
+        if (!in.U32(n.handle) || !in.U32(n.type) || !in.U32(n.event) || !ReadText(in, n.application) ||
+            !ReadText(in, n.arguments) || !in.Take(&n.start, sizeof(SYSTEMTIME)) ||
+            !in.Take(&n.end, sizeof(SYSTEMTIME)) || !in.U32(hasUser) || hasUser > 1 || n.handle == 0)
             return false;
         n.hasUser = hasUser == 1;
-        if (n.hasUser &&
-            (!in.U32(n.flags) || !in.Text(n.title) || !in.Text(n.text) || !in.Text(n.sound) || !in.U32(n.maxSound)))
+        if (n.hasUser && (!in.U32(n.flags) || !ReadText(in, n.title) || !ReadText(in, n.text) ||
+                          !ReadText(in, n.sound) || !in.U32(n.maxSound)))
             return false;
         queue.items.push_back(std::move(n));
     }
@@ -152,23 +134,9 @@ public:
             SetLastError(ERROR_NOT_SUPPORTED);
             return false;
         }
-        HANDLE f = CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-        if (f == INVALID_HANDLE_VALUE)
-            return GetLastError() == ERROR_FILE_NOT_FOUND;
         std::string bytes;
-        LARGE_INTEGER size;
-        bool ok = GetFileSizeEx(f, &size) && size.QuadPart < 0x10000000;
-        if (ok && size.QuadPart) {
-            bytes.resize((size_t)size.QuadPart);
-            DWORD got = 0;
-            ok = ReadFile(f, &bytes[0], (DWORD)bytes.size(), &got, nullptr) && got == bytes.size();
-        }
-        CloseHandle(f);
-        if (!ok) {
-            SetLastError(ERROR_READ_FAULT);
-            return false;
-        }
+        if (!ce::ReadWholeFile(m_path, bytes, kMaxQueueBytes))
+            return GetLastError() == ERROR_FILE_NOT_FOUND;
         if (!Parse(bytes, queue)) {
             OutputDebugStringW((L"notify: not a notification queue: " + m_path + L"\n").c_str());
             SetLastError(ERROR_BAD_FORMAT);
@@ -177,24 +145,7 @@ public:
         return true;
     }
 
-    bool Save(const Queue& queue)
-    {
-        std::string bytes = Serialise(queue);
-        std::wstring temp = m_path + L".new";
-        HANDLE f = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (f == INVALID_HANDLE_VALUE)
-            return false;
-        DWORD written = 0;
-        bool ok = WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size();
-        ok = FlushFileBuffers(f) && ok;
-        CloseHandle(f);
-        if (ok && MoveFileExW(temp.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        DWORD error = GetLastError();
-        DeleteFileW(temp.c_str());
-        SetLastError(error ? error : ERROR_WRITE_FAULT);
-        return false;
-    }
+    bool Save(const Queue& queue) { return ce::ReplaceWholeFile(m_path, Serialise(queue)); }
 
 private:
     std::wstring m_path;
