@@ -28,13 +28,15 @@ public:
     std::vector<std::wstring> m_lines;
 };
 
-// HKEY_LOCAL_MACHINE seen as an empty key below the test's root while it
-// lives; the device's machine root is then a key below that.
+// HKEY_LOCAL_MACHINE seen as an empty key below the test's root (in the
+// device's user root: the platform maps the roots) while it lives; the
+// device's machine root is then a key below that. The platform's
+// RegDeleteKeyW removes the whole subtree.
 class RedirectedMachine {
 public:
     RedirectedMachine()
     {
-        RegDeleteTreeW(HKEY_CURRENT_USER, kTestRoot);
+        RegDeleteKeyW(HKEY_CURRENT_USER, kTestRoot);
         RegCreateKeyExW(HKEY_CURRENT_USER, kTestRoot, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_hKey, nullptr);
         RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_hKey);
     }
@@ -42,7 +44,7 @@ public:
     {
         RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
         RegCloseKey(m_hKey);
-        RegDeleteTreeW(HKEY_CURRENT_USER, kTestRoot);
+        RegDeleteKeyW(HKEY_CURRENT_USER, kTestRoot);
     }
     void SetNumber(LPCWSTR pszKey, LPCWSTR pszName, DWORD dwValue)
     {
