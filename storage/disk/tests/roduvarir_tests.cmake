@@ -1,4 +1,4 @@
-# The storage-manager dump against the Part's texts, line by line.
+# The storage-manager dump against its expected texts, line by line.
 add_wine_test(storage_disk_roduvarir_test
     SOURCES tests/roduvarir_test.cpp
     LIBS storage_disk testkit)
