@@ -9,7 +9,10 @@ void DialogsTest::RunDialog(UINT templateId, const std::function<void(CCorvantaD
     RunProgram([&](CCorvantaDlg& main) {
         bool bRan = false;
         ce::agent::SetDialogListener([&](HWND h, UINT id) {
-            if (id == 0) {
+            std::wstring text;
+            if (AnswerMessageDlg(h, id, IDYES, &text)) {
+                m_Boxes.push_back(text);
+            } else if (id == 0) {
                 m_Boxes.push_back(ce::agent::ReadControl(h, 0xFFFF).text);
                 ce::agent::Click(h, GetDlgItem(h, IDYES) ? IDYES : IDOK);
             } else if (id == templateId) {
