@@ -7,10 +7,12 @@
 #include "CConfig.h"
 #include "CorvantaApp.h"
 #include "CCorvanta.h"
+#include "CScale.h"
 #include "CSystem.h"
 #include "DlgAbout.h"
 #include "DlgPXAManual.h"
 #include "DlgPXASpeeds.h"
+#include "DlgSettContainer.h"
 #include "DlgSpeedSettings.h"
 #include "EngineUI.h"
 #include "ScreenMetrics.h"
@@ -415,7 +417,37 @@ void CCorvantaDlg::OnRestore()
 
 void CCorvantaDlg::OnExit() { EndDialog(IDOK); }
 
-void CCorvantaDlg::OnSettings() { NotInThisBuild(L"The settings sheet"); }
+void CCorvantaDlg::OnSettings()
+{
+    AppLogTrace(L"CCorvantaDlg::OnSettings()...");
+    CDlg_Sett_Container sheet(this);
+    g_dwSettChangeMask = 0;
+    INT_PTR nResult = sheet.DoModal();
+    const DWORD dwMask = g_dwSettChangeMask;
+    if (nResult == IDOK && dwMask) {
+        if (dwMask & SETT_CHANGED_STARTUP)
+            RegHelper::SetProfileDWORD(L"AutoMin", CConfig::AutoMin);
+        if (dwMask & SETT_CHANGED_LOAD_METER) {
+            CCorvanta::StopLoadMeter();
+            CCorvanta::StartLoadMeter();
+        }
+        if (dwMask & SETT_CHANGED_LOG)
+            ReopenAppLog();
+        if (dwMask & SETT_CHANGED_SCALING)
+            CScale::Reset();
+        // The info list reads the activation switch on every tap (SETT_CHANGED_ACTIVATION).
+        if (dwMask & SETT_CHANGED_FONTS) {
+            FontCache::Clear();
+            ApplyFonts();
+        }
+        CCfg::SaveSettings();
+        // Reads "Enable_Sounds" from the profile, so only once it is saved.
+        LoadSoundNames();
+    } else if (nResult != IDOK) {
+        CCfg::LoadSettings();
+    }
+    AppLogTrace(L"CCorvantaDlg::OnSettings()");
+}
 
 void CCorvantaDlg::OnInfoPane()
 {

@@ -50,7 +50,7 @@ CFlatButton::CFlatButton()
       m_dwCheck(0),
       m_nHoverTimer(0)
 {
-    ReloadSwitches();
+    LoadStyleSettings();
     for (ICONENTRY& e : m_icons)
         e = ICONENTRY{NULL, 0, 0};
     SetDefaultColors();
@@ -58,7 +58,7 @@ CFlatButton::CFlatButton()
 
 CFlatButton::~CFlatButton() { FreeIcons(TRUE); }
 
-void CFlatButton::ReloadSwitches()
+void CFlatButton::LoadStyleSettings()
 {
     const CONTROLSHOST& host = ControlsHost();
     m_bShowIcons = IsSwitchOn(host.pBtn_Has_Icons);

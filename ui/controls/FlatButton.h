@@ -13,7 +13,7 @@ public:
     ~CFlatButton() override;
 
     // Takes the four look switches of the configuration again; draws nothing.
-    void ReloadSwitches();
+    void LoadStyleSettings();
 
     // Icons from the current resource module at the resource's own size;
     // ids 1 and 2 may be 0 (none). Entry 0 is the active icon, 1 the normal

@@ -5,9 +5,13 @@
 
 #include "AppServices.h"
 #include "DlgAbout.h"
+#include "DlgSettContainer.h"
 #include "EngineUI.h"
+#include "SettSheetRes.h"
 
 #include "ce/agent.h"
+#include "ce/shell.h"
+#include "testkit/clicks.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
@@ -99,6 +103,50 @@ TEST_F(ScreenTest, AboutBoxOnEveryScreen)
         });
         CDlgAbout dlg;
         EXPECT_EQ(dlg.DoModal(), IDOK) << size;
+        EXPECT_TRUE(bShown) << size;
+        ce::agent::SetDialogListener(nullptr);
+    }
+    UseScreen(240, 320);
+}
+
+TEST_F(ScreenTest, SettingsPageOnEveryScreen)
+{
+    // The Debug page, the fullest: every control inside the page and above its buttons.
+    const int kControls[] = {IDC_SETT_LOG_FOLDER, IDC_SETT_LOG_EMERG, IDC_SETT_LOG_WARN, IDC_SETT_LOG_DEBUG,
+                             IDC_SETT_LOG_NOTICE, IDC_SETT_LOG_TRUNCATE};
+    for (const ScreenCase& c : kScreens) {
+        std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+        UseScreen(c.w, c.h);
+        bool bShown = false;
+        ce::agent::SetDialogListener([&](HWND h, UINT templateId) {
+            if (templateId != IDD_SETT_STARTUP || bShown)
+                return;
+            bShown = true;
+            HWND sheet = GetParent(h);
+            SendMessageW(sheet, PSM_SETCURSEL, 2, 0);
+            HWND page = (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+            testkit::PumpMessages();
+            RECT client;
+            GetClientRect(page, &client);
+            RECT ok = ce::agent::ReadControl(page, IDC_SETT_OK).rect;
+            RECT cancel = ce::agent::ReadControl(page, IDC_SETT_CANCEL).rect;
+            EXPECT_LT(cancel.right, ok.left) << size << ": Cancel stands left of Ok";
+            EXPECT_LE(ok.bottom, client.bottom) << size << ": the page's buttons are on it";
+            RECT okOnScreen, work = ce::WorkArea();
+            GetWindowRect(GetDlgItem(page, IDC_SETT_OK), &okOnScreen);
+            EXPECT_LE(okOnScreen.bottom, work.bottom) << size << ": above the menu bar";
+            for (int id : kControls) {
+                RECT rc = ce::agent::ReadControl(page, id).rect;
+                EXPECT_GT(rc.bottom - rc.top, 0) << size << ": control " << id;
+                EXPECT_LE(rc.right, client.right) << size << ": control " << id;
+                EXPECT_LE(rc.bottom, ok.top) << size << ": control " << id;
+            }
+            EXPECT_TRUE(ce::agent::CaptureScreen(
+                testkit::Artifact(L"corvanta\\settings_" + std::wstring(size.begin(), size.end()) + L".png")));
+            testkit::PostClick(page, IDC_SETT_CANCEL);
+        });
+        CDlg_Sett_Container sheet(nullptr);
+        sheet.DoModal();
         EXPECT_TRUE(bShown) << size;
         ce::agent::SetDialogListener(nullptr);
     }

@@ -102,7 +102,7 @@ BOOL CSettingsPage::OnSetActive()
 void CSettingsPage::RefreshFlatButtons()
 {
     for (CFlatButton* pButton : {&m_btnOK, &m_btnCancel}) {
-        pButton->ReloadSwitches();
+        pButton->LoadStyleSettings();
         if (pButton->m_hWnd) {
             pButton->Invalidate(TRUE);
             pButton->UpdateWindow();

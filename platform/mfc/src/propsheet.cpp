@@ -51,9 +51,9 @@ void CPropertyPage::SetModified(BOOL bChanged)
 }
 
 namespace {
-// The device shows a sheet as one screen: a single row of tabs that scrolls,
-// no buttons of the sheet's own (the pages carry theirs), and the page in all
-// the room below the tabs.
+// The device shows a sheet as one screen: its title in the top bar rather than
+// a caption of its own, no buttons of the sheet's own (the pages carry theirs),
+// a single row of tabs at the bottom, and the page in all the room above it.
 void FitPageToSheet(HWND hPage)
 {
     HWND hSheet = ::GetParent(hPage);
@@ -63,14 +63,23 @@ void FitPageToSheet(HWND hPage)
     for (int id : {IDOK, IDCANCEL, IDHELP, 0x3021 /* apply now */})
         if (HWND hButton = ::GetDlgItem(hSheet, id))
             ::ShowWindow(hButton, SW_HIDE);
+    const LONG kFrame = WS_CAPTION | WS_THICKFRAME, kExFrame = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE;
+    LONG lSheetStyle = ::GetWindowLongW(hSheet, GWL_STYLE), lSheetEx = ::GetWindowLongW(hSheet, GWL_EXSTYLE);
+    if ((lSheetStyle & kFrame) || (lSheetEx & kExFrame)) {
+        ::SetWindowLongW(hSheet, GWL_STYLE, lSheetStyle & ~kFrame);
+        ::SetWindowLongW(hSheet, GWL_EXSTYLE, lSheetEx & ~kExFrame);
+        ::SetWindowPos(hSheet, NULL, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
     LONG lStyle = ::GetWindowLongW(hTab, GWL_STYLE);
-    if (lStyle & TCS_MULTILINE)
-        ::SetWindowLongW(hTab, GWL_STYLE, lStyle & ~TCS_MULTILINE);
-    RECT rc;
+    if ((lStyle & TCS_MULTILINE) || !(lStyle & TCS_BOTTOM))
+        ::SetWindowLongW(hTab, GWL_STYLE, (lStyle & ~TCS_MULTILINE) | TCS_BOTTOM);
+    RECT rc, rcItem;
     ::GetClientRect(hSheet, &rc);
-    ::MoveWindow(hTab, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
-    ::SendMessageW(hTab, TCM_ADJUSTRECT, FALSE, (LPARAM)&rc);
-    ::MoveWindow(hPage, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+    // The row of tabs and the edge the control draws above it.
+    int nRowH = TabCtrl_GetItemRect(hTab, 0, &rcItem) ? (rcItem.bottom - rcItem.top) + 4 : 22;
+    ::MoveWindow(hTab, rc.left, rc.bottom - nRowH, rc.right - rc.left, nRowH, TRUE);
+    ::MoveWindow(hPage, rc.left, rc.top, rc.right - rc.left, rc.bottom - nRowH - rc.top, TRUE);
 }
 }  // namespace
 

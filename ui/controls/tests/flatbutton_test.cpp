@@ -77,7 +77,7 @@ struct ButtonLook {
 void SetLook(CFlatButton& b, DWORD flat, DWORD border, DWORD flatFocus, DWORD icons)
 {
     g_look = {flat, border, flatFocus, icons};
-    b.ReloadSwitches();
+    b.LoadStyleSettings();
 }
 
 HICON SolidIcon(COLORREF c)
