@@ -475,6 +475,70 @@ def weather_icons(side):
     return c
 
 
+def detail_button(w, h, colour):
+    """The detail page's header band in the city's colour, lighter when pressed."""
+    c = Canvas(2 * w, h)
+    for col in range(2):
+        base = colour if col == 0 else tuple(min(255, v + 60) for v in colour)
+        for y in range(h):
+            shade = tuple(max(0, int(v * (1.0 - 0.45 * y / max(1, h - 1)))) for v in base)
+            c.rect(col * w, y, col * w + w, y + 1, shade)
+    return c
+
+
+def gradient(w, h):
+    """The detail page's background: dark blue fading to black downwards."""
+    c = Canvas(w, h)
+    for y in range(h):
+        k = 1.0 - y / max(1.0, h - 1.0)
+        c.rect(0, y, w, y + 1, (int(10 + 20 * k), int(20 + 40 * k), int(40 + 90 * k)))
+    return c
+
+
+def clock_face(side):
+    """A round white face with twelve hour marks; the pressed half is the same face."""
+    c = Canvas(2 * side, side)
+    r = side / 2.0
+    for col in range(2):
+        cx = col * side + r
+        c.disc(cx, r, r - 0.5, (40, 40, 40))
+        c.disc(cx, r, r - 1.5 * side / 56.0 - 0.5, (250, 250, 245))
+        for h in range(12):
+            a = h * math.pi / 6
+            for t in range(int(side * 0.06)):
+                d = r - 3 * side / 56.0 - t
+                c.disc(cx + d * math.sin(a), r - d * math.cos(a), max(0.6, side / 56.0), (30, 30, 30))
+    return c
+
+
+def detail_icons(s):
+    """A column of four icons: dialling code, details, currency, information."""
+    c = Canvas(s, 4 * s)
+    k = s / 12.0
+    # a handset
+    c.rect(int(2 * k), int(2 * k), int(10 * k), int(4 * k), (230, 230, 230))
+    c.rect(int(4 * k), int(4 * k), int(8 * k), int(10 * k), (230, 230, 230))
+    # a pin
+    c.disc(6 * k, s + 5 * k, 3.5 * k, (240, 80, 60))
+    c.triangle(int(3 * k), s + int(6 * k), int(9 * k), s + int(11 * k), (240, 80, 60))
+    # a coin
+    c.disc(6 * k, 2 * s + 6 * k, 5 * k, (240, 200, 60))
+    c.disc(6 * k, 2 * s + 6 * k, 3 * k, (200, 150, 30))
+    # an "i"
+    c.disc(6 * k, 3 * s + 6 * k, 5.5 * k, (60, 130, 230))
+    c.rect(int(5 * k), 3 * s + int(5 * k), int(7 * k), 3 * s + int(10 * k), (250, 250, 250))
+    c.rect(int(5 * k), 3 * s + int(2 * k), int(7 * k), 3 * s + int(4 * k), (250, 250, 250))
+    return c
+
+
+def arrow_button(s):
+    """A right-pointing arrow, yellow when pressed."""
+    c = Canvas(2 * s, s)
+    for col, face in ((0, (220, 220, 220)), (1, (250, 210, 60))):
+        c.pointer(col * s + 1, 1, col * s + s - 1, s - 1, face, True)
+    return c
+
+
 WORLD_CLOCK = [
     ("HLImages", "day_QVGA.png", 240, 124, lambda: day_map(1)),
     ("HLImages", "day_VGA.png", 480, 248, lambda: day_map(2)),
@@ -490,6 +554,14 @@ WORLD_CLOCK = [
     ("HLImages", "weather_icons_VGA.png", 26 * 32, 32, lambda: weather_icons(32)),
     ("HLImages", "weather_icons_12_QVGA.png", 26 * 12, 12, lambda: weather_icons(12)),
     ("HLImages", "weather_icons_12_VGA.png", 26 * 24, 24, lambda: weather_icons(24)),
+    ("HLImages", "Gradient_QVGA.png", 240, 64, lambda: gradient(240, 64)),
+    ("HLImages", "Gradient_VGA.png", 480, 128, lambda: gradient(480, 128)),
+    ("HLImages", "ClockFace_QVGA.png", 112, 56, lambda: clock_face(56)),
+    ("HLImages", "ClockFace_VGA.png", 224, 112, lambda: clock_face(112)),
+    ("HLImages", "OtherIcons_QVGA.png", 12, 48, lambda: detail_icons(12)),
+    ("HLImages", "OtherIcons_VGA.png", 24, 96, lambda: detail_icons(24)),
+    ("HLImages", "Arrow_QVGA.png", 24, 12, lambda: arrow_button(12)),
+    ("HLImages", "Arrow_VGA.png", 48, 24, lambda: arrow_button(24)),
 ]
 for _i, (_name, _rgb) in enumerate(PANEL_COLOURS.items()):
     WORLD_CLOCK += [
@@ -497,6 +569,8 @@ for _i, (_name, _rgb) in enumerate(PANEL_COLOURS.items()):
         ("HLImages", "worldBut_%s_VGA.png" % _name, 468, 86, lambda rgb=_rgb: world_button(234, 86, rgb)),
         ("HLImages", "flag%d.png" % (_i + 1), 64, 10, lambda rgb=_rgb: flag_marker(8, 10, rgb)),
         ("HLImages", "flag%d_VGA.png" % (_i + 1), 128, 20, lambda rgb=_rgb: flag_marker(16, 20, rgb)),
+        ("HLImages", "detailBut_%s_QVGA.png" % _name, 480, 34, lambda rgb=_rgb: detail_button(240, 34, rgb)),
+        ("HLImages", "detailBut_%s_VGA.png" % _name, 960, 68, lambda rgb=_rgb: detail_button(480, 68, rgb)),
     ]
 SUITE += WORLD_CLOCK
 

@@ -16,6 +16,10 @@ public:
     bool Add(const CITYLINE& line);
     bool HasLines() const { return !m_cells.empty(); }
     void Clear() { m_cells.clear(); }
+    // The city under a map point: only the point's own cell is searched; one
+    // exactly under it wins, else the first within one logical pixel, else the
+    // first within two, three or four. Null when none.
+    const CITYLINE* FindNear(POINT p) const;
     // Column by column, within a column row by row, within a cell in filing order.
     template <typename F>
     void ForEach(F visit) const

@@ -33,6 +33,7 @@ public:
     int OnPenUp(HWND wnd, POINT p, const CCityInfo& city);
 
     CImageView m_world, m_check, m_flag;
+    CImageView m_detail;  // the header band of the city's detail page
 
 private:
     void SetShown(bool shown);

@@ -35,6 +35,11 @@ public:
     DWORD BytesRead() const { return m_dwRead; }
     void SetWaits(DWORD connectMs, DWORD transferMs);
 
+    // What opens a URL; tests put one in that refuses some, to reach the plain GET.
+    typedef HINTERNET(WINAPI* UrlOpener)(HINTERNET, LPCWSTR, LPCWSTR, DWORD, DWORD, DWORD_PTR);
+    static void SetUrlOpener(UrlOpener opener) { s_openUrl = opener ? opener : InternetOpenUrlW; }
+    static UrlOpener s_openUrl;
+
     // "http://" in front when missing, a trailing "/" dropped.
     static void NormaliseUrl(const WCHAR* url, WCHAR* out, size_t size);
 

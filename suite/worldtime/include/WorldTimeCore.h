@@ -79,6 +79,10 @@ public:
     CCityInfo* City(int slot) { return m_pCities ? &m_pCities[slot] : nullptr; }
     const CCityMapIndex& MapIndex() const { return m_index; }
     void SetHostWindow(HWND host) { m_hHost = host; }
+    bool Almanook() const { return m_bAlmanook; }
+    // The window that redraws after a download; refreshes are posted to its thread.
+    void SetRefreshWindow(HWND wnd) { InterlockedExchangePointer(reinterpret_cast<PVOID*>(&m_hRefresh), wnd); }
+    void PostRefresh(DWORD cityId, bool detail);
     bool RecomputeFlag() const { return m_bRecompute; }
 
     // Held while a city record is written or drawn.
@@ -99,6 +103,7 @@ private:
     WCHAR m_dayNames[7][7];
     std::map<WORD, TIME_ZONE_INFORMATION> m_zones;
     HWND m_hHost;
+    HWND m_hRefresh;  // set on the window's thread, read on the download's
     DWORD m_dwLastDownload;
     DWORD m_banks[WORLDTIME_DISPLAY_BANKS];
     bool m_bRecompute;
@@ -107,6 +112,9 @@ private:
     HANDLE m_hDownload;
     volatile LONG m_lCancel;
 };
+
+// Posted to the refresh window: wParam the city id (0 for the detail page's forecast), lParam 1 for the forecast.
+#define WORLDTIME_MSG_REFRESH (WM_APP + 0x105)
 
 // Change bits the settings dialog hands to CWorldTimeCore::OnSettingsChanged.
 #define WORLDTIME_CHANGED_CITIES 1

@@ -5,13 +5,18 @@
 #pragma once
 
 #include "ButtonStripView.h"
+#include "CityDetail.h"
 #include "CityPanel.h"
+#include "CityTip.h"
 #include "DayView.h"
 #include "GlobeView.h"
 #include "WndBase.h"
 
 #define WORLDTIME_WND_CLASS L"HlWndClassXYZ05"
 #define WORLDTIME_WND_NAME L"Horalume"
+// The detail page's clock ticks on this timer, once a second.
+#define WORLDTIME_DETAIL_TIMER 20
+#define WORLDTIME_DETAIL_TICK_MS 1000
 
 // Hit codes of the window's elements.
 class CWorldTimeCore;
@@ -41,7 +46,22 @@ public:
     bool OnActivate(WPARAM wp, LPARAM lp, LRESULT* result) override;
     bool OnLButtonDown(WPARAM wp, LPARAM lp, LRESULT* result) override;
     bool OnLButtonUp(WPARAM wp, LPARAM lp, LRESULT* result) override;
+    bool OnMouseMove(WPARAM wp, LPARAM lp, LRESULT* result) override;
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
+    // After the settings dialog saved: bit 2 reloads the day view's hours; bits 1, 2 and 8 reach the core.
+    void OnSettingsChanged(CWorldTimeSettings& settings, DWORD bits);
+    // A city's data changed: its detail page, when shown, is redrawn.
+    void RefreshCity(DWORD cityId);
+    // Forecasts arrived: the detail page, when shown, is redrawn.
+    void RefreshDetail();
+    // The settings dialog, run from the settings button; true when it ended with OK.
+    bool RunSettings();
+    void EnterDetail(int slot);
+    void LeaveDetail();
+    bool InDetail() const { return m_pDetailCity != nullptr; }
+    CCityInfo* DetailCity() const { return m_pDetailCity; }
+    UINT_PTR DetailTimer() const { return m_uDetailTimer; }
     int HitTest(POINT p);
     // The map with its left edge moved in: where a city's point counts as shown.
     RECT MapArea();
@@ -53,6 +73,8 @@ public:
     CGlobeView m_globe;
     CImageView m_icons;  // the weather icon strip the panels share
     CCityPanel m_panels[WORLDTIME_CITY_SLOTS];
+    CCityDetail m_detail;
+    CCityTip m_tip;
 
 private:
     CWorldTimeWnd();
@@ -61,4 +83,7 @@ private:
     static CWorldTimeWnd* s_pInstance;
     CWorldTimeCore* m_pCore;
     int m_nPressed;
+    UINT_PTR m_uDetailTimer;
+    CCityInfo* m_pDetailCity;
+    int m_nDetailSlot;
 };

@@ -44,6 +44,11 @@ void CCityPanel::Layout(const RECT& panel)
     LoadNamed(m_check, L"check_QVGA.png", L"check_VGA.png", true, 2);
     POINT corner = {panel.right - ScaleX(4) - m_check.FrameWidth(), panel.bottom - ScaleX(3) - m_check.FrameHeight()};
     m_check.SetPosition(corner);
+    swprintf(low, 40, L"detailBut_%ls_QVGA.png", kColours[m_nSlot]);
+    swprintf(high, 40, L"detailBut_%ls_VGA.png", kColours[m_nSlot]);
+    LoadNamed(m_detail, low, high, true, 2);
+    POINT origin = {0, 0};
+    m_detail.SetPosition(origin);
 }
 
 void CCityPanel::PlaceFlag(const CCityInfo& city)

@@ -116,17 +116,26 @@ void CWorldTimeCore::RunDownload()
                 ++d;
                 ExtractBetween(reply.data(), open, close, block.data(), block.size());
                 Lock();
-                m_pCities[slot].SetWeather(block.data());
+                bool changed = m_pCities[slot].SetWeather(block.data());
+                DWORD id = m_pCities[slot].Id();
                 Unlock();
+                if (changed)
+                    PostRefresh(id, false);
             }
         }
         _snwprintf(url, WORLDTIME_REQUEST_CHARS, L"http://%s%s", host, kCurrencyPath);
         url[WORLDTIME_REQUEST_CHARS - 1] = 0;
         if (!m_lCancel && m_http.Get(url, reply.data(), WORLDTIME_CURRENCY_REPLY)) {
+            DWORD ids[WORLDTIME_CITY_SLOTS];
             Lock();
-            for (int slot = 0; slot < WORLDTIME_CITY_SLOTS; ++slot)
+            for (int slot = 0; slot < WORLDTIME_CITY_SLOTS; ++slot) {
                 m_pCities[slot].SetCurrency(reply.data(), m_http.BytesRead());
+                ids[slot] = m_pCities[slot].Id();
+            }
             Unlock();
+            for (DWORD id : ids)
+                if (id)
+                    PostRefresh(id, false);
         }
         m_http.Close();
     }
@@ -159,5 +168,15 @@ bool CWorldTimeCore::ApplyForecasts()
                       applied;
     }
     Unlock();
+    if (applied)
+        PostRefresh(0, true);
     return applied;
+}
+
+void CWorldTimeCore::PostRefresh(DWORD cityId, bool detail)
+{
+    // Never a paint from this thread: the window's own thread redraws when it gets to it.
+    HWND wnd = static_cast<HWND>(InterlockedCompareExchangePointer(reinterpret_cast<PVOID*>(&m_hRefresh), nullptr, nullptr));
+    if (wnd)
+        PostMessageW(wnd, WORLDTIME_MSG_REFRESH, cityId, detail ? 1 : 0);
 }

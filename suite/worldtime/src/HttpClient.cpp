@@ -26,6 +26,7 @@ struct CHttpRequest {
     HANDLE connected, done, failed;
     CRITICAL_SECTION lock;
     HINTERNET handle;
+    HINTERNET connection;  // the fallback's
     bool aborted;
 
     CHttpRequest(HINTERNET s, const WCHAR* u, DWORD l)
@@ -37,6 +38,7 @@ struct CHttpRequest {
           done(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
           failed(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
           handle(nullptr),
+          connection(nullptr),
           aborted(false)
     {
         InitializeCriticalSection(&lock);
@@ -61,7 +63,10 @@ struct CHttpRequest {
         aborted = true;
         if (handle)
             InternetCloseHandle(handle);
+        if (connection)
+            InternetCloseHandle(connection);
         handle = nullptr;
+        connection = nullptr;
         LeaveCriticalSection(&lock);
     }
     // The worker's handle, unless the request was abandoned meanwhile.
@@ -77,15 +82,74 @@ struct CHttpRequest {
         return ok;
     }
 
+    // The connection and request of a plain GET, for a URL the opener refused.
+    HINTERNET SendGet();
+    // A handle of the opener, or the fallback's, which the request holds already.
+    HINTERNET Open(bool& held);
     bool Run();
     static DWORD WINAPI Worker(void* param);
 };
 
+CHttpClient::UrlOpener CHttpClient::s_openUrl = InternetOpenUrlW;
+
+HINTERNET CHttpRequest::SendGet()
+{
+    WCHAR host[512], path[1024];
+    URL_COMPONENTSW parts = {};
+    parts.dwStructSize = sizeof(parts);
+    parts.lpszHostName = host;
+    parts.dwHostNameLength = 512;
+    parts.lpszUrlPath = path;
+    parts.dwUrlPathLength = 1024;
+    if (!InternetCrackUrlW(url.c_str(), 0, 0, &parts))
+        return nullptr;
+    HINTERNET c = InternetConnectW(session, host, parts.nPort, L"", L"", INTERNET_SERVICE_HTTP, 0, 0);
+    if (!c)
+        return nullptr;
+    EnterCriticalSection(&lock);
+    bool ok = !aborted;
+    if (ok)
+        connection = c;
+    LeaveCriticalSection(&lock);
+    if (!ok) {
+        InternetCloseHandle(c);
+        return nullptr;
+    }
+    const WCHAR* accept[] = {L"text/html, image/gif, image/jpeg, text/xml, */*", nullptr};
+    HINTERNET r = HttpOpenRequestW(c, L"GET", path[0] ? path : L"/", nullptr, nullptr, accept,
+                                   INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0);
+    if (!r || !Adopt(r))
+        return nullptr;
+    if (!HttpSendRequestW(r, kAcceptHeader, static_cast<DWORD>(wcslen(kAcceptHeader)), nullptr, 0))
+        return nullptr;  // the handle is closed with the request
+    return r;
+}
+
+HINTERNET CHttpRequest::Open(bool& held)
+{
+    held = false;
+    const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
+    const DWORD headerChars = static_cast<DWORD>(wcslen(kAcceptHeader));
+    HINTERNET h = CHttpClient::s_openUrl(session, url.c_str(), kAcceptHeader, headerChars, flags, 0);
+    if (h)
+        return h;
+    // A host that cannot be reached is not tried again; other refusals get a second
+    // chance and then the plain GET.
+    if (GetLastError() == ERROR_INTERNET_CANNOT_CONNECT)
+        return nullptr;
+    h = CHttpClient::s_openUrl(session, url.c_str(), kAcceptHeader, headerChars, flags, 0);
+    if (h || GetLastError() == ERROR_INTERNET_CANNOT_CONNECT)
+        return h;
+    OutputDebugStringW(L"horalume: the URL was refused, sending a plain GET\n");
+    held = true;
+    return SendGet();
+}
+
 bool CHttpRequest::Run()
 {
-    HINTERNET h = InternetOpenUrlW(session, url.c_str(), kAcceptHeader, static_cast<DWORD>(wcslen(kAcceptHeader)),
-                                   INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0);
-    if (!h || !Adopt(h))
+    bool held = false;
+    HINTERNET h = Open(held);
+    if (!h || (!held && !Adopt(h)))
         return false;
     DWORD status = 0, size = sizeof(status);
     // Redirects were followed already: anything but a success is an error page, not data.

@@ -37,6 +37,7 @@ CWorldTimeCore::CWorldTimeCore()
     : m_pCities(nullptr),
       m_bAlmanook(false),
       m_hHost(nullptr),
+      m_hRefresh(nullptr),
       m_dwLastDownload(0),
       m_bRecompute(false),
       m_hDownload(nullptr),

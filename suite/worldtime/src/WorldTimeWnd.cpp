@@ -1,7 +1,9 @@
 #include "WorldTimeWnd.h"
 
+#include "HoralumeResource.h"
 #include "WorldMetrics.h"
 #include "WorldTimeCore.h"
+#include "WorldTimeSettingsDlg.h"
 
 #include <new>
 
@@ -34,7 +36,8 @@ void CWorldTimeWnd::DestroyInstance()
     delete wnd;
 }
 
-CWorldTimeWnd::CWorldTimeWnd() : m_pCore(nullptr), m_nPressed(HIT_NONE)
+CWorldTimeWnd::CWorldTimeWnd()
+    : m_pCore(nullptr), m_nPressed(HIT_NONE), m_uDetailTimer(0), m_pDetailCity(nullptr), m_nDetailSlot(-1)
 {
     for (int i = 0; i < WORLDTIME_CITY_SLOTS; ++i)
         m_panels[i].SetSlot(i);
@@ -43,10 +46,13 @@ CWorldTimeWnd::CWorldTimeWnd() : m_pCore(nullptr), m_nPressed(HIT_NONE)
 CWorldTimeWnd::~CWorldTimeWnd()
 {
     if (m_pCore) {
+        m_pCore->SetRefreshWindow(nullptr);
         m_pCore = nullptr;
         CWorldTimeCore::DestroyInstance();
     }
     if (m_hWnd) {
+        if (m_uDetailTimer)
+            KillTimer(m_hWnd, m_uDetailTimer);
         HWND wnd = m_hWnd;
         m_hWnd = nullptr;
         DestroyWindow(wnd);
@@ -78,6 +84,8 @@ bool CWorldTimeWnd::OnCreate()
 {
     if (!m_pCore)
         m_pCore = CWorldTimeCore::CreateInstance();
+    if (m_pCore)
+        m_pCore->SetRefreshWindow(m_hWnd);
     Layout();
     return true;
 }
@@ -125,6 +133,7 @@ void CWorldTimeWnd::Layout()
         RECT panel = {corners[i].x, corners[i].y, corners[i].x + w, corners[i].y + h};
         m_panels[i].Layout(panel);
     }
+    m_detail.Layout(client, m_panels[0].m_detail.FrameHeight(), m_icons);
 }
 
 RECT CWorldTimeWnd::MapArea()
@@ -152,6 +161,14 @@ int CWorldTimeWnd::HitTest(POINT p)
 
 void CWorldTimeWnd::Paint(HDC dc)
 {
+    if (m_pDetailCity) {
+        if (CWorldTimeCore* core = CWorldTimeCore::GetInstance()) {
+            core->Lock();
+            m_detail.Draw(dc, *m_pDetailCity, m_panels[m_nDetailSlot].m_detail, m_icons, m_hInstance);
+            core->Unlock();
+        }
+        return;
+    }
     m_day.Draw(&dc, -1);
     m_globe.Draw(&dc, -1);
     m_settings.Draw(&dc, -1);
@@ -196,7 +213,7 @@ bool CWorldTimeWnd::OnActivate(WPARAM wp, LPARAM, LRESULT*)
 {
     if (LOWORD(wp) != WA_INACTIVE) {
         SHFullScreen(m_hWnd, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON);
-        SHDoneButton(m_hWnd, SHDB_HIDE);
+        SHDoneButton(m_hWnd, m_pDetailCity ? SHDB_SHOW : SHDB_HIDE);
     }
     return false;
 }
@@ -212,6 +229,11 @@ bool CWorldTimeWnd::OnClose(WPARAM, LPARAM, LRESULT*)
 bool CWorldTimeWnd::OnLButtonDown(WPARAM, LPARAM lp, LRESULT*)
 {
     POINT p = PointOf(lp);
+    if (m_pDetailCity) {
+        m_detail.OnPenDownInfo(m_hWnd, p, *m_pDetailCity);
+        SetCapture(m_hWnd);
+        return true;
+    }
     m_nPressed = HitTest(p);
     switch (m_nPressed) {
     case HIT_SETTINGS:
@@ -219,9 +241,16 @@ bool CWorldTimeWnd::OnLButtonDown(WPARAM, LPARAM lp, LRESULT*)
         m_settings.Redraw(m_hWnd);
         SetCapture(m_hWnd);
         return true;
-    case HIT_MAP:
+    case HIT_MAP: {
         SetCapture(m_hWnd);
+        CWorldTimeCore* core = CWorldTimeCore::GetInstance();
+        const CITYLINE* city = core ? core->MapIndex().FindNear(p) : nullptr;
+        if (city) {
+            RECT map = m_day.GetRect();
+            m_tip.Show(m_hWnd, core->Font(WORLDTIME_FONT_BOLD), map, city);
+        }
         return true;
+    }
     case HIT_CLIENT: {
         m_nPressed = HIT_NONE;
         CWorldTimeCore* core = CWorldTimeCore::GetInstance();
@@ -252,7 +281,13 @@ bool CWorldTimeWnd::OnLButtonUp(WPARAM, LPARAM lp, LRESULT*)
     if (GetCapture() != m_hWnd)
         return false;
     ReleaseCapture();
+    m_tip.Hide(m_hWnd, false);
     POINT p = PointOf(lp);
+    if (m_pDetailCity) {
+        if (!m_detail.OnPenUpDetail(m_hWnd, p, *m_pDetailCity))
+            LeaveDetail();
+        return true;
+    }
     int hit = HitTest(p);
     bool update = false;
     if (m_nPressed >= HIT_OPTION_FIRST && m_nPressed <= HIT_OPTION_LAST) {
@@ -265,17 +300,129 @@ bool CWorldTimeWnd::OnLButtonUp(WPARAM, LPARAM lp, LRESULT*)
         }
     } else if (m_nPressed == HIT_SETTINGS) {
         m_settings.TogglePressed();
-        m_settings.Redraw(m_hWnd);
+        if (hit == HIT_SETTINGS) {
+            if (RunSettings() && CWorldTimeCore::GetInstance())
+                CWorldTimeCore::GetInstance()->StartDownload();
+        } else {
+            m_settings.Redraw(m_hWnd);
+        }
     } else if (m_nPressed == HIT_MAP) {
         m_globe.RotateTo(m_hWnd, p);
     } else if (m_nPressed == HIT_CLIENT) {
         CWorldTimeCore* core = CWorldTimeCore::GetInstance();
-        for (int i = 0; core && i < WORLDTIME_CITY_SLOTS; ++i)
-            if (CCityInfo* city = core->City(i))
-                update = m_panels[i].OnPenUp(m_hWnd, p, *city) != PANEL_UP_NOTHING || update;
+        int detail = -1;
+        for (int i = 0; core && i < WORLDTIME_CITY_SLOTS; ++i) {
+            CCityInfo* city = core->City(i);
+            if (!city)
+                continue;
+            int result = m_panels[i].OnPenUp(m_hWnd, p, *city);
+            if (result == PANEL_UP_DETAIL && detail < 0)
+                detail = i;
+            update = result != PANEL_UP_NOTHING || update;
+        }
+        if (detail >= 0)
+            EnterDetail(detail);
     }
     m_nPressed = HIT_NONE;
     if (update)
         UpdateWindow(m_hWnd);
     return false;
+}
+
+bool CWorldTimeWnd::OnMouseMove(WPARAM, LPARAM lp, LRESULT*)
+{
+    if (m_nPressed != HIT_MAP)
+        return false;
+    POINT p = PointOf(lp);
+    RECT globe = m_globe.GetRect();
+    globe.top += ScaleX(2);
+    if (PtInRect(&globe, p))
+        return true;
+    CWorldTimeCore* core = CWorldTimeCore::GetInstance();
+    const CITYLINE* city = core ? core->MapIndex().FindNear(p) : nullptr;
+    if (city && city != m_tip.Shown()) {
+        RECT map = m_day.GetRect();
+        m_tip.Show(m_hWnd, core->Font(WORLDTIME_FONT_BOLD), map, city);
+    }
+    return true;
+}
+
+bool CWorldTimeWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
+{
+    if (msg == WM_COMMAND && LOWORD(wp) == IDOK && m_pDetailCity) {
+        LeaveDetail();
+        return true;
+    }
+    if (msg == WM_TIMER && m_pDetailCity && m_uDetailTimer && wp == m_uDetailTimer) {
+        m_detail.Tick(m_hWnd);
+        return true;
+    }
+    if (msg == WORLDTIME_MSG_REFRESH) {
+        if (lp)
+            RefreshDetail();
+        else
+            RefreshCity(static_cast<DWORD>(wp));
+        return true;
+    }
+    return CWndBase::OnMessage(msg, wp, lp, result);
+}
+
+void CWorldTimeWnd::EnterDetail(int slot)
+{
+    CWorldTimeCore* core = CWorldTimeCore::GetInstance();
+    CCityInfo* city = core ? core->City(slot) : nullptr;
+    if (!city)
+        return;
+    m_pDetailCity = city;
+    m_nDetailSlot = slot;
+    SHDoneButton(m_hWnd, SHDB_SHOW);
+    m_uDetailTimer = SetTimer(m_hWnd, WORLDTIME_DETAIL_TIMER, WORLDTIME_DETAIL_TICK_MS, nullptr);
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CWorldTimeWnd::LeaveDetail()
+{
+    m_pDetailCity = nullptr;
+    m_nDetailSlot = -1;
+    if (m_uDetailTimer)
+        KillTimer(m_hWnd, m_uDetailTimer);
+    m_uDetailTimer = 0;
+    SHDoneButton(m_hWnd, SHDB_HIDE);
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+    UpdateWindow(m_hWnd);
+}
+
+void CWorldTimeWnd::RefreshCity(DWORD cityId)
+{
+    if (!m_pDetailCity || m_pDetailCity->Id() != cityId)
+        return;
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+    UpdateWindow(m_hWnd);
+}
+
+void CWorldTimeWnd::RefreshDetail()
+{
+    if (!m_pDetailCity)
+        return;
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+    UpdateWindow(m_hWnd);
+}
+
+void CWorldTimeWnd::OnSettingsChanged(CWorldTimeSettings& settings, DWORD bits)
+{
+    if (bits & WORLDTIME_CHANGED_HOURS) {
+        m_day.ReloadHours(settings);
+        RECT map = m_day.GetRect();
+        InvalidateRect(m_hWnd, &map, FALSE);
+    }
+    CWorldTimeCore* core = CWorldTimeCore::GetInstance();
+    if (core && (bits & (WORLDTIME_CHANGED_CITIES | WORLDTIME_CHANGED_HOURS | WORLDTIME_CHANGED_DOCKED))) {
+        core->OnSettingsChanged(bits);
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+    }
+}
+
+bool CWorldTimeWnd::RunSettings()
+{
+    return CWorldTimeSettingsDlg::Run(m_hInstance, m_hWnd) == IDOK;
 }

@@ -110,6 +110,55 @@ TEST(HttpClient, ACancelEndsARunningRequestAtOnce)
     CloseHandle(thread);
 }
 
+// An opener that refuses every URL with one error, counting its calls.
+DWORD g_refusal = 0;
+LONG g_opens = 0;
+HINTERNET WINAPI RefusingOpener(HINTERNET, LPCWSTR, LPCWSTR, DWORD, DWORD, DWORD_PTR)
+{
+    InterlockedIncrement(&g_opens);
+    SetLastError(g_refusal);
+    return nullptr;
+}
+
+TEST(HttpClient, ARefusedUrlIsAskedTwiceThenSentAsAPlainGetUnlessTheHostIsUnreachable)
+{
+    struct Case {
+        DWORD refusal;
+        LONG opens;
+        bool plainGet;
+    } cases[] = {
+        {ERROR_INTERNET_UNRECOGNIZED_SCHEME, 2, true},
+        {ERROR_INTERNET_NAME_NOT_RESOLVED, 2, true},
+        {ERROR_INTERNET_CANNOT_CONNECT, 1, false},
+    };
+    CHttpClient http;
+    ASSERT_TRUE(http.Open());
+    CHttpClient::SetUrlOpener(RefusingOpener);
+    for (const Case& c : cases) {
+        g_refusal = c.refusal;
+        g_opens = 0;
+        size_t before = Requests().size();
+        char reply[100] = "x";
+        EXPECT_EQ(http.Get(Url(L"/size/7").c_str(), reply, sizeof(reply)), c.plainGet) << c.refusal;
+        EXPECT_EQ(g_opens, c.opens) << c.refusal;
+        std::vector<std::string> requests = Requests();
+        if (c.plainGet) {
+            EXPECT_EQ(http.BytesRead(), 7u);
+            EXPECT_STREQ(reply, "aaaaaaa");
+            ASSERT_EQ(requests.size(), before + 1) << c.refusal;
+            EXPECT_EQ(requests.back(), "/size/7");
+        } else {
+            EXPECT_EQ(requests.size(), before) << "nothing sent for " << c.refusal;
+        }
+    }
+    // The plain GET keeps the status rule: an error page is no reply.
+    g_refusal = ERROR_INTERNET_UNRECOGNIZED_SCHEME;
+    char reply[100];
+    EXPECT_FALSE(http.Get(Url(L"/status/500").c_str(), reply, sizeof(reply)));
+    CHttpClient::SetUrlOpener(nullptr);
+    http.Close();
+}
+
 TEST(HttpClient, AProxyOfTheConnectionManagerCarriesTheRequests)
 {
     testkit::CTestDevice device("[connmgr]\nMode=proxy\nProxy=" + testkit::Utf8(Host()) + "\n");
@@ -305,3 +354,55 @@ TEST_F(Download, DeliveredForecastsAreAppliedToTheirSlotsOnly)
 }
 
 }  // namespace
+
+// Ends a core and makes the next one, as reopening the power panel's time page does.
+DWORD WINAPI ReopenCores(void* param)
+{
+    int* rounds = static_cast<int*>(param);
+    for (int i = 0; i < 3; ++i) {
+        CWorldTimeCore* core = CWorldTimeCore::CreateInstance();
+        if (!core)
+            return 1;
+        // The next one is made while this one's download may still run, or after it ended.
+        if (i == 1)
+            while (core->IsDownloading())
+                Sleep(10);
+        CWorldTimeCore::DestroyInstance();
+        ++*rounds;
+    }
+    return 0;
+}
+
+TEST_F(Download, ASecondCoreWithDownloadsOnDoesNotHangTheProcess)
+{
+    Serve(L"weacombo.php", "<wea0><1>Clear</1><2>50</2><9>0</9></wea0>");
+    Serve(L"currency.ini", "GBP=1.27\r\nUSD=1\r\n");
+    Select(194, 0, 0, 0);
+    struct Case {
+        const char* what;
+        std::string profile;
+        std::wstring host;
+    } cases[] = {
+        {"direct", "", Host()},
+        {"through the proxy", "[connmgr]\nMode=proxy\nProxy=" + testkit::Utf8(Host()) + "\n", Host()},
+        {"a silent service through the proxy", "[connmgr]\nMode=proxy\nProxy=" + testkit::Utf8(Host()) + "\n",
+         Host() + L"/silent"},
+    };
+    for (const Case& c : cases) {
+        testkit::CTestDevice device(c.profile);
+        SetWeatherHost(c.host);
+        int rounds = 0;
+        HANDLE thread = CreateThread(nullptr, 0, ReopenCores, &rounds, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        // Each end waits a few seconds at most for its download.
+        bool ended = WaitForSingleObject(thread, 3 * (WORLDTIME_DOWNLOAD_STOP_MS + 10000)) == WAIT_OBJECT_0;
+        EXPECT_TRUE(ended) << c.what << ": hung after " << rounds << " cores";
+        if (!ended)
+            return;  // the thread is left: ending it by force would hide nothing
+        DWORD code = 9;
+        GetExitCodeThread(thread, &code);
+        CloseHandle(thread);
+        EXPECT_EQ(code, 0u) << c.what;
+        EXPECT_EQ(rounds, 3) << c.what;
+    }
+}

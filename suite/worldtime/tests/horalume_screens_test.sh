@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The world clock inside Ampdeck.exe in the emulated device, as a user sees
-# it at 240x320 and 480x640: the time page in each map mode, and the globe
-# turned by a tap on the map. The screenshots stay in <build>/artifacts/horalume.
+# it at 240x320 and 480x640: the time page in each map mode, the globe
+# turned by a tap on the map, the city tip while the stylus is held on a city
+# near the map's left edge and on one in its right half, and a city's detail
+# page with its clock and a delivered forecast. The screenshots stay in
+# <build>/artifacts/horalume.
 . "$(dirname "$0")/../../../device/tests/lib.sh"
 [ -f "$BUILD_DIR/bin/Horalume.dll" ] || fail "the build has no Horalume.dll"
 command -v xdotool >/dev/null || fail "xdotool is missing"
@@ -15,13 +18,63 @@ tap() {
   local k=$1 x=$2 y=$3
   DISPLAY=$(cat "$D/state/display") xdotool mousemove --window "$(frame)" $((x * k)) $((y * k)) click 1
 }
+# The stylus held down at, or lifted at, logical (x, y) of the time page.
+press() {
+  local k=$1 x=$2 y=$3
+  DISPLAY=$(cat "$D/state/display") xdotool mousemove --window "$(frame)" $((x * k)) $((y * k)) mousedown 1
+}
+lift() { DISPLAY=$(cat "$D/state/display") xdotool mouseup 1; }
+# A city's map point (logical pixels) from the device's city file, by name.
+city_point() {
+  python3 - "$D/root/Windows/Horalume.DAT" "$1" <<'PY'
+import sys
+for line in open(sys.argv[1], encoding="latin-1").read().splitlines():
+    f = line.split("|")
+    if len(f) > 7 and f[7] == sys.argv[2]:
+        print(f[2], f[3])
+PY
+}
+# A delivered forecast for the second city and the forecast program's key, as
+# the program that delivers forecasts leaves them.
+seed_forecast() {
+  local reg=$D/state/horalume.reg block
+  block=$(python3 - "$(dirname "$0")" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import city_blob
+print(",".join("%02x" % b for b in city_blob.forecast()))
+PY
+)
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+    printf '[HKEY_LOCAL_MACHINE\\Software\\CeDevice\\HKEY_LOCAL_MACHINE\\Software\\Apps\\Nexalor Almanook]\r\n\r\n'
+    printf '[HKEY_LOCAL_MACHINE\\Software\\CeDevice\\HKEY_CURRENT_USER\\Software\\Nexalor\\Linkstrip\\Horalume]\r\n'
+    printf '"Forecast1"=hex:%s\r\n"StartDay1"=dword:00000003\r\n\r\n' "$block"
+  } > "$reg"
+  (cd "$D/root" && WINEPREFIX=$D/prefix WINEDEBUG=-all wine regedit /S 'T:\state\horalume.reg' &&
+    WINEPREFIX=$D/prefix wineserver -k && WINEPREFIX=$D/prefix wineserver -w) >/dev/null 2>&1 ||
+    fail "the forecast cannot be seeded"
+}
 # Waits until the screen differs from a given shot, then keeps the new one.
 changed_shot() { painted_shot "$2" && ! cmp -s "$1" "$2"; }
+# A screenshot that shows every colour given: the tip's fill, the clock's face, the Sun of a forecast icon.
+has_colour() { [ "$(convert "$1" -fill black +opaque "$2" -format '%[fx:mean>0]' info:)" = 1 ]; }
+shot_with() {
+  local png=$1 colour
+  shift
+  painted_shot "$png" || return 1
+  for colour in "$@"; do has_colour "$png" "$colour" || return 1; done
+}
+TIP_FILL='rgb(255,255,180)'
+CLOCK_FACE='rgb(250,250,245)'
+FORECAST_SUN='rgb(250,200,40)'
+
 
 for screen in 240x320 480x640; do
   k=1
   [ $screen = 480x640 ] && k=2
   fresh_device --screen $screen >/dev/null
+  seed_forecast
   cedev run "$D" Ampdeck.exe >"$D/run.txt" 2>&1 &
   wait_for 600 "the panel's frame ($screen)" has_frame
   wait_for 300 "the time page ($screen)" painted_shot "$D/day.png"
@@ -36,7 +89,20 @@ for screen in 240x320 480x640; do
   # A tap near the map's left edge turns the globe from Greenwich to frame 12.
   tap $k 30 20
   wait_for 300 "the turned globe ($screen)" changed_shot "$previous" "$D/globe.png"
-  for s in day awake work globe; do
+  # The city tip: Los Angeles, near the map's left edge, opens it to the right; Tokyo to the left.
+  for city in "Los Angeles:tip_left" "Tokyo:tip_right"; do
+    read -r cx cy <<<"$(city_point "${city%%:*}")"
+    [ -n "$cx" ] || fail "no ${city%%:*} in the city file"
+    press $k "$cx" "$cy"
+    wait_for 300 "the tip of ${city%%:*} ($screen)" shot_with "$D/${city#*:}.png" "$TIP_FILL"
+    lift
+    wait_for 300 "the tip of ${city%%:*} gone ($screen)" eval 'painted_shot "$D/lifted.png" && ! has_colour "$D/lifted.png" "$TIP_FILL"'
+  done
+  # The second panel's world button opens its city's detail page.
+  tap $k 180 146
+  # The forecast arrives with the first download attempt, which fails without a network.
+  wait_for 300 "the detail page with its forecast ($screen)" shot_with "$D/detail.png" "$CLOCK_FACE" "$FORECAST_SUN"
+  for s in day awake work globe tip_left tip_right detail; do
     [ "$(identify -format '%wx%h' "$D/$s.png")" = $screen ] || fail "$s: no $screen screenshot"
     cp "$D/$s.png" "$SHOTS/${s}_$screen.png"
   done

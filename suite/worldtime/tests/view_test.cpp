@@ -2,8 +2,10 @@
 // the option strip's geometry, the day table against the spherical
 // terminator, the hour bands and the globe's turn.
 #include "ButtonStripView.h"
+#include "ClockView.h"
 #include "DayView.h"
 #include "GlobeView.h"
+#include "StretchView.h"
 #include "WorldMetrics.h"
 #include "WorldTimeSettings.h"
 
@@ -320,4 +322,58 @@ TEST(GlobeView, SunOverTheCentreLightsAllAndOppositeDarkensAll)
     std::vector<BYTE> before = keyed.data;
     globe.ShadeNight(keyed.data.data(), side, side, 180.0);
     EXPECT_EQ(keyed.data, before);
+}
+
+TEST(ClockView, HandsFollowTheTimeAndTheDrawingMovesItOnBySecond)
+{
+    CClockView clock;
+    ASSERT_TRUE(clock.Load(Desc(L"ClockFace_QVGA.png", L"ClockFace_VGA.png", 2, 0, true), false));
+    clock.SetTime(15, 30, 0);
+    EXPECT_EQ(clock.Hour(), 3) << "hours from 12 on count from 0";
+    const double quarter = 3.14159265358979 / 2;
+    POINT c = clock.Centre();
+    POINT hour = clock.HandEnd(quarter, 0.225), up = clock.HandEnd(0, 0.3);
+    EXPECT_GT(hour.x, c.x);
+    EXPECT_EQ(hour.y, c.y);
+    EXPECT_EQ(up.x, c.x);
+    EXPECT_LT(up.y, c.y);
+
+    clock.SetTime(3, 0, 0);
+    testkit::CCanvas canvas(clock.FrameWidth(), clock.FrameHeight(), RGB(255, 0, 255));
+    clock.DrawClock(&canvas.m_dc);
+    EXPECT_EQ(clock.Hour(), 3);
+    EXPECT_EQ(clock.Minute(), 0);
+    EXPECT_EQ(clock.Second(), 1);
+    // The hour hand right of the centre, the minute hand above it; nothing left of it.
+    int w = clock.FrameWidth();
+    EXPECT_EQ(canvas.At(c.x + w / 8, c.y), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(c.x, c.y - w / 5), RGB(0, 0, 0));
+    EXPECT_NE(canvas.At(c.x - w / 8, c.y), RGB(0, 0, 0));
+
+    struct Case {
+        WORD h, m, s, h2, m2, s2;
+    } cases[] = {{11, 59, 59, 0, 0, 0}, {4, 59, 59, 5, 0, 0}, {4, 10, 59, 4, 11, 0}};
+    for (const Case& k : cases) {
+        clock.SetTime(k.h, k.m, k.s);
+        clock.DrawClock(&canvas.m_dc);
+        EXPECT_EQ(clock.Hour(), k.h2) << k.h << ":" << k.m << ":" << k.s;
+        EXPECT_EQ(clock.Minute(), k.m2) << k.h << ":" << k.m << ":" << k.s;
+        EXPECT_EQ(clock.Second(), k.s2) << k.h << ":" << k.m << ":" << k.s;
+    }
+}
+
+TEST(StretchView, OnlyTheHeightIsStretched)
+{
+    CStretchView view;
+    ASSERT_TRUE(view.Load(Desc(L"Gradient_QVGA.png", L"Gradient_VGA.png", 2, 0, true), false));
+    int w = view.ImageWidth();
+    RECT target = {0, 10, 0, 10 + 3 * view.ImageHeight()};
+    view.SetRect(target);
+    testkit::CCanvas canvas(w + 10, target.bottom + 10, RGB(255, 0, 255));
+    view.Draw(&canvas.m_dc, -1);
+    EXPECT_NE(canvas.At(w - 1, target.bottom - 1), RGB(255, 0, 255));
+    EXPECT_NE(canvas.At(0, target.top), RGB(255, 0, 255));
+    EXPECT_EQ(canvas.At(w, target.top), RGB(255, 0, 255)) << "not wider than the picture";
+    EXPECT_EQ(canvas.At(0, target.bottom), RGB(255, 0, 255));
+    EXPECT_EQ(canvas.At(0, target.top - 1), RGB(255, 0, 255));
 }

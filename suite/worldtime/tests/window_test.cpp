@@ -1,5 +1,8 @@
 // The window base and the world clock's tool window in a host window of the
 // test's own, and the library's window exports as the power panel calls them.
+#include "CityDetail.h"
+#include "CityMapIndex.h"
+#include "CityTip.h"
 #include "WndBase.h"
 #include "WorldMetrics.h"
 #include "WorldTimeCore.h"
@@ -337,4 +340,207 @@ TEST_F(Exports, PanelOrderMakesOneWindowAndEndsIt)
     EXPECT_FALSE(IsWindow(wnd));
     uninit();
     EXPECT_FALSE(QuitPosted());
+}
+
+namespace {
+
+CITYLINE Line(DWORD id, int x, int y, const wchar_t* name = L"City")
+{
+    CITYLINE line;
+    line.sel.id = id;
+    line.zone = 85;
+    line.position = (static_cast<DWORD>(x) << 16) | static_cast<DWORD>(y);
+    line.name = name;
+    line.country = L"Land";
+    return line;
+}
+
+DWORD IdOf(const CITYLINE* line) { return line ? line->sel.id : 0; }
+
+}  // namespace
+
+TEST(CityMapIndex, FindNearSearchesOnlyThePointsCellExactFirstThenByRing)
+{
+    ReadWorldDpi();
+    int c = ScaleX(10);  // one cell
+    CCityMapIndex index;
+    // Cell (1, 1): a city two pixels off, then two within one pixel, then one exactly at (c+5, c+5).
+    ASSERT_TRUE(index.Add(Line(1, c + 5 + ScaleX(2), c + 5)));
+    ASSERT_TRUE(index.Add(Line(2, c + 5 + ScaleX(1), c + 5)));
+    ASSERT_TRUE(index.Add(Line(3, c + 5 - ScaleX(1), c + 5)));
+    ASSERT_TRUE(index.Add(Line(4, c + 5, c + 5)));
+    // Cell (3, 1): one city four pixels off; its neighbour cell (4, 1) has one right beside the border.
+    ASSERT_TRUE(index.Add(Line(5, 3 * c + 1 + ScaleX(4), c + 1)));
+    ASSERT_TRUE(index.Add(Line(6, 4 * c, c + 1)));
+    struct Case {
+        POINT p;
+        DWORD id;
+    } cases[] = {
+        {{c + 5, c + 5}, 4},                      // exactly under the stylus, though others lie nearer in the list
+        {{c + 5, c + 5 - ScaleX(1)}, 2},          // the first within a pixel in list order
+        {{c + 5 + ScaleX(4), c + 5}, 1},          // two pixels from city 1, three from city 2
+        {{3 * c + 1, c + 1}, 5},                  // only the fourth ring
+        {{3 * c + 1 + ScaleX(7), c + 1}, 5},      // city 6 lies nearer, but in the next cell
+        {{5 * c + 5, c + 5}, 0},                  // an empty cell
+        {{-1, 5}, 0},                             // off the map
+        {{CITYMAP_COLUMNS * c + 1, 5}, 0},        // past the grid
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(IdOf(index.FindNear(k.p)), k.id) << k.p.x << "," << k.p.y;
+}
+
+TEST_F(ToolWindow, TheCityTipOpensAwayFromTheMapsEdgesAndStaysForTheSameCity)
+{
+    HWND wnd = m_pWnd->m_hWnd;
+    RECT map = m_pWnd->m_day.GetRect();
+    HFONT font = CWorldTimeCore::GetInstance()->Font(WORLDTIME_FONT_BOLD);
+    CITYLINE left = Line(1, map.left + ScaleX(3), map.bottom - ScaleX(20)),
+             top = Line(2, map.right - ScaleX(30), map.top + ScaleX(3)),
+             middle = Line(3, map.right / 2, map.bottom / 2),
+             outside = Line(4, map.right / 2, map.bottom + ScaleX(5));
+    struct Case {
+        const CITYLINE* city;
+        bool right, below;
+    } cases[] = {{&left, true, false}, {&top, false, true}, {&middle, false, false}};
+    for (const Case& c : cases) {
+        CCityTip tip;
+        tip.Show(wnd, font, map, c.city);
+        ASSERT_EQ(tip.Shown(), c.city);
+        int x = static_cast<int>(c.city->position >> 16), y = static_cast<int>(c.city->position & 0xFFFF);
+        RECT b = tip.Bounds();
+        EXPECT_EQ(b.left >= x - ScaleX(1), c.right) << x << "," << y;
+        EXPECT_EQ(b.top >= y - ScaleY(1), c.below) << x << "," << y;
+        EXPECT_TRUE(c.right ? b.left < x : b.right > x) << "the box starts at the city";
+        RECT text = tip.TextRect();
+        EXPECT_GT(text.right - text.left, 0);
+        // The same city again changes nothing; a city off the map keeps the tip.
+        tip.Show(wnd, font, map, c.city);
+        EXPECT_TRUE(EqualRect(&b, &tip.Bounds()));
+        tip.Show(wnd, font, map, &outside);
+        EXPECT_EQ(tip.Shown(), c.city);
+        tip.Hide(wnd, true);
+        EXPECT_EQ(tip.Shown(), nullptr);
+    }
+}
+
+TEST_F(ToolWindow, TheCityTipsWeekdayComesFromTheCoreOrTheDatesFormat)
+{
+    for (bool core : {true, false}) {
+        if (!core) {
+            CWorldTimeWnd::DestroyInstance();
+            m_pWnd = nullptr;
+            ASSERT_EQ(CWorldTimeCore::GetInstance(), nullptr);
+        }
+        SYSTEMTIME t;
+        GetCityLocalTime(t, 85);
+        WCHAR time[16] = L"", day[16] = L"", line[CITYTIP_TEXT_CHARS];
+        GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &t, nullptr, time, 16);
+        GetDateFormatW(LOCALE_USER_DEFAULT, 0, &t, L"ddd", day, 16);
+        CCityTip::TimeLine(85, line, CITYTIP_TEXT_CHARS);
+        EXPECT_EQ(std::wstring(line), std::wstring(time) + L" " + day) << core;
+    }
+}
+
+TEST_F(ToolWindow, APanelsWorldButtonOpensTheDetailPageAndOkLeavesIt)
+{
+    HWND wnd = m_pWnd->m_hWnd;
+    CWorldTimeCore* core = CWorldTimeCore::GetInstance();
+    ASSERT_TRUE(core->City(1)->HasCity());
+    RECT button = m_pWnd->m_panels[1].m_world.GetRect();
+    POINT centre = Centre(button), outside = {button.left - 1, button.top - 1};
+    Tap(centre, outside);
+    EXPECT_FALSE(m_pWnd->InDetail()) << "released off the button: nothing opens";
+    EXPECT_FALSE(m_pWnd->m_panels[1].m_world.IsPressed());
+    Tap(centre, centre);
+    ASSERT_TRUE(m_pWnd->InDetail());
+    EXPECT_EQ(m_pWnd->DetailCity(), core->City(1));
+    EXPECT_NE(m_pWnd->DetailTimer(), 0u);
+
+    RECT client;
+    GetClientRect(wnd, &client);
+    testkit::CCanvas canvas(client.right, client.bottom, RGB(0, 0, 0));
+    m_pWnd->Paint(canvas.m_dc);
+    EXPECT_NE(canvas.At(client.right / 3, 2), RGB(0, 0, 0)) << "the header band in the city's colour";
+    POINT face = m_pWnd->m_detail.m_clock.Centre();
+    int r = m_pWnd->m_detail.m_clock.FrameWidth() / 2;
+    int light = 0;
+    for (int x = face.x - r + 2; x < face.x + r - 2; ++x)
+        light += GetRValue(canvas.At(x, face.y + r / 2)) > 200 ? 1 : 0;
+    EXPECT_GT(light, r / 2) << "the clock's face";
+
+    // The clock ticks on its timer.
+    WORD second = m_pWnd->m_detail.m_clock.Second();
+    SendMessageW(wnd, WM_TIMER, m_pWnd->DetailTimer(), 0);
+    EXPECT_EQ(m_pWnd->m_detail.m_clock.Second(), (second + 1) % 60);
+
+    SendMessageW(wnd, WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(m_pWnd->InDetail());
+    EXPECT_TRUE(IsWindow(wnd)) << "OK in detail mode only leaves the page";
+    EXPECT_EQ(m_pWnd->DetailTimer(), 0u);
+
+    // A tap on the page outside its arrow leaves it too.
+    Tap(centre, centre);
+    ASSERT_TRUE(m_pWnd->InDetail());
+    POINT somewhere = {ScaleX(100), ScaleX(60)};
+    Tap(somewhere, somewhere);
+    EXPECT_FALSE(m_pWnd->InDetail());
+}
+
+DWORD WINAPI PostRefreshes(void*)
+{
+    CWorldTimeCore* core = CWorldTimeCore::GetInstance();
+    core->PostRefresh(core->City(0)->Id(), false);
+    core->PostRefresh(0, true);
+    return 0;
+}
+
+TEST_F(ToolWindow, RefreshesFromAnotherThreadArePostedNeverPaintedWhileItWaits)
+{
+    HWND wnd = m_pWnd->m_hWnd;
+    RECT button = m_pWnd->m_panels[0].m_world.GetRect();
+    Tap(Centre(button), Centre(button));
+    ASSERT_TRUE(m_pWnd->InDetail());
+    UpdateWindow(wnd);
+    MSG msg;
+    while (PeekMessageW(&msg, wnd, WORLDTIME_MSG_REFRESH, WORLDTIME_MSG_REFRESH, PM_REMOVE)) {
+    }
+    // This thread does not pump while it waits: a synchronous paint would hang the other.
+    HANDLE thread = CreateThread(nullptr, 0, PostRefreshes, nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    std::vector<std::pair<WPARAM, LPARAM>> posted;
+    while (PeekMessageW(&msg, wnd, WORLDTIME_MSG_REFRESH, WORLDTIME_MSG_REFRESH, PM_REMOVE)) {
+        posted.push_back({msg.wParam, msg.lParam});
+        DispatchMessageW(&msg);
+    }
+    CWorldTimeCore* core = CWorldTimeCore::GetInstance();
+    EXPECT_EQ(posted, (std::vector<std::pair<WPARAM, LPARAM>>{{core->City(0)->Id(), 0}, {0, 1}}));
+    RECT update;
+    EXPECT_FALSE(GetUpdateRect(wnd, &update, FALSE)) << "painted on the window's own thread";
+    // Outside the detail page a refresh does nothing.
+    SendMessageW(wnd, WM_COMMAND, IDOK, 0);
+    ValidateRect(wnd, nullptr);
+    m_pWnd->RefreshCity(core->City(0)->Id());
+    m_pWnd->RefreshDetail();
+    EXPECT_FALSE(GetUpdateRect(wnd, &update, FALSE));
+}
+
+TEST(CityDetail, TheCurrencyLineByRateAndName)
+{
+    struct Case {
+        const wchar_t *code, *name;
+        double rate;
+        const wchar_t* line;
+    } cases[] = {
+        {L"JPY", L"Yen", 0, L"Yen (JPY)"},
+        {L"JPY", L"Yen", 0.0068, L"1 Yen (JPY) = 0.007 EUR"},
+        {L"JPY", L"", 0, L"JPY"},
+        {L"GBP", L"", 1.1634, L"1 GBP = 1.16 EUR"},
+    };
+    for (const Case& c : cases) {
+        WCHAR line[DETAIL_STRING_CHARS];
+        CCityDetail::CurrencyLine(c.code, c.name, c.rate, L"EUR", line, DETAIL_STRING_CHARS);
+        EXPECT_STREQ(line, c.line);
+    }
 }
