@@ -356,19 +356,24 @@ TEST_F(Download, DeliveredForecastsAreAppliedToTheirSlotsOnly)
 }  // namespace
 
 // Ends a core and makes the next one, as reopening the power panel's time page does.
+struct Reopening {
+    bool waitForOne;  // let the second core's download end first
+    int rounds;
+};
+
 DWORD WINAPI ReopenCores(void* param)
 {
-    int* rounds = static_cast<int*>(param);
+    Reopening* r = static_cast<Reopening*>(param);
     for (int i = 0; i < 3; ++i) {
         CWorldTimeCore* core = CWorldTimeCore::CreateInstance();
         if (!core)
             return 1;
         // The next one is made while this one's download may still run, or after it ended.
-        if (i == 1)
+        if (i == 1 && r->waitForOne)
             while (core->IsDownloading())
                 Sleep(10);
         CWorldTimeCore::DestroyInstance();
-        ++*rounds;
+        ++r->rounds;
     }
     return 0;
 }
@@ -391,18 +396,18 @@ TEST_F(Download, ASecondCoreWithDownloadsOnDoesNotHangTheProcess)
     for (const Case& c : cases) {
         testkit::CTestDevice device(c.profile);
         SetWeatherHost(c.host);
-        int rounds = 0;
-        HANDLE thread = CreateThread(nullptr, 0, ReopenCores, &rounds, 0, nullptr);
+        Reopening reopening = {c.host == Host(), 0};
+        HANDLE thread = CreateThread(nullptr, 0, ReopenCores, &reopening, 0, nullptr);
         ASSERT_NE(thread, nullptr);
         // Each end waits a few seconds at most for its download.
         bool ended = WaitForSingleObject(thread, 3 * (WORLDTIME_DOWNLOAD_STOP_MS + 10000)) == WAIT_OBJECT_0;
-        EXPECT_TRUE(ended) << c.what << ": hung after " << rounds << " cores";
+        EXPECT_TRUE(ended) << c.what << ": hung after " << reopening.rounds << " cores";
         if (!ended)
             return;  // the thread is left: ending it by force would hide nothing
         DWORD code = 9;
         GetExitCodeThread(thread, &code);
         CloseHandle(thread);
         EXPECT_EQ(code, 0u) << c.what;
-        EXPECT_EQ(rounds, 3) << c.what;
+        EXPECT_EQ(reopening.rounds, 3) << c.what;
     }
 }

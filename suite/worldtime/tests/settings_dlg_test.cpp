@@ -8,6 +8,8 @@
 
 #include "ce/agent.h"
 
+#include "testkit/pump.h"
+
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
@@ -107,7 +109,10 @@ protected:
         CWorldTimeSettings settings(true);
         settings.SetDownloadFrequency(0);
         settings.SetConnectWhenDocked(false);
-        ASSERT_TRUE(CWorldTimeCore::CreateInstance());
+        CWorldTimeCore* core = CWorldTimeCore::CreateInstance();
+        ASSERT_TRUE(core);
+        // Its first download reads the key when it runs: it has to be over first.
+        ASSERT_TRUE(testkit::PumpUntil([&] { return !core->IsDownloading(); }));
         // The stored choices the dialog starts from.
         settings.SetDownloadFrequency(8);
         settings.SetConnectWhenDocked(true);
@@ -119,6 +124,7 @@ protected:
             if (id == 0) {
                 m_boxes.push_back(BoxText(dlg));
                 int answer = m_answers.empty() ? IDCANCEL : m_answers.front();
+                m_bKept = answer == IDRETRY || answer == IDNO;
                 if (!m_answers.empty())
                     m_answers.erase(m_answers.begin());
                 PostMessageW(dlg, WM_COMMAND, answer, 0);
@@ -142,12 +148,13 @@ protected:
     {
         m_answers = answers;
         m_boxes.clear();
-        m_act = [edit](CWorldTimeSettingsDlg* dlg) {
+        m_bKept = false;
+        m_act = [this, edit](CWorldTimeSettingsDlg* dlg) {
             ASSERT_TRUE(dlg);
             edit(dlg->m_hPages[WORLDTIME_PAGE_CITIES], dlg->m_hPages[WORLDTIME_PAGE_OTHER]);
             SendMessageW(dlg->m_hDlg, WM_COMMAND, IDOK, 0);
             // A kept dialog (Retry, No) is left with Cancel.
-            if (CWorldTimeSettingsDlg::GetInstance())
+            if (m_bKept)
                 SendMessageW(dlg->m_hDlg, WM_COMMAND, IDCANCEL, 0);
         };
         return CWorldTimeSettingsDlg::Run(GetModuleHandleW(nullptr), nullptr);
@@ -164,6 +171,7 @@ protected:
     std::function<void(CWorldTimeSettingsDlg*)> m_act;
     std::vector<int> m_answers;
     std::vector<std::wstring> m_boxes;
+    bool m_bKept = false;
 };
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include "worldtime_fixture.h"
 
 #include "testkit/canvas.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
 #include "testkit/pump.h"
+#include "testkit/test_device.h"
 
 #include <gtest/gtest.h>
 
@@ -543,4 +546,35 @@ TEST(CityDetail, TheCurrencyLineByRateAndName)
         CCityDetail::CurrencyLine(c.code, c.name, c.rate, L"EUR", line, DETAIL_STRING_CHARS);
         EXPECT_STREQ(line, c.line);
     }
+}
+
+TEST_F(Exports, ReopeningTheTimePageWithDownloadsOnReturns)
+{
+    auto init = Export<BOOL(WINAPI*)()>("PwrInit");
+    auto create = Export<HWND(WINAPI*)(HWND, int)>("PwrCreate");
+    auto destroy = Export<BOOL(WINAPI*)()>("PwrDestroy");
+    ASSERT_TRUE(init && create && destroy);
+    struct Case {
+        const char* what;
+        std::string profile;
+    } cases[] = {{"no path", ""}, {"direct", "[connmgr]\nMode=direct\n"}, {"failing", "[connmgr]\nMode=failing\n"}};
+    std::string profile = testkit::ReadBytes(testkit::Env(L"CE_DEVICE_DIR") + L"profile.ini");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testkit::WriteDeviceProfile(profile + "\n" + c.profile));
+        {
+            CWorldTimeSettings settings(true);
+            settings.SetDownloadFrequency(8);
+            settings.SetConnectWhenDocked(true);
+        }
+        for (int round = 0; round < 3; ++round) {
+            DWORD start = GetTickCount();
+            ASSERT_TRUE(init()) << c.what;
+            HWND wnd = create(m_host.m_hWnd, 5);
+            ASSERT_TRUE(wnd) << c.what << " round " << round;
+            testkit::PumpMessages();
+            EXPECT_TRUE(destroy()) << c.what;
+            EXPECT_LT(GetTickCount() - start, 2u * WORLDTIME_DOWNLOAD_STOP_MS) << c.what << " round " << round;
+        }
+    }
+    testkit::WriteDeviceProfile(profile);
 }
