@@ -35,7 +35,8 @@ for line in open(sys.argv[1], encoding="latin-1").read().splitlines():
 PY
 }
 # A delivered forecast for the second city and the forecast program's key, as
-# the program that delivers forecasts leaves them.
+# the program that delivers forecasts leaves them; the weather service on a
+# closed loopback port, so that the first download fails at once and applies it.
 seed_forecast() {
   local reg=$D/state/horalume.reg block
   block=$(python3 - "$(dirname "$0")" <<'PY'
@@ -49,7 +50,8 @@ PY
     printf 'Windows Registry Editor Version 5.00\r\n\r\n'
     printf '[HKEY_LOCAL_MACHINE\\Software\\CeDevice\\HKEY_LOCAL_MACHINE\\Software\\Apps\\Nexalor Almanook]\r\n\r\n'
     printf '[HKEY_LOCAL_MACHINE\\Software\\CeDevice\\HKEY_CURRENT_USER\\Software\\Nexalor\\Linkstrip\\Horalume]\r\n'
-    printf '"Forecast1"=hex:%s\r\n"StartDay1"=dword:00000003\r\n\r\n' "$block"
+    printf '"Forecast1"=hex:%s\r\n"StartDay1"=dword:00000003\r\n' "$block"
+    printf '"WeatherHost"="127.0.0.1:9"\r\n\r\n'
   } > "$reg"
   (cd "$D/root" && WINEPREFIX=$D/prefix WINEDEBUG=-all wine regedit /S 'T:\state\horalume.reg' &&
     WINEPREFIX=$D/prefix wineserver -k && WINEPREFIX=$D/prefix wineserver -w) >/dev/null 2>&1 ||
@@ -57,8 +59,12 @@ PY
 }
 # Waits until the screen differs from a given shot, then keeps the new one.
 changed_shot() { painted_shot "$2" && ! cmp -s "$1" "$2"; }
-# A screenshot that shows every colour given: the tip's fill, the clock's face, the Sun of a forecast icon.
-has_colour() { [ "$(convert "$1" -fill black +opaque "$2" -format '%[fx:mean>0]' info:)" = 1 ]; }
+# A screenshot whose time page (240 x 214 at (0, 26), scaled) shows every
+# colour given: the tip's fill, the clock's face, the Sun of a forecast icon.
+has_colour() {
+  [ "$(convert "$1" -crop "$((240 * k))x$((214 * k))+0+$((26 * k))" -fill black +opaque "$2" \
+    -format '%[fx:mean>0]' info:)" = 1 ]
+}
 shot_with() {
   local png=$1 colour
   shift
