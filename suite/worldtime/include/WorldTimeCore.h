@@ -74,6 +74,9 @@ public:
     // The weather request for the active cities; false when none is active or it does not fit.
     bool BuildWeatherUrl(const WCHAR* host, WCHAR* url, size_t chars) const;
     bool ApplyForecasts();
+    // The download thread's share of the core: the last one let go frees it.
+    void AddRef() { InterlockedIncrement(&m_lRefs); }
+    void Release();
 
     bool ZoneRules(WORD zone, TIME_ZONE_INFORMATION& rules);
     CCityInfo* City(int slot) { return m_pCities ? &m_pCities[slot] : nullptr; }
@@ -91,6 +94,9 @@ public:
 
 private:
     CWorldTimeCore();
+    // On the thread that made the core: stops the download (bounded) and
+    // gives back the window-thread resources, fonts and COM.
+    void Shutdown();
 
     static CWorldTimeCore* s_pInstance;
     static ZoneRulesSource s_zoneRules;
@@ -111,6 +117,8 @@ private:
     CHttpClient m_http;
     HANDLE m_hDownload;
     volatile LONG m_lCancel;
+    volatile LONG m_lRefs;
+    bool m_bShutDown;
 };
 
 // Posted to the refresh window: wParam the city id (0 for the detail page's forecast), lParam 1 for the forecast.

@@ -18,7 +18,9 @@ const WCHAR kCurrencyPath[] = L"/AN/currency.ini";
 
 DWORD WINAPI DownloadThreadProc(void* param)
 {
-    static_cast<CWorldTimeCore*>(param)->RunDownload();
+    CWorldTimeCore* core = static_cast<CWorldTimeCore*>(param);
+    core->RunDownload();
+    core->Release();
     HMODULE self = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCWSTR>(&DownloadThreadProc), &self);
@@ -60,8 +62,10 @@ bool CWorldTimeCore::StartDownload()
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&DownloadThreadProc),
                             &self))
         return false;
+    AddRef();
     m_hDownload = CreateThread(nullptr, 0, DownloadThreadProc, this, 0, nullptr);
     if (!m_hDownload) {
+        InterlockedDecrement(&m_lRefs);
         FreeLibrary(self);
         Log(L"the download thread cannot be made");
         return false;

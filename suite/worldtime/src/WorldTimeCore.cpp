@@ -41,7 +41,9 @@ CWorldTimeCore::CWorldTimeCore()
       m_dwLastDownload(0),
       m_bRecompute(false),
       m_hDownload(nullptr),
-      m_lCancel(0)
+      m_lCancel(0),
+      m_lRefs(1),
+      m_bShutDown(false)
 {
     ReadWorldDpi();
     memset(m_dayNames, 0, sizeof(m_dayNames));
@@ -57,27 +59,45 @@ CWorldTimeCore::CWorldTimeCore()
     }
 }
 
-CWorldTimeCore::~CWorldTimeCore()
+void CWorldTimeCore::Shutdown()
 {
+    if (m_bShutDown)
+        return;
+    m_bShutDown = true;
+    SetRefreshWindow(nullptr);
     if (m_hDownload) {
         // The request is abandoned through its handles; the thread ends by itself.
         InterlockedExchange(&m_lCancel, 1);
         m_http.Cancel();
+        // One that does not end in time keeps its share of the core and frees it when it ends.
         if (WaitForSingleObject(m_hDownload, WORLDTIME_DOWNLOAD_STOP_MS) != WAIT_OBJECT_0)
             Log(L"the download did not stop in time");
-        CloseHandle(m_hDownload);
     }
-    m_http.Close();
     for (HFONT& font : m_hFonts)
         if (font) {
             DeleteObject(font);
             font = nullptr;
         }
+    if (m_bComInitialised)
+        CoUninitialize();
+    m_bComInitialised = false;
+}
+
+void CWorldTimeCore::Release()
+{
+    if (InterlockedDecrement(&m_lRefs) == 0)
+        delete this;
+}
+
+CWorldTimeCore::~CWorldTimeCore()
+{
+    Shutdown();
+    if (m_hDownload)
+        CloseHandle(m_hDownload);
+    m_http.Close();
     delete[] m_pCities;
     m_pCities = nullptr;
     m_index.Clear();
-    if (m_bComInitialised)
-        CoUninitialize();
     DeleteCriticalSection(&m_csCities);
 }
 
@@ -95,8 +115,12 @@ CWorldTimeCore* CWorldTimeCore::CreateInstance()
 
 void CWorldTimeCore::DestroyInstance()
 {
-    delete s_pInstance;
+    CWorldTimeCore* core = s_pInstance;
     s_pInstance = nullptr;
+    if (!core)
+        return;
+    core->Shutdown();
+    core->Release();
 }
 
 void CWorldTimeCore::SetZoneRulesSource(ZoneRulesSource source)

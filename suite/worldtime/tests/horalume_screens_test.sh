@@ -37,6 +37,8 @@ PY
 # A delivered forecast for the second city and the forecast program's key, as
 # the program that delivers forecasts leaves them; the weather service on a
 # closed loopback port, so that the first download fails at once and applies it.
+# The default cities are written as chosen already: a first choice of cities
+# drops every forecast.
 seed_forecast() {
   local reg=$D/state/horalume.reg block
   block=$(python3 - "$(dirname "$0")" <<'PY'
@@ -51,7 +53,9 @@ PY
     printf '[HKEY_LOCAL_MACHINE\\Software\\CeDevice\\HKEY_LOCAL_MACHINE\\Software\\Apps\\Nexalor Almanook]\r\n\r\n'
     printf '[HKEY_LOCAL_MACHINE\\Software\\CeDevice\\HKEY_CURRENT_USER\\Software\\Nexalor\\Linkstrip\\Horalume]\r\n'
     printf '"Forecast1"=hex:%s\r\n"StartDay1"=dword:00000003\r\n' "$block"
-    printf '"WeatherHost"="127.0.0.1:9"\r\n\r\n'
+    printf '"WeatherHost"="127.0.0.1:9"\r\n'
+    printf '"dwCity0"=dword:000000c2\r\n"City0"="0194"\r\n"dwCity1"=dword:00002711\r\n"City1"="10001"\r\n'
+    printf '"dwCity2"=dword:000000b7\r\n"City2"="0183"\r\n"dwCity3"=dword:00015f91\r\n"City3"="90001"\r\n\r\n'
   } > "$reg"
   (cd "$D/root" && WINEPREFIX=$D/prefix WINEDEBUG=-all wine regedit /S 'T:\state\horalume.reg' &&
     WINEPREFIX=$D/prefix wineserver -k && WINEPREFIX=$D/prefix wineserver -w) >/dev/null 2>&1 ||
