@@ -566,15 +566,21 @@ TEST_F(Exports, ReopeningTheTimePageWithDownloadsOnReturns)
             settings.SetDownloadFrequency(8);
             settings.SetConnectWhenDocked(true);
         }
-        for (int round = 0; round < 3; ++round) {
+        // The page is closed by the panel, or by the window's own OK (the panel then asks for a new one).
+        for (int round = 0; round < 4; ++round) {
             DWORD start = GetTickCount();
             ASSERT_TRUE(init()) << c.what;
             HWND wnd = create(m_host.m_hWnd, 5);
             ASSERT_TRUE(wnd) << c.what << " round " << round;
             testkit::PumpMessages();
-            EXPECT_TRUE(destroy()) << c.what;
+            if (round % 2)
+                SendMessageW(wnd, WM_COMMAND, IDOK, 0);
+            else
+                EXPECT_TRUE(destroy()) << c.what;
+            EXPECT_FALSE(IsWindow(wnd)) << c.what << " round " << round;
             EXPECT_LT(GetTickCount() - start, 2u * WORLDTIME_DOWNLOAD_STOP_MS) << c.what << " round " << round;
         }
+        EXPECT_TRUE(destroy());
     }
     testkit::WriteDeviceProfile(profile);
 }
