@@ -154,6 +154,35 @@ void ShiftChildren(HWND hDlg, HWND hExcept, int nFromY, int dx, int dy)
     }
 }
 
+// Puts a read-only text with a scroll bar in the static's place, under the
+// static's id and font; the static stays, hidden and without an id.
+HWND ScrollingText(HWND hStatic)
+{
+    HWND hDlg = ::GetParent(hStatic);
+    RECT rc;
+    ::GetWindowRect(hStatic, &rc);
+    ::MapWindowPoints(NULL, hDlg, (POINT*)&rc, 2);
+    int nLength = ::GetWindowTextLengthW(hStatic);
+    CString strText;
+    ::GetWindowTextW(hStatic, strText.GetBuffer(nLength + 1), nLength + 1);
+    strText.ReleaseBuffer();
+    // An edit control breaks lines only at CR LF.
+    strText.Replace(L"\r\n", L"\n");
+    strText.Replace(L"\n", L"\r\n");
+    HWND hEdit = ::CreateWindowExW(0, L"EDIT", strText,
+                                   WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                                   rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, hDlg, NULL,
+                                   AfxGetInstanceHandle(), NULL);
+    if (!hEdit)
+        return hStatic;
+    ::SendMessageW(hEdit, WM_SETFONT, ::SendMessageW(hStatic, WM_GETFONT, 0, 0), FALSE);
+    ::SetWindowLongPtrW(hStatic, GWLP_ID, 0);
+    ::SetWindowLongPtrW(hEdit, GWLP_ID, IDC_MSG_TEXT);
+    ::SetWindowPos(hEdit, hStatic, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::ShowWindow(hStatic, SW_HIDE);
+    return hEdit;
+}
+
 }  // namespace
 
 void CDlg_MsgBox_Base::FitToText()
@@ -192,6 +221,13 @@ void CDlg_MsgBox_Base::FitToText()
     // the room its text does not need, so that its lowest buttons stay on it.
     int nDelta =
         nNeed > nTextH ? std::min(nNeed - nTextH, std::max(nRoomH, 0)) : std::max(nNeed - nTextH, std::min(nRoomH, 0));
+    // A box still taller than the screen (five buttons in landscape) gives its
+    // text less room than it needs, and the text scrolls instead.
+    int nWorkH = rcWork.bottom - rcWork.top;
+    if (nDlgH + nDelta > nWorkH && nTextH + nDelta - (nDlgH + nDelta - nWorkH) > 0) {
+        nDelta -= nDlgH + nDelta - nWorkH;
+        hText = ScrollingText(hText);
+    }
     if (nWiden || nDelta) {
         ShiftChildren(m_hWnd, hText, rcText.bottom, 0, nDelta);
         ::SetWindowPos(hText, NULL, 0, 0, nTextW + nWiden, nTextH + nDelta, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

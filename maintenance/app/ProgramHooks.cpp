@@ -9,6 +9,7 @@
 #include "MsgBox.h"
 #include "MsgDialogs.h"
 #include "System.h"
+#include "SystemError.h"
 #include "TarnwellRes.h"
 
 namespace {
@@ -55,6 +56,7 @@ void InstallProgramHooks()
     host.pPrgCtrl_Show_Status = &CCfg::PrgCtrl_Show_Status;
     host.pPrgCtrl_Show_Total_Time = &CCfg::PrgCtrl_Show_Total_Time;
     host.pUseClearType = &CCfg::UseClearType;
+    host.pfnErrorText = GetSystemErrorText;
     InstallControlsHost(host);
     SetRestartHandler({ConfirmRestart, ScheduleStartUpLaunch, RemoveStartUpLinks});
     ApplyEngineSettings();

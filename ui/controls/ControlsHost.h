@@ -22,6 +22,8 @@ struct MSGDLGREQUEST {
 typedef int (*PFN_RUNMESSAGEDLG)(const MSGDLGREQUEST& req, BOOL& bDontShow);
 // Caption, icons and look of a button by its standard kind.
 typedef void (*PFN_INITSTANDARDBUTTON)(HWND hButton, BOOL bKeepCaption, int nKind);
+// The program's text of a system error code, for its log lines.
+typedef CString (*PFN_ERRORTEXT)(DWORD dwError);
 
 struct CONTROLSHOST {
     PFN_RUNMESSAGEDLG pfnRunMessageDlg;
@@ -38,6 +40,8 @@ struct CONTROLSHOST {
     const DWORD* pUseClearType;  // fonts the cache creates from then on
     // The program's own high-resolution test (its screen modes); null: IsHiResScreen.
     int (*pfnIsHiResScreen)();
+    // Null: "Error code: 0x%x, description: %s" with the system's message.
+    PFN_ERRORTEXT pfnErrorText;
 };
 
 void InstallControlsHost(const CONTROLSHOST& host);
@@ -46,3 +50,5 @@ const CONTROLSHOST& ControlsHost();
 BOOL IsSwitchOn(const DWORD* pSwitch);
 // Whether the controls double their pixel metrics, by the program's screen modes.
 BOOL ControlsHiRes();
+// The text of a system error code, by the program's own rule when it gave one.
+CString ControlsErrorText(DWORD dwError);

@@ -1,7 +1,7 @@
 #include "ListCtrlEx.h"
 
 #include "AppLog.h"
-#include "SystemError.h"
+#include "ControlsHost.h"
 #include "afxdate.h"
 #include "ce/shell.h"
 
@@ -42,7 +42,7 @@ int CListCtrlEx::AddSmallIcon(DWORD dwResourceID)
         (HICON)LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(dwResourceID), IMAGE_ICON, sz.cx, sz.cy, 0);
     if (!hIcon) {
         AppLogErr(L"CListCtrlEx::AddSmallIcon(dwResourceID = 0x%x) FAILED (%s)!", dwResourceID,
-                  (LPCWSTR)GetSystemErrorText(GetLastError()));
+                  (LPCWSTR)ControlsErrorText(GetLastError()));
         return -1;
     }
     int n = ImageList_AddIcon(m_imlSmall.m_hImageList, hIcon);
@@ -60,7 +60,7 @@ int CListCtrlEx::AddLargeIcon(DWORD dwResourceID)
         (HICON)LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(dwResourceID), IMAGE_ICON, sz.cx, sz.cy, 0);
     if (!hIcon) {
         AppLogErr(L"CListCtrlEx::AddSmallIcon(dwResourceID = 0x%x (%s)) FAILED!", dwResourceID,
-                  (LPCWSTR)GetSystemErrorText(GetLastError()));
+                  (LPCWSTR)ControlsErrorText(GetLastError()));
         return -1;
     }
     int n = ImageList_AddIcon(m_imlLarge.m_hImageList, hIcon);

@@ -15,6 +15,7 @@
 #include "ce/agent.h"
 #include "ce/device.h"
 #include "ce/fs.h"
+#include "ce/shell.h"
 #include "testkit/clicks.h"
 #include "testkit/events.h"
 #include "testkit/files.h"
@@ -147,9 +148,15 @@ void CALLBACK CheckAfterAnswers(HWND, UINT, UINT_PTR id, DWORD)
         KillTimer(nullptr, id);
 }
 
-// A picture of every message box, named after the scenario and its turn.
-void ShootBox(HWND box)
+// Every message box lies wholly on the work area (its lowest buttons too),
+// and a picture of it is kept, named after the scenario and its turn.
+void CheckBox(HWND box)
 {
+    RECT r, work = ce::WorkArea(), both;
+    GetWindowRect(box, &r);
+    std::wstring text = ce::agent::ReadControl(box, 1047).text.substr(0, 40);
+    if (!IntersectRect(&both, &r, &work) || !EqualRect(&both, &r))
+        g_run->fitFaults.push_back(L"box off the work area: " + text);
     // Its buttons painted before the picture, not half-way.
     RedrawWindow(box, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     std::string scenario = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -161,7 +168,7 @@ void ShootBox(HWND box)
 
 void WatchAnswer(HWND box)
 {
-    ShootBox(box);
+    CheckBox(box);
     if (!g_page)
         return;
     if (g_answered.empty())
@@ -505,6 +512,16 @@ void OnDialog(HWND h, UINT id)
         }
         CheckFit(h, id);
         r.shotsTaken = ce::agent::CaptureScreen(Shot(L"report")) && r.shotsTaken;
+        // Columns fit their texts, so on a narrow screen the values lie to the
+        // right: scrolled into view for a second picture.
+        RECT client;
+        GetClientRect(list, &client);
+        int overflow = ListView_GetColumnWidth(list, 0) + ListView_GetColumnWidth(list, 1) - client.right;
+        if (overflow > 0) {
+            ListView_Scroll(list, overflow, 0);
+            RedrawWindow(list, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            r.shotsTaken = ce::agent::CaptureScreen(Shot(L"report_values")) && r.shotsTaken;
+        }
         g_page = nullptr;
         ce::agent::Click(h, 1022);
         SetTimer(nullptr, 0, 200, LeaveWhenBack);

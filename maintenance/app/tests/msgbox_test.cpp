@@ -6,11 +6,14 @@
 #include "MsgBox.h"
 #include "MsgDialogs.h"
 #include "RegHelper.h"
+#include "ScreenMetrics.h"
 #include "TarnwellRes.h"
 #include "ce/agent.h"
 #include "ce/shell.h"
+#include "testkit/test_device.h"
 #include "testkit/textfit.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -206,4 +209,47 @@ TEST_F(MsgBoxTest, BoxesStandCentredAndHoldTheirWholeText)
                     ADD_FAILURE() << what << ": " << std::string(f.begin(), f.end());
         }
     }
+}
+
+// In landscape the five-button box with a long question still lies wholly on
+// the work area, its lowest button too; its text scrolls instead.
+TEST_F(MsgBoxTest, FiveButtonBoxInLandscapeStaysOnTheWorkArea)
+{
+    const std::wstring sentence(L"The selected files will be deleted from the storage card and cannot be restored. ");
+    std::wstring text;
+    for (int i = 0; i < 8; ++i)
+        text += sentence;
+    {
+        testkit::CTestDevice device(testkit::ScreenProfile(320, 240));
+        UpdateHiResFlag();
+        RECT work = ce::WorkArea(), box = {}, cancel = {};
+        std::wstring shown;
+        LONG style = 0;
+        Driver d([&](HWND dlg, UINT) {
+            GetWindowRect(dlg, &box);
+            GetWindowRect(GetDlgItem(dlg, IDC_MSG_CANCEL), &cancel);
+            HWND hText = GetDlgItem(dlg, IDC_MSG_TEXT);
+            shown.resize(GetWindowTextLengthW(hText) + 1);
+            shown.resize(GetWindowTextW(hText, &shown[0], (int)shown.size()));
+            style = GetWindowLongW(hText, GWL_STYLE);
+            PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+        });
+        ShowMessageDlg(9, text.c_str(), L"Delete", L"Delete files", 0);
+        ASSERT_EQ(1u, d.m_seen.size());
+        RECT both;
+        EXPECT_TRUE(IntersectRect(&both, &box, &work) && EqualRect(&both, &box))
+            << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+        EXPECT_LE(cancel.bottom, work.bottom);
+        EXPECT_TRUE(style & WS_VSCROLL) << "the text scrolls";
+        shown.erase(std::remove(shown.begin(), shown.end(), L'\r'), shown.end());
+        EXPECT_EQ(shown, text) << "the whole text";
+        // A short question keeps the plain text.
+        Driver shortBox([&](HWND dlg, UINT) {
+            style = GetWindowLongW(GetDlgItem(dlg, IDC_MSG_TEXT), GWL_STYLE);
+            PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+        });
+        ShowMessageDlg(9, L"Delete it?", L"Delete", L"Delete files", 0);
+        EXPECT_FALSE(style & WS_VSCROLL);
+    }
+    UpdateHiResFlag();
 }
