@@ -13,6 +13,8 @@ struct WindowHelper {
 
 // Starts it from the device's \Windows and waits for its window.
 WindowHelper StartWindowHelper(const wchar_t* title);
+// The same with a second titled window; window is the first.
+WindowHelper StartWindowHelper(const wchar_t* title, const wchar_t* secondTitle);
 // Closes its window and waits for it to end.
 void StopWindowHelper(WindowHelper& helper);
 

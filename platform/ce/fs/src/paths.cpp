@@ -2,6 +2,8 @@
 #define CE_FS_NO_REDIRECT
 #include "ce/fs.h"
 #include "ce/device.h"
+#define CE_TOOLHELP_NO_REDIRECT
+#include "ce/toolhelp.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -193,6 +195,17 @@ DWORD WINAPI ce_GetModuleFileNameW(HMODULE module, LPWSTR buf, DWORD size)
         DWORD len = ARRAYSIZE(path);
         if (QueryFullProcessImageNameW((HANDLE)module, 0, path, &len))
             n = len;
+    }
+    if (n == 0 && module && (UINT_PTR)module <= 0xFFFFFFFFu) {
+        // The device idiom too: a process id, for the device's processes only.
+        const DWORD pid = (DWORD)(UINT_PTR)module;
+        HANDLE process = ce::IsDeviceProcess(pid) ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid) : nullptr;
+        if (process) {
+            DWORD len = ARRAYSIZE(path);
+            if (QueryFullProcessImageNameW(process, 0, path, &len))
+                n = len;
+            CloseHandle(process);
+        }
     }
     if (n == 0 || n >= ARRAYSIZE(path))
         return 0;

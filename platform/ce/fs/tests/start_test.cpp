@@ -2,7 +2,10 @@
 // resolved, the child's command line holding its arguments only.
 #include <gtest/gtest.h>
 
+// The desktop's tool-help too, to find a host process the device must not see.
+#define CE_TOOLHELP_NO_REDIRECT
 #include "ceplatform.h"
+#include <tlhelp32.h>
 #include "testkit/files.h"
 #include "testkit/paths.h"
 #include "testkit/test_device.h"
@@ -122,6 +125,40 @@ TEST(Start, ModuleFileNameOfAnotherProcessHasNoDrive)
     WaitForSingleObject(sei.hProcess, 300000);
     CloseHandle(sei.hProcess);
     CloseHandle(go);
+}
+
+TEST(Start, ModuleFileNameTakesADeviceProcessIdButNoHostOne)
+{
+    HANDLE go = CreateEventW(nullptr, TRUE, FALSE, L"CeProbeGo");
+    ASSERT_NE(go, nullptr);
+    SHELLEXECUTEINFOW sei = {sizeof(sei)};
+    sei.fMask = SEE_MASK_NOCLOSEPROCESS;
+    sei.lpFile = L"\\Windows\\ceprobe.exe";
+    sei.lpParameters = L"report \\Temp\\r.txt";
+    ASSERT_TRUE(ShellExecuteEx(&sei));
+    wchar_t path[MAX_PATH] = L"";
+    const DWORD pid = GetProcessId(sei.hProcess);
+    EXPECT_EQ(GetModuleFileName((HMODULE)(UINT_PTR)pid, path, MAX_PATH), 20u);
+    EXPECT_STREQ(path, L"\\Windows\\ceprobe.exe");
+    SetEvent(go);
+    WaitForSingleObject(sei.hProcess, 300000);
+    CloseHandle(sei.hProcess);
+    CloseHandle(go);
+    // Wine's own processes (the parent of everything started here is one of
+    // them or of the host) are not the device's: no path comes back.
+    path[0] = 0;
+    EXPECT_EQ(GetModuleFileName((HMODULE)(UINT_PTR)pid, path, MAX_PATH), 0u) << "the process has ended";
+    DWORD host = 0;
+    for (const wchar_t* name : {L"services.exe", L"winedevice.exe"}) {
+        HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32W e = {sizeof e};
+        for (BOOL ok = ::Process32FirstW(snap, &e); ok && !host; ok = ::Process32NextW(snap, &e))
+            if (!_wcsicmp(e.szExeFile, name))
+                host = e.th32ProcessID;
+        CloseHandle(snap);
+    }
+    ASSERT_NE(host, 0u);
+    EXPECT_EQ(GetModuleFileName((HMODULE)(UINT_PTR)host, path, MAX_PATH), 0u);
 }
 
 TEST(Start, FailuresAreReportedAsSuch)

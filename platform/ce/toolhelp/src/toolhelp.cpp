@@ -306,6 +306,10 @@ HANDLE WINAPI ce_OpenProcess(DWORD access, BOOL inherit, DWORD processId)
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
+    // The device ignores the mask, and its programs pass 0 to end a process:
+    // that handle must be able to terminate it and name it.
+    if (access == 0)
+        access = PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE;
     return ::OpenProcess(access, inherit, processId);
 }
 

@@ -10,6 +10,7 @@
 #include "ce/device.h"
 #include "ce/toolhelp.h"
 #include "testkit/events.h"
+#include "testkit/pump.h"
 #include "testkit/window_helper.h"
 
 #include <string>
@@ -122,6 +123,27 @@ TEST(Toolhelp, HostProcessesCannotBeSnappedOpenedOrEnded)
     HANDLE self = ce_OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, GetCurrentProcessId());
     EXPECT_NE(nullptr, self);
     CloseHandle(self);
+}
+
+TEST(Toolhelp, AProcessOpenedWithNoRightsNamedCanBeEnded)
+{
+    // Device programs pass 0 and rely on the device ignoring the mask.
+    testkit::WindowHelper h = testkit::StartWindowHelper(L"Doomed");
+    ASSERT_NE(nullptr, h.window);
+    HANDLE p = ce_OpenProcess(0, FALSE, h.pi.dwProcessId);
+    ASSERT_NE(nullptr, p);
+    EXPECT_TRUE(ce_TerminateProcess(p, 0));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(p, testkit::kDeadlineMs));
+    CloseHandle(p);
+    DWORD code = 1;
+    EXPECT_TRUE(GetExitCodeProcess(h.pi.hProcess, &code));
+    EXPECT_EQ(0u, code);
+    h.window = nullptr;
+    testkit::StopWindowHelper(h);
+    // A host process stays out of reach with the empty mask too.
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(nullptr, ce_OpenProcess(0, FALSE, HostProcess()));
+    EXPECT_EQ(DWORD(ERROR_ACCESS_DENIED), GetLastError());
 }
 
 TEST(Toolhelp, HibernationIsRecorded)

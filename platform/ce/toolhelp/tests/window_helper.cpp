@@ -1,5 +1,6 @@
 // A device program for tests: one visible top-level window titled by its
-// command line; it ends when the window is closed.
+// command line, or one per title when "|" separates several; it ends when
+// a window is closed.
 #include <windows.h>
 
 static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
@@ -16,8 +17,15 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR cmd, int)
     wc.hInstance = inst;
     wc.lpszClassName = L"CeWindowHelper";
     RegisterClassW(&wc);
-    CreateWindowExW(0, L"CeWindowHelper", cmd && *cmd ? cmd : L"Helper", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 80,
-                    nullptr, nullptr, inst, nullptr);
+    wchar_t* titles = cmd && *cmd ? cmd : const_cast<wchar_t*>(L"Helper");
+    for (wchar_t* title = titles; title;) {
+        wchar_t* next = wcschr(title, L'|');
+        if (next)
+            *next++ = 0;
+        CreateWindowExW(0, L"CeWindowHelper", title, WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr,
+                        inst, nullptr);
+        title = next;
+    }
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
