@@ -10,8 +10,12 @@
 #include "CScale.h"
 #include "CSystem.h"
 #include "DlgAbout.h"
+#include "DlgAppSpeeds.h"
+#include "DlgCPUMonitor.h"
 #include "DlgPXAManual.h"
 #include "DlgPXASpeeds.h"
+#include "DlgProcesses.h"
+#include "DlgScaling.h"
 #include "DlgSettContainer.h"
 #include "DlgSpeedSettings.h"
 #include "EngineUI.h"
@@ -545,15 +549,31 @@ void CCorvantaDlg::OpenXScaleSpeeds()
     // The favourites may have changed: the next speed poll redraws.
     CurrentFavorite = -1;
 }
-void CCorvantaDlg::OpenScaling() { NotInThisBuild(L"The scaling dialog"); }
-void CCorvantaDlg::OpenCPUMonitor() { NotInThisBuild(L"The CPU load monitor"); }
+void CCorvantaDlg::OpenScaling()
+{
+    CDlgScaling dlg;
+    dlg.DoModal();
+}
+void CCorvantaDlg::OpenCPUMonitor()
+{
+    CDlgCPUMonitor dlg;
+    dlg.DoModal();
+}
 void CCorvantaDlg::OpenSpeedSettings()
 {
     CDlgSpeedSettings dlg;
     dlg.DoModal();
 }
-void CCorvantaDlg::OpenAppSpeeds() { NotInThisBuild(L"The application speeds dialog"); }
-void CCorvantaDlg::OpenProcesses() { NotInThisBuild(L"The process viewer"); }
+void CCorvantaDlg::OpenAppSpeeds()
+{
+    CDlgAppSpeeds dlg;
+    dlg.DoModal();
+}
+void CCorvantaDlg::OpenProcesses()
+{
+    CDlgProcesses dlg;
+    dlg.DoModal();
+}
 void CCorvantaDlg::OpenPXA270Speeds() { NotInThisBuild(L"The PXA27x speed configuration"); }
 void CCorvantaDlg::OpenS3CSpeeds() { NotInThisBuild(L"The S3C speed configuration"); }
 void CCorvantaDlg::OpenOMAPSpeeds() { NotInThisBuild(L"The OMAP speed configuration"); }

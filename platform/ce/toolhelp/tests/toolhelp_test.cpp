@@ -125,7 +125,7 @@ TEST(Toolhelp, HostProcessesCannotBeSnappedOpenedOrEnded)
     CloseHandle(self);
 }
 
-TEST(Toolhelp, AProcessOpenedWithNoRightsNamedCanBeEnded)
+TEST(Toolhelp, AProcessOpenedWithTheEmptyMaskCanBeEnded)
 {
     // Device programs pass 0 and rely on the device ignoring the mask.
     testkit::WindowHelper h = testkit::StartWindowHelper(L"Doomed");

@@ -1,0 +1,301 @@
+#include "DlgProcesses.h"
+
+#include "AppLog.h"
+#include "CCorvanta.h"
+#include "EngineUI.h"
+#include "ProgramImages.h"
+#include "ScreenMetrics.h"
+#include "SpeedColumns.h"
+#include "ceplatform.h"
+#include "ce/toolhelp.h"
+#include "ui/ScreenModes.h"
+#include "ui/StandardButton.h"
+
+using namespace corvanta;
+
+namespace {
+
+const UINT FIRST_FILL_DELAY_MS = 250;
+const DWORD ALL_PROCESSES = 0xFFFFFFFF;
+const DWORD ALL_SNAPSHOT_KINDS = TH32CS_SNAPHEAPLIST | TH32CS_SNAPPROCESS | TH32CS_SNAPTHREAD | TH32CS_SNAPMODULE;
+// The rows show the list growing: messages let through after each.
+const int PUMPS_PER_ROW = 2;
+// How long a stopped process may take to leave the process list.
+const DWORD STOP_WAIT_MS = 5000;
+
+struct ProcessColumn {
+    UINT nHeading;
+    int nWidth;
+};
+const ProcessColumn kColumns[] = {
+    {IDS_COL_PROCESS_NAME, 80}, {IDS_COL_THREADS, 45},     {IDS_COL_MODULES, 45}, {IDS_COL_PID, 60},
+    {IDS_COL_PARENT_PID, 60},   {IDS_COL_MEMORY_BASE, 60}, {IDS_COL_PATH, 200},
+};
+
+// Access to every process and kernel mode for as long as it lives; what was
+// before is restored whatever happens in between.
+class CKernelAccess {
+public:
+    CKernelAccess() : m_dwPermissions(SetProcPermissions(ALL_PROCESSES)), m_bKMode(SetKMode(TRUE)) {}
+    ~CKernelAccess()
+    {
+        SetKMode(m_bKMode);
+        SetProcPermissions(m_dwPermissions);
+    }
+    CKernelAccess(const CKernelAccess&) = delete;
+    CKernelAccess& operator=(const CKernelAccess&) = delete;
+
+private:
+    DWORD m_dwPermissions;
+    BOOL m_bKMode;
+};
+
+// The process's module count and its image's device path, from one module
+// snapshot (its first module is the image).
+int CountModules(DWORD dwProcess, std::wstring& strImage)
+{
+    HANDLE hSnapshot = CreateToolhelp32Snapshot(ALL_SNAPSHOT_KINDS, dwProcess);
+    if (hSnapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    int nModules = 0;
+    MODULEENTRY32 me = {};
+    me.dwSize = sizeof me;
+    for (BOOL bOk = Module32First(hSnapshot, &me); bOk; bOk = Module32Next(hSnapshot, &me)) {
+        if (nModules == 0)
+            strImage = me.szExePath;
+        ++nModules;
+    }
+    CloseToolhelp32Snapshot(hSnapshot);
+    return nModules;
+}
+
+// The folder of a process's executable; the root folder is "\". The
+// snapshot's image path names the process beyond doubt; the device's own
+// idiom (its id in place of a module handle) is the fallback.
+std::wstring ProcessFolder(DWORD dwProcess, const std::wstring& strImage)
+{
+    std::wstring strPath = strImage;
+    if (strPath.empty()) {
+        wchar_t path[MAX_PATH] = L"";
+        const DWORD n = GetModuleFileName((HMODULE)(UINT_PTR)dwProcess, path, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH)
+            return L"";
+        strPath = path;
+    }
+    const std::wstring strFolder = GetModuleFolder(strPath);
+    return strFolder.empty() ? L"\\" : strFolder;
+}
+
+std::wstring ErrorText(DWORD dwError)
+{
+    wchar_t* pszText = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   dwError, 0, (LPWSTR)&pszText, 0, nullptr);
+    std::wstring strText = pszText ? pszText : FormatText(L"error %u", dwError);
+    if (pszText)
+        LocalFree(pszText);
+    while (!strText.empty() && (strText.back() == L'\n' || strText.back() == L'\r' || strText.back() == L' '))
+        strText.pop_back();
+    return strText;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgProcesses, CDialog)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_WM_TIMER()
+    ON_NOTIFY(NM_RCLICK, IDC_RUNNING_LIST, OnListContextMenu)
+    ON_NOTIFY(GN_CONTEXTMENU, IDC_RUNNING_LIST, OnListContextMenu)
+    ON_BN_CLICKED(IDC_RUNNING_REFRESH, Refresh)
+    ON_COMMAND(ID_PROCESSES_REFRESH, Refresh)
+    ON_COMMAND(ID_PROCESSES_STOP, OnStopProcess)
+    ON_BN_CLICKED(IDC_SPEED_CLOSE, OnCloseButton)
+END_MESSAGE_MAP()
+
+CDlgProcesses::CDlgProcesses(CWnd* pParent) : CDialog(IDD_PROCESSES, pParent) {}
+
+void CDlgProcesses::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_RUNNING_REFRESH, m_btnRefresh);
+    DDX_Control(pDX, IDC_SPEED_CLOSE, m_btnClose);
+    DDX_Control(pDX, IDC_RUNNING_LIST, m_lstProcesses);
+}
+
+BOOL CDlgProcesses::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetWindowText(L"Running processes");
+    const DWORD dwFont = IsHiResScreen() ? 6 : 7;
+    const LAYOUTITEM kPortrait[] = {
+        {IDC_RUNNING_LIST, 1, 20, 135, 116, 0, NULL, dwFont},
+        {IDC_RUNNING_REFRESH, 25, 139, 43, 13, SB_REFRESH, &m_btnRefresh, 136},
+        {IDC_SPEED_CLOSE, 71, 139, 43, 13, SB_CLOSE, &m_btnClose, 136},
+        {0},
+    };
+    const LAYOUTITEM kLandscape[] = {
+        {IDC_RUNNING_LIST, 1, 20, 181, 70, 0, NULL, dwFont},
+        {IDC_RUNNING_REFRESH, 48, 94, 43, 13, SB_REFRESH, &m_btnRefresh, 136},
+        {IDC_SPEED_CLOSE, 94, 94, 43, 13, SB_CLOSE, &m_btnClose, 136},
+        {0},
+    };
+    const LAYOUTITEM kSquare[] = {
+        {IDC_RUNNING_LIST, 1, 20, 135, 70, 0, NULL, dwFont},
+        {IDC_RUNNING_REFRESH, 25, 94, 43, 13, SB_REFRESH, &m_btnRefresh, 136},
+        {IDC_SPEED_CLOSE, 71, 94, 43, 13, SB_CLOSE, &m_btnClose, 136},
+        {0},
+    };
+    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_PROCESSES_TITLE, IDI_PROCESSES_TITLE_HIRES, kPortrait, kLandscape,
+                  NULL, NULL, kSquare);
+
+    m_lstProcesses.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    AttachProgramImages(m_lstProcesses, IDI_PROCESSES_TITLE);
+    for (int c = 0; c < int(ARRAYSIZE(kColumns)); ++c)
+        m_lstProcesses.InsertColumn(c, LoadResString(kColumns[c].nHeading).c_str(), c == 0 ? LVCFMT_RIGHT : LVCFMT_LEFT,
+                                    ScaleForScreen(kColumns[c].nWidth));
+
+    UpdateData(FALSE);
+    m_nTimer = SetTimer(IDT_SPEED_FIRST_TICK, FIRST_FILL_DELAY_MS, NULL);
+    SetActiveWindow();
+    m_btnClose.SetFocus();
+    return FALSE;
+}
+
+void CDlgProcesses::Refresh()
+{
+    // The rows let messages through: a Refresh among them waits for this one.
+    if (m_bRefreshing)
+        return;
+    m_bRefreshing = TRUE;
+    corvanta::BeginWaitCursor();
+    m_lstProcesses.DeleteAllItems();
+    AttachProgramImages(m_lstProcesses, IDI_PROCESSES_TITLE);
+    {
+        CKernelAccess access;
+        HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (hSnapshot == INVALID_HANDLE_VALUE) {
+            AppLogErr(L"CDlgProcesses::Refresh() Failed to create toolhelp32 snapshot...");
+        } else {
+            PROCESSENTRY32 pe = {};
+            pe.dwSize = sizeof pe;
+            int n = 0;
+            for (BOOL bOk = Process32First(hSnapshot, &pe); bOk; bOk = Process32Next(hSnapshot, &pe), ++n) {
+                std::wstring strImage;
+                const int nModules = CountModules(pe.th32ProcessID, strImage);
+                const std::wstring strFolder = ProcessFolder(pe.th32ProcessID, strImage);
+                AppLogNotice(L"szExeFile = %s, cntThreads = %d, cntUsage = %d, dwFlags = 0x%x, dwSize = %d, "
+                             L"pcPriClassBase = 0x%x, th32DefaultHeapID = 0x%x, th32ModuleID = 0x%x, "
+                             L"th32ParentProcessID = 0x%x, th32ProcessID = 0x%x...",
+                             pe.szExeFile, int(pe.cntThreads), int(pe.cntUsage), pe.dwFlags, int(pe.dwSize),
+                             unsigned(pe.pcPriClassBase), pe.th32DefaultHeapID, pe.th32ModuleID,
+                             pe.th32ParentProcessID, pe.th32ProcessID);
+                const std::wstring strPath = strFolder == L"\\" ? FormatText(L"\\%s", pe.szExeFile)
+                                                                 : FormatText(L"%s\\%s", strFolder.c_str(), pe.szExeFile);
+                m_lstProcesses.InsertItem(n, pe.szExeFile, AddProgramImage(m_lstProcesses, strPath));
+                m_lstProcesses.SetItemData(n, pe.th32ProcessID);
+                const std::wstring cells[] = {
+                    FormatText(L"%d", int(pe.cntThreads)),       FormatText(L"%d", nModules),
+                    FormatText(L"0x%08x", pe.th32ProcessID),     FormatText(L"0x%08x", pe.th32ParentProcessID),
+                    FormatText(L"0x%08x", pe.th32MemoryBase),    strFolder,
+                };
+                for (int c = 0; c < int(ARRAYSIZE(cells)); ++c)
+                    m_lstProcesses.SetItemText(n, c + 1, cells[c].c_str());
+                for (int k = 0; k < PUMPS_PER_ROW; ++k)
+                    PumpPendingMessage();
+            }
+            CloseToolhelp32Snapshot(hSnapshot);
+        }
+    }
+    corvanta::EndWaitCursor();
+    m_bRefreshing = FALSE;
+}
+
+void CDlgProcesses::OnStopProcess()
+{
+    const int nRow = m_lstProcesses.GetNextItem(-1, LVNI_SELECTED);
+    if (nRow < 0)
+        return;
+    const std::wstring strName = m_lstProcesses.GetItemText(nRow, 0).GetString();
+    const DWORD dwProcess = DWORD(m_lstProcesses.GetItemData(nRow));
+    if (dwProcess == GetCurrentProcessId()) {
+        EngineMessage(0, LoadResString(IDS_CANNOT_STOP_SELF_TITLE),
+                      FormatText(LoadResString(IDS_CANNOT_STOP_SELF).c_str(), GetProductName()),
+                      MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (EngineMessage(0, LoadResString(IDS_CONFIRM_STOP_TITLE),
+                      FormatText(LoadResString(IDS_CONFIRM_STOP).c_str(), strName.c_str()),
+                      MB_YESNO | MB_ICONWARNING) != IDYES)
+        return;
+    BOOL bStopped = FALSE;
+    DWORD dwError = 0;
+    {
+        CKernelAccess access;
+        // Only the device's processes can be opened: nothing of the host.
+        HANDLE hProcess = OpenProcess(0, FALSE, dwProcess);
+        if (hProcess) {
+            bStopped = TerminateProcess(hProcess, 0);
+            dwError = bStopped ? 0 : GetLastError();
+            // Ending is asynchronous: the refreshed list must not show it.
+            if (bStopped)
+                WaitForSingleObject(hProcess, STOP_WAIT_MS);
+            CloseHandle(hProcess);
+        } else {
+            dwError = GetLastError();
+        }
+    }
+    if (!bStopped) {
+        EngineMessage(0, LoadResString(IDS_STOP_FAILED_TITLE),
+                      FormatText(LoadResString(IDS_STOP_FAILED).c_str(), strName.c_str(), ErrorText(dwError).c_str()),
+                      MB_OK | MB_ICONWARNING);
+        return;
+    }
+    EngineMessage(0, LoadResString(IDS_STOPPED_TITLE), FormatText(LoadResString(IDS_STOPPED).c_str(), strName.c_str()),
+                  MB_OK | MB_ICONINFORMATION);
+    Refresh();
+}
+
+void CDlgProcesses::OnListContextMenu(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 1;
+    ShowListMenu(this, m_lstProcesses, IDR_PROCESS_ITEM_MENU, IDR_PROCESS_LIST_MENU);
+}
+
+void CDlgProcesses::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != IDT_SPEED_FIRST_TICK) {
+        CDialog::OnTimer(nIDEvent);
+        return;
+    }
+    if (!m_nTimer)
+        return;
+    KillTimer(m_nTimer);
+    m_nTimer = 0;
+    Refresh();
+}
+
+void CDlgProcesses::OnCloseButton() { EndDialog(IDCANCEL); }
+
+void CDlgProcesses::OnPaint()
+{
+    CPaintDC dc(this);
+    PaintDialogTitle(m_hWnd, dc.m_hDC, LoadResString(IDS_PROCESSES_TITLE).c_str(),
+                     LoadResString(IDS_PROCESSES_SUBTITLE).c_str(), m_layout.GetTitleIcon(), 2);
+}
+
+void CDlgProcesses::OnSize(UINT nType, int cx, int cy)
+{
+    m_layout.OnSize(nType);
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CDlgProcesses::OnDestroy()
+{
+    if (m_nTimer)
+        KillTimer(m_nTimer);
+    m_nTimer = 0;
+    CDialog::OnDestroy();
+    m_layout.Destroy();
+}

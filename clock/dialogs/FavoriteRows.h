@@ -1,0 +1,20 @@
+// The favourites as rows of a speed list: the running family's columns, one
+// row per favourite with its clocks, stored results and image, and the row
+// data that names the favourite whatever the list's order.
+#pragma once
+
+#include "afxwin.h"
+#include "afxctrl.h"
+
+#include <string>
+
+// The clock columns of the running family, then SI, MIPS and Memory; the
+// OMAP status column when asked. No columns without a driver.
+void InsertFavoriteColumns(CListCtrl& list, BOOL bOmapStatus);
+
+// Row i for favourite i; its data is i + nDataBase, with the favourite bit on
+// the families whose rows carry it. The OMAP status cell when asked.
+void FillFavoriteRows(CListCtrl& list, int nDataBase, BOOL bOmapStatus);
+
+// The favourite a row's data names (the favourite bit ignored), -1 for none.
+int FavoriteOfRowData(DWORD_PTR dwData, int nDataBase);

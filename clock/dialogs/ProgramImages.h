@@ -1,0 +1,15 @@
+// Small images of program files for the lists of programs: image 0 a
+// default picture, then what the shell shows for each file.
+#pragma once
+
+#include "afxwin.h"
+#include "afxctrl.h"
+
+#include <string>
+
+// Gives the list a fresh small image list holding the default icon as image 0.
+void AttachProgramImages(CListCtrl& list, UINT nDefaultIcon);
+
+// Adds the shell's small icon of the file to the list's images; its index,
+// or 0 when the shell has none.
+int AddProgramImage(CListCtrl& list, const std::wstring& strPath);

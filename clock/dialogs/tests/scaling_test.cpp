@@ -1,0 +1,168 @@
+// Scaling and the CPU load monitor from the main dialog: ticked rows become
+// the scale list, the scaling choice stores what the engine left, and the
+// monitor's graphs and labels come from the load histories.
+#include "scripted_dialogs.h"
+
+#include "CConfig.h"
+#include "CCorvanta.h"
+#include "CScale.h"
+#include "DlgCPUMonitor.h"
+#include "DlgScaling.h"
+#include "EngineUI.h"
+#include "ce/agent.h"
+#include "testkit/paths.h"
+#include "testkit/pump.h"
+
+#include <commctrl.h>
+
+using namespace corvanta;
+
+namespace {
+
+const wchar_t kScaleSaved[] = L"CConfig::SaveScaleFavorites() Saving";
+
+// A tap on a row's check box: the tap, then the change it makes.
+void TapCheck(HWND hDlg, int nRow, BOOL bCheck)
+{
+    HWND hList = GetDlgItem(hDlg, IDC_SCALING_LIST);
+    NMITEMACTIVATE nm = {};
+    nm.hdr.hwndFrom = hList;
+    nm.hdr.idFrom = IDC_SCALING_LIST;
+    nm.hdr.code = NM_CLICK;
+    nm.iItem = nRow;
+    SendMessageW(hDlg, WM_NOTIFY, IDC_SCALING_LIST, (LPARAM)&nm);
+    ListView_SetCheckState(hList, nRow, bCheck);
+}
+
+bool Listed(HWND h) { return ListView_GetItemCount(GetDlgItem(h, IDC_SCALING_LIST)) == CConfig::Favorites.nCount; }
+
+class ScalingTest : public ScriptedDialogsTest {
+protected:
+    static void SeedScaleList(const std::vector<DWORD>& settings)
+    {
+        SetProfile(L"ScaleFavorites", DWORD(settings.size()));
+        for (size_t i = 0; i < settings.size(); ++i)
+            SetProfile(FormatText(L"ScaleFavorite%d", int(i + 1)).c_str(), settings[i]);
+    }
+    static std::vector<DWORD> StoredScaleList()
+    {
+        std::vector<DWORD> settings;
+        for (DWORD i = 1; i <= Profile(L"ScaleFavorites", 0); ++i)
+            settings.push_back(Profile(FormatText(L"ScaleFavorite%d", int(i)).c_str()));
+        return settings;
+    }
+};
+
+}  // namespace
+
+TEST_F(ScalingTest, TickedRowsBecomeTheScaleListInFavoritesOrderAndFillingSavesNothing)
+{
+    SeedFavorites();
+    Expect(
+        IDD_SCALING,
+        [&](HWND h) {
+            HWND hList = GetDlgItem(h, IDC_SCALING_LIST);
+            EXPECT_FALSE(Logged(kScaleSaved)) << "filling the list saved it";
+            EXPECT_FALSE(ListView_GetCheckState(hList, 0));
+
+            TapCheck(h, 1, TRUE);
+            EXPECT_EQ(StoredScaleList(), std::vector<DWORD>({FAVORITE_497MHZ}));
+            TapCheck(h, 0, TRUE);
+            EXPECT_EQ(StoredScaleList(), std::vector<DWORD>({FAVORITE_398MHZ, FAVORITE_497MHZ}));
+            EXPECT_EQ(CConfig::ScaleFavorites.nCount, 2);
+
+            TapRow(h, IDC_SCALING_LIST, 0);
+            Command(h, ID_SCALING_RESET);
+            EXPECT_EQ(StoredScaleList(), std::vector<DWORD>({FAVORITE_497MHZ}));
+            EXPECT_FALSE(ListView_GetCheckState(hList, 0));
+            Command(h, ID_SCALING_SET);
+            EXPECT_EQ(StoredScaleList(), std::vector<DWORD>({FAVORITE_398MHZ, FAVORITE_497MHZ}));
+
+            TapRow(h, IDC_SCALING_LIST, -1);
+            Command(h, ID_SCALING_SET);
+            ASSERT_EQ(m_Boxes.size(), 1u);
+            EXPECT_NE(m_Boxes[0].find(L"Please choose a valid speed setting first."), std::wstring::npos);
+            EXPECT_TRUE(ce::agent::CaptureScreen(testkit::Artifact(L"corvanta\\scaling_240x320.png")));
+            ce::agent::Click(h, IDC_SPEED_CLOSE);
+        },
+        Listed);
+    RunScript([](CCorvantaDlg& main) { main.OpenScaling(); });
+}
+
+struct ScalingChoiceCase {
+    const char* name;
+    std::vector<DWORD> scaleList;
+    int nChoice;
+    DWORD dwStored;
+    BOOL bScaling;
+    bool bWarned;
+};
+
+class ScalingChoiceTest : public ScalingTest, public ::testing::WithParamInterface<ScalingChoiceCase> {};
+
+TEST_P(ScalingChoiceTest, StoresWhatTheEngineLeft)
+{
+    const ScalingChoiceCase& c = GetParam();
+    SeedFavorites();
+    SeedScaleList(c.scaleList);
+    // Start from the other state, so that the choice changes something.
+    SetProfile(L"EnableScale", c.nChoice == CDlgScaling::choiceNone ? 1 : 0);
+    Expect(
+        IDD_SCALING,
+        [&](HWND h) {
+            const size_t nBoxes = m_Boxes.size();
+            ce::agent::SelectCombo(h, IDC_SCALING_CHOICE, c.nChoice);
+            EXPECT_EQ(Profile(L"EnableScale"), c.dwStored);
+            EXPECT_EQ(CScale::ScalingOn, c.bScaling);
+            EXPECT_EQ(m_Boxes.size() > nBoxes, c.bWarned);
+            // The choice follows the engine within a status tick.
+            const int nShown = c.bScaling ? CDlgScaling::choiceDefault : CDlgScaling::choiceNone;
+            EXPECT_TRUE(testkit::PumpUntil(
+                [h, nShown] { return SendDlgItemMessageW(h, IDC_SCALING_CHOICE, CB_GETCURSEL, 0, 0) == nShown; }));
+            ce::agent::Click(h, IDC_SPEED_CLOSE);
+        },
+        Listed);
+    RunScript([](CCorvantaDlg& main) { main.OpenScaling(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, ScalingChoiceTest,
+    ::testing::Values(
+        ScalingChoiceCase{"DefaultStarts", {FAVORITE_398MHZ, FAVORITE_497MHZ}, CDlgScaling::choiceDefault, 1, TRUE, false},
+        ScalingChoiceCase{"NoneStops", {FAVORITE_398MHZ, FAVORITE_497MHZ}, CDlgScaling::choiceNone, 0, FALSE, false},
+        // Refused with one setting: the next start must not find it on.
+        ScalingChoiceCase{"DefaultRefused", {FAVORITE_497MHZ}, CDlgScaling::choiceDefault, 0, FALSE, true}),
+    [](const ::testing::TestParamInfo<ScalingChoiceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ScalingTest, TheMonitorShowsTheHistoriesNewestFirstWithTheirLabels)
+{
+    Expect(
+        IDD_CPU_MONITOR,
+        [&](HWND h) {
+            CDlgCPUMonitor& dlg = Dlg<CDlgCPUMonitor>(h);
+            // A known history, read at once: the load meter runs on the same thread.
+            for (int i = 0; i < CCorvanta::RAW_HISTORY; ++i)
+                CCorvanta::RawHistory[i] = BYTE(1 + i % 90);
+            for (int i = 0; i < CCorvanta::SMOOTH_HISTORY; ++i)
+                CCorvanta::SmoothHistory[i] = BYTE(50 - i % 40);
+            CCorvanta::RawHistory[0] = 37;
+            CCorvanta::SmoothHistory[0] = 12;
+            dlg.RefreshGraphs();
+            EXPECT_EQ(std::wstring(dlg.m_graphInstant.GetLabel()), L"CPU load: 37%");
+            EXPECT_EQ(std::wstring(dlg.m_graphAverage.GetLabel()), L"Average CPU load: 12%");
+            const int nWidth = dlg.m_graphInstant.GetPlotRect().Width();
+            ASSERT_GT(nWidth, 2);
+            for (int i : {0, 1, nWidth - 1})
+                EXPECT_EQ(dlg.m_graphInstant.GetValue(i), CCorvanta::RawHistory[i + 1]) << i;
+            EXPECT_EQ(dlg.m_graphInstant.GetValue(nWidth), 0) << "no more samples than pixels";
+            EXPECT_EQ(dlg.m_graphAverage.GetValue(0), CCorvanta::SmoothHistory[1]);
+            testkit::PumpMessages();
+            EXPECT_TRUE(ce::agent::CaptureScreen(testkit::Artifact(L"corvanta\\cpu_monitor_240x320.png")));
+            ce::agent::Click(h, IDC_SPEED_CLOSE);
+        },
+        [](HWND h) {
+            CDlgCPUMonitor& dlg = Dlg<CDlgCPUMonitor>(h);
+            return dlg.m_graphInstant.IsInitialized() && dlg.m_graphAverage.IsInitialized();
+        });
+    RunScript([](CCorvantaDlg& main) { main.OpenCPUMonitor(); });
+}
