@@ -165,10 +165,22 @@ BOOL CDlgProcesses::OnInitDialog()
 
 void CDlgProcesses::Refresh()
 {
-    // The rows let messages through: a Refresh among them waits for this one.
-    if (m_bRefreshing)
+    // The rows let messages through: a Refresh asked for among them runs
+    // once this one is done.
+    if (m_bRefreshing) {
+        m_bRefreshAgain = TRUE;
         return;
+    }
     m_bRefreshing = TRUE;
+    do {
+        m_bRefreshAgain = FALSE;
+        FillList();
+    } while (m_bRefreshAgain);
+    m_bRefreshing = FALSE;
+}
+
+void CDlgProcesses::FillList()
+{
     corvanta::BeginWaitCursor();
     m_lstProcesses.DeleteAllItems();
     AttachProgramImages(m_lstProcesses, IDI_PROCESSES_TITLE);
@@ -209,7 +221,6 @@ void CDlgProcesses::Refresh()
         }
     }
     corvanta::EndWaitCursor();
-    m_bRefreshing = FALSE;
 }
 
 void CDlgProcesses::OnStopProcess()

@@ -21,6 +21,8 @@ public:
 
     afx_msg void Refresh();
     afx_msg void OnStopProcess();
+    // A refresh is filling the list.
+    BOOL IsRefreshing() const { return m_bRefreshing; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -37,6 +39,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void FillList();
+
     UINT_PTR m_nTimer = 0;
     BOOL m_bRefreshing = FALSE;
+    BOOL m_bRefreshAgain = FALSE;
 };

@@ -152,6 +152,7 @@ TEST_F(AppSpeedsTest, NewEntriesAreStoredAsChosenAndOnlyAnIdenticalPathIsRefused
             ASSERT_EQ(Rows(h, IDC_APP_SPEEDS_LIST), 2);
             EXPECT_EQ(Cell(h, IDC_APP_SPEEDS_LIST, 1, 1), L"Use fastest speed available");
             EXPECT_EQ(Cell(h, IDC_APP_SPEEDS_LIST, 1, 2), L"N/A");
+            Screenshot(L"app_speeds_240x320.png");
 
             ce::agent::Click(h, IDC_APP_SPEEDS_ADD);
             ASSERT_EQ(m_Boxes.size(), 1u);
@@ -162,7 +163,6 @@ TEST_F(AppSpeedsTest, NewEntriesAreStoredAsChosenAndOnlyAnIdenticalPathIsRefused
             ce::agent::SetCheck(h, IDC_APP_SPEEDS_ENABLE, 1);
             EXPECT_EQ(Profile(L"EnableAppSS"), 1u);
             EXPECT_TRUE(CSpeedState::AppSpeedsOn);
-            EXPECT_TRUE(ce::agent::CaptureScreen(testkit::Artifact(L"corvanta\\app_speeds_240x320.png")));
             ce::agent::Click(h, IDC_SPEED_CLOSE);
         },
         Filled);
@@ -287,7 +287,7 @@ TEST_F(AppSpeedsTest, WithoutFavoritesOnlyTheSymbolicSpeedsCanBeChosen)
         EXPECT_FALSE(Enabled(h, IDC_DLG_OK));
         ChooseRadio(h, IDC_CHOOSE_USER_DEFINED, IDC_CHOOSE_SLOWEST, IDC_CHOOSE_SLOWEST);
         EXPECT_TRUE(Enabled(h, IDC_DLG_OK));
-        EXPECT_TRUE(ce::agent::CaptureScreen(testkit::Artifact(L"corvanta\\choose_speed_240x320.png")));
+        Screenshot(L"choose_speed_240x320.png");
         ce::agent::Click(h, IDC_DLG_OK);
     });
     INT_PTR nResult = -1;

@@ -66,11 +66,11 @@ TEST_F(RunningSoftwareTest, AProgramWithTwoWindowsIsListedOnceAndChosenByItsPath
             EXPECT_TRUE(strTitle == L"Twin One" || strTitle == L"Twin Two") << strTitle.c_str();
             EXPECT_TRUE(RowsWith(h, 0, L"").empty()) << "untitled windows are not programs";
 
+            Screenshot(L"programs_240x320.png");
             TapRow(h, IDC_RUNNING_LIST, -1);
             Command(h, ID_PROGRAMS_CHOOSE);
             ASSERT_EQ(m_Boxes.size(), 1u);
             EXPECT_NE(m_Boxes[0].find(L"No application selected."), std::wstring::npos);
-            EXPECT_TRUE(ce::agent::CaptureScreen(testkit::Artifact(L"corvanta\\programs_240x320.png")));
             TapRow(h, IDC_RUNNING_LIST, rows[0]);
             Command(h, ID_PROGRAMS_CHOOSE);
         },
@@ -79,7 +79,7 @@ TEST_F(RunningSoftwareTest, AProgramWithTwoWindowsIsListedOnceAndChosenByItsPath
     Expect(IDD_APP_SPEED, [&](HWND h) {
         ce::agent::Click(h, IDC_APP_SPEED_CAPTURE);
         EXPECT_EQ(ce::agent::ReadControl(h, IDC_APP_SPEED_APPLICATION).text, kHelperPath);
-        EXPECT_TRUE(ce::agent::CaptureScreen(testkit::Artifact(L"corvanta\\app_speed_240x320.png")));
+        Screenshot(L"app_speed_240x320.png");
         ce::agent::Click(h, IDC_DLG_CANCEL);
     });
     Expect(
@@ -122,7 +122,8 @@ TEST_F(RunningSoftwareTest, StopProcessEndsADeviceProcessOnlyAfterYesAndNeverIts
     const ce::soc::KernelState before = ce::soc::Kernel();
     const std::wstring strVictimPid = Hex(victim.pi.dwProcessId);
     auto listed = [&](HWND h) {
-        return !RowsWith(h, COL_PROCESS_PID, strVictimPid).empty() && !RowsWith(h, 0, L"rootapp.exe").empty();
+        return !Dlg<CDlgProcesses>(h).IsRefreshing() && !RowsWith(h, COL_PROCESS_PID, strVictimPid).empty() &&
+               !RowsWith(h, 0, L"rootapp.exe").empty();
     };
     Expect(
         IDD_PROCESSES,
@@ -132,7 +133,7 @@ TEST_F(RunningSoftwareTest, StopProcessEndsADeviceProcessOnlyAfterYesAndNeverIts
             EXPECT_EQ(Cell(hList, nVictim, 0), L"cewindowhelper.exe");
             EXPECT_EQ(Cell(hList, nVictim, COL_PROCESS_FOLDER), L"\\Windows");
             EXPECT_EQ(Cell(hList, RowsWith(h, 0, L"rootapp.exe")[0], COL_PROCESS_FOLDER), L"\\");
-            EXPECT_TRUE(ce::agent::CaptureScreen(testkit::Artifact(L"corvanta\\processes_240x320.png")));
+            Screenshot(L"processes_240x320.png");
 
             const std::vector<int> self = RowsWith(h, COL_PROCESS_PID, Hex(GetCurrentProcessId()));
             ASSERT_EQ(self.size(), 1u);

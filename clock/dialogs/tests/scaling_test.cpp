@@ -70,6 +70,7 @@ TEST_F(ScalingTest, TickedRowsBecomeTheScaleListInFavoritesOrderAndFillingSavesN
             TapCheck(h, 0, TRUE);
             EXPECT_EQ(StoredScaleList(), std::vector<DWORD>({FAVORITE_398MHZ, FAVORITE_497MHZ}));
             EXPECT_EQ(CConfig::ScaleFavorites.nCount, 2);
+            Screenshot(L"scaling_240x320.png");
 
             TapRow(h, IDC_SCALING_LIST, 0);
             Command(h, ID_SCALING_RESET);
@@ -82,7 +83,6 @@ TEST_F(ScalingTest, TickedRowsBecomeTheScaleListInFavoritesOrderAndFillingSavesN
             Command(h, ID_SCALING_SET);
             ASSERT_EQ(m_Boxes.size(), 1u);
             EXPECT_NE(m_Boxes[0].find(L"Please choose a valid speed setting first."), std::wstring::npos);
-            EXPECT_TRUE(ce::agent::CaptureScreen(testkit::Artifact(L"corvanta\\scaling_240x320.png")));
             ce::agent::Click(h, IDC_SPEED_CLOSE);
         },
         Listed);
@@ -156,8 +156,7 @@ TEST_F(ScalingTest, TheMonitorShowsTheHistoriesNewestFirstWithTheirLabels)
                 EXPECT_EQ(dlg.m_graphInstant.GetValue(i), CCorvanta::RawHistory[i + 1]) << i;
             EXPECT_EQ(dlg.m_graphInstant.GetValue(nWidth), 0) << "no more samples than pixels";
             EXPECT_EQ(dlg.m_graphAverage.GetValue(0), CCorvanta::SmoothHistory[1]);
-            testkit::PumpMessages();
-            EXPECT_TRUE(ce::agent::CaptureScreen(testkit::Artifact(L"corvanta\\cpu_monitor_240x320.png")));
+            Screenshot(L"cpu_monitor_240x320.png");
             ce::agent::Click(h, IDC_SPEED_CLOSE);
         },
         [](HWND h) {

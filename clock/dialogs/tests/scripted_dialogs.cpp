@@ -1,6 +1,7 @@
 #include "scripted_dialogs.h"
 
 #include "ce/agent.h"
+#include "testkit/paths.h"
 #include "testkit/pump.h"
 
 #include <commctrl.h>
@@ -61,3 +62,10 @@ void ScriptedDialogsTest::ChooseRadio(HWND hDlg, int nFirst, int nLast, int nId)
 }
 
 void ScriptedDialogsTest::Command(HWND hDlg, UINT nCommand) { SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(nCommand, 0), 0); }
+
+void ScriptedDialogsTest::Screenshot(const std::wstring& name)
+{
+    RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    testkit::PumpMessages();
+    EXPECT_TRUE(ce::agent::CaptureScreen(testkit::Artifact(L"corvanta\\" + name)));
+}

@@ -33,6 +33,9 @@ protected:
     // A radio button of a group chosen as a tap does.
     static void ChooseRadio(HWND hDlg, int nFirst, int nLast, int nId);
     static void Command(HWND hDlg, UINT nCommand);
+    // The device's screen, once what is queued (repaints too) was handled,
+    // as a test artifact under corvanta\.
+    static void Screenshot(const std::wstring& name);
 
 private:
     struct Step {
