@@ -122,7 +122,8 @@ void CDlgAppSpeed::UpdateControls(BOOL bTyping)
 {
     if (m_bDefault) {
         m_strApplication = LoadResString(IDS_DEFAULT_APPLICATION);
-        for (int nId : {IDC_APP_SPEED_APPLICATION, IDC_APP_SPEED_FORCE, IDC_APP_SPEED_FOREGROUND, IDC_APP_SPEED_CAPTURE})
+        for (int nId :
+             {IDC_APP_SPEED_APPLICATION, IDC_APP_SPEED_FORCE, IDC_APP_SPEED_FOREGROUND, IDC_APP_SPEED_CAPTURE})
             GetDlgItem(nId)->EnableWindow(FALSE);
     } else {
         GetDlgItem(IDC_APP_SPEED_APPLICATION)->EnableWindow(!m_bEditing);

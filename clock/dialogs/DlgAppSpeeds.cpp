@@ -142,8 +142,7 @@ void CDlgAppSpeeds::AddEntry(BOOL bDefault)
         return;
     for (int i = 0; i < t.nCount && i < MAX_APP_SPEEDS; ++i)
         if (t.strName[i] == dlg.m_strApplication) {
-            EngineMessage(0, LoadResString(IDS_WARNING), LoadResString(IDS_APP_ALREADY_LISTED),
-                          MB_OK | MB_ICONWARNING);
+            EngineMessage(0, LoadResString(IDS_WARNING), LoadResString(IDS_APP_ALREADY_LISTED), MB_OK | MB_ICONWARNING);
             return;
         }
     const int n = t.nCount;
@@ -209,7 +208,8 @@ void CDlgAppSpeeds::OnRemove()
     if (nRow < 0)
         return;
     const std::wstring strName = m_lstApps.GetItemText(nRow, 0).GetString();
-    if (EngineMessage(0, LoadResString(IDS_WARNING), FormatText(LoadResString(IDS_CONFIRM_REMOVE_APP).c_str(), strName.c_str()),
+    if (EngineMessage(0, LoadResString(IDS_WARNING),
+                      FormatText(LoadResString(IDS_CONFIRM_REMOVE_APP).c_str(), strName.c_str()),
                       MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
     AppSpeedTable& t = CConfig::AppSpeeds;

@@ -54,8 +54,9 @@ void CDlgCPUMonitor::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_MONITOR_AVERAGE, m_graphAverage);
     if (pDX->m_bSaveAndValidate)
         return;
-    const std::pair<int, const std::wstring*> lines[] = {
-        {IDC_STATUS_LINE_LOAD, &m_strLoad}, {IDC_STATUS_LINE_SPEED, &m_strSpeed}, {IDC_STATUS_LINE_SOURCE, &m_strSource}};
+    const std::pair<int, const std::wstring*> lines[] = {{IDC_STATUS_LINE_LOAD, &m_strLoad},
+                                                         {IDC_STATUS_LINE_SPEED, &m_strSpeed},
+                                                         {IDC_STATUS_LINE_SOURCE, &m_strSource}};
     for (const auto& line : lines)
         if (!line.second->empty())
             SetDlgItemText(line.first, line.second->c_str());
@@ -133,7 +134,7 @@ void CDlgCPUMonitor::OnPaint()
     if (!m_bGraphsReady) {
         m_bGraphsReady = TRUE;
         const std::pair<CMonitorGraphCtrl*, GraphColors> graphs[] = {{&m_graphInstant, kInstantColors},
-                                                                      {&m_graphAverage, kAverageColors}};
+                                                                     {&m_graphAverage, kAverageColors}};
         for (const auto& g : graphs) {
             g.first->SetBackColors(g.second.crBack, g.second.crBack);
             g.first->SetCurveColor(g.second.crCurve);

@@ -147,8 +147,8 @@ BOOL CDlgProcesses::OnInitDialog()
         {IDC_SPEED_CLOSE, 71, 94, 43, 13, SB_CLOSE, &m_btnClose, 136},
         {0},
     };
-    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_PROCESSES_TITLE, IDI_PROCESSES_TITLE_HIRES, kPortrait, kLandscape,
-                  NULL, NULL, kSquare);
+    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_PROCESSES_TITLE, IDI_PROCESSES_TITLE_HIRES, kPortrait, kLandscape, NULL,
+                  NULL, kSquare);
 
     m_lstProcesses.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
     AttachProgramImages(m_lstProcesses, IDI_PROCESSES_TITLE);
@@ -201,16 +201,17 @@ void CDlgProcesses::FillList()
                              L"pcPriClassBase = 0x%x, th32DefaultHeapID = 0x%x, th32ModuleID = 0x%x, "
                              L"th32ParentProcessID = 0x%x, th32ProcessID = 0x%x...",
                              pe.szExeFile, int(pe.cntThreads), int(pe.cntUsage), pe.dwFlags, int(pe.dwSize),
-                             unsigned(pe.pcPriClassBase), pe.th32DefaultHeapID, pe.th32ModuleID,
-                             pe.th32ParentProcessID, pe.th32ProcessID);
-                const std::wstring strPath = strFolder == L"\\" ? FormatText(L"\\%s", pe.szExeFile)
-                                                                 : FormatText(L"%s\\%s", strFolder.c_str(), pe.szExeFile);
+                             unsigned(pe.pcPriClassBase), pe.th32DefaultHeapID, pe.th32ModuleID, pe.th32ParentProcessID,
+                             pe.th32ProcessID);
+                const std::wstring strPath = strFolder == L"\\"
+                                                 ? FormatText(L"\\%s", pe.szExeFile)
+                                                 : FormatText(L"%s\\%s", strFolder.c_str(), pe.szExeFile);
                 m_lstProcesses.InsertItem(n, pe.szExeFile, AddProgramImage(m_lstProcesses, strPath));
                 m_lstProcesses.SetItemData(n, pe.th32ProcessID);
                 const std::wstring cells[] = {
-                    FormatText(L"%d", int(pe.cntThreads)),       FormatText(L"%d", nModules),
-                    FormatText(L"0x%08x", pe.th32ProcessID),     FormatText(L"0x%08x", pe.th32ParentProcessID),
-                    FormatText(L"0x%08x", pe.th32MemoryBase),    strFolder,
+                    FormatText(L"%d", int(pe.cntThreads)),    FormatText(L"%d", nModules),
+                    FormatText(L"0x%08x", pe.th32ProcessID),  FormatText(L"0x%08x", pe.th32ParentProcessID),
+                    FormatText(L"0x%08x", pe.th32MemoryBase), strFolder,
                 };
                 for (int c = 0; c < int(ARRAYSIZE(cells)); ++c)
                     m_lstProcesses.SetItemText(n, c + 1, cells[c].c_str());

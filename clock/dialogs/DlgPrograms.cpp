@@ -66,8 +66,8 @@ BOOL CDlgPrograms::OnInitDialog()
         {IDC_SPEED_CLOSE, 71, 94, 43, 13, SB_CLOSE, &m_btnClose, 136},
         {0},
     };
-    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_PROCESSES_TITLE, IDI_PROCESSES_TITLE_HIRES, kPortrait, kLandscape,
-                  NULL, NULL, kSquare);
+    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_PROCESSES_TITLE, IDI_PROCESSES_TITLE_HIRES, kPortrait, kLandscape, NULL,
+                  NULL, kSquare);
 
     m_lstPrograms.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
     m_lstPrograms.InsertColumn(0, LoadResString(IDS_COL_PROGRAM).c_str(), LVCFMT_RIGHT, ScaleForScreen(120));

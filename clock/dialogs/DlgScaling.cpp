@@ -19,10 +19,7 @@ const UINT STATUS_INTERVAL_MS = 1000;
 // The scaling rows carry the favourite's position + 1.
 const int ROW_DATA_BASE = 1;
 
-BOOL HasDriver()
-{
-    return CConfig::PlatformType >= PLATFORM_PXA25X && CConfig::PlatformType <= PLATFORM_OMAP;
-}
+BOOL HasDriver() { return CConfig::PlatformType >= PLATFORM_PXA25X && CConfig::PlatformType <= PLATFORM_OMAP; }
 
 }  // namespace
 
@@ -53,8 +50,9 @@ void CDlgScaling::DoDataExchange(CDataExchange* pDX)
     if (pDX->m_bSaveAndValidate)
         return;
     // A line the engine has not written yet keeps the template's text.
-    const std::pair<int, const std::wstring*> lines[] = {
-        {IDC_STATUS_LINE_LOAD, &m_strLoad}, {IDC_STATUS_LINE_SPEED, &m_strSpeed}, {IDC_STATUS_LINE_SOURCE, &m_strSource}};
+    const std::pair<int, const std::wstring*> lines[] = {{IDC_STATUS_LINE_LOAD, &m_strLoad},
+                                                         {IDC_STATUS_LINE_SPEED, &m_strSpeed},
+                                                         {IDC_STATUS_LINE_SOURCE, &m_strSource}};
     for (const auto& line : lines)
         if (!line.second->empty())
             SetDlgItemText(line.first, line.second->c_str());
@@ -236,8 +234,8 @@ void CDlgScaling::OnCloseButton() { EndDialog(IDCANCEL); }
 void CDlgScaling::OnPaint()
 {
     CPaintDC dc(this);
-    PaintDialogTitle(m_hWnd, dc.m_hDC, LoadResString(IDS_SCALE_TITLE).c_str(), LoadResString(IDS_SCALE_SUBTITLE).c_str(),
-                     m_layout.GetTitleIcon(), 2);
+    PaintDialogTitle(m_hWnd, dc.m_hDC, LoadResString(IDS_SCALE_TITLE).c_str(),
+                     LoadResString(IDS_SCALE_SUBTITLE).c_str(), m_layout.GetTitleIcon(), 2);
 }
 
 void CDlgScaling::OnSize(UINT nType, int cx, int cy)

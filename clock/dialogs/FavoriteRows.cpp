@@ -19,7 +19,8 @@ void InsertFavoriteColumns(CListCtrl& list, BOOL bOmapStatus)
     if (bOmapStatus && nPlatform == PLATFORM_OMAP)
         columns.push_back({IDS_COL_STATUS, 60});
     for (int i = 0; i < int(columns.size()); ++i)
-        list.InsertColumn(i, LoadResString(columns[i].nHeading).c_str(), LVCFMT_RIGHT, ScaleForScreen(columns[i].nWidth));
+        list.InsertColumn(i, LoadResString(columns[i].nHeading).c_str(), LVCFMT_RIGHT,
+                          ScaleForScreen(columns[i].nWidth));
 }
 
 void FillFavoriteRows(CListCtrl& list, int nDataBase, BOOL bOmapStatus)

@@ -172,7 +172,8 @@ TEST_F(AppSpeedsTest, NewEntriesAreStoredAsChosenAndOnlyAnIdenticalPathIsRefused
 TEST_F(AppSpeedsTest, EditsKeepTheProgramAndRemovalsRenumberAndStopTheDefaultAtOnce)
 {
     const std::wstring strDefault = L"<Default>";
-    SeedTable({{FAVORITE_497MHZ | APPSPEED_FORCE, kAppOne}, {APPSPEED_FASTEST, kAppTwo}, {APPSPEED_SLOWEST, strDefault}});
+    SeedTable(
+        {{FAVORITE_497MHZ | APPSPEED_FORCE, kAppOne}, {APPSPEED_FASTEST, kAppTwo}, {APPSPEED_SLOWEST, strDefault}});
     // The edit: the program cannot change, the force flag goes.
     Expect(IDD_APP_SPEED, [&](HWND h) {
         EXPECT_FALSE(Enabled(h, IDC_APP_SPEED_APPLICATION));

@@ -116,7 +116,8 @@ TEST_F(RunningSoftwareTest, StopProcessEndsADeviceProcessOnlyAfterYesAndNeverIts
     std::wstring cmd = L"\"D:\\rootapp.exe\" Rooted";
     STARTUPINFOW si = {sizeof si};
     PROCESS_INFORMATION rooted = {};
-    ASSERT_TRUE(CreateProcessW(L"D:\\rootapp.exe", &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &rooted));
+    ASSERT_TRUE(
+        CreateProcessW(L"D:\\rootapp.exe", &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &rooted));
     ASSERT_TRUE(testkit::PumpUntil([] { return FindWindowW(L"CeWindowHelper", L"Rooted") != nullptr; }));
 
     const ce::soc::KernelState before = ce::soc::Kernel();

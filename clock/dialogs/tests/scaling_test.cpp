@@ -1,14 +1,17 @@
 // Scaling and the CPU load monitor from the main dialog: ticked rows become
 // the scale list, the scaling choice stores what the engine left, and the
-// monitor's graphs and labels come from the load histories.
+// monitor's graphs and labels come from the load histories; both (and the
+// application speeds) at a high resolution too.
 #include "scripted_dialogs.h"
 
 #include "CConfig.h"
 #include "CCorvanta.h"
 #include "CScale.h"
+#include "DlgAppSpeeds.h"
 #include "DlgCPUMonitor.h"
 #include "DlgScaling.h"
 #include "EngineUI.h"
+#include "SettingsStore.h"
 #include "ce/agent.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
@@ -128,7 +131,8 @@ TEST_P(ScalingChoiceTest, StoresWhatTheEngineLeft)
 INSTANTIATE_TEST_SUITE_P(
     Choices, ScalingChoiceTest,
     ::testing::Values(
-        ScalingChoiceCase{"DefaultStarts", {FAVORITE_398MHZ, FAVORITE_497MHZ}, CDlgScaling::choiceDefault, 1, TRUE, false},
+        ScalingChoiceCase{
+            "DefaultStarts", {FAVORITE_398MHZ, FAVORITE_497MHZ}, CDlgScaling::choiceDefault, 1, TRUE, false},
         ScalingChoiceCase{"NoneStops", {FAVORITE_398MHZ, FAVORITE_497MHZ}, CDlgScaling::choiceNone, 0, FALSE, false},
         // Refused with one setting: the next start must not find it on.
         ScalingChoiceCase{"DefaultRefused", {FAVORITE_497MHZ}, CDlgScaling::choiceDefault, 0, FALSE, true}),
@@ -164,4 +168,43 @@ TEST_F(ScalingTest, TheMonitorShowsTheHistoriesNewestFirstWithTheirLabels)
             return dlg.m_graphInstant.IsInitialized() && dlg.m_graphAverage.IsInitialized();
         });
     RunScript([](CCorvantaDlg& main) { main.OpenCPUMonitor(); });
+}
+
+TEST_F(ScalingTest, TheMonitorAndTheApplicationSpeedsFitAHighResolutionScreen)
+{
+    UseScreen(480, 640);
+    SeedFavorites();
+    SetProfile(L"AppSpds", 1);
+    SetProfile(L"AppSpd000", FAVORITE_497MHZ);
+    RegHelper::SetProfileString(L"AppName000", L"<Default>");
+    // The Close button is on the screen, above the menu bar.
+    auto closeReachable = [](HWND h) {
+        HWND hClose = GetDlgItem(h, IDC_SPEED_CLOSE);
+        RECT rc;
+        GetWindowRect(hClose, &rc);
+        const POINT ptCentre = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        EXPECT_EQ(WindowFromPoint(ptCentre), hClose);
+    };
+    Expect(
+        IDD_APP_SPEEDS,
+        [&](HWND h) {
+            closeReachable(h);
+            Screenshot(L"app_speeds_480x640.png");
+            ce::agent::Click(h, IDC_SPEED_CLOSE);
+        },
+        [](HWND h) { return ListView_GetItemCount(GetDlgItem(h, IDC_APP_SPEEDS_LIST)) == 1; });
+    Expect(
+        IDD_CPU_MONITOR,
+        [&](HWND h) {
+            closeReachable(h);
+            Dlg<CDlgCPUMonitor>(h).RefreshGraphs();
+            Screenshot(L"cpu_monitor_480x640.png");
+            ce::agent::Click(h, IDC_SPEED_CLOSE);
+        },
+        [](HWND h) { return Dlg<CDlgCPUMonitor>(h).m_graphAverage.IsInitialized(); });
+    RunScript([](CCorvantaDlg& main) {
+        main.OpenAppSpeeds();
+        main.OpenCPUMonitor();
+    });
+    UseScreen(240, 320);
 }

@@ -61,7 +61,10 @@ void ScriptedDialogsTest::ChooseRadio(HWND hDlg, int nFirst, int nLast, int nId)
     SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)GetDlgItem(hDlg, nId));
 }
 
-void ScriptedDialogsTest::Command(HWND hDlg, UINT nCommand) { SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(nCommand, 0), 0); }
+void ScriptedDialogsTest::Command(HWND hDlg, UINT nCommand)
+{
+    SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(nCommand, 0), 0);
+}
 
 void ScriptedDialogsTest::Screenshot(const std::wstring& name)
 {

@@ -199,7 +199,8 @@ DWORD WINAPI ce_GetModuleFileNameW(HMODULE module, LPWSTR buf, DWORD size)
     if (n == 0 && module && (UINT_PTR)module <= 0xFFFFFFFFu) {
         // The device idiom too: a process id, for the device's processes only.
         const DWORD pid = (DWORD)(UINT_PTR)module;
-        HANDLE process = ce::IsDeviceProcess(pid) ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid) : nullptr;
+        HANDLE process =
+            ce::IsDeviceProcess(pid) ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid) : nullptr;
         if (process) {
             DWORD len = ARRAYSIZE(path);
             if (QueryFullProcessImageNameW(process, 0, path, &len))

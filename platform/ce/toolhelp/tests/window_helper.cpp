@@ -22,8 +22,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR cmd, int)
         wchar_t* next = wcschr(title, L'|');
         if (next)
             *next++ = 0;
-        CreateWindowExW(0, L"CeWindowHelper", title, WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr,
-                        inst, nullptr);
+        CreateWindowExW(0, L"CeWindowHelper", title, WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr, inst,
+                        nullptr);
         title = next;
     }
     MSG msg;
