@@ -28,7 +28,7 @@ std::wstring SIText(int nEntry)
 {
     const AppSpeedTable& t = CConfig::AppSpeeds;
     if (IsSymbolicSpeed(t.dwValue[nEntry]))
-        return LoadResString(IDS_SI_VARIES);
+        return LoadResString(IDS_SI_OF_SYMBOLIC_SPEED);
     return FormatText(L"%d", int(t.dwSI[nEntry]));
 }
 
