@@ -85,3 +85,7 @@ void FillCardBenchmarkReport(CDlg_Report& rep, const BENCHSTATS& stats);
 // step without a hardware index or switched off, in both directions; any
 // other result, and Back from the first step, end the module.
 int NextBenchStep(int nStep, INT_PTR nResult, const BENCHSTATS& stats);
+
+class CDlg_CompactMemory;
+// The memory report of the Free RAM module, from the page's last run.
+void FillCompactMemoryReport(CDlg_Report& rep, const CDlg_CompactMemory& page);

@@ -24,7 +24,5 @@ void CTarnwellProDlg::NotAvailableYet(LPCWSTR pszAction)
 
 PENDING_ACTION(ACT_CEDB)
 PENDING_ACTION(ACT_NotifiyQueue)
-PENDING_ACTION(ACT_CompactMemory)
 PENDING_ACTION(ACT_Relocate)
-PENDING_ACTION(ACT_StorageCache)
 PENDING_ACTION(ACT_PimCleanup)

@@ -71,6 +71,10 @@ struct DriveRun {
     std::wstring benchmarkName = L"My run";
     // Message boxes pictured so far.
     int boxesShot = 0;
+    // The storage cache page: the preset chosen before OK (-1: none), and
+    // what the page showed then.
+    int cachePreset = -1;
+    std::wstring cacheShown;
 };
 
 // The application the uninstall scenario removes.
@@ -396,6 +400,8 @@ void OnDialog(HWND h, UINT id)
         } else if (text.find(L"The slack for the current cluster size") != std::wstring::npos) {
             r.shotsTaken = ce::agent::CaptureScreen(Shot(L"slack")) && r.shotsTaken;
             NextAfterJob("CDlg_Slack::RunAnalysis()\r\n");
+        } else if (text.find(L"RAM defragmentation finished") != std::wstring::npos) {
+            NextAfterJob("CDlg_CompactMemory::OnFreeRam()\r\n");
         } else if (text.find(L"was successfully formatted") != std::wstring::npos) {
             NextAfterJob("CDlg_Format::OnFormat()\r\n");
         } else if (text.find(L"Bad sector verification of storage device") != std::wstring::npos ||
@@ -498,6 +504,38 @@ void OnDialog(HWND h, UINT id)
         // Saved under the scenario's name.
         ce::agent::SetText(h, 1182, r.benchmarkName);
         ce::agent::Click(h, 1022);
+        break;
+    case 1064: {
+        // The storage cache page: the scenario's preset, then OK once the
+        // fields show it (the page validates on a timer after the choice).
+        g_page = h;
+        if (r.cachePreset >= 0)
+            ce::agent::SelectCombo(h, 1209, r.cachePreset);
+        When(
+            h,
+            [h, &r] {
+                return r.cachePreset < 0 ||
+                       (IsWindowEnabled(GetDlgItem(h, 1033)) && !IsWindowEnabled(GetDlgItem(h, 1203)));
+            },
+            [h, &r] {
+                r.cacheShown = ce::agent::ReadControl(h, 1203).text + L"|" + ce::agent::ReadControl(h, 1205).text +
+                               L"|" + ce::agent::ReadControl(h, 1207).text;
+                r.shotsTaken = ce::agent::CaptureScreen(Shot(L"storage_cache")) && r.shotsTaken;
+                g_page = nullptr;
+                PostMessageW(h, WM_COMMAND, MAKEWPARAM(1033, BN_CLICKED), (LPARAM)GetDlgItem(h, 1033));
+                SetTimer(nullptr, 0, 200, LeaveWhenBack);
+            });
+        break;
+    }
+    case 1057:
+        // Free RAM: the run from its button; its statistics box ends it.
+        g_page = h;
+        When(
+            h, [h] { return IsWindowVisible(h) && IsWindowEnabled(GetDlgItem(h, 1196)); },
+            [h, &r] {
+                r.shotsTaken = ce::agent::CaptureScreen(Shot(L"free_ram")) && r.shotsTaken;
+                PostMessageW(h, WM_COMMAND, MAKEWPARAM(1196, BN_CLICKED), (LPARAM)GetDlgItem(h, 1196));
+            });
         break;
     case 1015: {
         HWND list = GetDlgItem(h, 1071);
@@ -813,6 +851,61 @@ TEST(Drive, Format)
     EXPECT_EQ(L"FAT12", Value(run, L"File system after format"));
     EXPECT_EQ(L"32.00 KB", Value(run, L"Cluster size after format"));
     EXPECT_NE(L"N/A", Value(run, L"Usable size after format"));
+    EXPECT_TRUE(run.shotsTaken);
+}
+
+// Storage cache from the list: the 4 MB preset and OK write the settings,
+// the restart is offered and declined at its second question.
+TEST(Drive, StorageCacheChanged)
+{
+    DriveRun run;
+    run.moduleName = L"Storage cache";
+    run.shotSuffix = ShotSuffix();
+    run.cachePreset = 4;
+    Drive(run);
+    EXPECT_EQ(L"4096K|4096K|4096K", run.cacheShown);
+    ASSERT_EQ(2u, run.questions.size());
+    EXPECT_NE(std::wstring::npos, run.questions[0].find(L"new file system cache settings"));
+    EXPECT_NE(std::wstring::npos, run.questions[1].find(L"about to be soft-resetted"));
+    EXPECT_FALSE(HasDeviceEvent("restart\tExitWindowsEx"));
+    for (auto v : {std::make_pair(L"System\\StorageManager\\FATFS", L"CacheSize"),
+                   std::make_pair(L"System\\StorageManager\\Filters\\fsreplxfilt", L"ReplStoreCacheSize"),
+                   std::make_pair(L"System\\StorageManager\\Profiles\\MSFlash\\FATFS", L"DataCacheSize")}) {
+        DWORD dw = 0;
+        EXPECT_TRUE(RegHelper::GetDWORD(dw, v.first, v.second, HKEY_LOCAL_MACHINE));
+        EXPECT_EQ(4096u, dw) << std::string(v.second, v.second + wcslen(v.second));
+    }
+    EXPECT_TRUE(run.shotsTaken);
+}
+
+// The same page closed with OK and nothing changed: nothing is asked.
+TEST(Drive, StorageCacheUnchanged)
+{
+    DriveRun run;
+    run.moduleName = L"Storage cache";
+    run.shotSuffix = ShotSuffix();
+    Drive(run);
+    EXPECT_TRUE(run.questions.empty());
+    EXPECT_EQ(L"Automatic|4096K|Automatic", run.cacheShown) << "the seeded settings";
+}
+
+// Free RAM from the list: the run from the page's button, its statistics,
+// then the report with the page's counts.
+TEST(Drive, FreeRam)
+{
+    DriveRun run;
+    run.moduleName = L"Free RAM";
+    run.shotSuffix = ShotSuffix();
+    Drive(run);
+    ASSERT_EQ(5u, run.reportRows.size());
+    EXPECT_EQ(0, Find(run, L"Number of applications processed:"));
+    EXPECT_NE(L"0", Value(run, L"Number of applications processed:")) << "at least the program's own window";
+    EXPECT_NE(L"0", Value(run, L"Number of processes processed:"));
+    EXPECT_EQ(L"0 bytes", Value(run, L"Total memory reclaimed:")) << "the device's memory figure does not move";
+    EXPECT_EQ(L"33554432 bytes", Value(run, L"Free memory before:")) << "the profile's default";
+    EXPECT_EQ(Value(run, L"Free memory before:"), Value(run, L"Free memory after:"));
+    ASSERT_FALSE(run.notices.empty());
+    EXPECT_NE(std::wstring::npos, run.notices.back().find(L"RAM defragmentation finished"));
     EXPECT_TRUE(run.shotsTaken);
 }
 

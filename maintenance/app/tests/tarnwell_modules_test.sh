@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# tarnwell's Defragment, Fragmentation status, Scan Disk, finder and file cleanup modules
+# tarnwell's Defragment, Fragmentation status, Scan Disk, finder, file cleanup,
+# storage cache and Free RAM modules
 # driven as a user would, inside the emulated device (tarnwell_drive runs the
 # real main dialog and answers its pages), with the card checked afterwards by
 # fsck.fat, mtools and our own short decoder. Screenshots at 240x320 and
@@ -96,11 +97,20 @@ for line in open(sys.argv[3]):
     if bytes.fromhex(head) in after:
         sys.exit("the bytes of %s are still on the card" % path)
 PY
+  # Storage cache: OK without a change asks nothing; the 4 MB preset writes
+  # the settings and offers the restart, declined at its second question.
+  drive StorageCacheUnchanged frag.img
+  drive StorageCacheChanged frag.img
+  ! grep -q '^restart' "$D/events.log" 2>/dev/null || fail "storage cache: the device restarted ($screen)"
+  cmp -s "$IMG/frag.img" "$D/cards/card1.img" || fail "storage cache changed the card ($screen)"
+  # Free RAM: the run, its statistics and its report.
+  drive FreeRam frag.img
   # The uninstaller removes a seeded application through the device's
   # unloader, and the program still closes when asked a few seconds later.
   drive UninstallThenClose frag.img
   sums_unchanged "uninstall $screen"
-  for s in main chooser defragment_page report frag_status slack cleanup_step1 cleanup_step3 uninstall scandisk_page; do
+  for s in main chooser defragment_page report frag_status slack cleanup_step1 cleanup_step3 uninstall scandisk_page \
+    storage_cache free_ram; do
     f=$D/shots/${s}_$screen.png
     [ "$(identify -format '%wx%h' "$f")" = $screen ] || fail "$s: no $screen screenshot"
     cp "$f" "$SHOTS/"

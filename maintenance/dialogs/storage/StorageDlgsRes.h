@@ -12,6 +12,8 @@
 #define IDD_BADSECT_PARAMS 1054
 #define IDD_SLACK 1026
 #define IDD_SLACK_REPORT 1027
+#define IDD_STORAGE_CACHE 1064
+#define IDD_COMPACT_MEMORY 1057
 
 // The module pages' header buttons and shared texts.
 #include "../common/ModuleDlgRes.h"
@@ -398,3 +400,48 @@
 #define IDS_FMT_IN_USE_SUBTITLE 34426
 // Don't-show-again id of the missing raw device warning.
 #define MSGID_FMT_NO_RAW 6
+
+// Storage cache
+#define IDC_SC_PRESET 1209
+#define IDC_SC_PRESET_LABEL 1210
+#define IDC_SC_CACHE_SIZE_LABEL 1202
+#define IDC_SC_CACHE_SIZE 1203
+#define IDC_SC_ENABLE 1204
+#define IDC_SC_REPL_CACHE 1205
+#define IDC_SC_REPL_CACHE_LABEL 1206
+#define IDC_SC_DATA_CACHE 1207
+#define IDC_SC_DATA_CACHE_LABEL 1208
+#define IDC_SC_OK 1033
+#define IDT_SC_VALIDATE 31265
+#define IDS_SC_TITLE 33859
+#define IDS_SC_SUBTITLE 33860
+#define IDS_SC_AUTOMATIC 33861
+#define IDS_SC_PRESET_MANUAL 33881
+#define IDS_SC_PRESET_DEFAULT 33882
+#define IDS_SC_PRESET_DISABLED 33883
+// A value OK could not write.
+#define IDS_SC_WRITE_FAILED 34460
+#define IDS_SC_WRITE_FAILED_TITLE 34461
+#define IDS_SC_WRITE_FAILED_SUBTITLE 34462
+
+// Memory compaction ("application(s)" and "byte(s)" are texts of other pages)
+#define IDC_CM_PROGRESS 1036
+#define IDC_CM_STATUS 1037
+#define IDC_CM_FREE_RAM 1196
+#define IDS_CM_TITLE 33769
+#define IDS_CM_SUBTITLE 33770
+#define IDS_CM_FREE_RAM 33771
+#define IDS_CM_READY 33772
+#define IDS_CM_STATISTICS 33773
+#define IDS_CM_PROCESS 33774
+#define IDS_CM_PROCESSES 33775
+#define IDS_CM_STATISTICS_TITLE 33776
+#define IDS_CM_STATISTICS_SUBTITLE 33777
+#define IDS_CM_OPTIMIZING 33778
+#define IDS_CM_HIBERNATING 33785
+#define IDS_CM_ENUM_APPS 33786
+#define IDS_CM_ENUM_PROCESSES 33787
+#define IDS_CM_APPLICATION 33755
+#define IDS_CM_APPLICATIONS 33756
+#define IDS_CM_BYTE 33082
+#define IDS_CM_BYTES 33083
