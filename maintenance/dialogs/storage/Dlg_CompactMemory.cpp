@@ -126,8 +126,17 @@ void CDlg_CompactMemory::OnFreeRam()
 
     SetStatus(LoadResString(IDS_CM_ENUM_APPS));
     CSystem::EnumApps();
-    // Copies: the engine's lists are refilled by anyone who enumerates.
-    std::vector<RUNAPPINFO> apps = CSystem::s_arrApps;
+    // Copies: the engine's lists are refilled by anyone who enumerates. Only
+    // applications whose process the device lets us open are asked: under
+    // emulation the window list also holds windows of programs that are not
+    // the device's.
+    std::vector<RUNAPPINFO> apps;
+    for (const RUNAPPINFO& info : CSystem::s_arrApps) {
+        if (info.dwValue1)
+            apps.push_back(info);
+        else
+            AppLogNotice(L"  Skipping '%s': not a program of the device...", (LPCWSTR)info.strText2);
+    }
     SetStatus(LoadResString(IDS_CM_ENUM_PROCESSES));
     CSystem::EnumProcesses();
     std::vector<RUNAPPINFO> processes = CSystem::s_arrProcesses;
@@ -147,7 +156,7 @@ void CDlg_CompactMemory::OnFreeRam()
     for (DWORD j = 0; j < m_dwProcesses; ++j) {
         ShowProgress((int)(m_dwApps + j));
         SetStatus(LoadResString(IDS_CM_OPTIMIZING, (LPCWSTR)processes[j].strText1));
-        CSystem::CompactHeaps(processes[j].dwValue2, processes[j].strText1);
+        CSystem::CompactHeaps(processes[j].dwValue1, processes[j].strText1);
     }
     ShowProgress((int)(m_dwApps + m_dwProcesses));
     Sleep(kSettleMs);

@@ -1,6 +1,7 @@
 // Memory compaction page (dialog 1057) of the "Free RAM" module: its button
 // asks every application of the device to give memory back (the hibernate
-// message, once each, never waiting on a hung one), compacts the heaps of
+// message, once each, never waiting on a hung one, and none to a window of a
+// program outside the device), compacts the heaps of
 // every device process and measures the free memory before and after. The
 // counters stay for the module's report until the next run.
 #pragma once

@@ -133,6 +133,9 @@ void Type(HWND h, int id, const wchar_t* text)
     SendMessageW(h, WM_COMMAND, MAKEWPARAM(id, CBN_EDITCHANGE), (LPARAM)GetDlgItem(h, id));
 }
 
+// A tap on "Enable": the box toggles and the page hears of it at once.
+void TapEnable(HWND h) { SendDlgItemMessageW(h, IDC_SC_ENABLE, BM_CLICK, 0, 0); }
+
 // A list entry picked by its text.
 void Pick(HWND h, int id, const wchar_t* entry)
 {
@@ -333,7 +336,7 @@ TEST_F(CacheMemory, CacheSettingsAreShownValidatedAndOnlyChangesWritten)
          true},
         {"Enable cleared",
          kSeeded,
-         [](HWND h) { ce::agent::Click(h, IDC_SC_ENABLE); },
+         [](HWND h) { TapEnable(h); },
          L"Automatic",
          L"4096K",
          L"Automatic",
@@ -383,7 +386,7 @@ TEST_F(CacheMemory, PresetsLockTheFieldsAndManualFollowsEnable)
     // "Manual" with "Enable" cleared: only the file system cache is locked.
     CDlg_StorageCache manual;
     run = RunCachePage(
-        manual, [](HWND h) { ce::agent::Click(h, IDC_SC_ENABLE); }, true);
+        manual, [](HWND h) { TapEnable(h); }, true);
     EXPECT_TRUE(run.opened.cacheSizeEnabled);
     EXPECT_FALSE(run.before.cacheSizeEnabled);
     EXPECT_TRUE(run.before.replEnabled && run.before.dataEnabled && run.before.enableEnabled);
@@ -526,42 +529,85 @@ long long GiverWindow::s_availPhys = 0;
 long long GiverWindow::s_delta = 0;
 
 const wchar_t kHungTitle[] = L"Compact hung";
-const wchar_t kHungSwitch[] = L"CACHE_MEMORY_HUNG_WINDOW";
+const wchar_t kOutsiderTitle[] = L"Compact outsider";
+const wchar_t kChildSwitch[] = L"CACHE_MEMORY_CHILD";
 
-// Started with the switch, this program is a hung application: one window,
-// and then no message is ever taken again. Another process, because asking
-// a window of one's own process for its title waits on its thread.
-const bool g_bHungChild = [] {
-    wchar_t v[4];
-    if (!GetEnvironmentVariableW(kHungSwitch, v, 4))
+// Started with the switch, this program is another application: "hung" has
+// one window and then never takes a message again; "outsider" has one that
+// closes when asked. Other processes, because asking a window of one's own
+// process for its title waits on its thread.
+const bool g_bChild = [] {
+    wchar_t v[16] = L"";
+    if (!GetEnvironmentVariableW(kChildSwitch, v, 16))
         return false;
-    CreateWindowExW(0, L"Static", kHungTitle, WS_OVERLAPPED | WS_VISIBLE, 0, 0, 80, 60, nullptr, nullptr,
-                    GetModuleHandleW(nullptr), nullptr);
+    bool hung = wcscmp(v, L"hung") == 0;
+    HWND h = CreateWindowExW(0, L"Static", hung ? kHungTitle : kOutsiderTitle, WS_OVERLAPPED | WS_VISIBLE, 0, 0, 80, 60,
+                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    if (hung) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        Sleep(INFINITE);
+    }
+    while (IsWindow(h) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_CLOSE)
+            break;
         DispatchMessageW(&msg);
-    Sleep(INFINITE);
+    }
+    ExitProcess(0);
     return true;
 }();
 
+// Starts this program as a child from a path, with the child switch.
+PROCESS_INFORMATION StartChild(const std::wstring& exe, const wchar_t* mode, const wchar_t* title)
+{
+    PROCESS_INFORMATION pi = {};
+    std::wstring cmd = L"\"" + exe + L"\"";
+    STARTUPINFOW si = {sizeof si};
+    SetEnvironmentVariableW(kChildSwitch, mode);
+    CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    SetEnvironmentVariableW(kChildSwitch, nullptr);
+    PumpUntil([title] { return FindWindowW(nullptr, title) != nullptr; });
+    return pi;
+}
+
+// A hung application of the device: a copy of this program in the device's
+// own folders.
 struct HungApp {
     PROCESS_INFORMATION pi = {};
     HungApp()
     {
-        wchar_t exe[MAX_PATH];
-        GetModuleFileNameW(nullptr, exe, MAX_PATH);
-        std::wstring cmd = L"\"" + std::wstring(exe) + L"\"";
-        STARTUPINFOW si = {sizeof si};
-        SetEnvironmentVariableW(kHungSwitch, L"1");
-        CreateProcessW(exe, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-        SetEnvironmentVariableW(kHungSwitch, nullptr);
-        PumpUntil([] { return FindWindowW(nullptr, kHungTitle) != nullptr; });
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        CreateDirectoryW(L"\\Temp", nullptr);
+        CopyFileW(self, L"\\Temp\\hungapp.exe", FALSE);
+        pi = StartChild(L"D:\\Temp\\hungapp.exe", L"hung", kHungTitle);
     }
     ~HungApp()
     {
         if (!pi.hProcess)
             return;
         TerminateProcess(pi.hProcess, 0);
+        WaitForSingleObject(pi.hProcess, kDeadlineMs);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+        DeleteFileW(L"\\Temp\\hungapp.exe");
+    }
+};
+
+// A program outside the device's folders (this test program itself, which
+// runs from the test folder) with a window in the same window list.
+struct Outsider {
+    PROCESS_INFORMATION pi = {};
+    Outsider()
+    {
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        pi = StartChild(self, L"outsider", kOutsiderTitle);
+    }
+    ~Outsider()
+    {
+        PostMessageW(FindWindowW(nullptr, kOutsiderTitle), WM_CLOSE, 0, 0);
         WaitForSingleObject(pi.hProcess, kDeadlineMs);
         CloseHandle(pi.hProcess);
         CloseHandle(pi.hThread);
@@ -583,6 +629,10 @@ void RunFreeRam(CDlg_CompactMemory& dlg, FreeRamRun& run, int endButton = IDC_HD
             h, [] { return true; },
             [&, h, endButton] {
                 run.nextEnabledBefore = IsWindowEnabled(GetDlgItem(h, IDC_HDR_NEXT)) != FALSE;
+                if (!run.shot.empty()) {
+                    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                    EXPECT_TRUE(ce::agent::CaptureWindow(h, Artifact(run.shot)));
+                }
                 size_t boxes = g_boxes.size();
                 PostClick(h, IDC_CM_FREE_RAM);
                 When(
@@ -613,9 +663,12 @@ TEST_F(CacheMemory, FreeRamHibernatesEachDeviceWindowOnceAndMeasuresTheMemory)
     GiverWindow giver(L"Compact giver");
     HungApp hung;
     ASSERT_NE(nullptr, FindWindowW(nullptr, kHungTitle));
+    Outsider outsider;
+    ASSERT_NE(nullptr, FindWindowW(nullptr, kOutsiderTitle));
 
     CDlg_CompactMemory dlg;
     FreeRamRun run;
+    run.shot = L"free_ram_240x320.png";
     RunFreeRam(dlg, run);
     EXPECT_EQ(MODULE_END_NEXT, run.result);
     EXPECT_FALSE(run.nextEnabledBefore) << "no report before a run";
@@ -624,6 +677,7 @@ TEST_F(CacheMemory, FreeRamHibernatesEachDeviceWindowOnceAndMeasuresTheMemory)
     // Each window once, the hung one included, and the run went on past it.
     for (const char* title : {"Compact one", "Compact two", "Compact giver", "Compact hung"})
         EXPECT_EQ(1, CountEvents(std::string("hibernate\t") + title)) << title;
+    EXPECT_EQ(0, CountEvents("hibernate\tCompact outsider")) << "not a program of the device";
     EXPECT_GE(dlg.m_dwApps, 4u);
     EXPECT_GE(dlg.m_dwProcesses, 4u) << "this test, the two helpers and the hung one";
     char heap[64];
