@@ -89,3 +89,7 @@ int NextBenchStep(int nStep, INT_PTR nResult, const BENCHSTATS& stats);
 class CDlg_CompactMemory;
 // The memory report of the Free RAM module, from the page's last run.
 void FillCompactMemoryReport(CDlg_Report& rep, const CDlg_CompactMemory& page);
+
+class CDlg_Notify_Queue;
+// The notification queue report, from the viewer's counters.
+void FillNotifyQueueReport(CDlg_Report& rep, const CDlg_Notify_Queue& page);

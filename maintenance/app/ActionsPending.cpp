@@ -22,7 +22,5 @@ void CTarnwellProDlg::NotAvailableYet(LPCWSTR pszAction)
         return TRUE;                                                                                                   \
     }
 
-PENDING_ACTION(ACT_CEDB)
-PENDING_ACTION(ACT_NotifiyQueue)
 PENDING_ACTION(ACT_Relocate)
 PENDING_ACTION(ACT_PimCleanup)
