@@ -211,6 +211,29 @@ MORE_ICONS = [
     (1035, 'ci_bpb_32', 'diamond', (120, 120, 40), (32,)),
     (1046, 'ci_stats_16', 'triangle', (60, 160, 90), (16,)),
     (1045, 'ci_stats_32', 'triangle', (60, 160, 90), (32,)),
+    # Database viewer rows: database, property.
+    (822, 'cedb_db_32', 'diamond', (170, 60, 160), (32,)),
+    (840, 'cedb_db2_16', 'diamond', (120, 60, 170), (16,)),
+    (839, 'cedb_db2_32', 'diamond', (120, 60, 170), (32,)),
+    (820, 'cedb_prop_16', 'square', (110, 110, 120), (16,)),
+    (821, 'cedb_prop_32', 'square', (110, 110, 120), (32,)),
+    # Notification queue rows by kind (time, classic time, period, event), then with an issue.
+    (962, 'nq_time_16', 'circle', (40, 110, 200), (16,)),
+    (958, 'nq_time_32', 'circle', (40, 110, 200), (32,)),
+    (963, 'nq_classic_16', 'square', (40, 110, 200), (16,)),
+    (959, 'nq_classic_32', 'square', (40, 110, 200), (32,)),
+    (965, 'nq_period_16', 'diamond', (40, 110, 200), (16,)),
+    (961, 'nq_period_32', 'diamond', (40, 110, 200), (32,)),
+    (964, 'nq_event_16', 'triangle', (60, 160, 90), (16,)),
+    (960, 'nq_event_32', 'triangle', (60, 160, 90), (32,)),
+    (1109, 'nq_time_issue_16', 'circle', (210, 40, 40), (16,)),
+    (1108, 'nq_time_issue_32', 'circle', (210, 40, 40), (32,)),
+    (1110, 'nq_period_issue_16', 'diamond', (210, 40, 40), (16,)),
+    (1111, 'nq_period_issue_32', 'diamond', (210, 40, 40), (32,)),
+    (1113, 'nq_unused_16', 'square', (210, 40, 40), (16,)),
+    (1112, 'nq_unused_32', 'square', (210, 40, 40), (32,)),
+    (1114, 'nq_event_issue_16', 'triangle', (210, 40, 40), (16,)),
+    (1115, 'nq_event_issue_32', 'triangle', (210, 40, 40), (32,)),
 ]
 
 # Standard-button pictures: id, name, shape, colour, sizes (32 for high
@@ -238,6 +261,17 @@ BUTTON_ICONS = [
     (836, 'btn_defragment_16', 'diamond', (120, 120, 40), (16,)),
     (1000, 'btn_delete_32', 'cross', (170, 30, 30), (32,)),
     (1001, 'btn_delete_16', 'cross', (170, 30, 30), (16,)),
+    # Database viewer navigation: first, previous, go to, next, last.
+    (1096, 'btn_db_first_16', 'left', (110, 110, 120), (16,)),
+    (1101, 'btn_db_first_32', 'left', (110, 110, 120), (32,)),
+    (1098, 'btn_db_prev_16', 'left', (40, 150, 60), (16,)),
+    (1103, 'btn_db_prev_32', 'left', (40, 150, 60), (32,)),
+    (1099, 'btn_db_goto_16', 'tick', (40, 90, 220), (16,)),
+    (1104, 'btn_db_goto_32', 'tick', (40, 90, 220), (32,)),
+    (1095, 'btn_db_next_16', 'right', (40, 150, 60), (16,)),
+    (1100, 'btn_db_next_32', 'right', (40, 150, 60), (32,)),
+    (1097, 'btn_db_last_16', 'right', (110, 110, 120), (16,)),
+    (1102, 'btn_db_last_32', 'right', (110, 110, 120), (32,)),
 ]
 
 # Header-bar button strips: id, name, picture size; three pictures each
