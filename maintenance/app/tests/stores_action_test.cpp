@@ -54,22 +54,17 @@ TEST(NotifyQueueModule, ReportThenBackListsTheQueueAgain)
     std::map<UINT, int> seen;
     std::vector<std::wstring> boxes;
     std::vector<std::vector<std::wstring>> reports;
-    std::vector<int> rowsListed;
+    HWND hLastBox = NULL;
     ce::agent::SetDialogListener([&](HWND h, UINT id) {
         int nSeen = ++seen[id];
         if (id == IDD_NQ_PARAMS) {
             testkit::When(
                 h, [h] { return IsWindowVisible(h) != FALSE; }, [h] { testkit::PostClick(h, IDC_HDR_NEXT); });
         } else if (id == IDD_NQ) {
-            HWND list = GetDlgItem(h, IDC_NQ_LIST);
             // Ready once the listing's question or notice has been answered.
             testkit::When(
-                h, [&boxes, nSeen] { return (int)boxes.size() >= nSeen; },
-                [h, list, nSeen, &rowsListed] {
-                    testkit::PumpUntil([&] { return IsWindowEnabled(GetDlgItem(h, IDC_HDR_NEXT)) != FALSE; });
-                    rowsListed.push_back(ListView_GetItemCount(list));
-                    testkit::PostClick(h, nSeen == 1 ? IDC_HDR_NEXT : IDC_HDR_CANCEL);
-                });
+                h, [&boxes, &hLastBox, nSeen] { return (int)boxes.size() >= nSeen && !IsWindow(hLastBox); },
+                [h, nSeen] { testkit::PostClick(h, nSeen == 1 ? IDC_HDR_NEXT : IDC_HDR_CANCEL); });
         } else if (id == IDD_REPORT) {
             HWND list = GetDlgItem(h, IDC_REPORT_LIST);
             testkit::When(
@@ -85,6 +80,7 @@ TEST(NotifyQueueModule, ReportThenBackListsTheQueueAgain)
             wchar_t buf[1024] = L"";
             GetDlgItemTextW(h, IDC_MSG_TEXT, buf, 1024);
             boxes.push_back(buf);
+            hLastBox = h;
             testkit::PostClick(h, GetDlgItem(h, IDC_MSG_YES) ? IDC_MSG_YES : IDC_MSG_CLOSE);
         }
     });
@@ -95,7 +91,9 @@ TEST(NotifyQueueModule, ReportThenBackListsTheQueueAgain)
     EXPECT_EQ(1, seen[IDD_NQ_PARAMS]);
     EXPECT_EQ(2, seen[IDD_NQ]);
     // Yes to the duplicates keeps one alarm: the second listing finds one and no issue.
-    EXPECT_EQ((std::vector<int>{1, 1}), rowsListed);
+    DWORD nLeft = 0;
+    EXPECT_TRUE(CeGetUserNotificationHandles(NULL, 0, &nLeft));
+    EXPECT_EQ(1u, nLeft);
     ASSERT_EQ(2u, boxes.size());
     EXPECT_NE(std::wstring::npos, boxes[0].find(L"A total of 1 duplicate notification was found"));
     EXPECT_NE(std::wstring::npos, boxes[1].find(L"A total of 1 notification was scanned. No issues detected."));

@@ -462,6 +462,21 @@ TEST_F(StoresDialogs, SeededQueueIssuesAndAnswers)
                     EXPECT_NE((HANDLE)0, dlg.FindHandleByKey((int)dlg.m_wndList.GetItemData(row))) << row;
                 EXPECT_EQ((HANDLE)0, dlg.FindHandleByKey(1));
                 EXPECT_EQ((HANDLE)0, dlg.FindHandleByKey(2));
+                // While a listing runs the menus must not touch its rows.
+                dlg.m_bEnumerating = TRUE;
+                Click(h, ID_NQ_SELECT_ALL);
+                Click(h, ID_NQ_REFRESH);
+                EXPECT_EQ(0, dlg.m_wndList.GetCheckedCount());
+                EXPECT_EQ(4, dlg.m_wndList.GetItemCount());
+                dlg.m_bEnumerating = FALSE;
+                // The marks follow the last check: the kept alarm is no extra
+                // copy, the expired one is gone, the dangling one is left.
+                Click(h, ID_NQ_SELECT_DUPLICATES);
+                Click(h, ID_NQ_SELECT_EXPIRED);
+                EXPECT_EQ(0, dlg.m_wndList.GetCheckedCount());
+                Click(h, ID_NQ_SELECT_DANGLING);
+                EXPECT_EQ(1, dlg.m_wndList.GetCheckedCount());
+                EXPECT_TRUE(nMissing >= 0 && dlg.m_wndList.GetCheck(nMissing));
                 Click(h, IDC_HDR_NEXT);
             });
     };
@@ -475,10 +490,13 @@ TEST_F(StoresDialogs, SeededQueueIssuesAndAnswers)
     EXPECT_EQ(2, dlg.m_nDeleted);
     EXPECT_EQ(sizes[1] + sizes[2], dlg.m_dwBytesReclaimed);
     // The three questions in order; Yes to the duplicates removes the one extra copy.
-    ASSERT_EQ(3u, boxes.texts.size());
+    ASSERT_EQ(6u, boxes.texts.size());
     EXPECT_NE(std::wstring::npos, boxes.texts[0].find(L"A total of 1 duplicate notification was found"));
     EXPECT_NE(std::wstring::npos, boxes.texts[1].find(L"A total of 1 dangling notification was found"));
     EXPECT_NE(std::wstring::npos, boxes.texts[2].find(L"A total of 1 expired notification was found"));
+    EXPECT_EQ(L"No duplicate notifications found.", boxes.texts[3]);
+    EXPECT_EQ(L"No expired notifications found.", boxes.texts[4]);
+    EXPECT_NE(std::wstring::npos, boxes.texts[5].find(L"A total of 1 dangling notification was found and marked"));
     // What is left is read back by the seeding tool (the readback test).
     ASSERT_TRUE(CopyFileW(queue.c_str(), after.c_str(), FALSE));
     DeleteFileW(queue.c_str());
