@@ -129,7 +129,7 @@ BOOL CDlg_CeDb_Records::OnInitDialog()
     m_wndList.SetRowColors(TRUE);
     m_wndList.SetContextMenus(IDM_CEDB_RECORDS, IDM_CEDB_RECORDS);
     m_wndList.SetNotifyWnd(this);
-    // The buttons show their icons where the program has them, their captions otherwise.
+    // The buttons show their icons where the program has them, beside their captions.
     CFlatButton* const buttons[] = {&m_btnFirst, &m_btnPrev, &m_btnGoTo, &m_btnNextRecord, &m_btnLast};
     for (size_t k = 0; k < sizeof(kNavButtons) / sizeof(kNavButtons[0]); ++k) {
         const NAVBUTTON& b = kNavButtons[k];
@@ -138,8 +138,7 @@ BOOL CDlg_CeDb_Records::OnInitDialog()
             continue;
         CFlatButton* pButton = buttons[k];
         DWORD dwSide = bHiRes ? 32 : 16;
-        pButton->SetWindowText(L"");
-        pButton->SetIcons(wIcon, dwSide, dwSide, 0, 0, 0, 0, 0, 0);
+        pButton->SetIcons(wIcon, dwSide, dwSide, wIcon, dwSide, dwSide, wIcon, dwSide, dwSide);
     }
     SetWindowText(LoadResString(IDS_CEDB_RECORDS_TITLE, (LPCWSTR)m_strDatabase));
     EnableNavigation();

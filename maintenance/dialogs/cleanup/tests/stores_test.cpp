@@ -38,6 +38,13 @@ bool Ticked(HWND h, int id) { return ::IsDlgButtonChecked(h, id) == BST_CHECKED;
 void Tap(HWND h, int id) { ::SendDlgItemMessageW(h, id, BM_CLICK, 0, 0); }
 // Painted at least once: nothing left to paint.
 bool Painted(HWND h) { return ::IsWindowVisible(h) && !::GetUpdateRect(h, NULL, FALSE); }
+// A picture of the page with every control drawn as it stands.
+bool Screenshot(HWND h, const wchar_t* name)
+{
+    ::RedrawWindow(h, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpMessages();
+    return ce::agent::CaptureWindow(h, Artifact(name));
+}
 
 std::wstring Fixture(const wchar_t* env, const wchar_t* name) { return HostPath(Env(env)) + L"\\" + name; }
 std::wstring DeviceDir() { return Env(L"CE_DEVICE_DIR"); }
@@ -440,7 +447,7 @@ TEST_F(StoresDialogs, SeededQueueIssuesAndAnswers)
         When(
             h, [&] { return dlg.m_nScanned != 0 && !dlg.m_bEnumerating && boxes.NoneOpen(); },
             [&, h] {
-                EXPECT_TRUE(ce::agent::CaptureWindow(h, Artifact(L"stores\\notify_queue.png")));
+                EXPECT_TRUE(Screenshot(h, L"stores\\notify_queue.png"));
                 HWND list = dlg.m_wndList.m_hWnd;
                 nRowsBeforeNext = dlg.m_wndList.GetItemCount();
                 // The kept alarm is still one of a group; the missing program still dangling.
