@@ -53,6 +53,10 @@ class CDlg_Registry_Cleanup;
 // The registry cleanup report, from what the results page left.
 void FillRegistryCleanupReport(CDlg_Report& rep, const CDlg_Registry_Cleanup& page);
 
+class CPimDupEnum;
+// The Outlook cleanup report, from the results page's engine counters.
+void FillPimCleanupReport(CDlg_Report& rep, const CPimDupEnum& counters);
+
 // What the format report compares: the volume before the format page and
 // what the page left; -1 stands for no value.
 struct FORMATRESULT {

@@ -23,4 +23,3 @@ void CTarnwellProDlg::NotAvailableYet(LPCWSTR pszAction)
     }
 
 PENDING_ACTION(ACT_Relocate)
-PENDING_ACTION(ACT_PimCleanup)

@@ -234,6 +234,20 @@ MORE_ICONS = [
     (1112, 'nq_unused_32', 'square', (210, 40, 40), (32,)),
     (1114, 'nq_event_issue_16', 'triangle', (210, 40, 40), (16,)),
     (1115, 'nq_event_issue_32', 'triangle', (210, 40, 40), (32,)),
+    # Outlook cleanup rows: mail record, mail file, attachment file,
+    # appointment, contact, task (high resolution, then other screens).
+    (1123, 'pim_mail_record_32', 'square', (110, 110, 120), (32,)),
+    (1119, 'pim_mail_record_16', 'square', (110, 110, 120), (16,)),
+    (1128, 'pim_mail_file_32', 'circle', (200, 120, 30), (32,)),
+    (1129, 'pim_mail_file_16', 'circle', (200, 120, 30), (16,)),
+    (1127, 'pim_attachment_32', 'triangle', (170, 60, 160), (32,)),
+    (1130, 'pim_attachment_16', 'triangle', (170, 60, 160), (16,)),
+    (1124, 'pim_appointment_32', 'diamond', (40, 110, 200), (32,)),
+    (1120, 'pim_appointment_16', 'diamond', (40, 110, 200), (16,)),
+    (1125, 'pim_contact_32', 'circle', (60, 160, 90), (32,)),
+    (1121, 'pim_contact_16', 'circle', (60, 160, 90), (16,)),
+    (1126, 'pim_task_32', 'square', (200, 60, 60), (32,)),
+    (1122, 'pim_task_16', 'square', (200, 60, 60), (16,)),
 ]
 
 # Standard-button pictures: id, name, shape, colour, sizes (32 for high

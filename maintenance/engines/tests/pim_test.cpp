@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <tuple>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,19 +24,6 @@ const wchar_t kMapiKey[] = L"Software\\Microsoft\\MAPI";
 const wchar_t kMailRoot[] = L"\\Temp\\PimTest";
 
 std::wstring Fixture(const std::wstring& name) { return testkit::HostPath(testkit::Env(L"PIM_FIXTURES")) + L"\\" + name; }
-
-void CopyFolder(const std::wstring& from, const std::wstring& to)
-{
-    CreateDirectoryW(to.c_str(), nullptr);
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((from + L"\\*").c_str(), &fd);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    do {
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            ASSERT_TRUE(CopyFileW((from + L"\\" + fd.cFileName).c_str(), (to + L"\\" + fd.cFileName).c_str(), FALSE));
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-}
 
 // The fixture's record labels and their ids.
 std::map<std::string, CEOID> Labels()
@@ -95,8 +83,8 @@ protected:
         CreateDirectoryW(kMailRoot, nullptr);
         m_mail = std::wstring(kMailRoot) + L"\\Mail";
         m_attach = std::wstring(kMailRoot) + L"\\Attach";
-        CopyFolder(Fixture(L"Mail"), m_mail);
-        CopyFolder(Fixture(L"Attach"), m_attach);
+        ASSERT_TRUE(testkit::CopyFolderFiles(Fixture(L"Mail"), m_mail));
+        ASSERT_TRUE(testkit::CopyFolderFiles(Fixture(L"Attach"), m_attach));
         ASSERT_TRUE(RegHelper::SetString(m_mail.c_str(), kMapiKey, L"PropertyPath", HKEY_CURRENT_USER));
         ASSERT_TRUE(RegHelper::SetString(m_attach.c_str(), kMapiKey, L"AttachPath", HKEY_CURRENT_USER));
         m_labels = Labels();

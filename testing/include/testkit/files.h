@@ -19,6 +19,9 @@ std::vector<std::string> ReadLines(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 // Deletes the folder with everything below it, read-only files too.
 void RemoveTree(const std::wstring& folder);
+// Copies the files (not the sub-folders) of one folder into another, which
+// is made when missing; false when the source cannot be listed or a copy fails.
+bool CopyFolderFiles(const std::wstring& from, const std::wstring& to);
 // Waits for text to appear in a file (a program's log line), not for a time:
 // false when the deadline passed first, or the process, when one is given,
 // ended without writing it.

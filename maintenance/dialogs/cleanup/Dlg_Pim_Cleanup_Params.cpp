@@ -1,0 +1,120 @@
+#include "Dlg_Pim_Cleanup_Params.h"
+
+#include "AppLog.h"
+#include "CleanupDlgsRes.h"
+#include "ModuleDlgFrame.h"
+#include "ProgramStart.h"
+
+BEGIN_MESSAGE_MAP(CDlg_Pim_Cleanup_Params, CDialog)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
+    ON_BN_CLICKED(IDC_HDR_BACK, OnBackButton)
+    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+    ON_BN_CLICKED(IDC_PIM_DUP_APPOINTMENTS, OnOptionBox)
+    ON_BN_CLICKED(IDC_PIM_DUP_CONTACTS, OnOptionBox)
+    ON_BN_CLICKED(IDC_PIM_DUP_TASKS, OnOptionBox)
+    ON_BN_CLICKED(IDC_PIM_MAIL_FILES, OnOptionBox)
+    ON_BN_CLICKED(IDC_PIM_ATTACHMENT_FILES, OnOptionBox)
+    ON_BN_CLICKED(IDC_PIM_DB_INTEGRITY, OnOptionBox)
+END_MESSAGE_MAP()
+
+CDlg_Pim_Cleanup_Params::CDlg_Pim_Cleanup_Params()
+    : CDialog(IDD_PIM_CLEANUP_PARAMS, NULL),
+      m_bChkDupAppointments(FALSE),
+      m_bChkDupContacts(FALSE),
+      m_bChkDupTasks(FALSE),
+      m_bChkMailFiles(FALSE),
+      m_bChkAttachmentFiles(FALSE),
+      m_bChkDbIntegrity(FALSE),
+      m_options()
+{
+}
+
+void CDlg_Pim_Cleanup_Params::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Check(pDX, IDC_PIM_DUP_APPOINTMENTS, m_bChkDupAppointments);
+    DDX_Check(pDX, IDC_PIM_DUP_CONTACTS, m_bChkDupContacts);
+    DDX_Check(pDX, IDC_PIM_DUP_TASKS, m_bChkDupTasks);
+    DDX_Check(pDX, IDC_PIM_MAIL_FILES, m_bChkMailFiles);
+    DDX_Check(pDX, IDC_PIM_ATTACHMENT_FILES, m_bChkAttachmentFiles);
+    DDX_Check(pDX, IDC_PIM_DB_INTEGRITY, m_bChkDbIntegrity);
+}
+
+BOOL CDlg_Pim_Cleanup_Params::OnInitDialog()
+{
+    AppLogTrace(L"CDlg_Pim_Cleanup_Params::OnInitDialog()...");
+    m_options = CCfg::m_recPIMCleanup;
+    m_bChkDupAppointments = m_options.PIM_Cleanup_ChkDupAppointments != 0;
+    m_bChkDupContacts = m_options.PIM_Cleanup_ChkDupContacts != 0;
+    m_bChkDupTasks = m_options.PIM_Cleanup_ChkDupTasks != 0;
+    m_bChkMailFiles = m_options.PIM_Cleanup_ChkChkDanglingMpbFiles != 0;
+    m_bChkAttachmentFiles = m_options.PIM_Cleanup_ChkDanglingAttFiles != 0;
+    m_bChkDbIntegrity = m_options.PIM_Cleanup_ChkOutlookCeDbIntegrity != 0;
+    CDialog::OnInitDialog();
+    m_btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, this);
+    m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
+    m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
+    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
+    ModuleDlg::InitLayout(this, m_layout, IDI_PIM_HEADER_LO, IDI_PIM_HEADER_HI, {}, {}, {}, &header);
+    SetWindowText(LoadResString(IDS_PIM_PARAMS_TITLE));
+    // The module's first page.
+    m_btnBack.EnableWindow(FALSE);
+    ApplyNextRule();
+    m_btnCancel.SetFocus();
+    AppLogTrace(L"CDlg_Pim_Cleanup_Params::OnInitDialog()");
+    return FALSE;
+}
+
+void CDlg_Pim_Cleanup_Params::ApplyNextRule()
+{
+    m_btnNext.EnableWindow(m_bChkDupAppointments || m_bChkDupContacts || m_bChkDupTasks || m_bChkMailFiles ||
+                           m_bChkAttachmentFiles || m_bChkDbIntegrity);
+}
+
+void CDlg_Pim_Cleanup_Params::OnOptionBox()
+{
+    UpdateData(TRUE);
+    ApplyNextRule();
+}
+
+void CDlg_Pim_Cleanup_Params::OnPaint()
+{
+    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_PIM_PARAMS_TITLE), LoadResString(IDS_PIM_PARAMS_SUBTITLE),
+                          FALSE);
+}
+
+void CDlg_Pim_Cleanup_Params::OnSize(UINT nType, int cx, int cy)
+{
+    m_layout.OnSize(nType);
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CDlg_Pim_Cleanup_Params::OnDestroy()
+{
+    CDialog::OnDestroy();
+    m_layout.Destroy();
+}
+
+void CDlg_Pim_Cleanup_Params::OnNext()
+{
+    AppLogTrace(L"CDlg_Pim_Cleanup_Params::OnNext()...");
+    UpdateData(TRUE);
+    m_options.PIM_Cleanup_ChkDupAppointments = m_bChkDupAppointments ? 1 : 0;
+    m_options.PIM_Cleanup_ChkDupContacts = m_bChkDupContacts ? 1 : 0;
+    m_options.PIM_Cleanup_ChkDupTasks = m_bChkDupTasks ? 1 : 0;
+    // Each box keeps its own setting: the mail-files box the message-file
+    // check's, the attachments box the attachment-file check's.
+    m_options.PIM_Cleanup_ChkChkDanglingMpbFiles = m_bChkMailFiles ? 1 : 0;
+    m_options.PIM_Cleanup_ChkDanglingAttFiles = m_bChkAttachmentFiles ? 1 : 0;
+    m_options.PIM_Cleanup_ChkOutlookCeDbIntegrity = m_bChkDbIntegrity ? 1 : 0;
+    CCfg::m_recPIMCleanup = m_options;
+    AppLogTrace(L"CDlg_Pim_Cleanup_Params::OnNext()");
+    EndDialog(MODULE_END_NEXT);
+}
+
+void CDlg_Pim_Cleanup_Params::OnBackButton() { EndDialog(MODULE_END_BACK); }
+
+void CDlg_Pim_Cleanup_Params::OnCancelButton() { EndDialog(IDCANCEL); }
