@@ -5,6 +5,7 @@
 
 #include "AppHelpers.h"
 #include "Cfg.h"
+#include "CleanupDlgsRes.h"
 #include "RegHelper.h"
 #include "TarnwellProDlg.h"
 #include "TarnwellRes.h"
@@ -12,6 +13,7 @@
 #include "ce/agent.h"
 #include "ce/shell.h"
 #include "testkit/clicks.h"
+#include "testkit/pump.h"
 
 #include <string>
 #include <vector>
@@ -45,7 +47,16 @@ TEST(ModuleList, ListsTheModulesAndLaunchesThemBySelectionAndTap)
     BOOL unknownLaunched = TRUE;
     int step = 0;
     HWND list = nullptr;
+    bool outlookOptionsShown = false;
     ce::agent::SetDialogListener([&](HWND h, UINT id) {
+        if (id == IDD_PIM_CLEANUP_PARAMS) {
+            // "Outlook cleanup" opens its options page: leave it, then the program.
+            outlookOptionsShown = true;
+            testkit::PostClick(h, IDC_HDR_CANCEL);
+            testkit::When(
+                dlg.m_hWnd, [h] { return !IsWindow(h); }, [&dlg] { testkit::PostCommand(dlg.m_hWnd, IDM_EXIT); });
+            return;
+        }
         if (id == 853) {
             notices.push_back(ce::agent::ReadControl(h, 1047).text);
             ce::agent::Click(h, 1045);
@@ -91,7 +102,8 @@ TEST(ModuleList, ListsTheModulesAndLaunchesThemBySelectionAndTap)
     EXPECT_EQ(L"Storage cache", names[20]);
     EXPECT_FALSE(unknownLaunched);
     EXPECT_EQ(0u, description.find(L"Defragments the memory allocated by all running processes")) << description;
-    ASSERT_EQ(2u, notices.size());
+    EXPECT_TRUE(outlookOptionsShown);
+    ASSERT_EQ(1u, notices.size());
     for (const std::wstring& n : notices)
         EXPECT_NE(std::wstring::npos, n.find(L"not available")) << n;
     std::string log;
