@@ -182,7 +182,7 @@ TEST_F(PimCleanupDialogs, ResultsPageDeletesExactlyWhatWasChosen)
     g_on[IDD_PIM_CLEANUP] = [&](HWND h) {
         HWND list = ::GetDlgItem(h, IDC_PIM_LIST);
         When(
-            h, [&] { return boxes.Closed() && Enabled(h, IDC_HDR_CANCEL); },
+            h, [&, h] { return boxes.Closed() && Enabled(h, IDC_HDR_CANCEL); },
             [&, h, list] {
                 bShot = ce::agent::CaptureWindow(h, Artifact(L"pim\\outlook_cleanup.png"));
                 firstRows = ListTexts(list, 0);
@@ -273,7 +273,7 @@ TEST_F(PimCleanupDialogs, NothingFoundShowsTheSuccessNotice)
     int nRows = -1;
     g_on[IDD_PIM_CLEANUP] = [&](HWND h) {
         When(
-            h, [&] { return hBox && !::IsWindow(hBox) && Enabled(h, IDC_HDR_BACK); },
+            h, [&, h] { return hBox && !::IsWindow(hBox) && Enabled(h, IDC_HDR_BACK); },
             [&, h] {
                 nRows = ListView_GetItemCount(::GetDlgItem(h, IDC_PIM_LIST));
                 PostClick(h, IDC_HDR_BACK);
