@@ -167,8 +167,6 @@ TEST_F(PimCleanupDialogs, ResultsPageDeletesExactlyWhatWasChosen)
 {
     const std::vector<CEOID> appointmentsBefore = RecordIds(L"\\pim.vol", L"Appointments");
     ASSERT_EQ(appointmentsBefore.size(), 4u);
-    // The orphaned attachment file goes before its deletion: that one fails.
-    ASSERT_TRUE(DeleteFileW((kAttach + L"\\999-999.att").c_str()));
 
     CDlg_Pim_Cleanup dlg;
     Boxes boxes;
@@ -192,12 +190,14 @@ TEST_F(PimCleanupDialogs, ResultsPageDeletesExactlyWhatWasChosen)
                 Click(h, ID_PIM_DELETE);
                 ASSERT_EQ(boxes.texts.size(), 2u);
                 EXPECT_NE(boxes.texts[1].find(L"delete the selected item ()?"), std::wstring::npos);
-                // Three ticked rows: a duplicate, a header record and the vanished file.
+                // Three ticked rows: a duplicate, a header record and a file that
+                // vanished since the scan, whose deletion fails.
+                EXPECT_TRUE(DeleteFileW((kAttach + L"\\999-999.att").c_str()));
                 for (const std::wstring& name : {std::wstring(L"Standup"),
                                                  std::wstring(L"Mail header record, oid=000000303, db='fldr00000010'"),
                                                  std::wstring(L"999-999.att")}) {
                     int nRow = FindRow(list, name);
-                    EXPECT_GE(nRow, 0) << Utf8(name);
+                    ASSERT_GE(nRow, 0) << Utf8(name);
                     ListView_SetCheckState(list, nRow, TRUE);
                 }
                 Click(h, ID_PIM_DELETE_SELECTED);
@@ -252,8 +252,7 @@ TEST_F(PimCleanupDialogs, ResultsPageDeletesExactlyWhatWasChosen)
     EXPECT_TRUE(FileExists(kAttach + L"\\105-400.att"));
 }
 
-// Nothing to find: an empty list, the notice with its "Don't show again"
-// id, and Back leaves the page.
+// Nothing to find: an empty list, the success notice, and Back leaves the page.
 TEST_F(PimCleanupDialogs, NothingFoundShowsTheSuccessNotice)
 {
     DeleteFileW(L"\\pim.vol");
@@ -261,10 +260,14 @@ TEST_F(PimCleanupDialogs, NothingFoundShowsTheSuccessNotice)
     CDlg_Pim_Cleanup dlg;
     UINT nBoxId = 0;
     HWND hBox = NULL;
+    std::wstring text;
     auto answer = [&](UINT id) {
         return [&, id](HWND h) {
             nBoxId = id;
             hBox = h;
+            wchar_t buf[512] = L"";
+            ::GetDlgItemTextW(h, IDC_MSG_TEXT, buf, 512);
+            text = buf;
             PostClick(h, IDC_MSG_CLOSE);
         };
     };
@@ -281,7 +284,8 @@ TEST_F(PimCleanupDialogs, NothingFoundShowsTheSuccessNotice)
     };
     ASSERT_EQ(MODULE_END_BACK, dlg.DoModal());
     EXPECT_EQ(nRows, 0);
-    EXPECT_EQ(nBoxId, (UINT)IDD_MSGBOX_DONTSHOW);
+    EXPECT_EQ(nBoxId, (UINT)IDD_MSGBOX_NOTICE);
+    EXPECT_EQ(text, L"Outlook cleanup complete. No issues were found.");
     EXPECT_EQ(dlg.m_pimDupEnum.m_dwIssues, 0u);
     EXPECT_FALSE(FileExists(L"\\pim.vol")) << "a scan must not make a volume";
 }
