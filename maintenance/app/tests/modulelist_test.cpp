@@ -7,6 +7,7 @@
 #include "Cfg.h"
 #include "CleanupDlgsRes.h"
 #include "RegHelper.h"
+#include "StorageDlgsRes.h"
 #include "TarnwellProDlg.h"
 #include "TarnwellRes.h"
 #include "fresh_config.h"
@@ -47,7 +48,7 @@ TEST(ModuleList, ListsTheModulesAndLaunchesThemBySelectionAndTap)
     BOOL unknownLaunched = TRUE;
     int step = 0;
     HWND list = nullptr;
-    bool outlookOptionsShown = false;
+    bool outlookOptionsShown = false, freeRamShown = false;
     ce::agent::SetDialogListener([&](HWND h, UINT id) {
         if (id == IDD_PIM_CLEANUP_PARAMS) {
             // "Outlook cleanup" opens its options page: leave it, then the program.
@@ -57,20 +58,27 @@ TEST(ModuleList, ListsTheModulesAndLaunchesThemBySelectionAndTap)
                 dlg.m_hWnd, [h] { return !IsWindow(h); }, [&dlg] { testkit::PostCommand(dlg.m_hWnd, IDM_EXIT); });
             return;
         }
+        if (id == IDD_COMPACT_MEMORY) {
+            // "Free RAM" opens its page: leave it, then a single tap on
+            // "Outlook cleanup" selects and starts that.
+            freeRamShown = true;
+            testkit::PostClick(h, IDC_HDR_CANCEL);
+            testkit::When(
+                dlg.m_hWnd, [h] { return !IsWindow(h); },
+                [&] {
+                    RECT r;
+                    ListView_GetItemRect(list, 2, &r, LVIR_ICON);
+                    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                    ce::SetNextGesture(0);
+                    PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+                    PostMessageW(list, WM_LBUTTONUP, 0, at);
+                });
+            return;
+        }
         if (id == 853) {
             notices.push_back(ce::agent::ReadControl(h, 1047).text);
             ce::agent::Click(h, 1045);
-            if (notices.size() == 1) {
-                // A single tap on "Outlook cleanup" selects and starts it.
-                RECT r;
-                ListView_GetItemRect(list, 2, &r, LVIR_ICON);
-                LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-                ce::SetNextGesture(0);
-                PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-                PostMessageW(list, WM_LBUTTONUP, 0, at);
-            } else {
-                testkit::PostCommand(dlg.m_hWnd, IDM_EXIT);
-            }
+            testkit::PostCommand(dlg.m_hWnd, IDM_EXIT);
             return;
         }
         if (id != 1002 || step++)
@@ -102,10 +110,9 @@ TEST(ModuleList, ListsTheModulesAndLaunchesThemBySelectionAndTap)
     EXPECT_EQ(L"Storage cache", names[20]);
     EXPECT_FALSE(unknownLaunched);
     EXPECT_EQ(0u, description.find(L"Defragments the memory allocated by all running processes")) << description;
+    EXPECT_TRUE(freeRamShown);
     EXPECT_TRUE(outlookOptionsShown);
-    ASSERT_EQ(1u, notices.size());
-    for (const std::wstring& n : notices)
-        EXPECT_NE(std::wstring::npos, n.find(L"not available")) << n;
+    EXPECT_TRUE(notices.empty()) << "no module said it is not available";
     std::string log;
     HANDLE f = CreateFileW(GetLogFilePath(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            0, nullptr);
