@@ -12,9 +12,14 @@
 #include "DlgAbout.h"
 #include "DlgAppSpeeds.h"
 #include "DlgCPUMonitor.h"
+#include "DlgOMAPSpeeds.h"
+#include "DlgPXA270Speeds.h"
 #include "DlgPXAManual.h"
 #include "DlgPXASpeeds.h"
+#include "DlgPleaseWait.h"
 #include "DlgProcesses.h"
+#include "DlgS3CManual.h"
+#include "DlgS3CSpeeds.h"
 #include "DlgScaling.h"
 #include "DlgSettContainer.h"
 #include "DlgSpeedSettings.h"
@@ -507,7 +512,28 @@ void CCorvantaDlg::OnPXAManual()
     dlg.DoModal();
 }
 
-void CCorvantaDlg::OnS3CManual() { NotInThisBuild(L"The S3C manual speed set-up"); }
+void CCorvantaDlg::OnS3CManual()
+{
+    CDlgS3CManual dlg;
+    dlg.DoModal();
+}
+
+namespace {
+
+// The program's "Please wait" popup for the filters' rebuilds, closed when the
+// rebuild lets the holder go.
+std::shared_ptr<void> ShowPleaseWait(const std::wstring& strText)
+{
+    auto pDlg = std::make_shared<CDlgPleaseWait>();
+    pDlg->m_strText = strText.c_str();
+    if (!pDlg->Create(IDD_PLEASE_WAIT, NULL))
+        return nullptr;
+    pDlg->ShowWindow(SW_SHOW);
+    pDlg->UpdateWindow();
+    return pDlg;
+}
+
+}  // namespace
 
 void CCorvantaDlg::OpenRow(int nCode)
 {
@@ -574,9 +600,26 @@ void CCorvantaDlg::OpenProcesses()
     CDlgProcesses dlg;
     dlg.DoModal();
 }
-void CCorvantaDlg::OpenPXA270Speeds() { NotInThisBuild(L"The PXA27x speed configuration"); }
-void CCorvantaDlg::OpenS3CSpeeds() { NotInThisBuild(L"The S3C speed configuration"); }
-void CCorvantaDlg::OpenOMAPSpeeds() { NotInThisBuild(L"The OMAP speed configuration"); }
+void CCorvantaDlg::OpenPXA270Speeds()
+{
+    CDlgPXA270Speeds dlg;
+    dlg.m_showPleaseWait = ShowPleaseWait;
+    dlg.DoModal();
+    CurrentFavorite = -1;
+}
+void CCorvantaDlg::OpenS3CSpeeds()
+{
+    CDlgS3CSpeeds dlg;
+    dlg.m_showPleaseWait = ShowPleaseWait;
+    dlg.DoModal();
+    CurrentFavorite = -1;
+}
+void CCorvantaDlg::OpenOMAPSpeeds()
+{
+    CDlgOMAPSpeeds dlg;
+    dlg.DoModal();
+    CurrentFavorite = -1;
+}
 
 void CCorvantaDlg::OnInfoClick(NMHDR* pNMHDR, LRESULT* pResult)
 {

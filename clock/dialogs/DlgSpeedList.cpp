@@ -51,16 +51,17 @@ BEGIN_MESSAGE_MAP(CDlgSpeedList, CDialog)
     ON_NOTIFY(GN_CONTEXTMENU, IDC_SPEED_LIST, OnListContextMenu)
 END_MESSAGE_MAP()
 
-CDlgSpeedList::CDlgSpeedList(UINT nIDTemplate, int nPlatform, CWnd* pParent)
+CDlgSpeedList::CDlgSpeedList(UINT nIDTemplate, int nPlatform, CWnd* pParent, int nListID)
     : CDialog(nIDTemplate, pParent),
-      m_nPlatform(nPlatform)
+      m_nPlatform(nPlatform),
+      m_nListID(nListID)
 {
 }
 
 void CDlgSpeedList::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_SPEED_LIST, m_lstSpeeds);
+    DDX_Control(pDX, m_nListID, m_lstSpeeds);
     DDX_Control(pDX, IDC_SPEED_TEST, m_btnTest);
     DDX_Control(pDX, IDC_SPEED_CLOSE, m_btnClose);
 }
@@ -71,19 +72,19 @@ BOOL CDlgSpeedList::OnInitDialog()
     SetWindowText(GetCaption().c_str());
     const DWORD dwListFont = IsHiResScreen() ? 6 : 7;
     const LAYOUTITEM kPortrait[] = {
-        {IDC_SPEED_LIST, 2, 22, 134, 113, 0, NULL, dwListFont},
+        {m_nListID, 2, 22, 134, 113, 0, NULL, dwListFont},
         {IDC_SPEED_TEST, 25, 139, 43, 13, SB_TEST, &m_btnTest, 0x88},
         {IDC_SPEED_CLOSE, 71, 139, 43, 13, SB_CLOSE, &m_btnClose, 0x88},
         {0},
     };
     const LAYOUTITEM kLandscape[] = {
-        {IDC_SPEED_LIST, 2, 20, 180, 71, 0, NULL, dwListFont},
+        {m_nListID, 2, 20, 180, 71, 0, NULL, dwListFont},
         {IDC_SPEED_TEST, 48, 94, 43, 13, SB_TEST, &m_btnTest, 0x88},
         {IDC_SPEED_CLOSE, 94, 94, 43, 13, SB_CLOSE, &m_btnClose, 0x88},
         {0},
     };
     const LAYOUTITEM kSquare[] = {
-        {IDC_SPEED_LIST, 2, 21, 134, 70, 0, NULL, dwListFont},
+        {m_nListID, 2, 21, 134, 70, 0, NULL, dwListFont},
         {IDC_SPEED_TEST, 25, 94, 43, 13, SB_TEST, &m_btnTest, 0x88},
         {IDC_SPEED_CLOSE, 71, 94, 43, 13, SB_CLOSE, &m_btnClose, 0x88},
         {0},
@@ -141,6 +142,7 @@ void CDlgSpeedList::FillSpeedList()
             AddSpeedRow(dwSetting, i);
     }
     corvanta::EndWaitCursor();
+    OnListFilled();
 }
 
 void CDlgSpeedList::AddSpeedRow(DWORD dwSetting, int nRow)
@@ -200,7 +202,7 @@ int CDlgSpeedList::RequireSelectedRow()
 {
     const int nRow = GetSelectedRow();
     if (nRow < 0)
-        Warn(IDS_CHOOSE_SPEED_FIRST, MSGID_CHOOSE_SPEED_FIRST);
+        Warn(IDS_CHOOSE_SPEED_FIRST, GetChooseFirstMsgId());
     return nRow;
 }
 
@@ -299,7 +301,7 @@ void CDlgSpeedList::OnListContextMenu(NMHDR*, LRESULT* pResult)
 void CDlgSpeedList::OnPaint()
 {
     CPaintDC dc(this);
-    PaintDialogTitle(m_hWnd, dc.m_hDC, LoadResString(IDS_SPEEDS_TITLE).c_str(), GetSubtitle().c_str(),
+    PaintDialogTitle(m_hWnd, dc.m_hDC, LoadResString(GetTitleId()).c_str(), GetSubtitle().c_str(),
                      m_layout.GetTitleIcon(), 2);
 }
 

@@ -17,7 +17,8 @@
 
 class CDlgSpeedList : public CDialog {
 public:
-    CDlgSpeedList(UINT nIDTemplate, int nPlatform, CWnd* pParent);
+    // nListID: the list control of the family's template.
+    CDlgSpeedList(UINT nIDTemplate, int nPlatform, CWnd* pParent, int nListID = IDC_SPEED_LIST);
 
     int GetRowCount() const { return m_lstSpeeds.GetItemCount(); }
     std::wstring GetCellText(int nRow, int nColumn) const;
@@ -39,6 +40,11 @@ protected:
     virtual std::wstring GetCaption() const = 0;
     virtual UINT GetItemMenu() const = 0;
     virtual UINT GetListMenu() const = 0;
+    virtual UINT GetTitleId() const { return IDS_SPEEDS_TITLE; }
+    // The message id of the "choose a setting first" warning.
+    virtual UINT GetChooseFirstMsgId() const { return MSGID_CHOOSE_SPEED_FIRST; }
+    // After the rows of a fill were added.
+    virtual void OnListFilled() {}
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -79,6 +85,7 @@ private:
     static void FavoritesChanged();
 
     const int m_nPlatform;
+    const int m_nListID;
     int m_nClockColumns = 0;
     UINT_PTR m_nTimer = 0;
 };

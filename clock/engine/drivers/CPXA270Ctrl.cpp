@@ -354,7 +354,7 @@ int CPXA270Ctrl::AddPresetCandidates(int nCode)
     return m_Candidates.nCount;
 }
 
-int CPXA270Ctrl::AddFilteredCandidates(const PXA270FilterBounds& bounds)
+int CPXA270Ctrl::AddFilteredCandidates(const PXA270FilterBounds& bounds, const std::function<void()>& onVariant)
 {
     // (A, T, HT, FB) in the order the list shows them.
     static const BYTE kVariants[12][4] = {{0, 0, 0, 0}, {0, 0, 0, 1}, {0, 1, 1, 0}, {0, 1, 1, 1},
@@ -363,6 +363,8 @@ int CPXA270Ctrl::AddFilteredCandidates(const PXA270FilterBounds& bounds)
     for (DWORD L = MIN_L; L <= MAX_L; ++L)
         for (DWORD N = MIN_N; N <= GEN_MAX_N; ++N)
             for (const BYTE* v : kVariants) {
+                if (onVariant)
+                    onVariant();
                 PXA270Fields f = {N, L, v[0], 1, v[1], v[2], v[3]};
                 // Reserved 2N codes are generated but never offered: the switch would refuse them.
                 if (!FieldsFit(f) || !DecodeFrequencies(f))

@@ -90,7 +90,9 @@ public:
     static int AddCandidateValue(DWORD dwValue);
     static int AddCandidate(const PXA270Fields& f);
     static int AddPresetCandidates(int nCode);
-    static int AddFilteredCandidates(const PXA270FilterBounds& bounds);
+    // onVariant runs once per generated variant, so that a caller can keep
+    // its windows served through the long walk.
+    static int AddFilteredCandidates(const PXA270FilterBounds& bounds, const std::function<void()>& onVariant = {});
 };
 
 }  // namespace corvanta

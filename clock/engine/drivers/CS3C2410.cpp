@@ -640,7 +640,7 @@ int CS3C2410::AddCandidate(const S3CFields& f)
     return AddCandidateValue(PackSetting(f));
 }
 
-int CS3C2410::AddFilteredCandidates(const S3CFilterBounds& bounds)
+int CS3C2410::AddFilteredCandidates(const S3CFilterBounds& bounds, const std::function<void()>& onVariant)
 {
     // (PDIVN, HCLK3_HALF, HCLK4_HALF) of the 2440 family, each with HDIVN 0-3.
     static const BYTE k2440[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
@@ -650,6 +650,8 @@ int CS3C2410::AddFilteredCandidates(const S3CFilterBounds& bounds)
     S3CFields f = {};
     f.BusMode = MODE_DONTCHANGE;
     auto offer = [&]() {
+        if (onVariant)
+            onVariant();
         float fF = FCLKOf(f);
         float fH = RateHCLK(fF, f.HDIVN, f.HCLK3_HALF, f.HCLK4_HALF, 0);
         float fP = RatePCLK(fF, f.HDIVN, f.PDIVN, f.HCLK3_HALF, f.HCLK4_HALF, 0);

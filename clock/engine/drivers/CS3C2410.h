@@ -109,8 +109,9 @@ public:
     static int AddCandidate(const S3CFields& f);
     static int AddPresetCandidates(int nSubModel);
     // Every PLL setting (not slow, bus mode left alone) whose rates pass the
-    // bounds, lowest MDIV first, until the list is full.
-    static int AddFilteredCandidates(const S3CFilterBounds& bounds);
+    // bounds, lowest MDIV first, until the list is full. onVariant runs once
+    // per generated variant, so that a caller can keep its windows served.
+    static int AddFilteredCandidates(const S3CFilterBounds& bounds, const std::function<void()>& onVariant = {});
 };
 
 }  // namespace corvanta

@@ -1,0 +1,236 @@
+#include "DlgOMAPManual.h"
+
+#include "CConfig.h"
+#include "EngineUI.h"
+#include "ScreenMetrics.h"
+#include "ui/ScreenModes.h"
+#include "ui/StandardButton.h"
+
+#include <vector>
+
+using namespace corvanta;
+
+namespace {
+
+// A field's list, its label and where its value lives.
+struct FieldList {
+    int nList, nLabel;
+    BYTE OmapClockFields::*pField;
+    int nItems;
+};
+
+const FieldList kFields[] = {
+    {IDC_OMAP_ARMDIV, IDC_OMAP_ARMDIV_LABEL, &OmapClockFields::ARMDIV, 4},
+    {IDC_OMAP_DSPDIV, IDC_OMAP_DSPDIV_LABEL, &OmapClockFields::DSPDIV, 4},
+    {IDC_OMAP_DSPMMUDIV, IDC_OMAP_DSPMMUDIV_LABEL, &OmapClockFields::DSPMMUDIV, 4},
+    {IDC_OMAP_TCDIV, IDC_OMAP_TCDIV_LABEL, &OmapClockFields::TCDIV, 4},
+    {IDC_OMAP_PERDIV, IDC_OMAP_PERDIV_LABEL, &OmapClockFields::PERDIV, 4},
+    {IDC_OMAP_LCDDIV, IDC_OMAP_LCDDIV_LABEL, &OmapClockFields::LCDDIV, 4},
+    {IDC_OMAP_PLL_MULT, IDC_OMAP_PLL_MULT_LABEL, &OmapClockFields::PLL_MULT, 32},
+    {IDC_OMAP_PLL_DIV, IDC_OMAP_PLL_DIV_LABEL, &OmapClockFields::PLL_DIV, 4},
+    {IDC_OMAP_PLL_ENABLE, IDC_OMAP_PLL_ENABLE_LABEL, &OmapClockFields::PLL_ENABLE, 2},
+    {IDC_OMAP_BYPASS_DIV, IDC_OMAP_BYPASS_DIV_LABEL, &OmapClockFields::BYPASS_DIV, 4},
+};
+
+CString MHz(DWORD dwHz) { return FormatText(L"%.2fMHz", double(float(dwHz) * 0.000001f)).c_str(); }
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgOMAPManual, CDialog)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_CBN_SELCHANGE(IDC_OMAP_ARMDIV, UpdateRates)
+    ON_CBN_SELCHANGE(IDC_OMAP_DSPDIV, UpdateRates)
+    ON_CBN_SELCHANGE(IDC_OMAP_DSPMMUDIV, UpdateRates)
+    ON_CBN_SELCHANGE(IDC_OMAP_TCDIV, UpdateRates)
+    ON_CBN_SELCHANGE(IDC_OMAP_PERDIV, UpdateRates)
+    ON_CBN_SELCHANGE(IDC_OMAP_LCDDIV, UpdateRates)
+    ON_CBN_SELCHANGE(IDC_OMAP_PLL_MULT, UpdateRates)
+    ON_CBN_SELCHANGE(IDC_OMAP_PLL_DIV, UpdateRates)
+    ON_CBN_SELCHANGE(IDC_OMAP_PLL_ENABLE, UpdateRates)
+    ON_CBN_SELCHANGE(IDC_OMAP_BYPASS_DIV, UpdateRates)
+    ON_BN_CLICKED(IDC_MANUAL_OK, OnApply)
+    ON_BN_CLICKED(IDC_OMAP_CANCEL, OnCancelButton)
+END_MESSAGE_MAP()
+
+CDlgOMAPManual::CDlgOMAPManual(CWnd* pParent) : CDialog(IDD_OMAP_MANUAL, pParent) {}
+
+void CDlgOMAPManual::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_OMAP_BYPASS_DIV, m_cmbBypassDiv);
+    DDX_Control(pDX, IDC_OMAP_PLL_ENABLE, m_cmbPllEnable);
+    DDX_Control(pDX, IDC_OMAP_PLL_DIV, m_cmbPllDiv);
+    DDX_Control(pDX, IDC_OMAP_PLL_MULT, m_cmbPllMult);
+    DDX_Control(pDX, IDC_OMAP_TCDIV, m_cmbTCDiv);
+    DDX_Control(pDX, IDC_OMAP_PERDIV, m_cmbPerDiv);
+    DDX_Control(pDX, IDC_OMAP_LCDDIV, m_cmbLCDDiv);
+    DDX_Control(pDX, IDC_OMAP_DSPMMUDIV, m_cmbDSPMMUDiv);
+    DDX_Control(pDX, IDC_OMAP_DSPDIV, m_cmbDSPDiv);
+    DDX_Control(pDX, IDC_OMAP_ARMDIV, m_cmbARMDiv);
+    DDX_Control(pDX, IDC_MANUAL_OK, m_btnApply);
+    DDX_Control(pDX, IDC_OMAP_CANCEL, m_btnCancel);
+    DDX_Text(pDX, IDC_OMAP_CPU, m_strCPU);
+    DDX_Text(pDX, IDC_OMAP_PLL, m_strPLL);
+    DDX_Text(pDX, IDC_OMAP_DSP, m_strDSP);
+    DDX_Text(pDX, IDC_OMAP_MMU, m_strMMU);
+    DDX_Text(pDX, IDC_OMAP_LCD, m_strLCD);
+    DDX_Text(pDX, IDC_OMAP_TC, m_strTC);
+    DDX_Text(pDX, IDC_OMAP_PER, m_strPER);
+    DDX_Text(pDX, IDC_OMAP_XTAL, m_strXTAL);
+}
+
+BOOL CDlgOMAPManual::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetWindowText(L"Manual speed setup");
+    BindLayout();
+    FillCombos();
+    LoadRunningSetting();
+    UpdateRates();
+    SetFocus();
+    m_btnCancel.SetFocus();
+    return FALSE;
+}
+
+void CDlgOMAPManual::BindLayout()
+{
+    const DWORD dwLabelFont = IsHiResScreen() ? 6 : 7;
+    const DWORD dwValueFont = IsHiResScreen() ? 134 : 7;
+    std::vector<LAYOUTITEM> portrait;
+    const int kDividerTops[6] = {22, 34, 46, 58, 70, 83};
+    const int kListTops[6] = {19, 31, 43, 55, 67, 79};
+    for (int i = 0; i < 6; ++i) {
+        portrait.push_back({kFields[i].nLabel, 2, kDividerTops[i], 22, 9, 0, NULL, dwLabelFont});
+        portrait.push_back({kFields[i].nList, 26, kListTops[i], 15, 8, 0, NULL, dwValueFont});
+    }
+    const LAYOUTITEM kPll[] = {
+        {IDC_OMAP_PLL_MULT_LABEL, 43, 70, 25, 9, 0, NULL, dwLabelFont},
+        {IDC_OMAP_PLL_MULT, 69, 67, 18, 8, 0, NULL, dwValueFont},
+        {IDC_OMAP_PLL_DIV_LABEL, 43, 83, 25, 9, 0, NULL, dwLabelFont},
+        {IDC_OMAP_PLL_DIV, 69, 79, 18, 8, 0, NULL, dwValueFont},
+        {IDC_OMAP_PLL_ENABLE_LABEL, 89, 70, 29, 9, 0, NULL, dwLabelFont},
+        {IDC_OMAP_PLL_ENABLE, 121, 67, 15, 8, 0, NULL, dwValueFont},
+        {IDC_OMAP_BYPASS_DIV_LABEL, 89, 83, 29, 9, 0, NULL, dwLabelFont},
+        {IDC_OMAP_BYPASS_DIV, 121, 79, 15, 8, 0, NULL, dwValueFont},
+    };
+    portrait.insert(portrait.end(), std::begin(kPll), std::end(kPll));
+    const int kRates[2][4][2] = {
+        {{IDC_OMAP_CPU_LABEL, IDC_OMAP_CPU}, {IDC_OMAP_DSP_LABEL, IDC_OMAP_DSP},
+         {IDC_OMAP_PER_LABEL, IDC_OMAP_PER}, {IDC_OMAP_LCD_LABEL, IDC_OMAP_LCD}},
+        {{IDC_OMAP_PLL_LABEL, IDC_OMAP_PLL}, {IDC_OMAP_MMU_LABEL, IDC_OMAP_MMU},
+         {IDC_OMAP_TC_LABEL, IDC_OMAP_TC}, {IDC_OMAP_XTAL_LABEL, IDC_OMAP_XTAL}},
+    };
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < 4; ++r) {
+            portrait.push_back({kRates[c][r][0], c ? 91 : 44, 20 + 8 * r, 15, 8, 0, NULL, dwLabelFont});
+            portrait.push_back({kRates[c][r][1], c ? 106 : 59, 20 + 8 * r, 28, 8, 0, NULL, dwValueFont});
+        }
+    portrait.push_back({IDC_MANUAL_OK, 25, 139, 43, 13, SB_OK, &m_btnApply, 0x88});
+    portrait.push_back({IDC_OMAP_CANCEL, 71, 139, 43, 13, SB_CANCEL, &m_btnCancel, 0x88});
+    portrait.push_back({0});
+    // The other screens move only the buttons.
+    const LAYOUTITEM kLandscape[] = {
+        {IDC_MANUAL_OK, 48, 94, 43, 13, SB_OK, &m_btnApply, 0x88},
+        {IDC_OMAP_CANCEL, 94, 94, 43, 13, SB_CANCEL, &m_btnCancel, 0x88},
+        {0},
+    };
+    const LAYOUTITEM kSquare[] = {
+        {IDC_MANUAL_OK, 25, 94, 43, 13, SB_OK, &m_btnApply, 0x88},
+        {IDC_OMAP_CANCEL, 71, 94, 43, 13, SB_CANCEL, &m_btnCancel, 0x88},
+        {0},
+    };
+    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_SPEEDS_TITLE, IDI_SPEEDS_TITLE_HIRES, portrait.data(), kLandscape,
+                  NULL, NULL, kSquare);
+}
+
+void CDlgOMAPManual::FillCombos()
+{
+    for (const FieldList& f : kFields) {
+        CComboBox* pList = static_cast<CComboBox*>(GetDlgItem(f.nList));
+        for (int i = 0; i < f.nItems; ++i) {
+            const int nItem = pList->AddString(FormatText(L"%d", i).c_str());
+            pList->SetItemData(nItem, DWORD_PTR(i));
+        }
+    }
+}
+
+void CDlgOMAPManual::LoadRunningSetting()
+{
+    DWORD dwCKCTL = 0, dwDPLL = 0;
+    if (CConfig::PlatformType != PLATFORM_OMAP || !COmapClk::ReadClockRegs(dwCKCTL, dwDPLL))
+        return;
+    m_Fields = COmapClk::m_Fields;
+    for (const FieldList& f : kFields)
+        static_cast<CComboBox*>(GetDlgItem(f.nList))->SetCurSel(int(m_Fields.*f.pField));
+}
+
+BOOL CDlgOMAPManual::ReadCombos()
+{
+    BOOL bComplete = TRUE;
+    for (const FieldList& f : kFields) {
+        CComboBox* pList = static_cast<CComboBox*>(GetDlgItem(f.nList));
+        const int nSel = pList->GetCurSel();
+        if (nSel < 0) {
+            bComplete = FALSE;
+            continue;
+        }
+        m_Fields.*f.pField = BYTE(pList->GetItemData(nSel));
+    }
+    return bComplete;
+}
+
+void CDlgOMAPManual::UpdateRates()
+{
+    if (ReadCombos()) {
+        OmapClockRates r = {};
+        COmapClk::CalcClocks(m_Fields, r);
+        m_strCPU = MHz(r.dwARM);
+        m_strPLL = MHz(r.dwPLL);
+        m_strDSP = MHz(r.dwDSP);
+        m_strMMU = MHz(r.dwDSPMMU);
+        m_strLCD = MHz(r.dwLCD);
+        m_strTC = MHz(r.dwTC);
+        m_strPER = MHz(r.dwPER);
+        m_strXTAL = MHz(r.dwCrystal);
+    } else {
+        const CString strNA = LoadResString(IDS_NA).c_str();
+        m_strCPU = m_strPLL = m_strDSP = m_strMMU = m_strLCD = m_strTC = m_strPER = m_strXTAL = strNA;
+    }
+    const BOOL bPll = m_cmbPllEnable.GetCurSel() == 1;
+    m_cmbPllMult.EnableWindow(bPll);
+    m_cmbPllDiv.EnableWindow(bPll);
+    m_cmbBypassDiv.EnableWindow(m_cmbPllEnable.GetCurSel() == 0);
+    UpdateData(FALSE);
+}
+
+void CDlgOMAPManual::OnApply()
+{
+    ReadCombos();
+    OmapClockRates r = {};
+    COmapClk::CalcClocks(m_Fields, r);
+    EndDialog(int(COmapClk::PackSetting(m_Fields)));
+}
+
+void CDlgOMAPManual::OnCancelButton() { EndDialog(0); }
+
+void CDlgOMAPManual::OnPaint()
+{
+    CPaintDC dc(this);
+    PaintDialogTitle(m_hWnd, dc.m_hDC, LoadResString(IDS_OMAP_MANUAL_TITLE).c_str(),
+                     FormatText(LoadResString(IDS_OMAP_MANUAL_SUBTITLE).c_str(), CConfig::CpuName.c_str()).c_str(),
+                     m_layout.GetTitleIcon(), 2);
+}
+
+void CDlgOMAPManual::OnSize(UINT nType, int cx, int cy)
+{
+    m_layout.OnSize(nType);
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CDlgOMAPManual::OnDestroy()
+{
+    CDialog::OnDestroy();
+    m_layout.Destroy();
+}
