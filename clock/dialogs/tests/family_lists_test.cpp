@@ -249,9 +249,11 @@ TEST_F(FamilyListsTest, Pxa27xManualSettingIsRefusedWhenListedAndDroppedOnAFullL
         EXPECT_EQ(BoxesWith(L"added successfully"), 1u);
 
         // A full list drops the next one without a word.
-        for (DWORD L = 2; CPXA270Ctrl::m_Candidates.nCount < CandidateList::MAX; ++L)
-            for (DWORD N = 2; N <= 8 && CPXA270Ctrl::m_Candidates.nCount < CandidateList::MAX; ++N)
-                CPXA270Ctrl::AddCandidate({N, L, 0, 0, 0, 0, 1});
+        for (DWORD T = 0; T <= 1; ++T)
+            for (DWORD L = 2; L <= 31; ++L)
+                for (DWORD N = 2; N <= 8; ++N)
+                    CPXA270Ctrl::AddCandidate({N, L, 0, 0, T, 0, 1});
+        ASSERT_EQ(CPXA270Ctrl::m_Candidates.nCount, CandidateList::MAX);
         const size_t nBoxes = m_Boxes.size();
         nManual = 0;
         Command(dlg, ID_SPEED_ADD_MANUAL);
