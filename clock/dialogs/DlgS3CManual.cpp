@@ -99,53 +99,59 @@ BOOL CDlgS3CManual::OnInitDialog()
 void CDlgS3CManual::BindLayout()
 {
     // Portrait: the template's places. Landscape: fields left, switches in
-    // the middle, bus mode and rates right. The square screen keeps the template.
+    // the middle, bus mode and rates right. Square: the portrait rows closer,
+    // without the group box.
     struct Item {
         int nID;
-        int portrait[4], landscape[4];
+        int portrait[4], landscape[4], square[4];
     };
     const Item kItems[] = {
-        {IDC_S3C_GROUP, {2, 18, 134, 116}, {2, 16, 180, 76}},
-        {IDC_S3C_MDIV_LABEL, {5, 30, 22, 9}, {5, 22, 22, 9}},
-        {IDC_S3C_MDIV, {28, 28, 34, 8}, {28, 20, 30, 8}},
-        {IDC_S3C_PDIV_LABEL, {68, 30, 22, 9}, {5, 33, 22, 9}},
-        {IDC_S3C_PDIV, {94, 28, 34, 8}, {28, 31, 30, 8}},
-        {IDC_S3C_SDIV_LABEL, {5, 42, 22, 9}, {5, 44, 22, 9}},
-        {IDC_S3C_SDIV, {28, 40, 34, 8}, {28, 42, 30, 8}},
-        {IDC_S3C_HDIVN_LABEL, {68, 42, 24, 9}, {5, 55, 22, 9}},
-        {IDC_S3C_HDIVN, {94, 40, 34, 8}, {28, 53, 30, 8}},
-        {IDC_S3C_PDIVN_LABEL, {5, 54, 22, 9}, {5, 66, 22, 9}},
-        {IDC_S3C_PDIVN, {28, 52, 34, 8}, {28, 64, 30, 8}},
-        {IDC_S3C_SLOW, {68, 53, 26, 10}, {62, 21, 26, 10}},
-        {IDC_S3C_SLOW_VAL, {94, 52, 34, 8}, {90, 20, 30, 8}},
-        {IDC_S3C_HCLK3_HALF, {5, 65, 60, 10}, {62, 32, 56, 10}},
-        {IDC_S3C_HCLK4_HALF, {68, 65, 60, 10}, {62, 43, 56, 10}},
-        {IDC_S3C_AUTOMATIC, {5, 77, 60, 10}, {62, 54, 56, 10}},
-        {IDC_S3C_VOLTAGE_LABEL, {68, 78, 28, 9}, {62, 66, 28, 9}},
-        {IDC_S3C_VOLTAGE, {94, 76, 34, 8}, {90, 64, 30, 8}},
-        {IDC_S3C_FAST_BUS, {5, 89, 40, 10}, {124, 21, 56, 10}},
-        {IDC_S3C_SYNC, {48, 89, 52, 10}, {124, 32, 56, 10}},
-        {IDC_S3C_ASYNC, {5, 99, 60, 10}, {124, 43, 56, 10}},
-        {IDC_S3C_FCLK_LABEL, {5, 112, 20, 9}, {124, 56, 20, 9}},
-        {IDC_S3C_FCLK, {26, 112, 40, 9}, {144, 56, 38, 9}},
-        {IDC_S3C_HCLK_LABEL, {68, 112, 22, 9}, {124, 66, 20, 9}},
-        {IDC_S3C_HCLK, {92, 112, 42, 9}, {144, 66, 38, 9}},
-        {IDC_S3C_PCLK_LABEL, {5, 122, 20, 9}, {124, 76, 20, 9}},
-        {IDC_S3C_PCLK, {26, 122, 40, 9}, {144, 76, 38, 9}},
+        {IDC_S3C_GROUP, {2, 18, 134, 116}, {2, 16, 180, 76}, {2, 14, 134, 80}},
+        {IDC_S3C_MDIV_LABEL, {5, 30, 22, 9}, {5, 22, 22, 9}, {5, 20, 22, 9}},
+        {IDC_S3C_MDIV, {28, 28, 34, 8}, {28, 20, 30, 8}, {28, 18, 32, 8}},
+        {IDC_S3C_PDIV_LABEL, {68, 30, 22, 9}, {5, 33, 22, 9}, {66, 20, 22, 9}},
+        {IDC_S3C_PDIV, {94, 28, 34, 8}, {28, 31, 30, 8}, {94, 18, 36, 8}},
+        {IDC_S3C_SDIV_LABEL, {5, 42, 22, 9}, {5, 44, 22, 9}, {5, 30, 22, 9}},
+        {IDC_S3C_SDIV, {28, 40, 34, 8}, {28, 42, 30, 8}, {28, 28, 32, 8}},
+        {IDC_S3C_HDIVN_LABEL, {68, 42, 24, 9}, {5, 55, 22, 9}, {66, 30, 26, 9}},
+        {IDC_S3C_HDIVN, {94, 40, 34, 8}, {28, 53, 30, 8}, {94, 28, 36, 8}},
+        {IDC_S3C_PDIVN_LABEL, {5, 54, 22, 9}, {5, 66, 22, 9}, {5, 40, 22, 9}},
+        {IDC_S3C_PDIVN, {28, 52, 34, 8}, {28, 64, 30, 8}, {28, 38, 32, 8}},
+        {IDC_S3C_SLOW, {68, 53, 26, 10}, {62, 21, 26, 10}, {66, 39, 26, 10}},
+        {IDC_S3C_SLOW_VAL, {94, 52, 34, 8}, {90, 20, 30, 8}, {94, 38, 36, 8}},
+        {IDC_S3C_HCLK3_HALF, {5, 65, 60, 10}, {62, 32, 56, 10}, {5, 49, 60, 10}},
+        {IDC_S3C_HCLK4_HALF, {68, 65, 60, 10}, {62, 43, 56, 10}, {66, 49, 60, 10}},
+        {IDC_S3C_AUTOMATIC, {5, 77, 60, 10}, {62, 54, 56, 10}, {5, 58, 60, 10}},
+        {IDC_S3C_VOLTAGE_LABEL, {68, 78, 28, 9}, {62, 66, 28, 9}, {66, 60, 28, 9}},
+        {IDC_S3C_VOLTAGE, {94, 76, 34, 8}, {90, 64, 30, 8}, {94, 58, 36, 8}},
+        {IDC_S3C_FAST_BUS, {5, 89, 40, 10}, {124, 21, 56, 10}, {5, 67, 40, 10}},
+        {IDC_S3C_SYNC, {48, 89, 52, 10}, {124, 32, 56, 10}, {45, 67, 44, 10}},
+        {IDC_S3C_ASYNC, {5, 99, 60, 10}, {124, 43, 56, 10}, {90, 67, 44, 10}},
+        {IDC_S3C_FCLK_LABEL, {5, 112, 20, 9}, {124, 56, 20, 9}, {5, 77, 20, 9}},
+        {IDC_S3C_FCLK, {26, 112, 40, 9}, {144, 56, 38, 9}, {26, 77, 40, 9}},
+        {IDC_S3C_HCLK_LABEL, {68, 112, 22, 9}, {124, 66, 20, 9}, {66, 77, 22, 9}},
+        {IDC_S3C_HCLK, {92, 112, 42, 9}, {144, 66, 38, 9}, {90, 77, 44, 9}},
+        {IDC_S3C_PCLK_LABEL, {5, 122, 20, 9}, {124, 76, 20, 9}, {5, 85, 20, 9}},
+        {IDC_S3C_PCLK, {26, 122, 40, 9}, {144, 76, 38, 9}, {26, 85, 40, 9}},
     };
-    std::vector<LAYOUTITEM> portrait, landscape;
+    std::vector<LAYOUTITEM> portrait, landscape, square;
     for (const Item& c : kItems) {
         portrait.push_back({c.nID, c.portrait[0], c.portrait[1], c.portrait[2], c.portrait[3], 0, NULL, 0});
         landscape.push_back({c.nID, c.landscape[0], c.landscape[1], c.landscape[2], c.landscape[3], 0, NULL, 0});
+        square.push_back({c.nID, c.square[0], c.square[1], c.square[2], c.square[3], 0, NULL,
+                          DWORD(c.nID == IDC_S3C_GROUP ? LAYOUT_HIDDEN : 0)});
     }
     portrait.push_back({IDC_MANUAL_OK, 25, 139, 43, 13, SB_OK, &m_btnApply, 0x88});
     portrait.push_back({IDC_SPEED_CLOSE, 71, 139, 43, 13, SB_CANCEL, &m_btnCancel, 0x88});
     landscape.push_back({IDC_MANUAL_OK, 48, 94, 43, 13, SB_OK, &m_btnApply, 0x88});
     landscape.push_back({IDC_SPEED_CLOSE, 94, 94, 43, 13, SB_CANCEL, &m_btnCancel, 0x88});
+    square.push_back({IDC_MANUAL_OK, 25, 94, 43, 13, SB_OK, &m_btnApply, 0x88});
+    square.push_back({IDC_SPEED_CLOSE, 71, 94, 43, 13, SB_CANCEL, &m_btnCancel, 0x88});
     portrait.push_back({0});
     landscape.push_back({0});
+    square.push_back({0});
     m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_SPEEDS_TITLE, IDI_SPEEDS_TITLE_HIRES, portrait.data(),
-                  landscape.data(), NULL, NULL, NULL);
+                  landscape.data(), NULL, NULL, square.data());
 }
 
 void CDlgS3CManual::FillLists()
