@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "CConfig.h"
 #include "EngineUI.h"
+#include "FilterBounds.h"
 #include "ScreenMetrics.h"
 #include "SettingsStore.h"
 #include "ce/shell.h"
@@ -62,7 +63,7 @@ END_MESSAGE_MAP()
 CDlgPXA270Filter::CDlgPXA270Filter(CWnd* pParent) : CDialog(IDD_PXA270_FILTER, pParent)
 {
     for (RowBounds& r : m_Rows)
-        r = RowBounds{FALSE, 0, 0, 0, 0};
+        r = RowBounds{FALSE, 0, 0, TRUE, 0, 0};
 }
 
 void CDlgPXA270Filter::DoDataExchange(CDataExchange* pDX)
@@ -72,8 +73,10 @@ void CDlgPXA270Filter::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_SPEED_CLOSE, m_btnCancel);
     for (int i = 0; i < ROWS; ++i) {
         DDX_Check(pDX, kRows[i].nCheck, m_Rows[i].bEnabled);
-        DDX_Text(pDX, kRows[i].nMinEdit, m_Rows[i].nMin);
-        DDX_Text(pDX, kRows[i].nMaxEdit, m_Rows[i].nMax);
+        BOOL bMin = TRUE, bMax = TRUE;
+        DDX_Bound(pDX, kRows[i].nMinEdit, m_Rows[i].nMin, bMin);
+        DDX_Bound(pDX, kRows[i].nMaxEdit, m_Rows[i].nMax, bMax);
+        m_Rows[i].bNumbers = bMin && bMax;
     }
 }
 
@@ -163,11 +166,11 @@ BOOL CDlgPXA270Filter::ValidateBounds()
         const RowBounds& r = m_Rows[i];
         if (!r.bEnabled)
             continue;
-        if (r.nMax > r.nAllowedMax || r.nMin < r.nAllowedMin) {
+        if (!r.bNumbers || r.nMax > r.nAllowedMax || r.nMin < r.nAllowedMin) {
             Warn(FormatText(LoadResString(IDS_PXA270_LIMITS).c_str(), kRows[i].pszName, r.nAllowedMin, r.nAllowedMax));
             bValid = FALSE;
         }
-        if (r.nMax < r.nMin) {
+        if (r.bNumbers && r.nMax < r.nMin) {
             Warn(FormatText(LoadResString(IDS_PXA270_CROSSED_LIMITS).c_str(), kRows[i].pszName));
             bValid = FALSE;
         }
@@ -185,7 +188,6 @@ void CDlgPXA270Filter::SaveBounds()
 
 void CDlgPXA270Filter::OnOK()
 {
-    // A text that is no number stays in the dialog with the exchange's own notice.
     if (!UpdateData(TRUE) || !ValidateBounds())
         return;
     SaveBounds();

@@ -18,6 +18,7 @@ public:
     struct RowBounds {
         BOOL bEnabled;
         int nMin, nMax;            // MHz, as the edits hold them
+        BOOL bNumbers;             // both edits held whole numbers
         int nAllowedMin, nAllowedMax;
     };
 

@@ -2,6 +2,7 @@
 
 #include "AppLog.h"
 #include "EngineUI.h"
+#include "FilterBounds.h"
 #include "ScreenMetrics.h"
 #include "SettingsStore.h"
 #include "ce/shell.h"
@@ -53,7 +54,7 @@ END_MESSAGE_MAP()
 CDlgS3CFilter::CDlgS3CFilter(CWnd* pParent) : CDialog(IDD_S3C_FILTER, pParent)
 {
     for (int i = 0; i < CLOCKS; ++i)
-        m_Clocks[i] = ClockBounds{FALSE, kClocks[i].nDefaultMin, kClocks[i].nDefaultMax, kClocks[i].nDefaultMin,
+        m_Clocks[i] = ClockBounds{FALSE, kClocks[i].nDefaultMin, kClocks[i].nDefaultMax, TRUE, kClocks[i].nDefaultMin,
                                   kClocks[i].nDefaultMax};
 }
 
@@ -65,8 +66,10 @@ void CDlgS3CFilter::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_SPEED_CLOSE, m_btnCancel);
     for (int i = 0; i < CLOCKS; ++i) {
         DDX_Check(pDX, kClocks[i].nCheck, m_Clocks[i].bEnabled);
-        DDX_Text(pDX, kClocks[i].nMinEdit, m_Clocks[i].nMin);
-        DDX_Text(pDX, kClocks[i].nMaxEdit, m_Clocks[i].nMax);
+        BOOL bMin = TRUE, bMax = TRUE;
+        DDX_Bound(pDX, kClocks[i].nMinEdit, m_Clocks[i].nMin, bMin);
+        DDX_Bound(pDX, kClocks[i].nMaxEdit, m_Clocks[i].nMax, bMax);
+        m_Clocks[i].bNumbers = bMin && bMax;
     }
     m_nSipGuard = 1;
 }
@@ -162,11 +165,11 @@ BOOL CDlgS3CFilter::ValidateAndSave()
         const ClockBounds& c = m_Clocks[i];
         if (!c.bEnabled)
             continue;
-        if (c.nMax > c.nDefaultMax || c.nMin < c.nDefaultMin) {
+        if (!c.bNumbers || c.nMax > c.nDefaultMax || c.nMin < c.nDefaultMin) {
             Warn(FormatText(LoadResString(IDS_S3C_LIMITS).c_str(), kClocks[i].pszName, c.nDefaultMin, c.nDefaultMax));
             bValid = FALSE;
         }
-        if (c.nMax < c.nMin) {
+        if (c.bNumbers && c.nMax < c.nMin) {
             Warn(FormatText(LoadResString(IDS_S3C_CROSSED_LIMITS).c_str(), kClocks[i].pszName));
             bValid = FALSE;
         }
@@ -182,7 +185,6 @@ BOOL CDlgS3CFilter::ValidateAndSave()
 
 void CDlgS3CFilter::OnOK()
 {
-    // A text that is no number stays in the dialog with the exchange's own notice.
     if (!UpdateData(TRUE))
         return;
     const int nChoice = m_cmbVoltage.GetCurSel();

@@ -18,6 +18,7 @@ public:
     struct ClockBounds {
         BOOL bEnabled;
         int nMin, nMax;  // MHz, as the edits hold them
+        BOOL bNumbers;   // both edits held whole numbers
         int nDefaultMin, nDefaultMax;  // also the limits a bound may not pass
     };
 

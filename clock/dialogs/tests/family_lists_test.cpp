@@ -479,7 +479,16 @@ TEST_F(FamilyListsTest, S3cFilterWarnsStoresAndRebuildsUnderTheWaitPopup)
                 EXPECT_EQ(Profile(L"S3CFCLKMAX_F"), 0xBAD0BAD0) << "nothing stored";
                 EXPECT_EQ(nShown, 0) << "nothing built";
             }
+            // A bound that is no number is refused as one out of its limits.
+            m_Boxes.clear();
             ce::agent::SetText(h, IDC_S3C_FCLK_MIN, L"20");
+            ce::agent::SetText(h, IDC_S3C_FCLK_MAX, L"5x0");
+            ce::agent::Click(h, IDC_MANUAL_OK);
+            EXPECT_EQ(m_Boxes.size(), 1u);
+            EXPECT_EQ(BoxesWith(L"\"FCLK\" should be between 20 and 500 MHz"), 1u);
+            EXPECT_EQ(Profile(L"S3CFCLKMAX_F"), 0xBAD0BAD0) << "nothing stored";
+            EXPECT_EQ(nShown, 0) << "nothing built";
+
             ce::agent::SetText(h, IDC_S3C_FCLK_MAX, L"500");
             ce::agent::SelectCombo(h, IDC_S3C_VOLTAGE, 1);  // Auto
             ce::agent::Click(h, IDC_MANUAL_OK);
