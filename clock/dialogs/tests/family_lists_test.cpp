@@ -525,7 +525,7 @@ TEST_F(FamilyListsTest, S3cFilterWarnsStoresAndRebuildsUnderTheWaitPopup)
     EXPECT_LE(nPumps, 2097152u / CCandidateRebuild::CLOCK_LOOK_EVERY + 1);
 }
 
-TEST_F(FamilyListsTest, S3cFilterResultReplacesTheListAndAManualSettingIsAddedOnce)
+TEST_F(FamilyListsTest, S3cFilterResultReplacesTheListAndAFullListDropsAManualSetting)
 {
     UseChip(ce::soc::Chip::S3C2440A);
     m_nInnerTemplate = IDD_S3C_FILTER;
