@@ -26,6 +26,10 @@
 #define IDS_FIND 162
 #define IDS_BELLTIDE 163
 #define IDS_ALERT_TITLE 164
+#define IDS_CLOSE_ALL_TASKS 165  // the task menu's commands, 165 ... 168
+#define IDS_CLOSE_ALL_BUT_ACTIVE 166
+#define IDS_LOCK_DEVICE 167
+#define IDS_TASK_POWER_OFF 168
 #define IDS_TAB_APPS 169
 #define IDS_TAB_SETTINGS 170
 #define IDS_TAB_DOCS 171
@@ -44,5 +48,6 @@
 #define IDS_PAGE_TASK_START 185
 #define IDS_GAMES 186
 #define IDS_HOSTED_REFUSED 187  // a hosted item the Today screen already shows
+#define IDS_EDIT_ICON_HINT 188  // shown once, a few days after installation
 #define IDS_DELETE_TAB_QUESTION 192
 #define IDS_TAB_LIMIT 193

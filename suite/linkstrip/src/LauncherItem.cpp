@@ -99,6 +99,7 @@ void CLauncherItem::Start(HWND hwnd)
     m_bar.Build();
     ApplyHourlyCleanup(hwnd);
     ShowTools(TRUE, TRUE);
+    shared.m_reminders.Start();
     if (settings.m_nReminderOn) {
         shared.m_reminders.SetSystemReminderSound(0);
         shared.m_reminders.Reload();
@@ -120,6 +121,8 @@ void CLauncherItem::OnDestroy(HWND hwnd)
     KillTimer(hwnd, TIMER_REFRESH);
     KillTimer(hwnd, TIMER_HOURLY_CLEANUP);
     Release();
+    CTaskCloseWnd::DeleteInstance();
+    m_pTaskWindow = nullptr;
     shared.m_smallIcons.Destroy();
     shared.m_largeIcons.Destroy();
     shared.m_titleIcons.Destroy();
@@ -342,6 +345,9 @@ LRESULT CLauncherItem::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_ITEM_PLACE_TOOLS:
         PlaceTools();
         break;
+    case WM_REMINDER_SLOT_TIMERS:
+        shared.m_reminders.OnSlotTimers(hwnd, (int)wParam, (BOOL)lParam);
+        return 0;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

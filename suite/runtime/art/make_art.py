@@ -261,6 +261,56 @@ def view_switch(w, h, k):
     return c
 
 
+# The colour the title-bar overlay's glyphs leave transparent (0x00B55510).
+BAR_KEY = (16, 85, 181)
+
+
+def close_buttons(k):
+    """The close button's four frames side by side: "X", "X" pressed, "ok",
+    "ok" pressed."""
+    side = 18 * k
+    c = Canvas(4 * side, side)
+    for frame in range(4):
+        x0 = frame * side
+        pressed = frame % 2 == 1
+        c.round_rect(x0 + k, k, x0 + side - k, side - k, 3 * k, (230, 230, 230) if pressed else (200, 40, 40))
+        ink = (200, 40, 40) if pressed else (255, 255, 255)
+        if frame < 2:
+            for i in range(4 * k, side - 4 * k):
+                for t in range(-k, k + 1):
+                    c.set(x0 + i + t, i, ink)
+                    c.set(x0 + side - 1 - i + t, i, ink)
+        else:
+            c.rect(x0 + 4 * k, 6 * k, x0 + 8 * k, 12 * k, ink)
+            c.rect(x0 + 10 * k, 6 * k, x0 + 14 * k, 12 * k, ink)
+    return c
+
+
+def popup_arrow(k):
+    """The small arrow under the close button that opens the task menu."""
+    c = Canvas(9 * k, 5 * k, BAR_KEY)
+    c.triangle(0, 0, 9 * k, 5 * k, (255, 255, 255))
+    return c
+
+
+def today_glyph(k):
+    """The Today glyph at the overlay's left: a small house."""
+    c = Canvas(10 * k, 18 * k, BAR_KEY)
+    c.triangle(0, 4 * k, 10 * k, 9 * k, (255, 255, 255))
+    c.rect(2 * k, 9 * k, 8 * k, 15 * k, (255, 255, 255))
+    return c
+
+
+def start_image(k):
+    """The launcher's start button: a four-colour square on the bar."""
+    c = Canvas(27 * k, 26 * k)
+    colours = [(220, 60, 40), (60, 170, 60), (40, 110, 220), (240, 200, 40)]
+    for i, colour in enumerate(colours):
+        x0, y0 = 5 * k + (i % 2) * 9 * k, 4 * k + (i // 2) * 9 * k
+        c.rect(x0, y0, x0 + 8 * k, y0 + 8 * k, colour)
+    return c
+
+
 # (folder, file, width, height, drawing); a ".bmp" name is written as a BMP file.
 ICONS = 64  # cells of the launcher's icon strips: tab icons up to 62
 SUITE = [
@@ -270,6 +320,14 @@ SUITE = [
     ("LKImages", "iconarray10x11.png", ICONS * 10, 11, lambda: icon_strip(ICONS, 10, 11)),
     ("LKImages", "TabArrows.png", 18, 9, lambda: tab_arrows(9)),
     ("LKImages", "TabArrowsHR.png", 36, 18, lambda: tab_arrows(18)),
+    ("LKImages", "CloseBtns.png", 72, 18, lambda: close_buttons(1)),
+    ("LKImages", "CloseBtnsHR.png", 144, 36, lambda: close_buttons(2)),
+    ("LKImages", "PopupBtn.png", 9, 5, lambda: popup_arrow(1)),
+    ("LKImages", "PopupBtnHR.png", 18, 10, lambda: popup_arrow(2)),
+    ("LKImages", "CW_Today.png", 10, 18, lambda: today_glyph(1)),
+    ("LKImages", "CW_TodayHR.png", 20, 36, lambda: today_glyph(2)),
+    ("LKImages", "start.png", 27, 26, lambda: start_image(1)),
+    ("LKImages", "startHR.png", 54, 52, lambda: start_image(2)),
     # datebelt: the calendar strip's pictures, QVGA then VGA
     ("DTImages", "QVGABack.png", 190, 36, lambda: strip_back(1)),
     ("DTImages", "VGABack.png", 380, 72, lambda: strip_back(2)),
@@ -582,6 +640,20 @@ RESOURCES = [
 ]
 
 
+# The reminder tones: (name, pitch in Hz, length in ms), 8 kHz 8-bit mono.
+TONES = [("Alarm1", 880, 1000), ("Alarm2", 660, 1000), ("Alarm3", 990, 500), ("Alarm4", 523, 1500),
+         ("Reminder", 784, 700), ("Notify", 1046, 300)]
+
+
+def tone(freq, ms, rate=8000):
+    """A short sine tone as a PCM WAV file, faded out over its last samples."""
+    n = rate * ms // 1000
+    data = bytes(int(128 + 60 * math.sin(2 * math.pi * freq * i / rate) * min(1, (n - i) / 200)) for i in range(n))
+    return (b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE" +
+            b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate, 1, 8) +
+            b"data" + struct.pack("<I", len(data)) + data)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -605,6 +677,10 @@ def main():
         c = draw()
         assert (c.w, c.h) == (w, h), name
         write(os.path.join("Resources", name), ico_bytes(c), w, h)
+
+    # The reminder tones, beside the device's own sounds in \\Windows.
+    for name, freq, ms in TONES:
+        write(os.path.join("Windows", name + ".wav"), tone(freq, ms), ms, 0)
 
     # Fixtures of the runtime's own tests: the same picture at both resolutions,
     # as PNG and BMP, plus broken and oversized files.

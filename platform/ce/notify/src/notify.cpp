@@ -3,6 +3,7 @@
 // under a named mutex so that the device's processes take turns.
 #include "ce/notify.h"
 
+#include "ce/clock.h"
 #include "ce/device.h"
 #include "ce/wholefile.h"
 
@@ -161,6 +162,20 @@ Notification* Find(Queue& queue, HANDLE handle)
     return nullptr;
 }
 
+// A timed notification is signalled once its start lies in the past of the
+// device's local clock; event notifications only through their event.
+bool Signalled(const Notification& n)
+{
+    if (n.type == CNT_EVENT || n.start.wYear == 0)
+        return false;
+    SYSTEMTIME now;
+    ce_GetLocalTime(&now);
+    FILETIME a, b;
+    if (!SystemTimeToFileTime(&n.start, &a) || !SystemTimeToFileTime(&now, &b))
+        return false;
+    return CompareFileTime(&a, &b) <= 0;
+}
+
 size_t TextBytes(const std::wstring& text) { return (text.size() + 1) * sizeof(wchar_t); }
 
 WCHAR* CopyText(BYTE*& at, const std::wstring& text)
@@ -218,6 +233,7 @@ BOOL WINAPI CeGetUserNotification(HANDLE notification, DWORD bufferSize, LPDWORD
     auto* trigger = (CE_NOTIFICATION_TRIGGER*)(header + 1);
     BYTE* at = (BYTE*)(trigger + 1);
     header->hNotification = notification;
+    header->dwStatus = Signalled(*n) ? CNS_SIGNALLED : 0;
     header->pcent = trigger;
     trigger->dwSize = sizeof(CE_NOTIFICATION_TRIGGER);
     trigger->dwType = n->type;

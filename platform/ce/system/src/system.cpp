@@ -1,10 +1,13 @@
 // Version, platform texts, windows and sounds as the device shows them.
 #define CE_SYSTEM_NO_REDIRECT
+#define CE_FS_NO_REDIRECT
 #include "ce/system.h"
 #include "ce/device.h"
+#include "ce/fs.h"
 
 #include <cwchar>
 #include <cwctype>
+#include <mutex>
 #include <string>
 
 namespace ce {
@@ -135,10 +138,12 @@ BOOL RecordSound(const wchar_t* call, LPCWSTR sound, DWORD flags, bool byFile)
     DWORD ms = 0;
     bool exists = false;
     if (byFile && !IS_INTRESOURCE(sound)) {
-        DWORD attr = GetFileAttributesW(sound);
+        // A device path ("\Windows\Alarm1.wav") lies on the device's root.
+        std::wstring file = ce::ToHostPath(sound);
+        DWORD attr = GetFileAttributesW(file.c_str());
         exists = attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
         if (exists)
-            ms = ce::WavDurationMs(sound);
+            ms = ce::WavDurationMs(file.c_str());
     }
     ce::RecordEvent(L"sound", std::wstring(call) + L"\t" + name + L"\t" + hex + L"\t" + std::to_wstring(ms));
     if (!byFile)
@@ -146,6 +151,24 @@ BOOL RecordSound(const wchar_t* call, LPCWSTR sound, DWORD flags, bool byFile)
     if (exists && !(flags & SND_ASYNC) && ms)
         Sleep(ms);
     return exists ? TRUE : FALSE;
+}
+
+// Device 0's wave volume: the profile's until a program sets it.
+std::mutex g_volumeLock;
+bool g_volumeRead = false;
+DWORD g_volume = 0;
+
+DWORD DeviceVolume()
+{
+    std::lock_guard<std::mutex> lock(g_volumeLock);
+    if (!g_volumeRead) {
+        std::wstring text = ce::ProfileString(L"sound", L"Volume", L"0xFFFFFFFF");
+        wchar_t* end = nullptr;
+        unsigned long value = wcstoul(text.c_str(), &end, 0);
+        g_volume = text.empty() || *end ? 0xFFFFFFFF : (DWORD)value;
+        g_volumeRead = true;
+    }
+    return g_volume;
 }
 
 }  // namespace
@@ -255,6 +278,31 @@ BOOL WINAPI ce_PlaySoundW(LPCWSTR sound, HMODULE, DWORD flags)
     if (flags & SND_MEMORY)
         sound = L"<memory>";
     return RecordSound(L"PlaySound", sound, flags, byFile);
+}
+
+MMRESULT WINAPI ce_waveOutGetVolume(HWAVEOUT device, LPDWORD volume)
+{
+    if (device)
+        return MMSYSERR_BADDEVICEID;
+    if (!volume)
+        return MMSYSERR_INVALPARAM;
+    *volume = DeviceVolume();
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WINAPI ce_waveOutSetVolume(HWAVEOUT device, DWORD volume)
+{
+    if (device)
+        return MMSYSERR_BADDEVICEID;
+    DeviceVolume();
+    {
+        std::lock_guard<std::mutex> lock(g_volumeLock);
+        g_volume = volume;
+    }
+    wchar_t hex[16];
+    swprintf(hex, 16, L"0x%04X", (unsigned)volume);
+    ce::RecordEvent(L"volume set", hex);
+    return MMSYSERR_NOERROR;
 }
 
 BOOL WINAPI ce_sndPlaySoundW(LPCWSTR sound, UINT flags)

@@ -1,26 +1,22 @@
 // The device shell's Today screen: the items the registry lists, below the
-// task bar, polled as the shell polls them and rebuilt when the item list
+// shell's task bar (with its start and close buttons) and over its other
+// windows, polled as the shell polls them and rebuilt when the item list
 // changes (WM_SETTINGCHANGE 0xF2). The profile's [today] PollMs sets the period.
 #include "ceplatform.h"
 
 #include "ce/agent.h"
+#include "ce/shellbars.h"
 #include "ce/today.h"
-
-namespace {
-
-const int kTaskBarHeight = 26;  // logical pixels
-
-}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {
-    HDC screen = GetDC(nullptr);
-    int top = MulDiv(kTaskBarHeight, GetDeviceCaps(screen, LOGPIXELSY), 96);
-    ReleaseDC(nullptr, screen);
+    int top = ce::CShellBars::Scale(ce::kTaskBarLogicalHeight);
     int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     // When tests switch the agent on, it watches this thread's windows from the
     // start: items ask their questions with plain message boxes.
     ce::agent::Enabled();
+    ce::CShellBars shell;
+    shell.Create(true);
     ce::CTodayHost host;
     host.QuitOnDestroy(true);
     if (!host.Create(0, top, width, height - top))

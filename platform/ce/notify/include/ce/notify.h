@@ -33,6 +33,10 @@
 #define NOTIFICATION_EVENT_RNDIS_FN_DETECTED 14
 #define NOTIFICATION_EVENT_INTERNET_PROXY_CHANGE 15
 
+// dwStatus of a notification the device has signalled: a timed one whose
+// start has passed on the device's clock, checked at every read.
+#define CNS_SIGNALLED 1
+
 // Action flags of the user-notification part.
 #define PUN_LED 1
 #define PUN_VIBRATE 2

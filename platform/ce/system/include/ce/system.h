@@ -46,9 +46,16 @@ LONG WINAPI ce_GetWindowLongW(HWND hwnd, int index);
 LONG_PTR WINAPI ce_GetWindowLongPtrW(HWND hwnd, int index);
 BOOL WINAPI ce_PlaySoundW(LPCWSTR sound, HMODULE module, DWORD flags);
 BOOL WINAPI ce_sndPlaySoundW(LPCWSTR sound, UINT flags);
+// The wave volume of device 0 (a null handle): it starts at the profile's
+// [sound] Volume and every change is recorded ("volume set\t0x<value>");
+// other devices answer MMSYSERR_BADDEVICEID.
+MMRESULT WINAPI ce_waveOutGetVolume(HWAVEOUT device, LPDWORD volume);
+MMRESULT WINAPI ce_waveOutSetVolume(HWAVEOUT device, DWORD volume);
 
 // The shell services' event-sound entry, as the device's ossvcs.dll exports it.
 typedef HRESULT(WINAPI* PFN_PlayEventSoundScript)(LPCWSTR script, LPCWSTR text, DWORD value);
+// The lock applet's (\Windows\password.cpl) "LockDevice" entry.
+typedef void(WINAPI* PFN_LockDevice)(void);
 
 }  // extern "C"
 
@@ -89,4 +96,6 @@ HRESULT RecordEventSoundScript(LPCWSTR script, LPCWSTR text, DWORD value);
 #define GetWindowLongPtrW ce_GetWindowLongPtrW
 #define PlaySoundW ce_PlaySoundW
 #define sndPlaySoundW ce_sndPlaySoundW
+#define waveOutGetVolume ce_waveOutGetVolume
+#define waveOutSetVolume ce_waveOutSetVolume
 #endif
