@@ -100,6 +100,7 @@ private:
     void OnPenUp(int x, int y);
     void OnTimer(UINT_PTR id);
     void OnPoll();
+    void UpdateFront();
     void MeasureItem(MEASUREITEMSTRUCT& mis);
     void DrawItem(const DRAWITEMSTRUCT& dis);
     void ClearTasks();

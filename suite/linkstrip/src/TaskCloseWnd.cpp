@@ -562,6 +562,8 @@ void CTaskCloseWnd::Paint(HWND hwnd, HDC dc)
 
 void CTaskCloseWnd::OnPenDown(int x, int y)
 {
+    // The pen may come before the next poll saw a new window in front.
+    UpdateFront();
     if (x < Scale(kTodayStrip)) {
         RefreshTasks();
         for (DWORD i = 0; i < m_dwTaskCount; ++i)
@@ -629,19 +631,24 @@ void CTaskCloseWnd::OnTimer(UINT_PTR id)
     }
 }
 
-void CTaskCloseWnd::OnPoll()
+void CTaskCloseWnd::UpdateFront()
 {
     HWND front = GetForegroundWindow();
-    if (front != m_hLastFront) {
-        m_hLastFront = front;
-        BOOL ok = front && (GetWindowLongW(front, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN) ? TRUE : FALSE;
-        int kind = front ? WindowKind(front) : TaskWindowProgram;
-        if (ok != m_bOkStyle || kind != m_nFrontKind) {
-            m_bOkStyle = ok;
-            m_nFrontKind = kind;
-            InvalidateRect(m_hWnd, nullptr, TRUE);
-        }
+    if (front == m_hLastFront)
+        return;
+    m_hLastFront = front;
+    BOOL ok = front && (GetWindowLongW(front, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN) ? TRUE : FALSE;
+    int kind = front ? WindowKind(front) : TaskWindowProgram;
+    if (ok != m_bOkStyle || kind != m_nFrontKind) {
+        m_bOkStyle = ok;
+        m_nFrontKind = kind;
+        InvalidateRect(m_hWnd, nullptr, TRUE);
     }
+}
+
+void CTaskCloseWnd::OnPoll()
+{
+    UpdateFront();
     if (++m_nPollCounter > POLLS_PER_AUTO_CLOSE) {
         m_nPollCounter = 0;
         AutoClose();
