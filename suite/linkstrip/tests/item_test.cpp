@@ -17,6 +17,7 @@
 #include "testkit/paths.h"
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
+#include "testkit/threads.h"
 
 #include "today_items.h"
 
@@ -118,6 +119,20 @@ TEST_F(LinkstripItem, StartsUnderTheTodayWindowAndAnswersItsHeight)
     for (POINT p : {POINT{0, 0}, POINT{17, 9}, POINT{239, 19}})
         EXPECT_EQ(canvas.At(p.x, p.y), ce::CTodayHost::WatermarkColor(p.x, p.y + strip)) << p.x << "," << p.y;
     EXPECT_TRUE(host.Capture(testkit::Artifact(L"linkstrip\\item-240x320.png")));
+}
+
+TEST_F(LinkstripItem, ItsReminderThreadEndsWithTheItemWithoutBeingForced)
+{
+    int threads = testkit::ThreadsOfThisProcess();
+    {
+        ce::CTodayHost host;
+        ASSERT_NE(Start(host, 240, 320), nullptr);
+        EXPECT_GT(testkit::ThreadsOfThisProcess(), threads);
+        // The item's window goes first, then the library: the thread is
+        // stopped and joined on the way, never terminated.
+        host.UnloadAll();
+    }
+    EXPECT_EQ(testkit::ThreadsOfThisProcess(), threads);
 }
 
 TEST_F(LinkstripItem, ReloadsOnceAfterAnotherProgramSetsUpdated)
