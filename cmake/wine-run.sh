@@ -20,7 +20,8 @@ if [ -n "${CE_TEST_DEVICE:-}" ]; then
            "$dev/root/Program Files" "$dev/root/Temp" "$dev/root/Application Data" "$dev/state" "$dev/tests/bin"
   # Copies, not links: a test that writes or deletes a file in \Windows must
   # never reach the build's own programs.
-  for f in "${CE_TEST_BIN:-/nonexistent}"/*.exe "${CE_TEST_BIN:-/nonexistent}"/*.dll "${CE_TEST_BIN:-/nonexistent}"/*.cpl; do
+  bin="${CE_TEST_BIN:-/nonexistent}"
+  for f in "$bin"/*.exe "$bin"/*.dll "$bin"/*.cpl; do
     case $f in *_test.exe) continue ;; esac
     [ -e "$f" ] && cp --reflink=auto "$f" "$dev/root/Windows/"
   done

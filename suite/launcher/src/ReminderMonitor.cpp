@@ -270,7 +270,8 @@ void CReminderMonitor::Fire(ReminderEntry& e)
             e.slot = slot;
     }
     Ring(e);
-    if (e.slot >= 0 && LauncherShared().m_settings.GetReminderOptions().repeatInterval && LauncherShared().m_hItemWindow)
+    if (e.slot >= 0 && LauncherShared().m_settings.GetReminderOptions().repeatInterval &&
+        LauncherShared().m_hItemWindow)
         StartSlotTimers(e.slot);
 }
 
@@ -344,7 +345,9 @@ void CReminderMonitor::RingNow()
     if (!volumeRead)
         volume = (DWORD)-1;
     auto stopped = [&] { return m_hStop && WaitForSingleObject(m_hStop, 0) == WAIT_OBJECT_0; };
-    auto pause = [&] { return m_hStop ? WaitForSingleObject(m_hStop, kPauseMs) == WAIT_OBJECT_0 : (Sleep(kPauseMs), false); };
+    auto pause = [&] {
+        return m_hStop ? WaitForSingleObject(m_hStop, kPauseMs) == WAIT_OBJECT_0 : (Sleep(kPauseMs), false);
+    };
     if (volume != 0 || options.whenMuted) {
         if (options.volumeMode == 1)
             waveOutSetVolume(nullptr, kVolumeNormal);

@@ -15,8 +15,8 @@ namespace {
 const wchar_t kClassName[] = L"CLStartBar";
 const wchar_t kImageFolder[] = L"LKImages\\";
 // Logical pixels.
-const int kButtonWidth = 27, kButtonHeight = 26, kCellWidth = 70, kRowHeight = 67, kIconSide = 32,
-          kTextTop = 34, kTitleBarHeight = 26;
+const int kButtonWidth = 27, kButtonHeight = 26, kCellWidth = 70, kRowHeight = 67, kIconSide = 32, kTextTop = 34,
+          kTitleBarHeight = 26;
 const int kMenuMargin = 26;
 // The task-bar point a plain tap is handed on at.
 const int kShellTapX = 3, kShellTapY = 3;
@@ -191,8 +191,8 @@ void CStartButton::DrawRow(const DRAWITEMSTRUCT& dis)
         else
             link->Draw(dc, at, 1);
         RECT text = {c * cell, r.top + Scale(kTextTop), c * cell + cell, r.bottom};
-        DrawTextInRect(dc, link->m_pszName ? link->m_pszName : L"", text, DT_CENTER | DT_WORDBREAK,
-                       shared.m_hBoldFont, shared.m_crText);
+        DrawTextInRect(dc, link->m_pszName ? link->m_pszName : L"", text, DT_CENTER | DT_WORDBREAK, shared.m_hBoldFont,
+                       shared.m_crText);
     }
 }
 

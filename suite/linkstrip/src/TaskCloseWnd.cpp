@@ -40,8 +40,8 @@ DWORD HintStartDay()
 {
     DWORD today = (DWORD)(LocalNow() / kFileTimePerDay), start = 0;
     HKEY key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, LAUNCHER_KEY, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, LAUNCHER_KEY, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
         return today;
     if (!RegReadDword(key, kHintStartValue, start) || start > today) {
         start = today;
@@ -196,8 +196,8 @@ void CTaskCloseWnd::Show()
         return;
     }
     int width = Scale(kWidth);
-    CreateWindowExW(WS_EX_NOANIMATION | WS_EX_TOPMOST, kClassName, L"", WS_CHILD | WS_VISIBLE,
-                    ScreenWidth() - width, 0, width, Scale(kHeight), m_hTitleBar, nullptr, module, nullptr);
+    CreateWindowExW(WS_EX_NOANIMATION | WS_EX_TOPMOST, kClassName, L"", WS_CHILD | WS_VISIBLE, ScreenWidth() - width, 0,
+                    width, Scale(kHeight), m_hTitleBar, nullptr, module, nullptr);
 }
 
 BOOL CTaskCloseWnd::Hide()
@@ -289,8 +289,7 @@ void CTaskCloseWnd::RefreshTasks()
             if (image.empty())
                 image = ProcessImage(hwnd, c->walk->processes);
             SHFILEINFOW info = {};
-            if (!image.empty() &&
-                SHGetFileInfoW(image.c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON))
+            if (!image.empty() && SHGetFileInfoW(image.c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON))
                 e.icon = info.hIcon;
             return TRUE;
         },
@@ -398,7 +397,8 @@ void CTaskCloseWnd::ShowTaskMenu()
             AppendMenuW(menu, MF_OWNERDRAW, IDM_TASK_FIRST + i, nullptr);
             m_nMenuHeight += Scale(kItemHeight);
         }
-    UINT commands[] = {IDM_TASK_SEPARATOR, IDM_TASK_CLOSE_ALL, IDM_TASK_CLOSE_OTHERS, IDM_TASK_POWER_OFF, IDM_TASK_LOCK};
+    UINT commands[] = {IDM_TASK_SEPARATOR, IDM_TASK_CLOSE_ALL, IDM_TASK_CLOSE_OTHERS, IDM_TASK_POWER_OFF,
+                       IDM_TASK_LOCK};
     for (UINT id : commands) {
         if (id == IDM_TASK_LOCK && !CanLockDevice())
             continue;
@@ -524,7 +524,8 @@ void CTaskCloseWnd::Capture()
         COLORREF ref = GetPixel(m_hBackDC, 0, y);
         for (int x = 1; x < width; ++x) {
             COLORREF p = GetPixel(m_hBackDC, x, y);
-            int s = abs((GetRValue(p) + GetGValue(p) + GetBValue(p)) - (GetRValue(ref) + GetGValue(ref) + GetBValue(ref)));
+            int s =
+                abs((GetRValue(p) + GetGValue(p) + GetBValue(p)) - (GetRValue(ref) + GetGValue(ref) + GetBValue(ref)));
             int r = abs(GetRValue(p) - GetRValue(ref));
             if (s <= 20 && r <= 10)
                 ref = p;

@@ -237,13 +237,14 @@ TEST_F(ShellOverlays, TheTaskMenuListsProgramWindowsOnceAndLeavesTheShellsOut)
     EXPECT_TRUE(CTaskCloseWnd::CanLockDevice());
     int items = -1;
     bool shot = false;
-    testkit::When(m_tool->Window(), [] { return OpenMenu() != nullptr; },
-                  [&] {
-                      items = OpenMenuItems();
-                      RedrawWindow(OpenMenu(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-                      shot = ce::agent::CaptureScreen(testkit::Artifact(L"linkstrip\\task-menu-240x320.png"));
-                      EndMenu();
-                  });
+    testkit::When(
+        m_tool->Window(), [] { return OpenMenu() != nullptr; },
+        [&] {
+            items = OpenMenuItems();
+            RedrawWindow(OpenMenu(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            shot = ce::agent::CaptureScreen(testkit::Artifact(L"linkstrip\\task-menu-240x320.png"));
+            EndMenu();
+        });
     Pen(WM_LBUTTONDOWN, 15, 22);
     EXPECT_EQ(items, 3 + 1 + 4);
     EXPECT_TRUE(shot);
@@ -375,11 +376,12 @@ TEST_F(ShellOverlays, TheEditIconHintComesOnceMoreThanTwoDaysAfterTheFirstRun_Ac
         SCOPED_TRACE(s.at.wDay);
         ASSERT_TRUE(ce::SetDeviceLocalTime(s.at));
         bool shown = false;
-        testkit::When(m_tool->Window(), [] { return FindWindowW(L"#32770", L"Quillon Pro") != nullptr; },
-                      [&] {
-                          shown = true;
-                          PostMessageW(FindWindowW(L"#32770", L"Quillon Pro"), WM_COMMAND, IDOK, 0);
-                      });
+        testkit::When(
+            m_tool->Window(), [] { return FindWindowW(L"#32770", L"Quillon Pro") != nullptr; },
+            [&] {
+                shown = true;
+                PostMessageW(FindWindowW(L"#32770", L"Quillon Pro"), WM_COMMAND, IDOK, 0);
+            });
         m_tool->CheckHint();
         EXPECT_EQ(shown, s.shown);
     }
@@ -431,13 +433,14 @@ TEST_F(StartButtonOverlay, TapAndHoldSwapWithTapNHold_AndTheMenuIsAGridOfTheFirs
             int rows = -1;
             bool shot = false;
             size_t starts = ShellEvents("start menu");
-            testkit::When(button, [] { return OpenMenu() != nullptr; },
-                          [&] {
-                              rows = OpenMenuItems();
-                              RedrawWindow(OpenMenu(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-                              shot = ce::agent::CaptureScreen(testkit::Artifact(L"linkstrip\\start-menu-240x320.png"));
-                              EndMenu();
-                          });
+            testkit::When(
+                button, [] { return OpenMenu() != nullptr; },
+                [&] {
+                    rows = OpenMenuItems();
+                    RedrawWindow(OpenMenu(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                    shot = ce::agent::CaptureScreen(testkit::Artifact(L"linkstrip\\start-menu-240x320.png"));
+                    EndMenu();
+                });
             ce::SetNextGesture(held);
             SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
             if (menu) {
@@ -451,7 +454,8 @@ TEST_F(StartButtonOverlay, TapAndHoldSwapWithTapNHold_AndTheMenuIsAGridOfTheFirs
                 EXPECT_EQ(rows, -1);
                 EXPECT_EQ(ShellEvents("start menu"), starts + 1);
             }
-            testkit::When(button, [] { return false; }, [] {});
+            testkit::When(
+                button, [] { return false; }, [] {});
         }
     }
     // Only the owner's marked close ends the button.
