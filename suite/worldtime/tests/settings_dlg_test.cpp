@@ -1,6 +1,6 @@
 // The settings dialog driven as a user would, through the agent: the
 // validation messages, the change bits handed on, what a save writes (and
-// that no edit writes nothing), and the German pages.
+// that no edit writes nothing), and the pages in each language.
 #include "HoralumeResource.h"
 #include "WorldTimeCore.h"
 #include "WorldTimeSettingsDlg.h"
@@ -288,14 +288,30 @@ TEST_F(SettingsDialog, NeverDownloadingAsksFirstUnlessDockingStillDownloads)
     }
 }
 
-TEST_F(SettingsDialog, TheListsShowTheStoredChoicesInEnglishAndGerman)
+TEST_F(SettingsDialog, TheListsTabsAndLabelsShowTheChosenLanguage)
 {
     struct Case {
         DWORD language;
-        std::wstring never, one, noon, none, cities, other, docked;
+        std::wstring never, one, noon, none, cities, other, docked, syncNow, awake, group;
     } cases[] = {
-        {9, L"<never>", L" 1 hr", L" 0:00 pm", L"<none>", L"Cities", L"Other", L"Always when docked"},
-        {7, L"<nie>", L" 1 St", L" 0:00 pm", L"<keine>", L"St\u00e4dte", L"Anderes", L"Immer wenn in Station"},
+        {9, L"<never>", L" 1 hr", L" 0:00 pm", L"<none>", L"Cities", L"Other", L"Always when docked", L"Synchronize now",
+         L"Awake/asleep:", L"Data Synchronization"},
+        {3, L"<mai>", L" 1 h", L" 0:00 pm", L"<cap>", L"Ciutats", L"Otro", L"Sempre estant acoblat", L"Synchronize now",
+         L"Despert/adormit:", L"Sincronitzaci\u00f3 de les dades"},
+        {4, L"<\u6c38\u4e0d>", L" 1 \u5c0f\u6642", L" 0:00 \u4e0b\u5348", L"<\u7a7a\u767d>", L"\u57ce\u5e02",
+         L"\u5176\u4ed6", L"\u653e\u5728\u540c\u6b65\u5ea7\u6642\u6c38\u9060\u57f7\u884c",
+         L"\u73fe\u5728\u540c\u6b65", L"\u6e05\u9192/\u7761\u8457:", L"\u8cc7\u6599\u540c\u6b65\u5316"},
+        {7, L"<nie>", L" 1 St", L" 0:00 pm", L"<keine>", L"St\u00e4dte", L"Anderes", L"Immer wenn in Station",
+         L"Synchronisieren Sie jetzt", L"Tag/Nacht:", L"Daten-Synchronisierung"},
+        {10, L"<nunca>", L" 1 h", L" 0:00 pm", L"<ninguno>", L"Ciudades", L"Otro", L"Siempre estando acoplado",
+         L"Ahora sincronice", L"Dsprto./dormido:", L"Sincronizaci\u00f3n de los datos"},
+        {12, L"<jamais>", L" 1 H.", L" 0:00 PM", L"<rien>", L"Villes", L"Autre", L"Toujours une fois connect\u00e9",
+         L"Synchronisez maintenant", L"R\u00e9activer/veille:", L"Synchronisation des donn\u00e9es"},
+        {16, L"<mai>", L" 1 ora", L" 0:00 pm", L"<nessuno>", L"Citt\u00e0", L"Altro", L"Sempre quando connesso al pc",
+         L"Ora sincronizzi", L"Attivo/non attivo:", L"Sincronizzazione Dei Dati"},
+        // A language the device has no translation for keeps the English pages.
+        {19, L"<never>", L" 1 hr", L" 0:00 pm", L"<none>", L"Cities", L"Other", L"Always when docked",
+         L"Synchronize now", L"Awake/asleep:", L"Data Synchronization"},
     };
     for (const Case& c : cases) {
         Fresh();
@@ -305,7 +321,7 @@ TEST_F(SettingsDialog, TheListsShowTheStoredChoicesInEnglishAndGerman)
         RegCloseKey(key);
         std::vector<std::wstring> frequency, hours, city, tabs;
         int selected[3] = {};
-        std::wstring docked;
+        std::wstring docked, syncNow, awake, group;
         m_act = [&](CWorldTimeSettingsDlg* dlg) {
             HWND cities = dlg->m_hPages[WORLDTIME_PAGE_CITIES], other = dlg->m_hPages[WORLDTIME_PAGE_OTHER];
             frequency = Items(other, IDC_WT_FREQUENCY);
@@ -315,6 +331,9 @@ TEST_F(SettingsDialog, TheListsShowTheStoredChoicesInEnglishAndGerman)
             selected[1] = static_cast<int>(SendDlgItemMessageW(other, IDC_WT_WORK_END, CB_GETCURSEL, 0, 0));
             selected[2] = static_cast<int>(SendDlgItemMessageW(cities, IDC_WT_CITY_FIRST + 3, CB_GETCURSEL, 0, 0));
             docked = ce::agent::ReadControl(other, IDC_WT_WHEN_DOCKED).text;
+            syncNow = ce::agent::ReadControl(other, IDC_WT_SYNC_NOW).text;
+            awake = ce::agent::ReadControl(other, IDC_WT_AWAKE_LABEL).text;
+            group = ce::agent::ReadControl(other, IDC_WT_SYNC_GROUP).text;
             HWND tabControl = GetDlgItem(dlg->m_hDlg, IDC_WT_TABS);
             for (int i = 0; i < 2; ++i) {
                 wchar_t text[64] = L"";
@@ -339,6 +358,9 @@ TEST_F(SettingsDialog, TheListsShowTheStoredChoicesInEnglishAndGerman)
         EXPECT_EQ(selected[1], 17) << "the stored end of work";
         EXPECT_EQ(selected[2], 0) << "an empty slot shows the empty choice";
         EXPECT_EQ(docked, c.docked) << c.language;
+        EXPECT_EQ(syncNow, c.syncNow) << c.language;
+        EXPECT_EQ(awake, c.awake) << c.language;
+        EXPECT_EQ(group, c.group) << c.language;
         EXPECT_EQ(tabs, (std::vector<std::wstring>{c.cities, c.other})) << c.language;
     }
 }
