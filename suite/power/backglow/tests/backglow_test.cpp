@@ -1,6 +1,6 @@
 // The light page through the library's exports, as the power panel uses
-// them: steady white, the blinking warning light, and a teardown that leaves
-// the host's message loop running.
+// them: steady white, the blinking warning light, the advice in the chosen
+// language, and a teardown that leaves the host's message loop running.
 #include "BackglowResource.h"
 
 #include "ce/agent.h"
@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 const COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0);
@@ -18,6 +21,86 @@ const UINT_PTR kBlinkTimer = 100;
 typedef HWND(WINAPI* CreateFn)(HWND, int);
 typedef int(WINAPI* ShowFn)(BOOL);
 typedef int(WINAPI* PlainFn)();
+
+// The pixels of a window's band of rows, read through a 32-bit bitmap.
+std::vector<DWORD> Band(HDC source, int width, int top, int bottom)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -(bottom - top);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC mem = CreateCompatibleDC(source);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    BitBlt(mem, 0, 0, width, bottom - top, source, 0, top, SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + width * (bottom - top));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bitmap);
+    return pixels;
+}
+
+int Scaled(int pixels)
+{
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return (pixels * dpi + 48) / 96;
+}
+
+// The advice band as the steady page draws `text`: black on white, centred
+// below the page's top margin.
+std::vector<DWORD> AdviceAsDrawn(HWND page, const std::wstring& text, int top, int bottom)
+{
+    RECT rc;
+    GetClientRect(page, &rc);
+    HDC dc = GetDC(page);
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    FillRect(mem, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(mem, kBlack);
+    SetBkColor(mem, kWhite);
+    RECT area = {Scaled(15), Scaled(100), rc.right - Scaled(15), rc.bottom};
+    DrawTextW(mem, text.c_str(), -1, &area, DT_CENTER);
+    std::vector<DWORD> pixels = Band(mem, rc.right, top, bottom);
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+    ReleaseDC(page, dc);
+    return pixels;
+}
+
+// The device's language choice for one test, put back as it was after it:
+// the device's registry is shared by the tests that follow.
+class LocaleChoice {
+public:
+    LocaleChoice()
+    {
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Nexalor\\QLX", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_hKey,
+                        nullptr);
+        DWORD size = sizeof(m_dwOld);
+        m_bHadOld = RegQueryValueExW(m_hKey, L"Locale", nullptr, nullptr, (BYTE*)&m_dwOld, &size) == ERROR_SUCCESS;
+    }
+    ~LocaleChoice()
+    {
+        if (m_bHadOld)
+            Set(m_dwOld);
+        else
+            RegDeleteValueW(m_hKey, L"Locale");
+        RegCloseKey(m_hKey);
+    }
+    void Set(DWORD language) { RegSetValueExW(m_hKey, L"Locale", 0, REG_DWORD, (const BYTE*)&language, sizeof(DWORD)); }
+
+private:
+    HKEY m_hKey = nullptr;
+    DWORD m_dwOld = 0;
+    bool m_bHadOld = false;
+};
 
 class Backglow : public ::testing::Test {
 protected:
@@ -135,4 +218,47 @@ TEST_F(Backglow, TheEndOfThePageLeavesTheHostsMessageLoopRunning)
     EXPECT_EQ(m_show(TRUE), 0);
     HWND again = Page();
     EXPECT_TRUE(IsWindow(again));
+}
+
+TEST_F(Backglow, TheAdviceIsInTheChosenLanguageAndEnglishWithoutATranslation)
+{
+    const std::wstring english = L"Please ensure the backlight\nis set to maximum brightness";
+    struct Case {
+        DWORD language;
+        std::wstring advice;
+    } cases[] = {
+        {9, english},
+        {3, english},
+        {4, english},
+        {7, L"Bitte die Beleuchtung auf\nh\u00f6chste Helligkeit stellen"},
+        {10, L"Ajuste la luz de fondo\nal brillo m\u00e1ximo"},
+        {12, L"R\u00e9glez le r\u00e9tro\u00e9clairage\nau maximum de luminosit\u00e9"},
+        {16, L"Regolare la luce di fondo\nalla massima luminosit\u00e0"},
+    };
+    LocaleChoice locale;
+    for (const Case& c : cases) {
+        locale.Set(c.language);
+        // The library takes its language with its first page.
+        m_destroy();
+        FreeLibrary(m_hLibrary);
+        m_hLibrary = LoadLibraryW(L"\\Windows\\Backglow.dll");
+        ASSERT_NE(m_hLibrary, nullptr);
+        m_create = (CreateFn)GetProcAddress(m_hLibrary, "PwrCreate");
+        m_show = (ShowFn)GetProcAddress(m_hLibrary, "PwrShow");
+        m_destroy = (PlainFn)GetProcAddress(m_hLibrary, "PwrDestroy");
+        HWND page = Page();
+        ASSERT_NE(page, nullptr) << c.language;
+        UpdateWindow(page);
+        // The two lines of the advice, above the Switch button.
+        const int top = Scaled(95), bottom = Scaled(150);
+        RECT rc;
+        GetClientRect(page, &rc);
+        HDC dc = GetDC(page);
+        std::vector<DWORD> shown = Band(dc, rc.right, top, bottom);
+        ReleaseDC(page, dc);
+        std::vector<DWORD> expected = AdviceAsDrawn(page, c.advice, top, bottom);
+        EXPECT_TRUE(shown == expected) << c.language;
+        if (c.advice != english)
+            EXPECT_FALSE(shown == AdviceAsDrawn(page, english, top, bottom)) << c.language;
+    }
 }

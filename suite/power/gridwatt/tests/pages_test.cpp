@@ -345,3 +345,62 @@ TEST_F(Gridwatt, AlertPageListsTheDevicesSoundsAndStoresItsChoices)
     for (const wchar_t* sound : sounds)
         DeleteFileW(sound);
 }
+
+TEST_F(Gridwatt, EachLanguageGetsItsTranslatedPagesAndCleanerTexts)
+{
+    const wchar_t kLocaleKey[] = L"SOFTWARE\\Nexalor\\QLX";
+    m_saved.Save(HKEY_CURRENT_USER, kLocaleKey, L"Locale");
+    struct Case {
+        DWORD language;
+        std::wstring temporary, animate, whenMuted, oneFile;
+    } cases[] = {
+        {9, L"Temporary files", L"Animate window creation", L"Play sound when muted",
+         L"Deleted 1 file - a total of 2 KB."},
+        {3, L"Fitxers temporals", L"Anima la creaci\u00f3 de finestres", L"Sona tamb\u00e9 en silenci",
+         L"1 fitxer esborrat - en total 2 KB."},
+        {4, L"\u66ab\u5b58\u6a94\u6848", L"\u958b\u555f\u8996\u7a97\u6642\u986f\u793a\u52d5\u756b",
+         L"\u975c\u97f3\u6642\u4ecd\u64ad\u653e\u97f3\u6548", L"\u5df2\u522a\u9664 1 \u500b\u6a94\u6848\uff0c\u5171 2 KB\u3002"},
+        {7, L"Tempor\u00e4re Dateien", L"Fenster\u00f6ffnung animieren", L"Auch bei Stummschaltung",
+         L"1 Datei gel\u00f6scht - insgesamt 2 KB."},
+        {10, L"Archivos temporales", L"Animar apertura de ventanas", L"Sonar aunque est\u00e9 en silencio",
+         L"1 archivo eliminado - en total 2 KB."},
+        {12, L"Fichiers temporaires", L"Animer l'ouverture des fen\u00eatres", L"Son m\u00eame en mode muet",
+         L"1 fichier supprim\u00e9 - au total 2 Ko."},
+        {16, L"File temporanei", L"Anima l'apertura delle finestre", L"Suona anche in silenzioso",
+         L"1 file eliminato - in totale 2 KB."},
+    };
+    CreateDirectoryW(L"\\Temp", nullptr);
+    WriteDword(HKEY_CURRENT_USER, LAUNCHER_KEY, L"CC", 0);
+    WriteDword(HKEY_CURRENT_USER, LAUNCHER_KEY, L"CTIF", 0);
+    for (const Case& c : cases) {
+        WriteDword(HKEY_CURRENT_USER, kLocaleKey, L"Locale", c.language);
+        // The library takes its language when it loads.
+        DestroyWindow(m_hFrame);
+        FreeLibrary(m_hLibrary);
+        m_hLibrary = LoadLibraryW(L"\\Windows\\Gridwatt.dll");
+        ASSERT_NE(m_hLibrary, nullptr);
+        m_create = (CreateFn)GetProcAddress(m_hLibrary, "PwrCreate");
+        m_destroy = (PlainFn)GetProcAddress(m_hLibrary, "PwrDestroy");
+        m_hFrame = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"frame", WS_POPUP | WS_VISIBLE, 0, 0, 240, 214, nullptr,
+                                   nullptr, nullptr, nullptr);
+
+        HWND adjust = Page(kAdjust), alert = Page(kAlert);
+        ASSERT_TRUE(adjust && alert) << c.language;
+        EXPECT_EQ(ce::agent::ReadControl(adjust, IDC_TWEAK_ANIMATE).text, c.animate) << c.language;
+        EXPECT_EQ(ce::agent::ReadControl(alert, IDC_ALERT_WHEN_MUTED).text, c.whenMuted) << c.language;
+        EXPECT_EQ(SendDlgItemMessageW(alert, IDC_ALERT_STOP_MINUTES, CB_GETCOUNT, 0, 0), 121) << c.language;
+
+        ASSERT_TRUE(testkit::WriteBytes(L"\\Temp\\page.tmp", std::string(3000, 'x')));
+        WriteDword(HKEY_CURRENT_USER, LAUNCHER_KEY, L"CT", 1);
+        HWND clean = Page(kClean);
+        ASSERT_NE(clean, nullptr) << c.language;
+        EXPECT_EQ(ce::agent::ReadControl(clean, IDC_CLEAN_TEMP).text, c.temporary) << c.language;
+        EXPECT_EQ(ce::agent::ReadControl(clean, IDC_CLEAN_TEMP).check, BST_CHECKED) << c.language;
+        m_boxes.clear();
+        Command(clean, IDC_CLEAN_NOW);
+        EXPECT_THAT(m_boxes, ::testing::ElementsAre(c.oneFile)) << c.language;
+        EXPECT_FALSE(testkit::FileExists(L"\\Temp\\page.tmp")) << c.language;
+        if (c.language == 4)
+            EXPECT_TRUE(ce::agent::CaptureWindow(adjust, testkit::Artifact(L"ampdeck\\page_502_lang4.png")));
+    }
+}
