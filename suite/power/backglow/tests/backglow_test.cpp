@@ -3,6 +3,8 @@
 // language, and a teardown that leaves the host's message loop running.
 #include "BackglowResource.h"
 
+#include <ceplatform.h>
+
 #include "ce/agent.h"
 
 #include "testkit/paths.h"
@@ -250,7 +252,7 @@ TEST_F(Backglow, TheAdviceIsInTheChosenLanguageAndEnglishWithoutATranslation)
         ASSERT_NE(page, nullptr) << c.language;
         UpdateWindow(page);
         // The two lines of the advice, above the Switch button.
-        const int top = Scaled(95), bottom = Scaled(150);
+        const int top = Scaled(95), bottom = Scaled(140);
         RECT rc;
         GetClientRect(page, &rc);
         HDC dc = GetDC(page);
