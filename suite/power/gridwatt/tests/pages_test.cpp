@@ -389,6 +389,10 @@ TEST_F(Gridwatt, EachLanguageGetsItsTranslatedPagesAndCleanerTexts)
         EXPECT_EQ(ce::agent::ReadControl(adjust, IDC_TWEAK_ANIMATE).text, c.animate) << c.language;
         EXPECT_EQ(ce::agent::ReadControl(alert, IDC_ALERT_WHEN_MUTED).text, c.whenMuted) << c.language;
         EXPECT_EQ(SendDlgItemMessageW(alert, IDC_ALERT_STOP_MINUTES, CB_GETCOUNT, 0, 0), 121) << c.language;
+        // A person checks that the longer texts still fit their controls.
+        const std::wstring suffix = L"_lang" + std::to_wstring(c.language) + L".png";
+        EXPECT_TRUE(ce::agent::CaptureWindow(adjust, testkit::Artifact((L"ampdeck\\page_502" + suffix).c_str())));
+        EXPECT_TRUE(ce::agent::CaptureWindow(alert, testkit::Artifact((L"ampdeck\\page_504" + suffix).c_str())));
 
         ASSERT_TRUE(testkit::WriteBytes(L"\\Temp\\page.tmp", std::string(3000, 'x')));
         WriteDword(HKEY_CURRENT_USER, LAUNCHER_KEY, L"CT", 1);
@@ -396,11 +400,10 @@ TEST_F(Gridwatt, EachLanguageGetsItsTranslatedPagesAndCleanerTexts)
         ASSERT_NE(clean, nullptr) << c.language;
         EXPECT_EQ(ce::agent::ReadControl(clean, IDC_CLEAN_TEMP).text, c.temporary) << c.language;
         EXPECT_EQ(ce::agent::ReadControl(clean, IDC_CLEAN_TEMP).check, BST_CHECKED) << c.language;
+        EXPECT_TRUE(ce::agent::CaptureWindow(clean, testkit::Artifact((L"ampdeck\\page_501" + suffix).c_str())));
         m_boxes.clear();
         Command(clean, IDC_CLEAN_NOW);
         EXPECT_THAT(m_boxes, ::testing::ElementsAre(c.oneFile)) << c.language;
         EXPECT_FALSE(testkit::FileExists(L"\\Temp\\page.tmp")) << c.language;
-        if (c.language == 4)
-            EXPECT_TRUE(ce::agent::CaptureWindow(adjust, testkit::Artifact(L"ampdeck\\page_502_lang4.png")));
     }
 }
