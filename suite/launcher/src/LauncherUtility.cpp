@@ -124,7 +124,7 @@ void FillComboFromStrings(HWND combo, UINT firstId, UINT lastId, int selection)
 {
     wchar_t text[260];
     for (UINT id = firstId; id <= lastId; ++id)
-        if (LoadStringW(LauncherModule(), id, text, 260) > 0)
+        if (LoadLauncherString(id, text, 260) > 0)
             SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)text);
     if (selection != -1)
         SendMessageW(combo, CB_SETCURSEL, selection, 0);

@@ -1,6 +1,7 @@
 // Gridwatt.dll as the power panel drives it: which kinds make pages, which
 // page PwrDestroy ends, and what each page writes when the user changes it.
 #include "GridwattResource.h"
+#include "LauncherResource.h"
 #include "LauncherSettings.h"
 #include "saved_registry.h"
 
@@ -389,6 +390,12 @@ TEST_F(Gridwatt, EachLanguageGetsItsTranslatedPagesAndCleanerTexts)
         EXPECT_EQ(ce::agent::ReadControl(adjust, IDC_TWEAK_ANIMATE).text, c.animate) << c.language;
         EXPECT_EQ(ce::agent::ReadControl(alert, IDC_ALERT_WHEN_MUTED).text, c.whenMuted) << c.language;
         EXPECT_EQ(SendDlgItemMessageW(alert, IDC_ALERT_STOP_MINUTES, CB_GETCOUNT, 0, 0), 121) << c.language;
+        // The lists filled from the string table speak the page's language too.
+        wchar_t expected[64] = L"", shown[64] = L"";
+        UINT first = c.language == 9 ? IDS_TITLE_BAR_NOTHING : IDS_TITLE_BAR_NOTHING + 1000 * c.language;
+        ASSERT_GT(LoadStringW(m_hLibrary, first, expected, 64), 0) << c.language;
+        SendDlgItemMessageW(adjust, IDC_TWEAK_TITLE_BAR, CB_GETLBTEXT, 0, (LPARAM)shown);
+        EXPECT_STREQ(shown, expected) << c.language;
         // A person checks that the longer texts still fit their controls.
         const std::wstring suffix = L"_lang" + std::to_wstring(c.language) + L".png";
         EXPECT_TRUE(ce::agent::CaptureWindow(adjust, testkit::Artifact((L"ampdeck\\page_502" + suffix).c_str())));
