@@ -97,3 +97,7 @@ void FillCompactMemoryReport(CDlg_Report& rep, const CDlg_CompactMemory& page);
 class CDlg_Notify_Queue;
 // The notification queue report, from the viewer's counters.
 void FillNotifyQueueReport(CDlg_Report& rep, const CDlg_Notify_Queue& page);
+
+struct FSMOVESTATS;
+// The relocation report, from the move's record and the run page's counts.
+void FillRelocateReport(CDlg_Report& rep, const FSMOVESTATS& stats, DWORD dwRegistryUpdated, DWORD dwShortcutsUpdated);

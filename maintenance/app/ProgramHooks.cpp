@@ -41,6 +41,20 @@ private:
 };
 CDeleteWaitPopup g_deleteWait;
 
+// The folder move's overwrite questions and errors, in the program's own boxes.
+class CMoveQuestions : public IFSMoveQuestions {
+public:
+    int AskYesNoAll(LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszHeading) override
+    {
+        return MsgBoxYesNoAll(pszText, pszTitle, pszHeading);
+    }
+    void ShowError(LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszHeading) override
+    {
+        MsgBoxError(pszText, pszTitle, pszHeading);
+    }
+};
+CMoveQuestions g_moveQuestions;
+
 }  // namespace
 
 void InstallProgramHooks()
@@ -63,4 +77,5 @@ void InstallProgramHooks()
     // Every deletion through the file engine (finders, cleanup) follows the setting.
     CFSUtil::SetShredFilesOnDelete(CCfg::ShredFilesOnDelete);
     CFSUtil::SetDeleteWait(&g_deleteWait);
+    CFSUtil::SetMoveQuestions(&g_moveQuestions);
 }

@@ -4,6 +4,7 @@
 #include "AppLog.h"
 #include "CmdLine.h"
 #include "Cfg.h"
+#include "Dlg_Relloc_Request.h"
 #include "Dsk.h"
 #include "EventSounds.h"
 #include "FATHelper.h"
@@ -296,12 +297,20 @@ void CTarnwellProDlg::OnTimer(UINT_PTR nIDEvent)
 
 void CTarnwellProDlg::CleanUpRelocatedCache()
 {
-    CString strSrc, strDst;
+    CString strSrc, strDst, strMoved;
     RegHelper::GetGlobalString(strSrc, L"RelocSrc", L"");
     RegHelper::GetGlobalString(strDst, L"RelocDst", L"");
+    RegHelper::GetGlobalString(strMoved, RELOC_MOVED_SOURCE_VALUE, L"");
     if (strSrc.IsEmpty())
         return;
-    if (!IsDeletableRelocSource(strSrc, strDst)) {
+    // Only what a completed move left behind, with its copy in place.
+    DWORD dwDstAttr = strDst.IsEmpty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(NormalisedFolder(strDst));
+    if (strMoved.IsEmpty() || NormalisedFolder(strMoved).CompareNoCase(NormalisedFolder(strSrc)) != 0) {
+        AppLogErr(L"  Refusing to delete '%s': no completed relocation recorded it, aborting...", (LPCWSTR)strSrc);
+    } else if (dwDstAttr == INVALID_FILE_ATTRIBUTES || !(dwDstAttr & FILE_ATTRIBUTE_DIRECTORY)) {
+        AppLogErr(L"  Refusing to delete '%s': target '%s' does not exist, aborting...", (LPCWSTR)strSrc,
+                  (LPCWSTR)strDst);
+    } else if (!IsDeletableRelocSource(strSrc, strDst)) {
         AppLogErr(L"  Refusing to delete '%s' (target '%s'), aborting...", (LPCWSTR)strSrc, (LPCWSTR)strDst);
     } else {
         AppLogNotice(L"  Deleting locked files...");
@@ -311,6 +320,7 @@ void CTarnwellProDlg::CleanUpRelocatedCache()
     }
     // Used once: a stale value must never drive a later deletion.
     RegHelper::SetGlobalString(L"RelocSrc", L"");
+    RegHelper::SetGlobalString(RELOC_MOVED_SOURCE_VALUE, L"");
 }
 
 BOOL CTarnwellProDlg::CheckSpecialStartupMode()

@@ -163,8 +163,6 @@ protected:
     afx_msg void OnContextLaunch();
     afx_msg void OnContextHelp();
     afx_msg void OnLaunchSelected();
-    // Tells the user that a module is not in this build yet.
-    void NotAvailableYet(LPCWSTR pszAction);
     // Deletes the old folder of a relocated browser cache, when it is safe to.
     void CleanUpRelocatedCache();
     DECLARE_MESSAGE_MAP()

@@ -147,6 +147,13 @@ DWORD& CCfg::PIM_Cleanup_ChkChkDanglingMpbFiles = CCfg::m_recPIMCleanup.PIM_Clea
 DWORD& CCfg::PIM_Cleanup_ChkDanglingAttFiles = CCfg::m_recPIMCleanup.PIM_Cleanup_ChkDanglingAttFiles;
 DWORD& CCfg::PIM_Cleanup_ChkOutlookCeDbIntegrity = CCfg::m_recPIMCleanup.PIM_Cleanup_ChkOutlookCeDbIntegrity;
 BOOL CCfg::m_bSoftResetPending = FALSE;
+CString CCfg::m_strRelocSource;
+CString CCfg::m_strRelocTarget;
+BOOL CCfg::m_bRelocToCard = FALSE;
+BOOL CCfg::m_bRelocKindFlag = FALSE;
+int CCfg::m_nRelocDataKind = -1;
+CString CCfg::m_strRelocProgram;
+CString CCfg::m_strRelocAppName;
 
 namespace {
 

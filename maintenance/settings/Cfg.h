@@ -283,4 +283,17 @@ public:
     // Run-time flag, never stored: a module changed the file system behind the
     // system's back, so a soft reset is recommended.
     static BOOL m_bSoftResetPending;
+
+    // Relocation state of the current wizard run, never stored: set by its
+    // pages, read by the run page and the report.
+    static CString m_strRelocSource;
+    static CString m_strRelocTarget;
+    static BOOL m_bRelocToCard;
+    // The data kind needs a soft reset once relocated.
+    static BOOL m_bRelocKindFlag;
+    // -1 for an application or folder relocation.
+    static int m_nRelocDataKind;
+    // Full path, or a bare file name, of the program owning the data.
+    static CString m_strRelocProgram;
+    static CString m_strRelocAppName;
 };

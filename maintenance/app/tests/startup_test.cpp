@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "AppHelpers.h"
+#include "Dlg_Relloc_Request.h"
 #include "RegHelper.h"
 #include "TarnwellProDlg.h"
 #include "ce/agent.h"
@@ -57,8 +58,11 @@ TEST(TarnwellStartup, PendingJobRunsOnceAndIsCleared)
     MakeFile(L"\\Old Cache\\a\\x.dat");
     MakeFile(L"\\Old Cache\\y.dat");
     RegHelper::SetGlobalDWORD(L"RebootMode", 1);
+    CreateDirectoryW(L"\\New Cache", nullptr);
     RegHelper::SetGlobalString(L"RelocSrc", L"\\Old Cache");
-    RegHelper::SetGlobalString(L"RelocDst", L"\\Storage Card\\Cache");
+    RegHelper::SetGlobalString(L"RelocDst", L"\\New Cache");
+    // As the completed move recorded it.
+    RegHelper::SetGlobalString(RELOC_MOVED_SOURCE_VALUE, L"\\old cache\\");
     ScheduleStartUpLaunch();
 
     CTarnwellProDlg dlg;
@@ -91,4 +95,42 @@ TEST(TarnwellStartup, PendingJobRunsOnceAndIsCleared)
     EXPECT_FALSE(dlg.CheckSpecialStartupMode());
     RegHelper::GetGlobalDWORD(mode, L"RebootMode", 9);
     EXPECT_EQ(7u, mode);
+    RegHelper::SetGlobalDWORD(L"RebootMode", 0);
+    RemoveDirectoryW(L"\\New Cache");
+}
+
+// "RelocSrc" drives a recursive delete: only the source a completed move
+// recorded, with its copy in place, is ever deleted.
+TEST(TarnwellStartup, OnlyARecordedMoveSourceIsDeleted)
+{
+    RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
+    RegHelper::SetProfileName(L"Default");
+    RegHelper::DeleteKey(TARNWELL_SETTINGS_ROOT, HKEY_LOCAL_MACHINE);
+    CreateDirectoryW(L"\\Kept Cache", nullptr);
+    MakeFile(L"\\Kept Cache\\keep.dat");
+    CreateDirectoryW(L"\\Kept Target", nullptr);
+    struct Case {
+        const char* name;
+        LPCWSTR recorded, dst;
+    } const cases[] = {
+        {"nothing recorded", L"", L"\\Kept Target"},
+        {"another move recorded", L"\\Other Cache", L"\\Kept Target"},
+        {"the copy is missing", L"\\Kept Cache", L"\\No Such Target"},
+    };
+    CTarnwellProDlg dlg;
+    for (const Case& c : cases) {
+        RegHelper::SetGlobalDWORD(L"RebootMode", 1);
+        RegHelper::SetGlobalString(L"RelocSrc", L"\\Kept Cache");
+        RegHelper::SetGlobalString(L"RelocDst", c.dst);
+        RegHelper::SetGlobalString(RELOC_MOVED_SOURCE_VALUE, c.recorded);
+        EXPECT_TRUE(dlg.CheckSpecialStartupMode()) << c.name;
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Kept Cache\\keep.dat")) << c.name;
+        CString src = L"x", recorded = L"x";
+        RegHelper::GetGlobalString(src, L"RelocSrc", L"");
+        RegHelper::GetGlobalString(recorded, RELOC_MOVED_SOURCE_VALUE, L"");
+        EXPECT_TRUE(src.IsEmpty() && recorded.IsEmpty()) << c.name << ": used once";
+    }
+    DeleteFileW(L"\\Kept Cache\\keep.dat");
+    RemoveDirectoryW(L"\\Kept Cache");
+    RemoveDirectoryW(L"\\Kept Target");
 }

@@ -1,0 +1,120 @@
+#include "Dlg_Relloc_Params.h"
+
+#include "AppLog.h"
+#include "CleanupDlgsRes.h"
+#include "Dlg_Relloc_Request.h"
+#include "ModuleDlgFrame.h"
+#include "ProgramStart.h"
+
+BEGIN_MESSAGE_MAP(CDlg_Relloc_Params, CDialog)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
+    ON_BN_CLICKED(IDC_HDR_BACK, OnBackButton)
+    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+    ON_BN_CLICKED(IDC_RELOC_KIND_APP, OnChoice)
+    ON_BN_CLICKED(IDC_RELOC_KIND_DATA, OnChoice)
+    ON_BN_CLICKED(IDC_RELOC_KIND_FOLDER, OnChoice)
+    ON_BN_CLICKED(IDC_RELOC_FILES, OnChoice)
+    ON_BN_CLICKED(IDC_RELOC_REGISTRY, OnChoice)
+    ON_BN_CLICKED(IDC_RELOC_SHORTCUTS, OnChoice)
+END_MESSAGE_MAP()
+
+CDlg_Relloc_Params::CDlg_Relloc_Params()
+    : CDialog(IDD_RELOC_PARAMS, NULL),
+      m_nKind(0),
+      m_bRelocateFiles(0),
+      m_bUpdateRegistry(0),
+      m_bUpdateShortcuts(0),
+      m_bUpdateUnloadFiles(0)
+{
+}
+
+void CDlg_Relloc_Params::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_RELOC_SHORTCUTS, m_btnShortcuts);
+    DDX_Control(pDX, IDC_RELOC_UNLOAD, m_btnUnload);
+    DDX_Radio(pDX, IDC_RELOC_KIND_APP, m_nKind);
+    DDX_Check(pDX, IDC_RELOC_FILES, m_bRelocateFiles);
+    DDX_Check(pDX, IDC_RELOC_REGISTRY, m_bUpdateRegistry);
+    DDX_Check(pDX, IDC_RELOC_SHORTCUTS, m_bUpdateShortcuts);
+    DDX_Check(pDX, IDC_RELOC_UNLOAD, m_bUpdateUnloadFiles);
+}
+
+BOOL CDlg_Relloc_Params::OnInitDialog()
+{
+    AppLogTrace(L"CDlg_Relloc_Params::OnInitDialog()...");
+    RELOCREQUEST& req = RelocRequest();
+    // A stored kind outside the three selects no button.
+    m_nKind = req.dwRelocateType <= eRelocType_Folder ? (int)req.dwRelocateType : -1;
+    m_bRelocateFiles = req.bRelocateFiles ? 1 : 0;
+    m_bUpdateRegistry = req.bUpdateRegistry ? 1 : 0;
+    m_bUpdateShortcuts = req.bUpdateShortcuts ? 1 : 0;
+    m_bUpdateUnloadFiles = req.bUpdateUnloadFiles ? 1 : 0;
+    CDialog::OnInitDialog();
+    m_btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, this);
+    m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
+    m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
+    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
+    ModuleDlg::InitLayout(this, m_layout, IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI, {}, {}, {}, &header);
+    SetWindowText(LoadResString(IDS_RELOC_PARAMS_TITLE));
+    m_btnBack.EnableWindow(FALSE);
+    ApplyEnablingRule();
+    m_btnCancel.SetFocus();
+    AppLogTrace(L"CDlg_Relloc_Params::OnInitDialog()");
+    return FALSE;
+}
+
+void CDlg_Relloc_Params::ApplyEnablingRule()
+{
+    UpdateData(TRUE);
+    BOOL bKnownKind = m_nKind >= eRelocType_Application && m_nKind <= eRelocType_Folder;
+    m_btnNext.EnableWindow(bKnownKind && (m_bRelocateFiles || m_bUpdateRegistry || m_bUpdateShortcuts));
+    // A disabled box keeps its tick: the option is stored as ticked.
+    BOOL bFileRewrites = m_nKind == eRelocType_Application || m_nKind == eRelocType_Folder;
+    m_btnShortcuts.EnableWindow(bFileRewrites);
+    m_btnUnload.EnableWindow(bFileRewrites);
+}
+
+void CDlg_Relloc_Params::OnChoice() { ApplyEnablingRule(); }
+
+void CDlg_Relloc_Params::OnPaint()
+{
+    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_RELOC_PARAMS_TITLE),
+                          LoadResString(IDS_RELOC_PARAMS_SUBTITLE), FALSE);
+}
+
+void CDlg_Relloc_Params::OnSize(UINT nType, int cx, int cy)
+{
+    m_layout.OnSize(nType);
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CDlg_Relloc_Params::OnDestroy()
+{
+    CDialog::OnDestroy();
+    m_layout.Destroy();
+}
+
+void CDlg_Relloc_Params::OnNext()
+{
+    UpdateData(TRUE);
+    if (m_nKind < eRelocType_Application || m_nKind > eRelocType_Folder)
+        return;
+    RELOCREQUEST& req = RelocRequest();
+    req.dwRelocateType = (DWORD)m_nKind;
+    req.bRelocateFiles = m_bRelocateFiles;
+    req.bUpdateRegistry = m_bUpdateRegistry;
+    req.bUpdateShortcuts = m_bUpdateShortcuts;
+    req.bUpdateUnloadFiles = m_bUpdateUnloadFiles;
+    req.nDataKind = eRelocData_None;
+    req.strStopProgram.Empty();
+    req.bAlmanookCache = FALSE;
+    EndDialog(MODULE_END_NEXT);
+}
+
+void CDlg_Relloc_Params::OnBackButton() { EndDialog(MODULE_END_BACK); }
+
+void CDlg_Relloc_Params::OnCancelButton() { EndDialog(IDCANCEL); }

@@ -1,0 +1,202 @@
+#include "Dlg_Relloc_Params_Data.h"
+
+#include "AppLog.h"
+#include "CleanupDlgsRes.h"
+#include "DataLocation.h"
+#include "FSStats.h"
+#include "ModuleDlgFrame.h"
+#include "ProgramStart.h"
+#include "RegHelper.h"
+#include "SystemError.h"
+
+namespace {
+
+const UINT kNotAvailable = 31;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlg_Relloc_Params_Data, CDialog)
+    ON_WM_PAINT()
+    ON_WM_TIMER()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
+    ON_BN_CLICKED(IDC_HDR_BACK, OnBackButton)
+    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_RELOC_DATA_FIRST, IDC_RELOC_DATA_FIRST + eRelocData_Count - 1, OnKind)
+END_MESSAGE_MAP()
+
+CDlg_Relloc_Params_Data::CDlg_Relloc_Params_Data()
+    : CDialog(IDD_RELOC_DATA, NULL), m_nKind(-1), m_bPainted(FALSE), m_nTimer(0)
+{
+}
+
+CString CDlg_Relloc_Params_Data::GetKindSource(int nKind)
+{
+    switch (nKind) {
+    case eRelocData_Mail: {
+        // The mail store holds the attachment folder.
+        CString str = GetDataLocation(eDataLoc_MailAttachments);
+        int nSlash = str.ReverseFind(L'\\');
+        return nSlash > 0 ? str.Left(nSlash) : CString();
+    }
+    case eRelocData_IECache:
+        return GetDataLocation(eDataLoc_IECache);
+    case eRelocData_NetFrontCache:
+        return GetDataLocation(eDataLoc_NetFrontCache);
+    case eRelocData_OperaCache:
+        return GetDataLocation(eDataLoc_Opera);
+    case eRelocData_AvantGoCache:
+        return GetDataLocation(eDataLoc_AvantGo);
+    case eRelocData_AlmanookCache:
+        return GetDataLocation(eDataLoc_AlmanookCache);
+    default:
+        return CString();
+    }
+}
+
+CString CDlg_Relloc_Params_Data::GetKindProgram(int nKind)
+{
+    CString str;
+    switch (nKind) {
+    case eRelocData_Mail:
+        str.Format(L"%s\\poutlook.exe", (LPCWSTR)GetDataLocation(eDataLoc_Windows));
+        break;
+    case eRelocData_IECache:
+        str.Format(L"%s\\iexplore.exe", (LPCWSTR)GetDataLocation(eDataLoc_Windows));
+        break;
+    case eRelocData_OperaCache:
+        str = L"opera.exe";
+        break;
+    case eRelocData_AvantGoCache: {
+        CString strDir;
+        if (RegHelper::GetString(strDir, L"Software\\AvantGo", L"InstallDir", HKEY_CURRENT_USER) && !strDir.IsEmpty())
+            str.Format(L"%s\\AvantGo.exe", (LPCWSTR)strDir);
+        break;
+    }
+    default:
+        break;
+    }
+    return str;
+}
+
+void CDlg_Relloc_Params_Data::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Radio(pDX, IDC_RELOC_DATA_FIRST, m_nKind);
+}
+
+BOOL CDlg_Relloc_Params_Data::OnInitDialog()
+{
+    AppLogTrace(L"CDlg_Relloc_Params_Data::OnInitDialog()...");
+    CDialog::OnInitDialog();
+    m_btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, this);
+    m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
+    m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
+    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
+    ModuleDlg::InitLayout(this, m_layout, IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI, {}, {}, {}, &header);
+    SetWindowText(LoadResString(IDS_RELOC_DATA_TITLE));
+    // The selection ends on the first available kind (none: past the last).
+    m_nKind = 0;
+    for (int k = 0; k < eRelocData_Count; ++k) {
+        m_arrSources[k] = GetKindSource(k);
+        if (!IsAvailable(k)) {
+            GetDlgItem(IDC_RELOC_DATA_FIRST + k)->EnableWindow(FALSE);
+            if (m_nKind == k)
+                ++m_nKind;
+        }
+    }
+    UpdateData(FALSE);
+    UpdateNext();
+    m_btnCancel.SetFocus();
+    AppLogTrace(L"CDlg_Relloc_Params_Data::OnInitDialog()");
+    return FALSE;
+}
+
+void CDlg_Relloc_Params_Data::UpdateNext() { m_btnNext.EnableWindow(IsAvailable(m_nKind)); }
+
+void CDlg_Relloc_Params_Data::OnKind(UINT)
+{
+    UpdateData(TRUE);
+    UpdateNext();
+}
+
+void CDlg_Relloc_Params_Data::OnPaint()
+{
+    if (!m_bPainted) {
+        m_bPainted = TRUE;
+        m_nTimer = SetTimer(IDT_RELOC_DATA_SIZES, 250, NULL);
+    }
+    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_RELOC_DATA_TITLE), LoadResString(IDS_RELOC_DATA_SUBTITLE),
+                          FALSE);
+}
+
+void CDlg_Relloc_Params_Data::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == IDT_RELOC_DATA_SIZES && m_nTimer) {
+        KillTimer(m_nTimer);
+        m_nTimer = 0;
+        ShowSizes();
+        return;
+    }
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CDlg_Relloc_Params_Data::ShowSizes()
+{
+    BeginWaitCursor();
+    for (int k = 0; k < eRelocData_Count; ++k) {
+        CString strLabel, strText;
+        GetDlgItemText(IDC_RELOC_DATA_FIRST + k, strLabel);
+        if (IsAvailable(k)) {
+            CFSStats stats;
+            stats.CollectStats2(m_arrSources[k]);
+            const CFSSTATS& s = stats.m_stats;
+            CString strSize;
+            strSize.Format(L"(%s, %d %s, %d %s)", (LPCWSTR)FormatByteSize(s.m_qwFileSize, FALSE, TRUE, FALSE),
+                           (int)s.m_dwFiles, (LPCWSTR)LoadResString(s.m_dwFiles == 1 ? IDS_COUNT_FILE : IDS_COUNT_FILES),
+                           (int)s.m_dwFolders,
+                           (LPCWSTR)LoadResString(s.m_dwFolders == 1 ? IDS_COUNT_FOLDER : IDS_COUNT_FOLDERS));
+            strText.Format(L"%s %s", (LPCWSTR)strLabel, (LPCWSTR)strSize);
+        } else {
+            strText.Format(L"%s (%s)", (LPCWSTR)strLabel, (LPCWSTR)LoadResString(kNotAvailable));
+        }
+        SetDlgItemText(IDC_RELOC_DATA_FIRST + k, strText);
+    }
+    EndWaitCursor();
+}
+
+void CDlg_Relloc_Params_Data::OnSize(UINT nType, int cx, int cy)
+{
+    m_layout.OnSize(nType);
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CDlg_Relloc_Params_Data::OnDestroy()
+{
+    if (m_nTimer) {
+        KillTimer(m_nTimer);
+        m_nTimer = 0;
+    }
+    CDialog::OnDestroy();
+    m_layout.Destroy();
+}
+
+void CDlg_Relloc_Params_Data::OnNext()
+{
+    UpdateData(TRUE);
+    RELOCREQUEST& req = RelocRequest();
+    req.strStopProgram.Empty();
+    req.bAlmanookCache = FALSE;
+    if (!IsAvailable(m_nKind))
+        return;
+    req.strSrc = m_arrSources[m_nKind];
+    req.nDataKind = m_nKind;
+    req.strStopProgram = GetKindProgram(m_nKind);
+    req.bAlmanookCache = m_nKind == eRelocData_AlmanookCache;
+    EndDialog(MODULE_END_NEXT);
+}
+
+void CDlg_Relloc_Params_Data::OnBackButton() { EndDialog(MODULE_END_BACK); }
+
+void CDlg_Relloc_Params_Data::OnCancelButton() { EndDialog(IDCANCEL); }

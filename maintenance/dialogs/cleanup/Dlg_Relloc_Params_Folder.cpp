@@ -1,0 +1,189 @@
+#include "Dlg_Relloc_Params_Folder.h"
+
+#include "AppLog.h"
+#include "CleanupDlgsRes.h"
+#include "DataLocation.h"
+#include "Dlg_Relloc_Request.h"
+#include "FSUtil.h"
+#include "ModuleDlgFrame.h"
+#include "ProgramStart.h"
+#include "ScreenMetrics.h"
+
+namespace {
+
+// Folder-picker options: folders only, drives and mounts shown.
+const DWORD kPickerOptionsHiRes = 3842, kPickerOptions = 3843;
+
+BOOL SameFolder(const CString& a, LPCWSTR pszOther)
+{
+    CString b = CDlg_Relloc_Params_Folder::NormalisePath(pszOther);
+    return !b.IsEmpty() && a.CompareNoCase(b) == 0;
+}
+
+// A mounted volume's folder: in the volume list, or a folder of the root
+// marked as a mount.
+BOOL IsVolumeFolder(const CString& strPath)
+{
+    for (int i = 0; i < CFSUtil::GetVolumeCount(); ++i) {
+        FATINFO* pInfo = CFSUtil::GetVolumeFI(i);
+        if (pInfo && pInfo->m_pszMountName && SameFolder(strPath, CString(L"\\") + pInfo->m_pszMountName))
+            return TRUE;
+    }
+    if (strPath.Find(L'\\', 1) >= 0)
+        return FALSE;
+    DWORD dwAttr = GetFileAttributesW(strPath);
+    const DWORD dwMount = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY;
+    return dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & dwMount) == dwMount;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlg_Relloc_Params_Folder, CDialog)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
+    ON_BN_CLICKED(IDC_HDR_BACK, OnBackButton)
+    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+    ON_CBN_EDITCHANGE(IDC_RELOC_FOLDER, OnFolderChange)
+    ON_CBN_SELCHANGE(IDC_RELOC_FOLDER, OnFolderChange)
+    ON_CBN_SETFOCUS(IDC_RELOC_FOLDER, OnFolderFocus)
+END_MESSAGE_MAP()
+
+CDlg_Relloc_Params_Folder::CDlg_Relloc_Params_Folder() : CDialog(IDD_RELOC_FOLDER, NULL), m_bTargetMode(FALSE) {}
+
+CString CDlg_Relloc_Params_Folder::NormalisePath(LPCWSTR pszPath)
+{
+    CString str(pszPath ? pszPath : L"");
+    str.Trim();
+    if (str.IsEmpty() || str[0] != L'\\' || str.FindOneOf(L"*?:<>|\"/") >= 0)
+        return CString();
+    CString strOut;
+    int nStart = 1;
+    while (nStart <= str.GetLength()) {
+        int nEnd = str.Find(L'\\', nStart);
+        if (nEnd < 0)
+            nEnd = str.GetLength();
+        CString strPart = str.Mid(nStart, nEnd - nStart);
+        nStart = nEnd + 1;
+        if (strPart.IsEmpty() || strPart == L".")
+            continue;
+        // A step up could lead anywhere the checks did not look.
+        if (strPart == L"..")
+            return CString();
+        strOut += L"\\" + strPart;
+    }
+    return strOut.IsEmpty() ? CString(L"\\") : strOut;
+}
+
+BOOL CDlg_Relloc_Params_Folder::IsUsableSource(LPCWSTR pszPath)
+{
+    CString str = NormalisePath(pszPath);
+    if (str.IsEmpty() || str == L"\\")
+        return FALSE;
+    static const DWORD kSystemFolders[] = {eDataLoc_Windows, eDataLoc_ProgramFiles, eDataLoc_StartMenu,
+                                           eDataLoc_Programs, eDataLoc_StartUp};
+    for (DWORD dwKind : kSystemFolders)
+        if (SameFolder(str, GetDataLocation(dwKind)))
+            return FALSE;
+    return !IsVolumeFolder(str);
+}
+
+BOOL CDlg_Relloc_Params_Folder::IsUsableTarget(LPCWSTR pszPath, LPCWSTR pszSource)
+{
+    CString str = NormalisePath(pszPath), strSrc = NormalisePath(pszSource);
+    if (str.IsEmpty())
+        return FALSE;
+    if (strSrc.IsEmpty())
+        return TRUE;
+    return !CFSUtil::IsPathInFolder(str, strSrc) && !CFSUtil::IsPathInFolder(strSrc, str);
+}
+
+BOOL CDlg_Relloc_Params_Folder::OnInitDialog()
+{
+    AppLogTrace(L"CDlg_Relloc_Params_Folder::OnInitDialog()...");
+    CDialog::OnInitDialog();
+    m_cmbFolder.SubclassDlgItem(IDC_RELOC_FOLDER, this);
+    m_btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, this);
+    m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
+    m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
+    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
+    ModuleDlg::InitLayout(this, m_layout, IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI,
+                          {{IDC_RELOC_FOLDER_PROMPT, 8, 29, 147, 10, 0, NULL, 0},
+                           {IDC_RELOC_FOLDER, 8, 41, 147, 100, 0, NULL, 0}},
+                          {{IDC_RELOC_FOLDER_PROMPT, 8, 29, 200, 10, 0, NULL, 0},
+                           {IDC_RELOC_FOLDER, 8, 41, 200, 60, 0, NULL, 0}},
+                          {{IDC_RELOC_FOLDER_PROMPT, 8, 29, 147, 10, 0, NULL, 0},
+                           {IDC_RELOC_FOLDER, 8, 41, 147, 60, 0, NULL, 0}},
+                          &header);
+    m_cmbFolder.SetOptions(IsHiResScreen() ? kPickerOptionsHiRes : kPickerOptions);
+    RELOCREQUEST& req = RelocRequest();
+    CString strPath;
+    if (m_bTargetMode) {
+        strPath = req.strDest;
+        if (strPath.IsEmpty()) {
+            FATINFO* pInfo = CFSUtil::GetVolumeCount() > 0 ? CFSUtil::GetVolumeFI(0) : NULL;
+            strPath = pInfo && pInfo->m_pszMountName ? CString(L"\\") + pInfo->m_pszMountName : CString(L"\\");
+        }
+    } else {
+        strPath = req.strSrc.IsEmpty() ? GetDataLocation(eDataLoc_ProgramFiles) : req.strSrc;
+    }
+    m_cmbFolder.SetPath(strPath, FALSE);
+    SetDlgItemText(IDC_RELOC_FOLDER_PROMPT,
+                   LoadResString(m_bTargetMode ? IDS_RELOC_TARGET_PROMPT : IDS_RELOC_SOURCE_PROMPT));
+    SetWindowText(LoadResString(m_bTargetMode ? IDS_RELOC_TARGET_TITLE : IDS_RELOC_SOURCE_TITLE));
+    Validate();
+    m_btnCancel.SetFocus();
+    AppLogTrace(L"CDlg_Relloc_Params_Folder::OnInitDialog()");
+    return FALSE;
+}
+
+void CDlg_Relloc_Params_Folder::Validate()
+{
+    CString strPath;
+    m_cmbFolder.GetWindowText(strPath);
+    BOOL bUsable =
+        m_bTargetMode ? IsUsableTarget(strPath, RelocRequest().strSrc) : IsUsableSource(strPath);
+    m_btnNext.EnableWindow(bUsable);
+}
+
+void CDlg_Relloc_Params_Folder::OnFolderChange() { Validate(); }
+
+void CDlg_Relloc_Params_Folder::OnFolderFocus() { SipShowIM(SIPF_ON); }
+
+void CDlg_Relloc_Params_Folder::OnPaint()
+{
+    if (m_bTargetMode)
+        ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_RELOC_TARGET_TITLE),
+                              LoadResString(IDS_RELOC_TARGET_SUBTITLE), FALSE);
+    else
+        ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_RELOC_SOURCE_TITLE),
+                              LoadResString(IDS_RELOC_SOURCE_SUBTITLE), FALSE);
+}
+
+void CDlg_Relloc_Params_Folder::OnSize(UINT nType, int cx, int cy)
+{
+    m_layout.OnSize(nType);
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CDlg_Relloc_Params_Folder::OnDestroy()
+{
+    CDialog::OnDestroy();
+    m_layout.Destroy();
+}
+
+void CDlg_Relloc_Params_Folder::OnNext()
+{
+    CString strPath;
+    m_cmbFolder.GetWindowText(strPath);
+    if (m_bTargetMode ? !IsUsableTarget(strPath, RelocRequest().strSrc) : !IsUsableSource(strPath))
+        return;
+    // The normalised form: what was checked is what the job uses.
+    (m_bTargetMode ? RelocRequest().strDest : RelocRequest().strSrc) = NormalisePath(strPath);
+    EndDialog(MODULE_END_NEXT);
+}
+
+void CDlg_Relloc_Params_Folder::OnBackButton() { EndDialog(MODULE_END_BACK); }
+
+void CDlg_Relloc_Params_Folder::OnCancelButton() { EndDialog(IDCANCEL); }

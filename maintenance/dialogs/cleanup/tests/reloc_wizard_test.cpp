@@ -1,0 +1,504 @@
+// The relocation wizard inside a device: which folders its folder page lets
+// through, its pages driven as a user would, and runs of the job with the
+// boxes it shows answered by their ids.
+#include <gtest/gtest.h>
+
+#include "CleanupDlgsRes.h"
+#include "Dlg_Relloc_Intro.h"
+#include "Dlg_Relloc_Params.h"
+#include "Dlg_Relloc_Params_Data.h"
+#include "Dlg_Relloc_Params_Folder.h"
+#include "Dlg_Relloc_Request.h"
+#include "Dlg_Relocate.h"
+#include "FSUtil.h"
+#include "ModuleDlgFrame.h"
+#include "RegHelper.h"
+#include "TarnwellRes.h"
+#include "dialog_suite.h"
+#include "testkit/clicks.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
+#include "testkit/pump.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testkit;
+
+const wchar_t kSettingsRoot[] = L"Software\\RelocWizardTests";
+const wchar_t kSrcParent[] = L"\\Reloc Wiz";
+const wchar_t kSrc[] = L"\\Reloc Wiz\\Data";
+const wchar_t kDst[] = L"\\Reloc Wiz Dst";
+const wchar_t kMoved[] = L"\\Reloc Wiz Dst\\Data";
+const wchar_t kValueKey[] = L"Software\\RelocWizardTests Refs";
+const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+DialogHandlers g_on;
+
+std::wstring Text(HWND h, int id)
+{
+    wchar_t buf[1024] = L"";
+    ::GetDlgItemTextW(h, id, buf, 1024);
+    return buf;
+}
+
+bool Enabled(HWND h, int id) { return ::IsWindowEnabled(::GetDlgItem(h, id)) != FALSE; }
+
+bool Ticked(HWND h, int id) { return ::IsDlgButtonChecked(h, id) == BST_CHECKED; }
+
+// Every file below a folder by its path below it, with its bytes.
+void Snap(const std::wstring& folder, const std::wstring& rel, std::map<std::wstring, std::string>& out)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE f = ::FindFirstFileW((folder + rel + L"\\*").c_str(), &fd);
+    if (f == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            Snap(folder, rel + L"\\" + name, out);
+        else
+            out[rel + L"\\" + name] = ReadBytes(folder + rel + L"\\" + name);
+    } while (::FindNextFileW(f, &fd));
+    ::FindClose(f);
+}
+
+std::map<std::wstring, std::string> Snapshot(const std::wstring& folder)
+{
+    std::map<std::wstring, std::string> out;
+    Snap(folder, L"", out);
+    return out;
+}
+
+// A tree with the sizes around the move's buffer: empty, one byte short of
+// it, exactly it, and many small files in nested folders.
+void MakeTree()
+{
+    ::CreateDirectoryW(kSrcParent, nullptr);
+    ::CreateDirectoryW(kSrc, nullptr);
+    for (const wchar_t* sub : {L"\\a", L"\\a\\b", L"\\c"})
+        ::CreateDirectoryW((std::wstring(kSrc) + sub).c_str(), nullptr);
+    WriteBytes(std::wstring(kSrc) + L"\\empty.dat", "");
+    WriteBytes(std::wstring(kSrc) + L"\\short.dat", std::string(131071, 's'));
+    WriteBytes(std::wstring(kSrc) + L"\\a\\exact.dat", std::string(131072, 'e'));
+    WriteBytes(std::wstring(kSrc) + L"\\one.dat", "1");
+    for (int i = 0; i < 60; ++i)
+        WriteBytes(std::wstring(kSrc) + (i % 2 ? L"\\a\\b\\f" : L"\\c\\f") + std::to_wstring(i) + L".txt",
+                   std::string(100 + i * 37, (char)('a' + i % 26)));
+}
+
+// The box's text is kept; it is answered with the first of the buttons it has.
+struct Boxes {
+    std::vector<std::wstring> texts;
+    std::vector<int> answers = {IDC_MSG_YES, IDC_MSG_CLOSE};
+    void Answer(HWND h)
+    {
+        texts.push_back(Text(h, IDC_MSG_TEXT));
+        for (int id : answers)
+            if (::GetDlgItem(h, id) && ::IsWindowEnabled(::GetDlgItem(h, id))) {
+                PostClick(h, id);
+                return;
+            }
+    }
+    bool Saw(const std::wstring& part) const
+    {
+        for (const auto& t : texts)
+            if (t.find(part) != std::wstring::npos)
+                return true;
+        return false;
+    }
+};
+
+class RelocWizard : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartDialogSuite(kSettingsRoot, L"reloc_wizard_test.log", &g_on);
+        CFSUtil::Refresh();
+    }
+    static void TearDownTestSuite() { EndDialogSuite(kSettingsRoot); }
+    void SetUp() override
+    {
+        g_on.clear();
+        RelocRequest().Reset();
+        CCfg::RelocateType = eRelocType_Folder;
+        CCfg::RelocateFiles = CCfg::RelocateUpdateRegistry = CCfg::RelocateUpdateShortcuts = 1;
+        CCfg::RelocateUpdateUnloadFiles = 1;
+        CCfg::m_bSoftResetPending = FALSE;
+        g_on[IDD_MSGBOX_NOTICE] = g_on[IDD_MSGBOX_DONTSHOW] = [this](HWND h) { m_boxes.Answer(h); };
+    }
+    void TearDown() override
+    {
+        CFSUtil::SetMoveWriteHookForTests(nullptr);
+        RemoveTree(kSrcParent);
+        RemoveTree(kDst);
+        RegHelper::DeleteKey(kValueKey, HKEY_LOCAL_MACHINE);
+    }
+
+    // Runs a page; act sees it once it is up and ends it.
+    template <class Page>
+    INT_PTR Run(Page& dlg, UINT idd, std::function<void(HWND)> act)
+    {
+        g_on[idd] = [act](HWND h) { When(h, [] { return true; }, [h, act] { act(h); }); };
+        return dlg.DoModal();
+    }
+
+    Boxes m_boxes;
+};
+
+}  // namespace
+
+// The folder page's verdicts, with a mounted card at "\Storage Card".
+TEST_F(RelocWizard, FolderPageRefusesSystemFoldersVolumesAndNestedTargets)
+{
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(L"\\Storage Card")) << "the device's card";
+    const struct {
+        const wchar_t* path;
+        bool ok;
+    } sources[] = {
+        {L"\\", false},
+        {L"\\Windows", false},
+        {L"\\Windows\\", false},
+        {L"\\windows", false},
+        {L"\\Windows\\.\\", false},
+        {L"\\Program Files", false},
+        {L"\\program files\\", false},
+        {L"\\Windows\\Start Menu\\Programs", false},
+        {L"\\Windows\\StartUp\\", false},
+        {L"\\Storage Card", false},
+        {L"\\STORAGE CARD\\", false},
+        {L"\\Data\\..\\Windows", false},
+        {L"Data", false},
+        {L"\\Data\\*.*", false},
+        {L"", false},
+        {L"\\Windows\\Help", true},
+        {L"\\Program Files\\Game", true},
+        {L"\\Storage Card\\Game", true},
+        {L"\\Data", true},
+    };
+    for (const auto& c : sources)
+        EXPECT_EQ(c.ok, CDlg_Relloc_Params_Folder::IsUsableSource(c.path) != FALSE) << "source " << Utf8(c.path);
+    const struct {
+        const wchar_t* path;
+        const wchar_t* source;
+        bool ok;
+    } targets[] = {
+        {L"\\Data2", L"\\Data", true},
+        {L"\\Storage Card", L"\\Data", true},
+        {L"\\Storage Card\\Sub", L"\\Data", true},
+        {L"\\Data", L"\\Data", false},
+        {L"\\DATA\\", L"\\Data", false},
+        {L"\\data\\inside", L"\\Data", false},
+        {L"\\", L"\\Data", false},
+        {L"\\Storage Card", L"\\Storage Card\\Game", false},
+        {L"\\Data2\\..\\Data", L"\\Data", false},
+    };
+    for (const auto& c : targets)
+        EXPECT_EQ(c.ok, CDlg_Relloc_Params_Folder::IsUsableTarget(c.path, c.source) != FALSE)
+            << "target " << Utf8(c.path) << " for " << Utf8(c.source);
+    EXPECT_EQ(CString(L"\\Windows\\Help"), CDlg_Relloc_Params_Folder::NormalisePath(L"\\Windows\\\\.\\Help\\"));
+}
+
+// Typed text is checked at every change, and Next stores the normalised path.
+TEST_F(RelocWizard, FolderPageFollowsTypingAndStoresTheTarget)
+{
+    RelocRequest().strSrc = L"\\Data";
+    CDlg_Relloc_Params_Folder dlg;
+    dlg.SetTargetMode(TRUE);
+    std::vector<bool> seen;
+    INT_PTR n = Run(dlg, IDD_RELOC_FOLDER, [&](HWND h) {
+        EXPECT_EQ(L"Choose the target folder:", Text(h, IDC_RELOC_FOLDER_PROMPT));
+        for (const wchar_t* typed : {L"\\Data\\x", L"\\Data2\\", L"\\"}) {
+            ::SetDlgItemTextW(h, IDC_RELOC_FOLDER, typed);
+            ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_RELOC_FOLDER, CBN_EDITCHANGE),
+                           (LPARAM)::GetDlgItem(h, IDC_RELOC_FOLDER));
+            seen.push_back(Enabled(h, IDC_HDR_NEXT));
+        }
+        ::SetDlgItemTextW(h, IDC_RELOC_FOLDER, L"\\Data2\\");
+        ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_RELOC_FOLDER, CBN_EDITCHANGE),
+                       (LPARAM)::GetDlgItem(h, IDC_RELOC_FOLDER));
+        PostClick(h, IDC_HDR_NEXT);
+    });
+    EXPECT_EQ(MODULE_END_NEXT, n);
+    EXPECT_EQ((std::vector<bool>{false, true, false}), seen);
+    EXPECT_EQ(CString(L"\\Data2"), RelocRequest().strDest);
+}
+
+// The kind page: the enabling rule, a disabled box that keeps its tick, and
+// what Next stores; its picture at 240x320.
+TEST_F(RelocWizard, KindPageEnablesAndStores)
+{
+    CCfg::RelocateType = eRelocType_Data;
+    CCfg::RelocateFiles = CCfg::RelocateUpdateRegistry = 0;
+    CCfg::RelocateUpdateShortcuts = 1;
+    RelocRequest().nDataKind = eRelocData_Mail;
+    RelocRequest().strStopProgram = L"poutlook.exe";
+    bool bShot = false;
+    CDlg_Relloc_Params dlg;
+    INT_PTR n = Run(dlg, IDD_RELOC_PARAMS, [&](HWND h) {
+        EXPECT_TRUE(Ticked(h, IDC_RELOC_KIND_DATA));
+        EXPECT_FALSE(Enabled(h, IDC_HDR_BACK));
+        // Data: the shortcut box is disabled but still ticked, and counts.
+        EXPECT_FALSE(Enabled(h, IDC_RELOC_SHORTCUTS));
+        EXPECT_TRUE(Ticked(h, IDC_RELOC_SHORTCUTS));
+        EXPECT_FALSE(Enabled(h, IDC_RELOC_UNLOAD));
+        EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
+        // Folders: both file rewrites can be chosen; ".unload" alone is not enough.
+        // The radio ids enclose the check boxes' ids: one button at a time.
+        ::CheckDlgButton(h, IDC_RELOC_KIND_DATA, BST_UNCHECKED);
+        ::CheckDlgButton(h, IDC_RELOC_KIND_FOLDER, BST_CHECKED);
+        ::CheckDlgButton(h, IDC_RELOC_SHORTCUTS, BST_UNCHECKED);
+        ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_RELOC_KIND_FOLDER, BN_CLICKED), 0);
+        EXPECT_TRUE(Enabled(h, IDC_RELOC_SHORTCUTS));
+        EXPECT_TRUE(Ticked(h, IDC_RELOC_UNLOAD));
+        EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
+        ::CheckDlgButton(h, IDC_RELOC_FILES, BST_CHECKED);
+        ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_RELOC_FILES, BN_CLICKED), 0);
+        EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
+        ::RedrawWindow(h, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        bShot = ce::agent::CaptureWindow(h, Artifact(L"reloc\\kind_page_1059.png"));
+        PostClick(h, IDC_HDR_NEXT);
+    });
+    EXPECT_EQ(MODULE_END_NEXT, n);
+    EXPECT_TRUE(bShot);
+    EXPECT_EQ((DWORD)eRelocType_Folder, CCfg::RelocateType);
+    EXPECT_EQ(1u, CCfg::RelocateFiles);
+    EXPECT_EQ(0u, CCfg::RelocateUpdateRegistry);
+    EXPECT_EQ(0u, CCfg::RelocateUpdateShortcuts);
+    EXPECT_EQ(eRelocData_None, RelocRequest().nDataKind) << "the data fields are the data page's";
+    EXPECT_TRUE(RelocRequest().strStopProgram.IsEmpty());
+
+    // A stored kind outside the three selects nothing and Next waits for one.
+    CCfg::RelocateType = 7;
+    CDlg_Relloc_Params again;
+    Run(again, IDD_RELOC_PARAMS, [](HWND h) {
+        for (int id : {IDC_RELOC_KIND_APP, IDC_RELOC_KIND_DATA, IDC_RELOC_KIND_FOLDER})
+            EXPECT_FALSE(Ticked(h, id));
+        EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
+        PostClick(h, IDC_HDR_CANCEL);
+    });
+    EXPECT_EQ(7u, CCfg::RelocateType) << "Cancel stores nothing";
+}
+
+// The data page: sizes in the labels, the kind without a folder unavailable,
+// and what Next sets; its picture at 240x320.
+TEST_F(RelocWizard, DataPageShowsSizesAndSetsTheKind)
+{
+    MakeTree();
+    RegHelper::SetString(kSrc, kShellFolders, L"Cache", HKEY_CURRENT_USER);
+    bool bShot = false;
+    std::wstring ieLabel, almanookLabel;
+    CDlg_Relloc_Params_Data dlg;
+    g_on[IDD_RELOC_DATA] = [&](HWND h) {
+        When(
+            h, [h] { return Text(h, IDC_RELOC_DATA_FIRST + eRelocData_AlmanookCache).find(L"(") != std::wstring::npos; },
+            [&, h] {
+                EXPECT_FALSE(Enabled(h, IDC_RELOC_DATA_FIRST + eRelocData_AlmanookCache));
+                ieLabel = Text(h, IDC_RELOC_DATA_FIRST + eRelocData_IECache);
+                almanookLabel = Text(h, IDC_RELOC_DATA_FIRST + eRelocData_AlmanookCache);
+                ::RedrawWindow(h, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                bShot = ce::agent::CaptureWindow(h, Artifact(L"reloc\\data_page_1065.png"));
+                ::CheckRadioButton(h, IDC_RELOC_DATA_FIRST, IDC_RELOC_DATA_FIRST + 5,
+                                   IDC_RELOC_DATA_FIRST + eRelocData_IECache);
+                ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_RELOC_DATA_FIRST + 1, BN_CLICKED), 0);
+                PostClick(h, IDC_HDR_NEXT);
+            });
+    };
+    EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    EXPECT_TRUE(bShot);
+    EXPECT_EQ(L"Internet Explorer cache (", ieLabel.substr(0, 25));
+    EXPECT_NE(std::wstring::npos, ieLabel.find(L", 64 files, 3 folders)")) << Utf8(ieLabel);
+    EXPECT_EQ(L"Almanook cache (N/A)", almanookLabel);
+    EXPECT_EQ(CString(kSrc), RelocRequest().strSrc);
+    EXPECT_EQ(eRelocData_IECache, RelocRequest().nDataKind);
+    EXPECT_EQ(0, RelocRequest().strStopProgram.Right(13).CompareNoCase(L"\\iexplore.exe"));
+    EXPECT_FALSE(RelocRequest().bAlmanookCache);
+    RegHelper::DeleteKeyValue(kShellFolders, L"Cache", HKEY_CURRENT_USER);
+}
+
+namespace {
+
+// The run dialog with a picture taken once the move is well under way.
+class CRunWithPicture : public CDlg_Relocate {
+public:
+    void Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD dwValue1,
+                DWORD dwValue2) override
+    {
+        CDlg_Relocate::Notify(pszText1, pszText2, dwPos, dwTotal, dwEvent, dwValue1, dwValue2);
+        if (dwEvent == FSN_FSMOVE_FILE_END && dwPos >= 30 && !m_bShot) {
+            ::RedrawWindow(m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            m_bShot = ce::agent::CaptureWindow(m_hWnd, Artifact(L"reloc\\run_1062_moving.png"));
+            m_strStatusSeen = m_strMainStatus;
+        }
+    }
+    bool m_bShot = false;
+    CString m_strStatusSeen;
+};
+
+// The step rows: label and status.
+std::vector<std::wstring> Steps(HWND h)
+{
+    std::vector<std::wstring> rows;
+    HWND list = ::GetDlgItem(h, IDC_RELOC_STEPS);
+    for (const auto& label : ListTexts(list, 0))
+        rows.push_back(label + L": " + ItemText(list, (int)rows.size(), 1));
+    return rows;
+}
+
+}  // namespace
+
+// A folder moves whole, its registry references follow, and the rows, the
+// bars' statuses and the report figures say so.
+TEST_F(RelocWizard, RunMovesTheFolderAndRewritesItsReferences)
+{
+    MakeTree();
+    const auto before = Snapshot(kSrc);
+    ::CreateDirectoryW(kDst, nullptr);
+    RegHelper::SetString(L"\\Reloc Wiz\\Data\\a\\exact.dat", kValueKey, L"Doc", HKEY_LOCAL_MACHINE);
+    RegHelper::SetString(L"\\Reloc Wiz\\Database", kValueKey, L"Sibling", HKEY_LOCAL_MACHINE);
+    CCfg::RelocateUpdateShortcuts = 0;
+    RelocRequest().strSrc = kSrc;
+    RelocRequest().strDest = kDst;
+    FSMOVESTATS stats;
+    CFSUtil::InitMoveStats(&stats);
+    CRunWithPicture dlg;
+    dlg.SetMoveStats(&stats);
+    std::vector<std::wstring> rows;
+    g_on[IDD_RELOC_RUN] = [&](HWND h) {
+        When(
+            h, [&] { return dlg.m_bRan && Enabled(h, IDC_HDR_NEXT); },
+            [&, h] {
+                rows = Steps(h);
+                EXPECT_FALSE(Enabled(h, IDC_HDR_BACK));
+                PostClick(h, IDC_HDR_NEXT);
+            });
+    };
+    EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    EXPECT_TRUE(dlg.m_bShot);
+    EXPECT_NE(-1, dlg.m_strStatusSeen.Find(L"Relocating files (")) << Utf8((LPCWSTR)dlg.m_strStatusSeen);
+    EXPECT_TRUE(dlg.m_bSucceeded);
+    EXPECT_EQ((std::vector<std::wstring>{L"Move files: Done", L"Update the registry: Done",
+                                         L"Finalize relocation: Done"}),
+              rows);
+    EXPECT_TRUE(m_boxes.Saw(L"Relocation completed successfully."));
+    EXPECT_EQ(before, Snapshot(kMoved));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(kSrc));
+    EXPECT_EQ(64u, stats.dwTotalFiles);
+    EXPECT_EQ(64u, stats.dwFilesCopied);
+    EXPECT_EQ(stats.qwTotalSize, stats.qwCopiedSize);
+    CString str;
+    RegHelper::GetString(str, kValueKey, L"Doc", HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(CString(L"\\Reloc Wiz Dst\\Data\\a\\exact.dat"), str);
+    RegHelper::GetString(str, kValueKey, L"Sibling", HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(CString(L"\\Reloc Wiz\\Database"), str) << "a sibling is not below the base";
+    EXPECT_GE(dlg.m_dwRegistryUpdated, 1u);
+    EXPECT_FALSE(CCfg::m_bSoftResetPending) << "a folder needs no restart";
+}
+
+namespace {
+
+int g_nWrites = 0;
+BOOL FailFifthWrite(HANDLE hFile, const void* pData, DWORD dwSize, DWORD* pdwWritten, LPCWSTR)
+{
+    if (++g_nWrites == 5) {
+        ::SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
+    return ::WriteFile(hFile, pData, dwSize, pdwWritten, nullptr);
+}
+
+}  // namespace
+
+// A write that fails part-way: the step fails, nothing is rewritten, the
+// sources stay as they were and the destination keeps nothing of the move.
+TEST_F(RelocWizard, AFailedMoveLeavesTheSourcesAndSaysSo)
+{
+    MakeTree();
+    const auto before = Snapshot(kSrc);
+    ::CreateDirectoryW(kDst, nullptr);
+    RegHelper::SetString(L"\\Reloc Wiz\\Data\\one.dat", kValueKey, L"Doc", HKEY_LOCAL_MACHINE);
+    g_nWrites = 0;
+    CFSUtil::SetMoveWriteHookForTests(FailFifthWrite);
+    RelocRequest().strSrc = kSrc;
+    RelocRequest().strDest = kDst;
+    FSMOVESTATS stats;
+    CDlg_Relocate dlg;
+    dlg.SetMoveStats(&stats);
+    std::vector<std::wstring> rows;
+    g_on[IDD_RELOC_RUN] = [&](HWND h) {
+        When(
+            h, [&] { return dlg.m_bRan && Enabled(h, IDC_HDR_NEXT); },
+            [&, h] {
+                rows = Steps(h);
+                PostClick(h, IDC_HDR_NEXT);
+            });
+    };
+    EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    EXPECT_FALSE(dlg.m_bSucceeded);
+    EXPECT_EQ((std::vector<std::wstring>{L"Move files: Failed", L"Update the registry: Scheduled",
+                                         L"Update shortcuts: Scheduled", L"Finalize relocation: Scheduled"}),
+              rows);
+    EXPECT_TRUE(m_boxes.Saw(L"Relocation did not complete successfully."));
+    EXPECT_EQ(before, Snapshot(kSrc));
+    EXPECT_TRUE(Snapshot(kDst).empty());
+    CString str;
+    RegHelper::GetString(str, kValueKey, L"Doc", HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(CString(L"\\Reloc Wiz\\Data\\one.dat"), str);
+}
+
+// The browser cache: its setting follows the moved folder, the restart is
+// asked for, and declining it leaves nothing for a later start to delete.
+TEST_F(RelocWizard, DeclinedCacheRestartLeavesNothingToDelete)
+{
+    MakeTree();
+    ::CreateDirectoryW(kDst, nullptr);
+    CCfg::RelocateType = eRelocType_Data;
+    CCfg::RelocateUpdateRegistry = CCfg::RelocateUpdateShortcuts = 0;
+    RelocRequest().strSrc = kSrc;
+    RelocRequest().strDest = kDst;
+    RelocRequest().nDataKind = eRelocData_IECache;
+    // The restart question is answered No.
+    m_boxes.answers = {IDC_MSG_NO, IDC_MSG_CLOSE};
+    RegHelper::SetGlobalDWORD(L"RebootMode", 0);
+    CDlg_Relocate dlg;
+    g_on[IDD_RELOC_RUN] = [&](HWND h) {
+        When(h, [&] { return dlg.m_bRan && Enabled(h, IDC_HDR_NEXT); }, [h] { PostClick(h, IDC_HDR_NEXT); });
+    };
+    EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    EXPECT_TRUE(dlg.m_bSucceeded);
+    EXPECT_TRUE(m_boxes.Saw(L"in order to finalize Internet Explorer cache relocation"));
+    CString str;
+    RegHelper::GetString(str, kShellFolders, L"Cache", HKEY_CURRENT_USER);
+    EXPECT_EQ(CString(kMoved), str) << "the cache is where the move put it";
+    DWORD dwMode = 9;
+    RegHelper::GetGlobalDWORD(dwMode, L"RebootMode", 9);
+    EXPECT_EQ(0u, dwMode);
+    for (const wchar_t* value : {L"RelocSrc", L"RelocDst", RELOC_MOVED_SOURCE_VALUE}) {
+        str = L"x";
+        RegHelper::GetGlobalString(str, value, L"");
+        EXPECT_TRUE(str.IsEmpty()) << Utf8(value);
+    }
+    EXPECT_FALSE(Snapshot(kMoved).empty());
+    RegHelper::DeleteKeyValue(kShellFolders, L"Cache", HKEY_CURRENT_USER);
+}
+
+// The confirmation page shows its texts as they are, quotes and percent
+// signs included.
+TEST_F(RelocWizard, ConfirmationPageShowsItsText)
+{
+    CDlg_Relloc_Intro dlg;
+    dlg.SetMessage(L"Move \"%s\" 100% to \"\\Card\"");
+    dlg.SetTitles(L"Relocate", L"Confirm relocation");
+    std::wstring shown;
+    INT_PTR n = Run(dlg, IDD_RELOC_INTRO, [&](HWND h) {
+        shown = Text(h, IDC_RELOC_INTRO_TEXT);
+        PostClick(h, IDC_HDR_BACK);
+    });
+    EXPECT_EQ(MODULE_END_BACK, n);
+    EXPECT_EQ(L"Move \"%s\" 100% to \"\\Card\"", shown);
+}
