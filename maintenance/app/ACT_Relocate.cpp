@@ -69,8 +69,8 @@ INT_PTR RunConfirmPage()
     CDlg_Relloc_Intro dlg;
     CString strProduct = GetProductName();
     if (req.dwRelocateType == eRelocType_Application)
-        dlg.SetMessage(LoadResString(IDS_RELOC_CONFIRM_APP, (LPCWSTR)strProduct, (LPCWSTR)req.strAppName,
-                                     (LPCWSTR)req.strDest));
+        dlg.SetMessage(
+            LoadResString(IDS_RELOC_CONFIRM_APP, (LPCWSTR)strProduct, (LPCWSTR)req.strAppName, (LPCWSTR)req.strDest));
     else if (req.dwRelocateType == eRelocType_Data || req.dwRelocateType == eRelocType_Folder)
         dlg.SetMessage(
             LoadResString(IDS_RELOC_CONFIRM_DATA, (LPCWSTR)strProduct, (LPCWSTR)req.strSrc, (LPCWSTR)req.strDest));
@@ -81,8 +81,7 @@ INT_PTR RunConfirmPage()
 
 }  // namespace
 
-void FillRelocateReport(CDlg_Report& rep, const FSMOVESTATS& stats, DWORD dwRegistryUpdated,
-                        DWORD dwShortcutsUpdated)
+void FillRelocateReport(CDlg_Report& rep, const FSMOVESTATS& stats, DWORD dwRegistryUpdated, DWORD dwShortcutsUpdated)
 {
     const RELOCREQUEST& req = RelocRequest();
     auto okUnlessAny = [](DWORD n) { return n ? eRepError : eRepSuccess; };
@@ -90,7 +89,8 @@ void FillRelocateReport(CDlg_Report& rep, const FSMOVESTATS& stats, DWORD dwRegi
     rep.AddTextRow(LoadResString(IDS_RELR_TARGET), req.strDest, L"", eRepInfo);
     rep.AddIntRow(LoadResString(IDS_RELR_FILES), (int)stats.dwTotalFiles, L"", eRepInfo);
     rep.AddIntRow(LoadResString(IDS_RELR_FILES_COPIED), (int)stats.dwFilesCopied, L"", eRepSuccess);
-    rep.AddIntRow(LoadResString(IDS_RELR_FILES_FAILED), (int)stats.dwFilesFailed, L"", okUnlessAny(stats.dwFilesFailed));
+    rep.AddIntRow(LoadResString(IDS_RELR_FILES_FAILED), (int)stats.dwFilesFailed, L"",
+                  okUnlessAny(stats.dwFilesFailed));
     rep.AddIntRow(LoadResString(IDS_RELR_FOLDERS), (int)stats.dwTotalFolders, L"", eRepInfo);
     rep.AddIntRow(LoadResString(IDS_RELR_FOLDERS_COPIED), (int)stats.dwFoldersCreated, L"", eRepSuccess);
     rep.AddIntRow(LoadResString(IDS_RELR_FOLDERS_FAILED), (int)stats.dwFoldersFailed, L"",

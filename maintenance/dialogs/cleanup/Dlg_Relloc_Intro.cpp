@@ -14,7 +14,9 @@ BEGIN_MESSAGE_MAP(CDlg_Relloc_Intro, CDialog)
 END_MESSAGE_MAP()
 
 CDlg_Relloc_Intro::CDlg_Relloc_Intro()
-    : CDialog(IDD_RELOC_INTRO, NULL), m_nIconHi(IDI_RELOC_INTRO_DEFAULT), m_nIconLo(IDI_RELOC_INTRO_DEFAULT)
+    : CDialog(IDD_RELOC_INTRO, NULL),
+      m_nIconHi(IDI_RELOC_INTRO_DEFAULT),
+      m_nIconLo(IDI_RELOC_INTRO_DEFAULT)
 {
 }
 

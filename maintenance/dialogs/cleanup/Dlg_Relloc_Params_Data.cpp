@@ -27,7 +27,10 @@ BEGIN_MESSAGE_MAP(CDlg_Relloc_Params_Data, CDialog)
 END_MESSAGE_MAP()
 
 CDlg_Relloc_Params_Data::CDlg_Relloc_Params_Data()
-    : CDialog(IDD_RELOC_DATA, NULL), m_nKind(-1), m_bPainted(FALSE), m_nTimer(0)
+    : CDialog(IDD_RELOC_DATA, NULL),
+      m_nKind(-1),
+      m_bPainted(FALSE),
+      m_nTimer(0)
 {
 }
 
@@ -153,10 +156,10 @@ void CDlg_Relloc_Params_Data::ShowSizes()
             stats.CollectStats2(m_arrSources[k]);
             const CFSSTATS& s = stats.m_stats;
             CString strSize;
-            strSize.Format(L"(%s, %d %s, %d %s)", (LPCWSTR)FormatByteSize(s.m_qwFileSize, FALSE, TRUE, FALSE),
-                           (int)s.m_dwFiles, (LPCWSTR)LoadResString(s.m_dwFiles == 1 ? IDS_COUNT_FILE : IDS_COUNT_FILES),
-                           (int)s.m_dwFolders,
-                           (LPCWSTR)LoadResString(s.m_dwFolders == 1 ? IDS_COUNT_FOLDER : IDS_COUNT_FOLDERS));
+            strSize.Format(
+                L"(%s, %d %s, %d %s)", (LPCWSTR)FormatByteSize(s.m_qwFileSize, FALSE, TRUE, FALSE), (int)s.m_dwFiles,
+                (LPCWSTR)LoadResString(s.m_dwFiles == 1 ? IDS_COUNT_FILE : IDS_COUNT_FILES), (int)s.m_dwFolders,
+                (LPCWSTR)LoadResString(s.m_dwFolders == 1 ? IDS_COUNT_FOLDER : IDS_COUNT_FOLDERS));
             strText.Format(L"%s %s", (LPCWSTR)strLabel, (LPCWSTR)strSize);
         } else {
             strText.Format(L"%s (%s)", (LPCWSTR)strLabel, (LPCWSTR)LoadResString(kNotAvailable));

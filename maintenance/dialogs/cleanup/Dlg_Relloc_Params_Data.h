@@ -38,7 +38,10 @@ protected:
     afx_msg void OnKind(UINT nID);
     DECLARE_MESSAGE_MAP()
 
-    BOOL IsAvailable(int nKind) const { return nKind >= 0 && nKind < eRelocData_Count && !m_arrSources[nKind].IsEmpty(); }
+    BOOL IsAvailable(int nKind) const
+    {
+        return nKind >= 0 && nKind < eRelocData_Count && !m_arrSources[nKind].IsEmpty();
+    }
     void UpdateNext();
     void ShowSizes();
 };

@@ -108,14 +108,12 @@ BOOL CDlg_Relloc_Params_Folder::OnInitDialog()
     m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
     m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
     const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI,
-                          {{IDC_RELOC_FOLDER_PROMPT, 8, 29, 147, 10, 0, NULL, 0},
-                           {IDC_RELOC_FOLDER, 8, 41, 147, 100, 0, NULL, 0}},
-                          {{IDC_RELOC_FOLDER_PROMPT, 8, 29, 200, 10, 0, NULL, 0},
-                           {IDC_RELOC_FOLDER, 8, 41, 200, 60, 0, NULL, 0}},
-                          {{IDC_RELOC_FOLDER_PROMPT, 8, 29, 147, 10, 0, NULL, 0},
-                           {IDC_RELOC_FOLDER, 8, 41, 147, 60, 0, NULL, 0}},
-                          &header);
+    ModuleDlg::InitLayout(
+        this, m_layout, IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI,
+        {{IDC_RELOC_FOLDER_PROMPT, 8, 29, 147, 10, 0, NULL, 0}, {IDC_RELOC_FOLDER, 8, 41, 147, 100, 0, NULL, 0}},
+        {{IDC_RELOC_FOLDER_PROMPT, 8, 29, 200, 10, 0, NULL, 0}, {IDC_RELOC_FOLDER, 8, 41, 200, 60, 0, NULL, 0}},
+        {{IDC_RELOC_FOLDER_PROMPT, 8, 29, 147, 10, 0, NULL, 0}, {IDC_RELOC_FOLDER, 8, 41, 147, 60, 0, NULL, 0}},
+        &header);
     m_cmbFolder.SetOptions(IsHiResScreen() ? kPickerOptionsHiRes : kPickerOptions);
     RELOCREQUEST& req = RelocRequest();
     CString strPath;
@@ -142,8 +140,7 @@ void CDlg_Relloc_Params_Folder::Validate()
 {
     CString strPath;
     m_cmbFolder.GetWindowText(strPath);
-    BOOL bUsable =
-        m_bTargetMode ? IsUsableTarget(strPath, RelocRequest().strSrc) : IsUsableSource(strPath);
+    BOOL bUsable = m_bTargetMode ? IsUsableTarget(strPath, RelocRequest().strSrc) : IsUsableSource(strPath);
     m_btnNext.EnableWindow(bUsable);
 }
 

@@ -57,9 +57,17 @@ struct RELOCREQUEST {
 
 inline RELOCREQUEST& RelocRequest()
 {
-    static RELOCREQUEST req = {CCfg::m_strRelocSource,    CCfg::m_strRelocTarget,         CCfg::RelocateType,
-                               CCfg::RelocateFiles,       CCfg::RelocateUpdateRegistry,   CCfg::RelocateUpdateShortcuts,
-                               CCfg::RelocateUpdateUnloadFiles, CCfg::m_bRelocToCard,     CCfg::m_bRelocKindFlag,
-                               CCfg::m_nRelocDataKind,    CCfg::m_strRelocProgram,        CCfg::m_strRelocAppName};
+    static RELOCREQUEST req = {CCfg::m_strRelocSource,
+                               CCfg::m_strRelocTarget,
+                               CCfg::RelocateType,
+                               CCfg::RelocateFiles,
+                               CCfg::RelocateUpdateRegistry,
+                               CCfg::RelocateUpdateShortcuts,
+                               CCfg::RelocateUpdateUnloadFiles,
+                               CCfg::m_bRelocToCard,
+                               CCfg::m_bRelocKindFlag,
+                               CCfg::m_nRelocDataKind,
+                               CCfg::m_strRelocProgram,
+                               CCfg::m_strRelocAppName};
     return req;
 }

@@ -608,7 +608,8 @@ void CDlg_Relocate::Relocate()
     ModuleDlg::EnableHeaderButtons(this, TRUE);
     m_btnBack.EnableWindow(FALSE);
     if (bOk)
-        MsgBoxInfo(LoadResString(IDS_RELOC_OK), LoadResString(IDS_RELOC_OK_TITLE), LoadResString(IDS_RELOC_OK_SUBTITLE));
+        MsgBoxInfo(LoadResString(IDS_RELOC_OK), LoadResString(IDS_RELOC_OK_TITLE),
+                   LoadResString(IDS_RELOC_OK_SUBTITLE));
     else
         MsgBoxWarning(LoadResString(IDS_RELOC_FAILED), LoadResString(IDS_RELOC_FAILED_TITLE),
                       LoadResString(IDS_RELOC_FAILED_SUBTITLE));

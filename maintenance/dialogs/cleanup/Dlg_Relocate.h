@@ -87,8 +87,7 @@ protected:
     afx_msg void OnCancelButton();
     DECLARE_MESSAGE_MAP()
 
-    BOOL UpdateBar(CTextProgressCtrl& bar, DWORD& dwTick, DWORD dwCur, DWORD dwTotal, ULONGLONG qwNum,
-                   ULONGLONG qwDen);
+    BOOL UpdateBar(CTextProgressCtrl& bar, DWORD& dwTick, DWORD dwCur, DWORD dwTotal, ULONGLONG qwNum, ULONGLONG qwDen);
     void ThrottledExtStatus(LPCWSTR pszText);
     void TransferStatus();
     void FinishMail();

@@ -144,7 +144,10 @@ protected:
     template <class Page>
     INT_PTR Run(Page& dlg, UINT idd, std::function<void(HWND)> act)
     {
-        g_on[idd] = [act](HWND h) { When(h, [] { return true; }, [h, act] { act(h); }); };
+        g_on[idd] = [act](HWND h) {
+            When(
+                h, [] { return true; }, [h, act] { act(h); });
+        };
         return dlg.DoModal();
     }
 
@@ -296,7 +299,8 @@ TEST_F(RelocWizard, DataPageShowsSizesAndSetsTheKind)
     CDlg_Relloc_Params_Data dlg;
     g_on[IDD_RELOC_DATA] = [&](HWND h) {
         When(
-            h, [h] { return Text(h, IDC_RELOC_DATA_FIRST + eRelocData_AlmanookCache).find(L"(") != std::wstring::npos; },
+            h,
+            [h] { return Text(h, IDC_RELOC_DATA_FIRST + eRelocData_AlmanookCache).find(L"(") != std::wstring::npos; },
             [&, h] {
                 EXPECT_FALSE(Enabled(h, IDC_RELOC_DATA_FIRST + eRelocData_AlmanookCache));
                 ieLabel = Text(h, IDC_RELOC_DATA_FIRST + eRelocData_IECache);
@@ -382,9 +386,9 @@ TEST_F(RelocWizard, RunMovesTheFolderAndRewritesItsReferences)
     EXPECT_TRUE(dlg.m_bShot);
     EXPECT_NE(-1, dlg.m_strStatusSeen.Find(L"Relocating files (")) << Utf8((LPCWSTR)dlg.m_strStatusSeen);
     EXPECT_TRUE(dlg.m_bSucceeded);
-    EXPECT_EQ((std::vector<std::wstring>{L"Move files: Done", L"Update the registry: Done",
-                                         L"Finalize relocation: Done"}),
-              rows);
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L"Move files: Done", L"Update the registry: Done", L"Finalize relocation: Done"}),
+        rows);
     EXPECT_TRUE(m_boxes.Saw(L"Relocation completed successfully."));
     EXPECT_EQ(before, Snapshot(kMoved));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(kSrc));
@@ -467,7 +471,8 @@ TEST_F(RelocWizard, DeclinedCacheRestartLeavesNothingToDelete)
     RegHelper::SetGlobalDWORD(L"RebootMode", 0);
     CDlg_Relocate dlg;
     g_on[IDD_RELOC_RUN] = [&](HWND h) {
-        When(h, [&] { return dlg.m_bRan && Enabled(h, IDC_HDR_NEXT); }, [h] { PostClick(h, IDC_HDR_NEXT); });
+        When(
+            h, [&] { return dlg.m_bRan && Enabled(h, IDC_HDR_NEXT); }, [h] { PostClick(h, IDC_HDR_NEXT); });
     };
     EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
     EXPECT_TRUE(dlg.m_bSucceeded);
