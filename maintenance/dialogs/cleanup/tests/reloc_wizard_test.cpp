@@ -19,6 +19,7 @@
 #include "testkit/files.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
+#include "testkit/window_helper.h"
 
 #include <map>
 #include <string>
@@ -506,4 +507,32 @@ TEST_F(RelocWizard, ConfirmationPageShowsItsText)
     });
     EXPECT_EQ(MODULE_END_BACK, n);
     EXPECT_EQ(L"Move \"%s\" 100% to \"\\Card\"", shown);
+}
+
+// The data's program is asked to close and given time to, before its data
+// moves; the move then goes ahead.
+TEST_F(RelocWizard, RunClosesTheDataProgramFirst)
+{
+    MakeTree();
+    ::CreateDirectoryW(kDst, nullptr);
+    WindowHelper helper = StartWindowHelper(L"Reloc data owner");
+    ASSERT_NE(nullptr, helper.window);
+    CCfg::RelocateType = eRelocType_Data;
+    CCfg::RelocateUpdateRegistry = CCfg::RelocateUpdateShortcuts = 0;
+    RelocRequest().strSrc = kSrc;
+    RelocRequest().strDest = kDst;
+    RelocRequest().nDataKind = eRelocData_NetFrontCache;
+    RelocRequest().strStopProgram = L"cewindowhelper.exe";
+    CDlg_Relocate dlg;
+    g_on[IDD_RELOC_RUN] = [&](HWND h) {
+        When(
+            h, [&] { return dlg.m_bRan && Enabled(h, IDC_HDR_NEXT); }, [h] { PostClick(h, IDC_HDR_NEXT); });
+    };
+    EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(helper.pi.hProcess, 0)) << "the program ended";
+    EXPECT_FALSE(m_boxes.Saw(L"did not close when asked")) << "it closed by itself, nobody was asked to kill it";
+    EXPECT_TRUE(dlg.m_bSucceeded);
+    EXPECT_FALSE(Snapshot(kMoved).empty());
+    helper.window = nullptr;
+    StopWindowHelper(helper);
 }
