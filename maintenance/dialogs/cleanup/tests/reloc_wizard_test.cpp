@@ -536,3 +536,53 @@ TEST_F(RelocWizard, RunClosesTheDataProgramFirst)
     helper.window = nullptr;
     StopWindowHelper(helper);
 }
+
+// Mail data: "AttsOnCard" tells where it went, the mail Today item is
+// switched off (with a notice) only for a card, and a restart is pending.
+TEST_F(RelocWizard, MailFinishesWithTheAttachmentSettingAndTheTodayItem)
+{
+    const wchar_t kToday[] = L"Software\\Microsoft\\Today\\Items\\\"Messaging\"";
+    const wchar_t kInbox[] = L"Software\\Microsoft\\Inbox\\Settings";
+    const wchar_t kCardDst[] = L"\\Storage Card\\Reloc Wiz Mail";
+    const struct {
+        const wchar_t* dest;
+        DWORD todayBefore, todayAfter, attsOnCard;
+        bool notice;
+    } cases[] = {
+        {kDst, 1, 1, 0, false},
+        {kCardDst, 1, 0, 1, true},
+        {kCardDst, 0, 0, 1, false},
+    };
+    CCfg::RelocateType = eRelocType_Data;
+    CCfg::RelocateUpdateRegistry = CCfg::RelocateUpdateShortcuts = 0;
+    for (const auto& c : cases) {
+        MakeTree();
+        ::CreateDirectoryW(c.dest, nullptr);
+        RegHelper::SetDWORD(c.todayBefore, kToday, L"Enabled", HKEY_LOCAL_MACHINE);
+        RegHelper::SetDWORD(7, kInbox, L"AttsOnCard", HKEY_CURRENT_USER);
+        RelocRequest().Reset();
+        RelocRequest().strSrc = kSrc;
+        RelocRequest().strDest = c.dest;
+        RelocRequest().nDataKind = eRelocData_Mail;
+        CCfg::m_bSoftResetPending = FALSE;
+        m_boxes.texts.clear();
+        CDlg_Relocate dlg;
+        g_on[IDD_RELOC_RUN] = [&](HWND h) {
+            When(
+                h, [&] { return dlg.m_bRan && Enabled(h, IDC_HDR_NEXT); }, [h] { PostClick(h, IDC_HDR_NEXT); });
+        };
+        EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal()) << Utf8(c.dest);
+        EXPECT_TRUE(dlg.m_bSucceeded) << Utf8(c.dest);
+        DWORD dw = 9;
+        RegHelper::GetDWORD(dw, kInbox, L"AttsOnCard", HKEY_CURRENT_USER);
+        EXPECT_EQ(c.attsOnCard, dw) << Utf8(c.dest);
+        RegHelper::GetDWORD(dw, kToday, L"Enabled", HKEY_LOCAL_MACHINE);
+        EXPECT_EQ(c.todayAfter, dw) << Utf8(c.dest);
+        EXPECT_EQ(c.notice, m_boxes.Saw(L"has disabled your Messaging today screen item")) << Utf8(c.dest);
+        EXPECT_TRUE(CCfg::m_bSoftResetPending) << Utf8(c.dest);
+        RemoveTree(c.dest);
+    }
+    RegHelper::DeleteKey(kToday, HKEY_LOCAL_MACHINE);
+    RegHelper::DeleteKeyValue(kInbox, L"AttsOnCard", HKEY_CURRENT_USER);
+    CCfg::m_bSoftResetPending = FALSE;
+}
