@@ -603,7 +603,6 @@ void CDlg_Relocate::Relocate()
     }
     if (bWaitCursor)
         EndWaitCursor();
-    m_bRan = TRUE;
     m_bSucceeded = bOk;
     ModuleDlg::EnableHeaderButtons(this, TRUE);
     m_btnBack.EnableWindow(FALSE);
@@ -613,6 +612,7 @@ void CDlg_Relocate::Relocate()
     else
         MsgBoxWarning(LoadResString(IDS_RELOC_FAILED), LoadResString(IDS_RELOC_FAILED_TITLE),
                       LoadResString(IDS_RELOC_FAILED_SUBTITLE));
+    m_bRan = TRUE;
     ModuleDlg::Repaint(this);
     AppLogTrace(L"CDlg_Relocate::Relocate()");
 }

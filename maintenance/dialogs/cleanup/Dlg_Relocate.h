@@ -72,7 +72,7 @@ public:
     BOOL m_bFirstPaint;
     DWORD m_dwRegistryUpdated;
     DWORD m_dwShortcutsUpdated;
-    // Results: the job ran, and whether every step succeeded.
+    // Results: the job ran to its closing box, and whether every step succeeded.
     BOOL m_bRan;
     BOOL m_bSucceeded;
 
