@@ -12,6 +12,8 @@
 namespace {
 
 const UINT kNotAvailable = 31;
+// The radio buttons follow the kinds' order.
+static_assert(IDC_RELOC_DATA_ALMANOOK - IDC_RELOC_DATA_FIRST == eRelocData_AlmanookCache, "one button per kind");
 
 }  // namespace
 
