@@ -41,7 +41,8 @@ for i in range(n):
     with open(os.path.join(d, "f%05d.dat" % i), "wb") as f:
         f.write(rnd.randbytes(size))
 PY
-(cd "$WORK/tree" && find Tree -type f -exec sha256sum {} + | sort -k2) > "$WORK/sums.txt"
+# Short names come back in capitals from the card: compared without case.
+(cd "$WORK/tree" && find Tree -type f -exec sha256sum {} + | tr a-z A-Z | sort -k2) > "$WORK/sums.txt"
 BYTES=$(du -sb --apparent-size "$WORK/tree/Tree" | cut -f1)
 
 mkfs.fat -C -F 32 -s 8 "$WORK/a.img" 524288 >/dev/null
@@ -74,7 +75,7 @@ move_s=$(echo "$line" | grep -o 'seconds=[0-9.]*' | cut -d= -f2)
 # Every file arrived whole, the source went, and both volumes are sound.
 rm -rf "$WORK/check" && mkdir -p "$WORK/check"
 mcopy -s -i "$WORK/b.img" ::/Tree "$WORK/check/" >/dev/null
-(cd "$WORK/check" && find Tree -type f -exec sha256sum {} + | sort -k2) | cmp -s - "$WORK/sums.txt" ||
+(cd "$WORK/check" && find Tree -type f -exec sha256sum {} + | tr a-z A-Z | sort -k2) | cmp -s - "$WORK/sums.txt" ||
   fail "the moved tree differs from the source"
 mdir -i "$WORK/a.img" ::/Tree >/dev/null 2>&1 && fail "the source tree is still on card a"
 fsck.fat -n "$WORK/a.img" >/dev/null || fail "card a does not pass fsck.fat -n"
