@@ -95,6 +95,7 @@ BEGIN_MESSAGE_MAP(CCorvantaDlg, CDialog)
     ON_COMMAND(ID_HEADER_SETTINGS, OnHeaderSettings)
     ON_COMMAND(ID_HEADER_SPEED, OnHeaderSpeed)
     ON_NOTIFY(NM_CLICK, IDC_INFO_LIST, OnInfoClick)
+    ON_MESSAGE(WM_LISTCTRLEX_TAP, OnInfoTap)
     ON_NOTIFY(NM_DBLCLK, IDC_INFO_LIST, OnInfoDblClick)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_INFO_LIST, OnInfoChanged)
 END_MESSAGE_MAP()
@@ -118,17 +119,19 @@ BOOL CCorvantaDlg::OnInitDialog()
     ApplyFonts();
     AddTrayIcon();
 
-    m_lstInfo.Attach(::GetDlgItem(m_hWnd, IDC_INFO_LIST));
-    int nIcon = IsHiResScreen() ? 64 : 32;
-    HIMAGELIST hImages = ImageList_Create(nIcon, nIcon, ILC_COLOR32 | ILC_MASK, 10, 4);
+    m_lstInfo.SubclassWindow(::GetDlgItem(m_hWnd, IDC_INFO_LIST));
+    m_lstInfo.SetSelectOnTap(!CCfg::DblClickActivation);
+    m_lstInfo.CreateImageLists(IsHiResScreen(), TRUE);
+    m_lstInfo.SetNotifyWnd(this);
     for (int k = 0; k < 10; ++k) {
         int nCode = k <= 6 ? k : 0;  // codes 7, 8 and 9 show the speed configuration's icon
-        UINT nId = (IsHiResScreen() ? IDI_INFO_FIRST_HIRES : IDI_INFO_FIRST) + 2 * nCode;
-        HICON hIcon = (HICON)::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nId), IMAGE_ICON, nIcon, nIcon, 0);
-        ImageList_AddIcon(hImages, hIcon);
-        DestroyIcon(hIcon);
+        m_lstInfo.AddLargeIcon((IsHiResScreen() ? IDI_INFO_FIRST_HIRES : IDI_INFO_FIRST) + 2 * nCode);
     }
-    m_lstInfo.SendMessage(LVM_SETIMAGELIST, LVSIL_NORMAL, (LPARAM)hImages);
+    m_lstInfo.EnableColumnSort(FALSE);
+    m_lstInfo.SetAutoSizeColumns(FALSE);
+    m_lstInfo.SetRowColors(TRUE);
+    m_lstInfo.AttachImageLists();
+    m_lstInfo.SetExtendedStyle(0);
     m_lstInfo.SendMessage(LVM_SETICONSPACING, 0, MAKELPARAM(ScaleForScreen(72), ScaleForScreen(72)));
 
     m_bLayoutReady = TRUE;
@@ -180,8 +183,6 @@ void CCorvantaDlg::OnDestroy()
     CDialog::OnDestroy();
     KillTimers();
     RemoveTrayIcon();
-    if (m_lstInfo.m_hWnd)
-        m_lstInfo.Detach();
 }
 
 void CCorvantaDlg::OnSize(UINT nType, int, int)
@@ -444,7 +445,8 @@ void CCorvantaDlg::OnSettings()
             ReopenAppLog();
         if (dwMask & SETT_CHANGED_SCALING)
             CScale::Reset();
-        // The info list reads the activation switch on every tap (SETT_CHANGED_ACTIVATION).
+        if (dwMask & SETT_CHANGED_ACTIVATION)
+            m_lstInfo.SetSelectOnTap(!CCfg::DblClickActivation);
         if (dwMask & SETT_CHANGED_FONTS) {
             FontCache::Clear();
             ApplyFonts();
@@ -626,13 +628,22 @@ void CCorvantaDlg::OnInfoClick(NMHDR* pNMHDR, LRESULT* pResult)
     const NMITEMACTIVATE* pItem = reinterpret_cast<const NMITEMACTIVATE*>(pNMHDR);
     LVHITTESTINFO hti = {};
     hti.pt = pItem->ptAction;
-    int nRow = m_lstInfo.HitTest(&hti);
-    int nPrevious = m_nLastTapped;
-    ShowHelpOfRow(nRow);
-    // A single tap opens the row it lands on.
-    if (!CCfg::DblClickActivation && nRow >= 0 && (nRow == nPrevious || pItem->iItem == nRow))
-        OpenRow(GetRowCode(nRow));
+    ShowHelpOfRow(m_lstInfo.HitTest(&hti));
     *pResult = 0;
+}
+
+// The list's stylus-up: in single-tap mode the row the stylus went down on opens.
+LRESULT CCorvantaDlg::OnInfoTap(WPARAM, LPARAM lParam)
+{
+    if (CCfg::DblClickActivation)
+        return 0;
+    LVHITTESTINFO hti = {};
+    hti.pt.x = (short)LOWORD(lParam);
+    hti.pt.y = (short)HIWORD(lParam);
+    int nRow = m_lstInfo.HitTest(&hti);
+    if (nRow >= 0 && nRow == m_nLastTapped)
+        OpenRow(GetRowCode(nRow));
+    return 0;
 }
 
 void CCorvantaDlg::OnInfoDblClick(NMHDR* pNMHDR, LRESULT* pResult)

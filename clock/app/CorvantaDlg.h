@@ -6,6 +6,7 @@
 
 #include "CorvantaRes.h"
 #include "HeaderBarCtrl.h"
+#include "ListCtrlEx.h"
 #include "afxwin.h"
 #include "afxctrl.h"
 
@@ -100,6 +101,7 @@ protected:
     afx_msg void OnHeaderSettings();
     afx_msg void OnHeaderSpeed();
     afx_msg void OnInfoClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg LRESULT OnInfoTap(WPARAM wParam, LPARAM lParam);
     afx_msg void OnInfoDblClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnInfoChanged(NMHDR* pNMHDR, LRESULT* pResult);
     void OnCancel() override {}  // the dialog ends only through Exit
@@ -115,7 +117,7 @@ private:
     void CreateHeaderBar();
 
     CHeaderBarCtrl m_wndHeaderBar;
-    CListCtrl m_lstInfo;
+    CListCtrlEx m_lstInfo;
     std::wstring m_strHelpText, m_strDrive, m_strSpeed, m_strLoad;
     NOTIFYICONDATAW m_nid = {};
     BOOL m_bTrayIcon = FALSE;
