@@ -159,12 +159,21 @@ def collect(reader):
             if v is not None:
                 resources.append(('string', v, words[0], place))
         elif isinstance(block, tuple) and depth == 1:
-            ident = None
+            ident, at = None, None
             if head in TEXT_CONTROLS and len(words) >= 3 and words[1].startswith('"'):
-                ident = words[2]
+                at = 2
             elif head in ID_CONTROLS and len(words) >= 2:
-                ident = words[1]
-            v = reader.value(ident) if ident else None
+                at = 1
+            v = None
+            if at is not None:
+                ident = words[at]
+                v = reader.value(ident)
+                # An id written as a sum, such as "IDC_FIRST + 2".
+                if v is not None and len(words) > at + 2 and words[at + 1] in ('+', '-'):
+                    step = reader.value(words[at + 2])
+                    if step is not None:
+                        v = v + step if words[at + 1] == '+' else v - step
+                        ident = ' '.join(words[at:at + 3])
             if v is not None and v not in UNASSIGNED:
                 controls.append((block[1], v, ident, place))
     return resources, controls

@@ -10,6 +10,7 @@
 #include "CorvantaDlg.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
+#include "ui/ErrorText.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ScreenModes.h"
 
@@ -27,6 +28,9 @@ int EngineMessageBox(UINT nMsgId, const std::wstring& strCaption, const std::wst
         dwKind = nIcon == MB_ICONWARNING ? 7 : 5;
     return ShowMessageDlg(dwKind, strText, strCaption, L"", nMsgId);
 }
+
+// The extended list logs icons it cannot load with the program's error text.
+CString ListErrorText(DWORD dwError) { return FormatErrorText(dwError).c_str(); }
 
 }  // namespace
 
@@ -62,6 +66,7 @@ void InstallProgramHooks()
     host.pPrgCtrl_Show_Total_Time = &CCfg::PrgCtrl_Show_Total_Time;
     host.pUseClearType = &CCfg::UseClearType;
     host.pfnIsHiResScreen = IsHiResScreen;
+    host.pfnErrorText = ListErrorText;
     InstallControlsHost(host);
     SetEngineMessageHandler(EngineMessageBox);
     SetAppStartupHandler(AppStartup);

@@ -464,3 +464,6 @@
 // Message ids of their boxes.
 #define MSGID_SPEED_EXISTS 3
 #define MSGID_CHOOSE_ROW_FIRST 17
+
+// The string-table form of a system error: "Error code: 0x%x, %s".
+#define IDS_ERROR_CODE_TEXT 32976

@@ -8,6 +8,7 @@
 #include "SpeedColumns.h"
 #include "ceplatform.h"
 #include "ce/toolhelp.h"
+#include "ui/ErrorText.h"
 #include "ui/ScreenModes.h"
 #include "ui/StandardButton.h"
 
@@ -86,18 +87,6 @@ std::wstring ProcessFolder(DWORD dwProcess, const std::wstring& strImage)
     return strFolder.empty() ? L"\\" : strFolder;
 }
 
-std::wstring ErrorText(DWORD dwError)
-{
-    wchar_t* pszText = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   dwError, 0, (LPWSTR)&pszText, 0, nullptr);
-    std::wstring strText = pszText ? pszText : FormatText(L"error %u", dwError);
-    if (pszText)
-        LocalFree(pszText);
-    while (!strText.empty() && (strText.back() == L'\n' || strText.back() == L'\r' || strText.back() == L' '))
-        strText.pop_back();
-    return strText;
-}
 
 }  // namespace
 
@@ -260,7 +249,7 @@ void CDlgProcesses::OnStopProcess()
     }
     if (!bStopped) {
         EngineMessage(0, LoadResString(IDS_STOP_FAILED_TITLE),
-                      FormatText(LoadResString(IDS_STOP_FAILED).c_str(), strName.c_str(), ErrorText(dwError).c_str()),
+                      FormatText(LoadResString(IDS_STOP_FAILED).c_str(), strName.c_str(), GetErrorText(dwError).c_str()),
                       MB_OK | MB_ICONWARNING);
         return;
     }

@@ -1,9 +1,10 @@
 // The program's small services as tables: identity and paths, shortcuts,
-// screen modes and rotation.
+// error texts, screen modes and rotation.
 #include "app_fixture.h"
 
 #include "AppServices.h"
 #include "CSystem.h"
+#include "ui/ErrorText.h"
 #include "ui/ScreenModes.h"
 #include "ui/ScreenRotation.h"
 
@@ -83,4 +84,28 @@ TEST(ScreenRotationTable, RequestsTurnAsTheMenuSays)
     };
     for (const Case& c : cases)
         EXPECT_EQ(NextOrientation(c.request, c.current, c.supported), c.expected) << c.request << " from " << c.current;
+}
+
+TEST_F(LibraryTest, ErrorTextsNameTheCodeAndTheSystemsFirstLine)
+{
+    // The system's own text of each code, up to its first line end.
+    auto firstLine = [](DWORD code) {
+        wchar_t text[512] = L"";
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                       nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, 512, nullptr);
+        std::wstring s = text;
+        s = s.substr(0, s.find_first_of(L"\r\f"));
+        while (!s.empty() && s.back() == L' ')
+            s.pop_back();
+        return s;
+    };
+    for (DWORD code : {2u, 5u, 0x7Bu}) {
+        ASSERT_FALSE(firstLine(code).empty()) << code;
+        wchar_t hex[16];
+        swprintf(hex, 16, L"0x%x", (unsigned)code);
+        EXPECT_EQ(GetErrorText(code), std::wstring(L"Error code: ") + hex + L", description: " + firstLine(code));
+        EXPECT_EQ(FormatErrorText(code), std::wstring(L"Error code: ") + hex + L", " + firstLine(code));
+    }
+    EXPECT_TRUE(FileExists(L"\\Windows"));
+    EXPECT_FALSE(FileExists(L"\\Windows\\no such file.txt"));
 }
