@@ -557,7 +557,8 @@ void OnDialog(HWND h, UINT id)
         int overflow = ListView_GetColumnWidth(list, 0) + ListView_GetColumnWidth(list, 1) - client.right;
         if (overflow > 0) {
             ListView_Scroll(list, overflow, 0);
-            RedrawWindow(list, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            testkit::PumpMessages();
             r.shotsTaken = ce::agent::CaptureScreen(Shot(L"report_values")) && r.shotsTaken;
         }
         g_page = nullptr;
