@@ -9,6 +9,7 @@
 #include "Cfg.h"
 #include "Monitor.h"
 #include "RegHelper.h"
+#include "StorageDlgsRes.h"
 #include "TarnwellProDlg.h"
 #include "TarnwellRes.h"
 #include "fresh_config.h"
@@ -74,7 +75,7 @@ TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
     std::vector<ce::agent::MenuItem> showItems;
     bool headerCheckedOff = true, headerHidden = false, landscapeChecked = false, portraitCheckedAfter = false;
     bool rotateGreyed = false, noRotationChecked = true, graphFed = false;
-    std::vector<std::wstring> notices;
+    int freeRamShown = 0;
     std::string shortcutLog;
     std::vector<std::wstring> buttonTexts;
     int aboutShown = 0, threadsBefore = 0, threadsAfter = -1;
@@ -90,9 +91,9 @@ TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
             ce::agent::Click(h, IDC_ABOUT_CLOSE);
             return;
         }
-        if (id == 853) {  // a module not in this build
-            notices.push_back(ce::agent::ReadControl(h, 1047).text);
-            ce::agent::Click(h, 1045);
+        if (id == IDD_COMPACT_MEMORY) {  // the shortcut's module page: left at once
+            ++freeRamShown;
+            testkit::PostClick(h, IDC_HDR_CANCEL);
             return;
         }
         if (id != IDD_TARNWELLPRO_DIALOG)
@@ -143,7 +144,11 @@ TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
                 size_t nLogBefore = testkit::ReadBytes(std::wstring(GetLogFilePath())).size();
                 ce::agent::SetMenuListener([&](const ce::agent::PopupMenu&) { return IDM_SC_COMPACT_MEMORY; });
                 Command(h, IDM_HDR_SHORTCUTS);
-                testkit::PumpUntil([&] { return !notices.empty(); });
+                // Until the module has returned from its page.
+                testkit::PumpUntil([&] {
+                    std::string log = testkit::ReadBytes(std::wstring(GetLogFilePath()));
+                    return log.find("CTarnwellProDlg::ACT_CompactMemory()\r\n", nLogBefore) != std::string::npos;
+                });
                 shortcutLog = testkit::ReadBytes(std::wstring(GetLogFilePath())).substr(nLogBefore);
                 ce::agent::SetMenuListener(nullptr);
 
@@ -224,7 +229,7 @@ TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
     ASSERT_EQ(4u, showItems.size());
     for (const auto& item : showItems)
         EXPECT_EQ(item.id == IDM_VIEW_LIST, item.checked) << item.id;
-    ASSERT_EQ(1u, notices.size());
+    ASSERT_EQ(1, freeRamShown);
     EXPECT_NE(std::string::npos, shortcutLog.find("CTarnwellProDlg::ACT_CompactMemory()...")) << shortcutLog;
     EXPECT_EQ(std::string::npos, shortcutLog.find("Action is")) << "no dispatch line for a shortcut";
 
