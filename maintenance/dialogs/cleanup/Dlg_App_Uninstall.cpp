@@ -5,6 +5,7 @@
 #include "CleanupDlgsRes.h"
 #include "FSStats.h"
 #include "FSUtil.h"
+#include "InstalledAppTexts.h"
 #include "MessagePump.h"
 #include "ModuleDlgFrame.h"
 #include "MsgBox.h"
@@ -18,32 +19,6 @@
 namespace {
 
 const ModuleDlg::ListIcon kDefaultIcon[] = {{IDI_AU_DEFAULT_APP_LO, IDI_AU_DEFAULT_APP_HI, IDI_APPLICATION}};
-
-// The row's size text: the folder's tree, or the program alone where the
-// folder cannot be trusted to be the application's.
-CString SizeText(const INSTALLEDAPPINFO& app)
-{
-    CString strNA = LoadResString(IDS_AU_NA);
-    if (app.bFolderSuspicious) {
-        ULONGLONG qwSize = app.strExe.IsEmpty() ? 0 : CFSUtil::GetFileSize(app.strExe);
-        return qwSize && qwSize != (ULONGLONG)-1 ? FormatByteSize(qwSize, FALSE, TRUE, FALSE) : strNA;
-    }
-    if (app.strFolder.IsEmpty())
-        return strNA;
-    CFSStats stats;
-    stats.CollectStats2(app.strFolder);
-    return FormatByteSize(stats.m_stats.m_qwFileSize, FALSE, TRUE, FALSE);
-}
-
-CString FolderText(const INSTALLEDAPPINFO& app)
-{
-    if (app.bFolderSuspicious) {
-        CString str;
-        str.Format(L"??? %s", (LPCWSTR)app.strFolder);
-        return str;
-    }
-    return app.strFolder.IsEmpty() ? LoadResString(IDS_AU_NA) : app.strFolder;
-}
 
 }  // namespace
 
@@ -188,8 +163,8 @@ void CDlg_App_Uninstall::LoadApps()
             }
         }
         int nRow = m_wndList.InsertItem(m_wndList.GetItemCount(), app.strName, nImage);
-        m_wndList.SetItemText(nRow, 1, SizeText(app));
-        m_wndList.SetItemText(nRow, 2, FolderText(app));
+        m_wndList.SetItemText(nRow, 1, InstalledAppSizeText(app));
+        m_wndList.SetItemText(nRow, 2, InstalledAppFolderText(app));
         m_wndList.SetItemData(nRow, (DWORD_PTR)i);
         PumpMessages();
     }
