@@ -332,9 +332,10 @@ TEST_F(ShellOverlays, TapAndHoldOnTheCloseButtonSwapWithCWS)
 TEST_F(ShellOverlays, AutomaticClosingCountsAgeAcrossMidnight_AndSparesTheProgramInFront)
 {
     SetOption(L"AutoCloseMS", 10);
+    // The clock is set first: the overlay's own poll may follow a program as soon as it starts.
+    ASSERT_TRUE(ce::SetDeviceLocalTime(At(2026, 12, 31, 23, 55)));
     Program& background = Start(L"Background");
     Program& front = Start(L"Front");
-    ASSERT_TRUE(ce::SetDeviceLocalTime(At(2026, 12, 31, 23, 55)));
     ASSERT_TRUE(Front(front.window));
     m_tool->AutoClose();
     // The programs are followed; the shell's windows never are.
@@ -354,7 +355,8 @@ TEST_F(ShellOverlays, AutomaticClosingCountsAgeAcrossMidnight_AndSparesTheProgra
         else
             EXPECT_FALSE(background.Ended());
         EXPECT_FALSE(front.Ended());
-        EXPECT_EQ(GetForegroundWindow(), front.window);
+        EXPECT_TRUE(testkit::PumpUntil([&] { return GetForegroundWindow() == front.window; }))
+            << GetForegroundWindow();
     }
     EXPECT_EQ(m_tool->TrackedCount(), 1);
 }
