@@ -40,7 +40,6 @@ BEGIN_MESSAGE_MAP(CDlgAppSpeeds, CDialog)
     ON_WM_DESTROY()
     ON_WM_TIMER()
     ON_NOTIFY(NM_RCLICK, IDC_APP_SPEEDS_LIST, OnListContextMenu)
-    ON_NOTIFY(GN_CONTEXTMENU, IDC_APP_SPEEDS_LIST, OnListContextMenu)
     ON_BN_CLICKED(IDC_APP_SPEEDS_ADD, OnAddNew)
     ON_COMMAND(ID_APP_SPEEDS_ADD, OnAddNew)
     ON_COMMAND(ID_APP_SPEEDS_SET_DEFAULT, OnSetDefault)
@@ -91,7 +90,7 @@ BOOL CDlgAppSpeeds::OnInitDialog()
                   NULL, NULL, kSquare);
 
     AttachProgramImages(m_lstApps, IDI_APP_SPEEDS_TITLE);
-    m_lstApps.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    SetUpRowList(m_lstApps, this, IDR_APP_SPEEDS_MENU, IDR_APP_SPEEDS_MENU);
     m_lstApps.InsertColumn(0, LoadResString(IDS_COL_APPLICATION).c_str(), LVCFMT_RIGHT, ScaleForScreen(120));
     m_lstApps.InsertColumn(1, LoadResString(IDS_COL_SPEED_SETTING).c_str(), LVCFMT_LEFT, ScaleForScreen(120));
     m_lstApps.InsertColumn(2, LoadResString(IDS_COL_SI).c_str(), LVCFMT_LEFT, ScaleForScreen(90));
@@ -111,7 +110,7 @@ void CDlgAppSpeeds::InsertRow(int nRow, int nEntry)
     m_lstApps.InsertItem(nRow, strName.c_str(), nImage);
     m_lstApps.SetItemText(nRow, 1, CCorvanta::GetSettingCaption(t.dwValue[nEntry] & APPSPEED_SETTING_MASK).c_str());
     m_lstApps.SetItemText(nRow, 2, SIText(nEntry).c_str());
-    m_lstApps.SetItemData(nRow, DWORD_PTR(nEntry));
+    m_lstApps.SetItemData(nRow, DWORD(nEntry));
 }
 
 void CDlgAppSpeeds::FillList()
@@ -219,7 +218,7 @@ void CDlgAppSpeeds::OnRemove()
     for (int r = 0; r < m_lstApps.GetItemCount(); ++r) {
         const int nData = int(m_lstApps.GetItemData(r));
         if (nData > i)
-            m_lstApps.SetItemData(r, DWORD_PTR(nData - 1));
+            m_lstApps.SetItemData(r, DWORD(nData - 1));
     }
     m_lstApps.DeleteItem(nRow);
     // The engine applies a loaded default until the table is read again:

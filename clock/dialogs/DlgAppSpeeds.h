@@ -5,6 +5,7 @@
 
 #include "ClockDlgsRes.h"
 #include "FlatButton.h"
+#include "ListCtrlEx.h"
 #include "afxwin.h"
 #include "afxctrl.h"
 #include "ui/DlgLayout.h"
@@ -15,7 +16,7 @@ class CDlgAppSpeeds : public CDialog {
 public:
     explicit CDlgAppSpeeds(CWnd* pParent = NULL);
 
-    CListCtrl m_lstApps;
+    CListCtrlEx m_lstApps;
     CFlatButton m_btnAdd, m_btnClose;
     int m_bEnable = FALSE;
     DlgLayout m_layout;

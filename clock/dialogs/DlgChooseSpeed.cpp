@@ -85,7 +85,7 @@ BOOL CDlgChooseSpeed::OnInitDialog()
 
     InsertFavoriteColumns(m_lstSpeeds, FALSE);
     AttachRowImages(m_lstSpeeds);
-    m_lstSpeeds.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    SetUpRowList(m_lstSpeeds, this, 0, 0);
 
     m_nSpeedKind = kindUserDefined;
     UpdateData(FALSE);

@@ -5,6 +5,7 @@
 
 #include "ClockDlgsRes.h"
 #include "FlatButton.h"
+#include "ListCtrlEx.h"
 #include "afxwin.h"
 #include "afxctrl.h"
 #include "ui/DlgLayout.h"
@@ -18,7 +19,7 @@ public:
     // The SI of the chosen favourite, 0 for the symbolic speeds.
     int m_nSI = 0;
     CFlatButton m_btnCancel, m_btnOk;
-    CListCtrl m_lstSpeeds;
+    CListCtrlEx m_lstSpeeds;
     int m_nSpeedKind = -1;
     DlgLayout m_layout;
 

@@ -24,13 +24,7 @@ int CDlgFamilySpeeds::BuildCandidates()
     return AddPresets();
 }
 
-void CDlgFamilySpeeds::AutoSizeColumns()
-{
-    CHeaderCtrl* pHeader = m_lstSpeeds.GetHeaderCtrl();
-    const int nColumns = pHeader ? pHeader->GetItemCount() : 0;
-    for (int i = 0; i < nColumns; ++i)
-        m_lstSpeeds.SendMessage(LVM_SETCOLUMNWIDTH, i, LVSCW_AUTOSIZE_USEHEADER);
-}
+void CDlgFamilySpeeds::AutoSizeColumns() { m_lstSpeeds.AutoSizeColumns(); }
 
 void CDlgFamilySpeeds::OnAddManualSpeed()
 {

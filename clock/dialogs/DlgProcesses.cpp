@@ -96,7 +96,6 @@ BEGIN_MESSAGE_MAP(CDlgProcesses, CDialog)
     ON_WM_DESTROY()
     ON_WM_TIMER()
     ON_NOTIFY(NM_RCLICK, IDC_RUNNING_LIST, OnListContextMenu)
-    ON_NOTIFY(GN_CONTEXTMENU, IDC_RUNNING_LIST, OnListContextMenu)
     ON_BN_CLICKED(IDC_RUNNING_REFRESH, Refresh)
     ON_COMMAND(ID_PROCESSES_REFRESH, Refresh)
     ON_COMMAND(ID_PROCESSES_STOP, OnStopProcess)
@@ -139,11 +138,14 @@ BOOL CDlgProcesses::OnInitDialog()
     m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_PROCESSES_TITLE, IDI_PROCESSES_TITLE_HIRES, kPortrait, kLandscape, NULL,
                   NULL, kSquare);
 
-    m_lstProcesses.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    SetUpRowList(m_lstProcesses, this, IDR_PROCESS_ITEM_MENU, IDR_PROCESS_LIST_MENU);
     AttachProgramImages(m_lstProcesses, IDI_PROCESSES_TITLE);
     for (int c = 0; c < int(ARRAYSIZE(kColumns)); ++c)
         m_lstProcesses.InsertColumn(c, LoadResString(kColumns[c].nHeading).c_str(), c == 0 ? LVCFMT_RIGHT : LVCFMT_LEFT,
                                     ScaleForScreen(kColumns[c].nWidth));
+    // The thread and module counts sort as numbers.
+    m_lstProcesses.SetColumnType(1, eColInteger);
+    m_lstProcesses.SetColumnType(2, eColInteger);
 
     UpdateData(FALSE);
     m_nTimer = SetTimer(IDT_SPEED_FIRST_TICK, FIRST_FILL_DELAY_MS, NULL);

@@ -5,6 +5,7 @@
 
 #include "ClockDlgsRes.h"
 #include "FlatButton.h"
+#include "ListCtrlEx.h"
 #include "afxwin.h"
 #include "afxctrl.h"
 #include "ui/DlgLayout.h"
@@ -16,7 +17,7 @@ public:
     explicit CDlgProcesses(CWnd* pParent = NULL);
 
     CFlatButton m_btnRefresh, m_btnClose;
-    CListCtrl m_lstProcesses;
+    CListCtrlEx m_lstProcesses;
     DlgLayout m_layout;
 
     afx_msg void Refresh();

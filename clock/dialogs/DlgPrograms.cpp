@@ -26,7 +26,6 @@ BEGIN_MESSAGE_MAP(CDlgPrograms, CDialog)
     ON_WM_TIMER()
     ON_NOTIFY(NM_DBLCLK, IDC_RUNNING_LIST, OnListDblClick)
     ON_NOTIFY(NM_RCLICK, IDC_RUNNING_LIST, OnListContextMenu)
-    ON_NOTIFY(GN_CONTEXTMENU, IDC_RUNNING_LIST, OnListContextMenu)
     ON_BN_CLICKED(IDC_RUNNING_REFRESH, OnRefresh)
     ON_COMMAND(ID_PROGRAMS_CHOOSE, OnChoose)
     ON_BN_CLICKED(IDC_SPEED_CLOSE, OnCloseButton)
@@ -69,7 +68,7 @@ BOOL CDlgPrograms::OnInitDialog()
     m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_PROCESSES_TITLE, IDI_PROCESSES_TITLE_HIRES, kPortrait, kLandscape, NULL,
                   NULL, kSquare);
 
-    m_lstPrograms.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    SetUpRowList(m_lstPrograms, this, IDR_PROGRAMS_MENU, IDR_PROGRAMS_MENU);
     m_lstPrograms.InsertColumn(0, LoadResString(IDS_COL_PROGRAM).c_str(), LVCFMT_RIGHT, ScaleForScreen(120));
     m_lstPrograms.InsertColumn(1, LoadResString(IDS_COL_EXE_FILE).c_str(), LVCFMT_LEFT, ScaleForScreen(120));
 

@@ -5,6 +5,7 @@
 
 #include "ClockDlgsRes.h"
 #include "FlatButton.h"
+#include "ListCtrlEx.h"
 #include "afxwin.h"
 #include "afxctrl.h"
 #include "ui/DlgLayout.h"
@@ -17,7 +18,7 @@ public:
 
     std::wstring m_strSelected;
     CFlatButton m_btnRefresh, m_btnClose;
-    CListCtrl m_lstPrograms;
+    CListCtrlEx m_lstPrograms;
     DlgLayout m_layout;
 
     afx_msg void OnRefresh();

@@ -31,7 +31,6 @@ BEGIN_MESSAGE_MAP(CDlgScaling, CDialog)
     ON_NOTIFY(NM_CLICK, IDC_SCALING_LIST, OnListClick)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_SCALING_LIST, OnListItemChanged)
     ON_NOTIFY(NM_RCLICK, IDC_SCALING_LIST, OnListContextMenu)
-    ON_NOTIFY(GN_CONTEXTMENU, IDC_SCALING_LIST, OnListContextMenu)
     ON_CBN_SELCHANGE(IDC_SCALING_CHOICE, OnScalingChoice)
     ON_COMMAND(ID_SCALING_SET, OnSet)
     ON_COMMAND(ID_SCALING_RESET, OnReset)
@@ -108,8 +107,7 @@ BOOL CDlgScaling::OnInitDialog()
 
     InsertFavoriteColumns(m_lstSpeeds, TRUE);
     AttachRowImages(m_lstSpeeds);
-    m_lstSpeeds.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-                            LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_CHECKBOXES);
+    SetUpRowList(m_lstSpeeds, this, IDR_SCALING_MENU, IDR_SCALING_MENU, LVS_EX_CHECKBOXES);
 
     m_cmbScaling.AddString(LoadResString(IDS_SCALE_NONE).c_str());
     m_cmbScaling.AddString(LoadResString(IDS_SCALE_DEFAULT).c_str());

@@ -5,6 +5,7 @@
 
 #include "ClockDlgsRes.h"
 #include "FlatButton.h"
+#include "ListCtrlEx.h"
 #include "afxwin.h"
 #include "afxctrl.h"
 #include "ui/DlgLayout.h"
@@ -19,7 +20,7 @@ public:
 
     CFlatButton m_btnClose;
     CComboBox m_cmbEngine, m_cmbScaling;
-    CListCtrl m_lstSpeeds;
+    CListCtrlEx m_lstSpeeds;
     std::wstring m_strLoad, m_strSpeed, m_strSource;
     DlgLayout m_layout;
 

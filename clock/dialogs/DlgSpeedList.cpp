@@ -48,7 +48,6 @@ BEGIN_MESSAGE_MAP(CDlgSpeedList, CDialog)
     ON_BN_CLICKED(IDC_SPEED_TEST, OnTestTicked)
     ON_BN_CLICKED(IDC_SPEED_CLOSE, OnCloseButton)
     ON_NOTIFY(NM_RCLICK, IDC_SPEED_LIST, OnListContextMenu)
-    ON_NOTIFY(GN_CONTEXTMENU, IDC_SPEED_LIST, OnListContextMenu)
 END_MESSAGE_MAP()
 
 CDlgSpeedList::CDlgSpeedList(UINT nIDTemplate, int nPlatform, CWnd* pParent, int nListID)
@@ -103,10 +102,7 @@ BOOL CDlgSpeedList::OnInitDialog()
                                  ScaleForScreen(columns[i].nWidth));
 
     AttachRowImages(m_lstSpeeds);
-    m_lstSpeeds.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-                            LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_CHECKBOXES);
-    m_lstSpeeds.SendMessage(LVM_SETBKCOLOR, 0, 0xFFFFFF);
-    m_lstSpeeds.SendMessage(LVM_SETTEXTBKCOLOR, 0, 0xFFFFFF);
+    SetUpRowList(m_lstSpeeds, this, GetItemMenu(), GetListMenu(), LVS_EX_CHECKBOXES);
 
     SetFocus();
     m_btnClose.SetFocus();

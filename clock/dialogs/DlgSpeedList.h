@@ -8,6 +8,7 @@
 
 #include "ClockDlgsRes.h"
 #include "FlatButton.h"
+#include "ListCtrlEx.h"
 #include "afxwin.h"
 #include "afxctrl.h"
 #include "ui/DlgLayout.h"
@@ -29,7 +30,7 @@ public:
     // The row under the selection mark, -1 none.
     int GetSelectedRow() const;
 
-    CListCtrl m_lstSpeeds;
+    CListCtrlEx m_lstSpeeds;
     CFlatButton m_btnTest, m_btnClose;
     DlgLayout m_layout;
 

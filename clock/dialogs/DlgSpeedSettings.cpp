@@ -23,7 +23,6 @@ BEGIN_MESSAGE_MAP(CDlgSpeedSettings, CDialog)
     ON_WM_TIMER()
     ON_NOTIFY(NM_DBLCLK, IDC_SETTINGS_LIST, OnListDblClick)
     ON_NOTIFY(NM_RCLICK, IDC_SETTINGS_LIST, OnListContextMenu)
-    ON_NOTIFY(GN_CONTEXTMENU, IDC_SETTINGS_LIST, OnListContextMenu)
     ON_COMMAND(ID_SETTINGS_SET, OnSet)
     ON_BN_CLICKED(IDC_SPEED_CLOSE, OnCloseButton)
 END_MESSAGE_MAP()
@@ -91,7 +90,7 @@ BOOL CDlgSpeedSettings::OnInitDialog()
         m_lstSpeeds.InsertColumn(i, LoadResString(columns[i].nHeading).c_str(), LVCFMT_RIGHT,
                                  ScaleForScreen(columns[i].nWidth));
     AttachRowImages(m_lstSpeeds);
-    m_lstSpeeds.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    SetUpRowList(m_lstSpeeds, this, IDR_SETTINGS_MENU, IDR_SETTINGS_MENU);
 
     CCorvanta::GetStatusText(m_strLoad, m_strSpeed, m_strSource, this);
     UpdateData(FALSE);

@@ -5,6 +5,7 @@
 
 #include "ClockDlgsRes.h"
 #include "FlatButton.h"
+#include "ListCtrlEx.h"
 #include "afxwin.h"
 #include "afxctrl.h"
 #include "ui/DlgLayout.h"
@@ -15,7 +16,7 @@ class CDlgSpeedSettings : public CDialog {
 public:
     explicit CDlgSpeedSettings(CWnd* pParent = NULL);
 
-    CListCtrl m_lstSpeeds;
+    CListCtrlEx m_lstSpeeds;
     CFlatButton m_btnClose;
     DlgLayout m_layout;
     std::wstring m_strLoad, m_strSpeed, m_strSource;

@@ -8,7 +8,7 @@
 
 using namespace corvanta;
 
-void InsertFavoriteColumns(CListCtrl& list, BOOL bOmapStatus)
+void InsertFavoriteColumns(CListCtrlEx& list, BOOL bOmapStatus)
 {
     const int nPlatform = CConfig::PlatformType;
     std::vector<SpeedColumn> columns = GetClockColumns(nPlatform);
@@ -23,7 +23,7 @@ void InsertFavoriteColumns(CListCtrl& list, BOOL bOmapStatus)
                           ScaleForScreen(columns[i].nWidth));
 }
 
-void FillFavoriteRows(CListCtrl& list, int nDataBase, BOOL bOmapStatus)
+void FillFavoriteRows(CListCtrlEx& list, int nDataBase, BOOL bOmapStatus)
 {
     const int nPlatform = CConfig::PlatformType;
     const BOOL bXScale = nPlatform == PLATFORM_PXA25X;

@@ -5,16 +5,17 @@
 
 #include "afxwin.h"
 #include "afxctrl.h"
+#include "ListCtrlEx.h"
 
 #include <string>
 
 // The clock columns of the running family, then SI, MIPS and Memory; the
 // OMAP status column when asked. No columns without a driver.
-void InsertFavoriteColumns(CListCtrl& list, BOOL bOmapStatus);
+void InsertFavoriteColumns(CListCtrlEx& list, BOOL bOmapStatus);
 
 // Row i for favourite i; its data is i + nDataBase, with the favourite bit on
 // the families whose rows carry it. The OMAP status cell when asked.
-void FillFavoriteRows(CListCtrl& list, int nDataBase, BOOL bOmapStatus);
+void FillFavoriteRows(CListCtrlEx& list, int nDataBase, BOOL bOmapStatus);
 
 // The favourite a row's data names (the favourite bit ignored), -1 for none.
 int FavoriteOfRowData(DWORD_PTR dwData, int nDataBase);

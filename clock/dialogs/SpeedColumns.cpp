@@ -141,16 +141,23 @@ void ShowListMenu(CWnd* pDlg, CListCtrl& list, UINT nItemMenu, UINT nListMenu)
         pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(nCmd, 0), 0);
 }
 
-void AttachRowImages(CListCtrl& list)
+void AttachRowImages(CListCtrlEx& list)
 {
-    const int nIconSize = IsHiResScreen() ? 32 : 16;
-    HIMAGELIST hImages = ImageList_Create(nIconSize, nIconSize, ILC_COLOR32 | ILC_MASK, 4, 0);
-    for (const UINT* icons : kRowIcons) {
-        HICON hIcon = (HICON)::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(icons[IsHiResScreen() ? 1 : 0]),
-                                          IMAGE_ICON, nIconSize, nIconSize, 0);
-        ImageList_AddIcon(hImages, hIcon);
-        DestroyIcon(hIcon);
-    }
-    // The list owns the image list (no LVS_SHAREIMAGELISTS) and frees it.
-    list.SendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)hImages);
+    const BOOL bHiRes = IsHiResScreen();
+    list.CreateImageLists(bHiRes, FALSE);
+    for (const UINT* icons : kRowIcons)
+        list.AddSmallIcon(icons[bHiRes ? 1 : 0]);
+    list.AttachImageLists();
+}
+
+void SetUpRowList(CListCtrlEx& list, CWnd* pDlg, UINT nItemMenu, UINT nListMenu, DWORD dwExtraStyle)
+{
+    list.EnableColumnSort(TRUE);
+    // The columns keep the widths the dialog gives them.
+    list.SetAutoSizeColumns(FALSE);
+    const DWORD dwStyle = (DWORD)list.SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+    list.SetExtendedStyle(dwStyle | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | dwExtraStyle);
+    list.SetRowColors(TRUE);
+    list.SetContextMenus(WORD(nItemMenu), WORD(nListMenu));
+    list.SetNotifyWnd(pDlg);
 }

@@ -5,6 +5,7 @@
 
 #include "afxwin.h"
 #include "afxctrl.h"
+#include "ListCtrlEx.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +18,13 @@ struct SpeedRow {
 };
 
 // Gives the list its small image list with the four row images.
-void AttachRowImages(CListCtrl& list);
+void AttachRowImages(CListCtrlEx& list);
+
+// What every list of these dialogs shares: sorting by a tapped column header,
+// full-row select and header drag (and the extra extended styles), alternating
+// row colours, and tap-and-hold menus (the item menu over a row, the other over
+// empty space) whose commands go to the dialog.
+void SetUpRowList(CListCtrlEx& list, CWnd* pDlg, UINT nItemMenu, UINT nListMenu, DWORD dwExtraStyle = 0);
 
 struct SpeedColumn {
     UINT nHeading;  // string id
@@ -35,6 +42,6 @@ int GetResultColumnWidth(int nPlatform);
 // missing MIPS or Memory value. dwSI is the stored SI, 0 when absent.
 std::vector<std::wstring> GetResultCells(DWORD dwSetting, DWORD& dwSI);
 
-// Shows the list's context menu at the cursor: the item menu over a row, the
-// other over empty space; the chosen command goes to the dialog.
+// Shows the list's context menu at the cursor on a right click: the item menu
+// over a row, the other over empty space; the chosen command goes to the dialog.
 void ShowListMenu(CWnd* pDlg, CListCtrl& list, UINT nItemMenu, UINT nListMenu);

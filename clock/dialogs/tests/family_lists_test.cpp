@@ -610,3 +610,48 @@ TEST_F(FamilyListsTest, OmapManualSetupStartsFromTheRunningClockAndAddsOnce)
     });
     EXPECT_EQ(nManual, 2);
 }
+
+// ---------------------------------------------------------------------------
+// All three families
+
+TEST_F(FamilyListsTest, FamilyListsFitAHighResolutionScreen)
+{
+    struct Family {
+        const wchar_t* name;
+        ce::soc::Chip chip;
+        UINT nTemplate;
+        void (CCorvantaDlg::*open)();
+        int nListID;
+    };
+    const Family kFamilies[] = {
+        {L"pxa270", ce::soc::Chip::PXA27x, IDD_PXA270_SPEEDS, &CCorvantaDlg::OpenPXA270Speeds, IDC_SPEED_LIST},
+        {L"s3c", ce::soc::Chip::S3C2440A, IDD_S3C_SPEEDS, &CCorvantaDlg::OpenS3CSpeeds, IDC_S3C_SPEED_LIST},
+        {L"omap", ce::soc::Chip::OMAP850, IDD_OMAP_SPEEDS, &CCorvantaDlg::OpenOMAPSpeeds, IDC_SPEED_LIST},
+    };
+    UseScreen(480, 640);
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(testing::Message() << std::string(f.name, f.name + wcslen(f.name)));
+        UseChip(f.chip);
+        RunList<CDlgSpeedList>(f.nTemplate, f.open, [&](CDlgSpeedList& dlg) {
+            // The row images are drawn for the screen: 32 pixels here.
+            HIMAGELIST hImages = (HIMAGELIST)dlg.m_lstSpeeds.SendMessage(LVM_GETIMAGELIST, LVSIL_SMALL, 0);
+            int cx = 0, cy = 0;
+            ASSERT_TRUE(hImages && ImageList_GetIconSize(hImages, &cx, &cy));
+            EXPECT_EQ(cx, 32);
+            EXPECT_EQ(ImageList_GetImageCount(hImages), 4);
+            RECT rcList = ce::agent::ReadControl(dlg.m_hWnd, f.nListID).rect;
+            RECT rcClose = ce::agent::ReadControl(dlg.m_hWnd, IDC_SPEED_CLOSE).rect;
+            EXPECT_LE(rcList.bottom, rcClose.top);
+            // Both buttons are on the screen, above the menu bar.
+            for (int nID : {IDC_SPEED_TEST, IDC_SPEED_CLOSE}) {
+                HWND hButton = ::GetDlgItem(dlg.m_hWnd, nID);
+                RECT rc;
+                ::GetWindowRect(hButton, &rc);
+                const POINT ptCentre = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+                EXPECT_EQ(::WindowFromPoint(ptCentre), hButton) << nID;
+            }
+            Screenshot(std::wstring(f.name) + L"_speeds_480x640");
+        });
+    }
+    UseScreen(240, 320);
+}

@@ -138,6 +138,67 @@ INSTANTIATE_TEST_SUITE_P(
         ScalingChoiceCase{"DefaultRefused", {FAVORITE_497MHZ}, CDlgScaling::choiceDefault, 0, FALSE, true}),
     [](const ::testing::TestParamInfo<ScalingChoiceCase>& info) { return std::string(info.param.name); });
 
+namespace {
+
+// Injected load: the meter's tick and idle counters, moved a second at a time.
+DWORD g_dwTick = 0, g_dwIdle = 0;
+DWORD WINAPI ScriptedTick() { return g_dwTick; }
+DWORD ScriptedIdle() { return g_dwIdle; }
+
+// A second of the timer hub's work with the device idle or busy for all of it.
+void LoadSecond(bool bBusy)
+{
+    g_dwTick += 1000;
+    g_dwIdle += bBusy ? 0 : 1000;
+    CScale::ScaleStep(CCorvanta::SampleCPULoad());
+}
+
+}  // namespace
+
+TEST_F(ScalingTest, NoneStopsTheClockFollowingTheLoad)
+{
+    SeedFavorites();
+    SeedScaleList({FAVORITE_398MHZ, FAVORITE_497MHZ});
+    SetProfile(L"EnableScale", 1);
+    auto* const pfnTick = CCorvanta::pfnGetTickCount;
+    auto* const pfnIdle = CCorvanta::pfnGetIdleTime;
+    Expect(
+        IDD_SCALING,
+        [&](HWND h) {
+            ASSERT_TRUE(CScale::ScalingOn);
+            // The steps run here, between two turns of the message loop, so
+            // the program's own timer takes no sample in between.
+            CCorvanta::pfnGetTickCount = ScriptedTick;
+            CCorvanta::pfnGetIdleTime = ScriptedIdle;
+            g_dwTick = 100000;
+            g_dwIdle = 0;
+            CCorvanta::SampleCPULoad();
+            // Scaling on: an idle device comes down to the slower entry.
+            for (int i = 0; i < 30; ++i)
+                LoadSecond(false);
+            EXPECT_NEAR(SharedCoreMHz(), 398.13, 0.1) << "the injected load is followed";
+
+            ce::agent::SelectCombo(h, IDC_SCALING_CHOICE, CDlgScaling::choiceNone);
+            EXPECT_EQ(Profile(L"EnableScale"), 0u);
+            EXPECT_FALSE(CScale::ScalingOn);
+            const double fStopped = SharedCoreMHz();
+            // Fifteen busy seconds take a following clock back to the top.
+            for (int i = 0; i < 15; ++i)
+                LoadSecond(true);
+            EXPECT_EQ(SharedCoreMHz(), fStopped) << "the clock followed the load after \"None\"";
+            for (int i = 0; i < 30; ++i)
+                LoadSecond(i % 2 == 0);
+            EXPECT_EQ(SharedCoreMHz(), fStopped);
+            CCorvanta::pfnGetTickCount = pfnTick;
+            CCorvanta::pfnGetIdleTime = pfnIdle;
+            ce::agent::Click(h, IDC_SPEED_CLOSE);
+        },
+        Listed);
+    RunScript([](CCorvantaDlg& main) { main.OpenScaling(); });
+    CCorvanta::pfnGetTickCount = pfnTick;
+    CCorvanta::pfnGetIdleTime = pfnIdle;
+}
+
 TEST_F(ScalingTest, TheMonitorShowsTheHistoriesNewestFirstWithTheirLabels)
 {
     Expect(

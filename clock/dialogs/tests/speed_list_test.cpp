@@ -12,6 +12,7 @@
 #include "SettingsStore.h"
 #include "SpeedColumns.h"
 #include "ce/agent.h"
+#include "ce/shell.h"
 #include "drivers/CXScaleCtrl.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
@@ -216,6 +217,66 @@ TEST_F(SpeedListTest, FilterCommandsRebuildTheList)
         Command(dlg, ID_SPEED_TEST_SELECTED);
         EXPECT_EQ(dlg.GetRowCount(), 0);
         Command(dlg, ID_FILTER_PXA255_ULTRA_400);
+    });
+}
+
+TEST_F(SpeedListTest, TapAndHoldMenusAndColumnSortsKeepToTheRows)
+{
+    RunSpeedList([&](CDlgPXASpeeds& dlg) {
+        HWND hList = dlg.m_lstSpeeds.m_hWnd;
+        std::vector<UINT> firstItems;
+        UINT nChoice = 0;
+        ce::agent::SetMenuListener([&](const ce::agent::PopupMenu& m) {
+            firstItems.push_back(m.items.empty() ? 0 : m.items[0].id);
+            return int(nChoice);
+        });
+        // The shell's tap-and-hold over a point of the list.
+        auto hold = [&](POINT pt) {
+            ::ClientToScreen(hList, &pt);
+            NMRGINFO nm = {};
+            nm.hdr.hwndFrom = hList;
+            nm.hdr.idFrom = IDC_SPEED_LIST;
+            nm.hdr.code = GN_CONTEXTMENU;
+            nm.ptAction = pt;
+            dlg.SendMessage(WM_NOTIFY, IDC_SPEED_LIST, (LPARAM)&nm);
+        };
+        RECT rc;
+        dlg.m_lstSpeeds.GetItemRect(2, &rc, LVIR_BOUNDS);
+        SelectRow(dlg, 2);
+        nChoice = ID_SPEED_SELECT;
+        hold({rc.left + 5, (rc.top + rc.bottom) / 2});
+        EXPECT_TRUE(dlg.IsRowTicked(2)) << "the item menu's command reached the dialog";
+        EXPECT_FALSE(dlg.IsRowTicked(1));
+
+        Command(dlg, ID_SPEED_FILTER_EMPTY);
+        nChoice = ID_FILTER_PXA210_SLOW_300;
+        hold({5, 5});
+        EXPECT_EQ(dlg.GetRowCount(), 8 * 4) << "the background menu's filter rebuilt the list";
+        EXPECT_EQ(firstItems, (std::vector<UINT>{ID_SPEED_TEST_ROW, ID_SPEED_TEST_SELECTED}));
+        ce::agent::SetMenuListener(nullptr);
+
+        // A tap on the CPU heading sorts the rows; each row's data still names
+        // the candidate it shows.
+        NMLISTVIEW nmSort = {};
+        nmSort.hdr.hwndFrom = hList;
+        nmSort.hdr.idFrom = IDC_SPEED_LIST;
+        nmSort.hdr.code = LVN_COLUMNCLICK;
+        nmSort.iItem = -1;
+        nmSort.iSubItem = 0;
+        dlg.SendMessage(WM_NOTIFY, IDC_SPEED_LIST, (LPARAM)&nmSort);
+        bool bMoved = false;
+        for (int i = 0; i < dlg.GetRowCount(); ++i) {
+            DWORD dwSetting = 0;
+            ASSERT_TRUE(CConfig::Driver().GetCandidate(int(dlg.GetRowData(i) & ~SpeedRow::FAVORITE_BIT), dwSetting));
+            const std::vector<std::wstring> cells = GetClockCells(PLATFORM_PXA25X, dwSetting);
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(dlg.GetCellText(i, c), cells[c]) << "row " << i << " column " << c;
+            if (i > 0) {
+                EXPECT_LE(dlg.GetCellText(i - 1, 0), dlg.GetCellText(i, 0)) << i;
+            }
+            bMoved = bMoved || dlg.GetRowData(i) != DWORD(i + 1);
+        }
+        EXPECT_TRUE(bMoved) << "the sort left every row where it was";
     });
 }
 
