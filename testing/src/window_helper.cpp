@@ -8,15 +8,18 @@ namespace testkit {
 
 WindowHelper StartWindowHelper(const wchar_t* title) { return StartWindowHelper(title, nullptr); }
 
-WindowHelper StartWindowHelper(const wchar_t* title, const wchar_t* secondTitle)
+namespace {
+
+const wchar_t kHelperProgram[] = L"D:\\Windows\\cewindowhelper.exe";
+
+WindowHelper Start(const wchar_t* program, const wchar_t* title, const wchar_t* secondTitle, bool ignoreClose)
 {
     WindowHelper h;
-    std::wstring cmd = std::wstring(L"\"D:\\Windows\\cewindowhelper.exe\" ") + title;
+    std::wstring cmd = std::wstring(L"\"") + program + L"\" " + (ignoreClose ? L"-ignoreclose " : L"") + title;
     if (secondTitle)
         cmd += std::wstring(L"|") + secondTitle;
     STARTUPINFOW si = {sizeof si};
-    if (!CreateProcessW(L"D:\\Windows\\cewindowhelper.exe", &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &h.pi))
+    if (!CreateProcessW(program, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &h.pi))
         return h;
     WaitForInputIdle(h.pi.hProcess, kDeadlineMs);
     PumpUntil([&] {
@@ -24,6 +27,18 @@ WindowHelper StartWindowHelper(const wchar_t* title, const wchar_t* secondTitle)
                (!secondTitle || FindWindowW(L"CeWindowHelper", secondTitle));
     });
     return h;
+}
+
+}  // namespace
+
+WindowHelper StartWindowHelper(const wchar_t* title, const wchar_t* secondTitle)
+{
+    return Start(kHelperProgram, title, secondTitle, false);
+}
+
+WindowHelper StartWindowHelperAt(const wchar_t* program, const wchar_t* title, bool ignoreClose)
+{
+    return Start(program, title, nullptr, ignoreClose);
 }
 
 void StopWindowHelper(WindowHelper& h)

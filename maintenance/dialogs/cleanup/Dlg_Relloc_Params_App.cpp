@@ -173,6 +173,9 @@ void CDlg_Relloc_Params_App::OnSize(UINT nType, int cx, int cy)
 
 void CDlg_Relloc_Params_App::OnDestroy()
 {
+    // The list moves its selection while its rows go: that is no choice, and
+    // the request keeps the one made.
+    EnableButtons(FALSE);
     if (m_nTimer) {
         KillTimer(m_nTimer);
         m_nTimer = 0;

@@ -439,7 +439,10 @@ BOOL CDlg_Relocate::StopProgram(LPCWSTR pszProgram)
     }
     if (!CSystem::FindRunningApp(pszProgram, &info))
         return TRUE;
-    HANDLE hProcess = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, info.dwValue2);
+    // Ending a process is checked against the device's own, so the handle
+    // must name it too.
+    HANDLE hProcess =
+        ::OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, info.dwValue2);
     if (!hProcess) {
         AppLogErr(L"  Could not open process...");
         return FALSE;

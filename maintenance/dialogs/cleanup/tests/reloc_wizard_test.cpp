@@ -6,6 +6,7 @@
 #include "CleanupDlgsRes.h"
 #include "Dlg_Relloc_Intro.h"
 #include "Dlg_Relloc_Params.h"
+#include "Dlg_Relloc_Params_App.h"
 #include "Dlg_Relloc_Params_Data.h"
 #include "Dlg_Relloc_Params_Folder.h"
 #include "Dlg_Relloc_Request.h"
@@ -14,6 +15,7 @@
 #include "ModuleDlgFrame.h"
 #include "RegHelper.h"
 #include "TarnwellRes.h"
+#include "ce/fs.h"
 #include "dialog_suite.h"
 #include "testkit/clicks.h"
 #include "testkit/files.h"
@@ -140,6 +142,9 @@ protected:
     static void SetUpTestSuite()
     {
         StartDialogSuite(kSettingsRoot, L"reloc_wizard_test.log", &g_on);
+        // A card: a file store mounted at "\Storage Card".
+        WriteDeviceProfile(ScreenProfile(240, 320) + "[mounts]\r\nFST1:=\\Storage Card\r\n");
+        ::CreateDirectoryW(L"\\Storage Card", nullptr);
         CFSUtil::Refresh();
     }
     static void TearDownTestSuite() { EndDialogSuite(kSettingsRoot); }
@@ -181,8 +186,7 @@ protected:
 // The folder page's verdicts, with a mounted card at "\Storage Card".
 TEST_F(RelocWizard, FolderPageRefusesSystemFoldersVolumesAndNestedTargets)
 {
-    // The mount folders are refused only where the device has its card.
-    const bool card = CFSUtil::GetVolumeFIByName(L"Storage Card") != nullptr;
+    ASSERT_NE(nullptr, CFSUtil::GetVolumeFIByName(L"Storage Card")) << "the test device has its card";
     const struct {
         const wchar_t* path;
         bool ok;
@@ -208,10 +212,6 @@ TEST_F(RelocWizard, FolderPageRefusesSystemFoldersVolumesAndNestedTargets)
         {L"\\Data", true},
     };
     for (const auto& c : sources) {
-        if (!card && std::wstring(c.path).find(L"ORAGE CARD") != std::wstring::npos)
-            continue;
-        if (!card && std::wstring(c.path) == L"\\Storage Card")
-            continue;
         EXPECT_EQ(c.ok, CDlg_Relloc_Params_Folder::IsUsableSource(c.path) != FALSE) << "source " << Utf8(c.path);
     }
     const struct {
@@ -351,6 +351,83 @@ TEST_F(RelocWizard, DataPageShowsSizesAndSetsTheKind)
     EXPECT_EQ(0, RelocRequest().strStopProgram.Right(13).CompareNoCase(L"\\iexplore.exe"));
     EXPECT_FALSE(RelocRequest().bAlmanookCache);
     RegHelper::DeleteKeyValue(kShellFolders, L"Cache", HKEY_CURRENT_USER);
+}
+
+// The application page: every installed application with its size and
+// folder; one whose folder another shares is shown with "???" and cannot be
+// chosen, one with a folder of its own becomes the source.
+TEST_F(RelocWizard, AppPageListsAppsAndRefusesASharedFolder)
+{
+    const wchar_t kPrograms[] = L"\\Windows\\Start Menu\\Programs";
+    const struct {
+        const wchar_t* name;
+        const wchar_t* folder;
+        const wchar_t* exe;
+    } apps[] = {
+        {L"Seed Reloc Own", L"\\Program Files\\Seed Reloc Own", L"own.exe"},
+        {L"Seed Reloc One", L"\\Program Files\\Seed Reloc Shared", L"one.exe"},
+        {L"Seed Reloc Two", L"\\Program Files\\Seed Reloc Shared", L"two.exe"},
+    };
+    ::CreateDirectoryW(L"\\Windows\\Start Menu", nullptr);
+    ::CreateDirectoryW(kPrograms, nullptr);
+    for (const auto& a : apps) {
+        const std::wstring key = std::wstring(L"Software\\Apps\\") + a.name,
+                           exe = std::wstring(a.folder) + L"\\" + a.exe;
+        ASSERT_TRUE(RegHelper::SetDWORD(1, key.c_str(), L"Instl", HKEY_LOCAL_MACHINE));
+        RegHelper::SetString(a.folder, key.c_str(), L"InstallDir", HKEY_LOCAL_MACHINE);
+        ::CreateDirectoryW(a.folder, nullptr);
+        ASSERT_TRUE(WriteBytes(exe, std::string(3000, 'x')));
+        ASSERT_TRUE(
+            WriteBytes(std::wstring(kPrograms) + L"\\" + a.exe + L".lnk", ce::ShortcutText(L"\"" + exe + L"\"")));
+    }
+    WriteBytes(L"\\Program Files\\Seed Reloc Own\\data.bin", std::string(7000, 'd'));
+    CCfg::AppUnstl_ListAppMgrOnly = 1;
+    CCfg::AppUnstl_ListUninstalled = 1;
+
+    CDlg_Relloc_Params_App dlg;
+    std::map<std::wstring, std::wstring> shown;
+    std::vector<bool> nextAfter;
+    std::vector<std::wstring> srcAfter, nameAfter;
+    g_on[IDD_RELOC_APP] = [&](HWND h) {
+        When(
+            h, [h] { return Enabled(h, IDC_HDR_CANCEL); },
+            [&, h] {
+                HWND list = dlg.m_wndList.m_hWnd;
+                EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT)) << "nothing chosen yet";
+                for (const auto& a : apps) {
+                    int nRow = FindRow(list, a.name);
+                    EXPECT_GE(nRow, 0) << Utf8(a.name);
+                    if (nRow >= 0)
+                        shown[a.name] = ItemText(list, nRow, 1) + L" | " + ItemText(list, nRow, 2);
+                }
+                // The shared folder, then the own one after it is let go.
+                for (const wchar_t* name : {L"Seed Reloc One", L"Seed Reloc Own"}) {
+                    for (int r = 0; r < dlg.m_wndList.GetItemCount(); ++r)
+                        dlg.m_wndList.SetItemState(r, 0, LVIS_SELECTED);
+                    dlg.m_wndList.SetItemState(FindRow(list, name), LVIS_SELECTED | LVIS_FOCUSED,
+                                               LVIS_SELECTED | LVIS_FOCUSED);
+                    nextAfter.push_back(Enabled(h, IDC_HDR_NEXT));
+                    srcAfter.push_back((LPCWSTR)RelocRequest().strSrc);
+                    nameAfter.push_back((LPCWSTR)RelocRequest().strAppName);
+                }
+                PostClick(h, IDC_HDR_NEXT);
+            });
+    };
+    EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    EXPECT_EQ(L"9.76 KB | \\Program Files\\Seed Reloc Own", shown[L"Seed Reloc Own"]);
+    EXPECT_EQ(L"2.92 KB | ??? \\Program Files\\Seed Reloc Shared", shown[L"Seed Reloc One"]);
+    EXPECT_EQ(L"2.92 KB | ??? \\Program Files\\Seed Reloc Shared", shown[L"Seed Reloc Two"]);
+    EXPECT_EQ((std::vector<bool>{false, true}), nextAfter);
+    EXPECT_EQ((std::vector<std::wstring>{L"", L"\\Program Files\\Seed Reloc Own"}), srcAfter);
+    EXPECT_EQ((std::vector<std::wstring>{L"Seed Reloc One", L"Seed Reloc Own"}), nameAfter);
+    // What the page leaves for the next one, after its window is gone.
+    EXPECT_EQ(L"\\Program Files\\Seed Reloc Own", std::wstring(RelocRequest().strSrc));
+    EXPECT_EQ(L"Seed Reloc Own", std::wstring(RelocRequest().strAppName));
+    for (const auto& a : apps) {
+        RegHelper::DeleteKey((std::wstring(L"Software\\Apps\\") + a.name).c_str(), HKEY_LOCAL_MACHINE);
+        ::DeleteFileW((std::wstring(kPrograms) + L"\\" + a.exe + L".lnk").c_str());
+        RemoveTree(a.folder);
+    }
 }
 
 namespace {
@@ -545,11 +622,8 @@ TEST_F(RelocWizard, MailFinishesWithTheAttachmentSettingAndTheTodayItem)
     };
     CCfg::RelocateType = eRelocType_Data;
     CCfg::RelocateUpdateRegistry = CCfg::RelocateUpdateShortcuts = 0;
-    const bool card = CFSUtil::GetVolumeFIByName(L"Storage Card") != nullptr;
+    ASSERT_NE(nullptr, CFSUtil::GetVolumeFIByName(L"Storage Card")) << "the test device has its card";
     for (const auto& c : cases) {
-        // The card cases need the device's card mounted.
-        if (!card && c.dest == kCardDst)
-            continue;
         MakeTree();
         ::CreateDirectoryW(c.dest, nullptr);
         RegHelper::SetDWORD(c.todayBefore, kToday, L"Enabled", HKEY_LOCAL_MACHINE);
@@ -575,4 +649,132 @@ TEST_F(RelocWizard, MailFinishesWithTheAttachmentSettingAndTheTodayItem)
     RegHelper::DeleteKey(kToday, HKEY_LOCAL_MACHINE);
     RegHelper::DeleteKeyValue(kInbox, L"AttsOnCard", HKEY_CURRENT_USER);
     CCfg::m_bSoftResetPending = FALSE;
+}
+
+// A data program that refuses the close request: it is stopped only when the
+// user agrees; declined, the move step fails saying it runs and nothing moves.
+TEST_F(RelocWizard, ProgramIgnoringCloseIsStoppedOnlyWhenTheUserAgrees)
+{
+    // A copy under a name of its own, so that no other window helper matches.
+    const wchar_t kOwner[] = L"\\Reloc Wiz Owner.exe";
+    ASSERT_TRUE(::CopyFileW(L"\\Windows\\cewindowhelper.exe", kOwner, FALSE));
+    const DWORD dwOldWait = CDlg_Relocate::s_dwCloseWaitMs;
+    CDlg_Relocate::s_dwCloseWaitMs = 1000;
+    const struct {
+        int answer;
+        bool stopped;
+        std::vector<std::wstring> rows;
+    } cases[] = {
+        {IDC_MSG_YES, true, {L"Move files: Done", L"Finalize relocation: Done"}},
+        {IDC_MSG_NO, false, {L"Move files: Failed", L"Finalize relocation: Scheduled"}},
+    };
+    CCfg::RelocateType = eRelocType_Data;
+    CCfg::RelocateUpdateRegistry = CCfg::RelocateUpdateShortcuts = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopped ? "agreed" : "declined");
+        MakeTree();
+        const auto before = Snapshot(kSrc);
+        ::CreateDirectoryW(kDst, nullptr);
+        WindowHelper owner = StartWindowHelperAt(kOwner, L"Reloc stubborn owner", true);
+        ASSERT_NE(nullptr, owner.window);
+        RelocRequest().Reset();
+        RelocRequest().strSrc = kSrc;
+        RelocRequest().strDest = kDst;
+        RelocRequest().nDataKind = eRelocData_NetFrontCache;
+        RelocRequest().strStopProgram = L"Reloc Wiz Owner.exe";
+        m_boxes = Boxes();
+        m_boxes.answers = {c.answer, IDC_MSG_CLOSE};
+        CDlg_Relocate dlg;
+        EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
+        EXPECT_TRUE(m_boxes.Saw(L"The program \"Reloc Wiz Owner.exe\" did not close when asked."));
+        EXPECT_EQ(c.stopped, ::WaitForSingleObject(owner.pi.hProcess, 0) == WAIT_OBJECT_0);
+        EXPECT_EQ(!c.stopped, m_boxes.Saw(L"\"Reloc Wiz Owner.exe\" is currently loaded in memory and running."));
+        EXPECT_EQ(c.rows, m_boxes.rows);
+        EXPECT_EQ(c.stopped, dlg.m_bSucceeded != FALSE);
+        if (c.stopped) {
+            EXPECT_EQ(before, Snapshot(kMoved));
+        } else {
+            EXPECT_EQ(before, Snapshot(kSrc)) << "the running program's data stays where it is";
+            EXPECT_TRUE(Snapshot(kDst).empty());
+        }
+        ::TerminateProcess(owner.pi.hProcess, 0);
+        owner.window = nullptr;
+        StopWindowHelper(owner);
+        RemoveTree(kSrcParent);
+        RemoveTree(kDst);
+    }
+    CDlg_Relocate::s_dwCloseWaitMs = dwOldWait;
+    ::DeleteFileW(kOwner);
+}
+
+// The kind-3 browser's cache: its three "User Prefs" values follow the moved
+// folder, two in place and one added to the section, every other byte kept;
+// a settings file that cannot be written is reported and left as it was.
+TEST_F(RelocWizard, BrowserSettingsFollowTheMovedCache)
+{
+    const std::wstring ini = L"\\Application Data\\Opera\\opera.ini";
+    const std::string before = "; browser settings\r\n"
+                               "[User Prefs]\r\n"
+                               "Cache Directory4=\\Reloc Wiz\\Data\\cache4\r\n"
+                               "Opera Directory=\\Reloc Wiz\\Data\r\n"
+                               "Colour=7\r\n"
+                               "\r\n"
+                               "[Other]\r\n"
+                               "Home URL=keep me\r\n"
+                               "Opera Directory=keep me";
+    const std::string after = "; browser settings\r\n"
+                              "[User Prefs]\r\n"
+                              "Cache Directory4=\\Reloc Wiz Dst\\Data\\cache4\r\n"
+                              "Opera Directory=\\Reloc Wiz Dst\\Data\r\n"
+                              "Colour=7\r\n"
+                              "\r\n"
+                              "Home URL=\\Reloc Wiz Dst\\Data\\startpage\\home.ht\r\n"
+                              "\r\n"
+                              "[Other]\r\n"
+                              "Home URL=keep me\r\n"
+                              "Opera Directory=keep me";
+    const std::string logPath = Utf8(Env(L"CE_DEVICE_DIR") + L"reloc_wizard_test.log");
+    const struct {
+        bool readOnly;
+        const std::string& expected;
+    } cases[] = {{false, after}, {true, before}};
+    CCfg::RelocateType = eRelocType_Data;
+    CCfg::RelocateUpdateRegistry = CCfg::RelocateUpdateShortcuts = 0;
+    ::CreateDirectoryW(L"\\Application Data", nullptr);
+    ::CreateDirectoryW(L"\\Application Data\\Opera", nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.readOnly ? "read-only" : "writable");
+        MakeTree();
+        ::CreateDirectoryW(kDst, nullptr);
+        ::SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(WriteBytes(ini, before));
+        if (c.readOnly)
+            ::SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY);
+        const size_t nLogBefore = ReadBytes(Env(L"CE_DEVICE_DIR") + L"reloc_wizard_test.log").size();
+        RelocRequest().Reset();
+        RelocRequest().strSrc = kSrc;
+        RelocRequest().strDest = kDst;
+        RelocRequest().nDataKind = eRelocData_OperaCache;
+        m_boxes = Boxes();
+        CDlg_Relocate dlg;
+        EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
+        EXPECT_TRUE(dlg.m_bSucceeded) << "the data moved; the settings are the last step";
+        EXPECT_EQ(c.expected, ReadBytes(ini));
+        const std::string log = ReadBytes(Env(L"CE_DEVICE_DIR") + L"reloc_wizard_test.log").substr(nLogBefore);
+        EXPECT_EQ(c.readOnly, log.find("Could not change .ini setting 'Cache Directory4'") != std::string::npos)
+            << logPath;
+        ::SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+        RemoveTree(kSrcParent);
+        RemoveTree(kDst);
+    }
+    RemoveTree(L"\\Application Data\\Opera");
+}
+
+// Every step state has its own picture in the program, for both screen kinds;
+// a missing one would show the system's stock icon in the step list.
+TEST(RelocStepIcons, EveryStateHasItsPicture)
+{
+    for (UINT id : {IDI_RELOC_SCHEDULED, IDI_RELOC_SCHEDULED_HI, IDI_RELOC_RUNNING, IDI_RELOC_RUNNING_HI,
+                    IDI_RELOC_DONE, IDI_RELOC_DONE_HI, IDI_RELOC_FAILED, IDI_RELOC_FAILED_HI})
+        EXPECT_NE(nullptr, ::FindResourceW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), RT_GROUP_ICON)) << id;
 }
