@@ -248,6 +248,13 @@ MORE_ICONS = [
     (1121, 'pim_contact_16', 'circle', (60, 160, 90), (16,)),
     (1126, 'pim_task_32', 'square', (200, 60, 60), (32,)),
     (1122, 'pim_task_16', 'square', (200, 60, 60), (16,)),
+    # Relocation step rows: scheduled, running, done (high resolution, then
+    # other screens; running's high-resolution picture is the hourglass).
+    (976, 'reloc_scheduled_32', 'circle', (150, 150, 160), (32,)),
+    (978, 'reloc_scheduled_16', 'circle', (150, 150, 160), (16,)),
+    (1060, 'reloc_running_16', 'triangle', (150, 110, 60), (16,)),
+    (1062, 'reloc_done_32', 'circle', (30, 160, 60), (32,)),
+    (1061, 'reloc_done_16', 'circle', (30, 160, 60), (16,)),
 ]
 
 # Standard-button pictures: id, name, shape, colour, sizes (32 for high
