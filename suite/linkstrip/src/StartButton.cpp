@@ -126,6 +126,13 @@ void CStartButton::Paint(HWND hwnd, HDC dc)
         TransparentImage(m_capture.GetDC(), 0, 0, m_startImage.m_nWidth, m_startImage.m_nHeight, m_startImage.GetDC(),
                          0, 0, m_startImage.m_nWidth, m_startImage.m_nHeight, ORB_TRANSPARENT_KEY);
     ShowWindow(hwnd, SW_SHOWNA);
+    // The button goes back on screen with its picture in this same update:
+    // left to a later paint, the shell's button shows in its place meanwhile,
+    // as during every row the link menu draws.
+    HDC own = GetDC(hwnd);
+    BitBlt(own, 0, 0, rc.right, rc.bottom, m_capture.GetDC(), 0, 0, SRCCOPY);
+    ReleaseDC(hwnd, own);
+    ValidateRect(hwnd, nullptr);
 }
 
 void CStartButton::OnPenDown(int x, int y)

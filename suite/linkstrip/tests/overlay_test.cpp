@@ -17,6 +17,7 @@
 #include "ce/shellbars.h"
 #include "ce/today.h"
 
+#include "testkit/canvas.h"
 #include "testkit/events.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
@@ -133,13 +134,15 @@ protected:
     void SetUp() override
     {
         RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
-        ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320)));
+        ASSERT_TRUE(testkit::WriteDeviceProfile(Profile()));
         HDC screen = GetDC(nullptr);
         g_HIDPI_LogPixelsX = GetDeviceCaps(screen, LOGPIXELSX);
         g_HIDPI_LogPixelsY = GetDeviceCaps(screen, LOGPIXELSY);
         ASSERT_TRUE(m_shell.Create(true));
-        ASSERT_TRUE(m_host.Create(0, 26, 240, 294));
-        m_item = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 240, 100, m_host.Window(), nullptr,
+        // The Today screen fills the screen below the task bar.
+        int width = GetSystemMetrics(SM_CXSCREEN), bar = ce::CShellBars::Scale(ce::kTaskBarLogicalHeight);
+        ASSERT_TRUE(m_host.Create(0, bar, width, GetSystemMetrics(SM_CYSCREEN) - bar));
+        m_item = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, width, 100, m_host.Window(), nullptr,
                                  nullptr, nullptr);
         CLauncherShared& shared = LauncherShared();
         shared.m_hModule = GetModuleHandleW(nullptr);
@@ -151,8 +154,13 @@ protected:
         m_tool->LoadImages(screen);
         ReleaseDC(nullptr, screen);
         m_tool->Show();
-        ASSERT_NE(m_tool->Window(), nullptr);
+        if (WithCloseWindow()) {
+            ASSERT_NE(m_tool->Window(), nullptr);
+        }
     }
+
+    virtual std::string Profile() const { return testkit::ScreenProfile(240, 320); }
+    virtual bool WithCloseWindow() const { return true; }
 
     void TearDown() override
     {
@@ -167,6 +175,7 @@ protected:
         shared.m_hItemWindow = nullptr;
         RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
         LauncherShared().m_settings.Load();
+        testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320));
     }
 
     Program& Start(const wchar_t* title)
@@ -467,3 +476,131 @@ TEST_F(StartButtonOverlay, TapAndHoldSwapWithTapNHold_AndTheMenuIsAGridOfTheFirs
     EXPECT_FALSE(IsWindow(button));
     EXPECT_EQ(m_button.Window(), nullptr);
 }
+
+namespace {
+
+struct ButtonScreen {
+    int width, height;
+};
+
+std::string ScreenName(const ::testing::TestParamInfo<ButtonScreen>& info)
+{
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+// The pixels on the device's screen, as a person sees them.
+void ReadScreen(testkit::CCanvas& into, int x, int y)
+{
+    HDC screen = GetDC(nullptr);
+    BitBlt(into.m_dc, 0, 0, into.m_w, into.m_h, screen, x, y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+}
+
+// The pixels the task bar's window holds now, children included: what the
+// screen shows once the window system passes them on, which it may do late.
+void ReadBar(testkit::CCanvas& into, HWND bar)
+{
+    HDC dc = GetDC(bar);
+    BitBlt(into.m_dc, 0, 0, into.m_w, into.m_h, dc, 0, 0, SRCCOPY);
+    ReleaseDC(bar, dc);
+}
+
+int DifferentPixels(const testkit::CCanvas& a, const testkit::CCanvas& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.m_h; ++y)
+        for (int x = 0; x < a.m_w; ++x)
+            n += a.At(x, y) != b.At(x, y);
+    return n;
+}
+
+bool NothingToPaint(std::initializer_list<HWND> windows)
+{
+    for (HWND w : windows)
+        if (GetUpdateRect(w, nullptr, FALSE))
+            return false;
+    return true;
+}
+
+class StartButtonImage : public StartButtonOverlay, public ::testing::WithParamInterface<ButtonScreen> {
+protected:
+    std::string Profile() const override { return testkit::ScreenProfile(GetParam().width, GetParam().height); }
+    // The close window looks for a title bar of 26 device pixels, which a VGA screen has not.
+    bool WithCloseWindow() const override { return false; }
+};
+
+}  // namespace
+
+// The button is the shell's picture with the start image on top, or with
+// "StartTransparent" the shell's picture alone; and it stays so while the
+// link menu draws its rows, each of which takes the bar's pixels again.
+TEST_P(StartButtonImage, TheStartImageLiesOverTheShellsPicture_OrTheShellsPictureShowsAloneWhenTransparent)
+{
+    const int width = Scale(27), height = Scale(26);
+    // The shell's start button without ours, once the bar and it are drawn.
+    testkit::CCanvas shell(width, height);
+    ASSERT_TRUE(testkit::PumpUntil([&] {
+        if (!NothingToPaint({m_shell.TaskBar(), m_shell.StartButton()}))
+            return false;
+        ReadScreen(shell, 0, 0);
+        testkit::CCanvas bar(1, 1);
+        ReadScreen(bar, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+        return shell.At(0, 0) == bar.At(0, 0) && shell.Count(bar.At(0, 0)) < width * height;
+    }));
+
+    // The start image the launcher's art has for this screen, over the shell's picture.
+    COrbBmp image;
+    HDC screen = GetDC(nullptr);
+    ASSERT_TRUE(LoadSuiteImage(image, screen, L"start.png", L"startHR.png", L"LKImages\\"));
+    ReleaseDC(nullptr, screen);
+    ASSERT_EQ(image.m_nWidth, width);
+    ASSERT_EQ(image.m_nHeight, height);
+    testkit::CCanvas withImage(width, height);
+    int own = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            COLORREF c = GetPixel(image.GetDC(), x, y);
+            own += c != ORB_TRANSPARENT_KEY;
+            SetPixel(withImage.m_dc, x, y, c == ORB_TRANSPARENT_KEY ? shell.At(x, y) : c);
+        }
+    ASSERT_GT(own, 0);
+    ASSERT_GT(DifferentPixels(withImage, shell), 0);
+
+    // A held pen opens the link menu (a missing value leaves the loaded one).
+    SetOption(L"TapNHold", 0);
+    for (DWORD transparent : {0, 1}) {
+        SCOPED_TRACE(transparent);
+        SetOption(L"StartTransparent", transparent);
+        HWND button = m_button.Show(GetModuleHandleW(nullptr), &m_bar);
+        ASSERT_NE(button, nullptr);
+        const testkit::CCanvas& want = transparent ? shell : withImage;
+        testkit::CCanvas seen(width, height);
+        EXPECT_TRUE(testkit::PumpUntil([&] {
+            if (!NothingToPaint({m_shell.TaskBar(), m_shell.StartButton(), button}))
+                return false;
+            ReadScreen(seen, 0, 0);
+            return DifferentPixels(seen, want) == 0;
+        })) << DifferentPixels(seen, want) << " pixels differ once painted";
+
+        // With the link menu open its rows are drawn again, and the bar's
+        // pixels read at once, before anything else is painted.
+        int differ = -1;
+        testkit::When(
+            button, [] { return OpenMenu() != nullptr; },
+            [&] {
+                RedrawWindow(OpenMenu(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                ReadBar(seen, m_shell.TaskBar());
+                differ = DifferentPixels(seen, want);
+                EndMenu();
+            });
+        ce::SetNextGesture(1);
+        SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        EXPECT_EQ(differ, 0) << "pixels differ while the menu is drawn";
+        m_button.Hide();
+        EXPECT_FALSE(IsWindow(button));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StartButtonImage,
+                         ::testing::Values(ButtonScreen{240, 320}, ButtonScreen{480, 640}, ButtonScreen{320, 240}),
+                         ScreenName);
