@@ -582,6 +582,11 @@ TEST_P(StartButtonImage, TheStartImageLiesOverTheShellsPicture_OrTheShellsPictur
             return DifferentPixels(seen, want) == 0;
         })) << DifferentPixels(seen, want) << " pixels differ once painted";
 
+        // The whole bar drawn again, children included, as after a window passed over it.
+        RedrawWindow(m_shell.TaskBar(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ReadBar(seen, m_shell.TaskBar());
+        EXPECT_EQ(DifferentPixels(seen, want), 0) << "pixels differ after the bar is drawn again";
+
         // With the link menu open its rows are drawn again, and the bar's
         // pixels read at once, before anything else is painted.
         int differ = -1;
