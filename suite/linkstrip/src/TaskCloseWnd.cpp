@@ -151,7 +151,7 @@ HWND CTaskCloseWnd::FindTitleBar()
     struct Search {
         RECT wanted;
         HWND found;
-    } search = {{0, 0, ScreenWidth(), kHeight}, nullptr};
+    } search = {{0, 0, ScreenWidth(), Scale(kHeight)}, nullptr};
     EnumWindows(
         [](HWND hwnd, LPARAM lp) -> BOOL {
             auto* s = (Search*)lp;

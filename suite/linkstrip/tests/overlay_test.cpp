@@ -154,13 +154,10 @@ protected:
         m_tool->LoadImages(screen);
         ReleaseDC(nullptr, screen);
         m_tool->Show();
-        if (WithCloseWindow()) {
-            ASSERT_NE(m_tool->Window(), nullptr);
-        }
+        ASSERT_NE(m_tool->Window(), nullptr);
     }
 
     virtual std::string Profile() const { return testkit::ScreenProfile(240, 320); }
-    virtual bool WithCloseWindow() const { return true; }
 
     void TearDown() override
     {
@@ -525,8 +522,11 @@ bool NothingToPaint(std::initializer_list<HWND> windows)
 class StartButtonImage : public StartButtonOverlay, public ::testing::WithParamInterface<ButtonScreen> {
 protected:
     std::string Profile() const override { return testkit::ScreenProfile(GetParam().width, GetParam().height); }
-    // The close window looks for a title bar of 26 device pixels, which a VGA screen has not.
-    bool WithCloseWindow() const override { return false; }
+};
+
+class CloseWindowScreens : public ShellOverlays, public ::testing::WithParamInterface<ButtonScreen> {
+protected:
+    std::string Profile() const override { return testkit::ScreenProfile(GetParam().width, GetParam().height); }
 };
 
 }  // namespace
@@ -605,6 +605,24 @@ TEST_P(StartButtonImage, TheStartImageLiesOverTheShellsPicture_OrTheShellsPictur
         EXPECT_FALSE(IsWindow(button));
     }
 }
+
+// The title bar is as high as the screen's scale makes it, so a VGA screen has its close window too.
+TEST_P(CloseWindowScreens, TheCloseWindowSitsAtTheRightEndOfTheScaledTitleBar)
+{
+    HWND tool = m_tool->Window();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(GetParent(tool), m_shell.TaskBar());
+    RECT r;
+    GetWindowRect(tool, &r);
+    EXPECT_EQ(r.right, GetParam().width);
+    EXPECT_EQ(r.left, GetParam().width - Scale(29));
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.bottom, Scale(26));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CloseWindowScreens,
+                         ::testing::Values(ButtonScreen{240, 320}, ButtonScreen{480, 640}, ButtonScreen{320, 240}),
+                         ScreenName);
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartButtonImage,
                          ::testing::Values(ButtonScreen{240, 320}, ButtonScreen{480, 640}, ButtonScreen{320, 240}),
