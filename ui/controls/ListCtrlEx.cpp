@@ -18,6 +18,7 @@ BEGIN_MESSAGE_MAP(CListCtrlEx, CListCtrl)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_DESTROY()
+    ON_MESSAGE(WM_LISTCTRLEX_DRAGTRAIL, OnDragTrail)
 END_MESSAGE_MAP()
 
 CListCtrlEx::CListCtrlEx() {}
@@ -554,4 +555,41 @@ void CListCtrlEx::OnDestroy()
     m_imlLarge.DeleteImageList();
     m_bSmallCreated = m_bLargeCreated = FALSE;
     CListCtrl::OnDestroy();
+}
+
+// The header draws its drag picture straight on the screen and first shows it
+// at the screen's origin, before it moves under the stylus; what it puts back
+// there and along the header's row is not what the windows showed (a black
+// rectangle over the page's title). The windows under it are painted again.
+BOOL CListCtrlEx::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const NMHDR* pHdr = reinterpret_cast<const NMHDR*>(lParam);
+    HWND hHeader = (HWND)::SendMessageW(m_hWnd, LVM_GETHEADER, 0, 0);
+    if (pHdr && hHeader && pHdr->hwndFrom == hHeader) {
+        if (pHdr->code == HDN_BEGINDRAG) {
+            m_bHeaderDrag = TRUE;
+            ::PostMessageW(m_hWnd, WM_LISTCTRLEX_DRAGTRAIL, FALSE, 0);
+        } else if ((pHdr->code == HDN_ENDDRAG || pHdr->code == NM_RELEASEDCAPTURE) && m_bHeaderDrag) {
+            m_bHeaderDrag = FALSE;
+            ::PostMessageW(m_hWnd, WM_LISTCTRLEX_DRAGTRAIL, TRUE, 0);
+        }
+    }
+    return CListCtrl::OnNotify(wParam, lParam, pResult);
+}
+
+LRESULT CListCtrlEx::OnDragTrail(WPARAM wParam, LPARAM)
+{
+    HWND hHeader = (HWND)::SendMessageW(m_hWnd, LVM_GETHEADER, 0, 0);
+    if (!hHeader)
+        return 0;
+    RECT rcHeader;
+    ::GetWindowRect(hHeader, &rcHeader);
+    // While the drag runs its picture lies on the header's row: only what is
+    // above that row is painted again then; the row too once it has ended.
+    RECT rc = {::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN),
+               ::GetSystemMetrics(SM_XVIRTUALSCREEN) + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+               wParam ? rcHeader.bottom : rcHeader.top};
+    if (rc.bottom > rc.top)
+        ::RedrawWindow(NULL, &rc, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    return 0;
 }

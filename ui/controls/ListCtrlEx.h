@@ -12,6 +12,9 @@
 // Sent to the notify window on every stylus-up: wParam the key flags, lParam
 // x (low) and y (high) in list client coordinates.
 #define WM_LISTCTRLEX_TAP 0xA400
+// Posted to the list itself: repaint what a column drag drew on the screen
+// (wParam TRUE once the drag has ended).
+#define WM_LISTCTRLEX_DRAGTRAIL 0xA401
 
 // Comparison types of a column.
 enum {
@@ -99,6 +102,8 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnDestroy();
+    afx_msg LRESULT OnDragTrail(WPARAM wParam, LPARAM lParam);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     DECLARE_MESSAGE_MAP()
 
     CDWordArray m_arrColumnTypes;
@@ -116,4 +121,5 @@ protected:
     WORD m_wItemMenu = 0, m_wEmptyMenu = 0;
     int m_nColumnCount = 0;
     BOOL m_bSelectOnTap = FALSE;
+    BOOL m_bHeaderDrag = FALSE;
 };
