@@ -26,11 +26,12 @@ std::wstring TextOf(HWND h)
     return text;
 }
 
-// The text's extent in the control's font: one line, or wrapped to width.
-SIZE Measure(HWND control, const std::wstring& text, int wrapWidth, UINT format)
+// The text's extent in the font (the control's own unless given): one line,
+// or wrapped to width.
+SIZE Measure(HWND control, const std::wstring& text, int wrapWidth, UINT format, HFONT font = NULL)
 {
     HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(control, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : (HFONT)SendMessageW(control, WM_GETFONT, 0, 0));
     RECT r = {0, 0, wrapWidth > 0 ? wrapWidth : 0, 0};
     DrawTextW(dc, text.c_str(), (int)text.size(), &r,
               DT_CALCRECT | format | (wrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
@@ -39,21 +40,26 @@ SIZE Measure(HWND control, const std::wstring& text, int wrapWidth, UINT format)
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
+std::wstring Describe(const std::wstring& what, const std::wstring& text, SIZE need, SIZE has)
+{
+    return what + L": \"" + text + L"\" needs " + std::to_wstring(need.cx) + L"x" + std::to_wstring(need.cy) +
+           L", has " + std::to_wstring(has.cx) + L"x" + std::to_wstring(has.cy);
+}
+
 std::wstring Fault(HWND h, const std::wstring& what, const std::wstring& text, SIZE need, SIZE has)
 {
-    return std::to_wstring(GetDlgCtrlID(h)) + L" " + what + L": \"" + text + L"\" needs " + std::to_wstring(need.cx) +
-           L"x" + std::to_wstring(need.cy) + L", has " + std::to_wstring(has.cx) + L"x" + std::to_wstring(has.cy);
+    return std::to_wstring(GetDlgCtrlID(h)) + L" " + Describe(what, text, need, has);
 }
 
 // A wrapping text fits when no word is wider than the control and its lines
 // are no taller than it; a single line when it is no wider.
-bool Fits(HWND h, const std::wstring& text, SIZE room, bool wraps, UINT format, SIZE& need)
+bool Fits(HWND h, const std::wstring& text, SIZE room, bool wraps, UINT format, SIZE& need, HFONT font = NULL)
 {
     if (!wraps) {
-        need = Measure(h, text, 0, format);
+        need = Measure(h, text, 0, format, font);
         return need.cx <= room.cx;
     }
-    need = Measure(h, text, room.cx, format);
+    need = Measure(h, text, room.cx, format, font);
     return need.cx <= room.cx && need.cy <= room.cy;
 }
 
@@ -154,6 +160,17 @@ BOOL CALLBACK CheckChild(HWND h, LPARAM param)
 }
 
 }  // namespace
+
+std::wstring ClippedPaintedText(HWND window, const std::wstring& what, const std::wstring& text, HFONT font,
+                                const RECT& room, bool wraps)
+{
+    if (text.empty())
+        return L"";
+    SIZE has = {room.right - room.left, room.bottom - room.top}, need;
+    if (Fits(window, text, has, wraps, DT_NOPREFIX, need, font))
+        return L"";
+    return Describe(what, text, need, has);
+}
 
 std::vector<std::wstring> ClippedTexts(HWND window)
 {

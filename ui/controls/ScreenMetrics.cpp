@@ -4,6 +4,7 @@
 #include "ControlsHost.h"
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace {
@@ -324,6 +325,28 @@ void DottedRule(HDC hdc, int y, int xFrom, int xTo, int nDivisor, BOOL bHiRes)
 
 }  // namespace
 
+namespace {
+
+struct PAINTEDBAND {
+    TITLEBANDTEXT title, subtitle;
+};
+std::map<HWND, PAINTEDBAND>& PaintedBands()
+{
+    static std::map<HWND, PAINTEDBAND> m;
+    return m;
+}
+
+int TextWidth(HDC hdc, HFONT hFont, const CString& str)
+{
+    HGDIOBJ hOld = SelectObject(hdc, hFont);
+    RECT r = {0, 0, 0, 0};
+    DrawTextW(hdc, str, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(hdc, hOld);
+    return r.right - r.left;
+}
+
+}  // namespace
+
 void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle, HICON hIcon, int nStyle)
 {
     BOOL bHiRes = ControlsHiRes();
@@ -337,7 +360,8 @@ void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle,
     else if (nStyle == 4)
         DottedRule(hdc, H - 83 * s, s, W, W, bHiRes);
     SetBkMode(hdc, TRANSPARENT);
-    HGDIOBJ hOld = SelectObject(hdc, FontCache::GetFont(0x89));
+    HFONT hTitle = FontCache::GetFont(0x89);
+    HGDIOBJ hOld = SelectObject(hdc, hTitle);
     HFONT hSub = FontCache::GetFont(bHiRes ? 6 : 8);
     CString strTitle(pszTitle ? pszTitle : L""), strSub(pszSubtitle ? pszSubtitle : L"");
     // A title longer than its line is shortened at its end, never cut at its start.
@@ -345,17 +369,61 @@ void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle,
     // The subtitle stands on the rule: its line is taller than the 12 pixels
     // above the rule, and centred there it lost its descenders.
     const int nSubTop = L - 16 * s;
+    RECT rcTitle = {6 * s, 0, W - 36 * s, L - 5 * s};
+    RECT rcSub = {6 * s, nSubTop, W - 36 * s, L};
+    // A subtitle too long for its line on a narrow screen takes the band's
+    // height beside the title instead, in as many lines as the band holds.
+    BOOL bWrapSub = FALSE;
+    if (!strSub.IsEmpty() && TextWidth(hdc, hSub, strSub) > rcSub.right - rcSub.left) {
+        RECT rcBeside = {6 * s + TextWidth(hdc, hTitle, strTitle) + 6 * s, 0, W - 36 * s, L};
+        RECT rcNeed = {0, 0, rcBeside.right - rcBeside.left, 0};
+        HGDIOBJ hPrev = SelectObject(hdc, hSub);
+        if (rcNeed.right > 0)
+            DrawTextW(hdc, strSub, -1, &rcNeed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(hdc, hPrev);
+        if (rcNeed.right > 0 && rcNeed.right <= rcBeside.right - rcBeside.left && rcNeed.bottom <= L) {
+            bWrapSub = TRUE;
+            rcSub = rcBeside;
+            rcSub.top = L - rcNeed.bottom;
+        }
+    }
+    auto sub = [&](RECT r) {
+        if (bWrapSub)
+            DrawTextW(hdc, strSub, -1, &r, DT_RIGHT | DT_WORDBREAK | DT_NOPREFIX);
+        else
+            text(strSub, r, DT_RIGHT | DT_BOTTOM);
+    };
     SetTextColor(hdc, 0xC0C0C0);
-    text(strTitle, {6 * s + s, s, W - 36 * s + s, L - 5 * s + s}, DT_LEFT | DT_VCENTER);
+    text(strTitle, {rcTitle.left + s, rcTitle.top + s, rcTitle.right + s, rcTitle.bottom + s}, DT_LEFT | DT_VCENTER);
     SelectObject(hdc, hSub);
-    text(strSub, {6 * s + 1, nSubTop + 1, W - 36 * s + 1, L + 1}, DT_RIGHT | DT_BOTTOM);
+    sub({rcSub.left + 1, rcSub.top + 1, rcSub.right + 1, rcSub.bottom + 1});
     SetTextColor(hdc, 0x9C0000);
-    SelectObject(hdc, FontCache::GetFont(0x89));
-    text(strTitle, {6 * s, 0, W - 36 * s, L - 5 * s}, DT_LEFT | DT_VCENTER);
+    SelectObject(hdc, hTitle);
+    text(strTitle, rcTitle, DT_LEFT | DT_VCENTER);
     SetTextColor(hdc, 0x0000FF);
     SelectObject(hdc, hSub);
-    text(strSub, {6 * s, nSubTop, W - 36 * s, L}, DT_RIGHT | DT_BOTTOM);
+    sub(rcSub);
     SelectObject(hdc, hOld);
     if (hIcon)
         DrawIconEx(hdc, W - 2 * s - 32 * s, 2 * s, hIcon, 0, 0, 0, NULL, DI_NORMAL);
+
+    PAINTEDBAND& band = PaintedBands()[hDlg];
+    band.title.strText = strTitle;
+    band.title.hFont = hTitle;
+    band.title.rcRoom = rcTitle;
+    band.title.bWraps = FALSE;
+    band.subtitle.strText = strSub;
+    band.subtitle.hFont = hSub;
+    band.subtitle.rcRoom = rcSub;
+    band.subtitle.bWraps = bWrapSub;
+}
+
+BOOL GetPaintedTitleBand(HWND hDlg, TITLEBANDTEXT& title, TITLEBANDTEXT& subtitle)
+{
+    auto it = PaintedBands().find(hDlg);
+    if (it == PaintedBands().end() || !IsWindow(hDlg))
+        return FALSE;
+    title = it->second.title;
+    subtitle = it->second.subtitle;
+    return TRUE;
 }

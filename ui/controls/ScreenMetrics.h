@@ -67,3 +67,15 @@ void DrawShadedPanel(HDC hdc, int left, int top, int right, int bottom, BOOL bUn
 void DrawShadedPanelEx(HDC hdc, int left, int top, int right, int bottom, BOOL bVertical, COLORREF crFace,
                        COLORREF crBorder);
 void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle, HICON hIcon, int nStyle);
+
+// A text of the title band as it was last painted in a window: the font, the
+// room it was given and whether it wraps there. Painted texts are no controls,
+// so whoever checks that a page reads whole asks for these.
+struct TITLEBANDTEXT {
+    CString strText;
+    HFONT hFont = NULL;
+    RECT rcRoom = {0, 0, 0, 0};
+    BOOL bWraps = FALSE;
+};
+// FALSE when no title band was painted in the window.
+BOOL GetPaintedTitleBand(HWND hDlg, TITLEBANDTEXT& title, TITLEBANDTEXT& subtitle);

@@ -9,6 +9,7 @@
 #include "Cfg.h"
 #include "FSCollect.h"
 #include "RegHelper.h"
+#include "ScreenMetrics.h"
 #include "StartUpMgr.h"
 #include "TarnwellProDlg.h"
 #include "TarnwellRes.h"
@@ -115,6 +116,16 @@ void CheckFit(HWND h, UINT id)
 {
     for (const std::wstring& f : ClippedTexts(h))
         g_run->fitFaults.push_back(L"dialog " + std::to_wstring(id) + L" " + f);
+    // The painted title band too, as it was drawn last.
+    UpdateWindow(h);
+    TITLEBANDTEXT title, subtitle;
+    if (!GetPaintedTitleBand(h, title, subtitle))
+        return;
+    for (const auto& [what, band] : {std::pair<LPCWSTR, const TITLEBANDTEXT*>{L"title", &title}, {L"subtitle", &subtitle}}) {
+        std::wstring f = ClippedPaintedText(h, what, (LPCWSTR)band->strText, band->hFont, band->rcRoom, band->bWraps);
+        if (!f.empty())
+            g_run->fitFaults.push_back(L"dialog " + std::to_wstring(id) + L" " + f);
+    }
 }
 
 void CALLBACK ShootPage(HWND, UINT, UINT_PTR id, DWORD)
@@ -429,6 +440,7 @@ void OnDialog(HWND h, UINT id)
         Await("the rule sets measured", measured);
         r.shotsTaken = ce::agent::CaptureScreen(Shot(L"cleanup_step1")) && r.shotsTaken;
         ce::agent::Click(h, 1022);
+        CheckFit(h, 1033);  // the second step's title band, while it collects
         auto noticed = [&r] {
             for (const auto* texts : {&r.questions, &r.notices})
                 for (const std::wstring& q : *texts)
@@ -438,6 +450,7 @@ void OnDialog(HWND h, UINT id)
         };
         Await("the matches listed and told", noticed);
         r.shotsTaken = ce::agent::CaptureScreen(Shot(L"cleanup_step3")) && r.shotsTaken;
+        CheckFit(h, 1033);
         SendMessageW(h, WM_COMMAND, 32815, 0);  // Select all
         PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022));
         break;
@@ -452,6 +465,7 @@ void OnDialog(HWND h, UINT id)
             [h, list, &r] {
                 SelectRow(list, FindRow(list, kDriveApp));
                 r.shotsTaken = ce::agent::CaptureScreen(Shot(L"uninstall")) && r.shotsTaken;
+                CheckFit(h, 1055);  // its title band, now painted
                 PostMessageW(h, WM_COMMAND, MAKEWPARAM(1193, BN_CLICKED), (LPARAM)GetDlgItem(h, 1193));
                 When(
                     h, [list] { return FindRow(list, kDriveApp) < 0 && g_answered.empty(); },

@@ -14,4 +14,10 @@ namespace testkit {
 // "<control id> <class>: \"<text>\" needs <w>x<h>, has <w>x<h>".
 std::vector<std::wstring> ClippedTexts(HWND window);
 
+// A text the window paints itself (no control holds it), in that font and in
+// that room of its client area: empty when it reads whole, else
+// "<what>: \"<text>\" needs <w>x<h>, has <w>x<h>".
+std::wstring ClippedPaintedText(HWND window, const std::wstring& what, const std::wstring& text, HFONT font,
+                                const RECT& room, bool wraps);
+
 }  // namespace testkit

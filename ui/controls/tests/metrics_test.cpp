@@ -4,6 +4,8 @@
 #include "ScreenMetrics.h"
 #include "testkit/test_device.h"
 
+#include <string>
+
 TEST(ControlsMetrics, ScreenModeClassificationAndHighResolutionFlag)
 {
     struct Case {
@@ -93,4 +95,66 @@ TEST(ControlsMetrics, GradientLinesRunFromStartTowardsEnd)
     EXPECT_EQ(RGB(150, 0, 0), GetPixel(dc, 3, 12));
     DeleteDC(dc);
     DeleteObject(bmp);
+}
+
+// A subtitle too long for its line beside the title wraps into the band's
+// height right of the title; one that fits stays on its line; one that
+// cannot fit either way keeps its line (shortened). Whoever checks a page
+// gets what was painted, in which font and room.
+TEST(ControlsMetrics, TitleBandSubtitleWrapsBesideTheTitleWhereItFits)
+{
+    HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 320, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(w);
+    HDC dc = GetDC(w);
+    HFONT sub = FontCache::GetFont(8);
+    auto width = [&](HFONT f, LPCWSTR t) {
+        HGDIOBJ old = SelectObject(dc, f);
+        SIZE sz;
+        GetTextExtentPoint32W(dc, t, (int)wcslen(t), &sz);
+        SelectObject(dc, old);
+        return (int)sz.cx;
+    };
+    const int line = 240 - 36 - 6;
+    // Words of the subtitle font, as many as make the text longer than its line.
+    std::wstring longSub, hopeless;
+    while (width(sub, longSub.c_str()) <= line + 20)
+        longSub += L"Word ";
+    longSub.pop_back();
+    hopeless = longSub + L" " + longSub + L" " + longSub;
+    struct Case {
+        LPCWSTR title;
+        std::wstring subtitle;
+        BOOL wraps;
+    } const cases[] = {
+        {L"Report", L"Report", FALSE},
+        {L"Tool", longSub, TRUE},
+        {L"A title that takes most of the band", hopeless, FALSE},
+    };
+    TITLEBANDTEXT none1, none2;
+    EXPECT_FALSE(GetPaintedTitleBand(w, none1, none2)) << "nothing painted yet";
+    for (const Case& c : cases) {
+        PaintDialogTitle(w, dc, c.title, c.subtitle.c_str(), NULL, 2);
+        TITLEBANDTEXT title, subtitle;
+        ASSERT_TRUE(GetPaintedTitleBand(w, title, subtitle)) << c.title;
+        EXPECT_EQ(c.subtitle, (LPCWSTR)subtitle.strText) << c.title;
+        EXPECT_EQ(sub, subtitle.hFont);
+        EXPECT_EQ(c.wraps, subtitle.bWraps) << c.title;
+        EXPECT_EQ(30, subtitle.rcRoom.bottom) << c.title;  // on the band's rule
+        EXPECT_EQ(240 - 36, subtitle.rcRoom.right) << c.title;
+        if (c.wraps) {
+            // Right of the title, and the lines it takes fit the band.
+            EXPECT_GT(subtitle.rcRoom.left, 6 + width(title.hFont, c.title)) << c.title;
+            EXPECT_GE(subtitle.rcRoom.top, 0);
+            RECT need = {0, 0, subtitle.rcRoom.right - subtitle.rcRoom.left, 0};
+            HGDIOBJ old = SelectObject(dc, sub);
+            DrawTextW(dc, c.subtitle.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+            SelectObject(dc, old);
+            EXPECT_LE(need.bottom, subtitle.rcRoom.bottom - subtitle.rcRoom.top);
+            EXPECT_GT(need.bottom, 20) << "more than one line";
+        } else {
+            EXPECT_EQ(6, subtitle.rcRoom.left) << c.title;
+        }
+    }
+    ReleaseDC(w, dc);
+    DestroyWindow(w);
 }
