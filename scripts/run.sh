@@ -53,15 +53,35 @@ fi
 python3 "$ROOT/device/cedev" run "$DEV" "$prog" >> "$DEV/state/run.log" 2>&1 &
 job=$!
 
-# Wait for the program's window on the device screen, then for the screen to
-# show it painted (a blank screen has one or two colours). The deadlines are
-# for a machine that other work keeps busy.
+# The program's windows on the device screen, "<X id> <name>" a line.
+program_windows() {
+  local w n
+  for w in $(DISPLAY=$disp xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    n=$(DISPLAY=$disp xdotool getwindowname "$w" 2>/dev/null) || continue
+    case $n in '' | 'Default IME' | *' - Wine desktop') ;; *) printf '%s %s\n' "$w" "$n" ;; esac
+  done
+}
+# Colours in the middle half of a window: its title band and button row left
+# out, what remains is its own content (a list with rows has many, an empty
+# or unpainted one a single one).
+middle_colours() {
+  local pic="$DEV/state/window.png" n=0
+  if DISPLAY=$disp import -window "$1" "$pic" 2>/dev/null; then
+    n=$(convert "$pic" -gravity center -crop 100%x50%+0+0 +repage -format %k info: 2>/dev/null || echo 0)
+  fi
+  rm -f "$pic"
+  echo "${n:-0}"
+}
+
+# Wait for the program's window on the device screen, then for its content
+# painted, and take the screenshot. The deadlines are for a machine that
+# other work keeps busy.
 shown=0
+win=
 end=$((SECONDS + 300))
 while [ $SECONDS -lt $end ] && kill -0 $job 2>/dev/null; do
   disp=$(cat "$DEV/state/display" 2>/dev/null || echo "${DISPLAY:-}")
-  if [ -n "$disp" ] && DISPLAY=$disp xdotool search --name '.' getwindowname %@ 2>/dev/null |
-       grep -v -E '^(Default IME|.* - Wine desktop|)$' | grep -q .; then
+  if [ -n "$disp" ] && win=$(program_windows | head -n 1 | cut -d' ' -f1) && [ -n "$win" ]; then
     shown=1
     break
   fi
@@ -69,11 +89,16 @@ while [ $SECONDS -lt $end ] && kill -0 $job 2>/dev/null; do
 done
 [ $shown = 1 ] || echo "run: no program window appeared (see $DEV/state/run.log)" >&2
 end=$((SECONDS + 120))
-while python3 "$ROOT/device/cedev" screenshot "$DEV" "$SHOT" >/dev/null 2>&1 && [ $shown = 1 ] && [ $SECONDS -lt $end ] &&
-      [ "$(identify -format '%k' "$SHOT")" -le 4 ]; do
+while [ $shown = 1 ] && [ $SECONDS -lt $end ] && [ "$(middle_colours "$win")" -le 4 ]; do
   sleep 0.25
 done
 cedev screenshot "$DEV" "$SHOT" || true
+# What the screenshot shows, for whoever checks it: the program's windows then.
+if [ $shown = 1 ]; then
+  program_windows | while read -r w n; do
+    printf 'screen window: %s (content colours %s)\n' "$n" "$(middle_colours "$w")"
+  done >> "$DEV/state/run.log"
+fi
 
 if [ $headless = 1 ]; then
   cedev stop "$DEV"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The main job, twice in a row: the device is made once, a program starts in
 # it, a PNG of the 240x320 screen is written, and the device stops cleanly.
+# The screenshot shows tarnwell's module list: its main window with rows in
+# it, and no window of its own (a first-start question) in front.
 # tarnwell runs stripped from \Program Files, never from the card it
 # maintains, and no test program reaches the device.
 . "$(dirname "$0")/lib.sh"
@@ -31,6 +33,22 @@ for n in 1 2; do
   # A blank screen has one or two colours; a window with text has many.
   [ "$(identify -format '%k' "$D.png")" -gt 4 ] || fail "run $n: the screen shows nothing"
   [ -z "$(mounted_under "$D")" ] || fail "run $n: card left mounted"
+  # The windows the screenshot shows, as the run logged them at the time.
+  windows=$(sed -n 's/^screen window: //p' "$D/state/run.log" | sort)
+  [ -n "$windows" ] || fail "run $n logged no window on the screen"
+  if [ $n = 1 ]; then
+    before=$(printf '%s\n' "$windows" | sed 's/ (content colours [0-9]*)$//')
+  else
+    main=$(printf '%s\n' "$windows" | grep '^Tarnwell (' || true)
+    [ "$(printf '%s' "$main" | grep -c .)" = 1 ] || fail "run 2: not one main window of tarnwell: $windows"
+    colours=$(printf '%s\n' "$main" | sed 's/.*content colours \([0-9]*\))$/\1/')
+    [ "${colours:-0}" -gt 4 ] || fail "run 2: the module list shows no rows ($main)"
+    # Any other window was there under the demo too: the device's own.
+    others=$(printf '%s\n' "$windows" | grep -v '^Tarnwell (' | sed 's/ (content colours [0-9]*)$//' || true)
+    while IFS= read -r w; do
+      [ -z "$w" ] || printf '%s\n' "$before" | grep -qxF "$w" || fail "run 2: a window over the module list: $w"
+    done <<< "$others"
+  fi
 done
 grep -q 'exists' "$D/state/run.log" || fail "second run made the device again"
 [ "$(ls "$D/cards")" = card1.img ] || fail "cards: $(ls "$D/cards")"
