@@ -121,8 +121,18 @@ void CheckFit(HWND h, UINT id)
     TITLEBANDTEXT title, subtitle;
     if (!GetPaintedTitleBand(h, title, subtitle))
         return;
+    // Only the part of the room that lies on the screen can be read: a page
+    // wider than the screen paints the end of its subtitle off it.
+    RECT client, visible = ce::WorkArea();
+    GetClientRect(h, &client);
+    MapWindowPoints(h, nullptr, (POINT*)&client, 2);
+    IntersectRect(&visible, &visible, &client);
+    OffsetRect(&visible, -client.left, -client.top);
     for (const auto& [what, band] : {std::pair<LPCWSTR, const TITLEBANDTEXT*>{L"title", &title}, {L"subtitle", &subtitle}}) {
-        std::wstring f = ClippedPaintedText(h, what, (LPCWSTR)band->strText, band->hFont, band->rcRoom, band->bWraps);
+        RECT room = band->rcRoom;
+        room.right = std::min(room.right, visible.right);
+        room.left = std::max(room.left, visible.left);
+        std::wstring f = ClippedPaintedText(h, what, (LPCWSTR)band->strText, band->hFont, room, band->bWraps);
         if (!f.empty())
             g_run->fitFaults.push_back(L"dialog " + std::to_wstring(id) + L" " + f);
     }
