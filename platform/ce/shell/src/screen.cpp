@@ -293,10 +293,18 @@ LONG WINAPI ce_ChangeDisplaySettingsExW(LPCWSTR device, LPDEVMODEW mode, HWND hw
         RECT r;
         GetWindowRect(w, &r);
         const RECT* to = nullptr;
-        if (EqualRect(&r, &ctx.oldWork))
+        RECT bar;
+        wchar_t cls[32] = L"";
+        GetClassNameW(w, cls, 32);
+        if (wcscmp(cls, CE_MENUBAR_CLASS) == 0) {
+            // A menu bar keeps to the bottom row of the screen, whatever its turn.
+            bar = {0, ctx.newScreen.bottom - (r.bottom - r.top), ctx.newScreen.right, ctx.newScreen.bottom};
+            to = &bar;
+        } else if (EqualRect(&r, &ctx.oldWork)) {
             to = &ctx.newWork;
-        else if (EqualRect(&r, &ctx.oldScreen))
+        } else if (EqualRect(&r, &ctx.oldScreen)) {
             to = &ctx.newScreen;
+        }
         if (to)
             SetWindowPos(w, nullptr, to->left, to->top, to->right - to->left, to->bottom - to->top,
                          SWP_NOZORDER | SWP_NOACTIVATE);

@@ -206,6 +206,47 @@ TEST(ShellScreen, RotationSwapsSizeResizesFullScreenWindowsAndRecords)
     DestroyWindow(w);
 }
 
+// What a program reads of the screen after a turn, and the shell's own menu bar:
+// the work area it asks for and the bar at the bottom follow the turn and back.
+TEST(ShellScreen, WorkAreaAndMenuBarFollowATurn)
+{
+    testkit::CTestDevice dev(Profile(240, 320));
+    RECT wa = ce::WorkArea();
+    HWND page = CreateWindowExW(0, L"STATIC", L"page", WS_POPUP | WS_VISIBLE, wa.left, wa.top, wa.right - wa.left,
+                                wa.bottom - wa.top, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, page);
+    SHMENUBARINFO mbi = {sizeof(SHMENUBARINFO), page, SHCMBF_EMPTYBAR};
+    ASSERT_TRUE(SHCreateMenuBar(&mbi));
+    ASSERT_NE(nullptr, mbi.hwndMB);
+
+    struct Turn {
+        DWORD code;
+        RECT work, bar;
+    };
+    const Turn turns[] = {
+        {DMDO_90, {0, 26, 320, 214}, {0, 214, 320, 240}},
+        {DMDO_0, {0, 26, 240, 294}, {0, 294, 240, 320}},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.code);
+        DEVMODEW dm = {};
+        dm.dmSize = sizeof dm;
+        dm.dmFields = DM_DISPLAYORIENTATION;
+        dm.dmDisplayOrientation = t.code;
+        ASSERT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsEx(nullptr, &dm, nullptr, CDS_RESET, nullptr));
+        RECT area = {};
+        ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+        EXPECT_TRUE(EqualRect(&area, &t.work)) << area.left << "," << area.top << "," << area.right << ","
+                                               << area.bottom;
+        RECT r;
+        GetWindowRect(page, &r);
+        EXPECT_TRUE(EqualRect(&r, &t.work)) << "the page fills the work area";
+        GetWindowRect(mbi.hwndMB, &r);
+        EXPECT_TRUE(EqualRect(&r, &t.bar)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+    DestroyWindow(page);
+}
+
 TEST(ShellScreen, NoRotationWhenTheDeviceHasNone)
 {
     testkit::CTestDevice dev(Profile(240, 320, "Orientations=0\r\n"));

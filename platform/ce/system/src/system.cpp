@@ -1,9 +1,11 @@
 // Version, platform texts, windows and sounds as the device shows them.
 #define CE_SYSTEM_NO_REDIRECT
+#define CE_SHELL_NO_REDIRECT
 #define CE_FS_NO_REDIRECT
 #include "ce/system.h"
 #include "ce/device.h"
 #include "ce/fs.h"
+#include "ce/shell.h"
 
 #include <cwchar>
 #include <cwctype>
@@ -205,6 +207,11 @@ BOOL WINAPI ce_SystemParametersInfoW(UINT action, UINT uiParam, PVOID pvParam, U
             return FALSE;
         }
         memcpy(pvParam, text.c_str(), need);
+        return TRUE;
+    }
+    if (action == SPI_GETWORKAREA && pvParam && ce::Screen().simulated) {
+        // The device's work area, which follows its turns; Wine's is its desktop.
+        *static_cast<RECT*>(pvParam) = ce::WorkArea();
         return TRUE;
     }
     return SystemParametersInfoW(action, uiParam, pvParam, winIni);
