@@ -60,11 +60,19 @@ struct RotateCtx {
     std::vector<HWND> windows;
 };
 
+bool IsMenuBar(HWND hwnd)
+{
+    wchar_t cls[32] = L"";
+    GetClassNameW(hwnd, cls, 32);
+    return wcscmp(cls, CE_MENUBAR_CLASS) == 0;
+}
+
+// A hidden menu bar is taken too: it shows again when its page comes back.
 BOOL CALLBACK CollectOwnTopLevel(HWND hwnd, LPARAM lp)
 {
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd))
+    if (pid == GetCurrentProcessId() && (IsWindowVisible(hwnd) || IsMenuBar(hwnd)))
         reinterpret_cast<RotateCtx*>(lp)->windows.push_back(hwnd);
     return TRUE;
 }
@@ -294,9 +302,7 @@ LONG WINAPI ce_ChangeDisplaySettingsExW(LPCWSTR device, LPDEVMODEW mode, HWND hw
         GetWindowRect(w, &r);
         const RECT* to = nullptr;
         RECT bar;
-        wchar_t cls[32] = L"";
-        GetClassNameW(w, cls, 32);
-        if (wcscmp(cls, CE_MENUBAR_CLASS) == 0) {
+        if (ce::IsMenuBar(w)) {
             // A menu bar keeps to the bottom row of the screen, whatever its turn.
             bar = {0, ctx.newScreen.bottom - (r.bottom - r.top), ctx.newScreen.right, ctx.newScreen.bottom};
             to = &bar;

@@ -218,6 +218,11 @@ TEST(ShellScreen, WorkAreaAndMenuBarFollowATurn)
     SHMENUBARINFO mbi = {sizeof(SHMENUBARINFO), page, SHCMBF_EMPTYBAR};
     ASSERT_TRUE(SHCreateMenuBar(&mbi));
     ASSERT_NE(nullptr, mbi.hwndMB);
+    // The bar of a page that is away for now shows again at the new bottom.
+    HWND away = CreateWindowExW(0, L"STATIC", L"away", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SHMENUBARINFO hidden = {sizeof(SHMENUBARINFO), away, SHCMBF_EMPTYBAR | SHCMBF_HIDDEN};
+    ASSERT_TRUE(SHCreateMenuBar(&hidden));
+    ASSERT_FALSE(IsWindowVisible(hidden.hwndMB));
 
     struct Turn {
         DWORD code;
@@ -241,9 +246,12 @@ TEST(ShellScreen, WorkAreaAndMenuBarFollowATurn)
         RECT r;
         GetWindowRect(page, &r);
         EXPECT_TRUE(EqualRect(&r, &t.work)) << "the page fills the work area";
-        GetWindowRect(mbi.hwndMB, &r);
-        EXPECT_TRUE(EqualRect(&r, &t.bar)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        for (HWND bar : {mbi.hwndMB, hidden.hwndMB}) {
+            GetWindowRect(bar, &r);
+            EXPECT_TRUE(EqualRect(&r, &t.bar)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        }
     }
+    DestroyWindow(away);
     DestroyWindow(page);
 }
 
