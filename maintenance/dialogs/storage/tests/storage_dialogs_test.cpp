@@ -25,6 +25,7 @@
 #include "ModuleDlgFrame.h"
 #include "RegHelper.h"
 #include "ce/agent.h"
+#include "ce/shell.h"
 #include "testkit/canvas.h"
 #include "testkit/clicks.h"
 #include "testkit/files.h"
@@ -177,6 +178,8 @@ protected:
     void TearDown() override
     {
         g_on.clear();
+        // A test that turned the screen leaves it upright for the next.
+        RotateScreen(0);
         SetScreen(240, 320);
     }
 };
@@ -794,6 +797,40 @@ TEST_F(StorageDialogs, DefragmentStopEndsAfterTheCurrentChainAndStillMeasures)
     EXPECT_EQ(dlg.m_statsAfter.m_dwFragmentedFiles, 4u - dlg.m_statsAfter.m_dwFilesDefragmented);
 }
 
+// What a turn leaves on a page: whether it covers the new work area and the
+// ids of visible controls that do not lie wholly inside it.
+struct PageAfterTurn {
+    bool fillsWorkArea = false;
+    std::vector<int> offPage;
+};
+
+PageAfterTurn LookAtPage(HWND page)
+{
+    PageAfterTurn p;
+    RECT wa = ce::WorkArea(), rc, client;
+    GetWindowRect(page, &rc);
+    p.fillsWorkArea = EqualRect(&rc, &wa) != FALSE;
+    GetClientRect(page, &client);
+    for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c))
+            continue;
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+        if (r.left < 0 || r.top < 0 || r.right > client.right || r.bottom > client.bottom || IsRectEmpty(&r))
+            p.offPage.push_back(GetDlgCtrlID(c));
+    }
+    return p;
+}
+
+std::string Ids(const std::vector<int>& ids)
+{
+    std::string s;
+    for (int id : ids)
+        s += std::to_string(id) + " ";
+    return s;
+}
+
 // A screen turn while the defragmentation runs: the map is rebuilt only when
 // the job has returned, and the statistics of the run stay whole.
 class CTurnDefragDlg : public CDlg_Defragment {
@@ -804,8 +841,8 @@ public:
             m_bTurned = true;
             m_nColumnsBefore = m_ctlMap.GetColumns();
             EXPECT_TRUE(Shot(m_hWnd, L"dialogs_defragment_run_240x320.png"));
-            SetScreen(320, 240);
-            SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+            RotateScreen(90);
+            m_page = LookAtPage(m_hWnd);
             m_bPendingAfterTurn = m_bRelayoutPending != FALSE;
             m_bStillDefragmenting = m_bDefragmenting != FALSE;
         }
@@ -813,6 +850,7 @@ public:
     }
     bool m_bTurned = false, m_bPendingAfterTurn = false, m_bStillDefragmenting = false;
     int m_nColumnsBefore = 0;
+    PageAfterTurn m_page;
 };
 
 TEST_F(StorageDialogs, DefragmentRunsFromTheStartButtonAndDefersTheRelayoutOfATurn)
@@ -849,6 +887,8 @@ TEST_F(StorageDialogs, DefragmentRunsFromTheStartButtonAndDefersTheRelayoutOfATu
     ASSERT_TRUE(dlg.m_bTurned);
     EXPECT_TRUE(dlg.m_bPendingAfterTurn) << "the relayout waits for the job";
     EXPECT_TRUE(dlg.m_bStillDefragmenting) << "the turn did not end the job";
+    EXPECT_TRUE(dlg.m_page.fillsWorkArea) << "the page follows the screen at once";
+    EXPECT_TRUE(dlg.m_page.offPage.empty()) << Ids(dlg.m_page.offPage);
     EXPECT_NE(dlg.m_nColumnsBefore, columnsAfter) << "the map was rebuilt for the new shape afterwards";
     EXPECT_EQ(4u, dlg.m_statsBefore.m_dwFragmentedFiles) << "the rebuild keeps the run's before figures";
     EXPECT_EQ(0u, dlg.m_statsAfter.m_dwFragmentedFiles);
@@ -1337,6 +1377,147 @@ TEST_F(StorageDialogs, BadSectorsRunThatCannotStartReportsAnError)
     EXPECT_EQ((DWORD)-1, dlg.m_dwDataSectors);
     EXPECT_EQ(0, (int)dlg.m_arrFailedSectors.GetSize());
     EXPECT_EQ(ReadBytes(Pristine(L"bs_write.img")), ReadBytes(Card(L"bs_write.img")));
+}
+
+// ------------------------------------------------------------------ Screen turns during a job
+
+// The device turns to landscape in the middle of the check: the page follows
+// the screen at once, and the check goes on to its one result.
+class CTurnScanDlg : public CDlg_ScanDisk {
+public:
+    LONG OnEvent(DWORD dwCode, LPCWSTR t1, LPCWSTR t2, DWORD a, DWORD b, DWORD c, DWORD d) override
+    {
+        if (dwCode == SCANDISK_EVENT_START)
+            ++m_nStarts;
+        if (dwCode == SCANDISK_EVENT_CHECK_FATS && !m_bTurned) {
+            m_bTurned = true;
+            RotateScreen(90);
+            m_page = LookAtPage(m_hWnd);
+            m_bRunningAfterTurn = m_bRunning != FALSE;
+        }
+        return CDlg_ScanDisk::OnEvent(dwCode, t1, t2, a, b, c, d);
+    }
+    bool m_bTurned = false, m_bRunningAfterTurn = false;
+    int m_nStarts = 0;
+    PageAfterTurn m_page;
+};
+
+TEST_F(StorageDialogs, ScanDiskTurnedDuringTheCheckRunsItOnceToTheEnd)
+{
+    CCfg::m_recScanDisk = {1, 1, 1, 1, 0, 0, 0};
+    CTurnScanDlg dlg;
+    ScanResult r = RunScan(dlg, L"Lost Verify");
+    EXPECT_EQ(MODULE_END_NEXT, r.end);
+    ASSERT_TRUE(dlg.m_bTurned);
+    EXPECT_TRUE(dlg.m_bRunningAfterTurn) << "the turn did not end the check";
+    EXPECT_TRUE(dlg.m_page.fillsWorkArea) << "the page follows the screen";
+    EXPECT_TRUE(dlg.m_page.offPage.empty()) << Ids(dlg.m_page.offPage);
+    EXPECT_EQ(1, dlg.m_nStarts) << "the check ran once";
+    EXPECT_EQ(1, RowsWith(r.rows, {L"Checking volume \"Lost Verify\"..."})) << Join(r.rows);
+    EXPECT_EQ(1, RowsWith(r.rows, {L"Number of lost clusters found: 3"})) << Join(r.rows);
+    EXPECT_EQ(1, RowsWith(r.rows, {L"Finished."})) << Join(r.rows);
+    EXPECT_EQ(1, Count(kConfirmBox)) << "only the start warning";
+    EXPECT_EQ(3, r.lostFound);
+    EXPECT_EQ(ReadBytes(Pristine(L"lost_verify.img")), ReadBytes(Card(L"lost_verify.img")));
+}
+
+// The same turn in the middle of the sector check: the map waits for the
+// check's end to be measured again, and the check gives one result.
+class CTurnBadSectorsDlg : public CDlg_BadSectors {
+public:
+    void Notify(LPCWSTR t1, LPCWSTR t2, DWORD pos, DWORD total, DWORD code, DWORD v1, DWORD v2) override
+    {
+        if (code == DSKTOOLS_EVENT_START)
+            ++m_nStarts;
+        if (code == DSKTOOLS_EVENT_SECTOR && m_bRunning && !m_bTurned) {
+            m_bTurned = true;
+            RotateScreen(90);
+            m_page = LookAtPage(m_hWnd);
+            m_bPendingAfterTurn = m_bRelayoutPending != FALSE;
+        }
+        CDlg_BadSectors::Notify(t1, t2, pos, total, code, v1, v2);
+    }
+    bool m_bTurned = false, m_bPendingAfterTurn = false;
+    int m_nStarts = 0;
+    PageAfterTurn m_page;
+};
+
+TEST_F(StorageDialogs, BadSectorsTurnedDuringTheCheckRunsItOnceToTheEnd)
+{
+    CCfg::DSKTOOLS_CFG_WriteTest = 0;
+    ApplyEngineSettings();
+    CTurnBadSectorsDlg dlg;
+    dlg.SetVolume(L"Bad Two");
+    BadSectorsRun run;
+    EXPECT_EQ(MODULE_END_NEXT, RunBadSectors(dlg, run));
+    ASSERT_TRUE(dlg.m_bTurned);
+    EXPECT_TRUE(dlg.m_bPendingAfterTurn) << "the map waits for the check";
+    EXPECT_FALSE(dlg.m_bRelayoutPending) << "and is measured again after it";
+    EXPECT_TRUE(dlg.m_page.fillsWorkArea);
+    EXPECT_TRUE(dlg.m_page.offPage.empty()) << Ids(dlg.m_page.offPage);
+    EXPECT_EQ(1, dlg.m_nStarts) << "the check ran once";
+    EXPECT_EQ(1, Count(kConfirmBox));
+    ASSERT_EQ(1u, run.results.size()) << "one result";
+    EXPECT_NE(std::wstring::npos, run.results[0].find(L"2 issues were detected")) << Narrow(run.results[0]);
+    EXPECT_EQ(2, (int)dlg.m_arrFailedSectors.GetSize());
+    EXPECT_EQ(dlg.m_dwDataSectors, dlg.m_dwSectorsVerified) << "the check went to the end";
+    EXPECT_EQ(ReadBytes(Pristine(L"bs_two.img")), ReadBytes(Card(L"bs_two.img")));
+}
+
+// A turn while the fragmentation is measured: each item is listed once, one
+// notice follows, and the map is rebuilt for the new screen afterwards.
+class CTurnFragStatusDlg : public CDlg_FragStatus {
+public:
+    void OnFragItem(LPCWSTR folder, FATFINDDATA* find, DWORD fragmented, DWORD clusters) override
+    {
+        ++m_nItems;
+        if (!m_bTurned) {
+            m_bTurned = true;
+            m_nColumnsBefore = m_ctlMap.GetColumns();
+            RotateScreen(90);
+            m_page = LookAtPage(m_hWnd);
+            m_bPendingAfterTurn = m_bRelayoutPending != FALSE;
+        }
+        CDlg_FragStatus::OnFragItem(folder, find, fragmented, clusters);
+    }
+    bool m_bTurned = false, m_bPendingAfterTurn = false;
+    int m_nItems = 0, m_nColumnsBefore = 0;
+    PageAfterTurn m_page;
+};
+
+TEST_F(StorageDialogs, FragStatusTurnedDuringTheAnalysisListsEachItemOnce)
+{
+    FragExpect expect = ReadFragExpect(L"fs16");
+    ASSERT_FALSE(expect.items.empty());
+    CTurnFragStatusDlg dlg;
+    dlg.SetVolume(L"FS Sixteen");
+    std::map<std::wstring, FragRow> rows;
+    int columnsAfter = 0;
+    EXPECT_EQ(MODULE_END_NEXT, RunFragStatus(dlg, {[&](HWND h) {
+                                                 When(
+                                                     // The map measured again and the page ready.
+                                                     h,
+                                                     [&, h] {
+                                                         return !dlg.m_bRelayoutPending && dlg.m_nTimer == 0 &&
+                                                                IsWindowEnabled(GetDlgItem(h, IDC_HDR_NEXT));
+                                                     },
+                                                     [&, h] {
+                                                         rows = FragRows(h);
+                                                         columnsAfter = dlg.m_ctlMap.GetColumns();
+                                                         Shot(h, L"frag_status_turned_320x240.png");
+                                                         PostClick(h, IDC_HDR_NEXT);
+                                                     });
+                                             }}));
+    ASSERT_TRUE(dlg.m_bTurned);
+    EXPECT_TRUE(dlg.m_bPendingAfterTurn) << "the map waits for the analysis";
+    EXPECT_TRUE(dlg.m_page.fillsWorkArea);
+    EXPECT_TRUE(dlg.m_page.offPage.empty()) << Ids(dlg.m_page.offPage);
+    EXPECT_EQ(1, Count(kNoticeBox)) << "one notice: the analysis ran once";
+    EXPECT_EQ((int)expect.items.size(), dlg.m_nItems);
+    EXPECT_EQ(expect.items.size(), rows.size());
+    EXPECT_EQ(expect.totals["fragmented_files"], dlg.m_stats.m_dwFragmentedFiles);
+    EXPECT_NE(dlg.m_nColumnsBefore, columnsAfter) << "the map was rebuilt for the new screen";
+    EXPECT_EQ(ReadBytes(Pristine(L"fs16.img")), ReadBytes(Card(L"fs16.img")));
 }
 
 // ------------------------------------------------------------------ Slack analysis
