@@ -66,6 +66,15 @@ LRESULT CALLBACK MenuBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case SHCMBM_GETMENU:
         return mb ? (LRESULT)mb->menu : 0;
+    case WM_SIZE:
+        // After a screen turn the keys share the new width again.
+        if (mb && !mb->keys.empty()) {
+            int n = (int)mb->keys.size(), w = LOWORD(lp), h = HIWORD(lp);
+            for (int i = 0; i < n; ++i)
+                if (mb->keys[i].button)
+                    MoveWindow(mb->keys[i].button, w * i / n, 0, w * (i + 1) / n - w * i / n, h, TRUE);
+        }
+        break;
     case WM_NCDESTROY:
         if (mb) {
             if (mb->menu)

@@ -215,7 +215,8 @@ TEST(ShellScreen, WorkAreaAndMenuBarFollowATurn)
     HWND page = CreateWindowExW(0, L"STATIC", L"page", WS_POPUP | WS_VISIBLE, wa.left, wa.top, wa.right - wa.left,
                                 wa.bottom - wa.top, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, page);
-    SHMENUBARINFO mbi = {sizeof(SHMENUBARINFO), page, SHCMBF_EMPTYBAR};
+    // The bar of shell_test.rc: its soft keys share the bar's width.
+    SHMENUBARINFO mbi = {sizeof(SHMENUBARINFO), page, 0, 200, GetModuleHandleW(nullptr)};
     ASSERT_TRUE(SHCreateMenuBar(&mbi));
     ASSERT_NE(nullptr, mbi.hwndMB);
     // The bar of a page that is away for now shows again at the new bottom.
@@ -250,6 +251,10 @@ TEST(ShellScreen, WorkAreaAndMenuBarFollowATurn)
             GetWindowRect(bar, &r);
             EXPECT_TRUE(EqualRect(&r, &t.bar)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
         }
+        HWND last = GetWindow(GetWindow(mbi.hwndMB, GW_CHILD), GW_HWNDLAST);
+        ASSERT_NE(nullptr, last);
+        GetWindowRect(last, &r);
+        EXPECT_EQ(t.bar.right, r.right) << "the last soft key ends at the bar's right edge";
     }
     DestroyWindow(away);
     DestroyWindow(page);

@@ -1,0 +1,161 @@
+// A turn of the device while a module page is open over the main dialog: the
+// page, the main dialog and the menu bars follow the new screen with every
+// control on it, in landscape and upright again.
+#include <gtest/gtest.h>
+
+#include "Cfg.h"
+#include "DlgLayout.h"
+#include "StorageDlgsRes.h"
+#include "TarnwellProDlg.h"
+#include "TarnwellRes.h"
+#include "fresh_config.h"
+#include "ce/agent.h"
+#include "ce/shell.h"
+#include "testkit/clicks.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
+#include "testkit/pump.h"
+#include "testkit/test_device.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Where a window lies and the ids of its visible controls that are not
+// wholly inside it.
+struct WindowLook {
+    CRect rc;
+    std::vector<int> offWindow;
+};
+
+WindowLook LookAt(HWND h)
+{
+    WindowLook look;
+    GetWindowRect(h, &look.rc);
+    CRect client;
+    GetClientRect(h, &client);
+    for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c))
+            continue;
+        CRect r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&r), 2);
+        if (r.IsRectEmpty() || r.left < 0 || r.top < 0 || r.right > client.right || r.bottom > client.bottom)
+            look.offWindow.push_back(GetDlgCtrlID(c));
+    }
+    return look;
+}
+
+BOOL CALLBACK CollectMenuBar(HWND h, LPARAM lp)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    wchar_t cls[32] = L"";
+    GetClassNameW(h, cls, 32);
+    if (pid == GetCurrentProcessId() && IsWindowVisible(h) && wcscmp(cls, CE_MENUBAR_CLASS) == 0) {
+        CRect rc;
+        GetWindowRect(h, &rc);
+        reinterpret_cast<std::vector<CRect>*>(lp)->push_back(rc);
+    }
+    return TRUE;
+}
+
+std::vector<CRect> MenuBars()
+{
+    std::vector<CRect> bars;
+    EnumWindows(CollectMenuBar, reinterpret_cast<LPARAM>(&bars));
+    return bars;
+}
+
+std::string Ids(const std::vector<int>& ids)
+{
+    std::string s;
+    for (int id : ids)
+        s += std::to_string(id) + " ";
+    return s;
+}
+
+std::string Text(const CRect& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+}  // namespace
+
+TEST(MainRotation, OpenModulePageAndMainDialogFollowATurnAndBack)
+{
+    StartWithFreshConfiguration();
+    std::string profile = testkit::ReadBytes(ce::DeviceDir() + L"profile.ini");
+    testkit::WriteBytes(ce::DeviceDir() + L"profile.ini", profile + "\r\n" + testkit::ScreenProfile(240, 320));
+
+    struct Seen {
+        int how;
+        CRect screen, work;
+        WindowLook page, main;
+        std::vector<CRect> bars;
+    };
+    std::vector<Seen> seen;
+    CTarnwellProDlg dlg;
+    HWND page = nullptr;
+    bool done = false;
+    ce::agent::SetDialogListener([&](HWND h, UINT id) {
+        if (id == IDD_COMPACT_MEMORY) {
+            page = h;
+            testkit::When(
+                h, [h] { return IsWindowVisible(h) != FALSE; },
+                [&, h] {
+                    for (int how : {90, 0}) {
+                        RotateScreen(how);
+                        Seen s;
+                        s.how = how;
+                        s.screen = CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+                        s.work = ce::WorkArea();
+                        s.page = LookAt(h);
+                        s.main = LookAt(dlg.m_hWnd);
+                        s.bars = MenuBars();
+                        ce::agent::CaptureScreen(testkit::Artifact(how ? L"rotation_page_320x240.png"
+                                                                       : L"rotation_page_240x320.png"));
+                        seen.push_back(s);
+                    }
+                    testkit::PostClick(h, IDC_HDR_CANCEL);
+                });
+            return;
+        }
+        if (id != IDD_TARNWELLPRO_DIALOG)
+            return;
+        testkit::When(
+            h, [&] { return dlg.m_bLayoutReady && dlg.m_hWndMenuBar != nullptr; },
+            [&, h] {
+                ce::agent::SetMenuListener([](const ce::agent::PopupMenu&) { return IDM_SC_COMPACT_MEMORY; });
+                SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDM_HDR_SHORTCUTS, 0), 0);
+                // Until the module has returned from its page.
+                testkit::PumpUntil([&] { return page != nullptr && !IsWindow(page); });
+                ce::agent::SetMenuListener(nullptr);
+                done = true;
+                testkit::PostCommand(h, IDM_EXIT);
+            });
+    });
+    dlg.DoModal();
+    ce::agent::SetDialogListener(nullptr);
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+    ASSERT_TRUE(done);
+
+    const CRect screens[] = {CRect(0, 0, 320, 240), CRect(0, 0, 240, 320)};
+    ASSERT_EQ(2u, seen.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const Seen& s = seen[i];
+        SCOPED_TRACE(s.how);
+        EXPECT_EQ(screens[i], s.screen);
+        EXPECT_EQ(CRect(0, 26, s.screen.right, s.screen.bottom - 26), s.work);
+        EXPECT_EQ(s.work, s.page.rc) << "the page fills the work area: " << Text(s.page.rc);
+        EXPECT_TRUE(s.page.offWindow.empty()) << "page controls off the page: " << Ids(s.page.offWindow);
+        EXPECT_EQ(s.work, s.main.rc) << "the main dialog fills the work area: " << Text(s.main.rc);
+        EXPECT_TRUE(s.main.offWindow.empty()) << "main controls off the dialog: " << Ids(s.main.offWindow);
+        ASSERT_FALSE(s.bars.empty());
+        for (const CRect& bar : s.bars)
+            EXPECT_EQ(CRect(0, s.work.bottom, s.screen.right, s.screen.bottom), bar) << Text(bar);
+    }
+}
