@@ -115,6 +115,10 @@ TEST(MainRotation, OpenModulePageAndMainDialogFollowATurnAndBack)
                         s.page = LookAt(h);
                         s.main = LookAt(dlg.m_hWnd);
                         s.bars = MenuBars();
+                        // The picture after every window has painted its new place.
+                        RedrawWindow(nullptr, nullptr, nullptr,
+                                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                        testkit::PumpMessages();
                         ce::agent::CaptureScreen(testkit::Artifact(how ? L"rotation_page_320x240.png"
                                                                        : L"rotation_page_240x320.png"));
                         seen.push_back(s);
