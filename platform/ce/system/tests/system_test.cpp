@@ -79,8 +79,9 @@ TEST(CeSystemParameters, PlatformAndOemTextsComeFromTheProfile)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);
     EXPECT_STREQ(small, L"abc");
     // Other actions are the desktop's.
-    RECT work{};
-    EXPECT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    int border = 0;
+    EXPECT_TRUE(SystemParametersInfoW(SPI_GETBORDER, 0, &border, 0));
+    EXPECT_GT(border, 0);
 }
 
 TEST(CeSystemColors, TodayHighlightComesFromTheProfile)
