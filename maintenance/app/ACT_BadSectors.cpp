@@ -25,7 +25,12 @@ void FillBadSectorsReport(CDlg_Report& rep, LPCWSTR pszDevice, const CDlg_BadSec
     rep.AddIntRow(LoadResString(IDS_BSR_DATA_SECTORS), (int)page.m_dwDataSectors, L"", eRepInfo);
     rep.AddIntRow(LoadResString(IDS_BSR_VERIFIED), (int)page.m_dwSectorsVerified, L"", eRepInfo);
     INT_PTR nErrors = page.m_arrFailedSectors.GetSize();
-    rep.AddIntRow(LoadResString(IDS_BSR_ERRORS), (int)nErrors, L"", nErrors ? eRepError : eRepSuccess);
+    if (page.m_dwSectorsVerified == (DWORD)-1)
+        // No run came to an end: nothing was checked, so no count of errors,
+        // and a run that could not start is no success.
+        rep.AddIntRow(LoadResString(IDS_BSR_ERRORS), -1, L"", page.m_bRunFailed ? eRepError : eRepInfo);
+    else
+        rep.AddIntRow(LoadResString(IDS_BSR_ERRORS), (int)nErrors, L"", nErrors ? eRepError : eRepSuccess);
     for (INT_PTR i = 0; i < nErrors; ++i)
         rep.AddTextRow(LoadResString(IDS_BSR_SECTOR, (int)page.m_arrFailedSectors[i]), page.m_arrFailures[i], L"",
                        eRepError);

@@ -7,6 +7,12 @@
 
 #include "AppHelpers.h"
 #include "Cfg.h"
+#include "Dlg_BadSectors.h"
+#include "Dlg_Format.h"
+#include "Dlg_FragStatus.h"
+#include "Dlg_Report.h"
+#include "Dlg_Slack.h"
+#include "Dlg_Slack_Report.h"
 #include "FSCollect.h"
 #include "RegHelper.h"
 #include "ScreenMetrics.h"
@@ -76,6 +82,24 @@ struct DriveRun {
     // what the page showed then.
     int cachePreset = -1;
     std::wstring cacheShown;
+
+    // Runs over several volumes. The rows the chooser ticks (by name), one
+    // list per time it comes up ("Storage Card" when none is left; an empty
+    // list cancels it); how each volume page and each report is left, in the
+    // order they leave (Next when none is left); the format page's choices,
+    // FAT type and sectors per cluster, per time it comes up.
+    std::vector<std::vector<std::wstring>> chooserPicks;
+    std::vector<int> pageMoves, reportMoves;
+    std::vector<std::pair<int, int>> formats;
+    // What the run saw: "<dialog> <volume>" per volume page as it came up,
+    // and each report whole.
+    std::vector<std::wstring> pagesSeen;
+    struct Report {
+        std::wstring subtitle, forward;
+        std::vector<std::wstring> rows;
+    };
+    std::vector<Report> reports;
+    bool leaveArmed = false;
 };
 
 // The application the uninstall scenario removes.
@@ -201,6 +225,41 @@ void WatchAnswer(HWND box)
     g_answered.emplace_back(box, ce::agent::ReadControl(box, 1047).text.substr(0, 40));
 }
 
+// The next of a scripted list of button ids, Next when the list is used up.
+int NextMove(std::vector<int>& moves)
+{
+    if (moves.empty())
+        return 1022;
+    int id = moves.front();
+    moves.erase(moves.begin());
+    return id;
+}
+
+// A volume page left the scripted way, as a tap on its button.
+void LeavePage(HWND page)
+{
+    int id = NextMove(g_run->pageMoves);
+    PostMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(page, id));
+}
+
+// The volume a storage page works on, from the page itself.
+std::wstring PageVolume(HWND h, UINT id)
+{
+    CWnd* wnd = CWnd::FromHandle(h);
+    CString volume;
+    if (auto* p = dynamic_cast<CDlg_FragStatus*>(wnd))
+        volume = p->m_strVolume;
+    else if (auto* p = dynamic_cast<CDlg_Slack*>(wnd))
+        volume = p->m_strVolume;
+    else if (auto* p = dynamic_cast<CDlg_Slack_Report*>(wnd))
+        volume = p->m_strVolume;
+    else if (auto* p = dynamic_cast<CDlg_BadSectors*>(wnd))
+        volume = p->m_strVolume;
+    else if (auto* p = dynamic_cast<CDlg_Format*>(wnd))
+        volume = p->m_strVolume;
+    return std::to_wstring(id) + L" " + (LPCWSTR)volume;
+}
+
 // The end of the page's job in the log, and how many were logged before the
 // current one started: Next waits for the next one.
 const char* g_jobEndLine;
@@ -220,7 +279,7 @@ void CALLBACK NextWhenJobEnded(HWND, UINT, UINT_PTR id, DWORD)
     CheckFit(g_page, page);
     if (page == 1066)
         g_run->shotsTaken = ce::agent::CaptureScreen(Shot(L"scandisk_page")) && g_run->shotsTaken;
-    PostMessageW(g_page, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(g_page, 1022));
+    LeavePage(g_page);
 }
 
 void NextAfterJob(const char* endLine)
@@ -262,18 +321,26 @@ void OnDialog(HWND h, UINT id)
     case 1003: {
         HWND list = GetDlgItem(h, 1027);
         Await("the chooser's volumes", [&] { return ListView_GetItemCount(list) > 0; });
-        int row = -1;
-        for (int i = 0; i < ListView_GetItemCount(list); ++i)
-            if (ItemText(list, i, 0) == L"Storage Card")
-                row = i;
+        std::vector<std::wstring> picks = {L"Storage Card"};
+        if (!r.chooserPicks.empty()) {
+            picks = r.chooserPicks.front();
+            r.chooserPicks.erase(r.chooserPicks.begin());
+        }
+        std::vector<int> rows;
+        for (const std::wstring& pick : picks)
+            for (int i = 0; i < ListView_GetItemCount(list); ++i)
+                if (ItemText(list, i, 0) == pick)
+                    rows.push_back(i);
         r.shotsTaken = ce::agent::CaptureScreen(Shot(L"chooser")) && r.shotsTaken;
-        if (row < 0) {
+        if (rows.empty() || rows.size() != picks.size()) {
             ce::agent::Click(h, 1026);
             break;
         }
-        if (ListView_GetExtendedListViewStyle(list) & LVS_EX_CHECKBOXES)
-            ListView_SetCheckState(list, row, TRUE);
-        SelectRow(list, row);
+        for (int row : rows) {
+            if (ListView_GetExtendedListViewStyle(list) & LVS_EX_CHECKBOXES)
+                ListView_SetCheckState(list, row, TRUE);
+            SelectRow(list, row);
+        }
         ce::agent::Click(h, 1022);
         break;
     }
@@ -301,26 +368,43 @@ void OnDialog(HWND h, UINT id)
     case 1006:  // Fragmentation status and Slack analysis: their notice ends the job
     case 1026:
         g_page = h;
+        r.pagesSeen.push_back(PageVolume(h, id));
         break;
     case 1027:  // the list of cluster sizes: as it is
+        r.pagesSeen.push_back(PageVolume(h, id));
+        PumpUntil([&] { return IsWindowVisible(h) && IsWindowEnabled(GetDlgItem(h, 1022)); });
+        ce::agent::Click(h, NextMove(r.pageMoves));
+        break;
     case 1054:  // the bad-sector options: as they are
         PumpUntil([&] { return IsWindowVisible(h) && IsWindowEnabled(GetDlgItem(h, 1022)); });
         ce::agent::Click(h, 1022);
         break;
     case 1053: {
         g_page = h;
+        r.pagesSeen.push_back(PageVolume(h, id));
         // Ready once the page has drawn the card's map (its log says so).
         size_t n = LogCount("CDlg_BadSectors::Prepare()\r\n");
         Await("the map prepared", [&] { return LogCount("CDlg_BadSectors::Prepare()\r\n") > n; });
-        ce::agent::Click(h, 1191);
+        // A card that cannot be opened offers no Start: on without a run.
+        if (IsWindowEnabled(GetDlgItem(h, 1191)))
+            ce::agent::Click(h, 1191);
+        else
+            LeavePage(h);
         break;
     }
     case 1014: {
-        // The format page: FAT12 with 32 KB clusters, the rest as read.
+        // The format page: FAT12 with 32 KB clusters unless the scenario
+        // chose otherwise, the rest as read.
         g_page = h;
+        r.pagesSeen.push_back(PageVolume(h, id));
+        std::pair<int, int> choice(12, 64);
+        if (!r.formats.empty()) {
+            choice = r.formats.front();
+            r.formats.erase(r.formats.begin());
+        }
         HWND type = GetDlgItem(h, 1067), cluster = GetDlgItem(h, 1069);
         Await("the format page's settings", [&] { return SendMessageW(type, CB_GETCOUNT, 0, 0) == 3; });
-        for (auto pick : {std::make_pair(type, 12), std::make_pair(cluster, 64)})
+        for (auto pick : {std::make_pair(type, choice.first), std::make_pair(cluster, choice.second)})
             for (int i = 0; i < (int)SendMessageW(pick.first, CB_GETCOUNT, 0, 0); ++i)
                 if ((int)SendMessageW(pick.first, CB_GETITEMDATA, i, 0) == pick.second)
                     SendMessageW(pick.first, CB_SETCURSEL, i, 0);
@@ -430,7 +514,7 @@ void OnDialog(HWND h, UINT id)
             NextAfterJob("CDlg_BadSectors::StartRecovery()\r\n");
         } else if (text.find(L"cannot be") != std::wstring::npos && g_page)
             // The volume does not open: nothing to run, on to the report.
-            PostMessageW(g_page, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(g_page, 1022));
+            LeavePage(g_page);
         WatchAnswer(h);
         ce::agent::Click(h, 1045);
         break;
@@ -564,14 +648,20 @@ void OnDialog(HWND h, UINT id)
     case 1015: {
         HWND list = GetDlgItem(h, 1071);
         Await("the report's rows", [&] { return ListView_GetItemCount(list) > 0; });
+        DriveRun::Report report;
+        if (auto* dlg = dynamic_cast<CDlg_Report*>(CWnd::FromHandle(h)))
+            report.subtitle = (LPCWSTR)dlg->m_strSubtitle;
+        report.forward = ce::agent::ReadControl(h, 1022).text;
         for (int i = 0; i < ListView_GetItemCount(list); ++i) {
             LVITEMW it = {};
             it.mask = LVIF_IMAGE;
             it.iItem = i;
             ListView_GetItem(list, &it);
-            r.reportRows.push_back(ItemText(list, i, 0) + L"=" + ItemText(list, i, 1) + L"|" +
-                                   std::to_wstring(it.iImage));
+            report.rows.push_back(ItemText(list, i, 0) + L"=" + ItemText(list, i, 1) + L"|" +
+                                  std::to_wstring(it.iImage));
+            r.reportRows.push_back(report.rows.back());
         }
+        r.reports.push_back(report);
         CheckFit(h, id);
         r.shotsTaken = ce::agent::CaptureScreen(Shot(L"report")) && r.shotsTaken;
         // Columns fit their texts, so on a narrow screen the values lie to the
@@ -586,8 +676,10 @@ void OnDialog(HWND h, UINT id)
             r.shotsTaken = ce::agent::CaptureScreen(Shot(L"report_values")) && r.shotsTaken;
         }
         g_page = nullptr;
-        ce::agent::Click(h, 1022);
-        SetTimer(nullptr, 0, 200, LeaveWhenBack);
+        ce::agent::Click(h, NextMove(r.reportMoves));
+        if (!r.leaveArmed)
+            SetTimer(nullptr, 0, 200, LeaveWhenBack);
+        r.leaveArmed = true;
         break;
     }
     default:
@@ -877,6 +969,191 @@ TEST(Drive, Format)
     EXPECT_EQ(L"32.00 KB", Value(run, L"Cluster size after format"));
     EXPECT_NE(L"N/A", Value(run, L"Usable size after format"));
     EXPECT_TRUE(run.shotsTaken);
+}
+
+// The storage modules over two cards, "Storage Card" and "Storage Card2"
+// (the device test attaches the second one and checks both afterwards).
+
+namespace {
+
+const wchar_t kCard1[] = L"Storage Card", kCard2[] = L"Storage Card2", kCard3[] = L"Storage Card3";
+const int kNext = 1022, kBack = 1030;
+
+std::vector<std::wstring> Pages(UINT id, std::initializer_list<const wchar_t*> volumes)
+{
+    std::vector<std::wstring> pages;
+    for (const wchar_t* v : volumes)
+        pages.push_back(std::to_wstring(id) + L" " + v);
+    return pages;
+}
+
+std::wstring ReportValue(const DriveRun::Report& rep, const std::wstring& item)
+{
+    for (const std::wstring& row : rep.rows)
+        if (row.compare(0, item.size() + 1, item + L"=") == 0)
+            return row.substr(item.size() + 1, row.rfind(L'|') - item.size() - 1);
+    return L"<none>";
+}
+
+wchar_t ReportImage(const DriveRun::Report& rep, const std::wstring& item)
+{
+    for (const std::wstring& row : rep.rows)
+        if (row.compare(0, item.size() + 1, item + L"=") == 0)
+            return row.back();
+    return L'?';
+}
+
+// Each report's volume (its subtitle's quoted name) and forward button.
+std::vector<std::wstring> ReportsSeen(const DriveRun& run)
+{
+    std::vector<std::wstring> seen;
+    for (const DriveRun::Report& rep : run.reports) {
+        size_t open = rep.subtitle.find(L'"'), close = rep.subtitle.rfind(L'"');
+        std::wstring volume = open < close ? rep.subtitle.substr(open + 1, close - open - 1) : rep.subtitle;
+        seen.push_back(volume + L" " + rep.forward);
+    }
+    return seen;
+}
+
+}  // namespace
+
+// Fragmentation status over a sound card and one whose boot sector is
+// damaged: Back on the second volume's page returns to the first volume's,
+// the first volume's report leads on with "Next", the second's ends with
+// "Ok", and the volume that cannot be read reports no figures.
+TEST(Drive, FragmentationStatusTwoVolumes)
+{
+    DriveRun run;
+    run.moduleName = L"Fragmentation status";
+    run.shotSuffix = L"_two_frag";
+    run.chooserPicks = {{kCard1, kCard2}};
+    run.pageMoves = {kNext, kBack, kNext, kNext};
+    Drive(run);
+    EXPECT_EQ(Pages(1006, {kCard1, kCard2, kCard1, kCard2}), run.pagesSeen);
+    ASSERT_EQ((std::vector<std::wstring>{L"Storage Card Next", L"Storage Card Next", L"Storage Card2 Ok"}),
+              ReportsSeen(run));
+    const DriveRun::Report &sound = run.reports[0], &again = run.reports[1], &unread = run.reports[2];
+    EXPECT_EQ(23u, sound.rows.size());
+    EXPECT_NE(L"0", ReportValue(sound, L"Fragmented files"));
+    for (const wchar_t* item : {L"Total fragmentation", L"Fragmented files", L"Total file clusters",
+                                L"Fragmented file clusters", L"Total number of folders"})
+        EXPECT_EQ(ReportValue(sound, item), ReportValue(again, item)) << "measured again the same";
+    int unreadNotices = 0;
+    for (const std::wstring& n : run.notices)
+        unreadNotices += n.find(L"Storage Card2 cannot be read") != std::wstring::npos;
+    EXPECT_EQ(2, unreadNotices) << "each visit of the damaged card says why";
+    for (const wchar_t* item : {L"Total fragmentation", L"File fragmentation", L"Folder fragmentation",
+                                L"Total number of files", L"Fragmented files", L"Total file clusters"})
+        EXPECT_EQ(L"N/A", ReportValue(unread, item)) << "no figure for a volume that was not read";
+    for (const std::wstring& q : run.questions)
+        EXPECT_EQ(std::wstring::npos, q.find(L"soft reset")) << "a reset asked for unchanged cards";
+}
+
+// Slack analysis over the sound card and a read-only one: Back on the second
+// volume's list of sizes returns to the first volume's analysis, Back on a
+// report to the chooser, where only the second card is ticked this time.
+TEST(Drive, SlackAnalysisTwoVolumes)
+{
+    DriveRun run;
+    run.moduleName = L"Slack analysis";
+    run.shotSuffix = L"_two_slack";
+    run.chooserPicks = {{kCard1, kCard2}, {kCard2}};
+    // Analysis and list of sizes of: card 1, card 2 (Back), card 1, card 2 alone.
+    run.pageMoves = {kNext, kNext, kNext, kBack, kNext, kNext, kNext, kNext};
+    run.reportMoves = {kNext, kBack, kNext};
+    Drive(run);
+    std::vector<std::wstring> pages;
+    for (const wchar_t* v : {kCard1, kCard2, kCard1, kCard2})
+        for (UINT id : {1026u, 1027u})
+            pages.push_back(std::to_wstring(id) + L" " + v);
+    EXPECT_EQ(pages, run.pagesSeen);
+    ASSERT_EQ((std::vector<std::wstring>{L"Storage Card Next", L"Storage Card Next", L"Storage Card2 Ok"}),
+              ReportsSeen(run));
+    for (const DriveRun::Report& rep : run.reports) {
+        EXPECT_EQ(47u, rep.rows.size()) << "fifteen rows of the volume, four per cluster size";
+        EXPECT_EQ(1, std::count_if(rep.rows.begin(), rep.rows.end(), [](const std::wstring& row) {
+                      return row.compare(0, 24, L"Cluster size (Current):=") == 0;
+                  }));
+    }
+    const DriveRun::Report& ro = run.reports[2];
+    EXPECT_EQ(kCard2, ReportValue(ro, L"Volume:"));
+    EXPECT_EQ(L"5", ReportValue(ro, L"Number of files:")) << "the read-only card's five files";
+    EXPECT_EQ(L"1", ReportValue(ro, L"Number of folders:"));
+    EXPECT_EQ(L"2048 bytes", ReportValue(ro, L"Cluster size:"));
+    EXPECT_NE(ReportValue(run.reports[0], L"Size:"), ReportValue(ro, L"Size:"));
+}
+
+// Bad sectors over the sound card, one with two sectors injected as bad
+// (DRIVE_BAD_SECTORS) and a third whose boot sector is damaged: each device's
+// report holds its own findings only, Back on the second device's page
+// returns to the options and then to that device again, whose new page does
+// not add to the first run's findings, and the card that could not be
+// checked reports no count of errors instead of a success.
+TEST(Drive, RecoverBadSectorsSeveralCards)
+{
+    wchar_t env[256] = L"";
+    GetEnvironmentVariableW(L"DRIVE_BAD_SECTORS", env, 256);
+    std::vector<std::wstring> bad;
+    for (std::wstring rest = env; !rest.empty();) {
+        size_t comma = rest.find(L',');
+        bad.push_back(rest.substr(0, comma));
+        rest = comma == std::wstring::npos ? L"" : rest.substr(comma + 1);
+    }
+    ASSERT_EQ(2u, bad.size()) << "the device test names the injected sectors";
+    DriveRun run;
+    run.moduleName = L"Recover bad sectors";
+    run.shotSuffix = L"_two_bad";
+    run.chooserPicks = {{kCard1, kCard2, kCard3}};
+    run.pageMoves = {kNext, kBack, kNext, kNext};
+    Drive(run);
+    EXPECT_EQ(Pages(1053, {kCard1, kCard2, kCard2, kCard3}), run.pagesSeen);
+    ASSERT_EQ((std::vector<std::wstring>{L"Storage Card Next", L"Storage Card2 Next", L"Storage Card3 Ok"}),
+              ReportsSeen(run));
+    const DriveRun::Report &sound = run.reports[0], &faulty = run.reports[1], &unread = run.reports[2];
+    EXPECT_EQ(4u, sound.rows.size()) << "no sector row";
+    EXPECT_EQ(L"0", ReportValue(sound, L"Total errors found:"));
+    EXPECT_EQ(L'1', ReportImage(sound, L"Total errors found:"));
+    EXPECT_EQ(kCard2, ReportValue(faulty, L"Storage device"));
+    EXPECT_EQ(ReportValue(faulty, L"Total data sectors"), ReportValue(faulty, L"Total sectors verified:"));
+    EXPECT_NE(ReportValue(sound, L"Total data sectors"), ReportValue(faulty, L"Total data sectors"));
+    EXPECT_EQ(L"2", ReportValue(faulty, L"Total errors found:")) << "the second page's run alone";
+    EXPECT_EQ(L'3', ReportImage(faulty, L"Total errors found:"));
+    ASSERT_EQ(6u, faulty.rows.size());
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(L"Sector " + bad[i], faulty.rows[4 + i].substr(0, faulty.rows[4 + i].find(L'=')));
+        EXPECT_NE(std::wstring::npos, faulty.rows[4 + i].find(L"failed verification")) << i;
+    }
+    ASSERT_EQ(4u, unread.rows.size());
+    EXPECT_EQ(L"N/A", ReportValue(unread, L"Total sectors verified:"));
+    EXPECT_EQ(L"N/A", ReportValue(unread, L"Total errors found:")) << "nothing was checked";
+    EXPECT_NE(L'1', ReportImage(unread, L"Total errors found:")) << "no success shown";
+}
+
+// Format of the second card, picked alone in the chooser: FAT12 with 32 KB
+// clusters, then Back on the report, whose new page reads the volume again
+// and formats it to FAT16 with 512-byte clusters. The first card is not
+// touched (the device test compares it).
+TEST(Drive, FormatSecondCard)
+{
+    DriveRun run;
+    run.moduleName = L"Format";
+    run.shotSuffix = L"_two_format";
+    run.chooserPicks = {{kCard2}};
+    run.formats = {{12, 64}, {16, 1}};
+    run.reportMoves = {kBack, kNext};
+    Drive(run);
+    EXPECT_EQ(Pages(1014, {kCard2, kCard2}), run.pagesSeen);
+    ASSERT_EQ((std::vector<std::wstring>{L"Storage Card2 Ok", L"Storage Card2 Ok"}), ReportsSeen(run));
+    const DriveRun::Report &first = run.reports[0], &second = run.reports[1];
+    EXPECT_EQ(L"Yes", ReportValue(first, L"Logical format successfull"));
+    EXPECT_EQ(L"FAT16", ReportValue(first, L"File system before format"));
+    EXPECT_EQ(L"FAT12", ReportValue(first, L"File system after format"));
+    EXPECT_EQ(L"32.00 KB", ReportValue(first, L"Cluster size after format"));
+    EXPECT_EQ(L"Yes", ReportValue(second, L"Logical format successfull"));
+    EXPECT_EQ(L"FAT12", ReportValue(second, L"File system before format")) << "the volume read again";
+    EXPECT_EQ(L"32.00 KB", ReportValue(second, L"Cluster size before format"));
+    EXPECT_EQ(L"FAT16", ReportValue(second, L"File system after format"));
+    EXPECT_NE(L"N/A", ReportValue(second, L"Usable size after format"));
 }
 
 // Storage cache from the list: the 4 MB preset and OK write the settings,

@@ -208,23 +208,28 @@ TEST(Report, CacheRowsComeFromAMeasuredVolume)
 }
 
 // The bad-sector report: the device and totals, the error count as success or
-// error, one "Sector n" row per failed sector; a run that never started shows N/A.
+// error, one "Sector n" row per failed sector; a run that never started shows
+// N/A, its error count too (nothing was checked, so no success), and a page
+// left before any run shows N/A without claiming an error.
 TEST(Report, BadSectorRowsFollowTheFailures)
 {
     struct Case {
         DWORD data, verified;
+        BOOL runFailed;
         std::vector<DWORD> sectors;
-        LPCWSTR dataText;
+        LPCWSTR dataText, errorsText;
         int errorsImage;
     } const cases[] = {
-        {1990, 1990, {}, L"1990", eRepSuccess},
-        {1990, 1990, {137, 938}, L"1990", eRepError},
-        {(DWORD)-1, (DWORD)-1, {}, L"N/A", eRepSuccess},
+        {1990, 1990, FALSE, {}, L"1990", L"0", eRepSuccess},
+        {1990, 1990, FALSE, {137, 938}, L"1990", L"2", eRepError},
+        {(DWORD)-1, (DWORD)-1, TRUE, {}, L"N/A", L"N/A", eRepError},
+        {(DWORD)-1, (DWORD)-1, FALSE, {}, L"N/A", L"N/A", eRepInfo},
     };
     for (const Case& c : cases) {
         CDlg_BadSectors page;
         page.m_dwDataSectors = c.data;
         page.m_dwSectorsVerified = c.verified;
+        page.m_bRunFailed = c.runFailed;
         for (DWORD s : c.sectors) {
             page.m_arrFailedSectors.Add(s);
             CString text;
@@ -237,7 +242,7 @@ TEST(Report, BadSectorRowsFollowTheFailures)
         EXPECT_STREQ(L"Bad Two", (LPCWSTR)rep.GetRow(0).strValue);
         EXPECT_STREQ(c.dataText, (LPCWSTR)rep.GetRow(1).strValue);
         EXPECT_STREQ(L"Total errors found:", (LPCWSTR)rep.GetRow(3).strItem);
-        EXPECT_EQ(std::to_wstring(c.sectors.size()), (LPCWSTR)rep.GetRow(3).strValue);
+        EXPECT_STREQ(c.errorsText, (LPCWSTR)rep.GetRow(3).strValue);
         EXPECT_EQ(c.errorsImage, rep.GetRow(3).nImage);
         for (size_t i = 0; i < c.sectors.size(); ++i) {
             EXPECT_EQ(L"Sector " + std::to_wstring(c.sectors[i]), (LPCWSTR)rep.GetRow(4 + (int)i).strItem);
