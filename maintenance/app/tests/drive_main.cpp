@@ -93,7 +93,7 @@ struct DriveRun {
     std::vector<std::pair<int, int>> formats;
     // What the run saw: "<dialog> <volume>" per volume page as it came up,
     // and each report whole.
-    std::vector<std::wstring> pagesSeen;
+    std::vector<std::wstring> pagesSeen, chooserRows;
     struct Report {
         std::wstring subtitle, forward;
         std::vector<std::wstring> rows;
@@ -326,6 +326,7 @@ void OnDialog(HWND h, UINT id)
             picks = r.chooserPicks.front();
             r.chooserPicks.erase(r.chooserPicks.begin());
         }
+        r.chooserRows = ListTexts(list, 0);
         std::vector<int> rows;
         for (const std::wstring& pick : picks)
             for (int i = 0; i < ListView_GetItemCount(list); ++i)
@@ -334,6 +335,9 @@ void OnDialog(HWND h, UINT id)
         r.shotsTaken = ce::agent::CaptureScreen(Shot(L"chooser")) && r.shotsTaken;
         if (rows.empty() || rows.size() != picks.size()) {
             ce::agent::Click(h, 1026);
+            if (!r.leaveArmed)
+                SetTimer(nullptr, 0, 200, LeaveWhenBack);
+            r.leaveArmed = true;
             break;
         }
         for (int row : rows) {
@@ -976,7 +980,7 @@ TEST(Drive, Format)
 
 namespace {
 
-const wchar_t kCard1[] = L"Storage Card", kCard2[] = L"Storage Card2", kCard3[] = L"Storage Card3";
+const wchar_t kCard1[] = L"Storage Card", kCard2[] = L"Storage Card2";
 const int kNext = 1022, kBack = 1030;
 
 std::vector<std::wstring> Pages(UINT id, std::initializer_list<const wchar_t*> volumes)
@@ -1083,12 +1087,12 @@ TEST(Drive, SlackAnalysisTwoVolumes)
     EXPECT_NE(ReportValue(run.reports[0], L"Size:"), ReportValue(ro, L"Size:"));
 }
 
-// Bad sectors over the sound card, one with two sectors injected as bad
-// (DRIVE_BAD_SECTORS) and a third whose boot sector is damaged: each device's
-// report holds its own findings only, Back on the second device's page
-// returns to the options and then to that device again, whose new page does
-// not add to the first run's findings, and the card that could not be
-// checked reports no count of errors instead of a success.
+// Bad sectors over the sound card and one with two sectors injected as bad
+// (DRIVE_BAD_SECTORS): each device's report holds its own findings only, and
+// Back on the second device's page returns to the options and then to that
+// device again, whose new page does not add to the first run's findings. A
+// third card whose boot sector is damaged has no data area to check and is
+// not offered.
 TEST(Drive, RecoverBadSectorsSeveralCards)
 {
     wchar_t env[256] = L"";
@@ -1103,13 +1107,13 @@ TEST(Drive, RecoverBadSectorsSeveralCards)
     DriveRun run;
     run.moduleName = L"Recover bad sectors";
     run.shotSuffix = L"_two_bad";
-    run.chooserPicks = {{kCard1, kCard2, kCard3}};
-    run.pageMoves = {kNext, kBack, kNext, kNext};
+    run.chooserPicks = {{kCard1, kCard2}};
+    run.pageMoves = {kNext, kBack, kNext};
     Drive(run);
-    EXPECT_EQ(Pages(1053, {kCard1, kCard2, kCard2, kCard3}), run.pagesSeen);
-    ASSERT_EQ((std::vector<std::wstring>{L"Storage Card Next", L"Storage Card2 Next", L"Storage Card3 Ok"}),
-              ReportsSeen(run));
-    const DriveRun::Report &sound = run.reports[0], &faulty = run.reports[1], &unread = run.reports[2];
+    EXPECT_EQ((std::vector<std::wstring>{kCard1, kCard2}), run.chooserRows);
+    EXPECT_EQ(Pages(1053, {kCard1, kCard2, kCard2}), run.pagesSeen);
+    ASSERT_EQ((std::vector<std::wstring>{L"Storage Card Next", L"Storage Card2 Ok"}), ReportsSeen(run));
+    const DriveRun::Report &sound = run.reports[0], &faulty = run.reports[1];
     EXPECT_EQ(4u, sound.rows.size()) << "no sector row";
     EXPECT_EQ(L"0", ReportValue(sound, L"Total errors found:"));
     EXPECT_EQ(L'1', ReportImage(sound, L"Total errors found:"));
@@ -1123,10 +1127,6 @@ TEST(Drive, RecoverBadSectorsSeveralCards)
         EXPECT_EQ(L"Sector " + bad[i], faulty.rows[4 + i].substr(0, faulty.rows[4 + i].find(L'=')));
         EXPECT_NE(std::wstring::npos, faulty.rows[4 + i].find(L"failed verification")) << i;
     }
-    ASSERT_EQ(4u, unread.rows.size());
-    EXPECT_EQ(L"N/A", ReportValue(unread, L"Total sectors verified:"));
-    EXPECT_EQ(L"N/A", ReportValue(unread, L"Total errors found:")) << "nothing was checked";
-    EXPECT_NE(L'1', ReportImage(unread, L"Total errors found:")) << "no success shown";
 }
 
 // Format of the second card, picked alone in the chooser: FAT12 with 32 KB

@@ -236,10 +236,12 @@ void CDlg_FragStatus::Prepare()
         m_ctlMap.SetUnavailable(TRUE);
         m_ctlMap.InvalidateMap();
         EnableButtons(TRUE);
-        // A card whose volume does not open has a raw device but no readable
-        // file system: say that rather than speak of file stores.
+        // A card (not a file store or network drive) whose volume does not
+        // open: a damaged boot sector also leaves its raw device unmatched,
+        // so the user is told that its file system does not read rather than
+        // about file stores.
         FATINFO* pFI = CFSUtil::GetVolumeFIByName(m_strVolume);
-        if (pFI && !pFI->m_bFileStore && !pFI->m_bNetwork && CFSUtil::HasRawDevice(m_strVolume))
+        if (pFI && !pFI->m_bFileStore && !pFI->m_bNetwork)
             MsgBoxWarning(LoadResString(IDS_DF_UNREADABLE, (LPCWSTR)m_strVolume), L"",
                           LoadResString(IDS_DF_UNREADABLE_SUBTITLE));
         else
