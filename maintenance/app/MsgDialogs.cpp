@@ -210,9 +210,18 @@ void CDlg_MsgBox_Base::FitToText()
     // Below 0 when the box is taller than the screen (five buttons in landscape).
     int nRoomH = (rcWork.bottom - rcWork.top) - nDlgH;
     int nWiden = 0;
+    int nScreenW = rcWork.right - rcWork.left;
     // A text the screen's height cannot hold also gets the screen's width.
-    if (nNeed - nTextH > std::max(nRoomH, 0) && (rcWork.right - rcWork.left) > nDlgW) {
-        nWiden = (rcWork.right - rcWork.left) - nDlgW;
+    if (nNeed - nTextH > std::max(nRoomH, 0) && nScreenW > nDlgW)
+        nWiden = nScreenW - nDlgW;
+    // So does a subtitle too long for the box's title band, as far as the
+    // screen gives room; the band takes two lines for what is still missing.
+    RECT rcClient;
+    ::GetClientRect(m_hWnd, &rcClient);
+    int nShortfall = SubtitleShortfall(m_hWnd, rcClient.right, m_strSubtitle);
+    if (nShortfall > nWiden && nScreenW > nDlgW)
+        nWiden = std::min(nShortfall, nScreenW - nDlgW);
+    if (nWiden) {
         nNeed = WrappedTextHeight(hText, m_strText, nTextW + nWiden);
         // The buttons keep their place from the right edge.
         ShiftChildren(m_hWnd, hText, rcText.bottom, nWiden, 0);

@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "ControlsHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -329,6 +330,7 @@ namespace {
 
 struct PAINTEDBAND {
     TITLEBANDTEXT title, subtitle;
+    std::vector<TITLEBANDTEXT> lines;
 };
 std::map<HWND, PAINTEDBAND>& PaintedBands()
 {
@@ -345,7 +347,52 @@ int TextWidth(HDC hdc, HFONT hFont, const CString& str)
     return r.right - r.left;
 }
 
+HFONT TitleFont() { return FontCache::GetFont(0x89); }
+HFONT SubtitleFont() { return FontCache::GetFont(ControlsHiRes() ? 6 : 8); }
+
+// The room of the band's lines left of the icon.
+int BandLineWidth(int nClientWidth)
+{
+    int s = ControlsHiRes() ? 2 : 1;
+    return nClientWidth - 36 * s - 6 * s;
+}
+
+// The longest run of whole words from the subtitle's start that fits the
+// width; what is left goes to the next line. A text without a break that
+// fits keeps nothing for the first line.
+int FirstLineLength(HDC hdc, HFONT hFont, const CString& str, int nWidth)
+{
+    int nBest = 0;
+    for (int i = 0; i <= str.GetLength(); ++i) {
+        if (i < str.GetLength() && str[i] != L' ')
+            continue;
+        if (TextWidth(hdc, hFont, str.Left(i)) > nWidth)
+            break;
+        nBest = i;
+    }
+    return nBest;
+}
+
+// One text as painted: a grey shadow one step down and right, then the colour.
+struct BANDPIECE {
+    CString strText;
+    HFONT hFont;
+    RECT rc;
+    UINT nFormat;
+    COLORREF cr;
+};
+
 }  // namespace
+
+int SubtitleShortfall(HWND hWnd, int nClientWidth, LPCWSTR pszSubtitle)
+{
+    if (!pszSubtitle || !*pszSubtitle)
+        return 0;
+    HDC hdc = GetDC(hWnd);
+    int nNeed = TextWidth(hdc, SubtitleFont(), pszSubtitle);
+    ReleaseDC(hWnd, hdc);
+    return std::max(0, nNeed - BandLineWidth(nClientWidth));
+}
 
 void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle, HICON hIcon, int nStyle)
 {
@@ -360,22 +407,33 @@ void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle,
     else if (nStyle == 4)
         DottedRule(hdc, H - 83 * s, s, W, W, bHiRes);
     SetBkMode(hdc, TRANSPARENT);
-    HFONT hTitle = FontCache::GetFont(0x89);
-    HGDIOBJ hOld = SelectObject(hdc, hTitle);
-    HFONT hSub = FontCache::GetFont(bHiRes ? 6 : 8);
+    HFONT hTitle = TitleFont(), hSub = SubtitleFont();
     CString strTitle(pszTitle ? pszTitle : L""), strSub(pszSubtitle ? pszSubtitle : L"");
     // A title longer than its line is shortened at its end, never cut at its start.
-    auto text = [&](LPCWSTR t, RECT r, UINT fmt) { DrawTextW(hdc, t, -1, &r, fmt | DT_SINGLELINE | DT_END_ELLIPSIS); };
+    const UINT kLine = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
     // The subtitle stands on the rule: its line is taller than the 12 pixels
     // above the rule, and centred there it lost its descenders.
     const int nSubTop = L - 16 * s;
     RECT rcTitle = {6 * s, 0, W - 36 * s, L - 5 * s};
     RECT rcSub = {6 * s, nSubTop, W - 36 * s, L};
-    // A subtitle too long for its line on a narrow screen takes the band's
-    // height beside the title instead, in as many lines as the band holds.
+    const int nBeside = 6 * s + std::min(TextWidth(hdc, hTitle, strTitle), (int)(rcTitle.right - rcTitle.left)) + 6 * s;
+    std::vector<BANDPIECE> subPieces;
+    std::vector<TITLEBANDTEXT> lines;
+    auto line = [&](const CString& str, RECT r, UINT fmt, BOOL bWraps, BOOL bShortened) {
+        subPieces.push_back({str, hSub, r, fmt, 0x0000FF});
+        TITLEBANDTEXT t;
+        t.strText = str;
+        t.hFont = hSub;
+        t.rcRoom = r;
+        t.bWraps = bWraps;
+        t.bShortened = bShortened;
+        lines.push_back(t);
+    };
     BOOL bWrapSub = FALSE;
     if (!strSub.IsEmpty() && TextWidth(hdc, hSub, strSub) > rcSub.right - rcSub.left) {
-        RECT rcBeside = {6 * s + TextWidth(hdc, hTitle, strTitle) + 6 * s, 0, W - 36 * s, L};
+        // Too long for its line: first the band's height beside the title, in
+        // as many lines as the band holds there.
+        RECT rcBeside = {nBeside, 0, W - 36 * s, L};
         RECT rcNeed = {0, 0, rcBeside.right - rcBeside.left, 0};
         HGDIOBJ hPrev = SelectObject(hdc, hSub);
         if (rcNeed.right > 0)
@@ -385,24 +443,40 @@ void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle,
             bWrapSub = TRUE;
             rcSub = rcBeside;
             rcSub.top = L - rcNeed.bottom;
+            line(strSub, rcSub, DT_RIGHT | DT_WORDBREAK | DT_NOPREFIX, TRUE, FALSE);
+        } else {
+            // Else two lines: the title goes up to the top line, the subtitle
+            // starts beside it and goes on across the band's width on the rule.
+            rcTitle.bottom = nSubTop + 2 * s;
+            RECT rcFirst = {nBeside, 0, W - 36 * s, nSubTop + 2 * s};
+            int n = rcFirst.right > rcFirst.left ? FirstLineLength(hdc, hSub, strSub, rcFirst.right - rcFirst.left) : 0;
+            CString strFirst = strSub.Left(n), strRest = strSub.Mid(n);
+            strRest.TrimLeft(L' ');
+            if (!strFirst.IsEmpty())
+                line(strFirst, rcFirst, DT_RIGHT | DT_VCENTER | kLine, FALSE, FALSE);
+            // What the two lines cannot hold ends in "...".
+            line(strRest, rcSub, DT_RIGHT | DT_BOTTOM | kLine, FALSE,
+                 TextWidth(hdc, hSub, strRest) > rcSub.right - rcSub.left);
         }
+    } else if (!strSub.IsEmpty()) {
+        line(strSub, rcSub, DT_RIGHT | DT_BOTTOM | kLine, FALSE, FALSE);
     }
-    auto sub = [&](RECT r) {
-        if (bWrapSub)
-            DrawTextW(hdc, strSub, -1, &r, DT_RIGHT | DT_WORDBREAK | DT_NOPREFIX);
-        else
-            text(strSub, r, DT_RIGHT | DT_BOTTOM);
-    };
-    SetTextColor(hdc, 0xC0C0C0);
-    text(strTitle, {rcTitle.left + s, rcTitle.top + s, rcTitle.right + s, rcTitle.bottom + s}, DT_LEFT | DT_VCENTER);
-    SelectObject(hdc, hSub);
-    sub({rcSub.left + 1, rcSub.top + 1, rcSub.right + 1, rcSub.bottom + 1});
-    SetTextColor(hdc, 0x9C0000);
-    SelectObject(hdc, hTitle);
-    text(strTitle, rcTitle, DT_LEFT | DT_VCENTER);
-    SetTextColor(hdc, 0x0000FF);
-    SelectObject(hdc, hSub);
-    sub(rcSub);
+    std::vector<BANDPIECE> pieces = {{strTitle, hTitle, rcTitle, DT_LEFT | DT_VCENTER | kLine, 0x9C0000}};
+    pieces.insert(pieces.end(), subPieces.begin(), subPieces.end());
+    HGDIOBJ hOld = SelectObject(hdc, hTitle);
+    for (const BANDPIECE& p : pieces) {
+        int d = p.hFont == hTitle ? s : 1;
+        RECT r = {p.rc.left + d, p.rc.top + d, p.rc.right + d, p.rc.bottom + d};
+        SelectObject(hdc, p.hFont);
+        SetTextColor(hdc, 0xC0C0C0);
+        DrawTextW(hdc, p.strText, -1, &r, p.nFormat);
+    }
+    for (const BANDPIECE& p : pieces) {
+        RECT r = p.rc;
+        SelectObject(hdc, p.hFont);
+        SetTextColor(hdc, p.cr);
+        DrawTextW(hdc, p.strText, -1, &r, p.nFormat);
+    }
     SelectObject(hdc, hOld);
     if (hIcon)
         DrawIconEx(hdc, W - 2 * s - 32 * s, 2 * s, hIcon, 0, 0, 0, NULL, DI_NORMAL);
@@ -416,6 +490,17 @@ void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle,
     band.subtitle.hFont = hSub;
     band.subtitle.rcRoom = rcSub;
     band.subtitle.bWraps = bWrapSub;
+    band.lines.assign(1, band.title);
+    band.lines.insert(band.lines.end(), lines.begin(), lines.end());
+}
+
+BOOL GetPaintedTitleLines(HWND hDlg, std::vector<TITLEBANDTEXT>& lines)
+{
+    auto it = PaintedBands().find(hDlg);
+    if (it == PaintedBands().end() || !IsWindow(hDlg))
+        return FALSE;
+    lines = it->second.lines;
+    return TRUE;
 }
 
 BOOL GetPaintedTitleBand(HWND hDlg, TITLEBANDTEXT& title, TITLEBANDTEXT& subtitle)

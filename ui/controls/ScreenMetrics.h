@@ -5,6 +5,8 @@
 #include "ceplatform.h"
 #include "afxstr.h"
 
+#include <vector>
+
 // Screen modes of GetScreenMode.
 enum {
     eScreenMode_Other = 0,
@@ -76,6 +78,13 @@ struct TITLEBANDTEXT {
     HFONT hFont = NULL;
     RECT rcRoom = {0, 0, 0, 0};
     BOOL bWraps = FALSE;
+    // The line ends in "..." on purpose: two lines could not hold the text.
+    BOOL bShortened = FALSE;
 };
 // FALSE when no title band was painted in the window.
 BOOL GetPaintedTitleBand(HWND hDlg, TITLEBANDTEXT& title, TITLEBANDTEXT& subtitle);
+// The same, one entry per painted line: the title, then the subtitle's lines.
+BOOL GetPaintedTitleLines(HWND hDlg, std::vector<TITLEBANDTEXT>& lines);
+// How many pixels wider than its line (the band left of the icon, in a client
+// area of that width) the subtitle is; 0 when it fits.
+int SubtitleShortfall(HWND hWnd, int nClientWidth, LPCWSTR pszSubtitle);

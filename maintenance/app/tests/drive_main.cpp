@@ -140,10 +140,10 @@ void CheckFit(HWND h, UINT id)
 {
     for (const std::wstring& f : ClippedTexts(h))
         g_run->fitFaults.push_back(L"dialog " + std::to_wstring(id) + L" " + f);
-    // The painted title band too, as it was drawn last.
+    // The painted title band too, as it was drawn last, line by line.
     UpdateWindow(h);
-    TITLEBANDTEXT title, subtitle;
-    if (!GetPaintedTitleBand(h, title, subtitle))
+    std::vector<TITLEBANDTEXT> lines;
+    if (!GetPaintedTitleLines(h, lines))
         return;
     // Only the part of the room that lies on the screen can be read: a page
     // wider than the screen paints the end of its subtitle off it.
@@ -152,11 +152,18 @@ void CheckFit(HWND h, UINT id)
     MapWindowPoints(h, nullptr, (POINT*)&client, 2);
     IntersectRect(&visible, &visible, &client);
     OffsetRect(&visible, -client.left, -client.top);
-    for (const auto& [what, band] : {std::pair<LPCWSTR, const TITLEBANDTEXT*>{L"title", &title}, {L"subtitle", &subtitle}}) {
-        RECT room = band->rcRoom;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const TITLEBANDTEXT& line = lines[i];
+        // A subtitle that names a volume or device (in quotes) has a part the
+        // user chose, of any length: ending it in "..." when two lines cannot
+        // hold it is the design. A fixed text must read whole.
+        if (line.bShortened && wcschr(line.strText, L'"'))
+            continue;
+        RECT room = line.rcRoom;
         room.right = std::min(room.right, visible.right);
         room.left = std::max(room.left, visible.left);
-        std::wstring f = ClippedPaintedText(h, what, (LPCWSTR)band->strText, band->hFont, room, band->bWraps);
+        std::wstring f = ClippedPaintedText(h, i == 0 ? L"title" : L"subtitle line " + std::to_wstring(i),
+                                            (LPCWSTR)line.strText, line.hFont, room, line.bWraps);
         if (!f.empty())
             g_run->fitFaults.push_back(L"dialog " + std::to_wstring(id) + L" " + f);
     }

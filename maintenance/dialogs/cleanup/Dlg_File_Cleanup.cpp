@@ -34,10 +34,14 @@ UINT Plural(int n, UINT nOne, UINT nMany) { return n == 1 ? nOne : nMany; }
 ULONGLONG FileTimeValue(const FILETIME& ft) { return ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime; }
 
 // The age of a last access: whole days past a week, days and hours up to a
-// week, hours and minutes within a day, minutes and seconds below an hour
-// (and for a time in the future).
+// week, hours and minutes within a day, minutes and seconds below an hour.
+// A time later than the device's clock (a file from a clock set ahead, or a
+// file system that dates it wrongly) has no age to tell: "N/A", as for any
+// negative time span, never a negative count.
 CString AgeText(LONGLONG llSeconds)
 {
+    if (llSeconds < 0)
+        return LoadResString(IDS_FSC_WIZ_NA);
     LONGLONG d = llSeconds / 86400, h = llSeconds / 3600;
     CString str;
     if (d > 7)
@@ -837,6 +841,8 @@ void CDlg_File_Cleanup::FillResultsList()
     m_btnCancel.EnableWindow(TRUE);
     m_btnCancel.SetFocus();
     m_wndList.SetRedraw(TRUE);
+    // The columns take their texts' width; the list scrolls sideways.
+    m_wndList.AutoSizeColumns();
     m_wndList.SetContextMenus(IDM_FSC_WIZ_MATCH_ROW, IDM_FSC_WIZ_MATCH_EMPTY);
     AppLogTrace(L"CDlg_File_Cleanup::FillResultsList()");
 }

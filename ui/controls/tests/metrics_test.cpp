@@ -158,3 +158,54 @@ TEST(ControlsMetrics, TitleBandSubtitleWrapsBesideTheTitleWhereItFits)
     ReleaseDC(w, dc);
     DestroyWindow(w);
 }
+
+// A subtitle neither its line nor the room beside the title holds takes two
+// lines: the first beside the title (which moves up to it), the second across
+// the band on its rule. Each line reads whole, and together they are the
+// subtitle; only what two lines cannot hold ends in "...".
+TEST(ControlsMetrics, TitleBandSubtitleTakesTwoLinesBesideAndBelowTheTitle)
+{
+    HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 320, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(w);
+    HDC dc = GetDC(w);
+    HFONT sub = FontCache::GetFont(8);
+    auto width = [&](HFONT f, const std::wstring& t) {
+        HGDIOBJ old = SelectObject(dc, f);
+        SIZE sz;
+        GetTextExtentPoint32W(dc, t.c_str(), (int)t.size(), &sz);
+        SelectObject(dc, old);
+        return (int)sz.cx;
+    };
+    const int line = 240 - 36 - 6;
+    const wchar_t* title = L"Cleanup wizard";
+    std::wstring twoLines;
+    while (width(sub, twoLines) <= line + 40)
+        twoLines += L"Step ";
+    twoLines.pop_back();
+    const std::wstring tooLong = twoLines + L" " + twoLines;
+    EXPECT_EQ(0, SubtitleShortfall(w, 240, L"Step"));
+    EXPECT_EQ(width(sub, twoLines) - line, SubtitleShortfall(w, 240, twoLines.c_str()));
+    for (const std::wstring& subtitle : {twoLines, tooLong}) {
+        PaintDialogTitle(w, dc, title, subtitle.c_str(), NULL, 2);
+        std::vector<TITLEBANDTEXT> lines;
+        ASSERT_TRUE(GetPaintedTitleLines(w, lines));
+        ASSERT_EQ(3u, lines.size()) << "the title and two lines";
+        const TITLEBANDTEXT &t = lines[0], &first = lines[1], &second = lines[2];
+        EXPECT_STREQ(title, t.strText);
+        EXPECT_LE(t.rcRoom.bottom, second.rcRoom.top + 4) << "the title moved up";
+        EXPECT_GE(first.rcRoom.left, 6 + width(t.hFont, title)) << "first line beside the title";
+        EXPECT_LE(first.rcRoom.bottom, second.rcRoom.top + 4);
+        EXPECT_EQ(6, second.rcRoom.left) << "second line across the band";
+        EXPECT_EQ(30, second.rcRoom.bottom) << "on the band's rule";
+        EXPECT_LE(width(sub, (LPCWSTR)first.strText), first.rcRoom.right - first.rcRoom.left);
+        EXPECT_EQ(subtitle, std::wstring((LPCWSTR)first.strText) + L" " + (LPCWSTR)second.strText);
+        if (subtitle == twoLines) {
+            EXPECT_FALSE(second.bShortened);
+            EXPECT_LE(width(sub, (LPCWSTR)second.strText), second.rcRoom.right - second.rcRoom.left);
+        } else {
+            EXPECT_TRUE(second.bShortened);
+        }
+    }
+    ReleaseDC(w, dc);
+    DestroyWindow(w);
+}

@@ -171,9 +171,46 @@ void MakeFixture()
     ASSERT_TRUE(WriteBytes(std::wstring(CFSCollect::GetRulesFolder()) + L"Broken.fsc", "not a rule set"));
 }
 
+// Dates a file's last access and write that many seconds from the clock.
+void DateFile(const wchar_t* path, LONGLONG llSeconds)
+{
+    FILETIME ft;
+    ::GetSystemTimeAsFileTime(&ft);
+    ULARGE_INTEGER t = {{ft.dwLowDateTime, ft.dwHighDateTime}};
+    t.QuadPart += llSeconds * 10000000;
+    ft = {t.LowPart, t.HighPart};
+    HANDLE h = ::CreateFileW(path, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h) << Utf8(path);
+    EXPECT_TRUE(::SetFileTime(h, NULL, &ft, &ft));
+    ::CloseHandle(h);
+}
+
+// Each column of the results list at least as wide as every text in it.
+std::vector<std::wstring> NarrowColumns(HWND hList)
+{
+    std::vector<std::wstring> faults;
+    HWND hHeader = ListView_GetHeader(hList);
+    int nCols = Header_GetItemCount(hHeader);
+    for (int c = 1; c < nCols; ++c) {
+        int cx = ListView_GetColumnWidth(hList, c);
+        for (int i = 0; i < ListView_GetItemCount(hList); ++i) {
+            wchar_t buf[512] = L"";
+            ListView_GetItemText(hList, i, c, buf, 512);
+            if (ListView_GetStringWidth(hList, buf) > cx)
+                faults.push_back(L"column " + std::to_wstring(c) + L" (" + std::to_wstring(cx) + L" px): " + buf);
+        }
+    }
+    return faults;
+}
+
 TEST_F(FileCleanupWizard, MeasuresCollectsAndDeletesTheTickedMatches)
 {
     MakeFixture();
+    // A file dated after the device's clock has no age to tell; one from
+    // two hours ago has its age.
+    DateFile(L"\\FscWiz\\sub\\c.log", 2 * 86400);
+    DateFile(L"\\FscWiz\\a.tmp", -2 * 3600 - 150);
     CDlg_File_Cleanup dlg;
     std::vector<std::wstring> boxTexts;
     HWND hLastBox = NULL;
@@ -230,6 +267,10 @@ TEST_F(FileCleanupWizard, MeasuresCollectsAndDeletesTheTickedMatches)
                                     listed.insert(s);
                                 bothRules = Column(dlg, L"b.tmp", 4);
                                 EXPECT_EQ(L"\\FscWiz\\sub", Column(dlg, L"c.log", 3));
+                                EXPECT_EQ(L"N/A", Column(dlg, L"c.log", 2));
+                                EXPECT_EQ(0u, Column(dlg, L"a.tmp", 2).find(L"2 hours, 2 minutes")) << Utf8(Column(dlg, L"a.tmp", 2));
+                                for (const std::wstring& f : NarrowColumns(dlg.m_wndList.m_hWnd))
+                                    ADD_FAILURE() << Utf8(f);
                                 EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
                                 EXPECT_TRUE(ce::agent::CaptureWindow(h, Artifact(L"filecleanup\\step3.png")));
                                 // Sorted by size, each row still names its own match.
