@@ -373,6 +373,57 @@ int FirstLineLength(HDC hdc, HFONT hFont, const CString& str, int nWidth)
     return nBest;
 }
 
+// Greedy word wrap to a width, as the system breaks lines.
+std::vector<CString> WrapLines(HDC hdc, HFONT hFont, const CString& str, int nWidth)
+{
+    std::vector<CString> lines;
+    CString strLeft = str;
+    while (!strLeft.IsEmpty()) {
+        int n = FirstLineLength(hdc, hFont, strLeft, nWidth);
+        if (n == 0) {
+            // A word wider than the line stands alone on its line.
+            n = strLeft.Find(L' ');
+            if (n < 0)
+                n = strLeft.GetLength();
+        }
+        lines.push_back(strLeft.Left(n));
+        strLeft = strLeft.Mid(n);
+        strLeft.TrimLeft(L' ');
+    }
+    return lines;
+}
+
+// A single line drawn at the advances the font reports. Left to itself the
+// system draws some small fonts wider than it measures them: a right-aligned
+// subtitle then ran past its room and lost its last letters at the icon.
+// Glyphs placed at the measured advances take exactly the measured width.
+void DrawMeasuredLine(HDC hdc, const CString& str, const RECT& rc, UINT nFormat)
+{
+    int n = str.GetLength();
+    std::vector<int> ends(n + 1, 0), dx(n + 1, 0);
+    SIZE sz = {0, 0};
+    int nFit = 0;
+    if (n > 0)
+        GetTextExtentExPointW(hdc, str, n, 0, &nFit, ends.data(), &sz);
+    if (n == 0 || sz.cx > rc.right - rc.left) {
+        // Too long: shortened with "..." as the system does it.
+        RECT r = rc;
+        DrawTextW(hdc, str, -1, &r, nFormat);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        dx[i] = ends[i] - (i ? ends[i - 1] : 0);
+    TEXTMETRICW tm;
+    GetTextMetricsW(hdc, &tm);
+    int x = (nFormat & DT_RIGHT) ? rc.right - sz.cx : rc.left;
+    int y = (nFormat & DT_BOTTOM)    ? rc.bottom - tm.tmHeight
+            : (nFormat & DT_VCENTER) ? rc.top + (rc.bottom - rc.top - tm.tmHeight) / 2
+                                     : rc.top;
+    UINT nAlign = SetTextAlign(hdc, TA_LEFT | TA_TOP);
+    ExtTextOutW(hdc, x, y, 0, NULL, str, n, dx.data());
+    SetTextAlign(hdc, nAlign);
+}
+
 // One text as painted: a grey shadow one step down and right, then the colour.
 struct BANDPIECE {
     CString strText;
@@ -432,18 +483,28 @@ void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle,
     BOOL bWrapSub = FALSE;
     if (!strSub.IsEmpty() && TextWidth(hdc, hSub, strSub) > rcSub.right - rcSub.left) {
         // Too long for its line: first the band's height beside the title, in
-        // as many lines as the band holds there.
+        // as many lines as the band holds there, the last one on the rule.
         RECT rcBeside = {nBeside, 0, W - 36 * s, L};
-        RECT rcNeed = {0, 0, rcBeside.right - rcBeside.left, 0};
+        int nWidth = rcBeside.right - rcBeside.left;
+        std::vector<CString> wrapped;
+        if (nWidth > 0)
+            wrapped = WrapLines(hdc, hSub, strSub, nWidth);
+        TEXTMETRICW tm;
         HGDIOBJ hPrev = SelectObject(hdc, hSub);
-        if (rcNeed.right > 0)
-            DrawTextW(hdc, strSub, -1, &rcNeed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        GetTextMetricsW(hdc, &tm);
         SelectObject(hdc, hPrev);
-        if (rcNeed.right > 0 && rcNeed.right <= rcBeside.right - rcBeside.left && rcNeed.bottom <= L) {
+        BOOL bFits = !wrapped.empty() && (int)wrapped.size() * tm.tmHeight <= L;
+        for (const CString& str : wrapped)
+            bFits = bFits && TextWidth(hdc, hSub, str) <= nWidth;
+        if (bFits) {
             bWrapSub = TRUE;
             rcSub = rcBeside;
-            rcSub.top = L - rcNeed.bottom;
-            line(strSub, rcSub, DT_RIGHT | DT_WORDBREAK | DT_NOPREFIX, TRUE, FALSE);
+            rcSub.top = L - (int)wrapped.size() * tm.tmHeight;
+            for (size_t i = 0; i < wrapped.size(); ++i) {
+                RECT r = {rcSub.left, rcSub.top + (int)i * tm.tmHeight, rcSub.right,
+                          rcSub.top + (int)(i + 1) * tm.tmHeight};
+                line(wrapped[i], r, DT_RIGHT | kLine, FALSE, FALSE);
+            }
         } else {
             // Else two lines: the title goes up to the top line, the subtitle
             // starts beside it and goes on across the band's width on the rule.
@@ -469,13 +530,13 @@ void PaintDialogTitle(HWND hDlg, HDC hdc, LPCWSTR pszTitle, LPCWSTR pszSubtitle,
         RECT r = {p.rc.left + d, p.rc.top + d, p.rc.right + d, p.rc.bottom + d};
         SelectObject(hdc, p.hFont);
         SetTextColor(hdc, 0xC0C0C0);
-        DrawTextW(hdc, p.strText, -1, &r, p.nFormat);
+        DrawMeasuredLine(hdc, p.strText, r, p.nFormat);
     }
     for (const BANDPIECE& p : pieces) {
         RECT r = p.rc;
         SelectObject(hdc, p.hFont);
         SetTextColor(hdc, p.cr);
-        DrawTextW(hdc, p.strText, -1, &r, p.nFormat);
+        DrawMeasuredLine(hdc, p.strText, r, p.nFormat);
     }
     SelectObject(hdc, hOld);
     if (hIcon)

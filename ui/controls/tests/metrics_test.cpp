@@ -209,3 +209,69 @@ TEST(ControlsMetrics, TitleBandSubtitleTakesTwoLinesBesideAndBelowTheTitle)
     ReleaseDC(w, dc);
     DestroyWindow(w);
 }
+
+// Every painted line's letters lie within the room recorded for it: the
+// small subtitle font is drawn wider than it measures, and a right-aligned
+// subtitle lost its last letters at the icon.
+TEST(ControlsMetrics, TitleBandLettersStayInTheirRoom)
+{
+    HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 320, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(w);
+    HDC wdc = GetDC(w);
+    HDC dc = CreateCompatibleDC(wdc);
+    HBITMAP bmp = CreateCompatibleBitmap(wdc, 240, 40);
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    const wchar_t* subtitles[] = {L"Application uninstaller", L"Permanently remove selected program?",
+                                  L"Step 2 of 3, collecting matching files and folders..."};
+    for (const wchar_t* subtitle : subtitles) {
+        RECT all = {0, 0, 240, 40};
+        FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        PaintDialogTitle(w, dc, L"Uninstall", subtitle, NULL, 2);
+        std::vector<TITLEBANDTEXT> lines;
+        ASSERT_TRUE(GetPaintedTitleLines(w, lines));
+        // The subtitle's own colour, wherever its letters are.
+        int right = -1;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 240; ++x)
+                if (GetPixel(dc, x, y) == RGB(255, 0, 0))
+                    right = std::max(right, x);
+        ASSERT_GT(right, 0) << "subtitle painted";
+        for (size_t i = 1; i < lines.size(); ++i)
+            EXPECT_LT(right, lines[i].rcRoom.right) << "letters past the room";
+        // No letter cut: as many of its pixels as the lines drawn alone,
+        // unclipped, on a wide canvas.
+        auto red = [&](int width) {
+            int n = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < width; ++x)
+                    n += GetPixel(dc, x, y) == RGB(255, 0, 0);
+            return n;
+        };
+        int painted = red(240), alone = 0;
+        HBITMAP wide = CreateCompatibleBitmap(wdc, 400, 40);
+        SelectObject(dc, wide);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(255, 0, 0));
+        for (size_t i = 1; i < lines.size(); ++i) {
+            RECT canvas = {0, 0, 400, 40}, r = canvas;
+            FillRect(dc, &canvas, (HBRUSH)GetStockObject(WHITE_BRUSH));
+            HGDIOBJ f = SelectObject(dc, lines[i].hFont);
+            DrawTextW(dc, lines[i].strText, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+            SelectObject(dc, f);
+            alone += red(400);
+        }
+        SelectObject(dc, bmp);
+        DeleteObject(wide);
+        EXPECT_GE(painted * 100, alone * 99) << "painted " << painted << " of " << alone;
+        // Its lines hold the whole subtitle.
+        std::wstring joined;
+        for (size_t i = 1; i < lines.size(); ++i)
+            joined += (joined.empty() ? L"" : L" ") + std::wstring((LPCWSTR)lines[i].strText);
+        EXPECT_EQ(std::wstring(subtitle), joined);
+    }
+    SelectObject(dc, oldBmp);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(w, wdc);
+    DestroyWindow(w);
+}
