@@ -1524,6 +1524,9 @@ int main(int argc, char** argv)
     if (RegHelper::GetDWORD(dwMode, TARNWELL_SETTINGS_ROOT, L"RebootMode", HKEY_LOCAL_MACHINE) && dwMode == 3) {
         ::testing::GTEST_FLAG(filter) = "Drive.PendingJobAfterRestart";
         ::testing::GTEST_FLAG(output) = "xml:T:\\pending.xml";
+    } else if (dwMode == 1) {  // the relocated browser cache's clean-up
+        ::testing::GTEST_FLAG(filter) = "Drive.RelocatedCacheCleanedUpAfterRestart";
+        ::testing::GTEST_FLAG(output) = "xml:T:\\relocated.xml";
     }
     return RUN_ALL_TESTS();
 }
