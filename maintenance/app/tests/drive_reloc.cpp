@@ -82,11 +82,11 @@ bool Answer(HWND h, int id)
 
 bool StartsWith(const std::wstring& text, const wchar_t* head) { return text.compare(0, wcslen(head), head) == 0; }
 
-// Occurrences of a log line since this start of the program.
-size_t LogCountThisStart(const std::string& text)
+// Occurrences of a log line, since this start of the program when asked.
+size_t LogCountThisStart(const std::string& text, bool bThisStartOnly = true)
 {
     std::string log = ReadBytes((LPCWSTR)GetLogFilePath());
-    size_t from = log.rfind(" startup...");
+    size_t from = bThisStartOnly ? log.rfind(" startup...") : 0;
     size_t count = 0;
     for (size_t at = log.find(text, from == std::string::npos ? 0 : from); at != std::string::npos;
          at = log.find(text, at + 1))
@@ -221,6 +221,8 @@ TEST(Drive, RelocatedCacheCleanedUpAfterRestart)
     for (const std::wstring& box : run.boxes)
         printf("box: %s\n", Utf8(box).c_str());
 
+    // The move before the restart left the held file behind: the clean-up had work.
+    EXPECT_EQ(1u, LogCountThisStart("Could not delete file '\\Windows\\Temporary Internet Files\\index.dat'", false));
     EXPECT_EQ(std::vector<std::wstring>{L"Relocation of Internet Explorer cache completed."}, run.boxes);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(kCache)) << "the old cache folder is left";
     for (const auto& [name, bytes] : CacheFiles())

@@ -20,4 +20,5 @@ cedev stop "$D" >/dev/null
 [ ! -e "$D/root/Windows/Temporary Internet Files" ] || fail "the old cache folder is left"
 [ -f "$D/root/Relocated/Temporary Internet Files/index.dat" ] || fail "the held file was not moved"
 [ ! -e "$D/root/Windows/StartUp/Runfold.lnk" ] || fail "the start-up shortcut is left"
+echo "$out" | grep -E "box:|boot: \[|restart" >&2
 echo "relocation restart: ok"
