@@ -310,6 +310,11 @@ void CTarnwellProDlg::CleanUpRelocatedCache()
     } else if (dwDstAttr == INVALID_FILE_ATTRIBUTES || !(dwDstAttr & FILE_ATTRIBUTE_DIRECTORY)) {
         AppLogErr(L"  Refusing to delete '%s': target '%s' does not exist, aborting...", (LPCWSTR)strSrc,
                   (LPCWSTR)strDst);
+    } else if (GetFileAttributesW(NormalisedFolder(strSrc)) == INVALID_FILE_ATTRIBUTES) {
+        // Nothing was held open, so the move itself took the whole source away.
+        AppLogNotice(L"  '%s' is already gone, nothing left to delete...", (LPCWSTR)strSrc);
+        MsgBoxNotice(LoadResString(IDS_RELOC_DONE_TEXT), LoadResString(IDS_RELOC_DONE_TITLE),
+                     LoadResString(IDS_RELOC_DONE_SUBTITLE), 0);
     } else if (!IsDeletableRelocSource(strSrc, strDst)) {
         AppLogErr(L"  Refusing to delete '%s' (target '%s'), aborting...", (LPCWSTR)strSrc, (LPCWSTR)strDst);
     } else {
