@@ -19,6 +19,7 @@
 #include "StartUpMgr.h"
 #include "TarnwellProDlg.h"
 #include "TarnwellRes.h"
+#include "drive_settings.h"
 #include "ce/agent.h"
 #include "ce/device.h"
 #include "ce/fs.h"
@@ -34,6 +35,17 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// The program's settings for an unattended run through its main dialog.
+void UseDriveSettings()
+{
+    RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
+    RegHelper::SetProfileName(L"Default");
+    RegHelper::SetProfileDWORD(L"DS22", IDNO);  // no start-menu question
+    RegHelper::SetProfileDWORD(L"DblClickActivation", 1);
+    for (LPCWSTR name : {L"AppLog_LogNotice", L"AppLog_LogInfo", L"AppLog_LogErr", L"AppLog_LogWarn"})
+        RegHelper::SetProfileDWORD(name, 1);
+}
 
 namespace {
 
@@ -700,12 +712,7 @@ void OnDialog(HWND h, UINT id)
 
 void Drive(DriveRun& run)
 {
-    RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
-    RegHelper::SetProfileName(L"Default");
-    RegHelper::SetProfileDWORD(L"DS22", IDNO);  // no start-menu question
-    RegHelper::SetProfileDWORD(L"DblClickActivation", 1);
-    for (LPCWSTR name : {L"AppLog_LogNotice", L"AppLog_LogInfo", L"AppLog_LogErr", L"AppLog_LogWarn"})
-        RegHelper::SetProfileDWORD(name, 1);
+    UseDriveSettings();
     if (!run.pendingJob)
         RegHelper::SetProfileDWORD(L"UseSafeMode", run.safeModeYes ? 1 : 0);
     g_run = &run;

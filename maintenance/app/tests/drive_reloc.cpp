@@ -9,6 +9,7 @@
 #include "RegHelper.h"
 #include "TarnwellProDlg.h"
 #include "TarnwellRes.h"
+#include "drive_settings.h"
 #include "ce/agent.h"
 #include "testkit/clicks.h"
 #include "testkit/files.h"
@@ -57,17 +58,6 @@ void SeedCache()
     for (const auto& [name, bytes] : CacheFiles())
         ASSERT_TRUE(WriteBytes(std::wstring(kCache) + L"\\" + name, bytes)) << Utf8(name);
     ASSERT_TRUE(RegHelper::SetString(kCache, kShellFolders, L"Cache", HKEY_CURRENT_USER));
-}
-
-// The program's settings for an unattended run through its main dialog.
-void UseDriveSettings()
-{
-    RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
-    RegHelper::SetProfileName(L"Default");
-    RegHelper::SetProfileDWORD(L"DS22", IDNO);  // no start-menu question
-    RegHelper::SetProfileDWORD(L"DblClickActivation", 1);
-    for (LPCWSTR name : {L"AppLog_LogNotice", L"AppLog_LogInfo", L"AppLog_LogErr", L"AppLog_LogWarn"})
-        RegHelper::SetProfileDWORD(name, 1);
 }
 
 std::wstring BoxText(HWND h) { return ce::agent::ReadControl(h, IDC_MSG_TEXT).text; }
