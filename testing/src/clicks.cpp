@@ -43,4 +43,13 @@ void SelectRow(HWND list, int row)
     ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
+bool ReachableAtCentre(HWND control)
+{
+    RECT rc;
+    if (!GetWindowRect(control, &rc))
+        return false;
+    const POINT ptCentre = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    return WindowFromPoint(ptCentre) == control;
+}
+
 }  // namespace testkit

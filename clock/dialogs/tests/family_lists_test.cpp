@@ -22,6 +22,7 @@
 #include "drivers/COmapClk.h"
 #include "drivers/CPXA270Ctrl.h"
 #include "drivers/CS3C2410.h"
+#include "testkit/clicks.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
 
@@ -643,13 +644,8 @@ TEST_F(FamilyListsTest, FamilyListsFitAHighResolutionScreen)
             RECT rcClose = ce::agent::ReadControl(dlg.m_hWnd, IDC_SPEED_CLOSE).rect;
             EXPECT_LE(rcList.bottom, rcClose.top);
             // Both buttons are on the screen, above the menu bar.
-            for (int nID : {IDC_SPEED_TEST, IDC_SPEED_CLOSE}) {
-                HWND hButton = ::GetDlgItem(dlg.m_hWnd, nID);
-                RECT rc;
-                ::GetWindowRect(hButton, &rc);
-                const POINT ptCentre = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-                EXPECT_EQ(::WindowFromPoint(ptCentre), hButton) << nID;
-            }
+            for (int nID : {IDC_SPEED_TEST, IDC_SPEED_CLOSE})
+                EXPECT_TRUE(testkit::ReachableAtCentre(::GetDlgItem(dlg.m_hWnd, nID))) << nID;
             Screenshot(std::wstring(f.name) + L"_speeds_480x640");
         });
     }

@@ -13,6 +13,7 @@
 #include "EngineUI.h"
 #include "SettingsStore.h"
 #include "ce/agent.h"
+#include "testkit/clicks.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
 
@@ -239,13 +240,7 @@ TEST_F(ScalingTest, TheMonitorAndTheApplicationSpeedsFitAHighResolutionScreen)
     SetProfile(L"AppSpd000", FAVORITE_497MHZ);
     RegHelper::SetProfileString(L"AppName000", L"<Default>");
     // The Close button is on the screen, above the menu bar.
-    auto closeReachable = [](HWND h) {
-        HWND hClose = GetDlgItem(h, IDC_SPEED_CLOSE);
-        RECT rc;
-        GetWindowRect(hClose, &rc);
-        const POINT ptCentre = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-        EXPECT_EQ(WindowFromPoint(ptCentre), hClose);
-    };
+    auto closeReachable = [](HWND h) { EXPECT_TRUE(testkit::ReachableAtCentre(GetDlgItem(h, IDC_SPEED_CLOSE))); };
     Expect(
         IDD_APP_SPEEDS,
         [&](HWND h) {

@@ -14,6 +14,7 @@
 #include "ce/agent.h"
 #include "ce/shell.h"
 #include "drivers/CXScaleCtrl.h"
+#include "testkit/clicks.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
 
@@ -304,13 +305,8 @@ TEST_F(SpeedListTest, ScreenshotsAtTwoSizes)
             RECT rcClose = ce::agent::ReadControl(dlg.m_hWnd, IDC_SPEED_CLOSE).rect;
             EXPECT_LE(rcList.bottom, rcClose.top);
             // Both buttons are on the screen, above the menu bar.
-            for (int nID : {IDC_SPEED_TEST, IDC_SPEED_CLOSE}) {
-                HWND hButton = ::GetDlgItem(dlg.m_hWnd, nID);
-                RECT rc;
-                ::GetWindowRect(hButton, &rc);
-                const POINT ptCentre = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-                EXPECT_EQ(::WindowFromPoint(ptCentre), hButton) << nID;
-            }
+            for (int nID : {IDC_SPEED_TEST, IDC_SPEED_CLOSE})
+                EXPECT_TRUE(testkit::ReachableAtCentre(::GetDlgItem(dlg.m_hWnd, nID))) << nID;
             testkit::PumpMessages();
             EXPECT_TRUE(ce::agent::CaptureScreen(testkit::Artifact(L"corvanta\\pxa_speeds_" + name + L".png")));
         });

@@ -21,5 +21,8 @@ std::wstring ItemText(HWND list, int row, int column);
 int FindRow(HWND list, const std::wstring& text);
 // Selects and focuses a row, as a tap does (the list tells its parent).
 void SelectRow(HWND list, int row);
+// A finger on the control's centre reaches the control: it is on the screen
+// and nothing (a menu bar, another window) lies over it.
+bool ReachableAtCentre(HWND control);
 
 }  // namespace testkit
