@@ -4,6 +4,22 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
+# Test programs are built without debug information and share one
+# precompiled header of what every test file parses: GoogleTest, GoogleMock
+# and windows.h take longer to read than most test files take to compile.
+set(TEST_COMPILE_OPTIONS -g0)
+add_library(test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_link_libraries(test_pch PRIVATE gmock gtest)
+target_compile_options(test_pch PRIVATE ${TEST_COMPILE_OPTIONS})
+target_precompile_headers(test_pch PRIVATE <windows.h> <gtest/gtest.h> <gmock/gmock.h>)
+# A test-only target compiled like the tests themselves (its precompiled
+# header is given in cmake/Precompiled.cmake).
+function(test_target_options target)
+  target_compile_options(${target} PRIVATE ${TEST_COMPILE_OPTIONS})
+  target_link_libraries(${target} PRIVATE gmock gtest)
+  set_target_properties(${target} PROPERTIES TEST_PROGRAM ON)
+endfunction()
+
 # One Wine prefix and one persistent wineserver serve the whole test run; the
 # tests inside a device have a prefix of their own, with no drive of the host.
 set(TEST_DEVICE_WINEPREFIX ${CMAKE_BINARY_DIR}/deviceprefix)
@@ -34,6 +50,7 @@ function(add_wine_test name)
   cmake_parse_arguments(T "WINDOWS;SCREEN;DEVICE" "PROFILE" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
+  test_target_options(${name})
   target_link_options(${name} PRIVATE -mconsole)
   add_test(NAME ${name} COMMAND ${name})
   if(T_DEVICE)
@@ -66,4 +83,22 @@ function(add_wine_test name)
   if(T_SCREEN)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
+endfunction()
+
+# add_wine_test_variant(<test> <name> [ARGS ...] [ENV k=v ...]): one more ctest
+# entry for the program of add_wine_test <test>, with extra arguments and
+# environment and the same fixtures, locks and labels; a long test is split
+# into such entries so that each part can run beside the others.
+function(add_wine_test_variant base name)
+  cmake_parse_arguments(V "" "" "ARGS;ENV" ${ARGN})
+  add_test(NAME ${name} COMMAND ${base} ${V_ARGS})
+  foreach(prop ENVIRONMENT FIXTURES_REQUIRED FIXTURES_SETUP RESOURCE_LOCK LABELS RUN_SERIAL WORKING_DIRECTORY)
+    get_test_property(${base} ${prop} value)
+    if(prop STREQUAL "ENVIRONMENT")
+      list(APPEND value ${V_ENV})
+    endif()
+    if(value)
+      set_tests_properties(${name} PROPERTIES ${prop} "${value}")
+    endif()
+  endforeach()
 endfunction()

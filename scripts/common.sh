@@ -1,7 +1,7 @@
 # Shared by the set-up scripts: package list and the build.
 PACKAGES="wine wine64 fonts-wine fonts-liberation g++-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build googletest
 xvfb xauth fusefat fuse3 dosfstools mtools fatcat imagemagick x11-apps xdotool python3 forensics-samples-vfat fdisk python3-ephem
-jdupes fdupes"
+jdupes fdupes ccache"
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${BUILD_DIR:-$ROOT/build}
 
@@ -18,8 +18,27 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# The compiler cache is shared by every clone on the machine: paths below the
+# clone's root are hashed relative to it (and mapped out of the objects), so a
+# fresh clone of a built commit compiles almost nothing.
+use_ccache() {
+  command -v ccache >/dev/null || return 1
+  export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+  # Dependencies from the compiler's own -MD list: a miss costs no extra
+  # preprocessor run, which matters on a cold cache.
+  export CCACHE_DEPEND=1
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+}
+
 build_all() {
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  local launcher=()
+  if [ "${USE_CCACHE:-1}" = 1 ] && use_ccache; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  else
+    launcher=(-UCMAKE_C_COMPILER_LAUNCHER -UCMAKE_CXX_COMPILER_LAUNCHER)
+  fi
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" >/dev/null
   # BUILD_TARGETS narrows the build to some targets (and their dependencies).
   local targets=()

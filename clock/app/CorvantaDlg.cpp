@@ -66,10 +66,6 @@ std::wstring FavoriteMenuText(int i)
     return CConfig::Driver().GetFavoriteMenuText(CConfig::Favorites.dwSetting[i], CConfig::Favorites.dwSI[i]);
 }
 
-// Speed dialogs and the drivers of the other families come with their own
-// modules; until a launcher has its dialog it says so in the log.
-void NotInThisBuild(LPCWSTR pszWhat) { AppLogWarn(L"CCorvantaDlg: %s is not part of this build...", pszWhat); }
-
 }  // namespace
 
 int CCorvantaDlg::CurrentFavorite = -1;

@@ -42,11 +42,6 @@ const int OMAP850_PRESET_ROWS = 30;
 
 void Command(CWnd& dlg, UINT nID) { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0); }
 
-void SelectRow(CDlgSpeedList& dlg, int nRow)
-{
-    dlg.m_lstSpeeds.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-}
-
 std::vector<std::wstring> RowCells(const CDlgSpeedList& dlg, int nRow, int nColumns)
 {
     std::vector<std::wstring> cells;
@@ -516,8 +511,9 @@ TEST_F(FamilyListsTest, S3cFilterWarnsStoresAndRebuildsUnderTheWaitPopup)
         ASSERT_GE(f.MDIV, dwLastMDIV) << i;
         dwLastMDIV = f.MDIV;
         ASSERT_EQ(f.BusMode, DWORD(MODE_DONTCHANGE));
-        if (mhz <= 99.9)
+        if (mhz <= 99.9) {
             ASSERT_EQ(f.Voltage, 80u) << "Auto gives 0.80 V up to 100 MHz";
+        }
     }
     // The whole walk of 65,536 PLL settings x 32 variants, pumped far less often than per variant.
     unsigned nPumps = 0;

@@ -164,8 +164,9 @@ std::vector<BYTE> DeviceIdReply(DWORD presetOff, DWORD presetBytes, DWORD platOf
                                 std::vector<BYTE> tail)
 {
     DWORD h[5] = {DWORD(20 + tail.size()), presetOff, presetBytes, platOff, platBytes};
-    std::vector<BYTE> r(reinterpret_cast<BYTE*>(h), reinterpret_cast<BYTE*>(h) + 20);
-    r.insert(r.end(), tail.begin(), tail.end());
+    std::vector<BYTE> r(sizeof h + tail.size());
+    memcpy(r.data(), h, sizeof h);
+    std::copy(tail.begin(), tail.end(), r.begin() + sizeof h);
     return r;
 }
 

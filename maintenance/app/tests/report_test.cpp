@@ -124,8 +124,9 @@ TEST(Report, DefragmentRowsSpeedRuleAndWideCacheFigures)
         } else {
             EXPECT_EQ(-1, speed);
         }
-        if (c.timeText)
+        if (c.timeText) {
             EXPECT_STREQ(c.timeText, (LPCWSTR)rep.GetRow(21).strValue);
+        }
         EXPECT_STREQ(L"Yes", (LPCWSTR)rep.GetRow(Find(rep, L"FAT is cached")).strValue);
         EXPECT_STREQ(L"4096 bytes", (LPCWSTR)rep.GetRow(Find(rep, L"FAT cache size")).strValue);
         EXPECT_STREQ(L"50.00%", (LPCWSTR)rep.GetRow(Find(rep, L"FAT cache hit ratio")).strValue);
@@ -347,18 +348,21 @@ TEST(Report, ScanDiskRowsFollowWhatWasFound)
         EXPECT_STREQ(L"Storage Card", (LPCWSTR)rep.GetRow(0).strValue);
         EXPECT_EQ(c.lost ? eRepError : eRepInfo, rep.GetRow(4).nImage) << "FAT total differs from the walk";
         EXPECT_EQ(c.lost ? eRepError : eRepInfo, rep.GetRow(Find(rep, L"Lost clusters found")).nImage);
-        if (c.rows == 13)
+        if (c.rows == 13) {
             for (int i = 0; i < 13; ++i)
                 EXPECT_EQ(eRepInfo, rep.GetRow(i).nImage) << i;
+        }
         if (c.chains)
             EXPECT_EQ(eRepSuccess, rep.GetRow(Find(rep, L"Lost chains recovered")).nImage);
         else
             EXPECT_EQ(-1, Find(rep, L"Lost chains recovered"));
-        if (c.cross)
+        if (c.cross) {
             EXPECT_EQ(eRepSuccess, rep.GetRow(Find(rep, L"Cross-linked chains fixed")).nImage);
+        }
         EXPECT_EQ(c.dots ? eRepError : eRepInfo, rep.GetRow(Find(rep, L"Wrong '.' and '..' entries found")).nImage);
-        if (c.dots)
+        if (c.dots) {
             EXPECT_EQ(eRepSuccess, rep.GetRow(Find(rep, L"Wrong '.' and '..' entries fixed")).nImage);
+        }
         for (LPCWSTR psz : {L"Volume not shut down cleanly", L"Damage left after repairs"}) {
             int n = Find(rep, psz);
             if (c.result) {

@@ -106,11 +106,11 @@ TEST(TarnwellStartup, ASourceTheMoveTookWholeEndsWithTheCompletedNotice)
     RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
     RegHelper::SetProfileName(L"Default");
     RegHelper::DeleteKey(TARNWELL_SETTINGS_ROOT, HKEY_LOCAL_MACHINE);
-    CreateDirectoryW(L"\Moved Target", nullptr);
+    CreateDirectoryW(L"\\Moved Target", nullptr);
     RegHelper::SetGlobalDWORD(L"RebootMode", 1);
-    RegHelper::SetGlobalString(L"RelocSrc", L"\Gone Cache");
-    RegHelper::SetGlobalString(L"RelocDst", L"\Moved Target");
-    RegHelper::SetGlobalString(RELOC_MOVED_SOURCE_VALUE, L"\Gone Cache");
+    RegHelper::SetGlobalString(L"RelocSrc", L"\\Gone Cache");
+    RegHelper::SetGlobalString(L"RelocDst", L"\\Moved Target");
+    RegHelper::SetGlobalString(RELOC_MOVED_SOURCE_VALUE, L"\\Gone Cache");
     int notices = 0;
     static int* s_pNotices;
     s_pNotices = &notices;
@@ -122,11 +122,11 @@ TEST(TarnwellStartup, ASourceTheMoveTookWholeEndsWithTheCompletedNotice)
     EXPECT_TRUE(dlg.CheckSpecialStartupMode());
     ce::agent::SetDialogListener(nullptr);
     EXPECT_EQ(1, notices) << "the completed notice";
-    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\Moved Target"));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Moved Target"));
     CString src = L"x";
     RegHelper::GetGlobalString(src, L"RelocSrc", L"");
     EXPECT_TRUE(src.IsEmpty());
-    RemoveDirectoryW(L"\Moved Target");
+    RemoveDirectoryW(L"\\Moved Target");
 }
 
 // "RelocSrc" drives a recursive delete: only the source a completed move

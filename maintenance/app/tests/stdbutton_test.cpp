@@ -214,8 +214,9 @@ TEST_F(StandardButton, CaptionIconSideAndLookOfEveryKind)
             EXPECT_EQ(CCfg::Btn_Is_Flat != 0, b.m_bFlat != 0);
             WORD nId = hiRes ? c.iconHi : c.iconLo;
             HICON hWant = nId ? LoadIconId(nId) : NULL;
-            if (nId)
+            if (nId) {
                 ASSERT_TRUE(hWant) << "icon " << nId << " is in the resources";
+            }
             POINT at = IconOn(b, hWant);
             int size = hiRes ? 32 : 16;
             if (!nId) {
@@ -298,8 +299,9 @@ TEST_F(StandardButton, MessageBoxAndReportButtonsShowTheirIcons)
         EXPECT_EQ(box.result, ShowMessageDlg(box.kind, L"Delete the selected files?", L"Delete", L"Question", 0));
         ce::agent::SetDialogListener(nullptr);
         EXPECT_EQ(1, nSeen);
-        if (box.shot)
+        if (box.shot) {
             EXPECT_TRUE(shot) << "screenshot written";
+        }
     }
 
     // The report page's layout rows set up its three wizard buttons.

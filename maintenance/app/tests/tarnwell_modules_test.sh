@@ -5,6 +5,14 @@
 # real main dialog and answers its pages), with the card checked afterwards by
 # fsck.fat, mtools and our own short decoder. Screenshots at 240x320 and
 # 320x240 are kept in <build>/artifacts/tarnwell.
+#
+#   tarnwell_modules_test.sh <group>
+#
+# Each group runs in a device of its own (CEDEV_TEST_DIR), so that the groups
+# are separate tests that can run side by side: screen-240x320 and
+# screen-320x240 (the modules at that screen), restart (the safe-mode restart
+# declined and accepted), cards (full, unreadable and busy cards, bad sectors,
+# format), scandisk, finders and benchmark.
 . "$(dirname "$0")/../../../device/tests/lib.sh"
 has_fuse || { echo "no FUSE here: skipped"; exit 77; }
 [ -f "$BUILD_DIR/bin/tarnwell_drive.exe" ] || fail "the build has no tarnwell_drive.exe"
@@ -53,7 +61,11 @@ sums_unchanged() {
   done < "$IMG/frag.sums"
 }
 
-for screen in 240x320 320x240; do
+group=${1:?usage: tarnwell_modules_test.sh <group>}
+
+# The modules at one screen shape.
+screen_group() {
+  local screen=$1
   fresh_device --screen $screen >/dev/null
   export DRIVE_SHOT_SUFFIX=_$screen
   rm -rf "$D/shots"
@@ -116,8 +128,17 @@ PY
     cp "$f" "$SHOTS/"
   done
   cp "$D/shots"/*_box*.png "$SHOTS/" || fail "no message box screenshots ($screen)"
-done
+}
 
+# The groups below run on the landscape screen.
+landscape_device() {
+  fresh_device --screen 320x240 >/dev/null
+  export DRIVE_SHOT_SUFFIX=_320x240
+  rm -rf "$D/shots"
+}
+
+restart_group() {
+landscape_device
 # The safe-mode restart accepted, the restart itself declined: the run goes
 # on without it and leaves no request, shortcut or saved folder behind.
 drive DefragmentSafeModeRestartDeclined frag.img
@@ -139,7 +160,10 @@ check_clean "$D/cards/card1.img" "defragment after the restart"
 sums_unchanged "defragment after the restart"
 [ "$(fragmented "$D/cards/card1.img")" = 0 ] || fail "files still fragmented after the pending job"
 [ ! -e "$D/root/Windows/StartUp/Runfold.lnk" ] || fail "the start-up shortcut is left"
+}
 
+cards_group() {
+landscape_device
 # A full card: nothing moves, the run says why, and the card is left byte for byte.
 drive DefragmentFullCard full.img
 cmp -s "$IMG/full.img" "$D/cards/card1.img" || fail "a defragmentation that moved nothing changed the card"
@@ -169,7 +193,10 @@ assert v.type == 12 and v.spc == 64, (v.type, v.spc)
 assert not list(v.walk()), "files left"
 PY
 cp "$D/shots/format_format.png" "$SHOTS/" 2>/dev/null || fail "format: no screenshot"
+}
 
+scandisk_group() {
+landscape_device
 # Scan Disk on a card with a lost chain: verify only changes nothing...
 drive ScanDiskVerifyOnly lost.img
 cmp -s "$IMG/lost.img" "$D/cards/card1.img" || fail "verify-only changed the card"
@@ -184,6 +211,10 @@ check_clean "$D/cards/card1.img" "scan disk keeping chains"
 mdir -i "$D/cards/card1.img" ::/ | grep -q '^FILE[0-9]\{4\} *CHK  *6144 ' ||
   fail "no FILE%04d.CHK of 3 clusters: $(mdir -i "$D/cards/card1.img" ::/ | grep -v '^F0')"
 sums_unchanged "scan disk keeping chains"
+}
+
+finders_group() {
+landscape_device
 # Duplicate files: the copies go, the first of the group and the card stay
 # (the scenario checks the device's files; the card must not change).
 drive DuplicateFiles frag.img
@@ -219,6 +250,9 @@ while read -r p sum; do
   on_card "$p" && [ "$(card_sum "$p")" = "$sum" ] || fail "duplicates on the card: $p (not a copy) changed or went"
 done <"$IMG/dupes.kept"
 cp "$D/shots"/*_box*.png "$SHOTS/" || fail "no message box screenshots"
+}
+
+benchmark_group() {
 # The card benchmark with every test on a roomy card: the file tests leave no
 # temporary tree and the card clean, the raw write tests give every sector
 # back (the card's file is the same as before but for the file tests' freed
@@ -242,6 +276,13 @@ for s in benchmark_run benchmark_chart report; do
   [ "$(identify -format '%wx%h' "$f")" = 240x320 ] || fail "$s: no 240x320 screenshot"
   cp "$f" "$SHOTS/"
 done
+}
+
+case $group in
+  screen-240x320 | screen-320x240) screen_group "${group#screen-}" ;;
+  restart | cards | scandisk | finders | benchmark) "${group}_group" ;;
+  *) fail "no test group $group" ;;
+esac
 
 rm -rf "$IMG"
-echo "tarnwell modules test passed"
+echo "tarnwell modules test ($group) passed"

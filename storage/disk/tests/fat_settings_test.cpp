@@ -126,8 +126,9 @@ TEST(EngineSettings, StoredValuesDecideTheCachesOfTheNextOpen)
         RegHelper::SetSettingsRoot(kRoot);
         RegHelper::SetProfileName(L"Default");
         for (const Value& v : c.stored)
-            if (v.name)
+            if (v.name) {
                 ASSERT_TRUE(RegHelper::SetProfileDWORD(v.name, v.value));
+            }
         CCfg::LoadSettings();
         ApplyEngineSettings();
         CFATHelper::Reset();

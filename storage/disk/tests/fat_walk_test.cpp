@@ -33,7 +33,7 @@ public:
     BOOL EnumItem(FATFINDDATA* f, LPCWSTR folder) override
     {
         char line[64];
-        sprintf(line, "\t%u\t%u\t%u", f->m_dwAttributes, f->m_dwFirstCluster, f->m_dwSize);
+        sprintf(line, "\t%lu\t%lu\t%lu", f->m_dwAttributes, f->m_dwFirstCluster, f->m_dwSize);
         m_rows.push_back(testkit::Utf8(folder) + "\t" + testkit::Utf8(f->m_strName) + "\t" +
                          FormatShort(f->m_strShortName) + line);
         if (m_rows.size() > 100000)
@@ -148,20 +148,22 @@ TEST(Walk, CorruptFoldersEndTheWalk)
         void (*damage)(FATVOLUME& v);
         const wchar_t* line;
     };
-    auto firstCluster = [](FATVOLUME& v, const wchar_t* path) {
-        FATFINDDATA f;
-        EXPECT_TRUE(CFATHelper::FATFindFirst(&f, &v, path));
-        DWORD c = f.m_dwFirstCluster;
-        CFATHelper::FATFindClose(&f);
-        return c;
+    // The damage functions are plain function pointers: no captures.
+    struct Entry {
+        static DWORD FirstCluster(FATVOLUME& v, const wchar_t* path)
+        {
+            FATFINDDATA f;
+            EXPECT_TRUE(CFATHelper::FATFindFirst(&f, &v, path));
+            DWORD c = f.m_dwFirstCluster;
+            CFATHelper::FATFindClose(&f);
+            return c;
+        }
     };
-    static decltype(firstCluster)* s_first = nullptr;
-    s_first = &firstCluster;
     const Case cases[] = {
         {"folder chain loops",
          [](FATVOLUME& v) {
              std::vector<DWORD> chain;
-             DWORD c = (*s_first)(v, L"\\Many");
+             DWORD c = Entry::FirstCluster(v, L"\\Many");
              ASSERT_TRUE(CFATHelper::GetChain(&v, c, chain, NULL));
              ASSERT_GE(chain.size(), 2u);
              // The first cluster is full, so the walk follows the link.
@@ -170,13 +172,13 @@ TEST(Walk, CorruptFoldersEndTheWalk)
          L"loops"},
         {"folder links beyond the last cluster",
          [](FATVOLUME& v) {
-             DWORD c = (*s_first)(v, L"\\Many");
+             DWORD c = Entry::FirstCluster(v, L"\\Many");
              CFATHelper::SetFATClusterValueAll(&v, c, v.GetHighestCluster() + 7);
          },
          L"links beyond the last cluster"},
         {"folder contains its ancestor",
          [](FATVOLUME& v) {
-             DWORD d00 = (*s_first)(v, L"\\D00");
+             DWORD d00 = Entry::FirstCluster(v, L"\\D00");
              FATFINDDATA f;
              ASSERT_TRUE(CFATHelper::FATFindFirst(&f, &v, L"\\D00\\D01\\D02\\D03"));
              ASSERT_TRUE(CFATHelper::SetDirEntryFirstCluster(&v, &f, d00));

@@ -12,14 +12,20 @@ namespace {
 
 std::wstring Image(const std::string& name) { return ImagePath(name); }
 
-std::vector<std::string> Names()
+// The cases listed in <list>; SCANDISK_FAT (12, 16 or 32) keeps the images
+// of that FAT width only, so that each width can run as a test of its own.
+std::vector<std::string> ListedCases(const char* list, const char* prefix, bool bAllWidths = false)
 {
+    const char* width = bAllWidths ? NULL : getenv("SCANDISK_FAT");
+    std::string keep = width ? std::string(prefix) + width + "_" : std::string();
     std::vector<std::string> out;
-    for (const std::string& l : ReadLines(HostPath(ImagesDir() + "/images.txt")))
-        if (!l.empty())
+    for (const std::string& l : ReadLines(HostPath(ImagesDir() + "/" + list)))
+        if (!l.empty() && l.compare(0, keep.size(), keep) == 0)
             out.push_back(l);
     return out;
 }
+
+std::vector<std::string> Names() { return ListedCases("images.txt", "sd"); }
 
 DWORD ExpectedFlags(const std::string& name)
 {
@@ -147,7 +153,8 @@ DWORD CheckWithoutWriting(const std::string& name, IScanDiskEvents* pSink)
 TEST(ScanDiskCheck, ReportsEachDamageWithoutWriting)
 {
     std::vector<std::string> names = Names();
-    ASSERT_EQ(names.size(), 72u);
+    ASSERT_EQ(ListedCases("images.txt", "sd", true).size(), 72u);
+    ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ScopedSettings set;
@@ -955,8 +962,8 @@ TEST(ScanDiskRandom, RandomDamageIsCheckedWithoutWritingAndRepaired)
 {
     std::vector<std::string> names;
     const char* only = getenv("SCANDISK_RANDOM_CASE");
-    for (const std::string& l : ReadLines(HostPath(ImagesDir() + "/random.txt")))
-        if (!l.empty() && (only == NULL || l == only))
+    for (const std::string& l : ListedCases("random.txt", "rnd"))
+        if (only == NULL || l == only)
             names.push_back(l);
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {

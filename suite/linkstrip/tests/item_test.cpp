@@ -290,8 +290,9 @@ TEST_F(LinkstripItem, OrdinalOneFortyOneRunsTheOptionsDialogOnEachOpening)
                 ShowOptionsPage(dlg, page);
                 std::string file =
                     "linkstrip\\options_" + std::string(names[page]) + "_" + std::to_string(size) + ".png";
-                if (edit)
+                if (edit) {
                     EXPECT_TRUE(ce::agent::CaptureWindow(dlg, testkit::Artifact(file)));
+                }
             }
             if (edit)
                 ce::agent::SetCheck(OptionsPage(dlg, kTitlePage), kUseTransition, BST_UNCHECKED);

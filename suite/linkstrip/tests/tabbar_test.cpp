@@ -145,8 +145,9 @@ TEST_F(TabBar, FirstBuildWritesTheDefaultSet)
         EXPECT_EQ(TabTitle(i), expected[i].title);
         EXPECT_EQ(TabType(i), expected[i].type) << i;
         EXPECT_EQ(m_bar.Tab(i)->GetType(), (int)expected[i].type) << i;
-        if (expected[i].type == TAB_TYPE_LINKS)
+        if (expected[i].type == TAB_TYPE_LINKS) {
             EXPECT_GT(m_bar.Tab(i)->LinkCount(), 0) << i;
+        }
         EXPECT_GE(m_bar.Tab(i)->m_nTabWidth, Scale(14)) << i;
     }
     EXPECT_EQ(m_bar.m_nCurrent, 0);
@@ -837,8 +838,9 @@ TEST_F(SpecialTabs, OwnerTabDialsOnAPhoneAndOpensTheOwnerSettingsElsewhere)
     WriteOwner(L"Ann Oak", L"+1 555 0100", L"ann@example.org");
     for (bool phone : {false, true}) {
         SCOPED_TRACE(phone ? "phone" : "no phone");
-        if (phone)
+        if (phone) {
             ASSERT_TRUE(CopyFileW(L"\\Windows\\phone.dll", L"\\Windows\\ril.dll", FALSE));
+        }
         COwnerInfoTab tab(LauncherShared().m_settings);
         ASSERT_EQ(1, tab.Initialise(0, 7, nullptr, POINT{0, 20}, nullptr, m_item, 1));
         EXPECT_EQ(phone, tab.m_bPhone != 0);

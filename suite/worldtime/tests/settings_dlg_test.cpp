@@ -238,8 +238,9 @@ TEST_F(SettingsDialog, WhatASaveWritesAndTheBitsItHandsOn)
         EXPECT_TRUE(m_boxes.empty()) << c.what;
         EXPECT_EQ(CWorldTimeSettingsDlg::LastChanges(), c.bits) << c.what;
         EXPECT_EQ(Updated(), c.written ? 1u : 0u) << c.what;
-        if (!c.written)
+        if (!c.written) {
             EXPECT_EQ(before, Key()) << c.what << " writes nothing";
+        }
     }
 }
 
@@ -281,9 +282,10 @@ TEST_F(SettingsDialog, NeverDownloadingAsksFirstUnlessDockingStillDownloads)
             {c.answer});
         EXPECT_EQ(result, c.result) << c.what;
         ASSERT_EQ(m_boxes.size(), c.boxes) << c.what;
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_NE(m_boxes[0].find(L"Currency and weather information will not be available."), std::wstring::npos)
                 << c.what;
+        }
         EXPECT_EQ(CWorldTimeSettings(true).GetDownloadFrequency(), c.frequency) << c.what;
     }
 }

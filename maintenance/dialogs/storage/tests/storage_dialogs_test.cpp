@@ -619,10 +619,11 @@ TEST_F(StorageDialogs, ScanDiskVerifyOnlyReportsWrongDotEntriesAndOrphanedLongNa
     ASSERT_EQ(r.rows.size(), r.images.size());
     for (size_t i = 0; i < r.rows.size(); ++i) {
         bool finding = RowsWith({r.rows[i]}, {L"Wrong"}) + RowsWith({r.rows[i]}, {L"Orphaned"}) > 0;
-        if (finding)
+        if (finding) {
             EXPECT_EQ(eScanRow_Warning, r.images[i]) << Narrow(r.rows[i]);
-        else if (r.rows[i] == L"Checking FAT copies...")
+        } else if (r.rows[i] == L"Checking FAT copies...") {
             EXPECT_EQ(eScanRow_Info, r.images[i]);
+        }
     }
     EXPECT_TRUE(dlg.m_lstEvents.HasRowColors());
     EXPECT_EQ(0, Count(kYesNoAllBox)) << "a verify-only check asks no repair question";

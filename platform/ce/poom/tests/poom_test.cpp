@@ -292,8 +292,9 @@ TEST(PoomDates, ShortDatesAreReadInThePatternsOrder)
     for (const Case& c : cases) {
         DATE date = 0;
         EXPECT_EQ(ParseShortDate(c.text, c.pattern, date), c.date != 0) << testkit::Utf8(c.text);
-        if (c.date != 0)
+        if (c.date != 0) {
             EXPECT_DOUBLE_EQ(date, c.date) << testkit::Utf8(c.text);
+        }
     }
 }
 

@@ -146,8 +146,9 @@ TEST_F(StorageDevice, GeometryFormsAgreeAndAreRecorded)
         EXPECT_TRUE(answered[3]);
         const DISK_INFO& di = forms[1];
         for (int i = 0; i < 4; ++i)
-            if (answered[i])
+            if (answered[i]) {
                 EXPECT_EQ(0, memcmp(&forms[i], &di, sizeof(di))) << "form " << i + 1;
+            }
         EXPECT_EQ(di.di_bytes_per_sect, 512u);
         EXPECT_EQ(di.di_flags, c.flags);
         char line[200];
@@ -221,12 +222,15 @@ TEST_F(StorageDevice, StorageIdentificationBufferAndFaultCases)
         BOOL ok = StorageId(c.dev, buf, c.size, got);
         DWORD e = GetLastError();
         EXPECT_EQ(ok, c.ok);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(e, c.error);
-        if (c.dwSize)
+        }
+        if (c.dwSize) {
             EXPECT_EQ(((STORAGE_IDENTIFICATION*)buf.data())->dwSize, c.dwSize);
-        if (c.ok)
+        }
+        if (c.ok) {
             EXPECT_EQ(((STORAGE_IDENTIFICATION*)buf.data())->dwFlags, c.flags);
+        }
     }
 }
 
@@ -378,7 +382,7 @@ std::string FactsLine(const char* image, const DEVPB& pb, const CE_FREE_SPACE& f
     char line[400];
     snprintf(
         line, sizeof line,
-        "%s bps=%u spc=%u reserved=%u fats=%u root=%u total16=%u total32=%u media=%u fat16=%u fat32=%lu "
+        "%s bps=%u spc=%u reserved=%u fats=%u root=%u total16=%u total32=%lu media=%u fat16=%u fat32=%lu "
         "spt=%u heads=%u hidden=%lu rootclus=%lu fsinfo=%u backup=%u cylinders=%u free=%lu clusters=%lu serial=%lu",
         image, b.wBytesPerSector, b.bSectorsPerCluster, b.wReservedSectors, b.bNumberOfFATs, b.wRootEntries,
         b.wTotalSectors, b.dwBigTotalSectors, b.bMediaDescriptor, b.wSectorsPerFAT, b.dwBigSectorsPerFAT,
@@ -516,8 +520,9 @@ TEST_F(StorageDevice, VolumeFormatMakesTheRequestedVolume)
         DEVPB pb;
         CE_FREE_SPACE fs;
         ASSERT_TRUE(VolumeFacts(c.mount, pb, fs));
-        if (c.spc)
+        if (c.spc) {
             EXPECT_EQ(pb.Bpb.bSectorsPerCluster, c.spc);
+        }
         EXPECT_EQ(pb.Bpb.wRootEntries, c.root);
         EXPECT_EQ(pb.Bpb.bNumberOfFATs, c.fats);
         int bits = pb.Bpb.wSectorsPerFAT == 0 ? 32 : fs.dwClusters < 4085 ? 12 : 16;

@@ -134,8 +134,9 @@ TEST_F(PanelTest, TheDrawingShowsGradientArrowsAndTheCurrentPagesFrame)
         EXPECT_EQ(outside, 0) << c.name;
         RECT& r = const_cast<RECT&>(c.highlight);
         EXPECT_EQ(inside > (r.right - r.left) * (r.bottom - r.top) / 2, !IsRectEmpty(&r)) << c.name;
-        if (!IsRectEmpty(&r))
+        if (!IsRectEmpty(&r)) {
             EXPECT_EQ(drawn.At(r.left + 1, r.top + 1), RGB(230, 146, 0)) << c.name;
+        }
     }
 }
 

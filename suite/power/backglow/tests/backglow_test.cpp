@@ -260,7 +260,8 @@ TEST_F(Backglow, TheAdviceIsInTheChosenLanguageAndEnglishWithoutATranslation)
         ReleaseDC(page, dc);
         std::vector<DWORD> expected = AdviceAsDrawn(page, c.advice, top, bottom);
         EXPECT_TRUE(shown == expected) << c.language;
-        if (c.advice != english)
+        if (c.advice != english) {
             EXPECT_FALSE(shown == AdviceAsDrawn(page, english, top, bottom)) << c.language;
+        }
     }
 }
