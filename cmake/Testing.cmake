@@ -30,7 +30,8 @@ add_test(NAME wine_prefix_down
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/test-prefix.sh down ${TEST_WINEPREFIX} ${TEST_DEVICE_WINEPREFIX})
 set_tests_properties(wine_prefix_down PROPERTIES FIXTURES_CLEANUP wine)
 
-# add_wine_test(<name> SOURCES ... [LIBS ...] [WINDOWS [SCREEN]] [DEVICE [PROFILE <file>]] [ENV k=v ...])
+# add_wine_test(<name> SOURCES ... [LIBS ...] [WINDOWS [SCREEN]] [DEVICE [PROFILE <file>]] [ENV k=v ...]
+#               [SHARDS <n>])
 # One ctest test per executable: every discovered case would start Wine again.
 # WINDOWS marks tests that open windows and so need the display.
 # SCREEN marks tests that read the shared display itself (its pixels, the
@@ -47,7 +48,7 @@ set_tests_properties(wine_prefix_down PROPERTIES FIXTURES_CLEANUP wine)
 # and the variable names them as T:\<folder name>. The test may write its own
 # profile.ini. DEVICE tests run one at a time, since the prefix has one D:.
 function(add_wine_test name)
-  cmake_parse_arguments(T "WINDOWS;SCREEN;DEVICE" "PROFILE" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "WINDOWS;SCREEN;DEVICE" "PROFILE;SHARDS" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
   test_target_options(${name})
@@ -83,6 +84,15 @@ function(add_wine_test name)
   if(T_SCREEN)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
+  # A long program's cases are spread over SHARDS entries by GoogleTest's own
+  # sharding: <name> runs the first share, <name>_<i> the others.
+  if(T_SHARDS)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT GTEST_TOTAL_SHARDS=${T_SHARDS} GTEST_SHARD_INDEX=0)
+    math(EXPR last "${T_SHARDS} - 1")
+    foreach(i RANGE 1 ${last})
+      add_wine_test_variant(${name} ${name}_${i} ENV GTEST_SHARD_INDEX=${i})
+    endforeach()
+  endif()
 endfunction()
 
 # add_wine_test_variant(<test> <name> [ARGS ...] [ENV k=v ...]): one more ctest
@@ -95,6 +105,10 @@ function(add_wine_test_variant base name)
   foreach(prop ENVIRONMENT FIXTURES_REQUIRED FIXTURES_SETUP RESOURCE_LOCK LABELS RUN_SERIAL WORKING_DIRECTORY)
     get_test_property(${base} ${prop} value)
     if(prop STREQUAL "ENVIRONMENT")
+      foreach(kv ${V_ENV})
+        string(REGEX REPLACE "=.*" "" var "${kv}")
+        list(FILTER value EXCLUDE REGEX "^${var}=")
+      endforeach()
       list(APPEND value ${V_ENV})
     endif()
     if(value)
