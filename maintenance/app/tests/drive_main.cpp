@@ -140,6 +140,15 @@ size_t LogCount(const std::string& text, bool thisStartOnly = false)
     return count;
 }
 
+// Whether <line> was logged after the latest <opening>: a page that opened
+// and finished its work before the scenario saw it counts as done.
+bool LoggedSinceOpening(const std::string& opening, const std::string& line)
+{
+    std::string log = ReadBytes((LPCWSTR)GetLogFilePath());
+    size_t at = log.rfind(opening);
+    return at != std::string::npos && log.find(line, at) != std::string::npos;
+}
+
 // Waits for a step of the scenario; a step that never comes fails it.
 void Await(const char* what, const std::function<bool()>& done)
 {
@@ -383,8 +392,9 @@ void OnDialog(HWND h, UINT id)
     case 1008: {
         g_page = h;
         // Ready once the page has measured the volume (its log says so).
-        size_t n = LogCount("CDlg_Defragment::Prepare()\r\n");
-        Await("the volume measured", [&] { return LogCount("CDlg_Defragment::Prepare()\r\n") > n; });
+        Await("the volume measured", [] {
+            return LoggedSinceOpening("CDlg_Defragment::OnInitDialog()...\r\n", "CDlg_Defragment::Prepare()\r\n");
+        });
         ce::agent::Click(h, 1040);
         break;
     }
@@ -406,8 +416,9 @@ void OnDialog(HWND h, UINT id)
         g_page = h;
         r.pagesSeen.push_back(PageVolume(h, id));
         // Ready once the page has drawn the card's map (its log says so).
-        size_t n = LogCount("CDlg_BadSectors::Prepare()\r\n");
-        Await("the map prepared", [&] { return LogCount("CDlg_BadSectors::Prepare()\r\n") > n; });
+        Await("the map prepared", [] {
+            return LoggedSinceOpening("CDlg_BadSectors::OnInitDialog()...\r\n", "CDlg_BadSectors::Prepare()\r\n");
+        });
         // A card that cannot be opened offers no Start: on without a run.
         if (IsWindowEnabled(GetDlgItem(h, 1191)))
             ce::agent::Click(h, 1191);
@@ -438,9 +449,12 @@ void OnDialog(HWND h, UINT id)
     case 1043: {
         // The card information page: once its collection has ended, as it is.
         g_page = h;
-        size_t n = LogCount("CCardInfo::CollectAll()\r\n");
         When(
-            h, [h, n] { return LogCount("CCardInfo::CollectAll()\r\n") > n && IsWindowEnabled(GetDlgItem(h, 1022)); },
+            h,
+            [h] {
+                return LoggedSinceOpening("CDlg_CardInfo::OnInitDialog()...\r\n", "CCardInfo::CollectAll()\r\n") &&
+                       IsWindowEnabled(GetDlgItem(h, 1022));
+            },
             [h, &r] {
                 r.shotsTaken = ce::agent::CaptureScreen(Shot(L"cardinfo")) && r.shotsTaken;
                 PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022));
