@@ -86,7 +86,7 @@ function(add_wine_test name)
   endif()
   # A long program's cases are spread over SHARDS entries by GoogleTest's own
   # sharding: <name> runs the first share, <name>_<i> the others.
-  if(T_SHARDS)
+  if(T_SHARDS GREATER 1)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT GTEST_TOTAL_SHARDS=${T_SHARDS} GTEST_SHARD_INDEX=0)
     math(EXPR last "${T_SHARDS} - 1")
     foreach(i RANGE 1 ${last})

@@ -10,12 +10,14 @@ add_test(NAME storage_disk_defrag_images
                  ${CMAKE_BINARY_DIR}/defrag_out)
 set_tests_properties(storage_disk_defrag_images PROPERTIES FIXTURES_SETUP storage_disk_defrag_images)
 
-add_wine_test(storage_disk_defrag_test
+add_wine_test(storage_disk_defrag_test SHARDS 2
     SOURCES tests/defrag_test.cpp
     LIBS storage_disk maintenance_engines testkit
     ENV FAT_IMAGES=${DEFRAG_IMAGES})
 target_include_directories(storage_disk_defrag_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-set_tests_properties(storage_disk_defrag_test PROPERTIES FIXTURES_REQUIRED "wine;storage_disk_defrag_images" FIXTURES_SETUP defrag_done)
+foreach(t storage_disk_defrag_test storage_disk_defrag_test_1)
+  set_tests_properties(${t} PROPERTIES FIXTURES_REQUIRED "wine;storage_disk_defrag_images" FIXTURES_SETUP defrag_done)
+endforeach()
 
 add_test(NAME storage_disk_defrag_verify
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/defrag_verify.py ${DEFRAG_IMAGES}

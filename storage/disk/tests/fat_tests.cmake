@@ -8,17 +8,28 @@ find_program(PYTHON3 python3 REQUIRED)
 add_test(NAME storage_disk_fat_images COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/fat_images.py ${FAT_IMAGES})
 set_tests_properties(storage_disk_fat_images PROPERTIES FIXTURES_SETUP storage_disk_fat_images)
 
-# add_fat_test(fat_x_test): tests/fat_x_test.cpp as the test storage_disk_fat_x_test.
+# add_fat_test(fat_x_test [shards]): tests/fat_x_test.cpp as the test
+# storage_disk_fat_x_test (split into that many entries).
 function(add_fat_test name)
   set(test storage_disk_${name})
+  set(shards 1)
+  if(ARGC GREATER 1)
+    set(shards ${ARGV1})
+  endif()
   add_wine_test(${test} SOURCES tests/${name}.cpp LIBS storage_disk maintenance_engines testkit
-      ENV FAT_IMAGES=${FAT_IMAGES})
+      ENV FAT_IMAGES=${FAT_IMAGES} SHARDS ${shards})
   target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED "wine;storage_disk_fat_images")
+  if(shards GREATER 1)
+    math(EXPR last "${shards} - 1")
+    foreach(i RANGE 1 ${last})
+      set_tests_properties(${test}_${i} PROPERTIES FIXTURES_REQUIRED "wine;storage_disk_fat_images")
+    endforeach()
+  endif()
 endfunction()
 
 add_fat_test(fat_containers_test)
-add_fat_test(fat_bpb_test)
+add_fat_test(fat_bpb_test 3)
 add_fat_test(fat_entries_test)
 add_fat_test(fat_walk_test)
 add_fat_test(fat_write_test)

@@ -12,18 +12,21 @@ add_test(NAME storage_disk_scandisk_random_images
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/scandisk_random.py ${SCANDISK_IMAGES} 36)
 set_tests_properties(storage_disk_scandisk_random_images PROPERTIES FIXTURES_SETUP storage_disk_scandisk_images)
 
-# One entry per FAT width: the FAT12 one also runs the cases that make images
-# of their own, the other two only the cases over the made images.
-add_wine_test(storage_disk_scandisk_test
+# The cases over the made images run as one entry per FAT width; the other
+# cases, which make images of their own, are shared out over three entries.
+set(SCANDISK_IMAGE_CASES
+    ScanDiskCheck.ReportsEachDamageWithoutWriting:ScanDiskRepair.RepairsEveryDamageToACleanVolume:ScanDiskRandom.*)
+add_wine_test(storage_disk_scandisk_test SHARDS 3
     SOURCES tests/scandisk_test.cpp
     LIBS storage_disk maintenance_engines testkit
-    ENV FAT_IMAGES=${SCANDISK_IMAGES} SCANDISK_FAT=12)
+    ENV FAT_IMAGES=${SCANDISK_IMAGES} GTEST_FILTER=-${SCANDISK_IMAGE_CASES})
 target_include_directories(storage_disk_scandisk_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-set_tests_properties(storage_disk_scandisk_test PROPERTIES FIXTURES_REQUIRED "wine;storage_disk_scandisk_images" FIXTURES_SETUP scandisk_repaired)
-foreach(width 16 32)
+foreach(t storage_disk_scandisk_test storage_disk_scandisk_test_1 storage_disk_scandisk_test_2)
+  set_tests_properties(${t} PROPERTIES FIXTURES_REQUIRED "wine;storage_disk_scandisk_images" FIXTURES_SETUP scandisk_repaired)
+endforeach()
+foreach(width 12 16 32)
   add_wine_test_variant(storage_disk_scandisk_test storage_disk_scandisk_fat${width}_test
-      ARGS --gtest_filter=ScanDiskCheck.ReportsEachDamageWithoutWriting:ScanDiskRepair.RepairsEveryDamageToACleanVolume:ScanDiskRandom.*
-      ENV SCANDISK_FAT=${width})
+      ENV SCANDISK_FAT=${width} GTEST_FILTER=${SCANDISK_IMAGE_CASES} GTEST_TOTAL_SHARDS=1 GTEST_SHARD_INDEX=0)
 endforeach()
 
 add_test(NAME storage_disk_scandisk_verify
