@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The main job: install what is missing, build the device's programs (no
-# tests), make the default device once, install tarnwell where the device
-# keeps programs (stripped, with its Start Menu entry, so that it starts on
-# its module list), start it, and write a screenshot of the device screen.
-# Until tarnwell is built, the demo program runs instead.
+# The main job: install what is missing, build what the program needs (no
+# tests), make the default device once, install the program's package the way
+# the device installs it (its files where the device keeps programs, its
+# registry values, its Start Menu entry, the suite's set-up steps), start it,
+# and write a screenshot of the device screen.
+#   bash scripts/run.sh [program]
+# program: tarnwell (the default), corvanta, runfold, today (the Today screen
+# with linkstrip and datebelt), ampdeck, pinchoose, homeset; deskinstall runs
+# on the desktop side (scripts/deskinstall.sh).
 # Headless (no DISPLAY): the device runs on an X server of its own, and after
 # the screenshot it is stopped cleanly. With a display it stays up
 # (device/cedev stop ends it).
@@ -11,12 +15,28 @@
 #   SHOT        screenshot file (default <device folder>/screen.png)
 set -eu
 . "$(dirname "$0")/common.sh"
-# What the device runs: its boot starter, the stand-ins and libraries of the
-# device's own programs, tarnwell with the launcher of its restarts, the demo.
-DEVICE_TARGETS="cestart cerecorder imgdecmp ossvcs runfold tarnwell_app cedemo"
+PROGRAM=${1:-tarnwell}
+# What every device runs: its boot starter, package installer and Today
+# screen, the stand-ins and libraries of the device's own programs.
+BASE_TARGETS="cestart ceinstall cetoday cerecorder imgdecmp ossvcs password phone"
+# The suite's package: the runtime, its Today items, the power panel with its
+# real tool libraries, the tab chooser and the set-up library.
+SUITE_TARGETS="QLCmn Linkstrip datebelt ampdeck_app gridwatt backglow horalume horalume_cities pinchoose setup qlcmn_art"
+case $PROGRAM in
+  tarnwell) targets="runfold tarnwell_app cedemo"; packages=tarnwell; prog='\Program Files\Tarnwell\Tarnwell.exe' ;;
+  corvanta) targets="corvanta_app"; packages=corvanta; prog='\Program Files\Corvanta\Corvanta.exe' ;;
+  runfold) targets="runfold"; packages=; prog='\Windows\runfold.exe' ;;
+  today | linkstrip | datebelt) targets=$SUITE_TARGETS; packages=quillon; prog='\Windows\cetoday.exe' ;;
+  ampdeck | gridwatt | backglow | horalume) targets=$SUITE_TARGETS; packages=quillon; prog='\Windows\Ampdeck.exe' ;;
+  pinchoose) targets=$SUITE_TARGETS; packages=quillon; prog='\Program Files\Nexalor\Quillon\pinchoose.exe' ;;
+  homeset) targets="homeset"; packages=homeset; prog='\Program Files\Homeset\homeset.exe' ;;
+  deskinstall) exec bash "$(dirname "$0")/deskinstall.sh" ;;
+  *) echo "run: no program $PROGRAM (tarnwell, corvanta, runfold, today, ampdeck, pinchoose, homeset, deskinstall)" >&2
+     exit 2 ;;
+esac
 if [ -z "${RUN_NO_BUILD:-}" ]; then
   install_packages
-  BUILD_TARGETS=${BUILD_TARGETS:-$DEVICE_TARGETS} build_all
+  BUILD_TARGETS=${BUILD_TARGETS:-$BASE_TARGETS $targets} build_all
 fi
 export BUILD_DIR=$BUILD
 # Test programs are for the test devices only.
@@ -34,21 +54,20 @@ headless=1
 
 mkdir -p "$DEV/state"
 : > "$DEV/state/run.log"
+# A device left up by an earlier run starts afresh: its programs would hold
+# the files the installation replaces.
+[ ! -f "$DEV/prefix/system.reg" ] || cedev stop "$DEV"
 cedev create "$DEV"
 
-if [ -f "$BUILD/bin/Tarnwell.exe" ]; then
-  # Where the device keeps programs, not on the card it maintains; its Start
-  # Menu entry is what an installation leaves, so the first start asks nothing.
-  prog='\Program Files\Tarnwell\Tarnwell.exe'
-  mkdir -p "$DEV/root/Program Files/Tarnwell"
-  x86_64-w64-mingw32-strip -o "$DEV/root/Program Files/Tarnwell/Tarnwell.exe" "$BUILD/bin/Tarnwell.exe"
-  link="\"$prog\""
-  printf '%s#%s' "${#link}" "$link" > "$DEV/root/Windows/Start Menu/Programs/Tarnwell.lnk"
-  what="tarnwell ($prog)"
-else
+# Installed as the device installs the suite: the set-up's licence agreement
+# is accepted here, for the unattended run.
+what="$PROGRAM ($prog)"
+if [ "$PROGRAM" = tarnwell ] && [ ! -f "$BUILD/bin/Tarnwell.exe" ]; then
+  packages=
   prog='\Windows\cedemo.exe'
   what="the demo program ($prog, lists \\Storage Card; tarnwell is not built yet)"
 fi
+[ -z "$packages" ] || cedev install "$DEV" --accept $packages
 
 python3 "$ROOT/device/cedev" run "$DEV" "$prog" >> "$DEV/state/run.log" 2>&1 &
 job=$!
@@ -87,7 +106,12 @@ while [ $SECONDS -lt $end ] && kill -0 $job 2>/dev/null; do
   fi
   sleep 0.25
 done
-[ $shown = 1 ] || echo "run: no program window appeared (see $DEV/state/run.log)" >&2
+if [ $shown = 0 ] && [ "$PROGRAM" = runfold ] && ! kill -0 $job 2>/dev/null; then
+  # Started by hand it has no launch request to carry out: it ends at once.
+  what="runfold ($prog), which ended at once: it starts a program only when a restart left a launch request"
+elif [ $shown = 0 ]; then
+  echo "run: no program window appeared (see $DEV/state/run.log)" >&2
+fi
 end=$((SECONDS + 120))
 while [ $shown = 1 ] && [ $SECONDS -lt $end ] && [ "$(middle_colours "$win")" -le 4 ]; do
   sleep 0.25

@@ -25,6 +25,9 @@ fresh_device() {
   [ -z "$(mounted_under "$D")" ] || fail "$D still has mounts"
   rm -rf "$D"
   cedev create "$D" "$@"
+  # No Today screen at a restart: the tests look for their own program's
+  # windows; the ones about the Today screen set [shell] Home again.
+  printf '[shell]\r\nHome=\r\n' >> "$D/profile.ini"
 }
 
 # Stops the device; after a pass its folder goes too (a prefix is about 700 MB),

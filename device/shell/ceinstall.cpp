@@ -1,0 +1,239 @@
+// The device's package installer: installs one package from its description
+// (a text file the device tooling writes from the package's contents) the way
+// the device does: the package's set-up library is asked first
+// (Install_Init), then the folders, files, registry values and shortcuts are
+// made, then the library finishes (Install_Exit).
+//     ceinstall <package description>
+// Description lines, "|" between fields ("%InstallDir%" is the folder):
+//     name <package name>
+//     folder <installation folder>
+//     setup <set-up library>
+//     file <source>|<destination>
+//     reg HKLM|HKCU|<key>|<value name>|sz|dword|<data>
+//     link <shortcut>|<target>
+// The set-up library's questions wait for the person at the device screen
+// unless CE_AGENT names the answers.
+// Ends with 0 when installed, 1 when the set-up library cancelled, 2 for a
+// description it cannot read, 3 when a step failed (each is named on stdout).
+#include "ceplatform.h"
+
+#include "ce/agent.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef int(WINAPI* InstallInitFn)(HWND, BOOL, BOOL, LPCWSTR);
+typedef int(WINAPI* InstallExitFn)(HWND, LPCWSTR, WORD, WORD, WORD, WORD, WORD);
+
+// Install_Init's answers.
+const int kInstallContinue = 0;
+
+struct Package {
+    std::wstring name, folder, setup;
+    std::vector<std::vector<std::wstring>> files, values, links;
+};
+
+void Say(const std::wstring& text)
+{
+    wprintf(L"ceinstall: %ls\n", text.c_str());
+    fflush(stdout);
+}
+
+std::vector<std::wstring> Split(const std::wstring& s)
+{
+    std::vector<std::wstring> out;
+    size_t start = 0;
+    for (;;) {
+        size_t bar = s.find(L'|', start);
+        out.push_back(s.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start));
+        if (bar == std::wstring::npos)
+            return out;
+        start = bar + 1;
+    }
+}
+
+std::wstring Expand(std::wstring s, const std::wstring& folder)
+{
+    const std::wstring token = L"%InstallDir%";
+    for (size_t at; (at = s.find(token)) != std::wstring::npos;)
+        s.replace(at, token.size(), folder);
+    return s;
+}
+
+bool ReadPackage(const wchar_t* path, Package& pkg)
+{
+    HANDLE f = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return false;
+    std::string bytes;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(f, buf, sizeof(buf), &got, nullptr) && got)
+        bytes.append(buf, got);
+    CloseHandle(f);
+    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), nullptr, 0);
+    std::wstring text(n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), &text[0], n);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == L'\r' || line.back() == L' '))
+            line.pop_back();
+        size_t space = line.find(L' ');
+        if (line.empty() || line[0] == L'#' || space == std::wstring::npos)
+            continue;
+        std::wstring kind = line.substr(0, space), rest = line.substr(space + 1);
+        if (kind == L"name")
+            pkg.name = rest;
+        else if (kind == L"folder")
+            pkg.folder = rest;
+        else if (kind == L"setup")
+            pkg.setup = rest;
+        else if (kind == L"file" && Split(rest).size() == 2)
+            pkg.files.push_back(Split(rest));
+        else if (kind == L"reg" && Split(rest).size() == 5)
+            pkg.values.push_back(Split(rest));
+        else if (kind == L"link" && Split(rest).size() == 2)
+            pkg.links.push_back(Split(rest));
+        else {
+            Say(L"unreadable line: " + line);
+            return false;
+        }
+    }
+    return !pkg.name.empty() && !pkg.folder.empty();
+}
+
+// Every folder of a path down to its last one.
+bool MakeFolders(const std::wstring& folder)
+{
+    for (size_t at = 1; at <= folder.size(); ++at) {
+        if (at == folder.size() || folder[at] == L'\\') {
+            std::wstring part = folder.substr(0, at);
+            if (!CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+                return false;
+        }
+    }
+    return true;
+}
+
+std::wstring ParentOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
+
+bool WriteValue(const std::vector<std::wstring>& v, const std::wstring& folder)
+{
+    HKEY root = v[0] == L"HKCU" ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(root, v[1].c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    LONG rc;
+    if (v[3] == L"dword") {
+        DWORD data = wcstoul(v[4].c_str(), nullptr, 0);
+        rc = RegSetValueExW(key, v[2].c_str(), 0, REG_DWORD, (const BYTE*)&data, sizeof(data));
+    } else {
+        std::wstring data = Expand(v[4], folder);
+        rc = RegSetValueExW(key, v[2].c_str(), 0, REG_SZ, (const BYTE*)data.c_str(),
+                            (DWORD)((data.size() + 1) * sizeof(wchar_t)));
+    }
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS;
+}
+
+// A device shortcut: "<length>#<quoted target>".
+bool WriteShortcut(const std::wstring& path, const std::wstring& target)
+{
+    std::wstring quoted = L"\"" + target + L"\"";
+    std::string body = std::to_string(quoted.size()) + "#";
+    int n = WideCharToMultiByte(CP_ACP, 0, quoted.c_str(), (int)quoted.size(), nullptr, 0, nullptr, nullptr);
+    std::string tail(n, '\0');
+    WideCharToMultiByte(CP_ACP, 0, quoted.c_str(), (int)quoted.size(), &tail[0], n, nullptr, nullptr);
+    body += tail;
+    if (!MakeFolders(ParentOf(path)))
+        return false;
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool ok = WriteFile(f, body.data(), (DWORD)body.size(), &written, nullptr) && written == body.size();
+    CloseHandle(f);
+    return ok;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 2) {
+        Say(L"usage: ceinstall <package description>");
+        return 2;
+    }
+    Package pkg;
+    if (!ReadPackage(argv[1], pkg)) {
+        Say(std::wstring(L"no package description in ") + argv[1]);
+        return 2;
+    }
+    // An unattended installation answers the set-up library's questions
+    // through the agent (the tooling's --accept).
+    ce::agent::Enabled();
+    // The set-up library's questions are asked over the installer's own window.
+    HWND parent = CreateWindowExW(0, L"STATIC", L"Installing", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    HMODULE setup = nullptr;
+    if (!pkg.setup.empty()) {
+        setup = LoadLibraryW(pkg.setup.c_str());
+        if (!setup) {
+            Say(L"the set-up library " + pkg.setup + L" does not load (" + std::to_wstring(GetLastError()) + L")");
+            return 3;
+        }
+    }
+    // Installed before when its folder is there.
+    bool before = GetFileAttributesW(pkg.folder.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (setup) {
+        auto init = (InstallInitFn)GetProcAddress(setup, "Install_Init");
+        if (init && init(parent, TRUE, before, pkg.folder.c_str()) != kInstallContinue) {
+            Say(pkg.name + L": cancelled by its set-up");
+            FreeLibrary(setup);
+            return 1;
+        }
+    }
+    WORD failedFolders = 0, failedFiles = 0, failedKeys = 0, failedValues = 0, failedLinks = 0;
+    if (!MakeFolders(pkg.folder)) {
+        Say(L"the folder " + pkg.folder + L" could not be made");
+        ++failedFolders;
+    }
+    for (auto& f : pkg.files) {
+        std::wstring to = Expand(f[1], pkg.folder);
+        if (!MakeFolders(ParentOf(to)) || !CopyFileW(Expand(f[0], pkg.folder).c_str(), to.c_str(), FALSE)) {
+            Say(L"could not copy " + f[0] + L" to " + to + L" (" + std::to_wstring(GetLastError()) + L")");
+            ++failedFiles;
+        }
+    }
+    for (auto& v : pkg.values) {
+        if (!WriteValue(v, pkg.folder)) {
+            Say(L"could not write " + v[1] + L" " + v[2]);
+            ++failedValues;
+        }
+    }
+    for (auto& l : pkg.links) {
+        if (!WriteShortcut(Expand(l[0], pkg.folder), Expand(l[1], pkg.folder))) {
+            Say(L"could not make the shortcut " + l[0]);
+            ++failedLinks;
+        }
+    }
+    if (setup) {
+        if (auto exit = (InstallExitFn)GetProcAddress(setup, "Install_Exit"))
+            exit(parent, pkg.folder.c_str(), failedFolders, failedFiles, failedKeys, failedValues, failedLinks);
+        FreeLibrary(setup);
+    }
+    DestroyWindow(parent);
+    int failed = failedFolders + failedFiles + failedKeys + failedValues + failedLinks;
+    ce::RecordEvent(L"install", pkg.name + (failed ? L"\tincomplete" : L"\tinstalled"));
+    Say(pkg.name + (failed ? L": installed with " + std::to_wstring(failed) + L" failures" : L": installed in " +
+                                                                                              pkg.folder));
+    return failed ? 3 : 0;
+}

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# One deliverable started as the README says (bash scripts/run.sh <program>,
+# into a device made by it, as the default device is): its window or item is
+# shown, one real action of it is carried out, and the screen after it is kept
+# for a person (build/screens/<program>*.png).
+#     programs_test.sh <program>
+. "$(dirname "$0")/lib.sh"
+PROGRAM=${1:?which program}
+command -v xdotool >/dev/null || fail "xdotool is missing"
+if [ -f "$D/profile.ini" ]; then cedev stop "$D" >/dev/null 2>&1 || true; fi
+[ -z "$(mounted_under "$D")" ] || fail "$D still has mounts"
+rm -rf "$D" "$D.display"
+shots=$BUILD_DIR/screens
+mkdir -p "$shots"
+unset CEDEV_TEST_PROGRAMS
+
+# A display of the test's own, so that run.sh leaves the device up for the action.
+mkdir -p "$D"
+Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$D.display" >/dev/null 2>&1 &
+xvfb=$!
+shown() { [ -s "$D.display" ]; }
+wait_for 60 "the test's X server" shown
+export DISPLAY=:$(head -n 1 "$D.display")
+rm -f "$D.display"
+stop_all() {
+  local rc=$?
+  if [ -f "$D/profile.ini" ]; then cedev stop "$D" >/dev/null 2>&1 || true; fi
+  kill "$xvfb" 2>/dev/null || true
+  if [ $rc = 0 ] && [ -z "$(mounted_under "$D")" ]; then rm -rf "$D"; fi
+}
+trap stop_all EXIT
+
+out=$(RUN_NO_BUILD=1 CEDEV_DIR="$D" SHOT="$shots/$PROGRAM.png" timeout "$RUN_DEADLINE" \
+      bash "$ROOT/scripts/run.sh" "$PROGRAM" 2>&1) || fail "run.sh $PROGRAM failed: $out"
+echo "$out"
+echo "$out" | grep -q "^run: started $PROGRAM" || fail "run.sh did not start $PROGRAM"
+
+windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null; }
+has_window() { [ -n "$(windows "$1")" ]; }
+events() { tr -d '\r' < "$D/events.log" 2>/dev/null || true; }
+has_event() { events | grep -qF "$1"; }
+reg_query() {
+  WINEPREFIX="$D/prefix" WINEDEBUG=-all wine reg query "HKLM\\Software\\CeDevice\\$1" /v "$2" 2>/dev/null </dev/null |
+    tr -d '\r'
+}
+# The screen after the action, with more than a blank screen's colours.
+shot_after() {
+  wait_for 120 "a painted screen after the action" painted_shot "$shots/${PROGRAM}_after.png"
+}
+
+case $PROGRAM in
+  today)
+    # The suite's installation put both items on the Today screen; a restart
+    # brings the Today screen back by itself, with them.
+    has_window '^Today$' || fail "no Today screen"
+    grep -qF "install	Quillon Pro	installed" "$D/events.log" || fail "the suite was not installed: $(events)"
+    reg_query 'HKEY_LOCAL_MACHINE\Software\Microsoft\Today\Items\Datebelt' DLL | grep -qF 'Quillon\datebelt.dll' ||
+      fail "no Today item of datebelt"
+    [ "$(identify -format '%k' "$shots/today.png")" -gt 16 ] || fail "the Today screen shows no items"
+    cedev restart "$D" >/dev/null || fail "the restart failed"
+    wait_for 300 "the Today screen after the restart" has_window '^Today$'
+    shot_after
+    ;;
+  ampdeck)
+    # The clean page of the real gridwatt, asked for by a second start.
+    has_window '^Quillon Pro$' || fail "no power panel"
+    timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" '\Windows\Ampdeck.exe' -sy >/dev/null 2>&1 ||
+      fail "the second start did not end"
+    shot_after
+    ! has_window 'uninstalled' || fail "the panel says a tool is uninstalled"
+    [ "$(xdotool search --onlyvisible --name '^Quillon Pro$' | wc -l)" = 1 ] || fail "not one panel"
+    ;;
+  pinchoose)
+    # Its window is up; Escape closes it without filing anything.
+    w=$(windows '.' | while read -r id; do n=$(xdotool getwindowname "$id"); case $n in '' | 'Default IME' | *' - Wine desktop') ;;
+      *) echo "$id" ;; esac; done | head -n 1)
+    [ -n "$w" ] || fail "no window of pinchoose"
+    xdotool windowactivate --sync "$w" key Escape 2>/dev/null || xdotool key --window "$w" Escape
+    gone() { ! xdotool getwindowname "$w" >/dev/null 2>&1 || ! has_window "^$(xdotool getwindowname "$w")\$"; }
+    wait_for 120 "pinchoose closing on Escape" gone
+    shot_after
+    ;;
+  homeset)
+    # Its first start offers the portal as the browser's home page: answered
+    # yes, the home page is set and the browser opens the portal.
+    wait_for 120 "the home page offer" has_window '^Wayvo$'
+    w=$(windows '^Wayvo$' | head -n 1)
+    xdotool windowactivate --sync "$w" key Return 2>/dev/null || xdotool key --window "$w" Return
+    wait_for 120 "the browser started with the portal" has_event "program started	iexplore.exe"
+    shot_after
+    ;;
+  corvanta)
+    has_window '.' || fail "no window"
+    shot_after
+    ;;
+  *) fail "no action for $PROGRAM" ;;
+esac
+echo "$PROGRAM test passed"
