@@ -7,8 +7,10 @@
 
 #include "DeskInstallResource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,23 +40,37 @@ std::wstring Text(HWND dlg, int id)
 // A click on a button of the wizard, as the stylus or mouse gives it.
 void Click(HWND dlg, int id) { PostMessageW(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
 
-// The finish page as a bitmap file, for a person to look at.
+// The finish page as the screen shows it, as a bitmap file for a person to
+// look at; false while it shows no more than a blank window's colours.
 bool SavePicture(HWND dlg, const std::wstring& path)
 {
     RECT rc;
-    GetClientRect(dlg, &rc);
-    HDC screen = GetDC(dlg), mem = CreateCompatibleDC(screen);
+    GetWindowRect(dlg, &rc);
+    int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    HDC screen = GetDC(nullptr), mem = CreateCompatibleDC(screen);
     BITMAPINFO bi = {};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), rc.right, rc.bottom, 1, 24, BI_RGB};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB};
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(mem, bmp);
-    PrintWindow(dlg, mem, PW_CLIENTONLY);
+    BitBlt(mem, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY);
     SelectObject(mem, old);
-    DWORD stride = ((rc.right * 3 + 3) & ~3), size = stride * rc.bottom;
+    DWORD stride = ((w * 3 + 3) & ~3), size = stride * h;
+    int colours = 0;
+    std::vector<DWORD> seen;
+    for (int y = 0; y < h && colours <= 4; ++y)
+        for (int x = 0; x < w && colours <= 4; ++x) {
+            const BYTE* px = (const BYTE*)bits + y * stride + x * 3;
+            DWORD c = px[0] | (px[1] << 8) | (px[2] << 16);
+            if (std::find(seen.begin(), seen.end(), c) == seen.end()) {
+                seen.push_back(c);
+                ++colours;
+            }
+        }
     BITMAPFILEHEADER fh = {0x4D42, (DWORD)(sizeof(fh) + sizeof(bi.bmiHeader) + size), 0, 0,
                            (DWORD)(sizeof(fh) + sizeof(bi.bmiHeader))};
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE f = colours > 4 ? CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)
+                           : INVALID_HANDLE_VALUE;
     DWORD n = 0;
     bool ok = f != INVALID_HANDLE_VALUE && WriteFile(f, &fh, sizeof(fh), &n, nullptr) &&
               WriteFile(f, &bi.bmiHeader, sizeof(bi.bmiHeader), &n, nullptr) && WriteFile(f, bits, size, &n, nullptr);
@@ -62,7 +78,7 @@ bool SavePicture(HWND dlg, const std::wstring& path)
         CloseHandle(f);
     DeleteObject(bmp);
     DeleteDC(mem);
-    ReleaseDC(dlg, screen);
+    ReleaseDC(nullptr, screen);
     return ok;
 }
 
@@ -111,8 +127,10 @@ int wmain(int argc, wchar_t** argv)
     Click(dlg, IDC_NEXT);
     if (!WaitFor([&] { return Text(dlg, IDC_NEXT) == L"Finish"; }))
         return Fail("no finish page");
-    RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    SavePicture(dlg, std::wstring(argv[2]) + L"\\deskinstall_finish.bmp");
+    SetForegroundWindow(dlg);
+    RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    if (!WaitFor([&] { return SavePicture(dlg, std::wstring(argv[2]) + L"\\deskinstall_finish.bmp"); }))
+        return Fail("the finish page is not painted");
     Click(dlg, IDC_NEXT);
     if (WaitForSingleObject(pi.hProcess, kWaitMs) != WAIT_OBJECT_0)
         return Fail("setup.exe did not end after Finish");
