@@ -48,6 +48,12 @@ shot_after() {
   wait_for 120 "a painted screen after the action" painted_shot "$shots/${PROGRAM}_after.png"
 }
 
+# A program that ends with its action leaves no screen: run.sh's screenshot,
+# taken with its window up, is the one kept.
+shown_before() {
+  [ "$(identify -format '%k' "$shots/$PROGRAM.png")" -gt 4 ] || fail "run.sh's screenshot shows nothing"
+}
+
 case $PROGRAM in
   today)
     # The suite's installation put both items on the Today screen; a restart
@@ -78,7 +84,7 @@ case $PROGRAM in
     xdotool windowactivate --sync "$w" key Escape 2>/dev/null || xdotool key --window "$w" Escape
     gone() { ! xdotool getwindowname "$w" >/dev/null 2>&1 || ! has_window "^$(xdotool getwindowname "$w")\$"; }
     wait_for 120 "pinchoose closing on Escape" gone
-    shot_after
+    shown_before
     ;;
   homeset)
     # Its first start offers the portal as the browser's home page: answered
@@ -87,7 +93,7 @@ case $PROGRAM in
     w=$(windows '^Wayvo$' | head -n 1)
     xdotool windowactivate --sync "$w" key Return 2>/dev/null || xdotool key --window "$w" Return
     wait_for 120 "the browser started with the portal" has_event "program started	iexplore.exe"
-    shot_after
+    shown_before
     ;;
   corvanta)
     has_window '.' || fail "no window"
