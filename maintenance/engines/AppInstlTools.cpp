@@ -14,6 +14,18 @@ const wchar_t kAppsKey[] = L"Software\\Apps";
 // A folder that is a mounted volume reports this bit besides the directory bit.
 const DWORD kMountFolderBit = 0x100;
 const DWORD kRomBits = 0x40 | 0x1000 | 0x2000;
+const wchar_t kTempFolder[] = L"\\Temp";
+// Below the Windows folder: where the application manager keeps the setup
+// files and ".unload" lists an entry's ISVFile, CmdFile and CabFile name.
+const wchar_t kInstallerFolder[] = L"AppMgr";
+
+// The folder in its one spelling; the text as given when it does not resolve
+// (it is then protected, so nothing in it is deleted).
+CString FolderOf(const CString& strFolder)
+{
+    CString strCanonical;
+    return CFSUtil::CanonicalPath(strFolder, strCanonical) ? strCanonical : strFolder;
+}
 
 LPCWSTR YesNo(BOOL b) { return b ? L"Yes" : L"No"; }
 
@@ -156,17 +168,31 @@ BOOL CAppInstlTools::IsROMFile(LPCWSTR pszPath)
 
 BOOL CAppInstlTools::IsProtectedFolder(LPCWSTR pszPath)
 {
-    DWORD dwAttr = GetFileAttributesW(pszPath);
+    // Every spelling of a folder is the same folder: "\My Documents\." too.
+    CString strPath;
+    if (!CFSUtil::CanonicalPath(pszPath, strPath) || strPath == L"\\")
+        return TRUE;
+    DWORD dwAttr = GetFileAttributesW(strPath);
     if (dwAttr != INVALID_FILE_ATTRIBUTES &&
         (dwAttr & (FILE_ATTRIBUTE_DIRECTORY | kMountFolderBit)) == (FILE_ATTRIBUTE_DIRECTORY | kMountFolderBit))
         return TRUE;
-    if (wcscmp(pszPath, L"\\") == 0)
-        return TRUE;
-    for (DWORD dwKind :
-         {eDataLoc_Windows, eDataLoc_ProgramFiles, eDataLoc_MyDocuments, eDataLoc_StartMenu, eDataLoc_Programs})
-        if (GetDataLocation(dwKind).CompareNoCase(pszPath) == 0)
+    // A system folder, and anything above one, holds more than one application.
+    for (DWORD dwKind : {eDataLoc_Windows, eDataLoc_ProgramFiles, eDataLoc_MyDocuments, eDataLoc_StartMenu,
+                         eDataLoc_Programs, eDataLoc_StartUp, eDataLoc_AppData}) {
+        CString strLoc;
+        if (CFSUtil::CanonicalPath(GetDataLocation(dwKind), strLoc) && CFSUtil::IsPathInFolder(strLoc, strPath))
             return TRUE;
-    return FALSE;
+    }
+    return CFSUtil::IsPathInFolder(kTempFolder, strPath);
+}
+
+BOOL CAppInstlTools::IsInInstallerFolder(LPCWSTR pszCanonicalPath)
+{
+    CString strInstaller;
+    strInstaller.Format(L"%s\\%s", (LPCWSTR)GetDataLocation(eDataLoc_Windows), kInstallerFolder);
+    CString strCanonical;
+    return CFSUtil::CanonicalPath(strInstaller, strCanonical) &&
+           CFSUtil::IsPathInFolder(pszCanonicalPath, strCanonical) && strCanonical.CompareNoCase(pszCanonicalPath) != 0;
 }
 
 BOOL CAppInstlTools::ConstructInstalledAppsList()
@@ -174,13 +200,13 @@ BOOL CAppInstlTools::ConstructInstalledAppsList()
     // 1. A registry entry and the first shortcut whose program lies directly
     // in its folder.
     for (APPREGENTRY& entry : m_arrRegEntries) {
-        CString strFolder = !entry.strInstlDir.IsEmpty() ? entry.strInstlDir : entry.strInstallDir;
+        CString strFolder = FolderOf(!entry.strInstlDir.IsEmpty() ? entry.strInstlDir : entry.strInstallDir);
         if (strFolder.IsEmpty() || IsProtectedFolder(strFolder))
             continue;
         for (APPLINKINFO& link : m_arrLinks) {
             if (link.bUsed || link.strTarget.IsEmpty() || !link.bTargetValid)
                 continue;
-            CString strTargetFolder = CFSUtil::GetParentFolder(link.strTarget);
+            CString strTargetFolder = FolderOf(CFSUtil::GetParentFolder(link.strTarget));
             if (strTargetFolder.CompareNoCase(strFolder) != 0 || IsProtectedFolder(strTargetFolder))
                 continue;
             INSTALLEDAPPINFO app = {entry.strName,
@@ -207,9 +233,10 @@ BOOL CAppInstlTools::ConstructInstalledAppsList()
     for (APPREGENTRY& entry : m_arrRegEntries) {
         if (entry.bUsed)
             continue;
-        BOOL bSuspicious = entry.strInstlDir.IsEmpty() || IsProtectedFolder(entry.strInstlDir);
+        CString strFolder = FolderOf(entry.strInstlDir);
+        BOOL bSuspicious = strFolder.IsEmpty() || IsProtectedFolder(strFolder);
         INSTALLEDAPPINFO app = {entry.strName,
-                                entry.strInstlDir,
+                                strFolder,
                                 FALSE,
                                 L"",
                                 L"",
@@ -234,7 +261,7 @@ BOOL CAppInstlTools::ConstructInstalledAppsList()
             int nDot = strName.Find(L'.');
             if (nDot >= 0)
                 strName = strName.Left(nDot);
-            CString strFolder = CFSUtil::GetParentFolder(link.strTarget);
+            CString strFolder = FolderOf(CFSUtil::GetParentFolder(link.strTarget));
             BOOL bSuspicious = strFolder.IsEmpty() || IsProtectedFolder(strFolder);
             INSTALLEDAPPINFO app = {strName,
                                     strFolder,
@@ -283,6 +310,18 @@ BOOL CAppInstlTools::ConstructInstalledAppsList()
             m_arrApps[i] = app;
         }
     } while (bFixed);
+    // A folder holding another application's folder is not this one's alone.
+    for (INSTALLEDAPPINFO& outer : m_arrApps) {
+        for (const INSTALLEDAPPINFO& inner : m_arrApps) {
+            if (outer.bFolderSuspicious || outer.strFolder.IsEmpty() || inner.strFolder.IsEmpty() ||
+                outer.strFolder.CompareNoCase(inner.strFolder) == 0 ||
+                !CFSUtil::IsPathInFolder(inner.strFolder, outer.strFolder))
+                continue;
+            AppLogNotice(L"  Installation folder of '%s' (%s) holds that of '%s', assuming folder is suspicous...",
+                         (LPCWSTR)outer.strName, (LPCWSTR)outer.strFolder, (LPCWSTR)inner.strName);
+            outer.bFolderSuspicious = TRUE;
+        }
+    }
     // 6. The list as found.
     for (const INSTALLEDAPPINFO& app : m_arrApps) {
         if (app.bROM)
@@ -341,22 +380,43 @@ void CAppInstlTools::EnumerateAppFiles(const INSTALLEDAPPINFO& app)
     AppLogTrace(L"CAppInstlTools::EnumerateAppFiles(%s)...", (LPCWSTR)app.strName);
     m_listFiles.Clear();
     m_listFolders.Clear();
+    m_arrKept.clear();
+    // The list marks a folder only when a program was found in it; the
+    // system's folders are refused here once more.
+    CString strFolder;
+    BOOL bOwnFolder = !app.strFolder.IsEmpty() && app.bFolderConfirmed && !app.bFolderSuspicious &&
+                      !IsProtectedFolder(app.strFolder) && CFSUtil::CanonicalPath(app.strFolder, strFolder);
     if (!app.bTargetsUncertain) {
         if (!app.strExe.IsEmpty())
             m_listFiles.AddFile(app.strExe);
         if (!app.strShortcut.IsEmpty())
             m_listFiles.AddFile(app.strShortcut);
     }
-    for (const CString* pFile : {&app.strIsvFile, &app.strCmdFile, &app.strCabFile})
-        if (!pFile->IsEmpty())
-            m_listFiles.AddFile(*pFile);
-    // The list marks a folder only when a program was found in it; the
-    // system's folders are refused here once more.
-    if (!app.strFolder.IsEmpty() && app.bFolderConfirmed && !app.bFolderSuspicious &&
-        !IsProtectedFolder(app.strFolder)) {
+    // What the entry names is deleted only inside the application's own
+    // folder or the installer's; any other file may be the user's.
+    for (const CString* pFile : {&app.strIsvFile, &app.strCmdFile, &app.strCabFile}) {
+        if (pFile->IsEmpty())
+            continue;
+        CString strFile;
+        int eReason = 0;
+        if (!CFSUtil::CanonicalPath(*pFile, strFile))
+            eReason = eAppKept_Unresolved;
+        else if (!(bOwnFolder && CFSUtil::IsPathInFolder(strFile, strFolder) && strFile.CompareNoCase(strFolder) != 0) &&
+                 !IsInInstallerFolder(strFile))
+            eReason = eAppKept_OutsideFolder;
+        else if (CFSUtil::IsFolder(strFile))
+            eReason = eAppKept_NotAFile;
+        if (eReason) {
+            AppLogNotice(L"  Keeping '%s' (reason %d)...", (LPCWSTR)*pFile, eReason);
+            m_arrKept.push_back(APPKEPTFILE{*pFile, eReason});
+        } else {
+            m_listFiles.AddFile(strFile);
+        }
+    }
+    if (bOwnFolder) {
         m_eMode = eAITModeEnumAppFiles;
-        m_listFolders.AddFolder(app.strFolder);
-        CFSUtil::EnumFS(app.strFolder, L"*.*", this, TRUE);
+        m_listFolders.AddFolder(strFolder);
+        CFSUtil::EnumFS(strFolder, L"*.*", this, TRUE);
     }
     AppLogTrace(L"CAppInstlTools::EnumerateAppFiles()");
 }

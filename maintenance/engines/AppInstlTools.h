@@ -50,6 +50,18 @@ struct INSTALLEDAPPINFO {
     CString strRegKey;       // name under "Software\Apps"; empty for a shortcut alone
 };
 
+// Why a file the application's entry names is not deleted.
+enum eAppKeptReason {
+    eAppKept_Unresolved = 1,     // no absolute path of the device
+    eAppKept_OutsideFolder = 2,  // neither in the confirmed folder nor in the installer's folders
+    eAppKept_NotAFile = 3,       // a folder, or nothing by that name
+};
+
+struct APPKEPTFILE {
+    CString strPath;
+    int eReason;
+};
+
 class CAppInstlTools : public IEnumReg, public IEnumFS {
 public:
     enum eAITMode {
@@ -75,7 +87,11 @@ public:
     void Reset();
 
     static BOOL IsROMFile(LPCWSTR pszPath);
+    // The root, a system folder, a card's folder, anything above one of them,
+    // or a path that does not resolve: never an application's own folder.
     static BOOL IsProtectedFolder(LPCWSTR pszPath);
+    // The installer's own folder, where it keeps the files an entry names.
+    static BOOL IsInInstallerFolder(LPCWSTR pszCanonicalPath);
     BOOL FixKnownExecutable(INSTALLEDAPPINFO& app);
 
     BOOL EnumKey(const REGENUMITEM& item) override;
@@ -85,6 +101,8 @@ public:
     std::vector<INSTALLEDAPPINFO> m_arrApps;
     CFileList m_listFiles;
     CFileList m_listFolders;
+    // Files the application's entry names that EnumerateAppFiles left out.
+    std::vector<APPKEPTFILE> m_arrKept;
     int m_eMode;
     std::vector<APPREGENTRY> m_arrRegEntries;
     std::vector<APPLINKINFO> m_arrLinks;

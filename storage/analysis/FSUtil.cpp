@@ -10,6 +10,7 @@
 #include "SystemFacts.h"
 
 #include <cstring>
+#include <vector>
 #include <cwctype>
 #include <cstdlib>
 
@@ -552,6 +553,42 @@ CString CFSUtil::GetPathWithoutRoot(LPCWSTR pszPath)
         return CString();
     int nSecond = strPath.Find(L'\\', 1);
     return nSecond < 0 ? CString(L"\\") : strPath.Mid(nSecond);
+}
+
+BOOL CFSUtil::CanonicalPath(LPCWSTR pszPath, CString& strCanonical)
+{
+    strCanonical.Empty();
+    CString strPath(pszPath ? pszPath : L"");
+    strPath.Replace(L'/', L'\\');
+    if (strPath.IsEmpty() || strPath[0] != L'\\' || strPath.Find(L':') >= 0)
+        return FALSE;
+    std::vector<CString> arrParts;
+    int nPos = 0;
+    while (nPos <= strPath.GetLength()) {
+        int nNext = strPath.Find(L'\\', nPos);
+        if (nNext < 0)
+            nNext = strPath.GetLength();
+        CString strPart = strPath.Mid(nPos, nNext - nPos);
+        nPos = nNext + 1;
+        if (strPart.IsEmpty() || strPart == L".")
+            continue;
+        if (strPart == L"..") {
+            if (arrParts.empty())
+                return FALSE;
+            arrParts.pop_back();
+            continue;
+        }
+        strPart.TrimRight(L". ");
+        // "..." and the like name no folder of their own.
+        if (strPart.IsEmpty())
+            return FALSE;
+        arrParts.push_back(strPart);
+    }
+    for (const CString& strPart : arrParts)
+        strCanonical += L"\\" + strPart;
+    if (strCanonical.IsEmpty())
+        strCanonical = L"\\";
+    return TRUE;
 }
 
 CString CFSUtil::GetParentFolder(LPCWSTR pszPath)

@@ -140,6 +140,12 @@ struct FSMOVESTATS {
     ULONGLONG qwCopiedSize;
 };
 
+// Why a move left a source file where it was: its list entry's dwDone
+// after CFSUtil::MoveFolder (0: moved).
+#define FSMOVE_LEFT_SKIPPED 1    // the user kept the file already at the destination
+#define FSMOVE_LEFT_IN_USE 2     // another program held it open
+#define FSMOVE_LEFT_UNDELETED 3  // copied, but the source could not be deleted
+
 // Answers of the move's overwrite question (message-box results).
 #define FSMOVE_ANSWER_YES 6
 #define FSMOVE_ANSWER_NO 7
@@ -163,9 +169,11 @@ class CFSUtil {
 public:
     // Moves a folder tree listed top folder first into pszDest (no trailing
     // backslash). The sources that were copied are deleted only when the whole
-    // move ran; a failure or Cancel removes what the move created and leaves
-    // every source as it was. The observer's Query() returning non-zero
-    // cancels.
+    // move ran; a failure or Cancel removes what the move created, puts back
+    // every destination file it overwrote and leaves every source as it was.
+    // A move that ran leaves skipped sources in place, each with its reason
+    // (FSMOVE_LEFT_*) in its entry's dwDone. The observer's Query() returning
+    // non-zero cancels.
     static BOOL MoveFolder(CFileList* pList, LPCWSTR pszDest, IFSNotify* pNotify, FSMOVESTATS* pStats);
     static FSMOVESTATS* InitMoveStats(FSMOVESTATS* pStats);
     static void SetMoveQuestions(IFSMoveQuestions* pQuestions);
@@ -204,6 +212,12 @@ public:
     static BOOL IsPathInFolder(LPCWSTR pszPath, LPCWSTR pszFolder);
     static BOOL IsPathInFolder(LPCWSTR pszPath, LPCWSTR pszFolder, BOOL bIncludeSubFolders);
     static CString GetRootFolder(LPCWSTR pszPath);
+    // The one spelling of a device path: "/" as "\", no doubled or trailing
+    // separators, "." and ".." resolved, trailing dots and blanks of a name
+    // dropped as the file system drops them ("\" for the root). FALSE for a
+    // path that is not absolute, holds a drive or climbs above the root:
+    // such a path names nothing certain. Case is kept; compare ignoring it.
+    static BOOL CanonicalPath(LPCWSTR pszPath, CString& strCanonical);
     static CString GetPathWithoutRoot(LPCWSTR pszPath);
     static CString GetParentFolder(LPCWSTR pszPath);
     static CString GetFileNameFromPath(LPCWSTR pszPath);

@@ -34,11 +34,11 @@ struct SeedApp {
 // registry, one in the root, one with a relative folder, one whose name
 // holds a quote.
 const SeedApp kSeedApps[] = {
-    {L"Seed Alpha Suite", L"\\Program Files\\Seed Alpha", L"\\Windows\\seedalpha.dll"},
+    {L"Seed Alpha Suite", L"\\Program Files\\Seed Alpha", L"\\Windows\\AppMgr\\seedalpha.dll"},
     {L"Seed One", L"\\Program Files\\Seed Shared", L""},
     {L"Seed Two", L"\\Program Files\\Seed Shared", L""},
     {L"Seed Flat", L"\\Program Files", L""},
-    {L"Seed Regonly", L"\\Program Files\\Seed Regonly", L"\\Windows\\seedregonly.dll"},
+    {L"Seed Regonly", L"\\Program Files\\Seed Regonly", L"\\Windows\\AppMgr\\seedregonly.dll"},
     {L"Seed Root", L"\\", L""},
     {L"Seed Rel", L"Program Files\\Seed Alpha", L""},
     {L"Seed \"Quoted\"", L"\\Program Files\\Seed Quoted", L""},
@@ -53,8 +53,8 @@ const wchar_t* const kSeedFiles[] = {
     L"\\Program Files\\Seed Regonly\\regonly.exe",
     L"\\Program Files\\Seed Quoted\\quoted.exe",
     L"\\rootprog.exe",
-    L"\\Windows\\seedalpha.dll",
-    L"\\Windows\\seedregonly.dll",
+    L"\\Windows\\AppMgr\\seedalpha.dll",
+    L"\\Windows\\AppMgr\\seedregonly.dll",
 };
 
 const struct {
@@ -111,7 +111,8 @@ protected:
                              HKEY_LOCAL_MACHINE);
         for (const wchar_t* folder :
              {L"\\Program Files\\Seed Alpha", L"\\Program Files\\Seed Alpha\\data", L"\\Program Files\\Seed Shared",
-              L"\\Program Files\\Seed Regonly", L"\\Program Files\\Seed Quoted", L"\\Windows\\Start Menu", kPrograms})
+              L"\\Program Files\\Seed Regonly", L"\\Program Files\\Seed Quoted", L"\\Windows\\Start Menu", kPrograms,
+              L"\\Windows\\AppMgr"})
             CreateDirectoryW(folder, nullptr);
         for (const wchar_t* file : kSeedFiles)
             ASSERT_TRUE(testkit::WriteBytes(file, testkit::Utf8(file))) << testkit::Utf8(file);
@@ -209,8 +210,8 @@ TEST_F(AppUninstall, RemovesExactlyWhatItListed)
                   L"D:\\Program Files\\Seed Alpha\\alpha.exe",
                   L"D:\\Program Files\\Seed Alpha\\data\\",
                   L"D:\\Program Files\\Seed Alpha\\data\\a.dat",
+                  L"D:\\Windows\\AppMgr\\seedalpha.dll",
                   L"D:\\Windows\\Start Menu\\Programs\\Alpha.lnk",
-                  L"D:\\Windows\\seedalpha.dll",
               }),
               listed);
     std::map<std::wstring, size_t> before = Snapshot();
@@ -233,7 +234,7 @@ TEST_F(AppUninstall, RemovesExactlyWhatItListed)
          {L"Seed One", L"Seed Two", L"Seed Flat", L"Seed Regonly", L"Seed Root", L"Seed Rel", L"Seed \"Quoted\""})
         EXPECT_TRUE(tools.UninstallApp(App(tools, name))) << testkit::Utf8(name);
     after = Snapshot();
-    for (const wchar_t* gone : {L"D:\\Windows\\seedregonly.dll", L"D:\\Program Files\\Seed Quoted\\quoted.exe",
+    for (const wchar_t* gone : {L"D:\\Windows\\AppMgr\\seedregonly.dll", L"D:\\Program Files\\Seed Quoted\\quoted.exe",
                                 L"D:\\Windows\\Start Menu\\Programs\\Quoted.lnk", L"D:\\Program Files\\Seed Quoted\\"})
         EXPECT_EQ(1u, before.erase(gone)) << testkit::Utf8(gone);
     EXPECT_EQ(before, after);
@@ -262,5 +263,122 @@ TEST_F(AppUninstall, LeftoversMakeAFailure)
     // Both removals switched off: nothing is done, and nothing is claimed.
     CCfg::AppUnstl_UseTarnwell = 0;
     EXPECT_FALSE(tools.UninstallApp(App(tools, L"Seed Regonly")));
-    EXPECT_TRUE(CFSUtil::FileExists(L"\\Windows\\seedregonly.dll"));
+    EXPECT_TRUE(CFSUtil::FileExists(L"\\Windows\\AppMgr\\seedregonly.dll"));
+}
+
+// The user's files around applications whose entries name them in other
+// spellings or as their own: whatever the entry says, they stay byte for byte
+// and the removal lists them as kept.
+class AppUninstallUserFiles : public AppUninstall {
+protected:
+    struct Entry {
+        const wchar_t* name;
+        const wchar_t* folder;
+        const wchar_t* isv;
+        const wchar_t* cmd;
+        const wchar_t* cab;
+    };
+    void Seed(const std::vector<Entry>& entries)
+    {
+        for (const wchar_t* file : {L"\\My Documents\\letter.txt", L"\\My Documents\\Pictures\\kids.jpg",
+                                    L"\\My Documents\\tool.exe", L"\\letter.txt", L"\\Windows\\system.dll",
+                                    L"\\Windows\\AppMgr\\Seed Evil.cab"}) {
+            CreateDirectoryW(CFSUtil::GetParentFolder(file), nullptr);
+            ASSERT_TRUE(testkit::WriteBytes(file, "user " + testkit::Utf8(file))) << testkit::Utf8(file);
+        }
+        for (const Entry& e : entries) {
+            // The program in the claimed folder, spelled as the entry spells it.
+            ASSERT_TRUE(testkit::WriteBytes(std::wstring(kPrograms) + L"\\Tool.lnk",
+                                            ce::ShortcutText(L"\"" + std::wstring(e.folder) + L"\\tool.exe\"")));
+            std::wstring key = std::wstring(kApps) + L"\\" + e.name;
+            ASSERT_TRUE(RegHelper::SetDWORD(1, key.c_str(), L"Instl", HKEY_LOCAL_MACHINE));
+            RegHelper::SetString(e.folder, key.c_str(), L"InstlDir", HKEY_LOCAL_MACHINE);
+            for (const auto& v : {std::make_pair(L"ISVFile", e.isv), std::make_pair(L"CmdFile", e.cmd),
+                                  std::make_pair(L"CabFile", e.cab)})
+                if (v.second)
+                    RegHelper::SetString(v.second, key.c_str(), v.first, HKEY_LOCAL_MACHINE);
+            m_keys.push_back(key);
+        }
+    }
+    void TearDown() override
+    {
+        AppUninstall::TearDown();
+        for (const std::wstring& key : m_keys)
+            RegHelper::DeleteKey(key.c_str(), HKEY_LOCAL_MACHINE);
+        DeleteFileW((std::wstring(kPrograms) + L"\\Tool.lnk").c_str());
+    }
+    std::vector<std::wstring> m_keys;
+};
+
+TEST_F(AppUninstallUserFiles, ProtectedFolderInAnySpellingIsNeverTheApplications)
+{
+    // Each claims \My Documents (or the root) as its folder, and the Start
+    // Menu has a program right in it.
+    const wchar_t* const spellings[] = {L"\\My Documents\\.", L"\\Program Files\\..\\My Documents",
+                                        L"\\My Documents\\",  L"\\\\My Documents",
+                                        L"/My Documents",     L"\\MY DOCUMENTS. ",
+                                        L"\\.",               L"\\Program Files\\..\\..\\My Documents"};
+    for (const wchar_t* folder : spellings) {
+        SCOPED_TRACE(testkit::Utf8(folder));
+        EXPECT_TRUE(CAppInstlTools::IsProtectedFolder(folder));
+        Seed({{L"Seed Docs", folder, nullptr, nullptr, nullptr}});
+        CAppInstlTools tools;
+        ASSERT_TRUE(tools.EnumerateApps());
+        const INSTALLEDAPPINFO app = App(tools, L"Seed Docs");
+        EXPECT_FALSE(app.bFolderConfirmed && !app.bFolderSuspicious);
+        tools.EnumerateAppFiles(app);
+        EXPECT_EQ(0, tools.m_listFolders.GetCount());
+        std::map<std::wstring, size_t> before = Snapshot();
+        CCfg::AppUnstl_UseUnload = 0;
+        tools.UninstallApp(app);
+        EXPECT_EQ(before, Snapshot());
+    }
+    // Anything above a system folder or a card's folder is protected too;
+    // a folder of its own below them is not.
+    // A card mounted at "\\Seed Card", listed as the device lists a mount.
+    std::wstring profile = testkit::Env(L"CE_DEVICE_DIR") + L"profile.ini";
+    ASSERT_TRUE(WritePrivateProfileStringW(L"mounts", L"FST9:", L"\\Seed Card", profile.c_str()));
+    CreateDirectoryW(L"\\Seed Card", nullptr);
+    for (const wchar_t* folder : {L"\\Windows\\..", L"\\Seed Card", L"\\seed card\\", L"\\Windows\\.\\AppMgr\\.."})
+        EXPECT_TRUE(CAppInstlTools::IsProtectedFolder(folder)) << testkit::Utf8(folder);
+    for (const wchar_t* folder : {L"\\Program Files\\Seed Alpha\\.", L"\\Program Files\\\\Seed Alpha\\"})
+        EXPECT_FALSE(CAppInstlTools::IsProtectedFolder(folder)) << testkit::Utf8(folder);
+    WritePrivateProfileStringW(L"mounts", L"FST9:", nullptr, profile.c_str());
+    RemoveDirectoryW(L"\\Seed Card");
+}
+
+TEST_F(AppUninstallUserFiles, NamedFilesOutsideTheFolderAreKeptWithTheirReason)
+{
+    Seed({{L"Seed Evil", L"\\Program Files\\Seed Evil", L"\\My Documents\\letter.txt", L"letter.txt",
+           L"\\Windows\\system.dll"},
+          {L"Seed Sly", L"\\Program Files\\Seed Alpha\\..\\..\\My Documents", L"\\Windows\\AppMgr\\..\\system.dll",
+           L"\\My Documents\\Pictures", L"\\Windows\\AppMgr\\Seed Evil.cab"}});
+    CCfg::AppUnstl_UseUnload = 0;
+    CAppInstlTools tools;
+    ASSERT_TRUE(tools.EnumerateApps());
+    std::map<std::wstring, size_t> before = Snapshot();
+
+    tools.EnumerateAppFiles(App(tools, L"Seed Evil"));
+    EXPECT_EQ(0, tools.m_listFiles.GetCount());
+    std::vector<std::pair<std::wstring, int>> kept;
+    for (const APPKEPTFILE& k : tools.m_arrKept)
+        kept.emplace_back((LPCWSTR)k.strPath, k.eReason);
+    EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{L"\\My Documents\\letter.txt", eAppKept_OutsideFolder},
+                                                          {L"letter.txt", eAppKept_Unresolved},
+                                                          {L"\\Windows\\system.dll", eAppKept_OutsideFolder}}),
+              kept);
+    // The registry key goes; no file does.
+    EXPECT_TRUE(tools.UninstallApp(App(tools, L"Seed Evil")));
+    EXPECT_EQ(before, Snapshot());
+
+    // Only the installer's own file goes; the folder is no folder to keep.
+    tools.EnumerateAppFiles(App(tools, L"Seed Sly"));
+    ASSERT_EQ(1, tools.m_listFiles.GetCount());
+    EXPECT_EQ(L"\\Windows\\AppMgr\\Seed Evil.cab", tools.m_listFiles.GetAt(0).strPath);
+    ASSERT_EQ(2u, tools.m_arrKept.size());
+    EXPECT_EQ(eAppKept_OutsideFolder, tools.m_arrKept[0].eReason);
+    EXPECT_EQ(eAppKept_OutsideFolder, tools.m_arrKept[1].eReason);
+    EXPECT_TRUE(tools.UninstallApp(App(tools, L"Seed Sly")));
+    EXPECT_EQ(1u, before.erase(L"D:\\Windows\\AppMgr\\Seed Evil.cab"));
+    EXPECT_EQ(before, Snapshot());
 }
