@@ -11,6 +11,8 @@ IFSDeleteWait* g_pDeleteWait = NULL;
 
 const DWORD kShredBufferSize = 65536;
 const DWORD kCRCBufferSize = 16384;
+// In ROM, ROM static reference, ROM module.
+const DWORD kRomBits = 0x40 | 0x1000 | 0x2000;
 
 // The standard table of the reflected polynomial 0xEDB88320.
 struct CRCTable {
@@ -79,12 +81,22 @@ void CFSUtil::SetDeleteWait(IFSDeleteWait* pWait) { g_pDeleteWait = pWait; }
 
 BOOL CFSUtil::ShredDeleteFile(LPCWSTR pszPath, BOOL bShred)
 {
-    if (bShred)
-        Shred(pszPath);  // a failed shred does not stop the deletion
+    BOOL bShredded = FALSE;
+    if (bShred) {
+        // A ROM file opens for writing but refuses the delete: overwriting it
+        // would destroy a file that stays.
+        DWORD dwAttr = ::GetFileAttributesW(pszPath);
+        if (dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & kRomBits))
+            AppLogWarn(L"  File %s is in ROM, not shredding it...", pszPath);
+        else
+            bShredded = Shred(pszPath);  // a failed shred does not stop the deletion
+    }
     if (::DeleteFileW(pszPath))
         return TRUE;
     DWORD dwErr = ::GetLastError();
     AppLogWarn(L"  Could not delete file '%s', %s", pszPath, (LPCWSTR)GetSystemErrorText(dwErr));
+    if (bShredded)
+        AppLogErr(L"  The content of '%s' was overwritten, but the file stays...", pszPath);
     ::SetLastError(dwErr);
     return FALSE;
 }

@@ -127,6 +127,67 @@ TEST(StorageNames, PathPieces)
     }
 }
 
+// One spelling for every way of naming a device path; nothing for a path
+// that names nothing certain.
+TEST(StorageNames, CanonicalPath)
+{
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* canonical;  // null: refused
+    } cases[] = {
+        {L"\\My Documents\\.", L"\\My Documents"},
+        {L"\\Program Files\\..\\My Documents", L"\\My Documents"},
+        {L"\\My Documents\\", L"\\My Documents"},
+        {L"\\\\My Documents\\\\x\\\\", L"\\My Documents\\x"},
+        {L"/My Documents/x.txt", L"\\My Documents\\x.txt"},
+        {L"\\My Documents. \\x. ", L"\\My Documents\\x"},
+        {L"\\.", L"\\"},
+        {L"\\", L"\\"},
+        {L"\\a\\b\\..\\..\\Windows", L"\\Windows"},
+        {L"\\Mixed\\CASE", L"\\Mixed\\CASE"},
+        {L"\\..", nullptr},
+        {L"\\a\\..\\..\\b", nullptr},
+        {L"relative.txt", nullptr},
+        {L"D:\\Windows", nullptr},
+        {L"\\a\\...\\b", nullptr},
+        {L"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.path));
+        CString out;
+        EXPECT_EQ(c.canonical != nullptr, CFSUtil::CanonicalPath(c.path, out));
+        EXPECT_STREQ(c.canonical ? c.canonical : L"", out);
+    }
+}
+
+// A ROM file opens for writing but is never deleted: shredding it would
+// destroy a file that stays, so it keeps every byte.
+TEST(StorageDelete, ShredOnlyWhatTheDeleteTakes)
+{
+    std::wstring profile = Env(L"CE_DEVICE_DIR") + L"profile.ini";
+    ASSERT_TRUE(WritePrivateProfileStringW(L"rom", L"\\Windows\\romnotes.txt", L"", profile.c_str()));
+    const std::string bytes(70000, 'r');
+    HANDLE h = CreateFileW(L"\\Windows\\romnotes.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    DWORD n = 0;
+    WriteFile(h, bytes.data(), (DWORD)bytes.size(), &n, nullptr);
+    CloseHandle(h);
+    ASSERT_NE(0u, GetFileAttributesW(L"\\Windows\\romnotes.txt") & 0x40) << "listed as ROM";
+    EXPECT_FALSE(CFSUtil::ShredDeleteFile(L"\\Windows\\romnotes.txt", TRUE));
+    CFSUtil::SetShredFilesOnDelete(TRUE);
+    EXPECT_FALSE(CFSUtil::DeleteFile(L"\\Windows\\romnotes.txt", nullptr));
+    CFSUtil::SetShredFilesOnDelete(FALSE);
+    std::string after(bytes.size() + 1, '\0');
+    h = CreateFileW(L"\\Windows\\romnotes.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    ReadFile(h, &after[0], (DWORD)after.size(), &n, nullptr);
+    CloseHandle(h);
+    after.resize(n);
+    EXPECT_TRUE(after == bytes) << "the ROM file's content is untouched";
+    WritePrivateProfileStringW(L"rom", L"\\Windows\\romnotes.txt", nullptr, profile.c_str());
+    DeleteFileW(L"\\Windows\\romnotes.txt");
+}
+
 TEST(StorageNames, DaysAgoIsUtc)
 {
     FILETIME now, bound;
