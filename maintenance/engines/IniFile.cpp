@@ -39,7 +39,11 @@ BOOL CIniFile::Load()
                   (LPCWSTR)GetSystemErrorText(::GetLastError()));
         return FALSE;
     }
-    m_text.Load(m_strPath);
+    if (!m_text.Load(m_strPath)) {
+        AppLogErr(L"  Could not read .ini file '%s' [%s], Load() failed...", (LPCWSTR)m_strPath,
+                  (LPCWSTR)GetSystemErrorText(::GetLastError()));
+        return FALSE;
+    }
     m_bLoaded = TRUE;
     return TRUE;
 }
@@ -131,7 +135,10 @@ void CIniFile::EndLastLine()
 
 eIniSet CIniFile::SetValue(LPCWSTR pszKey, LPCWSTR pszSection, LPCWSTR pszValue)
 {
-    Load();
+    // A file that is there but could not be read would be saved back
+    // holding the new key alone; only a missing file starts empty.
+    if (!Load() && ::GetFileAttributesW(m_strPath) != INVALID_FILE_ATTRIBUTES)
+        return eIniSet_Failed;
     CString strKeyLine;
     strKeyLine.Format(L"%s%c%s%s", pszKey, L'=', pszValue, kLineEnd);
     int nLine = 0;
