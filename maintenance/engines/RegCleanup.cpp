@@ -165,6 +165,15 @@ CString CRegCleanup::GetCommandProgram(LPCWSTR pszCommand)
         int nEnd = strCommand.Find(L'"', 2);
         return nEnd > 0 ? strCommand.Mid(1, nEnd - 1) : strCommand;
     }
+    // Unquoted, the shell takes the shortest run of words that names a file,
+    // so a program in a folder with blanks is found as it starts.
+    for (int nEnd = strCommand.Find(L' '); nEnd >= 0; nEnd = strCommand.Find(L' ', nEnd + 1)) {
+        CString strHead = strCommand.Left(nEnd);
+        if (TargetExists(strHead) && !CFSUtil::IsFolder(strHead))
+            return strHead;
+    }
+    if (TargetExists(strCommand))
+        return strCommand;
     int nEnd = strCommand.Find(L' ');
     return nEnd >= 0 ? strCommand.Left(nEnd) : strCommand;
 }

@@ -381,9 +381,17 @@ TEST(RegCleanupTexts, CommandProgramsAndSettingsCandidates)
         {L"\"\\Program Files\\open", L"\"\\Program Files\\open"},
         {L"%1", L"%1"},
         {L"", L""},
+        // Unquoted with blanks: the words up to the first file there is.
+        {L"\\Program Files\\My App\\a.exe %1", L"\\Program Files\\My App\\a.exe"},
+        {L"\\Program Files\\My App\\a.exe", L"\\Program Files\\My App\\a.exe"},
+        {L"\\Program Files\\My App\\gone.exe %1", L"\\Program"},
     };
+    CreateDirectoryW(L"\\Program Files\\My App", nullptr);
+    ASSERT_TRUE(testkit::WriteBytes(L"\\Program Files\\My App\\a.exe", "MZ"));
     for (const Case& c : cases)
         EXPECT_STREQ(c.program, CRegCleanup::GetCommandProgram(c.command)) << testkit::Utf8(c.command);
+    DeleteFileW(L"\\Program Files\\My App\\a.exe");
+    RemoveDirectoryW(L"\\Program Files\\My App");
 
     std::vector<CString> candidates = OrphanedSettingsCandidates(L"Acme Super Tool");
     std::vector<std::wstring> keys(candidates.begin(), candidates.end());
