@@ -5,11 +5,15 @@
 #include <wincodec.h>
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
 
 constexpr size_t kMaxSource = 64u << 20;
+// Pixels one picture may have: each takes four bytes while it is converted
+// and up to four more in its bitmap, which a device's memory must hold.
+constexpr ULONGLONG kMaxPixels = 4096ull * 4096ull;
 
 template <class T>
 struct ComPtr {
@@ -33,8 +37,46 @@ struct ComScope {
     }
 };
 
+DWORD Big16(const BYTE* b) { return ((DWORD)b[0] << 8) | b[1]; }
+DWORD Big32(const BYTE* b) { return (Big16(b) << 16) | Big16(b + 2); }
+DWORD Little32(const BYTE* b) { return b[0] | ((DWORD)b[1] << 8) | ((DWORD)b[2] << 16) | ((DWORD)b[3] << 24); }
+
+// The size a PNG, BMP or JPEG header gives, read before the decoder sees the
+// data: the decoder takes the memory for the whole picture as it opens it.
+bool PeekSize(const std::vector<BYTE>& d, ULONGLONG& w, ULONGLONG& h)
+{
+    const size_t n = d.size();
+    if (n >= 24 && d[0] == 0x89 && d[1] == 'P' && d[12] == 'I' && d[13] == 'H') {
+        w = Big32(&d[16]);
+        h = Big32(&d[20]);
+        return true;
+    }
+    if (n >= 26 && d[0] == 'B' && d[1] == 'M') {
+        w = Little32(&d[18]);
+        LONG sh = (LONG)Little32(&d[22]);
+        h = sh < 0 ? (ULONGLONG)(-(LONGLONG)sh) : (ULONGLONG)sh;
+        return true;
+    }
+    if (n >= 4 && d[0] == 0xFF && d[1] == 0xD8) {
+        for (size_t i = 2; i + 9 < n && d[i] == 0xFF;) {
+            BYTE m = d[i + 1];
+            // Start of frame: every 0xCn but the tables 0xC4, 0xC8 and 0xCC.
+            if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+                h = Big16(&d[i + 5]);
+                w = Big16(&d[i + 7]);
+                return true;
+            }
+            i += 2 + Big16(&d[i + 2]);
+        }
+    }
+    return false;
+}
+
 HRESULT Decode(DecompressImageInfo* p, const std::vector<BYTE>& data, HBITMAP* out)
 {
+    ULONGLONG peekW = 0, peekH = 0;
+    if (PeekSize(data, peekW, peekH) && peekW * peekH > kMaxPixels)
+        return E_OUTOFMEMORY;
     ComScope com;
     ComPtr<IWICImagingFactory> factory;
     HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
@@ -57,6 +99,8 @@ HRESULT Decode(DecompressImageInfo* p, const std::vector<BYTE>& data, HBITMAP* o
     if (w == 0 || h == 0 || (p->iMaxWidth > 0 && w > (UINT)p->iMaxWidth) ||
         (p->iMaxHeight > 0 && h > (UINT)p->iMaxHeight))
         return E_FAIL;
+    if ((ULONGLONG)w * h > kMaxPixels)
+        return E_OUTOFMEMORY;
 
     IWICBitmapSource* source = frame.p;
     ComPtr<IWICBitmapScaler> scaler;
@@ -155,13 +199,23 @@ HRESULT WINAPI DecompressImageIndirect(DecompressImageInfo* p)
             break;
         if (got > stageMax || data.size() + got > kMaxSource)
             return E_FAIL;
-        data.insert(data.end(), stage, stage + got);
+        try {
+            data.insert(data.end(), stage, stage + got);
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
         p->dwBufferCurrent = (DWORD)data.size();
     }
     if (data.empty())
         return E_FAIL;
     HBITMAP bmp = nullptr;
-    HRESULT hr = Decode(p, data, &bmp);
+    HRESULT hr = E_OUTOFMEMORY;
+    // No exception may leave a C entry: a failed allocation is an error code.
+    try {
+        hr = Decode(p, data, &bmp);
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+    }
     if (FAILED(hr))
         return hr == E_OUTOFMEMORY ? hr : E_FAIL;  // the decoder's own codes mean "does not decode"
     *p->phBM = bmp;

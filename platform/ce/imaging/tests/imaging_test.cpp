@@ -39,6 +39,39 @@ DWORD CALLBACK GetData(LPSTR buf, DWORD max, LPARAM lp)
 
 void CALLBACK Progress(IImageRender*, BOOL done, LPARAM lp) { reinterpret_cast<Source*>(lp)->progressDone = done != 0; }
 
+// A PNG of that size whose pixel data is an empty stream: enough for its
+// size to be read.
+std::vector<BYTE> PngHeaderOnly(DWORD w, DWORD h)
+{
+    std::vector<BYTE> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto chunk = [&png](const char* kind, std::vector<BYTE> data) {
+        std::vector<BYTE> body(kind, kind + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        DWORD crc = 0xFFFFFFFF;
+        for (BYTE b : body) {
+            crc ^= b;
+            for (int j = 0; j < 8; j++)
+                crc = (crc & 1) ? 0xEDB88320 ^ (crc >> 1) : crc >> 1;
+        }
+        crc ^= 0xFFFFFFFF;
+        DWORD n = (DWORD)data.size();
+        for (int i = 3; i >= 0; i--)
+            png.push_back((BYTE)(n >> (8 * i)));
+        png.insert(png.end(), body.begin(), body.end());
+        for (int i = 3; i >= 0; i--)
+            png.push_back((BYTE)(crc >> (8 * i)));
+    };
+    std::vector<BYTE> ihdr;
+    for (DWORD v : {w, h})
+        for (int i = 3; i >= 0; i--)
+            ihdr.push_back((BYTE)(v >> (8 * i)));
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    chunk("IHDR", ihdr);
+    chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    chunk("IEND", {});
+    return png;
+}
+
 HRESULT DecodeBytes(Source& src, int depth, HBITMAP* out, int maxW = 20000, int maxH = 10000, int scale = 100,
                     BYTE* stage = nullptr, DWORD stageMax = 0)
 {
@@ -147,6 +180,14 @@ TEST(CeImaging, RefusesBadInputCleanly)
     HBITMAP bmp = nullptr;
     EXPECT_EQ(DecodeBytes(wide, 24, &bmp, 20001), S_OK);
     DeleteObject(bmp);
+
+    // Within both limits but far beyond what a device holds (20,000 x 10,000
+    // pixels, 800 MB while converted): refused as out of memory at once.
+    Source huge;
+    huge.data = PngHeaderOnly(20000, 10000);
+    bmp = (HBITMAP)1;
+    EXPECT_EQ(DecodeBytes(huge, 24, &bmp), E_OUTOFMEMORY);
+    EXPECT_EQ(bmp, nullptr);
 
     DecompressImageInfo bad = {};
     bad.dwSize = 60;
