@@ -12,6 +12,8 @@ public:
     virtual ~CLnkRelloctUpdate();
 
     void UpdateShortcuts(LPCWSTR pszOldBase, LPCWSTR pszNewBase);
+    // What the move left at the old place; references to it stay.
+    void SetStayed(const std::vector<CString>& arrStayed) { m_bases.arrStayed = arrStayed; }
 
     BOOL EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR pszFolder) override;
 

@@ -12,6 +12,8 @@ public:
     virtual ~CRegRelloctUpdate();
 
     void UpdateRegistry(LPCWSTR pszOldBase, LPCWSTR pszNewBase);
+    // What the move left at the old place; references to it stay.
+    void SetStayed(const std::vector<CString>& arrStayed) { m_bases.arrStayed = arrStayed; }
 
     BOOL EnumKey(const REGENUMITEM& item) override;
     BOOL EnumValue(const REGENUMITEM& item) override;

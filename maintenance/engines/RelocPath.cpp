@@ -1,4 +1,5 @@
 #include "RelocPath.h"
+#include "AppLog.h"
 
 void RELOCBASES::Set(LPCWSTR pszOldBase, LPCWSTR pszNewBase)
 {
@@ -6,6 +7,21 @@ void RELOCBASES::Set(LPCWSTR pszOldBase, LPCWSTR pszNewBase)
     strNewBase = pszNewBase;
     int nSlash = strOldBase.ReverseFind(L'\\');
     strOldLeaf = nSlash < 0 ? CString() : strOldBase.Mid(nSlash);
+}
+
+BOOL RELOCBASES::IsStayed(LPCWSTR pszPath) const
+{
+    size_t nPath = wcslen(pszPath);
+    for (const CString& strStayed : arrStayed) {
+        if (IsBelowBase(strStayed, pszPath))
+            return TRUE;
+        // The file itself, followed by its arguments.
+        size_t nStayed = strStayed.GetLength();
+        if (nPath > nStayed && _wcsnicmp(pszPath, strStayed, nStayed) == 0 &&
+            (pszPath[nStayed] == L'\\' || pszPath[nStayed] == L' '))
+            return TRUE;
+    }
+    return FALSE;
 }
 
 CString FindPathCandidate(LPCWSTR pszText)
@@ -36,6 +52,10 @@ BOOL ReplaceBasePath(CString& strText, const RELOCBASES& bases, CString* pstrOld
     CString strCandidate = FindPathCandidate(strText);
     if (strCandidate.IsEmpty() || !IsBelowBase(strCandidate, bases.strOldBase))
         return FALSE;
+    if (bases.IsStayed(strCandidate)) {
+        AppLogNotice(L"  '%s' stayed in its old place, not rewritten...", (LPCWSTR)strCandidate);
+        return FALSE;
+    }
     CString strNewPath = bases.strNewBase + bases.strOldLeaf + strCandidate.Mid(bases.strOldBase.GetLength());
     int nAt = strText.Find(strCandidate);
     if (nAt < 0)

@@ -5,14 +5,20 @@
 #include "ceplatform.h"
 #include "afxstr.h"
 
+#include <vector>
+
 // The old and new base of a relocation and the old base's own name ("\Game"),
 // which the new base gets: the folder was moved into the new base.
 struct RELOCBASES {
     CString strOldBase;
     CString strNewBase;
     CString strOldLeaf;
+    // What a move left at the old place: a path naming one of them, or a
+    // folder that still holds one, keeps pointing there. Set() keeps it.
+    std::vector<CString> arrStayed;
 
     void Set(LPCWSTR pszOldBase, LPCWSTR pszNewBase);
+    BOOL IsStayed(LPCWSTR pszPath) const;
 };
 
 // The path in the text: from its first backslash to the first "?", else ",",
@@ -25,6 +31,6 @@ CString FindPathCandidate(LPCWSTR pszText);
 BOOL IsBelowBase(LPCWSTR pszCandidate, LPCWSTR pszOldBase);
 
 // Rewrites the path in strText that lies below the old base; FALSE (text
-// unchanged) when there is none. The old and new path are given back.
+// unchanged) when there is none or it names what stayed. The old and new path are given back.
 BOOL ReplaceBasePath(CString& strText, const RELOCBASES& bases, CString* pstrOldPath = NULL,
                      CString* pstrNewPath = NULL);

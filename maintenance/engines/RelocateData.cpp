@@ -25,6 +25,7 @@ BOOL CRelocateData::MoveFolder(LPCWSTR pszSrc, LPCWSTR pszDest, FSMOVESTATS* pSt
     AppLogTrace(L"CRelocateData::MoveFolder(strSrc = '%s', strDest = '%s', bOverwriteExisting = %s, bNoUI = %s)...",
                 pszSrc, pszDest, L"FALSE", L"FALSE");
     CFSUtil::InitMoveStats(pStats);
+    m_arrStayed.clear();
     CFileList list;
     list.AddFolder(pszSrc);
     CFSSTATS stats;
@@ -62,6 +63,13 @@ BOOL CRelocateData::MoveFolder(LPCWSTR pszSrc, LPCWSTR pszDest, FSMOVESTATS* pSt
         else
             bResult = CFSUtil::MoveFolder(&list, pszDest, m_pNotify, pStats);
     }
+    for (int i = 0; bResult && i < list.GetCount(); i++) {
+        const FILELISTENTRY& e = list.GetAt(i);
+        if (e.bFolder || e.dwDone == 0)
+            continue;
+        AppLogWarn(L"  '%s' stayed in its old place (reason %d)...", e.strPath.c_str(), e.dwDone);
+        m_arrStayed.push_back(RELOCSTAYED{e.strPath.c_str(), e.dwDone});
+    }
     if (bComplete && (qwFree == ~0ull || qwFree < qwNeeded) && CFSUtil::GetMoveQuestions())
         CFSUtil::GetMoveQuestions()->ShowError(LoadResString(IDS_RELOC_NO_SPACE_TEXT, pszDest, qwFree, qwNeeded),
                                                LoadResString(IDS_RELOC_NO_SPACE_TITLE),
@@ -70,12 +78,21 @@ BOOL CRelocateData::MoveFolder(LPCWSTR pszSrc, LPCWSTR pszDest, FSMOVESTATS* pSt
     return bResult;
 }
 
+std::vector<CString> CRelocateData::StayedPaths() const
+{
+    std::vector<CString> arrPaths;
+    for (const RELOCSTAYED& stayed : m_arrStayed)
+        arrPaths.push_back(stayed.strPath);
+    return arrPaths;
+}
+
 BOOL CRelocateData::UpdateRegistry(LPCWSTR pszSrc, LPCWSTR pszDest)
 {
     AppLogTrace(L"CRelocateData::UpdateRegistry(strSrc = '%s', strDest = '%s', bNoUI = %s)...", pszSrc, pszDest,
                 L"FALSE");
     CRegRelloctUpdate update;
     update.m_pNotify = m_pNotify;
+    update.SetStayed(StayedPaths());
     update.UpdateRegistry(pszSrc, pszDest);
     m_dwRegistryUpdated = update.m_dwUpdated;
     AppLogTrace(L"CRelocateData::UpdateRegistry()");
@@ -88,6 +105,7 @@ BOOL CRelocateData::UpdateShortcuts(LPCWSTR pszSrc, LPCWSTR pszDest)
                 L"FALSE");
     CLnkRelloctUpdate update;
     update.m_pNotify = m_pNotify;
+    update.SetStayed(StayedPaths());
     update.UpdateShortcuts(pszSrc, pszDest);
     m_dwShortcutsUpdated = update.m_dwUpdated;
     AppLogTrace(L"CRelocateData::UpdateShortcuts()");
@@ -121,6 +139,7 @@ BOOL CRelocateData::UpdateUnloadFile(LPCWSTR pszFile, LPCWSTR pszSrc, LPCWSTR ps
         AppLogErr(L"  Could not open file '%s', '%s'...", pszFile, (LPCWSTR)GetSystemErrorText(::GetLastError()));
     RELOCBASES bases;
     bases.Set(pszSrc, pszDest);
+    bases.arrStayed = StayedPaths();
     BOOL bModified = FALSE;
     CString strLine;
     for (int i = 0; bResult && text.GetLine(i, strLine); i++) {

@@ -6,11 +6,19 @@
 #include "FSNotify.h"
 #include "FSUtil.h"
 
+#include <vector>
+
 // Data kind of the browser cache whose settings and skins stay behind.
 #define RELOC_MODE_OPERA_CACHE 3
 
 // Bytes the current relocation has to copy; set before the free-space verdict.
 extern ULONGLONG g_qwRelocBytesNeeded;
+
+// A source file the move left at the old place, with its FSMOVE_LEFT_* reason.
+struct RELOCSTAYED {
+    CString strPath;
+    DWORD dwReason;
+};
 
 class CRelocateData {
 public:
@@ -18,7 +26,9 @@ public:
     virtual ~CRelocateData();
 
     // Moves pszSrc into pszDest (giving pszDest + the source's name); FALSE
-    // when the destination lacks the room or the move failed.
+    // when the destination lacks the room or the move failed. A move that ran
+    // but left files behind lists them in m_arrStayed: the rewrites below
+    // then leave every reference to them (and to their folders) as it is.
     BOOL MoveFolder(LPCWSTR pszSrc, LPCWSTR pszDest, FSMOVESTATS* pStats, DWORD dwMode);
     BOOL UpdateRegistry(LPCWSTR pszSrc, LPCWSTR pszDest);
     BOOL UpdateShortcuts(LPCWSTR pszSrc, LPCWSTR pszDest);
@@ -30,4 +40,8 @@ public:
     IFSNotify* m_pNotify;
     DWORD m_dwRegistryUpdated;
     DWORD m_dwShortcutsUpdated;
+    std::vector<RELOCSTAYED> m_arrStayed;
+
+private:
+    std::vector<CString> StayedPaths() const;
 };

@@ -7,6 +7,10 @@
 #include "System.h"
 #include "SystemError.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const DWORD kMoveBufferSize = 0x20000;
@@ -62,6 +66,11 @@ private:
     // FALSE when the move must roll back.
     BOOL CopyFile(FILELISTENTRY& entry);
     BOOL CopyData(HANDLE hSrc, HANDLE hDst, ULONGLONG qwSize, LPCWSTR pszDest);
+    // An overwritten file is renamed beside itself until the move commits,
+    // so a roll-back can put it back as it was.
+    BOOL SetAside(const std::wstring& strDest);
+    void RestoreAside();
+    void DropAside();
 
     CFileList* m_pList;
     std::wstring m_strDest;
@@ -77,7 +86,44 @@ private:
     ULONGLONG m_qwCopied;
     size_t m_nTailStart = 0;
     CFileList m_rollBack;
+    // Destination files kept aside: their own path and where they wait.
+    std::vector<std::pair<std::wstring, std::wstring>> m_arrAside;
 };
+
+BOOL CFolderMove::SetAside(const std::wstring& strDest)
+{
+    std::wstring strAside;
+    for (int n = 0; strAside.empty() || CFSUtil::FileExists(strAside.c_str()); n++)
+        strAside = strDest + L".~mv" + std::to_wstring(n);
+    if (!::MoveFileW(strDest.c_str(), strAside.c_str())) {
+        FailFile(L"  Could not keep the existing file '%s' aside. %s", strDest.c_str(), ::GetLastError());
+        return FALSE;
+    }
+    m_arrAside.emplace_back(strDest, strAside);
+    return TRUE;
+}
+
+void CFolderMove::RestoreAside()
+{
+    for (size_t i = m_arrAside.size(); i-- > 0;) {
+        const auto& aside = m_arrAside[i];
+        if (!::MoveFileW(aside.second.c_str(), aside.first.c_str()))
+            AppLogErr(L"  Could not put '%s' back, it stays as '%s'. %s", aside.first.c_str(), aside.second.c_str(),
+                      (LPCWSTR)GetSystemErrorText(::GetLastError()));
+    }
+    m_arrAside.clear();
+}
+
+void CFolderMove::DropAside()
+{
+    for (const auto& aside : m_arrAside) {
+        ::SetFileAttributesW(aside.second.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!::DeleteFileW(aside.second.c_str()))
+            AppLogWarn(L"  Could not delete the replaced file '%s'. %s", aside.second.c_str(),
+                       (LPCWSTR)GetSystemErrorText(::GetLastError()));
+    }
+    m_arrAside.clear();
+}
 
 std::wstring CFolderMove::DestPath(const std::wstring& strSource) const
 {
@@ -233,7 +279,7 @@ BOOL CFolderMove::CopyFile(FILELISTENTRY& entry)
     Notify(strDest.c_str(), m_dwDone, m_dwTotal, FSN_FSMOVE_FILE_START, 0);
 
     // Skipped sources stay where they are: the final delete passes over them.
-    entry.dwDone = 1;
+    entry.dwDone = FSMOVE_LEFT_SKIPPED;
     BOOL bOk = TRUE;
     if (CheckExisting(strDest.c_str(), FALSE) == eGo) {
         HANDLE hSrc = ::CreateFileW(entry.strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
@@ -242,6 +288,10 @@ BOOL CFolderMove::CopyFile(FILELISTENTRY& entry)
             DWORD dwError = ::GetLastError();
             FailFile(L"  Could not open source file '%s'. %s", entry.strPath.c_str(), dwError);
             bOk = dwError == ERROR_SHARING_VIOLATION;
+            entry.dwDone = FSMOVE_LEFT_IN_USE;
+        } else if (CFSUtil::FileExists(strDest.c_str()) && !CFSUtil::IsFolder(strDest.c_str()) && !SetAside(strDest)) {
+            bOk = FALSE;
+            ::CloseHandle(hSrc);
         } else {
             HANDLE hDst =
                 ::CreateFileW(strDest.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -315,12 +365,21 @@ BOOL CFolderMove::Run()
         DWORD dwFiles = m_dwFilesCopied;
         AppLogNotice(L"  Done moving files (moved %d %s and %d %s)...", dwFiles, dwFiles == 1 ? L"file" : L"files",
                      m_dwDone - dwFiles, m_dwDone - dwFiles == 1 ? L"folder" : L"folders");
+        DropAside();
         AppLogNotice(L"  Deleting source files...");
         m_pList->DeleteAll(m_pNotify);
+        for (int i = 0; i < m_pList->GetCount(); i++) {
+            FILELISTENTRY& e = m_pList->GetAt(i);
+            if (!e.bFolder && e.dwDone == 0 && CFSUtil::FileExists(e.strPath.c_str())) {
+                AppLogErr(L"  Source file '%s' could not be deleted...", e.strPath.c_str());
+                e.dwDone = FSMOVE_LEFT_UNDELETED;
+            }
+        }
         AppLogNotice(L"  Done deleting source files...");
     } else {
         AppLogNotice(L"  Attempting to roll-back changes...");
         m_rollBack.DeleteAll(NULL);
+        RestoreAside();
     }
     ::LocalFree(m_pBuffer);
     Notify(NULL, 0, 0, FSN_FSMOVE_END, 0);

@@ -20,6 +20,22 @@ namespace {
 
 const ModuleDlg::ListIcon kDefaultIcon[] = {{IDI_AU_DEFAULT_APP_LO, IDI_AU_DEFAULT_APP_HI, IDI_APPLICATION}};
 
+// Lines of the confirmation per application: one alone, and each of a batch.
+const int kListedLinesOne = 10;
+const int kListedLinesBatch = 3;
+
+CString KeptLines(const std::vector<APPKEPTFILE>& arrKept)
+{
+    CString strText;
+    for (const APPKEPTFILE& kept : arrKept) {
+        UINT nReason = kept.eReason == eAppKept_Unresolved   ? IDS_AU_KEEP_UNRESOLVED
+                       : kept.eReason == eAppKept_NotAFile ? IDS_AU_KEEP_NOT_A_FILE
+                                                             : IDS_AU_KEEP_OUTSIDE;
+        strText += L"\r\n" + LoadResString(IDS_AU_WILL_KEEP, (LPCWSTR)kept.strPath, (LPCWSTR)LoadResString(nReason));
+    }
+    return strText;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlg_App_Uninstall, CDialog)
@@ -221,6 +237,57 @@ void CDlg_App_Uninstall::OnUninstall()
     m_btnClose.EnableWindow(TRUE);
 }
 
+CString CDlg_App_Uninstall::RemovalText(const INSTALLEDAPPINFO& app, int nMaxLines)
+{
+    std::vector<CString> arrLines;
+    if (CCfg::AppUnstl_UseTarnwell) {
+        m_tools.EnumerateAppFiles(app);
+        // The folder goes whole: one line for it and what it holds.
+        CString strFolder;
+        if (m_tools.m_listFolders.GetCount() > 0)
+            strFolder = m_tools.m_listFolders.GetAt(0).strPath.c_str();
+        int nInFolder = 0;
+        for (int i = 0; i < m_tools.m_listFiles.GetCount(); ++i)
+            if (!strFolder.IsEmpty() && CFSUtil::IsPathInFolder(m_tools.m_listFiles.GetAt(i).strPath.c_str(), strFolder))
+                ++nInFolder;
+        if (!strFolder.IsEmpty())
+            arrLines.push_back(LoadResString(IDS_AU_WILL_DELETE_FOLDER, (LPCWSTR)strFolder, nInFolder));
+        for (int i = 0; i < m_tools.m_listFiles.GetCount(); ++i) {
+            LPCWSTR pszFile = m_tools.m_listFiles.GetAt(i).strPath.c_str();
+            if (strFolder.IsEmpty() || !CFSUtil::IsPathInFolder(pszFile, strFolder))
+                arrLines.push_back(LoadResString(IDS_AU_WILL_DELETE_FILE, pszFile));
+        }
+    }
+    CString strText = LoadResString(arrLines.empty() ? IDS_AU_NOTHING_TO_DELETE : IDS_AU_WILL_DELETE);
+    for (int i = 0; i < (int)arrLines.size() && i < nMaxLines; ++i)
+        strText += L"\r\n" + arrLines[i];
+    if ((int)arrLines.size() > nMaxLines)
+        strText += L"\r\n" + LoadResString(IDS_AU_MORE_LINES, (int)arrLines.size() - nMaxLines);
+    if (CCfg::AppUnstl_UseTarnwell)
+        strText += KeptLines(m_tools.m_arrKept);
+    return strText;
+}
+
+int CDlg_App_Uninstall::ConfirmOne(const INSTALLEDAPPINFO& app)
+{
+    CString strText = LoadResString(IDS_AU_CONFIRM, (LPCWSTR)app.strName) + L"\r\n\r\n" +
+                      RemovalText(app, kListedLinesOne);
+    return MsgBoxConfirmWarning(strText, LoadResString(IDS_AU_CONFIRM_TITLE), LoadResString(IDS_AU_CONFIRM_SUBTITLE));
+}
+
+void CDlg_App_Uninstall::ReportOne(BOOL bDone, const CString& strName)
+{
+    if (bDone) {
+        CString strText = LoadResString(IDS_AU_DONE, (LPCWSTR)strName);
+        if (CCfg::AppUnstl_UseTarnwell && !m_tools.m_arrKept.empty())
+            strText += L"\r\n\r\n" + LoadResString(IDS_AU_KEPT_AFTER) + KeptLines(m_tools.m_arrKept);
+        MsgBoxInfo(strText, LoadResString(IDS_AU_DONE_TITLE), LoadResString(IDS_AU_DONE_SUBTITLE), MSGID_AU_DONE);
+    } else {
+        MsgBoxWarning(LoadResString(IDS_AU_FAILED, (LPCWSTR)strName), LoadResString(IDS_AU_FAILED_TITLE),
+                      LoadResString(IDS_AU_FAILED_SUBTITLE));
+    }
+}
+
 void CDlg_App_Uninstall::UninstallSelected()
 {
     int nRow = m_wndList.GetNextItem(-1, LVNI_SELECTED);
@@ -232,8 +299,7 @@ void CDlg_App_Uninstall::UninstallSelected()
         WarnRunning(app);
         return;
     }
-    if (MsgBoxConfirmWarning(LoadResString(IDS_AU_CONFIRM, (LPCWSTR)app.strName), LoadResString(IDS_AU_CONFIRM_TITLE),
-                             LoadResString(IDS_AU_CONFIRM_SUBTITLE)) != IDYES)
+    if (ConfirmOne(app) != IDYES)
         return;
     EnableButtons(FALSE);
     BeginWaitCursor();
@@ -241,12 +307,7 @@ void CDlg_App_Uninstall::UninstallSelected()
     if (bDone)
         m_wndList.DeleteItem(nRow);
     EndWaitCursor();
-    if (bDone)
-        MsgBoxInfo(LoadResString(IDS_AU_DONE, (LPCWSTR)app.strName), LoadResString(IDS_AU_DONE_TITLE),
-                   LoadResString(IDS_AU_DONE_SUBTITLE), MSGID_AU_DONE);
-    else
-        MsgBoxWarning(LoadResString(IDS_AU_FAILED, (LPCWSTR)app.strName), LoadResString(IDS_AU_FAILED_TITLE),
-                      LoadResString(IDS_AU_FAILED_SUBTITLE));
+    ReportOne(bDone, app.strName);
 }
 
 void CDlg_App_Uninstall::UninstallChecked()
@@ -265,13 +326,20 @@ void CDlg_App_Uninstall::UninstallChecked()
             return;
         }
     }
-    int nAnswer =
-        nChecked == 1
-            ? MsgBoxConfirmWarning(LoadResString(IDS_AU_CONFIRM, (LPCWSTR)AppOfRow(nFirstChecked).strName),
-                                   LoadResString(IDS_AU_CONFIRM_TITLE), LoadResString(IDS_AU_CONFIRM_SUBTITLE))
-            : MsgBoxConfirmWarning(LoadResString(IDS_AU_BATCH_CONFIRM, nChecked),
-                                   LoadResString(IDS_AU_BATCH_CONFIRM_TITLE),
-                                   LoadResString(IDS_AU_BATCH_CONFIRM_SUBTITLE));
+    int nAnswer = IDNO;
+    if (nChecked == 1) {
+        nAnswer = ConfirmOne(INSTALLEDAPPINFO(AppOfRow(nFirstChecked)));
+    } else {
+        CString strText = LoadResString(IDS_AU_BATCH_CONFIRM, nChecked);
+        for (int nRow = 0; nRow < m_wndList.GetItemCount(); ++nRow) {
+            if (!m_wndList.GetCheck(nRow))
+                continue;
+            INSTALLEDAPPINFO app = AppOfRow(nRow);
+            strText += L"\r\n\r\n" + app.strName + L":\r\n" + RemovalText(app, kListedLinesBatch);
+        }
+        nAnswer = MsgBoxConfirmWarning(strText, LoadResString(IDS_AU_BATCH_CONFIRM_TITLE),
+                                       LoadResString(IDS_AU_BATCH_CONFIRM_SUBTITLE));
+    }
     if (nAnswer != IDYES)
         return;
     EnableButtons(FALSE);
@@ -300,12 +368,7 @@ void CDlg_App_Uninstall::UninstallChecked()
     CString strUnit = LoadResString(nChecked == 1 ? IDS_AU_UNIT_ONE : IDS_AU_UNIT_MANY);
     EndWaitCursor();
     if (nChecked == 1) {
-        if (bLastDone)
-            MsgBoxInfo(LoadResString(IDS_AU_DONE, (LPCWSTR)strLastName), LoadResString(IDS_AU_DONE_TITLE),
-                       LoadResString(IDS_AU_DONE_SUBTITLE), MSGID_AU_DONE);
-        else
-            MsgBoxWarning(LoadResString(IDS_AU_FAILED, (LPCWSTR)strLastName), LoadResString(IDS_AU_FAILED_TITLE),
-                          LoadResString(IDS_AU_FAILED_SUBTITLE));
+        ReportOne(bLastDone, strLastName);
     } else if (nFailed > 0) {
         MsgBoxInfo(LoadResString(IDS_AU_BATCH_ERRORS, nFailed, nChecked, (LPCWSTR)strUnit, nDone, nChecked,
                                  (LPCWSTR)strUnit, (LPCWSTR)LoadResString(IDS_AU_WERE)),

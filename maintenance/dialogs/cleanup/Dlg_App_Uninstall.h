@@ -50,5 +50,11 @@ protected:
     void UninstallSelected();
     void UninstallChecked();
     void WarnRunning(const INSTALLEDAPPINFO& app);
+    // What the native removal deletes and keeps, for the confirmation: the
+    // folder, the files outside it (at most nMaxLines lines) and the kept
+    // files with their reasons.
+    CString RemovalText(const INSTALLEDAPPINFO& app, int nMaxLines);
+    int ConfirmOne(const INSTALLEDAPPINFO& app);
+    void ReportOne(BOOL bDone, const CString& strName);
     void EnableButtons(BOOL bEnable);
 };

@@ -203,10 +203,10 @@ void CDlg_Relocate::SetStepState(int nStep, int nState, LPCWSTR pszText)
     item.iItem = nRow;
     item.iImage = nState;
     m_lstSteps.SetItem(&item);
-    if (nState >= eRelocState_Scheduled && nState <= eRelocState_Failed)
-        m_lstSteps.SetItemText(nRow, 1, LoadResString(kStateTexts[nState]));
-    else if (pszText && *pszText)
+    if (pszText && *pszText)
         m_lstSteps.SetItemText(nRow, 1, pszText);
+    else if (nState >= eRelocState_Scheduled && nState <= eRelocState_Failed)
+        m_lstSteps.SetItemText(nRow, 1, LoadResString(kStateTexts[nState]));
     if (nState == eRelocState_Running) {
         m_lstSteps.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         m_lstSteps.EnsureVisible(nRow, FALSE);
@@ -532,6 +532,23 @@ void CDlg_Relocate::FinishOperaCache()
             AppLogWarn(L"  Could not change .ini setting '%s' to '%s'...", v.pszKey, v.pszValue);
 }
 
+CString CDlg_Relocate::StayedText(DWORD dwTotalFiles) const
+{
+    // The box stays readable on the smallest screen; the log has them all.
+    const size_t kMaxListed = 6;
+    CString strList;
+    for (size_t i = 0; i < m_arrStayed.size() && i < kMaxListed; ++i) {
+        const RELOCSTAYED& stayed = m_arrStayed[i];
+        UINT nText = stayed.dwReason == FSMOVE_LEFT_IN_USE      ? IDS_RELOC_STAYED_IN_USE
+                     : stayed.dwReason == FSMOVE_LEFT_UNDELETED ? IDS_RELOC_STAYED_UNDELETED
+                                                                : IDS_RELOC_STAYED_SKIPPED;
+        strList += LoadResString(nText, (LPCWSTR)stayed.strPath) + L"\r\n";
+    }
+    if (m_arrStayed.size() > kMaxListed)
+        strList += LoadResString(IDS_RELOC_STAYED_MORE, (int)(m_arrStayed.size() - kMaxListed)) + L"\r\n";
+    return LoadResString(IDS_RELOC_PARTIAL, (int)m_arrStayed.size(), (int)dwTotalFiles, (LPCWSTR)strList);
+}
+
 void CDlg_Relocate::Relocate()
 {
     AppLogTrace(L"CDlg_Relocate::Relocate()...");
@@ -565,7 +582,10 @@ void CDlg_Relocate::Relocate()
                                    req.nDataKind == eRelocData_OperaCache ? RELOC_MODE_OPERA_CACHE : 0);
         }
         bMoved = bOk;
-        SetStepState(eRelocStep_Move, bOk ? eRelocState_Done : eRelocState_Failed);
+        if (bOk && !reloc.m_arrStayed.empty())
+            SetStepState(eRelocStep_Move, eRelocState_Failed, LoadResString(IDS_RELOC_STATE_PARTIAL));
+        else
+            SetStepState(eRelocStep_Move, bOk ? eRelocState_Done : eRelocState_Failed);
     }
     if (bOk && req.bUpdateRegistry) {
         SetStepState(eRelocStep_Registry, eRelocState_Running);
@@ -606,10 +626,15 @@ void CDlg_Relocate::Relocate()
     }
     if (bWaitCursor)
         EndWaitCursor();
-    m_bSucceeded = bOk;
+    // Files left at the old place make no success, whatever else ran.
+    m_arrStayed = reloc.m_arrStayed;
+    m_bSucceeded = bOk && m_arrStayed.empty();
     ModuleDlg::EnableHeaderButtons(this, TRUE);
     m_btnBack.EnableWindow(FALSE);
-    if (bOk)
+    if (bOk && !m_arrStayed.empty())
+        MsgBoxWarning(StayedText(pStats->dwTotalFiles), LoadResString(IDS_RELOC_PARTIAL_TITLE),
+                      LoadResString(IDS_RELOC_PARTIAL_SUBTITLE));
+    else if (bOk)
         MsgBoxInfo(LoadResString(IDS_RELOC_OK), LoadResString(IDS_RELOC_OK_TITLE),
                    LoadResString(IDS_RELOC_OK_SUBTITLE));
     else

@@ -10,7 +10,10 @@
 #include "FSUtil.h"
 #include "FlatButton.h"
 #include "ListCtrlEx.h"
+#include "RelocateData.h"
 #include "TextProgressCtrl.h"
+
+#include <vector>
 
 // Steps of the job, by the row's user value.
 enum eRelocStep {
@@ -75,6 +78,10 @@ public:
     // Results: the job ran to its closing box, and whether every step succeeded.
     BOOL m_bRan;
     BOOL m_bSucceeded;
+    // Source files the move left at the old place, with their reasons.
+    std::vector<RELOCSTAYED> m_arrStayed;
+    // The closing box's text when files stayed behind.
+    CString StayedText(DWORD dwTotalFiles) const;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

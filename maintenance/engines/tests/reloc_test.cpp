@@ -3,6 +3,7 @@
 // registry values, shortcuts and ".unload" files byte for byte.
 #include <gtest/gtest.h>
 
+#include "FSUtil.h"
 #include "FileList.h"
 #include "RegHelper.h"
 #include "RelocEvents.h"
@@ -255,6 +256,65 @@ TEST_F(FolderMove, SkippedAndBusySourcesStay)
     auto moved = Snapshot(kMoved);
     EXPECT_EQ(0u, moved[L"f0.dat"].find("4:")) << "the destination's own file";
     EXPECT_EQ(0u, moved.count(L"c\\f3.dat"));
+    // The move says what stayed and why; the rewrites leave those alone.
+    std::map<std::wstring, DWORD> stayed;
+    for (const RELOCSTAYED& s : reloc.m_arrStayed)
+        stayed[(LPCWSTR)s.strPath] = s.dwReason;
+    EXPECT_EQ((std::map<std::wstring, DWORD>{{std::wstring(kSrc) + L"\\f0.dat", FSMOVE_LEFT_SKIPPED},
+                                             {busy, FSMOVE_LEFT_IN_USE}}),
+              stayed);
+    RegHelper::SetString((std::wstring(kSrc) + L"\\c\\f3.dat").c_str(), L"Software\\RelocStayed", L"Busy",
+                         HKEY_LOCAL_MACHINE);
+    RegHelper::SetString((std::wstring(kSrc) + L"\\c").c_str(), L"Software\\RelocStayed", L"Folder",
+                         HKEY_LOCAL_MACHINE);
+    RegHelper::SetString((std::wstring(kSrc) + L"\\a\\b\\edge.bin").c_str(), L"Software\\RelocStayed", L"Moved",
+                         HKEY_LOCAL_MACHINE);
+    EXPECT_TRUE(reloc.UpdateRegistry(kSrc, kDst));
+    CString value;
+    for (const auto& v : {std::make_pair(L"Busy", std::wstring(kSrc) + L"\\c\\f3.dat"),
+                          std::make_pair(L"Folder", std::wstring(kSrc) + L"\\c"),
+                          std::make_pair(L"Moved", std::wstring(kMoved) + L"\\a\\b\\edge.bin")}) {
+        ASSERT_TRUE(RegHelper::GetString(value, L"Software\\RelocStayed", v.first, HKEY_LOCAL_MACHINE));
+        EXPECT_EQ(v.second, (LPCWSTR)value) << testkit::Utf8(v.first);
+    }
+    RegHelper::DeleteKey(L"Software\\RelocStayed", HKEY_LOCAL_MACHINE);
+}
+
+TEST_F(FolderMove, AnOverwrittenFileComesBackWhenTheMoveRollsBack)
+{
+    // The destination already holds a file of every name, one of them read-only.
+    ASSERT_TRUE(::CreateDirectoryW(kMoved, nullptr));
+    for (const auto& e : m_before) {
+        std::wstring path = std::wstring(kMoved) + L"\\" + e.first;
+        if (e.first.back() == L'\\')
+            ASSERT_TRUE(::CreateDirectoryW(path.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+        else
+            ASSERT_TRUE(testkit::WriteBytes(path, "mine: " + testkit::Utf8(e.first)));
+    }
+    const std::wstring readOnly = std::wstring(kMoved) + L"\\two.bin";
+    ASSERT_TRUE(::SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    const auto destBefore = Snapshot(kDst);
+
+    // Overwrite all allowed; a later file fails.
+    CFSUtil::SetMoveWriteHookForTests(FailingWrite);
+    g_nFailAt = 120;
+    m_questions.m_answers = {FSMOVE_ANSWER_YESTOALL};
+    CRelocateData reloc;
+    FSMOVESTATS stats;
+    EXPECT_FALSE(reloc.MoveFolder(kSrc, kDst, &stats, 0));
+    EXPECT_GT(stats.dwFilesCopied, 0u) << "files were overwritten before the failure";
+    EXPECT_EQ(m_before, Snapshot(kSrc));
+    EXPECT_EQ(destBefore, Snapshot(kDst)) << "every overwritten file is back, nothing else is there";
+    EXPECT_EQ((DWORD)FILE_ATTRIBUTE_READONLY, ::GetFileAttributesW(readOnly.c_str()) & FILE_ATTRIBUTE_READONLY);
+
+    // The same move without the failure: the new files replace the old ones
+    // and nothing of the old ones is left.
+    g_nFailAt = 0;
+    m_questions.m_answers = {FSMOVE_ANSWER_YESTOALL};
+    ASSERT_TRUE(reloc.MoveFolder(kSrc, kDst, &stats, 0));
+    EXPECT_TRUE(reloc.m_arrStayed.empty());
+    EXPECT_EQ(m_before, Snapshot(kMoved));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(kSrc));
 }
 
 TEST_F(FolderMove, ADestinationWithoutRoomIsRefusedBeforeAnyCopy)

@@ -183,6 +183,19 @@ TEST_F(TextFiles, IniNewAndUnwritableFiles)
     SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ("[S]\r\nK=1\r\n", testkit::ReadBytes(locked));
 
+    // Another program writes the file and lets nobody read it meanwhile: the
+    // read fails, but a replace would not. The file keeps every line.
+    std::wstring busy = Path(L"busy.ini");
+    ASSERT_TRUE(testkit::WriteBytes(busy, "[S]\r\nK=1\r\nOther=keep\r\n"));
+    HANDLE hWriter = CreateFileW(busy.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hWriter);
+    CIniFile held;
+    EXPECT_FALSE(held.Open(busy.c_str()));
+    EXPECT_EQ(eIniSet_Failed, held.SetValue(L"K", L"S", L"2"));
+    CloseHandle(hWriter);
+    EXPECT_EQ("[S]\r\nK=1\r\nOther=keep\r\n", testkit::ReadBytes(busy));
+
     CIniFile unnamed;
     EXPECT_FALSE(unnamed.Load());
     EXPECT_FALSE(unnamed.Save());
@@ -215,6 +228,25 @@ TEST(RelocPath, RewritesOnlyPathsBelowTheOldBase)
         EXPECT_STREQ(c.result ? c.result : c.text, text);
     }
     EXPECT_STREQ(L"\\A\\b,c", FindPathCandidate(L"x \\A\\b,c?d")) << "the first kind found decides";
+
+    // What a move left behind keeps its references, and so do the folders
+    // that still hold it; the rest of the folder's content moves.
+    bases.arrStayed = {L"\\Program Files\\Game\\sub\\held.dat", L"\\Program Files\\Game\\run.exe"};
+    bases.Set(L"\\Program Files\\Game", L"\\Storage Card");
+    const Case stayed[] = {
+        {L"\\Program Files\\Game", nullptr},
+        {L"\\program files\\game\\SUB", nullptr},
+        {L"\\Program Files\\Game\\sub\\held.dat", nullptr},
+        {L"\\Program Files\\Game\\run.exe -x", nullptr},
+        {L"\\Program Files\\Game\\sub\\other.dat", L"\\Storage Card\\Game\\sub\\other.dat"},
+        {L"\\Program Files\\Game\\run.exe2", L"\\Storage Card\\Game\\run.exe2"},
+    };
+    for (const Case& c : stayed) {
+        SCOPED_TRACE(testkit::Utf8(c.text));
+        CString text = c.text;
+        EXPECT_EQ(c.result != nullptr, ReplaceBasePath(text, bases));
+        EXPECT_STREQ(c.result ? c.result : c.text, text);
+    }
 
     RELOCBASES flat;
     flat.Set(L"Game", L"\\Card");

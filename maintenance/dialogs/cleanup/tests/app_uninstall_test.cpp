@@ -156,6 +156,14 @@ TEST_F(AppUninstallDialog, SingleRemovalWithItsBoxes)
     int nUnloadRuns = 0;
     dlg.m_onUnloadRun = [&] { ++nUnloadRuns; };
     size_t nStarts = testkit::ProgramStarts("unload.exe").size();
+    // The entry names a file of the installer's and one of the user's.
+    CreateDirectoryW(L"\\Windows\\AppMgr", nullptr);
+    ASSERT_TRUE(WriteBytes(L"\\Windows\\AppMgr\\solo.cab", "cab"));
+    ASSERT_TRUE(WriteBytes(L"\\My Documents\\solo notes.txt", "the user's own"));
+    RegHelper::SetString(L"\\Windows\\AppMgr\\solo.cab", AppKey(L"Seed Solo Pack").c_str(), L"CabFile",
+                         HKEY_LOCAL_MACHINE);
+    RegHelper::SetString(L"\\My Documents\\solo notes.txt", AppKey(L"Seed Solo Pack").c_str(), L"ISVFile",
+                         HKEY_LOCAL_MACHINE);
     bool bShot = false;
     Run(dlg, [&](HWND h) {
         bShot = ce::agent::CaptureWindow(h, Artifact(L"uninstall\\apps.png"));
@@ -187,7 +195,16 @@ TEST_F(AppUninstallDialog, SingleRemovalWithItsBoxes)
     EXPECT_TRUE(bShot);
     ASSERT_EQ(2u, m_boxes.size());
     EXPECT_TRUE(Contains(m_boxes[0], L"remove application \"Seed Solo Pack\"")) << Utf8(m_boxes[0]);
+    // The question names everything it deletes, and what it keeps and why.
+    for (const wchar_t* part :
+         {L"This deletes:\r\nthe folder \\Program Files\\Seed Solo with the 1 files in it\r\n",
+          L"\r\n\\Windows\\Start Menu\\Programs\\solo.exe.lnk\r\n", L"\r\n\\Windows\\AppMgr\\solo.cab\r\n",
+          L"\r\nKept: \\My Documents\\solo notes.txt (outside the application's folder)"})
+        EXPECT_TRUE(Contains(m_boxes[0], part)) << Utf8(m_boxes[0]);
     EXPECT_TRUE(Contains(m_boxes[1], L"Successfully uninstalled application \"Seed Solo Pack\"")) << Utf8(m_boxes[1]);
+    EXPECT_TRUE(Contains(m_boxes[1], L"These files stayed:\r\nKept: \\My Documents\\solo notes.txt")) << Utf8(m_boxes[1]);
+    EXPECT_EQ("the user's own", ReadBytes(L"\\My Documents\\solo notes.txt"));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows\\AppMgr\\solo.cab"));
     // The unloader got the name whole, once; the program heard of its run.
     std::vector<std::string> starts = testkit::ProgramStarts("unload.exe");
     ASSERT_EQ(nStarts + 1, starts.size());

@@ -122,7 +122,8 @@ struct Boxes {
                 break;
             }
         bool closing = text.find(L"Relocation completed successfully.") == 0 ||
-                       text.find(L"Relocation did not complete successfully.") == 0;
+                       text.find(L"Relocation did not complete successfully.") == 0 ||
+                       text.find(L"Relocation was not complete:") == 0;
         if (closing && run) {
             rows = Steps(run);
             PostClick(run, IDC_HDR_NEXT);
@@ -529,6 +530,41 @@ TEST_F(RelocWizard, AFailedMoveLeavesTheSourcesAndSaysSo)
     CString str;
     RegHelper::GetString(str, kValueKey, L"Doc", HKEY_LOCAL_MACHINE);
     EXPECT_EQ(CString(L"\\Reloc Wiz\\Data\\one.dat"), str);
+}
+
+// A file held open by another program stays: the page names it and why, the
+// move is no success, and only the references to what moved follow it.
+TEST_F(RelocWizard, AFileInUseMakesAPartialRelocation)
+{
+    MakeTree();
+    ::CreateDirectoryW(kDst, nullptr);
+    const std::wstring held = std::wstring(kSrc) + L"\\a\\exact.dat";
+    RegHelper::SetString(held.c_str(), kValueKey, L"Held", HKEY_LOCAL_MACHINE);
+    RegHelper::SetString(L"\\Reloc Wiz\\Data\\one.dat", kValueKey, L"Doc", HKEY_LOCAL_MACHINE);
+    HANDLE h = ::CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    CCfg::RelocateUpdateShortcuts = 0;
+    RelocRequest().strSrc = kSrc;
+    RelocRequest().strDest = kDst;
+    FSMOVESTATS stats;
+    CDlg_Relocate dlg;
+    dlg.SetMoveStats(&stats);
+    EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    ::CloseHandle(h);
+    EXPECT_FALSE(dlg.m_bSucceeded);
+    EXPECT_EQ((std::vector<std::wstring>{L"Move files: Partly done", L"Update the registry: Done",
+                                         L"Finalize relocation: Done"}),
+              m_boxes.rows);
+    EXPECT_TRUE(m_boxes.Saw(L"Relocation was not complete: 1 of 64 files stayed in the old place"));
+    EXPECT_TRUE(m_boxes.Saw(held + L" (in use by another program)"));
+    EXPECT_FALSE(m_boxes.Saw(L"Relocation completed successfully."));
+    EXPECT_EQ(std::string(131072, 'e'), ReadBytes(held));
+    EXPECT_EQ(1u, Snapshot(kSrc).size()) << "only the held file stayed";
+    CString str;
+    RegHelper::GetString(str, kValueKey, L"Held", HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(CString(held.c_str()), str);
+    RegHelper::GetString(str, kValueKey, L"Doc", HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(CString(L"\\Reloc Wiz Dst\\Data\\one.dat"), str);
 }
 
 // The browser cache: its setting follows the moved folder, the restart is
