@@ -132,6 +132,14 @@ BOOL CFSUtil::DeleteFolder(LPCWSTR pszPath)
     return FALSE;
 }
 
+DWORD CFSUtil::UpdateCRC32(DWORD dwCRC, const BYTE* pData, DWORD dwLength)
+{
+    DWORD c = dwCRC ^ 0xFFFFFFFF;
+    for (DWORD i = 0; i < dwLength; i++)
+        c = g_crcTable.v[(c ^ pData[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFF;
+}
+
 BOOL CFSUtil::GetFileCRC32(LPCWSTR pszPath, DWORD* pdwCRC)
 {
     *pdwCRC = 0;

@@ -10,7 +10,12 @@
 
 namespace {
 
-const DWORD kCompareBufferSize = 32768;
+// Few large reads: a call costs far more than its bytes on a card.
+const DWORD kCompareBufferSize = 262144;
+const DWORD kReadBlockSize = 1048576;
+// Files up to this size are held whole while they are compared.
+const DWORD kHoldLimit = 1048576;
+const BYTE kNotRead = 0, kRead = 1, kUnreadable = 2;
 
 HANDLE OpenForCompare(LPCWSTR pszPath)
 {
@@ -89,29 +94,120 @@ BOOL CFSDupFileEnumerator::SameContents(LPCWSTR pszPath1, LPCWSTR pszPath2)
     return bSame;
 }
 
-BOOL CFSDupFileEnumerator::GetCRC(DUPFILEITEM& item)
+BOOL CFSDupFileEnumerator::Load(DWORD dwItem, BOOL bHold)
 {
-    if (item.dwCRC != 0)
-        return TRUE;
-    DWORD dwCRC = 0;
-    if (!CFSUtil::GetFileCRC32(GetItemPath(item), &dwCRC))
+    FILEREAD& r = m_arrRead[dwItem];
+    if (r.bState == kUnreadable)
         return FALSE;
+    if (r.bState == kRead && (r.bHeld || !bHold))
+        return TRUE;
+    DUPFILEITEM& item = m_arrItems[dwItem];
+    CString strPath = GetItemPath(item);
+    if (m_arrAttributes[dwItem] & CE_FILE_ATTRIBUTE_INROM) {
+        AppLogWarn(L"  File '%s' is in ROM, skipping CRC calculation...", (LPCWSTR)strPath);
+        r.bState = kUnreadable;
+        return FALSE;
+    }
+    HANDLE h = OpenForCompare(strPath);
+    if (h == INVALID_HANDLE_VALUE) {
+        AppLogErr(L"  Unable to open file '%s', skipping CRC calculation...", (LPCWSTR)strPath);
+        r.bState = kUnreadable;
+        return FALSE;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (r.bState == kNotRead && ::GetFileInformationByHandle(h, &info)) {
+        r.dwVolume = info.dwVolumeSerialNumber;
+        r.qwIndex = ((ULONGLONG)info.nFileIndexHigh << 32) | info.nFileIndexLow;
+    }
+    // Small files come whole in one read; larger ones in large blocks, kept
+    // only up to the hold limit. A first read keeps them anyway: the file
+    // is being compared, or is the first of its size.
+    bHold = (bHold || r.bState == kNotRead) && item.dwSize <= kHoldLimit;
+    DWORD dwChunk = std::min<DWORD>(std::max<DWORD>(item.dwSize + 1, 4096), kReadBlockSize);
+    std::vector<BYTE> data;
+    std::vector<BYTE> block;
+    DWORD dwCRC = 0;
+    BOOL bOk = TRUE;
+    for (;;) {
+        BYTE* p;
+        if (bHold) {
+            size_t at = data.size();
+            data.resize(at + dwChunk);
+            p = data.data() + at;
+        } else {
+            block.resize(dwChunk);
+            p = block.data();
+        }
+        DWORD n = 0;
+        if (!::ReadFile(h, p, dwChunk, &n, NULL)) {
+            // A read error must not pass for the CRC of a shorter file.
+            AppLogErr(L"  Reading file '%s' failed, skipping CRC calculation...", (LPCWSTR)strPath);
+            bOk = FALSE;
+            break;
+        }
+        dwCRC = CFSUtil::UpdateCRC32(dwCRC, p, n);
+        if (bHold)
+            data.resize(data.size() - (dwChunk - n));
+        // A short read is the end of a file.
+        if (n < dwChunk)
+            break;
+        if (bHold && data.size() > kHoldLimit) {
+            bHold = FALSE;  // it grew since the walk
+            data.clear();
+        }
+    }
+    ::CloseHandle(h);
+    if (!bOk) {
+        r.bState = kUnreadable;
+        return FALSE;
+    }
+    r.bState = kRead;
     item.dwCRC = dwCRC;
+    r.bHeld = bHold;
+    if (bHold)
+        r.data.swap(data);
     return TRUE;
 }
 
-BOOL CFSDupFileEnumerator::IsDuplicatePair(DUPFILEITEM& first, DUPFILEITEM& second)
+BOOL CFSDupFileEnumerator::GetCRC(DWORD dwItem) { return Load(dwItem, FALSE); }
+
+BOOL CFSDupFileEnumerator::SameItems(DWORD dwFirst, DWORD dwSecond)
 {
+    // Both are read whole into memory when small: no second open of either.
+    if (!Load(dwFirst, TRUE) || !Load(dwSecond, TRUE))
+        return FALSE;
+    FILEREAD& a = m_arrRead[dwFirst];
+    FILEREAD& b = m_arrRead[dwSecond];
+    if (!a.bHeld || !b.bHeld)
+        return SameContents(GetItemPath(m_arrItems[dwFirst]), GetItemPath(m_arrItems[dwSecond]));
+    // Two names of one file (a link) are no copy: deleting one loses both.
+    if (a.qwIndex != 0 && a.qwIndex == b.qwIndex && a.dwVolume == b.dwVolume) {
+        AppLogWarn(L"  '%s' and '%s' are one file, not copies...", (LPCWSTR)GetItemPath(m_arrItems[dwFirst]),
+                   (LPCWSTR)GetItemPath(m_arrItems[dwSecond]));
+        return FALSE;
+    }
+    return a.data.size() == b.data.size() && memcmp(a.data.data(), b.data.data(), a.data.size()) == 0;
+}
+
+BOOL CFSDupFileEnumerator::IsDuplicatePair(DWORD dwFirst, DWORD dwSecond)
+{
+    DUPFILEITEM& first = m_arrItems[dwFirst];
+    DUPFILEITEM& second = m_arrItems[dwSecond];
     if (m_options.bStrictNameComparison && first.strName.CompareNoCase(second.strName) != 0)
         return FALSE;
     if (first.dwSize == 0 || first.dwSize != second.dwSize || second.bDuplicate)
         return FALSE;
     if (!m_options.bCompareCRC)
         return TRUE;  // the listing says so; deleting such a file compares it first
-    if (!GetCRC(first) || !GetCRC(second) || first.dwCRC == 0 || first.dwCRC != second.dwCRC)
-        return FALSE;
+    BOOL bCandidates = GetCRC(dwFirst) && GetCRC(dwSecond) && first.dwCRC != 0 && first.dwCRC == second.dwCRC;
     // Equal CRCs of different bytes happen; only equal bytes make a copy.
-    if (!SameContents(GetItemPath(first), GetItemPath(second))) {
+    BOOL bSame = bCandidates && SameItems(dwFirst, dwSecond);
+    // The later file's bytes are needed again only when it is compared as a first.
+    m_arrRead[dwSecond].data = std::vector<BYTE>();
+    m_arrRead[dwSecond].bHeld = FALSE;
+    if (!bCandidates)
+        return FALSE;
+    if (!bSame) {
         AppLogNotice(L"  Files '%s' and '%s' share CRC 0x%x but differ...", (LPCWSTR)GetItemPath(first),
                      (LPCWSTR)GetItemPath(second), first.dwCRC);
         return FALSE;
@@ -136,6 +232,7 @@ BOOL CFSDupFileEnumerator::EnumDuplicateFiles(LPCWSTR pszPath)
     qwWastedBytes = 0;
     m_bAbort = FALSE;
     m_arrItems.clear();
+    m_arrAttributes.clear();
     AppLogNotice(L"  Enumerating files...");
     Notify(NULL, NULL, 0, 0, FSN_DUP_WALK_START);
     CFSUtil::EnumFS(pszPath, L"*.*", this, TRUE);
@@ -143,6 +240,7 @@ BOOL CFSDupFileEnumerator::EnumDuplicateFiles(LPCWSTR pszPath)
 
     DWORD n = (DWORD)m_arrItems.size();
     AppLogNotice(L"  %d %s found...", n, n == 1 ? L"file" : L"files");
+    m_arrRead.assign(n, FILEREAD{kNotRead, FALSE, 0, 0, {}});
     if (n >= 2) {
         // Later files of each size, in walk order.
         std::map<DWORD, std::vector<DWORD>> bySize;
@@ -159,17 +257,21 @@ BOOL CFSDupFileEnumerator::EnumDuplicateFiles(LPCWSTR pszPath)
                 Notify(second.strName, second.strFolder, *it, n - i - 1, FSN_DUP_COMPARE_PAIR);
                 if (m_bAbort)
                     break;
-                if (!IsDuplicatePair(first, second))
+                if (!IsDuplicatePair(i, *it))
                     continue;
                 first.bDuplicate = second.bDuplicate = TRUE;
                 first.nGroupMaster = second.nGroupMaster = (int)i;
                 dwDuplicates++;
                 qwWastedBytes += first.dwSize;
             }
+            // Compared with every later file of its size: its bytes are done with.
+            m_arrRead[i].data = std::vector<BYTE>();
+            m_arrRead[i].bHeld = FALSE;
             Notify(NULL, NULL, 0, 0, FSN_DUP_COMPARE_DONE);
         }
         LogGroups();
     }
+    m_arrRead.clear();
     Notify(NULL, NULL, 0, n, FSN_DUP_END);
     AppLogTrace(L"CFSDupFileEnumerator::EnumDuplicateFiles()");
     return TRUE;
@@ -222,6 +324,7 @@ BOOL CFSDupFileEnumerator::EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR pszFold
     item.bDuplicate = FALSE;
     item.nGroupMaster = 0;
     m_arrItems.push_back(item);
+    m_arrAttributes.push_back(dwAttr);
     Notify(item.strName, item.strFolder, 0, 0, FSN_FILE_EXAMINED);
     return TRUE;
 }

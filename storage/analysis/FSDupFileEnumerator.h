@@ -57,13 +57,26 @@ public:
     ULONGLONG qwWastedBytes;  // 64-bit: many copies exceed 4 GB together
 
 private:
+    // What the comparison learnt of a collected file. Each file is read once
+    // for its CRC; its bytes are held only while it takes part in a comparison.
+    struct FILEREAD {
+        BYTE bState;  // kNotRead, kRead, kUnreadable
+        BOOL bHeld;   // data holds the whole file
+        DWORD dwVolume;
+        ULONGLONG qwIndex;  // 0 when the file system has no file numbers
+        std::vector<BYTE> data;
+    };
+    BOOL Load(DWORD dwItem, BOOL bHold);
+    BOOL SameItems(DWORD dwFirst, DWORD dwSecond);
     void Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent);
-    BOOL GetCRC(DUPFILEITEM& item);
-    BOOL IsDuplicatePair(DUPFILEITEM& first, DUPFILEITEM& second);
+    BOOL GetCRC(DWORD dwItem);
+    BOOL IsDuplicatePair(DWORD dwFirst, DWORD dwSecond);
     void LogGroups();
 
     volatile BOOL m_bAbort;
     DUPFILEOPTIONS m_options;
     std::vector<DUPFILEITEM> m_arrItems;
+    std::vector<DWORD> m_arrAttributes;  // per item, from the walk
+    std::vector<FILEREAD> m_arrRead;      // per item, during the comparison
     IFSNotify* m_pNotify;
 };

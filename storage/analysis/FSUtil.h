@@ -186,6 +186,8 @@ public:
     static BOOL ShredDeleteFile(LPCWSTR pszPath, BOOL bShred);
     static BOOL DeleteFolder(LPCWSTR pszPath);
     static BOOL GetFileCRC32(LPCWSTR pszPath, DWORD* pdwCRC);
+    // Carries a CRC-32 over more bytes: start with 0, pass the result on.
+    static DWORD UpdateCRC32(DWORD dwCRC, const BYTE* pData, DWORD dwLength);
     // The "ShredFilesOnDelete" setting that DeleteFile follows.
     static void SetShredFilesOnDelete(BOOL bShred);
     // Who shows the wait while DeleteFile runs with a display name (none: nobody).
