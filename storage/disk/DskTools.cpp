@@ -12,6 +12,8 @@ namespace {
 
 const int READ_ATTEMPTS = 5;
 const DWORD RATE_INTERVAL_MS = 10000;
+// Sectors per read of the scan; a block that fails is read again sector by sector.
+const DWORD SCAN_BLOCK_SECTORS = 256;
 
 BOOL AllBytes(const BYTE* p, DWORD n, BYTE b)
 {
@@ -81,7 +83,8 @@ void CDskTools::RecoverBadSectors(LPCWSTR pszResource)
     if (pDisk->m_dwBytesPerSector)
         dwSectorSize = pDisk->m_dwBytesPerSector;
 
-    BYTE* pBuffer = (BYTE*)LocalAlloc(LPTR, 2 * dwSectorSize);
+    // One scan block, then one sector's contents and its pattern.
+    BYTE* pBuffer = (BYTE*)LocalAlloc(LPTR, (SCAN_BLOCK_SECTORS + 2) * dwSectorSize);
     if (pBuffer == NULL) {
         Notify(DSKTOOLS_EVENT_END, 0, 0, 0, 0);
         AppLogTrace(L"CDskTools::RecoverBadSectors()");
@@ -103,28 +106,44 @@ void CDskTools::RecoverBadSectors(LPCWSTR pszResource)
     m_dwSectorsProcessed = 0;
 
     DWORD dwIntervalFirst = dwFirstData;
+    BYTE* pContents = pBuffer + SCAN_BLOCK_SECTORS * dwSectorSize;
+    BYTE* pPattern = pContents + dwSectorSize;
     DWORD s = dwFirstData;
-    for (; s < dwEnd; s++) {
-        if (m_bAbort)
-            break;
-        m_dwSectorsProcessed++;
-        DWORD dwCluster = (s - dwFirstData) / dwSectorsPerCluster + 2;
-        DWORD dwPos = s - dwFirstData;
-        Notify(DSKTOOLS_EVENT_SECTOR, dwPos, dwTotal, dwCluster, s);
-        BOOL bPassed = RecoverSector(s, dwSectorSize, hDevice, pBuffer,
-                                     bWriteTest && !m_bViewBusy ? pBuffer + dwSectorSize : NULL);
-        if (bPassed) {
-            Notify(DSKTOOLS_EVENT_PASSED, dwPos, dwTotal, dwCluster, s);
-            DWORD dwElapsed = GetTickCount() - dwIntervalStart;
-            if (dwElapsed > RATE_INTERVAL_MS) {
-                float fRate = (float)(s - dwIntervalFirst) * 1000.0f / (float)dwElapsed;
-                AppLogNotice(L"  Verified sectors %d thru %d (%.2f sectors/sec)...", dwIntervalFirst, s, fRate);
-                dwIntervalFirst = s;
-                dwIntervalStart = GetTickCount();
+    while (s < dwEnd && !m_bAbort) {
+        DWORD dwBlock = dwEnd - s < SCAN_BLOCK_SECTORS ? dwEnd - s : SCAN_BLOCK_SECTORS;
+        BOOL bBlockRead = CDsk::ReadSectors(hDevice, s, dwBlock, dwSectorSize, pBuffer);
+        if (!bBlockRead)
+            AppLogWarn(L"  Reading sectors %d to %d failed, checking them one by one...", s, s + dwBlock - 1);
+        for (DWORD dwDone = 0; dwDone < dwBlock; dwDone++, s++) {
+            if (m_bAbort)
+                break;
+            m_dwSectorsProcessed++;
+            DWORD dwCluster = (s - dwFirstData) / dwSectorsPerCluster + 2;
+            DWORD dwPos = s - dwFirstData;
+            Notify(DSKTOOLS_EVENT_SECTOR, dwPos, dwTotal, dwCluster, s);
+            BYTE* pTest = bWriteTest && !m_bViewBusy ? pPattern : NULL;
+            BOOL bPassed;
+            if (!bBlockRead) {
+                bPassed = RecoverSector(s, dwSectorSize, hDevice, pContents, pTest);
+            } else if (pTest) {
+                memcpy(pContents, pBuffer + dwDone * dwSectorSize, dwSectorSize);
+                bPassed = TestWrites(s, dwSectorSize, hDevice, pContents, pTest);
+            } else {
+                bPassed = TRUE;
             }
-        } else {
-            Notify(DSKTOOLS_EVENT_FAILED, dwPos, dwTotal, dwCluster, s);
-            AppLogErr(L"  Verification of sector %d failed...", s);
+            if (bPassed) {
+                Notify(DSKTOOLS_EVENT_PASSED, dwPos, dwTotal, dwCluster, s);
+                DWORD dwElapsed = GetTickCount() - dwIntervalStart;
+                if (dwElapsed > RATE_INTERVAL_MS) {
+                    float fRate = (float)(s - dwIntervalFirst) * 1000.0f / (float)dwElapsed;
+                    AppLogNotice(L"  Verified sectors %d thru %d (%.2f sectors/sec)...", dwIntervalFirst, s, fRate);
+                    dwIntervalFirst = s;
+                    dwIntervalStart = GetTickCount();
+                }
+            } else {
+                Notify(DSKTOOLS_EVENT_FAILED, dwPos, dwTotal, dwCluster, s);
+                AppLogErr(L"  Verification of sector %d failed...", s);
+            }
         }
     }
     if (dwIntervalFirst != dwEnd) {
@@ -181,7 +200,11 @@ BOOL CDskTools::RecoverSector(DWORD dwSector, DWORD dwSectorSize, HANDLE hDevice
     }
     if (pPattern == NULL)
         return TRUE;
+    return TestWrites(dwSector, dwSectorSize, hDevice, pContents, pPattern);
+}
 
+BOOL CDskTools::TestWrites(DWORD dwSector, DWORD dwSectorSize, HANDLE hDevice, const BYTE* pContents, BYTE* pPattern)
+{
     // The first write takes the card's file view away; while the view stays
     // writable every write is refused and the card stays untouched, so there
     // is nothing to test and nothing to restore.

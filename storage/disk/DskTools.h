@@ -39,6 +39,8 @@ public:
 
 private:
     void Notify(DWORD dwEvent, DWORD dwPos, DWORD dwTotal, DWORD dwValue1, DWORD dwValue2);
+    // The pattern test of a sector that read as pContents, then its restore.
+    BOOL TestWrites(DWORD dwSector, DWORD dwSectorSize, HANDLE hDevice, const BYTE* pContents, BYTE* pPattern);
     // Writes the pattern buffer filled with bPattern and reads it back.
     BOOL TestPattern(DWORD dwSector, DWORD dwSectorSize, HANDLE hDevice, BYTE* pPattern, BYTE bPattern);
 

@@ -209,7 +209,10 @@ TEST_F(DskTools, SectorThatReadsOnARetryPassesWithoutAWriteTest)
     EXPECT_EQ(rec.Count(DSKTOOLS_EVENT_FAILED), 0u);
     EXPECT_EQ(rec.Sectors(DSKTOOLS_EVENT_PASSED).count(1200), 1u);
     std::string log = Log();
-    EXPECT_EQ(CountOf(log, "Failed reading sector 1200, will attempt again..."), 2u);
+    // Its first failure is the scan's block read; one of the sector's own
+    // reads fails after it, the next one passes.
+    EXPECT_EQ(CountOf(log, "failed, checking them one by one..."), 1u) << log;
+    EXPECT_EQ(CountOf(log, "Failed reading sector 1200, will attempt again..."), 1u);
     EXPECT_EQ(CountOf(log, "too many times"), 0u);
     EXPECT_EQ(CountOf(log, "Sector 1200 failed the read test..."), 1u);
     EXPECT_EQ(log.find("pattern 0x00 to sector 1200"), std::string::npos);
