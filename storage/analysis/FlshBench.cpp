@@ -10,6 +10,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -44,16 +45,36 @@ int SeriesOfTest(int nTest)
     return -1;
 }
 
+// Time on the performance counter. A span of at least 100 counter steps is
+// known to 1%, whatever the counter's frequency on this device.
 class CStopWatch {
 public:
-    void Start() { m_dwStart = GetTickCount(); }
-    void Stop() { m_dwElapsed += GetTickCount() - m_dwStart; }
-    DWORD GetElapsed() const { return m_dwElapsed; }
+    void Start() { QueryPerformanceCounter(&m_start); }
+    void Stop()
+    {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        m_qwTicks += (ULONGLONG)(now.QuadPart - m_start.QuadPart);
+    }
+    ULONGLONG GetTicks() const { return m_qwTicks; }
+    ULONGLONG GetMicroseconds() const { return m_qwTicks * 1000000 / Frequency(); }
+    BOOL Resolves() const { return m_qwTicks >= kResolutionSteps && GetMicroseconds() >= kMinSpanUs; }
+    static ULONGLONG Frequency()
+    {
+        LARGE_INTEGER f;
+        return QueryPerformanceFrequency(&f) && f.QuadPart > 0 ? (ULONGLONG)f.QuadPart : 1000;
+    }
 
 private:
-    DWORD m_dwStart = 0;
-    DWORD m_dwElapsed = 0;
+    static const ULONGLONG kResolutionSteps = 100;
+    // Below this a busy device's scheduling, not the storage, decides the figure.
+    static const ULONGLONG kMinSpanUs = 20000;
+    LARGE_INTEGER m_start = {};
+    ULONGLONG m_qwTicks = 0;
 };
+
+// Bounds the repeats of a fast burst on a counter that hardly moves.
+const int kMaxBurstTransfers = 100000;
 
 }  // namespace
 
@@ -95,9 +116,16 @@ void CFlshBench::Notify(DWORD dwEvent, DWORD dwPos, DWORD dwTotal, DWORD dwType,
         m_pObserver->Notify(pszText, NULL, dwPos, dwTotal, dwEvent, dwType, dwValue);
 }
 
-DWORD CFlshBench::BurstSpeed(ULONGLONG qwBytes, DWORD dwMs)
+DWORD CFlshBench::BurstSpeed(ULONGLONG qwBytes, DWORD dwMs) { return BurstSpeed(qwBytes, dwMs, 1000); }
+
+DWORD CFlshBench::BurstSpeed(ULONGLONG qwBytes, ULONGLONG qwTicks, ULONGLONG qwTicksPerSecond)
 {
-    ULONGLONG qwSpeed = qwBytes * 1000 / (dwMs ? dwMs : 1);
+    // Split so that bytes x frequency cannot overflow 64 bits.
+    ULONGLONG qwDiv = qwTicks ? qwTicks : 1;
+    ULONGLONG qwWhole = qwBytes / qwDiv, qwRest = qwBytes % qwDiv;
+    ULONGLONG qwSpeed = qwWhole * qwTicksPerSecond + qwRest * qwTicksPerSecond / qwDiv;
+    if (qwTicksPerSecond && qwWhole > (BENCH_SPEED_FAILED - 1) / qwTicksPerSecond)
+        qwSpeed = BENCH_SPEED_FAILED;
     return qwSpeed >= BENCH_SPEED_FAILED ? BENCH_SPEED_FAILED - 1 : (DWORD)qwSpeed;
 }
 
@@ -313,7 +341,8 @@ BOOL CFlshBench::TestFile(int nTest, int nFiles, int nRuns)
     }
 
     BOOL bOk = TRUE;
-    ULONGLONG qwTestBytes = 0, qwTestMs = 0;
+    // Times in microseconds; the log lines keep their milliseconds.
+    ULONGLONG qwTestBytes = 0, qwTestUs = 0;
     for (int nRun = 0; nRun < nRuns && !IsStopRequested(); nRun++) {
         Notify(BENCH_EVT_RUN, nRun, nRuns, nTest, nFiles);
         AppLogNotice(L"  Test run %d of %d...", nRun + 1, nRuns);
@@ -323,7 +352,7 @@ BOOL CFlshBench::TestFile(int nTest, int nFiles, int nRuns)
                 continue;
             DWORD dwSize = 512u << k;
             AppLogNotice(L"    Testing using file size of %d bytes...", dwSize);
-            ULONGLONG qwClassBytes = 0, qwClassMs = 0;
+            ULONGLONG qwClassBytes = 0, qwClassUs = 0;
             for (int f = 0; f < nFiles; f++) {
                 std::wstring strPath;
                 if (IsStopRequested() || !m_pFiles->GetPath(f, strPath)) {
@@ -333,34 +362,34 @@ BOOL CFlshBench::TestFile(int nTest, int nFiles, int nRuns)
                     break;
                 }
                 Notify(BENCH_EVT_ITEM, f + 1, nFiles, nTest, dwSize, strPath.c_str());
-                int nMs;
+                int nUs;
                 if (bRead) {
-                    nMs = FileWriteTest(strPath.c_str(), dwSize, bUnbuffered);
-                    if (nMs >= 0)
-                        nMs = FileReadTest(strPath.c_str(), dwSize, bUnbuffered);
+                    nUs = FileWriteTest(strPath.c_str(), dwSize, bUnbuffered);
+                    if (nUs >= 0)
+                        nUs = FileReadTest(strPath.c_str(), dwSize, bUnbuffered);
                 } else {
-                    nMs = FileWriteTest(strPath.c_str(), dwSize, bUnbuffered);
+                    nUs = FileWriteTest(strPath.c_str(), dwSize, bUnbuffered);
                 }
-                if (nMs < 0) {
+                if (nUs < 0) {
                     AppLogErr(L"    Could not perfrom test, aborting...");
                     bRunOk = FALSE;
                     break;
                 }
                 qwClassBytes += dwSize;
-                qwClassMs += nMs ? nMs : 1;
+                qwClassUs += nUs ? nUs : 1;
             }
             // A failed or stopped class has no measured speed and adds nothing.
             if (!bRunOk)
                 break;
             if (bOk) {
-                ULONGLONG qwSpeed = qwClassBytes * 1000 / qwClassMs;
+                ULONGLONG qwSpeed = qwClassBytes * 1000000 / qwClassUs;
                 AppLogNotice(bRead ? L"    Read %I64d bytes in %I64d ms, avg. speed = %I64d bytes/sec..."
                                    : L"    Wrote %I64d bytes in %I64d ms, avg. speed = %I64d bytes/sec...",
-                             qwClassBytes, qwClassMs, qwSpeed);
+                             qwClassBytes, qwClassUs / 1000, qwSpeed);
                 pSeries[k] += qwSpeed;
             }
             qwTestBytes += qwClassBytes;
-            qwTestMs += qwClassMs;
+            qwTestUs += qwClassUs;
         }
         if (!bRunOk) {
             bOk = FALSE;
@@ -373,12 +402,12 @@ BOOL CFlshBench::TestFile(int nTest, int nFiles, int nRuns)
     AppLogNotice(L"  Deleting temporary files...");
     DeleteTestFiles();
 
-    if (!bOk || IsStopRequested() || !qwTestMs) {
+    if (!bOk || IsStopRequested() || !qwTestUs) {
         Notify(BENCH_EVT_TEST_FAILED, 0, 0, nTest);
         AppLogErr(kFailed[nTest]);
         return FALSE;
     }
-    ULONGLONG qwTotal = (qwTestBytes * 1000 / qwTestMs) & 0xFFFFFFFF;
+    ULONGLONG qwTotal = (qwTestBytes * 1000000 / qwTestUs) & 0xFFFFFFFF;
     m_pStats->m_qwTotals[SeriesOfTest(nTest)] = qwTotal;
     static const LPCWSTR kAverage[] = {
         L"  Average unbuffered read speed = %I64d bytes/sec (read %I64d bytes in %I64d ms)...",
@@ -386,7 +415,7 @@ BOOL CFlshBench::TestFile(int nTest, int nFiles, int nRuns)
         L"  Average buffered read speed = %I64d bytes/sec  (read %I64d bytes in %I64d ms)...",
         L"  Average buffered write speed = %I64d bytes/sec (wrote %I64d bytes in %I64d ms)...",
     };
-    AppLogNotice(kAverage[nTest], qwTotal, qwTestBytes, qwTestMs);
+    AppLogNotice(kAverage[nTest], qwTotal, qwTestBytes, qwTestUs / 1000);
     Notify(BENCH_EVT_TEST_END, 0, 0, nTest, (DWORD)qwTotal);
     return TRUE;
 }
@@ -397,7 +426,7 @@ BOOL CFlshBench::TestGeneral(int nRuns)
     Notify(BENCH_EVT_RUNS, 0, nRuns);
     Notify(BENCH_EVT_TEST_START, 0, 0, BENCH_FS_GENERAL);
     const int nFiles = 3 * kGeneralFilesPerTree;
-    ULONGLONG qwTotalMs = 0;
+    ULONGLONG qwTotalUs = 0;
     BOOL bOk = TRUE;
     for (int nRun = 0; nRun < nRuns && bOk; nRun++) {
         if (IsStopRequested()) {
@@ -405,7 +434,8 @@ BOOL CFlshBench::TestGeneral(int nRuns)
             break;
         }
         Notify(BENCH_EVT_RUN, nRun, nRuns, BENCH_FS_GENERAL);
-        DWORD t0 = GetTickCount();
+        CStopWatch watch;
+        watch.Start();
         if (!CreateTestFiles(nFiles, 1, FILE_ATTRIBUTE_ARCHIVE)) {
             AppLogErr(L"  Could not create the test files...");
             bOk = FALSE;
@@ -413,18 +443,18 @@ BOOL CFlshBench::TestGeneral(int nRuns)
         }
         AppLogNotice(L"  Deleting temporary files...");
         DeleteTestFiles();
-        DWORD dt = GetTickCount() - t0;
-        if (!dt)
-            dt = 1;
-        qwTotalMs += dt;
-        AppLogNotice(L"  Did %d file operations in %d ms, speed = %d operations / sec", nFiles * 3, dt, 450000 / dt);
+        watch.Stop();
+        ULONGLONG qwUs = watch.GetMicroseconds() ? watch.GetMicroseconds() : 1;
+        qwTotalUs += qwUs;
+        AppLogNotice(L"  Did %d file operations in %d ms, speed = %d operations / sec", nFiles * 3, (DWORD)(qwUs / 1000),
+                     (DWORD)(450000000ull / qwUs));
     }
     if (!bOk) {
         Notify(BENCH_EVT_TEST_FAILED, 0, 0, BENCH_FS_GENERAL);
         AppLogErr(L"  General file system benchmark failed...");
         return FALSE;
     }
-    m_pStats->m_dwGeneralIndex = (DWORD)((ULONGLONG)nFiles * nRuns * 6000000 / qwTotalMs);
+    m_pStats->m_dwGeneralIndex = (DWORD)((ULONGLONG)nFiles * nRuns * 6000000000ull / qwTotalUs);
     AppLogNotice(L"  Average general file operations speed is %.2f operations / sec",
                  m_pStats->m_dwGeneralIndex * 0.001);
     Notify(BENCH_EVT_TEST_END, 0, 0, BENCH_FS_GENERAL, m_pStats->m_dwGeneralIndex);
@@ -549,8 +579,8 @@ int CFlshBench::FileTransfer(LPCWSTR pszPath, DWORD dwSize, BOOL bUnbuffered, BO
                           : L"  File size is smaller than requested read buffer, unable to complete the read test...");
         return -2;
     }
-    DWORD dwMs = watch.GetElapsed() / nPasses;
-    return dwMs ? (int)dwMs : 1;
+    ULONGLONG qwUs = watch.GetMicroseconds() / nPasses;
+    return qwUs ? (int)std::min<ULONGLONG>(qwUs, 0x7FFFFFFF) : 1;
 }
 
 BOOL CFlshBench::TestLowLevel()
@@ -673,12 +703,22 @@ DWORD CFlshBench::RawBurst(DWORD dwSectors, BOOL bBuffered, BOOL bWrite)
         return BENCH_SPEED_FAILED;
     }
 
+    // The spec's passes are the least a burst makes; it goes on until the
+    // counter has measured the transfers to 1%. Buffered bursts repeat their
+    // one block, unbuffered ones take the next block each pass.
+    const int nMinPasses = bBuffered ? 1 : 5;
+    const int nMinTransfers = 5;
     BOOL bOk = TRUE;
     ULONGLONG qwCounted = 0;
-    DWORD dwMs = 0;
+    CStopWatch watch;
     DWORD dwStart = 0;
-    int nPasses = bBuffered ? 1 : 5;
-    for (int nPass = 0; nPass < nPasses && bOk && !IsStopRequested(); nPass++) {
+    int nTransfers = 0;
+    auto enough = [&]() { return watch.Resolves() || nTransfers >= kMaxBurstTransfers; };
+    auto transfer = [&]() {
+        return bWrite ? CDsk::WritePattern(hDevice, dwStart, dwSectors, dwSectorSize, buffer.data()) != 0
+                      : CDsk::ReadSectors(hDevice, dwStart, dwSectors, dwSectorSize, buffer.data());
+    };
+    for (int nPass = 0; bOk && !IsStopRequested() && (nPass < nMinPasses || (!bBuffered && !enough())); nPass++) {
         if (dwStart == 0 || (ULONGLONG)dwStart + 2 * dwSectors >= dwTotal) {
             dwStart = (DWORD)rand();
             for (int i = 0; i < kMaxStartDraws && (ULONGLONG)dwStart + dwSectors >= dwTotal; i++)
@@ -688,8 +728,9 @@ DWORD CFlshBench::RawBurst(DWORD dwSectors, BOOL bBuffered, BOOL bWrite)
         } else {
             dwStart += dwSectors;
         }
-        Notify(BENCH_EVT_ITEM, nPass + 1, nPasses, m_nCurrentTest, dwSectors * dwSectorSize);
+        Notify(BENCH_EVT_ITEM, nPass + 1, std::max(nPass + 1, nMinPasses), m_nCurrentTest, dwSectors * dwSectorSize);
 
+        // A write puts back what the block held just now.
         if (bWrite && !CDsk::ReadSectors(hDevice, dwStart, dwSectors, dwSectorSize, buffer.data())) {
             AppLogErr(L"  Read error, aborting benchmark");
             bOk = FALSE;
@@ -697,35 +738,34 @@ DWORD CFlshBench::RawBurst(DWORD dwSectors, BOOL bBuffered, BOOL bWrite)
         }
         if (!bBuffered) {
             FlushFileBuffers(hDevice);
-            DWORD t0 = GetTickCount();
-            BOOL bDone = bWrite ? CDsk::WritePattern(hDevice, dwStart, dwSectors, dwSectorSize, buffer.data()) != 0
-                                : CDsk::ReadSectors(hDevice, dwStart, dwSectors, dwSectorSize, buffer.data());
+            watch.Start();
+            BOOL bDone = transfer();
+            if (bDone && bWrite)
+                FlushFileBuffers(hDevice);
+            watch.Stop();
+            nTransfers++;
             if (bDone) {
                 qwCounted += dwSectors;
-                if (bWrite)
-                    FlushFileBuffers(hDevice);
-                dwMs += GetTickCount() - t0;
-                if (!dwMs)
-                    dwMs = 1;
             } else {
                 AppLogErr(bWrite ? L"  Write error, aborting benchmark" : L"  Read error, aborting benchmark");
                 bOk = FALSE;
             }
         } else {
-            DWORD t0 = GetTickCount();
-            for (int i = 0; i < 5; i++) {
-                BOOL bDone = bWrite ? CDsk::WritePattern(hDevice, dwStart, dwSectors, dwSectorSize, buffer.data()) != 0
-                                    : CDsk::ReadSectors(hDevice, dwStart, dwSectors, dwSectorSize, buffer.data());
-                if (bDone) {
-                    qwCounted += dwSectors;
-                } else {
-                    AppLogErr(bWrite ? L"  Write error, aborting benchmark" : L"  Read error, aborting benchmark");
-                    bOk = FALSE;
+            while (nTransfers < nMinTransfers || !enough()) {
+                watch.Start();
+                for (int i = 0; i < nMinTransfers; i++) {
+                    if (transfer()) {
+                        qwCounted += dwSectors;
+                    } else {
+                        AppLogErr(bWrite ? L"  Write error, aborting benchmark" : L"  Read error, aborting benchmark");
+                        bOk = FALSE;
+                    }
                 }
+                watch.Stop();
+                nTransfers += nMinTransfers;
+                if (!bOk || IsStopRequested())
+                    break;
             }
-            DWORD dt = GetTickCount() - t0;
-            // At least 1 ms after the division, so five fast transfers still give a divisor.
-            dwMs = dt / 5 ? dt / 5 : 1;
         }
     }
     CDsk::Unbind(hDevice);
@@ -734,10 +774,11 @@ DWORD CFlshBench::RawBurst(DWORD dwSectors, BOOL bBuffered, BOOL bWrite)
             Notify(BENCH_EVT_TEST_FAILED, 0, 0, m_nCurrentTest);
         return BENCH_SPEED_FAILED;
     }
-    DWORD dwSpeed = BurstSpeed(qwCounted * dwSectorSize, dwMs);
+    // Bytes moved over the time they took, buffered or not.
+    DWORD dwSpeed = BurstSpeed(qwCounted * dwSectorSize, watch.GetTicks(), CStopWatch::Frequency());
     AppLogNotice(bWrite ? L"  Wrote %d sectors in %d ms, burst speed for block size %d sectors (%d bytes) is %s/sec..."
                         : L"  Read %d sectors in %d ms, burst speed for block size %d sectors (%d bytes) is %s/sec...",
-                 (DWORD)qwCounted, dwMs, dwSectors, (DWORD)(qwCounted * dwSectorSize),
-                 (LPCWSTR)FormatByteSize(dwSpeed, FALSE, FALSE, FALSE));
+                 (DWORD)qwCounted, (DWORD)(watch.GetMicroseconds() / 1000), dwSectors,
+                 (DWORD)(qwCounted * dwSectorSize), (LPCWSTR)FormatByteSize(dwSpeed, FALSE, FALSE, FALSE));
     return dwSpeed;
 }

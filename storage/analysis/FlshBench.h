@@ -120,6 +120,8 @@ public:
     // Speed of a transfer, kept below the failure mark so that a fast device
     // never reads as a failed burst; a time of 0 counts as 1 ms.
     static DWORD BurstSpeed(ULONGLONG qwBytes, DWORD dwMs);
+    // The same over a span of counter steps at the given frequency.
+    static DWORD BurstSpeed(ULONGLONG qwBytes, ULONGLONG qwTicks, ULONGLONG qwTicksPerSecond);
 
     // Results files
     static void ResetStats(BENCHSTATS* pStats);

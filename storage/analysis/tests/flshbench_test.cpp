@@ -290,6 +290,20 @@ TEST(FlshBenchSpeed, StaysBelowTheFailureMarkAndNeverDividesByZero)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CFlshBench::BurstSpeed(c.qwBytes, c.dwMs), c.dwSpeed) << c.qwBytes << " in " << c.dwMs;
+    // On the performance counter: bytes over the span they took, once.
+    const struct {
+        ULONGLONG qwBytes, qwTicks, qwFrequency;
+        DWORD dwSpeed;
+    } ticks[] = {
+        {5 * 4096, 20000, 10000000, 10240000},       // five 4 KiB blocks in 2 ms: 10 MB/s, not 50
+        {1048576, 3, 3, 1048576},                    // a slow counter divides evenly too
+        {0xFFFFFFFFull * 1000000, 10, 10000000, 0xFFFFFFFE},  // no 64-bit overflow past the mark
+        {4096, 0, 10000000, 0xFFFFFFFE},             // no span counts as one step
+        {0, 100, 10000000, 0},
+    };
+    for (const auto& c : ticks)
+        EXPECT_EQ(CFlshBench::BurstSpeed(c.qwBytes, c.qwTicks, c.qwFrequency), c.dwSpeed)
+            << c.qwBytes << " in " << c.qwTicks << " steps of 1/" << c.qwFrequency;
     EXPECT_EQ(CFlshBench::GetTestFileSize(0x1FF8), 2097152u);
     EXPECT_EQ(CFlshBench::GetTestFileSize(1), 512u);
     EXPECT_EQ(CFlshBench::GetTestFileSize(0x8001), 16777216u);
