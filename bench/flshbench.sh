@@ -42,10 +42,10 @@ data_sum=$(sha256sum < "$WORK/data.bin")
 rm "$WORK/data.bin"
 cp "$IMG" "$WORK/pristine.img"
 cedev add-card "$D" "$IMG" | grep -qF "\\$MOUNT" || fail "the card is not at \\$MOUNT"
-# The view's mount sets the FAT's shutdown flags, and the tooling keeps them
-# when a raw writer takes the view away: the card as the device holds it is
-# the reference.
-before=$(sha256sum < "$IMG")
+# fusefat sets the FAT's shutdown flags when it opens the image; the tooling
+# puts the earlier ones back while the view is up and when it goes, so the
+# card as it was before the mount is the reference.
+before=$(sha256sum < "$WORK/pristine.img")
 
 run_bench() {  # <output name> [raw]
   cedev run "$D" flshbench_bench.exe "$MOUNT" "\\Temp\\$1" ${2:-} ||
@@ -55,6 +55,20 @@ run_bench() {  # <output name> [raw]
 # The raw tests alone must leave every byte as it was.
 run_bench raw.txt raw
 raw_after=$(sha256sum < "$IMG")
+changed=$(python3 - "$WORK/pristine.img" "$IMG" <<'PY'
+import sys
+a, b = open(sys.argv[1], "rb"), open(sys.argv[2], "rb")
+diff, n = [], 0
+while True:
+    x, y = a.read(512), b.read(512)
+    if not x and not y:
+        break
+    if x != y:
+        diff.append(n)
+    n += 1
+print(",".join(map(str, diff[:20])) + (" and %d more" % (len(diff) - 20) if len(diff) > 20 else ""))
+PY
+)
 # The full run; its file tests leave deleted entries and the freed clusters'
 # old contents, so the card is checked as a file system.
 cedev restart "$D" >/dev/null
@@ -107,11 +121,12 @@ cedev stop "$D" >/dev/null
 cp "$IMG" "$WORK/fio.img"
 for k in $(seq 3 12); do
   bs=$((512 << k))
-  # Raw bursts: five blocks at a random place unbuffered, one block five times buffered.
-  FIO[4,$k]=$(fio_bw randread 1 $bs 256M "$IMG" --io_size=$((bs * 5)) --readonly)
-  FIO[5,$k]=$(fio_bw read 0 $bs $bs "$IMG" --loops=5 --readonly)
-  FIO[6,$k]=$(fio_bw randwrite 1 $bs 256M "$WORK/fio.img" --io_size=$((bs * 5)))
-  FIO[7,$k]=$(fio_bw write 0 $bs $bs "$WORK/fio.img" --loops=5)
+  # Raw bursts: blocks at random places unbuffered, one block over and over
+  # buffered; like the bursts, at least five transfers and 20 ms.
+  FIO[4,$k]=$(fio_bw randread 1 $bs 256M "$IMG" --io_size=$((bs * 5)) --time_based --runtime=20ms --readonly)
+  FIO[5,$k]=$(fio_bw read 0 $bs $bs "$IMG" --loops=5 --time_based --runtime=20ms --readonly)
+  FIO[6,$k]=$(fio_bw randwrite 1 $bs 256M "$WORK/fio.img" --io_size=$((bs * 5)) --time_based --runtime=20ms)
+  FIO[7,$k]=$(fio_bw write 0 $bs $bs "$WORK/fio.img" --loops=5 --time_based --runtime=20ms)
 done
 rm -f "$WORK/fio.img"
 
@@ -148,7 +163,7 @@ for name in names:
     r = [x for n, x in ratios if n == name]
     if r:
         print("ratio ours/fio, %s: median %.2f (%.2f to %.2f)" % (name, sorted(r)[len(r) // 2], min(r), max(r)))
-print("card after the raw tests: sha256 %s" % ("unchanged" if before == after else "CHANGED"))
+print("card after the raw tests: sha256 %s" % ("unchanged" if before == after else "CHANGED (sectors $changed)"))
 print("card after the full run: fsck.fat -n %s, temporary entries left %s, DATA.BIN %s" % (fsck, left, data))
 print("speeds of 0 or the failure mark: %s" % ("none" if not bad else "; ".join(bad)))
 ok = before == after and fsck == "clean" and left == "0" and data == "unchanged" and not bad and ours["result"] == "1"
