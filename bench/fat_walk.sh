@@ -45,5 +45,5 @@ echo "image: $FILES files, FAT32, 4 KiB clusters"
 echo "engine walk (under Wine): ${walk_s}s, peak ${walk_kib} KiB of the wine process; $inner"
 echo "fsck.fat -n:              ${fsck_s}s, peak ${fsck_kib} KiB"
 inner_s=$(grep -o 'seconds=[0-9.]*' "$WORK/out.txt" | cut -d= -f2)
-python3 -c "print('ratio walk/fsck, whole wine process: %.2f' % ($walk_s / max($fsck_s, 0.001)))"
-[ -n "$inner_s" ] && python3 -c "print('ratio walk/fsck, open + walk + close inside the process: %.3f' % ($inner_s / max($fsck_s, 0.001)))"
+python3 -c "print('ratio walk/fsck, whole wine process (Wine start on our side only): %.2f' % ($walk_s / max($fsck_s, 0.001)))"
+[ -n "$inner_s" ] && python3 -c "print('ratio walk/fsck, volume open + FAT load + walk + close inside the process (no start on either side): %.3f' % ($inner_s / max($fsck_s, 0.001)))"

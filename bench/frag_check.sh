@@ -47,8 +47,11 @@ PY
 val() { echo "$out" | grep -o "$1=[0-9.]*" | cut -d= -f2; }
 echo "image: $(basename "$IMG"), FAT32, 512-byte clusters"
 echo "analysis (under Wine): ${check_s}s for the whole process, $(val seconds)s inside it;" \
+     "(volume open, FAT load, analysis and close);" \
      "$(val fragmented_items) fragmented items holding $(val fragmented_clusters) clusters, $(val files) files, $(val folders) folders"
 echo "independent count:     ${independent% *} fragmented chains holding ${independent#* } clusters"
 echo "fsck.fat -n -v:        ${fsck_s}s; $fsck_out"
-python3 -c "print('ratio analysis/fsck, whole wine process: %.2f' % ($check_s / max($fsck_s, 0.001)))"
-python3 -c "print('ratio analysis/fsck, open + analysis inside the process: %.3f' % ($(val seconds) / max($fsck_s, 0.001)))"
+# fsck.fat starts natively: the first ratio counts Wine's start on our side
+# only, the second counts no start on either side.
+python3 -c "print('ratio analysis/fsck, whole wine process (Wine start on our side only): %.2f' % ($check_s / max($fsck_s, 0.001)))"
+python3 -c "print('ratio analysis/fsck, volume open + FAT load + analysis + close inside the process (no start on either side): %.3f' % ($(val seconds) / max($fsck_s, 0.001)))"

@@ -24,6 +24,9 @@ int wmain(int argc, wchar_t** argv)
     CFATImageIO io;
     if (int rc = OpenBenchImage(argc, argv, L"defrag_bench", io, !bCheckOnly))
         return rc;
+    // The check's clock covers what fsck.fat does too: the volume's open and
+    // the FAT load, then the analysis.
+    CBenchClock openClock;
     FATVOLUME vol;
     // No folder shows the image's files: nothing to find files in use through.
     if (!CFATHelper::FATInit(&vol, L"")) {
@@ -33,10 +36,9 @@ int wmain(int argc, wchar_t** argv)
     CFATDefrag defrag;
     CNeeded needed;
     if (bCheckOnly) {
-        CBenchClock clock;
         defrag.CheckFragmentation(&vol, &needed);
-        double dSeconds = clock.Seconds();
         CFATHelper::FATClose(&vol);
+        double dSeconds = openClock.Seconds();
         wprintf(L"fragmented_items=%u fragmented_clusters=%u files=%u folders=%u seconds=%.3f\n", needed.m_dwItems,
                 needed.m_dwClusters, defrag.m_stats.m_dwFiles, defrag.m_stats.m_dwFolders, dSeconds);
         return 0;

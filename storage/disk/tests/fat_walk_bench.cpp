@@ -7,10 +7,14 @@ class CCount : public IEnumFATFS {
 public:
     BOOL EnumItem(FATFINDDATA* f, LPCWSTR) override
     {
-        if (f->m_dwAttributes & FAT_ATTR_DIRECTORY)
+        if (f->m_dwAttributes & FAT_ATTR_DIRECTORY) {
+            // A folder's own "." and ".." are entries of it, not folders.
+            if (f->m_strName == L"." || f->m_strName == L"..")
+                return TRUE;
             m_dwFolders++;
-        else
+        } else {
             m_dwFiles++;
+        }
         return TRUE;
     }
     DWORD m_dwFiles = 0, m_dwFolders = 0;
