@@ -40,9 +40,9 @@ runner=$!
 find_corvanta() {
   local p
   for p in /proc/[0-9]*; do
-    tr '\0' '\n' < "$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$D/prefix" || continue
-    tr '\0' ' ' < "$p/cmdline" 2>/dev/null | grep -qi 'corvanta\.exe' || continue
-    tr '\0' ' ' < "$p/cmdline" 2>/dev/null | grep -q 'cedev' && continue
+    { tr '\0' '\n' < "$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$D/prefix" || continue
+    { tr '\0' ' ' < "$p/cmdline"; } 2>/dev/null | grep -qi 'corvanta\.exe' || continue
+    { tr '\0' ' ' < "$p/cmdline"; } 2>/dev/null | grep -q 'cedev' && continue
     echo "${p#/proc/}"
     return 0
   done
