@@ -27,6 +27,9 @@ use_ccache() {
   # Dependencies from the compiler's own -MD list: a miss costs no extra
   # preprocessor run, which matters on a cold cache.
   export CCACHE_DEPEND=1
+  # Every compile includes a precompiled header of 100-250 MB: its hash is
+  # kept by inode instead of being read again for each source.
+  export CCACHE_INODECACHE=1
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 }
