@@ -465,8 +465,15 @@ int CLauncherSettings::DeleteTab(int n)
     }
     for (int k = n + 1; k < count; ++k)
         if (COrbRegistry::RegRenameKey(m_hKey, TabName(k).c_str(), m_hKey, TabName(k - 1).c_str()) != ERROR_SUCCESS) {
-            Log(L"tab " + std::to_wstring(k) + L" cannot move up; the deleted tab fills its place");
-            COrbRegistry::RegRenameKey(m_hKey, kDeletedTab, m_hKey, TabName(k - 1).c_str());
+            // Move the tabs already moved back down, so keys keep the order
+            // of the tab objects that stay.
+            Log(L"tab " + std::to_wstring(k) + L" cannot move up; the tabs go back");
+            for (int j = k - 1; j > n; --j)
+                if (COrbRegistry::RegRenameKey(m_hKey, TabName(j - 1).c_str(), m_hKey, TabName(j).c_str()) !=
+                    ERROR_SUCCESS)
+                    Log(L"tab " + std::to_wstring(j - 1) + L" cannot move back");
+            if (COrbRegistry::RegRenameKey(m_hKey, kDeletedTab, m_hKey, TabName(n).c_str()) != ERROR_SUCCESS)
+                Log(L"the deleted tab cannot go back to " + std::to_wstring(n));
             Close();
             return 0;
         }

@@ -217,6 +217,41 @@ TEST_F(LauncherSettings, DeleteAndSwapKeepTabsNumberedWithoutGaps)
     EXPECT_FALSE(m_settings.SwapTabs(-1, 0));
 }
 
+TEST_F(LauncherSettings, ADeleteThatCannotMoveEveryTabPutsAllTabsBack)
+{
+    MakeTabs(4);
+    // Tab2 cannot be read (a DACL without entries), so it cannot move up.
+    HKEY locked = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (std::wstring(LAUNCHER_KEY) + L"\\Tab2").c_str(), 0,
+                            READ_CONTROL | WRITE_DAC, &locked),
+              ERROR_SUCCESS);
+    SECURITY_DESCRIPTOR sd;
+    ACL acl;
+    ASSERT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
+    ASSERT_TRUE(InitializeAcl(&acl, sizeof(acl), ACL_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, &acl, FALSE));
+    ASSERT_EQ(RegSetKeySecurity(locked, DACL_SECURITY_INFORMATION, &sd), ERROR_SUCCESS);
+    HKEY probe = nullptr;
+    bool denied = RegOpenKeyExW(HKEY_CURRENT_USER, (std::wstring(LAUNCHER_KEY) + L"\\Tab2").c_str(), 0, KEY_READ,
+                                &probe) != ERROR_SUCCESS;
+    if (probe)
+        RegCloseKey(probe);
+
+    int deleted = denied ? m_settings.DeleteTab(0) : -1;
+    // The key readable again before anything else, so the fixture can clean up.
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, nullptr, FALSE));
+    RegSetKeySecurity(locked, DACL_SECURITY_INFORMATION, &sd);
+    RegCloseKey(locked);
+    if (!denied)
+        GTEST_SKIP() << "this registry does not refuse a key by its DACL";
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(m_settings.CountTabs(), 4);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(TabTitle(k), L"T" + std::to_wstring(k) + L"/L" + std::to_wstring(k)) << k;
+    m_settings.Close();
+    EXPECT_EQ(SubKeys(), (std::vector<std::wstring>{L"Tab0", L"Tab1", L"Tab2", L"Tab3"}));
+}
+
 TEST_F(LauncherSettings, OnlyTabKeysCount)
 {
     MakeTabs(2);
