@@ -28,6 +28,8 @@ public:
 
     // The item window under the Today window; NULL when it cannot be made.
     HWND Create(HINSTANCE module, HWND parent);
+    // At unload: the item window's class must not outlive its procedure.
+    void UnregisterWindowClass(HINSTANCE module);
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     CTabBar m_bar;
@@ -52,6 +54,7 @@ private:
     void OnTimer(HWND hwnd, UINT_PTR id);
 
     bool m_bComInitialised = false;
+    wchar_t m_szClass[64] = L"";
 };
 
 // The process's one item controller.

@@ -58,7 +58,8 @@ HWND CLauncherItem::Create(HINSTANCE module, HWND parent)
     wc.hInstance = module;
     wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
     wc.lpszClassName = name.c_str();
-    RegisterClassW(&wc);
+    if (RegisterClassW(&wc))
+        lstrcpynW(m_szClass, name.c_str(), ARRAYSIZE(m_szClass));
     HWND hwnd = CreateWindowExW(0, name.c_str(), name.c_str(), WS_CHILD | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, 0, parent, nullptr, module, nullptr);
     if (!hwnd) {
@@ -71,6 +72,15 @@ HWND CLauncherItem::Create(HINSTANCE module, HWND parent)
     UpdateWindow(hwnd);
     PostMessageW(hwnd, WM_COMMAND, IDC_ITEM_START, 0);
     return hwnd;
+}
+
+void CLauncherItem::UnregisterWindowClass(HINSTANCE module)
+{
+    if (!*m_szClass)
+        return;
+    if (!UnregisterClassW(m_szClass, module))
+        Log(L"the item window class stays registered (" + std::to_wstring(GetLastError()) + L")");
+    m_szClass[0] = 0;
 }
 
 void CLauncherItem::Start(HWND hwnd)

@@ -60,6 +60,8 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void*)
         if (!LauncherShared().m_hModule)
             LauncherShared().m_hModule = module;
     } else if (reason == DLL_PROCESS_DETACH) {
+        if (LauncherShared().m_hModule)
+            LauncherItem().UnregisterWindowClass(LauncherShared().m_hModule);
         LauncherShared().m_hModule = nullptr;
         g_exeLinks.reset();
     }

@@ -135,6 +135,19 @@ TEST_F(LinkstripItem, ItsReminderThreadEndsWithTheItemWithoutBeingForced)
     EXPECT_EQ(testkit::ThreadsOfThisProcess(), threads);
 }
 
+TEST_F(LinkstripItem, ItsWindowClassGoesWithTheLibrary)
+{
+    ce::CTodayHost host;
+    ASSERT_NE(Start(host, 240, 320), nullptr);
+    HMODULE module = GetModuleHandleW(kItemDll);
+    ASSERT_NE(module, nullptr);
+    WNDCLASSW wc = {};
+    EXPECT_TRUE(GetClassInfoW(module, L"Linkstrip", &wc));
+    host.UnloadAll();
+    ASSERT_EQ(GetModuleHandleW(kItemDll), nullptr);
+    EXPECT_FALSE(GetClassInfoW(module, L"Linkstrip", &wc)) << "a class whose procedure was unloaded";
+}
+
 TEST_F(LinkstripItem, ReloadsOnceAfterAnotherProgramSetsUpdated)
 {
     RemoveOutsideItems();
