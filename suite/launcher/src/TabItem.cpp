@@ -11,8 +11,11 @@
 
 #include <cmath>
 #include <cwchar>
+#include <string>
 
 namespace {
+
+void Log(const std::wstring& text) { OutputDebugStringW((L"linkstrip tab: " + text + L"\n").c_str()); }
 
 const wchar_t* NoneIfEmpty(const wchar_t* text) { return text && *text ? text : nullptr; }
 
@@ -135,6 +138,7 @@ int CTabItem::Initialise(int tabIndex, int kind, const wchar_t* title, POINT ori
         return 1;
     }
     bool unplaced = false;
+    int stored = 0, firstDropped = -1;
     if (m_settings.OpenTab(tabIndex)) {
         wchar_t text[256] = L"";
         DWORD icon = 0, show = 1;
@@ -142,15 +146,27 @@ int CTabItem::Initialise(int tabIndex, int kind, const wchar_t* title, POINT ori
         m_pszTitle = *text ? CopyString(text) : nullptr;
         m_nIcon = (BYTE)icon;
         m_bShowTitle = show;
-        for (int i = 0; i < kMaxLinks; ++i) {
+        for (int n = 0; stored < kMaxLinks; ++stored) {
             BYTE linkIcon = 255;
             DWORD linkKind = LinkKindSmall;
             POINT at = {-1, -1};
             wchar_t name[256], path[256], parameters[256];
-            if (!m_settings.ReadLinkIcon(i, linkIcon, linkKind, at) || !m_settings.ReadLink(i, name, path, parameters))
+            if (!m_settings.ReadLinkIcon(stored, linkIcon, linkKind, at) ||
+                !m_settings.ReadLink(stored, name, path, parameters))
                 break;
             CLink* link = new CLink;
-            link->Set((int)linkKind, NoneIfEmpty(name), NoneIfEmpty(path), NoneIfEmpty(parameters), linkIcon);
+            // A kind of no link (only date, small and large are) would be an
+            // invisible link taking a number: it is left out.
+            if (linkKind > LinkKindLarge ||
+                !link->Set((int)linkKind, NoneIfEmpty(name), NoneIfEmpty(path), NoneIfEmpty(parameters), linkIcon)) {
+                Log(L"link " + std::to_wstring(stored) + L" has no kind of link (" + std::to_wstring(linkKind) +
+                    L"); left out");
+                delete link;
+                if (firstDropped < 0)
+                    firstDropped = n;
+                continue;
+            }
+            int i = n++;
             m_links[i] = {link, at.x, at.y};
             // A stored link whose cells are taken or lie off the map would
             // corrupt the map: it is placed anew, its stored values untouched.
@@ -164,6 +180,15 @@ int CTabItem::Initialise(int tabIndex, int kind, const wchar_t* title, POINT ori
     }
     if (unplaced)
         PlaceUnplaced();
+    if (firstDropped >= 0) {
+        // The links left keep numbers in step with their values.
+        Save(TAB_SAVE_FROM_LINK, firstDropped);
+        if (m_settings.OpenTab(tabIndex)) {
+            for (int i = LinkCount() + 1; i < stored; ++i)
+                m_settings.DeleteLink(i);
+            m_settings.Close();
+        }
+    }
     if (!m_links[0].link && table) {
         if (table->Count() == 0)
             table->Build(m_settings, itemWindow);

@@ -310,3 +310,16 @@ TEST_F(SendTo, ALinkStaysInItsTabWhenTheChooserCannotStartOrAnotherIsPending)
     EXPECT_EQ((std::vector<Placed>{{S, 0, 0}, {S, 1, 0}}), Stored());
     EXPECT_EQ(before, testkit::DeviceEvents().size()) << "no chooser was started";
 }
+
+TEST_F(Grid, StoredLinksOfNoLinkKindAreLeftOutAndTheOthersKeepTheirNumbers)
+{
+    Load({{S, 0, 0}, {3, 1, 0}, {L, 2, 0}, {7, 4, 0}, {S, 5, 0}});
+    ASSERT_EQ(3, m_tab->LinkCount());
+    EXPECT_EQ((std::vector<Placed>{{S, 0, 0}, {L, 2, 0}, {S, 5, 0}}), Stored());
+    EXPECT_EQ(-1, m_tab->m_cells[1]) << "no invisible link holds a cell";
+    EXPECT_EQ(2, m_tab->m_cells[5]);
+    // An edit of the last link writes its own values, not another's.
+    Hold({5, 0});
+    m_tab->OnLinkCommand(nullptr, IDM_LINK_REMOVE_ICON);
+    EXPECT_EQ((std::vector<Placed>{{S, 0, 0}, {L, 2, 0}}), Stored());
+}
