@@ -39,6 +39,11 @@ public:
     // Drawing at a pixel origin; large shows a small link at the large icon size.
     int Draw(HDC dc, POINT origin, int large);
     int DrawOnSurface(COrbGDI& surface, POINT origin, int large);
+    // The half-transparent picture of the link while it is dragged.
+    int DrawGhost(COrbGDI& target, POINT origin);
+    // The link menu's first row: the link (or the long date) over the Today
+    // background the bar keeps, when there is one.
+    int DrawMenuRow(const DRAWITEMSTRUCT& item, const COrbGDI* background);
     int DrawIcon(HDC dc, POINT origin, int large);
     // Today's date: the short form centred in the link's cells, the long one
     // (or when the short one fails) in a row of the link menu.

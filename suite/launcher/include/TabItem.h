@@ -80,7 +80,8 @@ public:
     virtual void OnLinkCommand(HWND itemWindow, int command);
     // The owner-drawn row of the link menu.
     virtual void OnMeasureItem(MEASUREITEMSTRUCT& item);
-    virtual void OnDrawItem(const DRAWITEMSTRUCT& item);
+    // The link menu's rows; the first over the bar's Today background.
+    virtual void OnDrawItem(const DRAWITEMSTRUCT& item, const COrbGDI* background);
     BOOL IsDragging() const { return m_bDragging; }
     // A drop at a pixel: swap with links lying wholly inside the new area, or
     // push the covered links aside; false leaves every link where it was.

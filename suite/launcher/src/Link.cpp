@@ -132,6 +132,47 @@ int CLink::Draw(HDC dc, POINT origin, int large)
 
 int CLink::DrawOnSurface(COrbGDI& surface, POINT origin, int large) { return Draw(surface.GetDC(), origin, large); }
 
+int CLink::DrawGhost(COrbGDI& target, POINT origin)
+{
+    const UINT kGhostAlpha = 105;
+    int cell = Scale(18);
+    int width = m_nWidth * cell, height = m_nHeight * cell;
+    if (width <= 0 || height <= 0)
+        return 0;
+    COrbGDI ghost;
+    if (!ghost.Create(target.GetDC(), width, height, false, true, false))
+        return 0;
+    RECT all = {0, 0, width, height};
+    COrbGDI::FillSolidRect(ghost.GetDC(), all, ORB_TRANSPARENT_KEY);
+    Draw(ghost.GetDC(), POINT{0, 0}, 0);
+    COLORREF key = ghost.GetPixel(0, 0);
+    COrbGDI::BitBltAlpha(target, origin.x, origin.y, width, height, ghost, 0, 0, kGhostAlpha, key);
+    return 1;
+}
+
+int CLink::DrawMenuRow(const DRAWITEMSTRUCT& item, const COrbGDI* background)
+{
+    HDC dc = item.hDC;
+    RECT r = item.rcItem;
+    FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    if (background && background->GetDC()) {
+        int height = r.bottom - r.top < background->GetHeight() ? r.bottom - r.top : background->GetHeight();
+        BitBlt(dc, r.left, r.top, r.right - r.left, height, background->GetDC(), 0, 0, SRCCOPY);
+    }
+    COLORREF colour = LauncherShared().m_crText;
+    if (m_nKind == LinkKindDate)
+        return DrawDate(dc, POINT{r.left, r.top}, colour, 1);
+    int cell = Scale(18);
+    POINT origin = {r.left, r.top + (m_nKind == LinkKindSmall ? cell / 2 : 0)};
+    DrawIcon(dc, origin, 0);
+    if (m_pszName) {
+        RECT text = r;
+        text.left += (m_nKind == LinkKindSmall ? cell : 2 * cell) + Scale(5);
+        DrawTextInRect(dc, m_pszName, text, DT_VCENTER | DT_NOPREFIX, LauncherShared().m_hBoldClearTypeFont, colour);
+    }
+    return 1;
+}
+
 int CLink::DrawIcon(HDC dc, POINT origin, int large)
 {
     if (m_nIcon == 255 && !m_hFileIcon)

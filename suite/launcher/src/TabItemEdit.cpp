@@ -397,7 +397,7 @@ void CTabItem::DrawDragged(COrbGDI& surface, HFONT, POINT origin)
     area.right = area.left + link.m_nWidth * cell;
     area.bottom = area.top + link.m_nHeight * cell;
     COrbGDI::AlphaFillRect(surface, area, GetSysColor(COLOR_HIGHLIGHT), 200);
-    link.DrawOnSurface(surface, POINT{origin.x + m_ptDrag.x - m_ptGrab.x, origin.y + m_ptDrag.y - m_ptGrab.y}, 0);
+    link.DrawGhost(surface, POINT{origin.x + m_ptDrag.x - m_ptGrab.x, origin.y + m_ptDrag.y - m_ptGrab.y});
 }
 
 void CTabItem::OnMeasureItem(MEASUREITEMSTRUCT& item)
@@ -406,19 +406,15 @@ void CTabItem::OnMeasureItem(MEASUREITEMSTRUCT& item)
     item.itemHeight = item.itemID == IDM_LINK_ROW ? Scale(35) : Scale(20);
 }
 
-void CTabItem::OnDrawItem(const DRAWITEMSTRUCT& item)
+void CTabItem::OnDrawItem(const DRAWITEMSTRUCT& item, const COrbGDI* background)
 {
     if (!(item.itemAction & ODA_DRAWENTIRE))
         return;
+    int i = m_nPressedLink;
+    if (item.itemID == IDM_LINK_ROW && i >= 0 && m_links[i].link) {
+        m_links[i].link->DrawMenuRow(item, background);
+        return;
+    }
     RECT r = item.rcItem;
     FillRect(item.hDC, &r, (HBRUSH)GetStockObject(DKGRAY_BRUSH));
-    int i = m_nPressedLink;
-    if (item.itemID != IDM_LINK_ROW || i < 0 || !m_links[i].link)
-        return;
-    CLink& link = *m_links[i].link;
-    link.Draw(item.hDC, POINT{r.left + Scale(2), r.top + Scale(2)}, 0);
-    if (link.m_pszName) {
-        RECT text = {r.left + Scale(40), r.top, r.right, r.bottom};
-        DrawTextInRect(item.hDC, link.m_pszName, text, DT_VCENTER, LauncherShared().m_hNormalFont, RGB(255, 255, 255));
-    }
 }

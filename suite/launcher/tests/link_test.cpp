@@ -5,6 +5,7 @@
 #include "LauncherUtility.h"
 #include "Link.h"
 #include "OrbBmp.h"
+#include "OrbGDI.h"
 #include "QLCmnDefs.h"
 
 #include "ce/agent.h"
@@ -260,4 +261,106 @@ TEST(LinkChild, SoftReset)
     link.Set(1, L"Reset", L"- Soft Reset -", nullptr, 55);
     link.Launch(settings, nullptr);
     testkit::WriteBytes(L"D:\\Temp\\launched.txt", "after");
+}
+
+namespace {
+
+void UseScreenDensity()
+{
+    HDC screen = GetDC(nullptr);
+    g_HIDPI_LogPixelsX = GetDeviceCaps(screen, LOGPIXELSX);
+    g_HIDPI_LogPixelsY = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+}
+
+// A surface of one colour, as the bar's pictures are made.
+void FillSurface(COrbGDI& surface, int w, int h, COLORREF colour)
+{
+    HDC screen = GetDC(nullptr);
+    ASSERT_TRUE(surface.Create(screen, w, h, false, true, false));
+    ReleaseDC(nullptr, screen);
+    RECT all = {0, 0, w, h};
+    COrbGDI::FillSolidRect(surface.GetDC(), all, colour);
+}
+
+}  // namespace
+
+TEST(Link, ADraggedLinkIsBlendedOverWhatLiesBelow)
+{
+    UseScreenDensity();
+    CLauncherShared& shared = LauncherShared();
+    shared.m_smallIcons.Destroy();  // a grey square for the icon
+    int k = Scale(18);
+    const COLORREF below = RGB(0, 0, 200);
+    COrbGDI target;
+    FillSurface(target, 4 * k, 4 * k, below);
+    CLink link;
+    ASSERT_TRUE(link.Set(LinkKindSmall, L"x", L"\\Windows\\nothing-here.exe", nullptr, 3));
+    EXPECT_EQ(link.DrawGhost(target, POINT{k, k}), 1);
+    // Alpha 105 of 256 of the grey over the blue.
+    auto mix = [](int over, int under) { return (105 * over + 150 * under) / 256; };
+    EXPECT_EQ(target.GetPixel(k + k / 2, k + k / 2), RGB(mix(128, 0), mix(128, 0), mix(128, 200)));
+    for (POINT p : {POINT{k, k}, POINT{k / 2, k / 2}, POINT{2 * k + 2, 2 * k + 2}})
+        EXPECT_EQ(target.GetPixel(p.x, p.y), below) << "left alone at " << p.x << "," << p.y;
+    CLink empty;
+    EXPECT_EQ(empty.DrawGhost(target, POINT{0, 0}), 0);
+}
+
+TEST(Link, TheMenuRowShowsTheLinkOverTheTodayBackground)
+{
+    UseScreenDensity();
+    CLauncherShared& shared = LauncherShared();
+    shared.CreateFonts();
+    shared.m_smallIcons.Destroy();
+    shared.m_crText = RGB(255, 255, 0);
+    const COLORREF watermark = RGB(10, 120, 30), white = RGB(255, 255, 255), grey = RGB(128, 128, 128);
+    int k = Scale(18), w = Scale(200), h = Scale(35), bgHeight = Scale(20);
+    COrbGDI background;
+    FillSurface(background, w + 10, bgHeight, watermark);
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_MENU;
+    item.itemID = IDM_LINK_ROW;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.rcItem = {0, 0, w, h};
+
+    // The date link: the long date, as the link draws it, over the background.
+    CLink date;
+    ASSERT_TRUE(date.Set(LinkKindDate, nullptr, nullptr, nullptr, 0));
+    testkit::CCanvas row(w, h), expected(w, h, white);
+    item.hDC = row.m_dc;
+    EXPECT_EQ(date.DrawMenuRow(item, &background), 1);
+    BitBlt(expected.m_dc, 0, 0, w, bgHeight, background.GetDC(), 0, 0, SRCCOPY);
+    ASSERT_EQ(date.DrawDate(expected.m_dc, POINT{0, 0}, shared.m_crText, 1), 1);
+    int differing = 0, text = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            differing += row.At(x, y) != expected.At(x, y);
+            COLORREF under = y < bgHeight ? watermark : white;
+            text += expected.At(x, y) != under;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(text, 20) << "the date is drawn";
+    EXPECT_EQ(row.At(w - 1, 0), watermark);
+    EXPECT_EQ(row.At(w - 1, h - 1), white) << "below the background's height";
+
+    // A small link: its icon half a cell down, its name right of it.
+    CLink small;
+    ASSERT_TRUE(small.Set(LinkKindSmall, L"Notes", L"\\Windows\\notes.exe", nullptr, 3));
+    testkit::CCanvas second(w, h);
+    item.hDC = second.m_dc;
+    EXPECT_EQ(small.DrawMenuRow(item, &background), 1);
+    EXPECT_EQ(second.At(k / 2, k / 2 + k / 2), grey);
+    EXPECT_EQ(second.At(k / 2, 0), watermark);
+    int name = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = k + Scale(5); x < w; ++x)
+            name += second.At(x, y) != (y < bgHeight ? watermark : white);
+    EXPECT_GT(name, 20) << "the name is drawn";
+
+    // Without a background the row is white under the link.
+    testkit::CCanvas plain(w, h);
+    item.hDC = plain.m_dc;
+    small.DrawMenuRow(item, nullptr);
+    EXPECT_EQ(plain.At(w - 1, 0), white);
+    shared.DeleteFonts();
 }

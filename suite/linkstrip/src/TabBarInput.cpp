@@ -209,27 +209,25 @@ void CTabBar::AddTab(HWND hwnd)
     settings.AppendTab(dialog.m_pszName, dialog.m_nIcon, dialog.m_bShowText, dialog.m_dwType,
                        dialog.m_dwType == TabTypeHosted ? dialog.m_pszPluginPath : nullptr);
     settings.Close();
-    if (dialog.m_dwType != TabTypeLinks) {
-        // Owner, tasks and hosted tabs are kept in their keys, not yet built.
-        Log(L"tab " + std::to_wstring(n) + L" is of type " + std::to_wstring(dialog.m_dwType) + L"; left out");
+    // Every kind gets its object now: tab slots and key numbers must stay in
+    // step for a later edit or delete to reach the right key.
+    int slot = TabCount();
+    if (slot != n)
+        Log(L"tab objects (" + std::to_wstring(slot) + L") and keys (" + std::to_wstring(n) + L") differ");
+    CTabItem* tab = CreateTab(dialog.m_dwType);
+    int kind = (int)dialog.m_dwDefaultSet;
+    if (dialog.m_dwType != TabTypeLinks || kind == TAB_NO_DEFAULT_SET) {
+        tab->Initialise(n, TAB_KIND_FROM_REGISTRY, nullptr, m_ptOrigin, nullptr, hwnd, LauncherShared().m_nRowCache);
     } else {
-        int slot = TabCount();
-        CTabItem* tab = new CTabItem(settings);
-        int kind = (int)dialog.m_dwDefaultSet;
-        if (kind == TAB_NO_DEFAULT_SET) {
-            tab->Initialise(n, TAB_KIND_FROM_REGISTRY, nullptr, m_ptOrigin, nullptr, hwnd,
-                            LauncherShared().m_nRowCache);
-        } else {
-            CAppLinkTable table;
-            table.Build(settings, hwnd);
-            tab->Initialise(n, kind, dialog.m_pszName, m_ptOrigin, &table, hwnd, LauncherShared().m_nRowCache);
-            tab->m_nIcon = dialog.m_nIcon;
-            tab->m_bShowTitle = dialog.m_bShowText;
-            tab->Save(TAB_SAVE_HEADER, 0);
-            tab->ComputeTabWidth();
-        }
-        m_pTabs[slot] = tab;
+        CAppLinkTable table;
+        table.Build(settings, hwnd);
+        tab->Initialise(n, kind, dialog.m_pszName, m_ptOrigin, &table, hwnd, LauncherShared().m_nRowCache);
+        tab->m_nIcon = dialog.m_nIcon;
+        tab->m_bShowTitle = dialog.m_bShowText;
+        tab->Save(TAB_SAVE_HEADER, 0);
+        tab->ComputeTabWidth();
     }
+    m_pTabs[slot] = tab;
     if (m_pTabs[m_nCurrent])
         m_pTabs[m_nCurrent]->Show(SW_HIDE);
     m_nCurrent = m_nFirstVisible = 0;
@@ -455,7 +453,7 @@ int CTabBar::Action()
 void CTabBar::OnDrawItem(const DRAWITEMSTRUCT& item)
 {
     if (m_pTabs[m_nCurrent])
-        m_pTabs[m_nCurrent]->OnDrawItem(item);
+        m_pTabs[m_nCurrent]->OnDrawItem(item, &m_background);
 }
 
 void CTabBar::OnMeasureItem(MEASUREITEMSTRUCT& item)

@@ -889,3 +889,55 @@ TEST_F(SpecialTabs, ASquareScreenBeginsTheDefaultSetWithTheHostedItems)
     EXPECT_EQ(TAB_TYPE_HOSTED, m_bar.Tab(1)->GetType());
     ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320)));
 }
+
+TEST_F(TabBarInput, EveryAddedTabKindGetsItsObjectSoADeleteReachesItsOwnKey)
+{
+    const UINT kTabDialog = 170, kTypeCombo = 1053, kOk = 40031;
+    ASSERT_TRUE(InstallTodayDouble(L"Zemlo.dll", kZemlo));
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayItems);
+    RegisterTodayItem(kZemlo, 0);
+    WriteLinkTab(L"One", {0});
+    ASSERT_TRUE(Build());
+    // Type list: links, four default sets, owner, tasks, then the Today items.
+    struct Case {
+        int entry;
+        int type;
+    } const cases[] = {{5, TAB_TYPE_OWNER}, {6, TAB_TYPE_TASKS}, {7, TAB_TYPE_HOSTED}, {0, TAB_TYPE_LINKS}};
+    int count = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type entry " + std::to_string(c.entry));
+        ce::agent::SetDialogListener([&](HWND dlg, UINT id) {
+            if (id != kTabDialog)
+                return;
+            ce::agent::SelectCombo(dlg, kTypeCombo, c.entry);
+            if (c.entry == 0)
+                ce::agent::SetText(dlg, 720, L"Mine");
+            SendMessageW(dlg, WM_COMMAND, kOk, 0);
+        });
+        m_bar.OnCommand(m_item, IDM_TAB_ADD, 0);
+        ++count;
+        ASSERT_EQ(count, CLauncherSettings().CountTabs());
+        ASSERT_EQ(count, m_bar.TabCount()) << "the new tab has its object at once";
+        EXPECT_EQ(c.type, m_bar.Tab(count - 1)->GetType());
+        EXPECT_EQ((DWORD)c.type, TabType(count - 1));
+    }
+    // Deleting the owner tab removes its key, and the tasks tab after it moves
+    // up together with its key.
+    m_bar.m_nMenuTab = 1;
+    Script("when message box: answer 6\n");
+    m_bar.OnCommand(m_item, IDM_TAB_DELETE, 0);
+    const int left[] = {TAB_TYPE_LINKS, TAB_TYPE_TASKS, TAB_TYPE_HOSTED, TAB_TYPE_LINKS};
+    ASSERT_EQ((int)ARRAYSIZE(left), m_bar.TabCount());
+    ASSERT_EQ((int)ARRAYSIZE(left), CLauncherSettings().CountTabs());
+    for (int i = 0; i < (int)ARRAYSIZE(left); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(left[i], m_bar.Tab(i)->GetType());
+        EXPECT_EQ((DWORD)left[i], TabType(i));
+        EXPECT_EQ(i, m_bar.Tab(i)->m_nTabIndex);
+        EXPECT_EQ(TabTitle(i), m_bar.Tab(i)->m_pszTitle ? m_bar.Tab(i)->m_pszTitle : L"");
+    }
+    EXPECT_EQ(L"Mine", TabTitle(3));
+    m_bar.DeleteTabs();
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayItems);
+    DeleteFileW(kZemlo);
+}
