@@ -18,7 +18,7 @@ public:
 
     // Before the host creates the dialog: the title and the activation time.
     virtual void Begin();
-    // A page left for longer than a second closes itself.
+    // A page of its own left for longer than a second closes itself.
     void OnActivate(HWND dlg, BOOL activated);
     // Activation, painting (nothing) and closing, which every page answers
     // alike (the dialog result is FALSE); false for other messages.

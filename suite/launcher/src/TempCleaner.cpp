@@ -136,6 +136,12 @@ CTempCleaner::Counts CTempCleaner::DeleteTree(const wchar_t* folder)
 
 void CTempCleaner::CleanFolder(const wchar_t* folder, const wchar_t* fallback, Counts& total)
 {
+    // A registry value naming a folder outside the temporary areas is never
+    // followed; the default folder is cleaned as if it named none.
+    if (folder && *folder && !IsTemporaryArea(folder)) {
+        Log(std::wstring(L"not a temporary folder, the default one instead: ") + folder);
+        folder = nullptr;
+    }
     Add(total, DeleteTree(folder && *folder ? folder : fallback));
 }
 
@@ -217,7 +223,9 @@ INT_PTR CTempCleaner::DlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
         case IDC_CLEAN_NOW:
             SaveSelection(dlg);
             Clean(dlg);
-            EndDialog(dlg, 1);
+            // In a host's frame the page stays for the next pass.
+            if (!m_bEmbedded)
+                EndDialog(dlg, 1);
             return FALSE;
         case IDC_CLEAN_HOURLY:
             m_settings.m_nAutoClean = IsDlgButtonChecked(dlg, IDC_CLEAN_HOURLY) == BST_CHECKED;

@@ -16,9 +16,11 @@ void CToolPage::Begin()
 
 void CToolPage::OnActivate(HWND dlg, BOOL activated)
 {
+    // A page framed by a host is one of its pages: closed, it would leave the
+    // host's page empty until picked again.
     if (activated)
         m_dwActivated = GetTickCount();
-    else if (GetTickCount() - m_dwActivated > kLeaveCloseMs)
+    else if (!m_bEmbedded && GetTickCount() - m_dwActivated > kLeaveCloseMs)
         PostMessageW(dlg, WM_CLOSE, 0, 0);
 }
 

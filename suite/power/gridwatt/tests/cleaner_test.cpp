@@ -178,6 +178,21 @@ TEST_F(TempCleaner, RegistryFoldersOutsideTheTemporaryAreasAreRefused)
     EXPECT_EQ(Tree(L"\\Windows"), windows);
 }
 
+TEST_F(TempCleaner, ARegistryFolderOutsideTheAreasGivesWayToTheDefaultFolder)
+{
+    MakeFile(L"\\Canary\\a.txt", 10);
+    auto canary = Tree(kCanary);
+    m_settings.m_nCleanTemp = 0;
+    m_settings.m_nCleanInternetFiles = 0;
+    for (const wchar_t* folder : {L"\\Canary", L"\\Temp\\..\\Canary", L"D:\\Canary"}) {
+        MakeFile(L"\\Windows\\Profiles\\guest\\Cookies\\c.txt", 10);
+        SetShellFolder(L"Cookies", folder);
+        EXPECT_EQ(CTempCleaner(m_settings).Clean(nullptr).files, 1) << testkit::Utf8(folder);
+        EXPECT_TRUE(Tree(kCookies).empty()) << testkit::Utf8(folder);
+        EXPECT_EQ(Tree(kCanary), canary) << testkit::Utf8(folder);
+    }
+}
+
 TEST(TemporaryArea, AdmitsTheTemporaryFoldersAndWhatLiesBelowThem)
 {
     struct Case {
@@ -207,4 +222,26 @@ TEST(TemporaryArea, AdmitsTheTemporaryFoldersAndWhatLiesBelowThem)
     for (const Case& c : cases)
         EXPECT_EQ(CTempCleaner::IsTemporaryArea(c.folder), c.admitted) << testkit::Utf8(c.folder);
     EXPECT_FALSE(CTempCleaner::IsTemporaryArea(nullptr));
+}
+
+// A page left for a while closes itself only when it is a window of its own.
+TEST(ToolPage, LeavingAnEmbeddedPageDoesNotCloseIt)
+{
+    struct CLeftPage : CTempCleaner {
+        explicit CLeftPage(CLauncherSettings& settings) : CTempCleaner(settings) {}
+        void LeftLongAgo() { m_dwActivated = GetTickCount() - 5000; }
+    };
+    CLauncherSettings settings;
+    for (BOOL embedded : {FALSE, TRUE}) {
+        SCOPED_TRACE(embedded ? "embedded" : "own window");
+        HWND dlg = CreateWindowExW(0, L"STATIC", L"page", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(dlg, nullptr);
+        CLeftPage page(settings);
+        page.m_bEmbedded = embedded;
+        page.LeftLongAgo();
+        page.OnActivate(dlg, FALSE);
+        MSG msg;
+        EXPECT_EQ(PeekMessageW(&msg, dlg, WM_CLOSE, WM_CLOSE, PM_REMOVE) != FALSE, !embedded);
+        DestroyWindow(dlg);
+    }
 }

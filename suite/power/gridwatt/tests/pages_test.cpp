@@ -292,7 +292,8 @@ TEST_F(Gridwatt, CleanPageReportsWhatItDeleted)
     Command(page, IDC_CLEAN_NOW);
     EXPECT_THAT(m_boxes, ::testing::ElementsAre(L"Deleted 1 file - a total of 2 KB."));
     EXPECT_FALSE(testkit::FileExists(L"\\Temp\\page.tmp"));
-    EXPECT_FALSE(IsWindowVisible(page)) << "the clean button ends the page";
+    EXPECT_TRUE(IsWindowVisible(page)) << "the page stays in the panel after its message";
+    EXPECT_EQ(Page(kClean), page);
 }
 
 TEST_F(Gridwatt, AlertPageListsTheDevicesSoundsAndStoresItsChoices)
