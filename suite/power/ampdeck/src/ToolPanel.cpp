@@ -214,9 +214,10 @@ BOOL CToolPanel::LoadTool(int slot, const wchar_t* path)
     loaded.pfnInit = (PFN_PWRINIT)GetProcAddress(module, "PwrInit");
     loaded.pfnDestroy = (PFN_PWRDESTROY)GetProcAddress(module, "PwrDestroy");
     loaded.pfnShow = (PFN_PWRSHOW)GetProcAddress(module, "PwrShow");
-    // A library that does not keep the whole contract is no tool library: none of its code runs.
-    if (!loaded.pfnCreate || !loaded.pfnInit || !loaded.pfnDestroy || !loaded.pfnShow) {
-        Log(std::wstring(path) + L" lacks the tool exports; refused");
+    // Only the window maker is needed; a missing other export is a call skipped
+    // (the outside battery library has no PwrInit or PwrShow).
+    if (!loaded.pfnCreate) {
+        Log(std::wstring(path) + L" makes no tool window (no PwrCreate); refused");
         FreeLibrary(module);
         return FALSE;
     }
@@ -268,7 +269,7 @@ void CToolPanel::ShowPage(int page)
             window = nullptr;
         }
         if (module.hModule && !window) {
-            if (route.slot == SLOT_HORALUME)
+            if (route.slot == SLOT_HORALUME && module.pfnInit)
                 module.pfnInit();
             window = module.pfnCreate(m_hFrame, route.kind);
             if (Shape() == SHAPE_SQUARE) {

@@ -134,6 +134,21 @@ TEST_F(PanelTest, LibrariesOutsideTheContractOrFoundOnlyByARelativePathAreRefuse
     EXPECT_THAT(NewCalls(), IsEmpty());
 }
 
+TEST_F(PanelTest, ABatteryLibraryWithOnlyItsWindowCallsIsShownAndReleased)
+{
+    ASSERT_TRUE(CopyFileW((panelkit::BatteryPlugins() + L"\\Zemlo.dll").c_str(), L"\\Windows\\Zemlo.dll", FALSE));
+    m_pPanel->ShowPage(PAGE_BATTERY);
+    EXPECT_NE(m_pPanel->m_Modules[SLOT_BATTERY].hModule, nullptr);
+    EXPECT_TRUE(Shown(PWR_KIND_BATTERY)) << "not the uninstalled page";
+    m_pPanel->ShowPage(PAGE_CLEAN);
+    m_pPanel->ShowPage(PAGE_BATTERY);
+    EXPECT_TRUE(Shown(PWR_KIND_BATTERY));
+    CToolPanel::DeleteInstance();
+    EXPECT_EQ(GetModuleHandleW(L"Zemlo.dll"), nullptr);
+    EXPECT_THAT(NewCalls(), ElementsAre("Zemlo.dll\tPwrCreate\t1", "Gridwatt.dll\tPwrCreate\t2",
+                                        "Gridwatt.dll\tPwrDestroy", "Zemlo.dll\tPwrDestroy"));
+}
+
 TEST_F(PanelTest, AToolWindowThatWentAwayIsMadeAgain)
 {
     m_pPanel->ShowPage(PAGE_CLEAN);

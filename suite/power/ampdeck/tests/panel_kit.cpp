@@ -30,6 +30,7 @@ void SetInstallDir(const std::wstring& folder)
 
 std::wstring Plugins() { return testkit::Env(L"AMPDECK_PLUGINS"); }
 std::wstring BrokenPlugins() { return testkit::Env(L"AMPDECK_BROKEN"); }
+std::wstring BatteryPlugins() { return testkit::Env(L"AMPDECK_BATTERY"); }
 
 bool CopyPlugin(const wchar_t* name, const wchar_t* target)
 {

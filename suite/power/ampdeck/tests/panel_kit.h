@@ -18,6 +18,8 @@ void SetInstallDir(const std::wstring& folder);
 // The folder of the recording libraries, and of the gridwatt without PwrShow, as device paths.
 std::wstring Plugins();
 std::wstring BrokenPlugins();
+// A battery library with only PwrCreate and PwrDestroy, as the outside one.
+std::wstring BatteryPlugins();
 // Copies a recording library (by its file name) to a device path.
 bool CopyPlugin(const wchar_t* name, const wchar_t* target);
 

@@ -25,6 +25,7 @@ void Record(const std::wstring& call)
     ce::RecordEvent(L"plugin", std::to_wstring(GetCurrentProcessId()) + L"\t" + LibraryName() + L"\t" + call);
 }
 
+#ifndef WITHOUT_CREATE
 std::wstring Handle(HWND hwnd) { return std::to_wstring((UINT_PTR)hwnd); }
 
 LRESULT CALLBACK ToolProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -46,11 +47,13 @@ LRESULT CALLBACK ToolProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
+#endif
 
 }  // namespace
 
 extern "C" {
 
+#ifndef WITHOUT_CREATE
 __declspec(dllexport) HWND PwrCreate(HWND parent, int kind)
 {
     WNDCLASSW wc = {};
@@ -70,12 +73,15 @@ __declspec(dllexport) HWND PwrCreate(HWND parent, int kind)
     Record(L"PwrCreate\t" + Handle(parent) + L"\t" + std::to_wstring(kind) + L"\t" + Handle(hwnd));
     return hwnd;
 }
+#endif
 
+#ifndef WITHOUT_INIT
 __declspec(dllexport) int PwrInit()
 {
     Record(L"PwrInit");
     return 1;
 }
+#endif
 
 #ifndef WITHOUT_SHOW
 __declspec(dllexport) int PwrShow()
