@@ -30,10 +30,16 @@ public:
     bool GetProxy(WCHAR* server, size_t chars);
 
 protected:
+    // S_OK keeps the connection thread waiting for the next status; anything else ends it.
     virtual HRESULT OnStatus(DWORD status);
     virtual HRESULT OnFailed();
     virtual HRESULT OnConnected();
     virtual HRESULT OnDisconnected();
+    virtual HRESULT OnWaiting() { return S_OK; }
+    // The Connection Manager's calls of the connection thread.
+    virtual HRESULT EstablishConnection(CONNMGR_CONNECTIONINFO* info, HANDLE* connection);
+    virtual HRESULT ConnectionStatus(HANDLE connection, DWORD* status);
+    virtual HRESULT ReleaseConnection(HANDLE connection, LONG mode);
 
 private:
     bool QueryProxy(HANDLE connection);

@@ -12,7 +12,7 @@
 #define HTTP_CONNECT_WAIT_MS 60000
 #define HTTP_TRANSFER_WAIT_MS 1200000
 #define HTTP_READ_CHUNK 1024
-// The address whose path the Connection Manager is asked about; nothing is requested from it.
+// The address whose path the Connection Manager is asked about when none is given.
 #define HTTP_PROBE_URL L"http://www.nexalor.com"
 
 struct CHttpRequest;
@@ -24,7 +24,8 @@ public:
     CHttpClient(const CHttpClient&) = delete;
     CHttpClient& operator=(const CHttpClient&) = delete;
 
-    bool Open();
+    // probeUrl: the address whose connection path decides on a proxy; nothing is requested from it.
+    bool Open(const WCHAR* probeUrl = HTTP_PROBE_URL);
     // The reply as text in destination, which it fills to below limit bytes
     // with a terminator. False for a URL that cannot be read, a status other
     // than 2xx, a reply of limit bytes or more, a wait that ran out or a cancel.

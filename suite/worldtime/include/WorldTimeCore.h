@@ -6,6 +6,7 @@
 #include "CityInfo.h"
 #include "CityMapIndex.h"
 #include "HttpClient.h"
+#include "ImageView.h"
 #include "WorldTimeSettings.h"
 #include "ZoneTime.h"
 
@@ -59,7 +60,11 @@ public:
     bool CreateFonts(const RECT& client);
     HFONT Font(int which) const { return m_hFonts[which]; }
     const WCHAR* GetDayName(int day);
+    // The banks' slots, and the pictures the banks are drawn with; false without the icon strip.
     bool ReadDisplayBanks();
+    // The small weather icons of the banks, and each slot's flag marker; unloaded before ReadDisplayBanks.
+    CImageView& BankIcons() { return m_bankIcons; }
+    CImageView& BankFlag(int slot) { return m_bankFlags[slot]; }
     bool CycleDisplayBank(int bank);
     DWORD DisplayBank(int bank) const { return m_banks[bank]; }
     bool DrawDisplayBank(HDC dc, const RECT* rect, HFONT font, COLORREF colour, int layout, int bank);
@@ -72,7 +77,9 @@ public:
     // The download's steps, on the download thread.
     void RunDownload();
     // The weather request for the active cities; false when none is active or it does not fit.
-    bool BuildWeatherUrl(const WCHAR* host, WCHAR* url, size_t chars) const;
+    // ids (WORLDTIME_CITY_SLOTS of them) gets the city asked for by each block number, 0 after the last.
+    // The caller holds the lock.
+    bool BuildWeatherUrl(const WCHAR* host, WCHAR* url, size_t chars, DWORD* ids = nullptr) const;
     bool ApplyForecasts();
     // The download thread's share of the core: the last one let go frees it.
     void AddRef() { InterlockedIncrement(&m_lRefs); }
@@ -103,6 +110,8 @@ private:
 
     CCityInfo* m_pCities;
     CCityMapIndex m_index;
+    CImageView m_bankIcons;
+    CImageView m_bankFlags[WORLDTIME_CITY_SLOTS];
     bool m_bAlmanook;
     HFONT m_hFonts[WORLDTIME_FONTS];
     bool m_bComInitialised;

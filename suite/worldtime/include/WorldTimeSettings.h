@@ -14,6 +14,8 @@
 #define WORLDTIME_DEFAULT_FREQUENCY 8
 // The weather and currency service, "host" or "host:port".
 #define WORLDTIME_DEFAULT_HOST L"www.nexalor.com"
+// The address whose connection path is tested before a download; nothing is requested from it.
+#define WORLDTIME_DEFAULT_PROBE L"http://www.nexalor.com"
 
 // The docked test: the desktop connection's host entry.
 #define WORLDTIME_PPP_PEER_KEY L"Comm\\Tcpip\\Hosts\\ppp_peer"
@@ -70,11 +72,15 @@ public:
     DWORD GetUseProxy();
     void SetUseProxy(DWORD use);
     void GetWeatherHost(WCHAR* host, DWORD chars);
+    void GetProbeUrl(WCHAR* url, DWORD chars);
     DWORD GetDisplayBank(int bank);
     void SetDisplayBank(int bank, DWORD slot);
 
     static bool IsDocked();
 
 private:
+    // A text value, or the fallback when it is missing, empty or not a text.
+    void ReadText(const WCHAR* name, const WCHAR* fallback, WCHAR* text, DWORD chars);
+
     HKEY m_hKey;
 };

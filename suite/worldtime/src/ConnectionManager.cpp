@@ -136,24 +136,62 @@ DWORD WINAPI CConnectionManager::ConnectThreadProc(void* param)
     return self->m_dwStatus;
 }
 
+HRESULT CConnectionManager::EstablishConnection(CONNMGR_CONNECTIONINFO* info, HANDLE* connection)
+{
+    return ConnMgrEstablishConnection(info, connection);
+}
+
+HRESULT CConnectionManager::ConnectionStatus(HANDLE connection, DWORD* status)
+{
+    return ConnMgrConnectionStatus(connection, status);
+}
+
+HRESULT CConnectionManager::ReleaseConnection(HANDLE connection, LONG mode)
+{
+    return ConnMgrReleaseConnection(connection, mode);
+}
+
 void CConnectionManager::ConnectThread()
 {
     CONNMGR_CONNECTIONINFO info;
     FillRequest(info, false);
     m_hConnection = nullptr;
     m_lReleaseMode = 0;
-    if (FAILED(ConnMgrEstablishConnection(&info, &m_hConnection))) {
+    if (FAILED(EstablishConnection(&info, &m_hConnection))) {
         m_hConnection = nullptr;
         OnFailed();
     } else {
-        HANDLE handles[2] = {m_hConnection, m_hStop};
-        // This device answers a request once; a live connection is then held until the stop.
-        if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 &&
-            SUCCEEDED(ConnMgrConnectionStatus(m_hConnection, &m_dwStatus)) && OnStatus(m_dwStatus) == S_OK)
-            WaitForSingleObject(m_hStop, INFINITE);
+        // Every change of the connection's status signals its handle, until a
+        // status ends the request or the stop comes.
+        bool watching = true, seen = false;
+        for (;;) {
+            if (!watching) {
+                WaitForSingleObject(m_hStop, INFINITE);
+                break;
+            }
+            HANDLE handles[2] = {m_hConnection, m_hStop};
+            if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0)
+                break;
+            DWORD status = 0;
+            HRESULT hr = ConnectionStatus(m_hConnection, &status);
+            if (FAILED(hr)) {
+                m_dwStatus = static_cast<DWORD>(hr);
+                break;
+            }
+            if (seen && status == m_dwStatus) {
+                // No news and still signalled: a handle that stays set once
+                // answered; only the stop is left to wait for.
+                watching = WaitForSingleObject(m_hConnection, 0) != WAIT_OBJECT_0;
+                continue;
+            }
+            seen = true;
+            m_dwStatus = status;
+            if (OnStatus(status) != S_OK)
+                break;
+        }
     }
     if (m_hConnection)
-        ConnMgrReleaseConnection(m_hConnection, m_lReleaseMode);
+        ReleaseConnection(m_hConnection, m_lReleaseMode);
     m_hConnection = nullptr;
 }
 
@@ -169,7 +207,7 @@ HRESULT CConnectionManager::OnStatus(DWORD status)
         m_lReleaseMode = 0;
         return OnFailed();
     }
-    return S_OK;
+    return (status & CONNMGR_STATUS_WAITINGFORPATH) ? OnWaiting() : S_OK;
 }
 
 HRESULT CConnectionManager::OnConnected()

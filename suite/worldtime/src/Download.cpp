@@ -78,10 +78,14 @@ bool CWorldTimeCore::IsDownloading() const
     return m_hDownload && WaitForSingleObject(m_hDownload, 0) == WAIT_TIMEOUT;
 }
 
-bool CWorldTimeCore::BuildWeatherUrl(const WCHAR* host, WCHAR* url, size_t chars) const
+bool CWorldTimeCore::BuildWeatherUrl(const WCHAR* host, WCHAR* url, size_t chars, DWORD* ids) const
 {
     std::wstring text = std::wstring(L"http://") + host + kWeatherPath;
     int d = 0;
+    for (int slot = 0; slot < WORLDTIME_CITY_SLOTS; ++slot) {
+        if (ids)
+            ids[slot] = 0;
+    }
     for (int slot = 0; slot < WORLDTIME_CITY_SLOTS; ++slot) {
         if (!m_pCities[slot].HasCity())
             continue;
@@ -89,6 +93,8 @@ bool CWorldTimeCore::BuildWeatherUrl(const WCHAR* host, WCHAR* url, size_t chars
         _snwprintf(key, 16, L"%ccc%d=", d == 0 ? L'?' : L'&', d);
         key[15] = 0;
         text += key + QueryValue(m_pCities[slot].Text(CITY_TEXT_WEATHER));
+        if (ids)
+            ids[d] = m_pCities[slot].Id();
         ++d;
     }
     if (d == 0 || text.size() >= chars)
@@ -102,29 +108,33 @@ void CWorldTimeCore::RunDownload()
     CWorldTimeSettings settings(true);
     if (!settings.GetConnectWhenDocked() && settings.GetDownloadFrequency() == 0)
         return;
-    WCHAR host[128];
+    WCHAR host[128], probe[256];
     settings.GetWeatherHost(host, 128);
-    if (m_http.Open()) {
+    settings.GetProbeUrl(probe, 256);
+    if (m_http.Open(probe)) {
         WCHAR url[WORLDTIME_REQUEST_CHARS];
         std::vector<char> reply(WORLDTIME_WEATHER_REPLY);
-        if (!m_lCancel && BuildWeatherUrl(host, url, WORLDTIME_REQUEST_CHARS) &&
-            m_http.Get(url, reply.data(), WORLDTIME_WEATHER_REPLY)) {
+        // The reply's blocks follow the cities asked for; the user may change
+        // cities meanwhile, so each block goes to the city it was asked for.
+        DWORD asked[WORLDTIME_CITY_SLOTS];
+        Lock();
+        bool built = BuildWeatherUrl(host, url, WORLDTIME_REQUEST_CHARS, asked);
+        Unlock();
+        if (!m_lCancel && built && m_http.Get(url, reply.data(), WORLDTIME_WEATHER_REPLY)) {
             std::vector<char> block(WORLDTIME_WEATHER_BLOCK);
-            int d = 0;
-            for (int slot = 0; slot < WORLDTIME_CITY_SLOTS; ++slot) {
-                if (!m_pCities[slot].HasCity())
-                    continue;
+            for (int d = 0; d < WORLDTIME_CITY_SLOTS && asked[d]; ++d) {
                 char open[16], close[16];
                 snprintf(open, sizeof(open), "<wea%d>", d);
                 snprintf(close, sizeof(close), "</wea%d>", d);
-                ++d;
                 ExtractBetween(reply.data(), open, close, block.data(), block.size());
+                bool changed = false;
                 Lock();
-                bool changed = m_pCities[slot].SetWeather(block.data());
-                DWORD id = m_pCities[slot].Id();
+                for (int slot = 0; slot < WORLDTIME_CITY_SLOTS; ++slot)
+                    if (m_pCities[slot].HasCity() && m_pCities[slot].Id() == asked[d])
+                        changed = m_pCities[slot].SetWeather(block.data()) || changed;
                 Unlock();
                 if (changed)
-                    PostRefresh(id, false);
+                    PostRefresh(asked[d], false);
             }
         }
         _snwprintf(url, WORLDTIME_REQUEST_CHARS, L"http://%s%s", host, kCurrencyPath);

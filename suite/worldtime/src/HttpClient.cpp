@@ -236,15 +236,15 @@ void CHttpClient::SetWaits(DWORD connectMs, DWORD transferMs)
     m_dwTransferWait = transferMs;
 }
 
-bool CHttpClient::Open()
+bool CHttpClient::Open(const WCHAR* probeUrl)
 {
     Close();
     if (m_hCancel)
         ResetEvent(m_hCancel);
     WCHAR proxy[256];
-    if (m_connection.CheckPath(HTTP_PROBE_URL, true) == S_OK && m_connection.GetProxy(proxy, 256)) {
+    if (m_connection.CheckPath(probeUrl, true) == S_OK && m_connection.GetProxy(proxy, 256)) {
         m_hSession = InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PROXY, proxy, nullptr, 0);
-        m_connection.Connect(HTTP_PROBE_URL, true);
+        m_connection.Connect(probeUrl, true);
         // No proxy credentials: the empty texts of the proxy record.
         InternetSetOptionW(m_hSession, INTERNET_OPTION_PROXY_USERNAME, const_cast<WCHAR*>(L""), 1);
         InternetSetOptionW(m_hSession, INTERNET_OPTION_PROXY_PASSWORD, const_cast<WCHAR*>(L""), 1);

@@ -24,6 +24,7 @@ const WCHAR kConnectWhenDocked[] = L"ConnectWhenDocked";
 const WCHAR kUseConnectionManager[] = L"UseConnectionManager";
 const WCHAR kUseProxy[] = L"UseProxy";
 const WCHAR kWeatherHost[] = L"WeatherHost";
+const WCHAR kProbeUrl[] = L"ProbeUrl";
 
 // Value names carry a number; 20 characters hold every name of the key.
 struct ValueName {
@@ -264,17 +265,20 @@ DWORD CWorldTimeSettings::GetUseProxy()
 
 void CWorldTimeSettings::SetUseProxy(DWORD use) { WriteDword(kUseProxy, use); }
 
-void CWorldTimeSettings::GetWeatherHost(WCHAR* host, DWORD chars)
+void CWorldTimeSettings::ReadText(const WCHAR* name, const WCHAR* fallback, WCHAR* text, DWORD chars)
 {
     DWORD type = 0, size = (chars - 1) * sizeof(WCHAR);
-    memset(host, 0, chars * sizeof(WCHAR));
-    if (!m_hKey ||
-        RegQueryValueExW(m_hKey, kWeatherHost, nullptr, &type, reinterpret_cast<BYTE*>(host), &size) != ERROR_SUCCESS ||
-        type != REG_SZ || !host[0]) {
-        wcsncpy(host, WORLDTIME_DEFAULT_HOST, chars - 1);
-        host[chars - 1] = 0;
+    memset(text, 0, chars * sizeof(WCHAR));
+    if (!m_hKey || RegQueryValueExW(m_hKey, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+        type != REG_SZ || !text[0]) {
+        wcsncpy(text, fallback, chars - 1);
+        text[chars - 1] = 0;
     }
 }
+
+void CWorldTimeSettings::GetWeatherHost(WCHAR* host, DWORD chars) { ReadText(kWeatherHost, WORLDTIME_DEFAULT_HOST, host, chars); }
+
+void CWorldTimeSettings::GetProbeUrl(WCHAR* url, DWORD chars) { ReadText(kProbeUrl, WORLDTIME_DEFAULT_PROBE, url, chars); }
 
 DWORD CWorldTimeSettings::GetDisplayBank(int bank)
 {

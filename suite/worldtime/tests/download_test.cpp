@@ -2,6 +2,7 @@
 // fixture's http_server.py, which logs each request): the reply limits,
 // error statuses, a server that never answers, cancelling, the weather and
 // currency requests of the active cities, and delivered forecasts.
+#include "ConnectionManager.h"
 #include "HttpClient.h"
 #include "WorldTimeCore.h"
 #include "worldtime_fixture.h"
@@ -202,6 +203,85 @@ TEST(ConnectionManager, AFailedConnectionReportsOnce)
     }
 }
 
+// A Connection Manager that reports the statuses a test hands it, one at a
+// time, on a handle of its own.
+class CScriptedConnection : public CConnectionManager {
+public:
+    CScriptedConnection()
+        : m_hHandle(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+          m_hEstablished(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          m_hSeen(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+          m_hReleased(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+    }
+    ~CScriptedConnection() override
+    {
+        StopConnect();
+        for (HANDLE h : {m_hHandle, m_hEstablished, m_hSeen, m_hReleased})
+            CloseHandle(h);
+    }
+    // The status goes out; true once the connection thread acted on it.
+    bool Send(DWORD status)
+    {
+        InterlockedExchange(&m_lNext, static_cast<LONG>(status));
+        SetEvent(m_hHandle);
+        return WaitForSingleObject(m_hSeen, 10000) == WAIT_OBJECT_0;
+    }
+    HANDLE m_hHandle, m_hEstablished, m_hSeen, m_hReleased;
+    volatile LONG m_lNext = 0;
+    std::vector<DWORD> m_seen;  // written by the connection thread before m_hSeen
+    int m_nWaiting = 0, m_nConnected = 0, m_nDisconnected = 0, m_nFailed = 0;
+    LONG m_lReleasedWith = -1;
+
+protected:
+    HRESULT EstablishConnection(CONNMGR_CONNECTIONINFO*, HANDLE* connection) override
+    {
+        *connection = m_hHandle;
+        SetEvent(m_hEstablished);
+        return S_OK;
+    }
+    HRESULT ConnectionStatus(HANDLE, DWORD* status) override
+    {
+        *status = static_cast<DWORD>(InterlockedCompareExchange(&m_lNext, 0, 0));
+        return S_OK;
+    }
+    HRESULT ReleaseConnection(HANDLE, LONG mode) override
+    {
+        m_lReleasedWith = mode;
+        SetEvent(m_hReleased);
+        return S_OK;
+    }
+    HRESULT OnStatus(DWORD status) override
+    {
+        m_seen.push_back(status);
+        HRESULT hr = CConnectionManager::OnStatus(status);
+        SetEvent(m_hSeen);
+        return hr;
+    }
+    HRESULT OnWaiting() override { return ++m_nWaiting, S_OK; }
+    HRESULT OnConnected() override { return ++m_nConnected, CConnectionManager::OnConnected(); }
+    HRESULT OnDisconnected() override { return ++m_nDisconnected, CConnectionManager::OnDisconnected(); }
+    HRESULT OnFailed() override { return ++m_nFailed, E_FAIL; }
+};
+
+TEST(ConnectionManager, TheThreadFollowsEveryStatusUntilTheDisconnection)
+{
+    CScriptedConnection manager;
+    ASSERT_EQ(manager.Connect(L"http://example.org", false), S_OK);
+    ASSERT_EQ(WaitForSingleObject(manager.m_hEstablished, 10000), WAIT_OBJECT_0);
+    ASSERT_TRUE(manager.Send(CONNMGR_STATUS_WAITINGCONNECTION));
+    ASSERT_TRUE(manager.Send(CONNMGR_STATUS_CONNECTED)) << "a connection after waiting is seen";
+    ASSERT_TRUE(manager.Send(CONNMGR_STATUS_DISCONNECTED)) << "a later disconnection is seen";
+    ASSERT_EQ(WaitForSingleObject(manager.m_hReleased, 10000), WAIT_OBJECT_0) << "the thread ends by itself";
+    EXPECT_EQ(manager.m_seen, (std::vector<DWORD>{CONNMGR_STATUS_WAITINGCONNECTION, CONNMGR_STATUS_CONNECTED,
+                                                  CONNMGR_STATUS_DISCONNECTED}));
+    EXPECT_EQ(manager.m_nWaiting, 1);
+    EXPECT_EQ(manager.m_nConnected, 1);
+    EXPECT_EQ(manager.m_nDisconnected, 1);
+    EXPECT_EQ(manager.m_nFailed, 0);
+    EXPECT_EQ(manager.m_lReleasedWith, 1) << "a normal disconnection";
+}
+
 TEST(Docked, TheCradleAndTheDesktopHostEntryBoth)
 {
     const wchar_t* peer = L"Comm\\Tcpip\\Hosts\\ppp_peer";
@@ -241,6 +321,7 @@ protected:
     }
     void TearDown() override
     {
+        DeleteFileW(ServerFile(L"hold").c_str());
         DeleteFileW(ServerFile(L"weacombo.php").c_str());
         DeleteFileW(ServerFile(L"currency.ini").c_str());
         WorldTimeCities::TearDown();
@@ -351,6 +432,41 @@ TEST_F(Download, DeliveredForecastsAreAppliedToTheirSlotsOnly)
     BYTE* cached = CWorldTimeSettings(true).ReadCityBlob(0, size);
     ASSERT_NE(cached, nullptr);
     delete[] cached;
+}
+
+TEST_F(Download, CitiesChangedDuringADownloadGetTheWeatherAskedForThem)
+{
+    Select(194, 10001, 0, 0);
+    Serve(L"weacombo.php", "<wea0><1>London rain</1><2>48</2><9>12</9></wea0>"
+                           "<wea1><1>New York sun</1><2>70</2><9>0</9></wea1>");
+    std::wstring hold = ServerFile(L"hold");
+    ASSERT_TRUE(testkit::WriteBytes(hold, "held"));
+    size_t before = Requests().size();
+    CWorldTimeCore* core = CWorldTimeCore::CreateInstance();
+    ASSERT_NE(core, nullptr);
+    ASSERT_TRUE(testkit::PumpUntil([&] { return Requests().size() > before; }));
+    EXPECT_EQ(LastWeatherRequest(), "/AN/weacombo.php?cc0=UK%20XX%2685&cc1=USNY0996");
+    // The user moves New York first, London third and adds Tokyo, which was not asked for.
+    Select(10001, 0, 194, 183);
+    core->OnSettingsChanged(WORLDTIME_CHANGED_CITIES);
+    DeleteFileW(hold.c_str());
+    ASSERT_TRUE(testkit::PumpUntil([&] { return !core->IsDownloading(); }));
+    struct Case {
+        int slot;
+        DWORD id;
+        const wchar_t* text;
+        int temperature;
+    } const cases[] = {{0, 10001, L"New York sun", 70}, {2, 194, L"London rain", 48}, {3, 183, L"", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        const CCityInfo& city = *core->City(c.slot);
+        EXPECT_EQ(city.Id(), c.id);
+        EXPECT_EQ(city.m_weather.m_text, c.text);
+        if (*c.text) {
+            EXPECT_EQ(city.m_weather.m_nTemperature, c.temperature);
+        }
+    }
+    EXPECT_FALSE(core->City(1)->HasCity());
 }
 
 }  // namespace

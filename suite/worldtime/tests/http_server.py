@@ -5,7 +5,8 @@
   http_server.py stop DIR    ends it
 
 Every request line goes to DIR/requests.log. Paths:
-  /AN/<name>       the file DIR/<name> (weacombo.php, currency.ini), 404 when absent
+  /AN/<name>       the file DIR/<name> (weacombo.php, currency.ini), 404 when absent;
+                   while DIR/hold exists the reply waits for its removal
   /size/N          N bytes of text
   /status/N        that status with a short body
   /silent          accepts and never answers (until the server stops)
@@ -43,6 +44,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path.startswith("http://"):
             path = "/" + path[7:].partition("/")[2]
         if path.startswith("/AN/"):
+            hold = os.path.join(self.folder, "hold")
+            while os.path.exists(hold):
+                time.sleep(0.05)
             name = os.path.join(self.folder, path[4:].split("?")[0])
             if os.path.isfile(name):
                 with open(name, "rb") as f:

@@ -57,6 +57,36 @@ TEST_F(Settings, ValuesOfTheWrongShape)
     EXPECT_EQ(s.GetDisplayBank(5), 3u);
 }
 
+TEST_F(Settings, TheServiceHostAndTheProbeAddressAreTextSettingsWithDefaults)
+{
+    struct Case {
+        const wchar_t* name;
+        void (CWorldTimeSettings::*get)(WCHAR*, DWORD);
+        const wchar_t* fallback;
+    } const settings[] = {{L"WeatherHost", &CWorldTimeSettings::GetWeatherHost, WORLDTIME_DEFAULT_HOST},
+                          {L"ProbeUrl", &CWorldTimeSettings::GetProbeUrl, WORLDTIME_DEFAULT_PROBE}};
+    const std::wstring mine = L"http://192.0.2.7:8080";
+    DWORD number = 5;
+    for (const Case& c : settings) {
+        SCOPED_TRACE(testkit::Utf8(c.name));
+        WCHAR text[64];
+        RegDeleteKeyW(HKEY_CURRENT_USER, WORLDTIME_KEY);
+        CWorldTimeSettings none(true);
+        (none.*c.get)(text, 64);
+        EXPECT_STREQ(text, c.fallback);
+        SetValue(c.name, REG_SZ, mine.c_str(), (mine.size() + 1) * sizeof(wchar_t));
+        CWorldTimeSettings set(true);
+        (set.*c.get)(text, 64);
+        EXPECT_EQ(text, mine);
+        SetValue(c.name, REG_SZ, L"", sizeof(wchar_t));
+        (set.*c.get)(text, 64);
+        EXPECT_STREQ(text, c.fallback) << "empty";
+        SetValue(c.name, REG_DWORD, &number, sizeof(number));
+        (set.*c.get)(text, 64);
+        EXPECT_STREQ(text, c.fallback) << "not a text";
+    }
+}
+
 TEST_F(Settings, WritingTheCitiesDropsEveryDeliveredForecast)
 {
     CWorldTimeSettings s(true);
