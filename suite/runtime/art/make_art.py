@@ -478,6 +478,14 @@ def world_button(w, h, colour):
     return c
 
 
+def bank_backgrounds(w, h):
+    """The display banks' coloured strip: one rounded bar per city slot, rows top to bottom."""
+    c = Canvas(w, 4 * h)
+    for row, colour in enumerate(PANEL_COLOURS.values()):
+        c.round_rect(0, row * h, w, row * h + h, max(2, h // 3), colour)
+    return c
+
+
 def check_mark(s):
     c = Canvas(2 * s, s)
     for col in range(2):
@@ -612,6 +620,8 @@ WORLD_CLOCK = [
     ("HLImages", "weather_icons_VGA.png", 26 * 32, 32, lambda: weather_icons(32)),
     ("HLImages", "weather_icons_12_QVGA.png", 26 * 12, 12, lambda: weather_icons(12)),
     ("HLImages", "weather_icons_12_VGA.png", 26 * 24, 24, lambda: weather_icons(24)),
+    ("HLImages", "horal_backgrounds.png", 64, 4 * 14, lambda: bank_backgrounds(64, 14)),
+    ("HLImages", "horal_backgrounds_VGA.png", 128, 4 * 28, lambda: bank_backgrounds(128, 28)),
     ("HLImages", "Gradient_QVGA.png", 240, 64, lambda: gradient(240, 64)),
     ("HLImages", "Gradient_VGA.png", 480, 128, lambda: gradient(480, 128)),
     ("HLImages", "ClockFace_QVGA.png", 112, 56, lambda: clock_face(56)),

@@ -37,6 +37,8 @@ public:
                             HINSTANCE module);
     // A string of the module in the suite's language, else in English, else `fallback`.
     static void LoadText(HINSTANCE module, UINT id, const WCHAR* fallback, WCHAR* out, int chars);
+    // The weather's condition and temperature (-1 = none) in degrees of the user's measure.
+    static void ConditionLine(const WCHAR* condition, int fahrenheit, bool metric, WCHAR* out, int chars);
     // The currency line's text for a rate (0 = none) and the user's currency.
     static void CurrencyLine(const WCHAR* code, const WCHAR* name, double rate, const WCHAR* local, WCHAR* out,
                              int chars);

@@ -17,6 +17,9 @@
 // Cells of the weather icon strips.
 #define WEATHER_ICON_CELLS 26
 #define WEATHER_ICON_NO_DATA 21
+// Frames of a flag marker: none shown, then the marker.
+#define WORLDTIME_FLAG_FRAMES 8
+#define WORLDTIME_FLAG_SHOWN 1
 
 class CCityPanel {
 public:

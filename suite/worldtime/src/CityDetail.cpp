@@ -101,6 +101,21 @@ void CCityDetail::CurrencyLine(const WCHAR* code, const WCHAR* name, double rate
     out[chars - 1] = 0;
 }
 
+void CCityDetail::ConditionLine(const WCHAR* condition, int fahrenheit, bool metric, WCHAR* out, int chars)
+{
+    if (fahrenheit == -1) {
+        _snwprintf(out, chars, L"%ls", condition);
+    } else {
+        int degrees = fahrenheit;
+        if (metric) {
+            double c = (degrees - 32) * 5 * (1.0 / 9);
+            degrees = static_cast<int>(c >= 0 ? c + 0.5 : c - 0.5);
+        }
+        _snwprintf(out, chars, L"%ls, %i\u00B0%ls", condition, degrees, metric ? L"C" : L"F");
+    }
+    out[chars - 1] = 0;
+}
+
 bool CCityDetail::DrawWeather(HDC dc, const CCurrentWeather& weather, CImageView& icons, POINT at, POINT limit,
                               HINSTANCE module)
 {
@@ -118,19 +133,7 @@ bool CCityDetail::DrawWeather(HDC dc, const CCurrentWeather& weather, CImageView
         _snwprintf(line, DETAIL_STRING_CHARS, L"%ls, %ls", day, time);
         line[DETAIL_STRING_CHARS - 1] = 0;
         DrawTextW(dc, line, -1, &r, kTextTop);
-        if (weather.m_nTemperature == -1) {
-            _snwprintf(line, DETAIL_STRING_CHARS, L"%ls", weather.m_text.c_str());
-        } else {
-            bool metric = MetricLocale();
-            int degrees = weather.m_nTemperature;
-            if (metric) {
-                double c = (degrees - 32) * 5 * (1.0 / 9);
-                degrees = static_cast<int>(c >= 0 ? c + 0.5 : c - 0.5);
-            }
-            _snwprintf(line, DETAIL_STRING_CHARS, L"%ls, %i\u00B0%ls", weather.m_text.c_str(), degrees,
-                       metric ? L"C" : L"F");
-        }
-        line[DETAIL_STRING_CHARS - 1] = 0;
+        ConditionLine(weather.m_text.c_str(), weather.m_nTemperature, MetricLocale(), line, DETAIL_STRING_CHARS);
     } else {
         LoadText(module, IDS_WT_NO_CONDITIONS, L"Current condition unavailable", line, DETAIL_STRING_CHARS);
     }

@@ -3,11 +3,15 @@
 // the blob's end and the weather text for its terminator.
 #include "CityInfo.h"
 
+#include "CityPanel.h"
+#include "OrbUtility.h"
+
 #include "WeatherText.h"
 #include "WorldMetrics.h"
 #include "WorldTimeCore.h"
 #include "ZoneTime.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -310,6 +314,26 @@ bool CCityInfo::RestoreCache(DWORD size, const BYTE* bytes)
 
 void CCityInfo::LocalTime(SYSTEMTIME& out) const { GetCityLocalTime(out, m_zone); }
 
+namespace {
+
+// Layout 1's coloured strip, one row per slot, loaded once for the process.
+const COrbImageLoader* BankBackgrounds(HDC dc)
+{
+    static COrbImageLoader strip;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        WCHAR path[MAX_PATH];
+        swprintf(path, MAX_PATH, L"%ls%ls", IMAGEVIEW_FOLDER,
+                 COrbUtility::IsVGA() ? L"horal_backgrounds_VGA.png" : L"horal_backgrounds.png");
+        if (!strip.Load(dc, path, TRUE))
+            CWorldTimeCore::Log(L"the banks' background strip cannot be loaded");
+    }
+    return strip.IsLoaded() && strip.GetDC() ? &strip : nullptr;
+}
+
+}  // namespace
+
 bool CCityInfo::Draw(HDC dc, const RECT* rect, HFONT font, COLORREF colour, int layout) const
 {
     if (!HasCity() || !dc || !rect)
@@ -326,13 +350,21 @@ bool CCityInfo::Draw(HDC dc, const RECT* rect, HFONT font, COLORREF colour, int 
     SYSTEMTIME t;
     LocalTime(t);
     WCHAR time[32] = L"";
+    CWorldTimeCore* core = CWorldTimeCore::GetInstance();
+    CImageView* icons = core && core->BankIcons().IsLoaded() ? &core->BankIcons() : nullptr;
+    int cell = icons ? icons->FrameWidth() : 0, iconFrame = WeatherIconCell(m_weather.m_nIcon);
     if (layout == CITY_LAYOUT_MARKER) {
         upper.left += ScaleX(4);
+        CImageView* flag = core && m_nSlot >= 0 && m_nSlot < WORLDTIME_CITY_SLOTS ? &core->BankFlag(m_nSlot) : nullptr;
+        if (flag && flag->IsLoaded()) {
+            POINT at = {upper.left, upper.top + (upper.bottom - upper.top - flag->FrameHeight()) / 2};
+            flag->DrawAt(&dc, WORLDTIME_FLAG_SHOWN, at);
+            upper.left += flag->FrameWidth();
+        }
         GetTimeFormatW(LOCALE_SYSTEM_DEFAULT, TIME_NOSECONDS | TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT, &t, nullptr,
                        time, 32);
         DrawTextW(dc, time, -1, &upper, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     } else {
-        CWorldTimeCore* core = CWorldTimeCore::GetInstance();
         const WCHAR* day = core ? core->GetDayName(t.wDayOfWeek) : nullptr;
         WCHAR localDay[8] = L"";
         if (!day) {
@@ -340,16 +372,32 @@ bool CCityInfo::Draw(HDC dc, const RECT* rect, HFONT font, COLORREF colour, int 
             day = localDay;
         }
         if (layout == CITY_LAYOUT_TEXT) {
+            upper.left += ScaleX(2);
             RECT name = upper;
-            name.left += ScaleX(2);
             name.top -= ScaleX(1);
             const WCHAR* shortName =
                 m_texts[CITY_TEXT_SHORT_NAME].empty() ? Text(CITY_TEXT_NAME) : Text(CITY_TEXT_SHORT_NAME);
             DrawTextW(dc, shortName, -1, &name, DT_LEFT | DT_TOP | DT_SINGLELINE);
-            upper.left += ScaleX(2);
+            if (icons) {
+                POINT at = {upper.left, upper.bottom - icons->FrameHeight()};
+                icons->DrawAt(&dc, iconFrame, at);
+            }
+            upper.left += ScaleX(2) + cell;
             DrawTextW(dc, day, -1, &upper, DT_BOTTOM | DT_SINGLELINE);
         } else {
-            upper.left += ScaleX(4);
+            int stripLeft = upper.left;
+            const COrbImageLoader* strip = BankBackgrounds(dc);
+            if (strip) {
+                int w = strip->GetWidth(), h = strip->GetHeight() / WORLDTIME_CITY_SLOTS;
+                stripLeft = upper.left + (upper.right - upper.left - w) / 2;
+                int y = upper.top + (upper.bottom - upper.top - h) / 2;
+                TransparentImage(dc, stripLeft, y, w, h, strip->GetDC(), 0, m_nSlot * h, w, h, IMAGEVIEW_KEY);
+            }
+            if (icons) {
+                POINT at = {stripLeft + ScaleX(2), upper.top + (upper.bottom - upper.top - icons->FrameHeight()) / 2};
+                icons->DrawAt(&dc, iconFrame, at);
+            }
+            upper.left = stripLeft + ScaleX(4) + cell;
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
             DrawTextW(dc, day, -1, &upper, DT_VCENTER | DT_SINGLELINE);
             SetTextColor(dc, colour);

@@ -8,7 +8,6 @@
 namespace {
 
 const WCHAR* const kColours[WORLDTIME_CITY_SLOTS] = {L"red", L"blu", L"grn", L"orn"};
-const int kFlagFrames = 8;
 
 void LoadNamed(CImageView& view, const WCHAR* low, const WCHAR* high, bool transparent, int columns)
 {
@@ -30,7 +29,7 @@ void CCityPanel::SetSlot(int slot)
     WCHAR low[32], high[32];
     swprintf(low, 32, L"flag%d.png", slot + 1);
     swprintf(high, 32, L"flag%d_VGA.png", slot + 1);
-    LoadNamed(m_flag, low, high, true, kFlagFrames);
+    LoadNamed(m_flag, low, high, true, WORLDTIME_FLAG_FRAMES);
 }
 
 void CCityPanel::Layout(const RECT& panel)

@@ -3,6 +3,8 @@
 // keeps its own.
 #include "WorldTimeCore.h"
 
+#include "CityPanel.h"
+
 #include "OrbUtility.h"
 #include "WorldMetrics.h"
 
@@ -353,7 +355,28 @@ bool CWorldTimeCore::ReadDisplayBanks()
         else
             CycleDisplayBank(b);
     }
-    return m_pCities != nullptr;
+    if (!m_bankIcons.IsLoaded()) {
+        ImageDesc desc;
+        desc.SetNames(L"weather_icons_12_QVGA.png", L"weather_icons_12_VGA.png");
+        desc.columns = WEATHER_ICON_CELLS;
+        // Keyed: the banks lie on the outside item's own background.
+        desc.transparent = true;
+        if (!m_bankIcons.Load(desc, false))
+            Log(L"the banks' weather icons cannot be loaded");
+    }
+    for (int slot = 0; slot < WORLDTIME_CITY_SLOTS; ++slot) {
+        if (m_bankFlags[slot].IsLoaded())
+            continue;
+        ImageDesc desc;
+        WCHAR low[32], high[32];
+        swprintf(low, 32, L"flag%d.png", slot + 1);
+        swprintf(high, 32, L"flag%d_VGA.png", slot + 1);
+        desc.SetNames(low, high);
+        desc.columns = WORLDTIME_FLAG_FRAMES;
+        desc.transparent = true;
+        m_bankFlags[slot].Load(desc, false);
+    }
+    return m_bankIcons.IsLoaded();
 }
 
 bool CWorldTimeCore::CycleDisplayBank(int bank)

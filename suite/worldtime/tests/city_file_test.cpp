@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -187,3 +188,30 @@ TEST(CityLine, ShortLinesAndEmptyNumbers)
 }
 
 }  // namespace
+
+// The detail page's arrow steps through the filled information texts and
+// starts again at the first; empty ones are passed over.
+TEST(CityLine, InformationTextsCycleOverTheFilledOnes)
+{
+    struct Case {
+        const char* infos;  // the four information fields
+        int count;
+        std::vector<int> shown;  // the text shown first, then after each step
+    } const cases[] = {
+        {"A|B|C|D", 4, {9, 10, 11, 12, 9}},
+        {"A||C|", 2, {9, 11, 9, 11}},
+        {"|||D", 1, {12, 12}},
+        {"|||", 0, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        std::string line = std::string("0194|0|120|26|85|44|UK XX&85|London|Lon|United Kingdom||||||") + c.infos;
+        CCityInfo city;
+        CITYLINE out;
+        city.ParseLine(line.c_str(), line.c_str() + line.size(), out);
+        EXPECT_EQ(city.InfoCount(), c.count) << c.infos;
+        for (size_t i = 0; i < c.shown.size(); ++i) {
+            EXPECT_EQ(city.InfoText(), c.shown[i]) << c.infos << " step " << i;
+            city.NextInfoText();
+        }
+    }
+}

@@ -61,7 +61,8 @@ TEST_F(Core, DisplayBanksCycleThroughTheSlotsHoldingACity)
     CWorldTimeSettings(true).SetDisplayBank(2, 1);  // an empty slot: moved on
     CWorldTimeCore* core = CWorldTimeCore::CreateInstance();
     ASSERT_NE(core, nullptr);
-    EXPECT_TRUE(core->ReadDisplayBanks());
+    // Outside the device there is no icon strip to load: said, and the banks are read all the same.
+    EXPECT_FALSE(core->ReadDisplayBanks());
     EXPECT_EQ(core->DisplayBank(1), 0u);
     EXPECT_EQ(core->DisplayBank(2), 2u);
     EXPECT_TRUE(core->RecomputeFlag());
@@ -233,7 +234,7 @@ TEST_F(Exports, InThePanelsOrderAndWithoutACore)
     EXPECT_FALSE(update());
     EXPECT_FALSE(cycle(0));
     Select(194, 10001, 0, 0);
-    EXPECT_TRUE(init());
+    EXPECT_FALSE(init()) << "no icon strip outside the device";
     EXPECT_FALSE(show());  // no tool window
     EXPECT_TRUE(draw(dc, &rect, nullptr, RGB(255, 255, 255), 0, 0));
     EXPECT_TRUE(draw(dc, &rect, nullptr, RGB(255, 255, 255), 2, 1));

@@ -10,6 +10,7 @@
 #include "worldtime_fixture.h"
 
 #include "testkit/canvas.h"
+#include "testkit/events.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -345,6 +347,53 @@ TEST_F(Exports, PanelOrderMakesOneWindowAndEndsIt)
     EXPECT_FALSE(QuitPosted());
 }
 
+// What an outside Today item gets from HLDraw in each layout: the weather
+// icon (never downloaded: the "no data" cell, a grey bar), the slot's coloured
+// strip and its flag marker, beside the texts.
+TEST_F(Exports, EachLayoutDrawsItsPicturesIntoTheBank)
+{
+    auto init = Export<BOOL(WINAPI*)()>("PwrInit");
+    auto draw = Export<BOOL(WINAPI*)(HDC, const RECT*, HFONT, COLORREF, int, int)>("HLDraw");
+    auto destroy = Export<BOOL(WINAPI*)()>("PwrDestroy");
+    ASSERT_TRUE(init && draw && destroy);
+    ASSERT_TRUE(init()) << "the small icon strip is loaded";
+    ReadWorldDpi();
+    const COLORREF noData = RGB(160, 160, 160), slot0 = RGB(170, 40, 40), pole = RGB(20, 20, 20);
+    const int w = 100, h = 60, icon = ScaleX(12);
+    HFONT font = CreateFontW(-ScaleX(9), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"Tahoma");
+    struct Cell {
+        RECT area;
+        COLORREF colour;
+        int least;
+    };
+    struct Case {
+        int layout;
+        std::vector<Cell> cells;
+    } const cases[] = {
+        // Icon below the name, at the left, resting on the upper part's bottom.
+        {0, {{{ScaleX(2), ScaleX(23) - icon, ScaleX(2) + icon, ScaleX(23)}, noData, 4}}},
+        // The strip's row of slot 0 centred in the upper part, the icon on it.
+        {1, {{{0, 0, w, ScaleX(16)}, slot0, 100}, {{0, 0, w, ScaleX(16)}, noData, 4}}},
+        // The marker left of the 24-hour time, vertically centred: pole and flag.
+        {2, {{{ScaleX(4), 0, ScaleX(4) + ScaleX(8), h}, slot0, 10}, {{ScaleX(4), 0, ScaleX(5), h}, pole, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("layout " + std::to_string(c.layout));
+        testkit::CCanvas canvas(w, h, RGB(0, 0, 0));
+        RECT rect = {0, 0, w, h};
+        ASSERT_TRUE(draw(canvas.m_dc, &rect, font, RGB(255, 255, 255), c.layout, 0));
+        for (const Cell& cell : c.cells) {
+            int found = 0;
+            for (int y = cell.area.top; y < cell.area.bottom; ++y)
+                for (int x = cell.area.left; x < cell.area.right; ++x)
+                    found += canvas.At(x, y) == cell.colour;
+            EXPECT_GE(found, cell.least) << "colour " << std::hex << cell.colour;
+        }
+    }
+    DeleteObject(font);
+    EXPECT_TRUE(destroy());
+}
+
 namespace {
 
 CITYLINE Line(DWORD id, int x, int y, const wchar_t* name = L"City")
@@ -489,6 +538,28 @@ TEST_F(ToolWindow, APanelsWorldButtonOpensTheDetailPageAndOkLeavesIt)
     EXPECT_FALSE(m_pWnd->InDetail());
 }
 
+TEST_F(ToolWindow, ATapOnTheDetailPagesCurrencyLineStartsTheCalculator)
+{
+    for (const wchar_t* folder : {L"\\Program Files", L"\\Program Files\\Nexalor", L"\\Program Files\\Nexalor\\Tallyo"})
+        CreateDirectoryW(folder, nullptr);
+    ASSERT_TRUE(CopyFileW(L"\\Windows\\cerecorder.exe", DETAIL_CALCULATOR, FALSE));
+    RECT button = m_pWnd->m_panels[1].m_world.GetRect();
+    Tap(Centre(button), Centre(button));
+    ASSERT_TRUE(m_pWnd->InDetail());
+    RECT client;
+    GetClientRect(m_pWnd->m_hWnd, &client);
+    testkit::CCanvas canvas(client.right, client.bottom, RGB(0, 0, 0));
+    m_pWnd->Paint(canvas.m_dc);
+    RECT line = m_pWnd->m_detail.m_currency;
+    ASSERT_FALSE(IsRectEmpty(&line)) << "the currency line was drawn";
+    size_t before = testkit::DeviceEvents("program started").size();
+    Tap(Centre(line), Centre(line));
+    std::vector<std::string> started;
+    ASSERT_TRUE(testkit::PumpUntil([&] { return (started = testkit::DeviceEvents("program started")).size() > before; }));
+    EXPECT_NE(started[before].find("Tallyo.exe"), std::string::npos) << started[before];
+    DeleteFileW(DETAIL_CALCULATOR);
+}
+
 DWORD WINAPI PostRefreshes(void*)
 {
     CWorldTimeCore* core = CWorldTimeCore::GetInstance();
@@ -545,6 +616,24 @@ TEST(CityDetail, TheCurrencyLineByRateAndName)
         WCHAR line[DETAIL_STRING_CHARS];
         CCityDetail::CurrencyLine(c.code, c.name, c.rate, L"EUR", line, DETAIL_STRING_CHARS);
         EXPECT_STREQ(line, c.line);
+    }
+}
+
+TEST(CityDetail, TheConditionLineInTheUsersMeasure)
+{
+    struct Case {
+        int fahrenheit;
+        bool metric;
+        const wchar_t* line;
+    } const cases[] = {
+        {50, true, L"Sun, 10\u00B0C"},  {32, true, L"Sun, 0\u00B0C"},   {-40, true, L"Sun, -40\u00B0C"},
+        {33, true, L"Sun, 1\u00B0C"},   {31, true, L"Sun, -1\u00B0C"},  {0, true, L"Sun, -18\u00B0C"},
+        {50, false, L"Sun, 50\u00B0F"}, {-5, false, L"Sun, -5\u00B0F"}, {-1, true, L"Sun"},
+    };
+    for (const Case& c : cases) {
+        WCHAR line[DETAIL_STRING_CHARS];
+        CCityDetail::ConditionLine(L"Sun", c.fahrenheit, c.metric, line, DETAIL_STRING_CHARS);
+        EXPECT_STREQ(line, c.line) << c.fahrenheit << (c.metric ? " metric" : "");
     }
 }
 
