@@ -57,15 +57,23 @@ std::wstring LoadText(UINT id)
     return length > 0 ? std::wstring(text, length) : std::wstring();
 }
 
-// Shows text and caption in the user's language; 0 without showing anything
-// when either is missing.
+// A string in the user's language, in English when it has no translation:
+// a missing translation must never silence a question.
+std::wstring LocalText(UINT id)
+{
+    std::wstring text = LoadText(g_Locale.GetResourceID(id));
+    return text.empty() ? LoadText(id) : text;
+}
+
+// Shows text and caption in the user's language (English where a translation
+// is missing), at most 255 characters each; 0 without showing anything when
+// either is missing in English too.
 int ShowMessage(HWND owner, UINT textId, UINT captionId, UINT style)
 {
-    wchar_t text[256] = L"", caption[256] = L"";
-    if (!LoadStringW(g_hModule, g_Locale.GetResourceID(textId), text, 256) ||
-        !LoadStringW(g_hModule, g_Locale.GetResourceID(captionId), caption, 256))
+    std::wstring text = LocalText(textId).substr(0, 255), caption = LocalText(captionId).substr(0, 255);
+    if (text.empty() || caption.empty())
         return 0;
-    return MessageBoxW(owner, text, caption, style);
+    return MessageBoxW(owner, text.c_str(), caption.c_str(), style);
 }
 
 // Writes a DWORD into a key that exists; a missing key is not created.
@@ -92,10 +100,8 @@ bool KeyExists(HKEY parent, const wchar_t* name)
 std::wstring AgreementText()
 {
     std::wstring text;
-    for (UINT id = IDS_SETUP_AGREEMENT_FIRST; id < IDS_SETUP_AGREEMENT_FIRST + IDS_SETUP_AGREEMENT_PIECES; ++id) {
-        std::wstring piece = LoadText(g_Locale.GetResourceID(id));
-        text += piece.empty() ? LoadText(id) : piece;
-    }
+    for (UINT id = IDS_SETUP_AGREEMENT_FIRST; id < IDS_SETUP_AGREEMENT_FIRST + IDS_SETUP_AGREEMENT_PIECES; ++id)
+        text += LocalText(id);
     return text;
 }
 

@@ -198,12 +198,13 @@ TEST_F(Setup, TheAgreementDecidesTheInstallation)
         DWORD result;
         long long limitedClock;
         DWORD language;  // the suite's chosen language; 0 for none
+        const wchar_t* agreement;  // the agreement's opening words
     } cases[] = {
-        {"I Agree", L"I Agree", "", kContinue, 0, 0},
-        {"I Disagree", L"I Disagree", "", kCancel, 5, 0},
-        {"title bar OK", nullptr, "when dialog 500 appears: ok\n", kCancel, 5, 0},
-        // No French template: the English one, with the French soft keys.
-        {"French", L"J'accepte", "", kContinue, 0, 12},
+        {"I Agree", L"I Agree", "", kContinue, 0, 0, L"END-USER LICENSE AGREEMENT"},
+        {"I Disagree", L"I Disagree", "", kCancel, 5, 0, L"END-USER LICENSE AGREEMENT"},
+        {"title bar OK", nullptr, "when dialog 500 appears: ok\n", kCancel, 5, 0, L"END-USER LICENSE AGREEMENT"},
+        // No French template: the English one, with the French soft keys and text.
+        {"French", L"J'accepte", "", kContinue, 0, 12, L"CONTRAT DE LICENCE UTILISATEUR FINAL"},
     };
     std::wstring localeKey = std::wstring(kSettingsKey) + L"\\QLX";
     for (const Case& c : cases) {
@@ -237,7 +238,7 @@ TEST_F(Setup, TheAgreementDecidesTheInstallation)
             wchar_t text[64] = L"";
             ASSERT_TRUE(
                 testkit::PumpUntil([&] { return GetDlgItemTextW(dlg, IDC_SETUP_AGREEMENT_TEXT, text, 64) > 0; }));
-            EXPECT_EQ(std::wstring(text).rfind(L"END-USER LICENSE AGREEMENT", 0), 0u);
+            EXPECT_EQ(std::wstring(text).rfind(c.agreement, 0), 0u) << testkit::Utf8(text);
             if (c.result == kContinue && !c.language)
                 ce::agent::CaptureScreen(testkit::Artifact(L"setup_agreement.png"));
             PressSoftKey(dlg, c.softKey);
@@ -363,4 +364,103 @@ TEST_F(Setup, RemovalParksTheRuntimeAndResetsThenAsksAboutTheSettings)
     EXPECT_TRUE(UntouchableFiles() == untouchable);
     // The next test's device gets its runtime library back.
     testkit::WriteBytes(L"\\windows\\QLCmn.dll", runtime);
+}
+
+namespace {
+
+// setup.dll's string, as the device holds it; empty when it is missing.
+std::wstring SetupString(UINT id)
+{
+    std::wstring text;
+    if (HMODULE dll = LoadLibraryExW(L"\\Windows\\setup.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
+        const wchar_t* s = nullptr;
+        int n = LoadStringW(dll, id, (LPWSTR)&s, 0);
+        if (n > 0)
+            text.assign(s, n);
+        FreeLibrary(dll);
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST_F(Setup, EveryQuestionAppearsInTheUsersLanguage)
+{
+    // Each question's opening words in the language the device is set to.
+    struct Case {
+        const char* what;
+        DWORD language;
+        bool englishOnly;  // the library without its translations
+        const char* alreadyInstalled;
+        const char* softReset;
+        const char* deleteSettings;
+    } cases[] = {
+        {"English", 9, false, "Quillon or Quillon Pro is already installed.", "To uninstall Quillon Pro, you must",
+         "Do you wish to delete your user settings?"},
+        {"Catalan", 3, false, "Quillon o Quillon Pro ja està instal·lat.", "Per desinstal·lar Quillon Pro,",
+         "Voleu suprimir la vostra configuració"},
+        {"Chinese", 4, false, "已安裝 Quillon 或 Quillon Pro。", "若要解除安裝 Quillon Pro", "是否要刪除您的使用者設定"},
+        {"German", 7, false, "Quillon oder Quillon Pro ist bereits installiert.", "Um Quillon Pro zu deinstallieren,",
+         "Möchten Sie Ihre Benutzereinstellungen löschen?"},
+        {"Spanish", 10, false, "Quillon o Quillon Pro ya está instalado.", "Para desinstalar Quillon Pro,",
+         "¿Desea eliminar su configuración de usuario?"},
+        {"French", 12, false, "Quillon ou Quillon Pro est déjà installé.", "Pour désinstaller Quillon Pro,",
+         "Voulez-vous supprimer vos paramètres utilisateur ?"},
+        {"Italian", 16, false, "Quillon o Quillon Pro è già installato.", "Per disinstallare Quillon Pro,",
+         "Eliminare le impostazioni utente?"},
+        // A language without its texts asks in English rather than not at all.
+        {"German, the library without translations", 7, true,
+         "Quillon or Quillon Pro is already installed.", "To uninstall Quillon Pro, you must",
+         "Do you wish to delete your user settings?"},
+    };
+    std::wstring localeKey = std::wstring(kSettingsKey) + L"\\QLX";
+    std::string library = testkit::ReadBytes(L"\\Windows\\setup.dll");
+    std::string runtime = testkit::ReadBytes(L"\\windows\\QLCmn.dll");
+    ASSERT_FALSE(library.empty());
+    std::wstring restartRequest = testkit::Env(L"CE_DEVICE_DIR") + L"state\\restart.request";
+    auto shown = [&](const char* opening) {
+        std::string log = AgentLog();
+        size_t at = log.find(std::string("message box\t") + opening);
+        return at == std::string::npos ? std::string() : log.substr(at + 12, log.find('\n', at) - at - 12);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeKey(HKEY_CURRENT_USER, localeKey, L"Locale", c.language);
+        if (c.englishOnly) {
+            ASSERT_TRUE(testkit::WriteBytes(
+                L"\\Windows\\setup.dll", testkit::ReadBytes(testkit::Env(L"SETUP_HARNESS_DIR") + L"\\untranslated.dll")));
+            ASSERT_TRUE(SetupString(IDS_SETUP_ALREADY_INSTALLED + 1000 * c.language).empty());
+        }
+
+        // Installing over an installed copy asks first; No goes on to the agreement.
+        ASSERT_TRUE(testkit::WriteBytes(L"\\windows\\zmhelp.htp", "help"));
+        EXPECT_EQ(RunExport(L"Install_Init", "when message box: answer 7\nwhen dialog 500 appears: answer 201\n"),
+                  kContinue);
+        std::string question = shown(c.alreadyInstalled);
+        EXPECT_FALSE(question.empty()) << AgentLog();
+        // The whole text, not cut at the message routine's limit.
+        UINT id = c.language == 9 || c.englishOnly ? IDS_SETUP_ALREADY_INSTALLED
+                                                   : IDS_SETUP_ALREADY_INSTALLED + 1000 * c.language;
+        EXPECT_EQ(question, testkit::Utf8(SetupString(id)));
+        EXPECT_NE(AgentLog().find("dialog\t500\t"), std::string::npos);
+        DeleteFileW(L"\\windows\\zmhelp.htp");
+
+        // First removal pass: the launcher's item is registered, the reset is announced.
+        MakeKey(HKEY_LOCAL_MACHINE, Item(L"Linkstrip"), L"Enabled", 1);
+        EXPECT_EQ(RunExport(L"Uninstall_Init", "when message box: answer 1\n"), kEndedByReset);
+        EXPECT_FALSE(shown(c.softReset).empty()) << AgentLog();
+        DeleteFileW(restartRequest.c_str());
+
+        // Second pass: the settings question; No keeps them.
+        EXPECT_EQ(RunExport(L"Uninstall_Init", "when message box: answer 7\n"), kContinue);
+        EXPECT_FALSE(shown(c.deleteSettings).empty()) << AgentLog();
+        EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, std::wstring(kSettingsKey) + L"\\Linkstrip"));
+
+        testkit::WriteBytes(L"\\windows\\QLCmn.dll", runtime);
+        testkit::WriteBytes(L"\\Windows\\setup.dll", library);
+    }
+    HKEY key = nullptr;
+    RegOpenKeyExW(HKEY_CURRENT_USER, localeKey.c_str(), 0, KEY_ALL_ACCESS, &key);
+    RegDeleteValueW(key, L"Locale");
+    RegCloseKey(key);
 }
