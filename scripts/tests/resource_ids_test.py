@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The resource id check on small scripts with clashes planted in them."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -10,13 +11,13 @@ import unittest
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'resource_ids.py')
 
 
-def run(files, scripts, headers=()):
+def run(files, scripts, headers=(), options=()):
     """Writes the files into a fresh folder and checks the scripts there."""
     with tempfile.TemporaryDirectory() as d:
         for name, text in files.items():
-            with open(os.path.join(d, name), 'w') as f:
+            with open(os.path.join(d, name), 'w', encoding='utf-8') as f:
                 f.write(textwrap.dedent(text))
-        args = [sys.executable, SCRIPT] + [os.path.join(d, s) for s in scripts]
+        args = [sys.executable, SCRIPT] + [os.path.join(d, s) for s in scripts] + list(options)
         if headers:
             args += ['--headers'] + [os.path.join(d, h) for h in headers]
         p = subprocess.run(args, capture_output=True, text=True)
@@ -99,6 +100,127 @@ class ResourceIdsTest(unittest.TestCase):
         self.assertEqual(rc, 2, out)
         self.assertIn('"art.rc", which is not there', out)
 
+
+# A program in English and two languages by the suite's rule (id + 1000 x language).
+TRANSLATED_RC = '''
+    #pragma code_page(65001)
+    #define IDS_TITLE 2
+    #define IDS_COUNT 3
+    #define IDS_CLASS 4
+    #define IDD_MAIN 500
+    #define IDR_BAR 501
+    LANGUAGE LANG_ENGLISH, SUBLANG_ENGLISH_US
+    IDD_MAIN DIALOG 0, 0, 100, 50
+    BEGIN
+    END
+    IDR_BAR RCDATA
+    BEGIN
+        0, 1
+    END
+    STRINGTABLE
+    BEGIN
+        IDS_TITLE "Title"
+        IDS_COUNT "Deleted %d files - a total of %d KB in %s."
+        IDS_CLASS "MAINCLASS"
+        40033 "OK"
+    END
+    LANGUAGE LANG_GERMAN, SUBLANG_GERMAN
+    STRINGTABLE
+    BEGIN
+        7002 "Titel"
+        7003 "%d Dateien gelöscht, insgesamt %d KB in %s."
+    END
+    7501 RCDATA
+    BEGIN
+        0, 1
+    END
+    LANGUAGE LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL
+    STRINGTABLE
+    BEGIN
+        4002 L"\\x6a19\\x984c"
+        4003 "已刪除 %d 個檔案，共 %d KB，位於 %s。"
+    END
+    4501 RCDATA
+    BEGIN
+        0, 1
+    END
+'''
+LANGUAGES = ['--languages', '4,7', '--untranslated', '4']
+
+
+class TranslationTest(unittest.TestCase):
+    def test_complete_translations_pass(self):
+        rc, out = run({'Main.rc': TRANSLATED_RC}, ['Main.rc'], options=LANGUAGES)
+        self.assertEqual(rc, 0, out)
+        self.assertIn('6 translated resources in languages 4,7 checked, 0 faults', out)
+
+    def test_planted_faults_are_named(self):
+        cases = [
+            ('a language the program must ship is missing', ['--languages', '4,7,12', '--untranslated', '4'],
+             TRANSLATED_RC,
+             ['string 2 at Main.rc has no translation for language 12',
+              'string 3 at Main.rc has no translation for language 12',
+              'rcdata 501 at Main.rc has no translation for language 12']),
+            ('a string left out', LANGUAGES, TRANSLATED_RC.replace('        7002 "Titel"\n', ''),
+             ['string 2 at Main.rc has no translation for language 7']),
+            ('a string that must be translated', ['--languages', '4,7'], TRANSLATED_RC,
+             ['string 4 at Main.rc has no translation for language 4',
+              'string 4 at Main.rc has no translation for language 7']),
+            ('a menu bar left out', LANGUAGES, TRANSLATED_RC.replace('    4501 RCDATA', '    4502 RCDATA'),
+             ['rcdata 4502 at Main.rc (language 4) has no English rcdata 502',
+              'rcdata 501 at Main.rc has no translation for language 4']),
+            ('a translation without an English original', LANGUAGES,
+             TRANSLATED_RC.replace('7003 "%d', '7005 "%d'),
+             ['string 7005 at Main.rc (language 7) has no English string 5',
+              'string 3 at Main.rc has no translation for language 7']),
+            ('a format field lost', LANGUAGES, TRANSLATED_RC.replace('insgesamt %d KB in %s.', 'insgesamt %d KB.'),
+             ['string 7003 at Main.rc (language 7) has format fields %d %d; English 3 at Main.rc has %d %d %s']),
+            ('format fields swapped', LANGUAGES, TRANSLATED_RC.replace('%d 個檔案，共 %d KB，位於 %s', '%s 的 %d 個檔案，共 %d KB'),
+             ['string 4003 at Main.rc (language 4) has format fields %s %d %d; '
+              'English 3 at Main.rc has %d %d %s']),
+        ]
+        for what, options, script, expected in cases:
+            with self.subTest(what):
+                rc, out = run({'Main.rc': script}, ['Main.rc'], options=options)
+                out = re.sub(r'Main\.rc:\d+', 'Main.rc', out)
+                self.assertEqual(rc, 1, out)
+                for fault in expected:
+                    self.assertIn('translation: ' + fault + '\n', out)
+                self.assertEqual(out.count('translation: '), len(expected), out)
+
+    def test_the_platform_picking_the_language(self):
+        # Translations at the English ids under their LANGUAGE statements.
+        script = '''
+            LANGUAGE LANG_ENGLISH, SUBLANG_ENGLISH_US
+            STRINGTABLE
+            BEGIN
+                1 "Setup"
+                3 "Setup failed: %s"
+                20 "quil.ini"
+            END
+            LANGUAGE LANG_FRENCH, SUBLANG_FRENCH
+            STRINGTABLE
+            BEGIN
+                1 "Installation"
+                3 "Échec de l'installation : %s"
+                20 "quil.ini"
+            END
+        '''
+        rc, out = run({'Main.rc': script}, ['Main.rc'], options=['--same-ids', '--languages', '12'])
+        self.assertEqual(rc, 0, out)
+        self.assertIn('0 clashes', out)
+        # A language missing, and a string missing in a language: no English fallback then.
+        french_20 = script.rindex('20 "quil.ini"')
+        rc, out = run({'Main.rc': script[:french_20] + script[french_20 + len('20 "quil.ini"'):]},
+                      ['Main.rc'], options=['--same-ids', '--languages', '7,12'])
+        self.assertEqual(rc, 1, out)
+        out = re.sub(r'Main\.rc:\d+', 'Main.rc', out)
+        for fault in ['string 1 at Main.rc has no translation for language 7',
+                      'string 3 at Main.rc has no translation for language 7',
+                      'string 20 at Main.rc has no translation for language 7',
+                      'string 20 at Main.rc has no translation for language 12']:
+            self.assertIn('translation: ' + fault + '\n', out)
+        self.assertEqual(out.count('translation: '), 4, out)
 
 if __name__ == '__main__':
     unittest.main()
