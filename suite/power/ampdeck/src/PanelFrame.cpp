@@ -66,7 +66,9 @@ void OnPaint(HWND hwnd)
     CLocale locale;
     locale.Initialise();
     wchar_t message[260] = L"";
-    if (LoadStringW(g_frame.hInstance, locale.GetResourceID(IDS_UNINSTALLED), message, 260) > 0) {
+    // English where the language has no text: the notice must not go blank.
+    if (LoadStringW(g_frame.hInstance, locale.GetResourceID(IDS_UNINSTALLED), message, 260) > 0 ||
+        LoadStringW(g_frame.hInstance, IDS_UNINSTALLED, message, 260) > 0) {
         RECT rc;
         GetClientRect(hwnd, &rc);
         rc.top += CToolPanel::Scaled(20);
