@@ -189,7 +189,9 @@ def collect(reader):
                 v = reader.value(words[0])
                 if v is not None:
                     resources.append((kind, v, words[0], place, language, None))
-                block = ('dialog', words[0]) if kind == 'dialog' else 'other'
+                # Each language's template holds its controls anew.
+                dialog = words[0] if language == ENGLISH else '%s (language %d)' % (words[0], language)
+                block = ('dialog', dialog) if kind == 'dialog' else 'other'
             elif len(words) > 1 and re.match(r'^[A-Za-z_]\w*$', words[1]) and reader.value(words[0]) is not None:
                 # A resource of a custom type, such as "HI_RES_AWARE CEUX".
                 resources.append(('custom:' + words[1], reader.value(words[0]), words[0], place, language, None))
