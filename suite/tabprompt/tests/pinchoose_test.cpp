@@ -255,6 +255,38 @@ TEST_F(TabPrompt, KeepsTheLinkWhenItIsNotFiled)
     }
 }
 
+// The prompt and the full-tab message in the suite's language.
+TEST_F(TabPrompt, SpeaksTheSuitesLanguage)
+{
+    struct Case {
+        DWORD language;
+        const wchar_t* prompt;
+        const wchar_t* fullTab;  // the message's opening words
+    } cases[] = {
+        {9, L"Select a Tab to place the Icon:", L"This tab holds 50 links already."},
+        {4, L"選取要放置圖示的索引標籤：", L"此索引標籤已有 50 個連結"},
+        {7, L"Register für das Symbol auswählen:", L"Dieses Register enthält bereits 50 Verknüpfungen."},
+        {12, L"Choisissez un onglet pour l'icône :", L"Cet onglet contient déjà 50 liens."},
+    };
+    const std::wstring localeKey = L"SOFTWARE\\Nexalor\\QLX";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetUp();
+        HKEY key = OpenKey(localeKey);
+        SetDword(key, L"Locale", c.language);
+        RegCloseKey(key);
+        std::wstring prompt;
+        DialogRun run = RunDialog([&](HWND dlg, HWND list) {
+            prompt = ce::agent::ReadControl(dlg, IDC_TABPROMPT_TEXT).text;
+            Choose(L"Full")(dlg, list);
+        });
+        EXPECT_EQ(prompt, c.prompt);
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_EQ(run.messages[0].rfind(c.fullTab, 0), 0u) << testkit::Utf8(run.messages[0]);
+    }
+    RegDeleteKeyW(HKEY_CURRENT_USER, localeKey.c_str());
+}
+
 // Only the launcher's own record is filed: another size or type is refused
 // and left where it is.
 TEST_F(TabPrompt, RefusesALinkOfTheWrongSizeOrType)
