@@ -45,6 +45,8 @@ UNASSIGNED = {-1, 0xFFFF}
 LANG_NAMES = {'LANG_NEUTRAL': 0, 'LANG_CATALAN': 3, 'LANG_CHINESE': 4, 'LANG_GERMAN': 7, 'LANG_ENGLISH': 9,
               'LANG_SPANISH': 10, 'LANG_FRENCH': 12, 'LANG_ITALIAN': 16}
 ENGLISH = 9
+SUITE_LANGUAGES = (3, 4, 7, 10, 12, 16)
+SCRIPT_START = '\0script'
 # Kinds the language rule translates; menu bars are RCDATA.
 TRANSLATED_KINDS = ('string', 'dialog', 'menu', 'rcdata')
 FORMAT_FIELD = re.compile(r'%(?:%|[-+ #0]*(?:\d+|\*)?(?:\.(?:\d+|\*))?(?:hh|h|ll|l|I64|I32|L)?[a-zA-Z])')
@@ -105,9 +107,12 @@ class Reader:
                     if inc:
                         self.read_header(inc)
 
-    def read_script(self, path):
+    def read_script(self, path, top=True):
         with open(path, encoding='utf-8', errors='replace') as f:
             text = f.read()
+        if top:
+            # Each script is compiled on its own: its language starts as English.
+            self.lines.append((path, SCRIPT_START))
         # Comments out, line numbers kept.
         text = re.sub(r'/\*.*?\*/', lambda m: '\n' * m.group(0).count('\n'), text, flags=re.S)
         for n, line in enumerate(text.split('\n'), 1):
@@ -122,7 +127,7 @@ class Reader:
                 if inc.lower().endswith(('.h', '.hpp')):
                     self.read_header(inc)
                 else:
-                    self.read_script(inc)
+                    self.read_script(inc, top=False)
                 continue
             m = re.match(r'\s*#\s*define\s+(\w+)\s+(.+?)\s*$', line)
             if m:
@@ -163,6 +168,9 @@ def collect(reader):
     block = None                # 'strings', ('dialog', place) or other
     language = ENGLISH
     for place, line in reader.lines:
+        if line == SCRIPT_START:
+            language = ENGLISH
+            continue
         words = tokens(line)
         if not words:
             continue
@@ -252,7 +260,14 @@ def translation_faults(resources, languages, untranslated, same_ids):
         if kind in TRANSLATED_KINDS and language == ENGLISH:
             english.setdefault((kind, v), (place, text))
     for kind, v, _, place, language, text in resources:
-        if kind not in TRANSLATED_KINDS or language == ENGLISH:
+        if kind not in TRANSLATED_KINDS:
+            continue
+        if language == ENGLISH and not same_ids:
+            # A translation left under the English tag still counts by its id.
+            language = v // 1000 if v % 1000 else v // 1000 - 1
+            if language not in SUITE_LANGUAGES or (kind, v - 1000 * language) not in english:
+                continue
+        elif language == ENGLISH:
             continue
         base = v if same_ids else v - 1000 * language
         if (kind, base) not in english or not (same_ids or 0 < base <= 1000):

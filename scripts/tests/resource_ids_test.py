@@ -188,6 +188,37 @@ class TranslationTest(unittest.TestCase):
                     self.assertIn('translation: ' + fault + '\n', out)
                 self.assertEqual(out.count('translation: '), len(expected), out)
 
+    def test_each_script_starts_in_english_and_the_id_tells_the_language(self):
+        # Pages.rc ends in German; Strings.rc, compiled on its own, is English
+        # again. Its German strings sit under the English tag but count by id.
+        pages = '''
+            #define IDD_PAGE 171
+            IDD_PAGE DIALOG 0, 0, 10, 10
+            BEGIN
+            END
+            LANGUAGE LANG_GERMAN, SUBLANG_GERMAN
+            7171 DIALOG 0, 0, 10, 10
+            BEGIN
+            END
+        '''
+        strings = '''
+            STRINGTABLE
+            BEGIN
+                2 "Title"
+                7002 "Titel"
+            END
+        '''
+        rc, out = run({'Pages.rc': pages, 'Strings.rc': strings}, ['Pages.rc', 'Strings.rc'],
+                      options=['--languages', '7'])
+        self.assertEqual(rc, 0, out)
+        rc, out = run({'Pages.rc': pages, 'Strings.rc': strings}, ['Pages.rc', 'Strings.rc'],
+                      options=['--languages', '7,12'])
+        self.assertEqual(rc, 1, out)
+        out = re.sub(r'\.rc:\d+', '.rc', out)
+        self.assertIn('translation: string 2 at Strings.rc has no translation for language 12\n', out)
+        self.assertIn('translation: dialog 171 at Pages.rc has no translation for language 12\n', out)
+        self.assertEqual(out.count('translation: '), 2, out)
+
     def test_the_platform_picking_the_language(self):
         # Translations at the English ids under their LANGUAGE statements.
         script = '''
