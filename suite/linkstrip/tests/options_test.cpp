@@ -19,6 +19,7 @@
 
 #include "testkit/files.h"
 #include "testkit/paths.h"
+#include "testkit/textfit.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,61 @@ TEST_F(Options, ClosingWithoutAnEditWritesNothingAndShowsOnePageAtATime)
     EXPECT_EQ((std::vector<std::vector<bool>>{{true, false, false}, {false, false, true}, {false, true, false}}),
               shown);
     EXPECT_EQ(before, Snapshot()) << "the registry is untouched";
+}
+
+// The page names and the pages in the suite's language, each text whole in
+// its control.
+TEST_F(Options, ThePagesSpeakTheSuitesLanguage)
+{
+    struct Case {
+        DWORD language;
+        std::vector<std::wstring> names;
+        const wchar_t* addTab;  // the tabs page's first button
+        const wchar_t* note;    // the task and start page's note
+    } cases[] = {
+        {9, {L"Tabs", L"Options", L"Morrowick/Start"}, L"Add Tab...",
+         L"Note: Linkstrip needs to be selected onto the Today Screen for these features to work"},
+        {7, {L"Register", L"Optionen", L"Morrowick/Start"}, L"Neu...",
+         L"Hinweis: Nur mit Linkstrip auf dem Heute-Bildschirm wirksam"},
+        {4, {L"索引標籤", L"選項", L"Morrowick/開始"}, L"新增...", L"注意：必須在今日畫面選取 Linkstrip，這些功能才有作用"},
+        {12, {L"Onglets", L"Options", L"Morrowick/Démarrer"}, L"Ajouter...",
+         L"Remarque : actif seulement avec Linkstrip sur l'écran Aujourd'hui"},
+    };
+    const std::wstring localeKey = L"SOFTWARE\\Nexalor\\QLX";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, localeKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, L"Locale", 0, REG_DWORD, (const BYTE*)&c.language, sizeof(c.language));
+        RegCloseKey(key);
+        std::vector<std::wstring> names, clipped;
+        std::wstring addTab, note;
+        RunOptions([&](COptionsDlg& options, HWND dlg) {
+            HWND tabs = GetDlgItem(dlg, IDC_OPTIONS_TABS);
+            for (int i = 0; i < 3; ++i) {
+                wchar_t text[64] = L"";
+                TCITEMW item = {TCIF_TEXT};
+                item.pszText = text;
+                item.cchTextMax = 64;
+                SendMessageW(tabs, TCM_GETITEMW, i, (LPARAM)&item);
+                names.push_back(text);
+            }
+            addTab = ce::agent::ReadControl(options.m_hPages[0], IDC_ADD_TAB).text;
+            note = ce::agent::ReadControl(options.m_hPages[2], IDC_TASK_NOTE).text;
+            for (int page = 0; page < 3; ++page) {
+                SelectPage(dlg, page);
+                for (const std::wstring& line : testkit::ClippedTexts(options.m_hPages[page]))
+                    clipped.push_back(line);
+            }
+        });
+        EXPECT_EQ(c.names, names);
+        EXPECT_EQ(addTab, c.addTab);
+        EXPECT_EQ(note, c.note);
+        EXPECT_TRUE(clipped.empty()) << testkit::Utf8(clipped.empty() ? std::wstring() : clipped[0]);
+    }
+    RegDeleteKeyW(HKEY_CURRENT_USER, localeKey.c_str());
 }
 
 TEST_F(Options, TheCloseTimeShowsItsChoiceAndIsStoredOnlyWhenChosen)
