@@ -8,6 +8,7 @@
 #include "testkit/files.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
+#include "testkit/textfit.h"
 
 #include <gtest/gtest.h>
 
@@ -255,7 +256,8 @@ TEST_F(TabPrompt, KeepsTheLinkWhenItIsNotFiled)
     }
 }
 
-// The prompt and the full-tab message in the suite's language.
+// The prompt and the full-tab message in the suite's language, the prompt
+// whole in its field.
 TEST_F(TabPrompt, SpeaksTheSuitesLanguage)
 {
     struct Case {
@@ -276,11 +278,14 @@ TEST_F(TabPrompt, SpeaksTheSuitesLanguage)
         SetDword(key, L"Locale", c.language);
         RegCloseKey(key);
         std::wstring prompt;
+        std::vector<std::wstring> clipped;
         DialogRun run = RunDialog([&](HWND dlg, HWND list) {
             prompt = ce::agent::ReadControl(dlg, IDC_TABPROMPT_TEXT).text;
+            clipped = testkit::ClippedTexts(dlg);
             Choose(L"Full")(dlg, list);
         });
         EXPECT_EQ(prompt, c.prompt);
+        EXPECT_TRUE(clipped.empty()) << testkit::Utf8(clipped.empty() ? std::wstring() : clipped[0]);
         ASSERT_EQ(run.messages.size(), 1u);
         EXPECT_EQ(run.messages[0].rfind(c.fullTab, 0), 0u) << testkit::Utf8(run.messages[0]);
     }
