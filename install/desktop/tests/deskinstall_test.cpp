@@ -302,3 +302,53 @@ TEST_F(DeskInstall, MinusUStartsTheUninstallerFromAFreshTemporaryFolder)
     EXPECT_EQ(testkit::RunToEnd(pi), 0);
     EXPECT_EQ(Started().size(), 2u);
 }
+
+// What the platform picks for a user of each language: that language's text
+// where it has one, and every other string still there (a language's string
+// block hides the English one), the package descriptions unchanged.
+TEST(DeskInstallLanguages, EachLanguageFindsEveryString)
+{
+    struct Case {
+        const char* what;
+        LANGID language;
+        const wchar_t* welcome;  // the welcome page's opening words
+        const wchar_t* finish;
+    } cases[] = {
+        {"English", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), L"Welcome to the Corvanta installation.", L"Finish"},
+        {"German", MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), L"Willkommen bei der Installation von Corvanta.",
+         L"Fertig stellen"},
+        {"Spanish", MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN), L"Bienvenido a la instalación de Corvanta.",
+         L"Finalizar"},
+        {"French", MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH), L"Bienvenue dans l'installation de Corvanta.",
+         L"Terminer"},
+    };
+    std::wstring setup = testkit::HostPath(testkit::Env(L"DESKINSTALL_DIR")) + L"\\setup.exe";
+    HMODULE module = LoadLibraryExW(setup.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(module);
+    LCID before = GetThreadLocale();
+    auto text = [&](UINT id) {
+        wchar_t buffer[1024] = L"";
+        LoadStringW(module, id, buffer, 1024);
+        return std::wstring(buffer);
+    };
+    const std::vector<std::pair<UINT, const wchar_t*>> packages = {
+        {20, L"quil.ini"},       {21, L"wayvo.ini"},     {22, L"tw.ini"},      {25, L"qvr_ppc2002.ini"},
+        {26, L"qvr_wm2003.ini"}, {27, L"qvr_wm5.ini"},   {28, L"qvr_wm6.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetThreadLocale(MAKELCID(c.language, SORT_DEFAULT));
+        EXPECT_EQ(text(IDS_WELCOME).rfind(c.welcome, 0), 0u) << testkit::Utf8(text(IDS_WELCOME));
+        EXPECT_EQ(text(IDS_FINISH_BUTTON), c.finish);
+        for (UINT id : {IDS_CAPTION, IDS_START_FAILED, IDS_EXTRAS_PROMPT, IDS_GENERATION_PROMPT, IDS_FINISH_TEXT})
+            EXPECT_FALSE(text(id).empty()) << id;
+        for (UINT i = 0; i < 3; ++i) {
+            EXPECT_FALSE(text(IDS_PRODUCT_DESCRIPTION_FIRST + i).empty()) << i;
+            EXPECT_FALSE(text(IDS_PRODUCT_TITLE_FIRST + i).empty()) << i;
+        }
+        for (const auto& package : packages)
+            EXPECT_EQ(text(package.first), package.second) << package.first;
+    }
+    SetThreadLocale(before);
+    FreeLibrary(module);
+}
