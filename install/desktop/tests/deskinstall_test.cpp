@@ -319,8 +319,7 @@ TEST(DeskInstallLanguages, EachLanguageFindsEveryString)
          L"Fertig stellen"},
         {"Spanish", MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN), L"Bienvenido a la instalación de Corvanta.",
          L"Finalizar"},
-        {"French", MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH), L"Bienvenue dans l'installation de Corvanta.",
-         L"Terminer"},
+        {"French", MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH), L"Bienvenue dans l'installation de Corvanta.", L"Terminer"},
     };
     std::wstring setup = testkit::HostPath(testkit::Env(L"DESKINSTALL_DIR")) + L"\\setup.exe";
     HMODULE module = LoadLibraryExW(setup.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -332,8 +331,8 @@ TEST(DeskInstallLanguages, EachLanguageFindsEveryString)
         return std::wstring(buffer);
     };
     const std::vector<std::pair<UINT, const wchar_t*>> packages = {
-        {20, L"quil.ini"},       {21, L"wayvo.ini"},     {22, L"tw.ini"},      {25, L"qvr_ppc2002.ini"},
-        {26, L"qvr_wm2003.ini"}, {27, L"qvr_wm5.ini"},   {28, L"qvr_wm6.ini"},
+        {20, L"quil.ini"},       {21, L"wayvo.ini"},   {22, L"tw.ini"},      {25, L"qvr_ppc2002.ini"},
+        {26, L"qvr_wm2003.ini"}, {27, L"qvr_wm5.ini"}, {28, L"qvr_wm6.ini"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -236,12 +236,21 @@ TEST_F(Options, ThePagesSpeakTheSuitesLanguage)
         const wchar_t* addTab;  // the tabs page's first button
         const wchar_t* note;    // the task and start page's note
     } cases[] = {
-        {9, {L"Tabs", L"Options", L"Morrowick/Start"}, L"Add Tab...",
+        {9,
+         {L"Tabs", L"Options", L"Morrowick/Start"},
+         L"Add Tab...",
          L"Note: Linkstrip needs to be selected onto the Today Screen for these features to work"},
-        {7, {L"Register", L"Optionen", L"Morrowick/Start"}, L"Neu...",
+        {7,
+         {L"Register", L"Optionen", L"Morrowick/Start"},
+         L"Neu...",
          L"Hinweis: Nur mit Linkstrip auf dem Heute-Bildschirm wirksam"},
-        {4, {L"索引標籤", L"選項", L"Morrowick/開始"}, L"新增...", L"注意：必須在今日畫面選取 Linkstrip，這些功能才有作用"},
-        {12, {L"Onglets", L"Options", L"Morrowick/Démarrer"}, L"Ajouter...",
+        {4,
+         {L"索引標籤", L"選項", L"Morrowick/開始"},
+         L"新增...",
+         L"注意：必須在今日畫面選取 Linkstrip，這些功能才有作用"},
+        {12,
+         {L"Onglets", L"Options", L"Morrowick/Démarrer"},
+         L"Ajouter...",
          L"Remarque : actif seulement avec Linkstrip sur l'écran Aujourd'hui"},
     };
     const std::wstring localeKey = L"SOFTWARE\\Nexalor\\QLX";

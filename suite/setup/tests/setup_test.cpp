@@ -399,7 +399,8 @@ TEST_F(Setup, EveryQuestionAppearsInTheUsersLanguage)
          "Do you wish to delete your user settings?"},
         {"Catalan", 3, false, "Quillon o Quillon Pro ja està instal·lat.", "Per desinstal·lar Quillon Pro,",
          "Voleu suprimir la vostra configuració"},
-        {"Chinese", 4, false, "已安裝 Quillon 或 Quillon Pro。", "若要解除安裝 Quillon Pro", "是否要刪除您的使用者設定"},
+        {"Chinese", 4, false, "已安裝 Quillon 或 Quillon Pro。", "若要解除安裝 Quillon Pro",
+         "是否要刪除您的使用者設定"},
         {"German", 7, false, "Quillon oder Quillon Pro ist bereits installiert.", "Um Quillon Pro zu deinstallieren,",
          "Möchten Sie Ihre Benutzereinstellungen löschen?"},
         {"Spanish", 10, false, "Quillon o Quillon Pro ya está instalado.", "Para desinstalar Quillon Pro,",
@@ -409,9 +410,8 @@ TEST_F(Setup, EveryQuestionAppearsInTheUsersLanguage)
         {"Italian", 16, false, "Quillon o Quillon Pro è già installato.", "Per disinstallare Quillon Pro,",
          "Eliminare le impostazioni utente?"},
         // A language without its texts asks in English rather than not at all.
-        {"German, the library without translations", 7, true,
-         "Quillon or Quillon Pro is already installed.", "To uninstall Quillon Pro, you must",
-         "Do you wish to delete your user settings?"},
+        {"German, the library without translations", 7, true, "Quillon or Quillon Pro is already installed.",
+         "To uninstall Quillon Pro, you must", "Do you wish to delete your user settings?"},
     };
     std::wstring localeKey = std::wstring(kSettingsKey) + L"\\QLX";
     std::string library = testkit::ReadBytes(L"\\Windows\\setup.dll");
@@ -427,8 +427,9 @@ TEST_F(Setup, EveryQuestionAppearsInTheUsersLanguage)
         SCOPED_TRACE(c.what);
         MakeKey(HKEY_CURRENT_USER, localeKey, L"Locale", c.language);
         if (c.englishOnly) {
-            ASSERT_TRUE(testkit::WriteBytes(
-                L"\\Windows\\setup.dll", testkit::ReadBytes(testkit::Env(L"SETUP_HARNESS_DIR") + L"\\untranslated.dll")));
+            ASSERT_TRUE(
+                testkit::WriteBytes(L"\\Windows\\setup.dll",
+                                    testkit::ReadBytes(testkit::Env(L"SETUP_HARNESS_DIR") + L"\\untranslated.dll")));
             ASSERT_TRUE(SetupString(IDS_SETUP_ALREADY_INSTALLED + 1000 * c.language).empty());
         }
 
