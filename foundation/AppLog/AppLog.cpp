@@ -251,11 +251,28 @@ void AppLogNotice(LPCWSTR pszFormat, ...)
     APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_NOTICE);
 }
 
-void AppLogInfo(LPCWSTR pszFormat, ...) { APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_INFO); }
+// Detail lines share the trace switch: with the program's switches all off
+// (a fresh installation) nothing at all is written.
+void AppLogInfo(LPCWSTR pszFormat, ...)
+{
+    if (!GateOpen(g_pdwGateInfo))
+        return;
+    APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_INFO);
+}
 
-void AppLogInfo8(LPCWSTR pszFormat, ...) { APPLOG_FORWARD(APPLOG_FACILITY_INFO8, APPLOG_LEVEL_INFO); }
+void AppLogInfo8(LPCWSTR pszFormat, ...)
+{
+    if (!GateOpen(g_pdwGateInfo))
+        return;
+    APPLOG_FORWARD(APPLOG_FACILITY_INFO8, APPLOG_LEVEL_INFO);
+}
 
-void AppLogDebug(LPCWSTR pszFormat, ...) { APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_DEBUG); }
+void AppLogDebug(LPCWSTR pszFormat, ...)
+{
+    if (!GateOpen(g_pdwGateInfo))
+        return;
+    APPLOG_FORWARD(APPLOG_FACILITY_MSG, APPLOG_LEVEL_DEBUG);
+}
 
 void AppLogTrace(LPCWSTR pszFormat, ...)
 {

@@ -246,9 +246,14 @@ TEST_F(AppLogTest, GatesFollowTheProgramsSwitches)
     AppLogWarn(L"w");
     AppLogNotice(L"n");
     AppLogTrace(L"t");
-    AppLogInfo(L"i");  // not gated
+    AppLogInfo(L"i");  // detail lines follow the trace switch
     dwErr = 1;
     AppLogErr(L"e2");
+    dwInfo = 0;
+    AppLogInfo(L"i2");
+    AppLogInfo8(L"i8");
+    AppLogDebug(L"d");
+    AppLogTrace(L"t2");
     AppLogStop();  // "Finished." needs the notice switch
     std::vector<std::string> lines = FileLines();
     ASSERT_EQ(4u, lines.size());
@@ -256,6 +261,23 @@ TEST_F(AppLogTest, GatesFollowTheProgramsSwitches)
     EXPECT_EQ("dbug|t", TagAndMessage(lines[1]));
     EXPECT_EQ("info|i", TagAndMessage(lines[2]));
     EXPECT_EQ("err!|e2", TagAndMessage(lines[3]));
+}
+
+// A fresh installation: every switch off, so no line of any kind and no file.
+TEST_F(AppLogTest, AllSwitchesOffWriteNoFile)
+{
+    DWORD dwOff = 0;
+    AppLogSetGates(&dwOff, &dwOff, &dwOff, &dwOff);
+    DeleteFileW(m_path.c_str());
+    AppLogErr(L"e");
+    AppLogWarn(L"w");
+    AppLogNotice(L"n");
+    AppLogTrace(L"t");
+    AppLogInfo(L"i");
+    AppLogInfo8(L"i8");
+    AppLogDebug(L"d");
+    AppLogStop();
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(m_path.c_str()));
 }
 
 TEST_F(AppLogTest, LinesFromSeveralThreadsStayWhole)
