@@ -18,8 +18,9 @@ BOOL ExpandTokens(CString& strText, ITokenResolver* pResolver, WCHAR chDelimiter
         if (pResolver) {
             CString strValue;
             if (!pResolver->Resolve(strToken, strValue)) {
-                strResult.Empty();
-                break;
+                // A rejected token leaves nothing usable, and the caller must know.
+                strText.Empty();
+                return FALSE;
             }
             strResult += strValue;
         }

@@ -79,6 +79,6 @@ public:
 };
 
 // Replaces each token between two chDelimiter characters by the resolver's
-// answer (an unknown token empties the text); without a resolver tokens are
-// dropped. Always TRUE.
+// answer; without a resolver tokens are dropped. A token the resolver rejects
+// empties the text and gives FALSE.
 BOOL ExpandTokens(CString& strText, ITokenResolver* pResolver, WCHAR chDelimiter);

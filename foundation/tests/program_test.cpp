@@ -95,18 +95,20 @@ TEST(ExpandTokens, ReplacesDelimitedTokens)
         const wchar_t* in;
         bool withResolver;
         const wchar_t* out;
+        BOOL result;
     } cases[] = {
-        {L"%WINDIR%\\x.exe", true, L"\\Windows\\x.exe"},
-        {L"a%%b", true, L"a<empty>b"},
-        {L"x%A B", true, L"xab"},      // unclosed: the rest is one token
-        {L"%UNKNOWN%\\x", true, L""},  // unknown token empties the text
-        {L"no tokens", true, L"no tokens"},
-        {L"%WINDIR%\\x.exe", false, L"\\x.exe"},
-        {L"", true, L""},
+        {L"%WINDIR%\\x.exe", true, L"\\Windows\\x.exe", TRUE},
+        {L"a%%b", true, L"a<empty>b", TRUE},
+        {L"x%A B", true, L"xab", TRUE},           // unclosed: the rest is one token
+        {L"%UNKNOWN%\\x", true, L"", FALSE},      // unknown token empties the text and fails
+        {L"a%WINDIR%%UNKNOWN%", true, L"", FALSE},  // also after a known one
+        {L"no tokens", true, L"no tokens", TRUE},
+        {L"%WINDIR%\\x.exe", false, L"\\x.exe", TRUE},
+        {L"", true, L"", TRUE},
     };
     for (const Case& c : cases) {
         CString text = c.in;
-        EXPECT_TRUE(ExpandTokens(text, c.withResolver ? &resolver : nullptr, L'%'));
+        EXPECT_EQ(c.result, ExpandTokens(text, c.withResolver ? &resolver : nullptr, L'%')) << (LPCWSTR)c.in;
         EXPECT_STREQ(c.out, text);
     }
 }
