@@ -11,6 +11,7 @@
 #include "Dlg_Sett_Container.h"
 #include "EventSounds.h"
 #include "FATHelper.h"
+#include "ProgramHooks.h"
 #include "ProgramStart.h"
 #include "ScreenMetrics.h"
 #include "SettingsSnapshot.h"
@@ -190,6 +191,9 @@ void CTarnwellProDlg::OnSettings()
         return;
     if (dwDirty & SETT_DIRTY_DEBUG)
         ReopenAppLog();
+    // The engines hold copies of their switches: refreshed before the cache
+    // reset reads them, so the next job runs with what the user set.
+    ApplyStoredSwitches();
     if (dwDirty & (SETT_DIRTY_FAT_CACHE | SETT_DIRTY_CLUSTER_CACHE))
         CFATHelper::Reset();
     InitEventSounds();

@@ -3,6 +3,7 @@
 #include "AppHelpers.h"
 #include "Cfg.h"
 #include "ControlsHost.h"
+#include "DateFormatter.h"
 #include "Dlg_WaitPopup.h"
 #include "EngineSettings.h"
 #include "FSUtil.h"
@@ -11,6 +12,7 @@
 #include "System.h"
 #include "SystemError.h"
 #include "TarnwellRes.h"
+#include "TextFormats.h"
 
 namespace {
 
@@ -55,6 +57,15 @@ public:
 };
 CMoveQuestions g_moveQuestions;
 
+// Dates in the locale's pictures by the program's own formatter.
+void FormatDatePicture(const SYSTEMTIME& st, LPCWSTR pszPicture, CString& strText)
+{
+    CDateFormatter formatter;
+    formatter.SetDateTime(COleDateTime(st));
+    formatter.Format(pszPicture);
+    strText = formatter.GetResult();
+}
+
 }  // namespace
 
 void InstallProgramHooks()
@@ -73,9 +84,15 @@ void InstallProgramHooks()
     host.pfnErrorText = GetSystemErrorText;
     InstallControlsHost(host);
     SetRestartHandler({ConfirmRestart, ScheduleStartUpLaunch, RemoveStartUpLinks});
+    ApplyStoredSwitches();
+    CFSUtil::SetDeleteWait(&g_deleteWait);
+    CFSUtil::SetMoveQuestions(&g_moveQuestions);
+    SetDatePictureFormatter(FormatDatePicture);
+}
+
+void ApplyStoredSwitches()
+{
     ApplyEngineSettings();
     // Every deletion through the file engine (finders, cleanup) follows the setting.
     CFSUtil::SetShredFilesOnDelete(CCfg::ShredFilesOnDelete);
-    CFSUtil::SetDeleteWait(&g_deleteWait);
-    CFSUtil::SetMoveQuestions(&g_moveQuestions);
 }

@@ -7,3 +7,7 @@
 // At start, after the settings are loaded (and again after they change); the
 // tests of tarnwell's dialogs install the same.
 void InstallProgramHooks();
+
+// Hands the stored engine switches and the deletion mode to the engines; at
+// start and after the settings sheet's OK, so a change holds from the next job.
+void ApplyStoredSwitches();

@@ -25,7 +25,11 @@ BOOL IsValidDate(const SYSTEMTIME& st)
            back.wSecond == st.wSecond;
 }
 
+PFN_FORMAT_DATE_PICTURE g_pfnFormatPicture = NULL;
+
 }  // namespace
+
+void SetDatePictureFormatter(PFN_FORMAT_DATE_PICTURE pfn) { g_pfnFormatPicture = pfn; }
 
 void FormatTimeSpan(LONGLONG llSeconds, CString& strText, BOOL bHours, BOOL bMinutes, BOOL bSeconds)
 {
@@ -63,6 +67,15 @@ void FormatDateTime(const SYSTEMTIME& st, BOOL bDateOnly, CString& strText)
     }
     if (st.wYear == 0 || !IsValidDate(st)) {
         strText = LoadResString(IDS_FMT_NA);
+        return;
+    }
+    if (g_pfnFormatPicture) {
+        CString strPicture = s_szLongDate;
+        if (!bDateOnly) {
+            strPicture += L"', '";
+            strPicture += s_szTime;
+        }
+        g_pfnFormatPicture(st, strPicture, strText);
         return;
     }
     WCHAR szDate[128] = L"", szTime[128] = L"";

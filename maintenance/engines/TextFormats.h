@@ -21,6 +21,10 @@ void FormatTimeSpan(LONGLONG llSeconds, CString& strText, BOOL bHours, BOOL bMin
 // The user's long date format, with ", " and the time format unless
 // bDateOnly; "N/A" for year 0.
 void FormatDateTime(const SYSTEMTIME& st, BOOL bDateOnly, CString& strText);
+// Formats a valid date by a locale picture. The program lends its date
+// formatter; without one the system's date and time calls are used.
+typedef void (*PFN_FORMAT_DATE_PICTURE)(const SYSTEMTIME& st, LPCWSTR pszPicture, CString& strText);
+void SetDatePictureFormatter(PFN_FORMAT_DATE_PICTURE pfn);
 // A calendar time (seconds since 1970, UTC) as the local date.
 void FormatTime(LONGLONG llTime, CString& strText);
 // "0x01 0xab".

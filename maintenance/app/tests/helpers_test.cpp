@@ -203,3 +203,41 @@ TEST(TarnwellSounds, EventSoundsPlayFromTheSoundsFolderWhileEnabled)
     ASSERT_EQ(before + 3, ev.size());
     EXPECT_NE(std::string::npos, ev.back().find("Notice.wav"));
 }
+
+#include "DateFormatter.h"
+#include "ProgramHooks.h"
+#include "TextFormats.h"
+
+// Dates and times in lists and reports come from the program's own formatter,
+// fed the locale's long-date and time pictures; year 0 has no date.
+TEST(TarnwellHelpers, DatesAreFormattedByTheProgramsFormatter)
+{
+    WCHAR szLong[64] = L"", szTime[64] = L"";
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SLONGDATE, szLong, 64);
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, szTime, 64);
+    auto byFormatter = [](const SYSTEMTIME& st, const std::wstring& picture) {
+        CDateFormatter f;
+        f.SetDateTime(COleDateTime(st));
+        f.Format(picture.c_str());
+        return std::wstring(f.GetResult());
+    };
+    const SYSTEMTIME cases[] = {
+        {2007, 11, 2, 20, 0, 5, 9, 0}, {2010, 1, 5, 1, 12, 30, 0, 0}, {1999, 12, 5, 31, 23, 59, 59, 0}};
+    for (const SYSTEMTIME& st : cases) {
+        CString strDate, strDateTime;
+        FormatDateTime(st, TRUE, strDate);
+        FormatDateTime(st, FALSE, strDateTime);
+        EXPECT_EQ(std::wstring(strDate), byFormatter(st, szLong)) << st.wYear;
+        EXPECT_EQ(std::wstring(strDateTime), byFormatter(st, std::wstring(szLong) + L"', '" + szTime)) << st.wYear;
+    }
+    // The hook is what formats: a stand-in shows through.
+    SetDatePictureFormatter(
+        [](const SYSTEMTIME&, LPCWSTR pszPicture, CString& strText) { strText = CString(L"<") + pszPicture + L">"; });
+    CString strText;
+    FormatDateTime(cases[0], TRUE, strText);
+    EXPECT_EQ(std::wstring(strText), L"<" + std::wstring(szLong) + L">");
+    SYSTEMTIME none = {};
+    FormatDateTime(none, FALSE, strText);
+    EXPECT_EQ(std::wstring(strText), L"N/A");
+    InstallProgramHooks();
+}

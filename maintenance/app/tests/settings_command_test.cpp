@@ -6,8 +6,13 @@
 #include "AppHelpers.h"
 #include "AppLog.h"
 #include "Cfg.h"
+#include "FATGfx.h"
+#include "FATHelper.h"
+#include "FSUtil.h"
+#include "ProgramHooks.h"
 #include "RegHelper.h"
 #include "SettingsDlgsRes.h"
+#include "StorageSettings.h"
 #include "TarnwellProDlg.h"
 #include "fresh_config.h"
 #include "ce/agent.h"
@@ -22,7 +27,18 @@
 namespace {
 
 // Tab positions of the pages these tests use.
-enum { kShell = 0, kDebug = 1, kFatCache = 5, kClusterCache = 6, kUninstall = 7, kSounds = 9 };
+enum {
+    kShell = 0,
+    kDebug = 1,
+    kPrivacy = 2,
+    kDefrag = 3,
+    kDefrag2 = 4,
+    kFatCache = 5,
+    kClusterCache = 6,
+    kUninstall = 7,
+    kSounds = 9,
+    kFatMap = 12
+};
 
 const char kResetLine[] = "CFATHelper::Reset()...";
 const char kSaveLine[] = "CCfg::SaveSettings()...";
@@ -164,4 +180,71 @@ TEST_F(SettingsCommand, NewLogFolderTakesTheLogAfterOk)
     CString strFolder;
     EXPECT_TRUE(RegHelper::GetProfileString(strFolder, L"AppLog_Folder", L""));
     EXPECT_EQ(std::wstring(strFolder), L"\\SettLogsNew");
+}
+
+// Every engine switch changed on the sheet holds from the next job in the same
+// session, not only after a restart.
+TEST_F(SettingsCommand, EngineSwitchesTakeEffectAfterOk)
+{
+    ApplyStoredSwitches();
+    CFATHelper::Reset();
+    struct Case {
+        const char* name;
+        int nPage;
+        std::function<void(HWND page)> change;
+        std::function<DWORD()> engine;
+        DWORD dwWant;
+    };
+    const DWORD dwMapOn = CCfg::FATBmp_Enabled, dwReverse = CCfg::Defrag_ReverseSearches;
+    const Case cases[] = {
+        {"FAT cache size", kFatCache, [](HWND p) { ce::agent::SelectCombo(p, IDC_SETT_CACHE_SIZE, 3); },
+         [] { return CFATHelper::Settings().m_dwFATCacheInitialSize; }, 128},
+        {"cluster cache size", kClusterCache, [](HWND p) { ce::agent::SelectCombo(p, IDC_SETT_CACHE_SIZE, 2); },
+         [] { return CFATHelper::Settings().m_dwClusterCacheInitialSize; }, 16},
+        {"defrag policy", kDefrag, [](HWND p) { ce::agent::SelectCombo(p, IDC_SETT_DEFRAG_POLICY, 1); },
+         [] { return StorageSettings().Defrag_Policy; }, 1},
+        {"reverse searches", kDefrag2,
+         [&](HWND p) { ce::agent::SetCheck(p, IDC_SETT_REVERSE_SEARCHES, dwReverse ? BST_UNCHECKED : BST_CHECKED); },
+         [] { return StorageSettings().Defrag_ReverseSearches; }, dwReverse ? 0u : 1u},
+        {"cluster map", kFatMap,
+         [&](HWND p) { ce::agent::SetCheck(p, IDC_SETT_MAP_ENABLE, dwMapOn ? BST_UNCHECKED : BST_CHECKED); },
+         [] { return (DWORD)CFATGfx::IsMapEnabled(); }, dwMapOn ? 0u : 1u},
+    };
+    for (const Case& c : cases) {
+        RunSettings([&](HWND sheet) {
+            HWND page = ShowPage(sheet, c.nPage);
+            c.change(page);
+            testkit::PostClick(page, IDC_SETT_OK);
+        });
+        EXPECT_EQ(c.engine(), c.dwWant) << c.name;
+    }
+}
+
+// Ticking shredding and deleting in the same session overwrites the file's
+// data before it goes; unticking it deletes plainly again. A second name of
+// the same file keeps its data in view after the deletion.
+TEST_F(SettingsCommand, ShreddingFollowsTheBoxInTheSameSession)
+{
+    CCfg::ShredFilesOnDelete = 0;
+    ApplyStoredSwitches();
+    CreateDirectoryW(L"\\Shred", NULL);
+    for (BOOL bShred : {TRUE, FALSE}) {
+        RunSettings([&](HWND sheet) {
+            HWND page = ShowPage(sheet, kPrivacy);
+            ce::agent::SetCheck(page, IDC_SETT_SHRED, bShred ? BST_CHECKED : BST_UNCHECKED);
+            testkit::PostClick(page, IDC_SETT_OK);
+        });
+        ASSERT_EQ(CCfg::ShredFilesOnDelete, (DWORD)bShred);
+        DeleteFileW(L"\\Shred\\other.dat");
+        ASSERT_TRUE(testkit::WriteBytes(L"\\Shred\\victim.dat", "secret contents"));
+        ASSERT_TRUE(CreateHardLinkW(L"\\Shred\\other.dat", L"\\Shred\\victim.dat", NULL));
+        EXPECT_TRUE(CFSUtil::DeleteFile(L"\\Shred\\victim.dat", NULL));
+        std::string left = testkit::ReadBytes(L"\\Shred\\other.dat");
+        if (bShred)
+            EXPECT_EQ(left, std::string(15, '\0')) << "not shredded after ticking the box";
+        else
+            EXPECT_EQ(left, "secret contents") << "still shredded after unticking the box";
+    }
+    DeleteFileW(L"\\Shred\\other.dat");
+    RemoveDirectoryW(L"\\Shred");
 }
