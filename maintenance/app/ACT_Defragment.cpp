@@ -20,15 +20,7 @@ namespace {
 
 enum eStep { eStepChoose, eStepVolume, eStepDone, eStepEnd };
 
-// Safe mode for the next start, the restart with the pending defragmentation,
-// and the undo when the device did not restart.
-void SafeModeRestartForDefrag()
-{
-    CStartUpMgr mgr;
-    mgr.EnterSafeMode();
-    CSystem::RebootSpecial(eStartUpMode_Defragment, 1, 1);
-    mgr.ExitSafeMode();
-}
+void SafeModeRestartForDefrag() { SafeModeRestart(eStartUpMode_Defragment); }
 
 void PrepareDefragDialog(CDlg_Defragment& dlg, LPCWSTR pszVolume)
 {

@@ -103,10 +103,7 @@ BOOL CTarnwellProDlg::ACT_ScanDisk()
         } else if (MsgBoxConfirmWarning(LoadResString(IDS_SD_SAFEMODE_ASK_TEXT),
                                         LoadResString(IDS_SD_SAFEMODE_ASK_TITLE),
                                         LoadResString(IDS_SD_SAFEMODE_ASK_SUBTITLE), 0) == IDYES) {
-            CStartUpMgr mgr;
-            mgr.EnterSafeMode();
-            CSystem::RebootSpecial(eStartUpMode_ScanDisk, 1, 1);
-            mgr.ExitSafeMode();
+            SafeModeRestart(eStartUpMode_ScanDisk);
         }
     }
     CStringArray arrVolumes;

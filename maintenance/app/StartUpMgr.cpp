@@ -4,7 +4,10 @@
 #include "AppLog.h"
 #include "Cfg.h"
 #include "FileList.h"
+#include "MsgBox.h"
+#include "System.h"
 #include "SystemError.h"
+#include "TarnwellRes.h"
 
 namespace {
 
@@ -336,4 +339,19 @@ int CStartUpMgr::ExitSafeMode()
     EndWaitCursor();
     AppLogTrace(L"CStartUpMgr::ExitSafeMode()");
     return nResult;
+}
+
+BOOL SafeModeRestart(DWORD eMode)
+{
+    CStartUpMgr mgr;
+    if (mgr.EnterSafeMode() != 0) {
+        // A restart now would run the job without exclusive access, unseen.
+        AppLogErr(L"  Not restarting: safe mode could not be entered");
+        MsgBoxError(LoadResString(IDS_SAFEMODE_FAILED_TEXT), LoadResString(IDS_SAFEMODE_FAILED_TITLE),
+                    LoadResString(IDS_SAFEMODE_FAILED_SUBTITLE));
+        return FALSE;
+    }
+    CSystem::RebootSpecial(eMode, 1, 1);
+    mgr.ExitSafeMode();
+    return TRUE;
 }

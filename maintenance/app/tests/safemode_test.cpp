@@ -7,10 +7,15 @@
 #include "AppHelpers.h"
 #include "Cfg.h"
 #include "RegHelper.h"
+#include "ProgramHooks.h"
 #include "StartUpMgr.h"
+#include "System.h"
+#include "TarnwellRes.h"
+#include "ce/agent.h"
 #include "testkit/files.h"
 
 #include <map>
+#include <vector>
 #include <string>
 
 namespace {
@@ -233,4 +238,58 @@ TEST_F(SafeModeTest, RenamingAMissingKeyLeavesTheTargetAlone)
     EXPECT_FALSE(RegHelper::KeyExists(L"Software\\Target"));
     EXPECT_EQ(target, Snap(L"Software\\Moved"));
     RegHelper::DeleteKey(L"Software\\Moved", HKEY_LOCAL_MACHINE);
+}
+
+namespace {
+
+// What a safe-mode restart asked of the device, counted instead of done.
+struct RestartLog {
+    int nConfirm = 0, nSchedule = 0, nRestart = 0;
+};
+RestartLog g_restarts;
+
+}  // namespace
+
+// The restart is asked for only once safe mode is in place; when entering it
+// fails the user is told and nothing is left for a later start.
+TEST_F(SafeModeTest, RestartOnlyAfterSafeModeWasEntered)
+{
+    SetRestartHandler(
+        {[] { return ++g_restarts.nConfirm, TRUE; }, [] { return ++g_restarts.nSchedule, TRUE; }, [] { return TRUE; }});
+    SetRestartHookForTests([] { return ++g_restarts.nRestart, FALSE; });
+    std::vector<std::wstring> boxes;
+    ce::agent::SetDialogListener([&](HWND dlg, UINT id) {
+        boxes.push_back(ce::agent::ReadControl(dlg, IDC_MSG_TEXT).text);
+        ce::agent::Click(dlg, id == IDD_MSGBOX_NOTICE ? IDC_MSG_CLOSE : IDC_MSG_NO);
+    });
+    const struct {
+        const char* name;
+        bool bBlockBackup;  // a file where the Startup folder's backup goes
+        BOOL bResult;
+        int nRestarts;
+    } cases[] = {{"refused", true, FALSE, 0}, {"entered", false, TRUE, 1}};
+    for (const auto& c : cases) {
+        g_restarts = RestartLog();
+        boxes.clear();
+        ClearFolder(m_strSaved);
+        if (c.bBlockBackup)
+            testkit::WriteBytes(m_strSaved, "not a folder");
+        auto today = Snap(TODAY_KEY);
+        auto startup = Tree(m_strStartup);
+        EXPECT_EQ(c.bResult, SafeModeRestart(eStartUpMode_Defragment)) << c.name;
+        EXPECT_EQ(c.nRestarts, g_restarts.nConfirm) << c.name;
+        EXPECT_EQ(c.nRestarts, g_restarts.nSchedule) << c.name;
+        EXPECT_EQ(c.nRestarts, g_restarts.nRestart) << c.name;
+        DWORD dwMode = 9;
+        EXPECT_TRUE(RegHelper::GetGlobalDWORD(dwMode, L"RebootMode", 0) == FALSE || dwMode == 0) << c.name;
+        EXPECT_EQ(c.bResult ? 0u : 1u, boxes.size()) << c.name << ": the user is told of the refusal";
+        // Either way the device is as before: not left half in safe mode.
+        EXPECT_EQ(today, Snap(TODAY_KEY)) << c.name;
+        EXPECT_EQ(startup, Tree(m_strStartup)) << c.name;
+        EXPECT_FALSE(CStartUpMgr::IsInSafeMode()) << c.name;
+        DeleteFileW(m_strSaved.c_str());
+    }
+    ce::agent::SetDialogListener(nullptr);
+    SetRestartHookForTests(nullptr);
+    InstallProgramHooks();
 }
