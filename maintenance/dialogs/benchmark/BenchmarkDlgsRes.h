@@ -105,7 +105,6 @@
 // Message boxes a user may switch off.
 #define MSGID_BENCH_COMPLETE 23
 #define MSGID_BENCH_SAVED 25
-#define MSGID_BENCH_SAVE_FAILED 26
 #define MSGID_BENCH_SEND 27
 
 #define IDS_BENCH_FS_TITLE 33584

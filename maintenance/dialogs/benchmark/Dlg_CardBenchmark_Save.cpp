@@ -177,9 +177,10 @@ void CDlg_CardBenchmark_Save::OnNext()
     // and returns the full path it wrote.
     BOOL bSaved = bench.SaveBenchData(m_strFileName);
     if (!bSaved) {
+        // A failure is always shown: no "Don't show again".
         MsgBoxWarning(LoadResString(IDS_BENCH_SAVE_FAILED, (LPCWSTR)m_strFileName),
                       LoadResString(IDS_BENCH_SAVE_FAILED_TITLE), LoadResString(IDS_BENCH_SAVE_FAILED_SUBTITLE),
-                      MSGID_BENCH_SAVE_FAILED);
+                      MSGID_NONE);
         return;
     }
     MsgBoxInfo(LoadResString(IDS_BENCH_SAVED, (LPCWSTR)m_strFileName), LoadResString(IDS_BENCH_SAVED_TITLE),

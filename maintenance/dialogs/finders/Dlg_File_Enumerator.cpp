@@ -914,9 +914,9 @@ BOOL CDlg_File_Enumerator::FixEntry(int nEntry, BOOL bAskEach, BOOL bTellResult)
         if (bOK)
             MsgBoxInfo(LoadResString(IDS_FE_FIXED, (LPCWSTR)strPath), LoadResString(IDS_FE_FIXED_TITLE),
                        LoadResString(IDS_FE_FIXED_SUBTITLE), MSGID_FE_LNK_FIXED);
-        else
+        else  // a failure is always shown: no "Don't show again"
             MsgBoxWarning(LoadResString(IDS_FE_FIX_FAILED, (LPCWSTR)strPath), LoadResString(IDS_FE_FIX_FAILED_TITLE),
-                          LoadResString(IDS_FE_FIX_FAILED_SUBTITLE), MSGID_FE_LNK_FIX_FAILED);
+                          LoadResString(IDS_FE_FIX_FAILED_SUBTITLE), MSGID_NONE);
     }
     return bOK;
 }

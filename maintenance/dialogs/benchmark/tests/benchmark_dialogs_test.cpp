@@ -403,6 +403,34 @@ TEST_F(BenchmarkDialogs, FullRunThenChartsResultsSaveAndComparison)
     DeleteFileW((local + L"My run.benchmark").c_str());
 }
 
+// A failed save is shown even after "Don't show again" was ticked on it once,
+// and the page stays for another try.
+TEST_F(BenchmarkDialogs, FailedSaveShowsDespiteAStoredAnswer)
+{
+    BENCHSTATS stats;
+    CFlshBench::ResetStats(&stats);
+    stats.m_strFileName = L"Blocked run";
+    // A folder where the file goes: the save cannot create it.
+    const std::wstring blocked =
+        (LPCWSTR)CFlshBench::GetBenchmarksFolder(TRUE) + std::wstring(L"Blocked run.benchmark");
+    CreateDirectoryW(blocked.c_str(), nullptr);
+    RegHelper::SetProfileDWORD(L"DS26", IDOK);
+    CDlg_CardBenchmark_Save save;
+    save.m_pStats = &stats;
+    g_on[IDD_BENCH_SAVE] = [](HWND h) {
+        ce::agent::SetText(h, IDC_BENCH_FILENAME, L"Blocked run");
+        PostClick(h, IDC_HDR_NEXT);
+        // The page stays after the failure: leave it by Back once the box was answered.
+        When(
+            h, [] { return !g_boxes.empty(); }, [h] { PostClick(h, IDC_HDR_BACK); });
+    };
+    EXPECT_EQ(MODULE_END_BACK, save.DoModal());
+    RemoveDirectoryW(blocked.c_str());
+    RegHelper::SetProfileDWORD(L"DS26", 0xFFFFFFFF);
+    ASSERT_EQ(g_boxes.size(), 1u) << "the failed save was not shown";
+    EXPECT_EQ(g_boxes[0].find(L"Error saving benchmark data"), 0u);
+}
+
 TEST_F(BenchmarkDialogs, CancelInEachKindOfTestStopsTheWorkerAndLeavesNothing)
 {
     const std::string before = Image(L"bench.img");

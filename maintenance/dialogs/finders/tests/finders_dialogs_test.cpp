@@ -356,6 +356,32 @@ TEST_F(FinderDialogs, FixingSelectedShortcuts)
     EXPECT_TRUE(named);
 }
 
+// A failed fix is shown even after "Don't show again" was ticked on it once.
+TEST_F(FinderDialogs, FailedFixShowsDespiteAStoredAnswer)
+{
+    Write(L"\\Temp\\apps\\my tool\\tool.exe", "t");
+    Write(L"\\Windows\\Start Menu\\Programs\\tool.lnk", "27#\\Temp\\apps\\my tool\\tool.exe");
+    // The fix writes beside the shortcut first: a folder in that place fails it.
+    ::CreateDirectoryW(L"\\Windows\\Start Menu\\Programs\\tool.lnk.new", NULL);
+    RegHelper::SetProfileDWORD(L"DS12", IDOK);
+    CDlg_File_Enumerator dlg;
+    Answer(IDD_MSGBOX_DONTSHOW, IDC_MSG_YES);
+    RunResults(dlg, eFinderBadLinks, {0, 0}, [&](HWND h) {
+        int row = RowOf(dlg, L"\\Windows\\Start Menu\\Programs", L"tool.lnk");
+        Tick(dlg, row);
+        SendMessageW(h, WM_COMMAND, ID_FE_FIX_SELECTED, 0);
+        PostClick(h, IDC_HDR_NEXT);
+    });
+    ::RemoveDirectoryW(L"\\Windows\\Start Menu\\Programs\\tool.lnk.new");
+    RegHelper::SetProfileDWORD(L"DS12", 0xFFFFFFFF);
+    EXPECT_EQ(dlg.m_arrFixed.GetSize(), 0);
+    bool told = false;
+    for (auto& t : g_boxTexts)
+        told = told || t.find(L"tool.lnk\" unsuccessfull") != std::wstring::npos;
+    EXPECT_TRUE(told) << "the failed fix was not shown";
+    ::DeleteFileW(L"\\Windows\\Start Menu\\Programs\\tool.lnk");
+}
+
 TEST_F(FinderDialogs, CancelDuringTheComparisonListsWhatWasFound)
 {
     // Many files of one size keep the comparison busy long enough to stop it.
