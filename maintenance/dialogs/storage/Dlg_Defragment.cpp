@@ -61,6 +61,7 @@ CDlg_Defragment::CDlg_Defragment()
       m_bUnattended(FALSE),
       m_bInSafeMode(FALSE),
       m_pfnSafeModeRestart(NULL),
+      m_bClearingDirtyFlag(FALSE),
       m_bInCallback(FALSE),
       m_nScreenMode(0),
       m_nTimer(0),
@@ -360,6 +361,8 @@ void CDlg_Defragment::RunJob()
     m_bChecking = FALSE;
 
     DWORD dwResult = m_ScanDisk.GetResult();
+    if ((dwResult & SCANDISK_VOLUME_DIRTY) && !(dwResult & SCANDISK_USER_ABORT) && !m_bUnattended && ClearDirtyFlag())
+        dwResult = m_ScanDisk.GetResult();
     BOOL bEnd = FALSE;
     if (dwResult & (SCANDISK_ERROR | SCANDISK_USER_ABORT | SCANDISK_SYSTEM_ABORT)) {
         // The check stops itself at the first error (system abort): that is
@@ -415,6 +418,48 @@ void CDlg_Defragment::RunJob()
         m_nTimer = SetTimer(IDT_DEFRAG_PREPARE, 500);
     }
     AppLogTrace(L"CDlg_Defragment::RunJob()");
+}
+
+// The check counts the clean-shutdown bit as an error, and only a repair run
+// sets it again: a card once pulled out could otherwise never be defragmented.
+// The bit alone is repaired here, after a full check found nothing else; any
+// other damage stays for Scan Disk. TRUE when the check was run again.
+BOOL CDlg_Defragment::ClearDirtyFlag()
+{
+    CScanDisk full;
+    SetVerifyOnly(full);
+    full.m_bAbortOnFirstError = FALSE;
+    full.SetSink(static_cast<IScanDiskEvents*>(this));
+    full.ScanVolume(&m_vol);
+    full.SetSink(NULL);
+    DWORD dwOther = full.GetResult() & ~(DWORD)(SCANDISK_ERROR | SCANDISK_VOLUME_DIRTY);
+    if (dwOther) {
+        AppLogWarn(L"  '%s' has more damage than the dirty flag (0x%x)", (LPCWSTR)m_strVolume, dwOther);
+        return FALSE;
+    }
+    if (MsgBoxConfirmWarning(LoadResString(IDS_DF_DIRTY_Q, (LPCWSTR)m_strVolume), LoadResString(IDS_DF_DIRTY_TITLE),
+                             LoadResString(IDS_DF_DIRTY_SUBTITLE), MSGID_NONE) != IDYES)
+        return FALSE;
+    Repaint();
+    SetMainText(LoadResString(IDS_DF_CLEARING_DIRTY, (LPCWSTR)m_strVolume));
+    // A repair run on a volume with nothing else to repair: it asks for the
+    // bit alone (answered Yes in OnEvent) and sets it after its own re-check.
+    CScanDisk repair;
+    SetVerifyOnly(repair);
+    repair.m_bVerifyOnly = FALSE;
+    repair.m_bAbortOnFirstError = FALSE;
+    repair.m_bDiscardLostClusters = FALSE;
+    m_bClearingDirtyFlag = TRUE;
+    repair.SetSink(static_cast<IScanDiskEvents*>(this));
+    repair.ScanVolume(&m_vol);
+    repair.SetSink(NULL);
+    m_bClearingDirtyFlag = FALSE;
+    SetMainText(LoadResString(IDS_DF_CHECKING, (LPCWSTR)m_strVolume));
+    SetVerifyOnly(m_ScanDisk);
+    m_ScanDisk.SetSink(static_cast<IScanDiskEvents*>(this));
+    m_ScanDisk.ScanVolume(&m_vol);
+    m_ScanDisk.SetSink(NULL);
+    return TRUE;
 }
 
 void CDlg_Defragment::StopJob()
@@ -652,7 +697,7 @@ void CDlg_Defragment::Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DW
     m_bInCallback = FALSE;
 }
 
-LONG CDlg_Defragment::OnEvent(DWORD dwCode, LPCWSTR, LPCWSTR, DWORD dwPos, DWORD dwTotal, DWORD dwValue1,
+LONG CDlg_Defragment::OnEvent(DWORD dwCode, LPCWSTR pszText, LPCWSTR, DWORD dwPos, DWORD dwTotal, DWORD dwValue1,
                               DWORD dwValue2)
 {
     m_bInCallback = TRUE;
@@ -669,6 +714,16 @@ LONG CDlg_Defragment::OnEvent(DWORD dwCode, LPCWSTR, LPCWSTR, DWORD dwPos, DWORD
             SetExtText(strFound);
     } else {
         switch (dwCode) {
+        case SCANDISK_EVENT_ENUM_ITEM:
+            // The entry being walked; a folder in angle brackets.
+            if (dwValue1) {
+                CString strName;
+                strName.Format(L"<%s>", pszText ? pszText : L"");
+                SetExtText(strName);
+            } else {
+                SetExtText(pszText ? pszText : L"");
+            }
+            break;
         case SCANDISK_EVENT_CHAINS_ENUMERATED:
             ResetBar(m_barExtended, m_dwExtBarTick);
             // fall through
@@ -707,6 +762,7 @@ LONG CDlg_Defragment::OnEvent(DWORD dwCode, LPCWSTR, LPCWSTR, DWORD dwPos, DWORD
         }
     }
     m_bInCallback = FALSE;
-    // The check before a defragmentation repairs nothing.
-    return IDNO;
+    // The check before a defragmentation repairs nothing but the dirty flag,
+    // and that only when the user asked for it.
+    return m_bClearingDirtyFlag && dwCode == SCANDISK_EVENT_FIX_VOLUME_DIRTY ? IDYES : IDNO;
 }

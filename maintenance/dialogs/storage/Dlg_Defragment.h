@@ -45,6 +45,8 @@ public:
     BOOL m_bInSafeMode;
     // Without it no safe-mode restart is offered.
     PFN_SAFEMODE_RESTART m_pfnSafeModeRestart;
+    // The repair of the clean-shutdown bit alone runs: its question is answered Yes.
+    BOOL m_bClearingDirtyFlag;
 
     CFlatButton m_btnStart, m_btnNext, m_btnCancel, m_btnBack;
     CFATMapCtrl m_ctlMap;
@@ -101,6 +103,7 @@ protected:
     void SetReady();
     void Prepare();
     void RunJob();
+    BOOL ClearDirtyFlag();
     void StopJob();
     void Repaint();
     BOOL IsJobRunning() const { return m_bChecking || m_bDefragmenting; }

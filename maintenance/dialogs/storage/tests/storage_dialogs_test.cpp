@@ -752,6 +752,94 @@ TEST_F(StorageDialogs, DefragmentRefusesAVolumeWithErrorsAndStaysOpen)
     EXPECT_EQ(ReadBytes(Pristine(L"cross.img")), ReadBytes(Card(L"cross.img")));
 }
 
+// Clears the clean-shutdown bit (bit 15 of FAT entry 1) in every FAT copy of a
+// FAT16 image, as a card pulled out while in use is left.
+void MarkDirty(const std::wstring& image)
+{
+    std::string b = ReadBytes(image);
+    ASSERT_GT(b.size(), 512u);
+    auto word = [&b](size_t at) { return (size_t)(BYTE)b[at] | ((size_t)(BYTE)b[at + 1] << 8); };
+    size_t nSector = word(11), nFat = word(22) * nSector;
+    for (size_t k = 0, at = word(14) * nSector; k < (BYTE)b[16]; ++k, at += nFat)
+        b[at + 3] = (char)((BYTE)b[at + 3] & 0x7F);
+    ASSERT_TRUE(WriteBytes(image, b));
+}
+
+// A card whose only fault is the dirty flag: the user is told why and offered
+// to mark it clean; after Yes it is defragmented, and the card differs from
+// its pristine copy in nothing.
+TEST_F(StorageDialogs, DefragmentOffersToClearTheDirtyFlagAlone)
+{
+    MarkDirty(Card(L"clean.img"));
+    ASSERT_NE(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img")));
+    CDlg_Defragment dlg;
+    dlg.SetVolume(L"Storage Card");
+    std::vector<std::wstring> boxes;
+    HWND notice = nullptr;  // the run's last box: finished or errors
+    g_on[IDD_DEFRAGMENT] = [&](HWND h) {
+        When(
+            h, [&dlg, h] { return dlg.m_bVolumeOpened && IsWindowEnabled(GetDlgItem(h, IDC_DEFRAG_START)); },
+            [&, h] {
+                PostClick(h, IDC_DEFRAG_START);
+                When(
+                    h, [&] { return notice && !IsWindow(notice) && IsWindowEnabled(dlg.m_btnStart.m_hWnd); },
+                    [h] { PostClick(h, IDC_HDR_NEXT); });
+            });
+    };
+    g_on[kConfirmBox] = [&boxes](HWND h) {
+        boxes.push_back(ce::agent::ReadControl(h, kBoxText).text);
+        PostClick(h, kBoxYes);
+    };
+    g_on[kNoticeBox] = [&](HWND h) {
+        notice = h;
+        boxes.push_back(ce::agent::ReadControl(h, kBoxText).text);
+        PostClick(h, kBoxClose);
+    };
+    ASSERT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    ASSERT_EQ(3u, boxes.size()) << "start question, dirty-flag question, finished notice";
+    EXPECT_NE(std::wstring::npos, boxes[1].find(L"was not shut down cleanly")) << Narrow(boxes[1]);
+    EXPECT_EQ(0u, dlg.m_ScanDisk.GetResult() & SCANDISK_ERROR);
+    EXPECT_NE((DWORD)-1, dlg.m_statsAfter.m_dwFiles) << "the volume was defragmented";
+    EXPECT_EQ(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img"))) << "only the flag was set again";
+}
+
+// A card with more damage than the flag: no offer, the error box as before,
+// and nothing written, the flag included.
+TEST_F(StorageDialogs, DefragmentLeavesOtherDamageToScanDisk)
+{
+    MarkDirty(Card(L"cross.img"));
+    const std::string dirty = ReadBytes(Card(L"cross.img"));
+    CDlg_Defragment dlg;
+    dlg.SetVolume(L"Cross Card");
+    std::vector<std::wstring> boxes;
+    HWND box = nullptr;
+    g_on[IDD_DEFRAGMENT] = [&](HWND h) {
+        When(
+            h, [&dlg, h] { return dlg.m_bVolumeOpened && IsWindowEnabled(GetDlgItem(h, IDC_DEFRAG_START)); },
+            [&, h] {
+                PostClick(h, IDC_DEFRAG_START);
+                When(
+                    h, [&] { return box && !IsWindow(box); }, [h] { PostClick(h, IDC_HDR_NEXT); });
+            });
+    };
+    g_on[kConfirmBox] = [&boxes](HWND h) {
+        boxes.push_back(ce::agent::ReadControl(h, kBoxText).text);
+        PostClick(h, kBoxYes);
+    };
+    g_on[kNoticeBox] = [&](HWND h) {
+        box = h;
+        boxes.push_back(ce::agent::ReadControl(h, kBoxText).text);
+        PostClick(h, kBoxClose);
+    };
+    ASSERT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    ASSERT_EQ(2u, boxes.size()) << "start question and error box, no offer";
+    EXPECT_NE(std::wstring::npos, boxes[1].find(L"Errors were found")) << Narrow(boxes[1]);
+    EXPECT_EQ((DWORD)-1, dlg.m_statsAfter.m_dwFilesDefragmented);
+    EXPECT_EQ(dirty, ReadBytes(Card(L"cross.img"))) << "nothing was written";
+    // The card as it was made, for the checks after the run.
+    WriteBytes(Card(L"cross.img"), ReadBytes(Pristine(L"cross.img")));
+}
+
 // Stop tapped while a file is being moved: one warning, the engine finishes
 // the chain it is on, the volume is measured again and the notice follows.
 class CStopDefragDlg : public CDlg_Defragment {
