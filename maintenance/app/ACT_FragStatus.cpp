@@ -30,6 +30,12 @@ void ShowWaitPopup(LPCWSTR pszTitle, LPCWSTR pszDetails)
         g_pWaitPopup.reset();
         return;
     }
+    // A popup already up takes the new texts: no window per progress step.
+    if (g_pWaitPopup && g_pWaitPopup->m_hWnd) {
+        g_pWaitPopup->SetText(pszTitle, pszDetails);
+        g_pWaitPopup->Update();
+        return;
+    }
     g_pWaitPopup.reset(new CDlg_WaitPopup);
     g_pWaitPopup->SetText(pszTitle, pszDetails);
     g_pWaitPopup->Show();

@@ -111,6 +111,7 @@ BOOL CTarnwellProDlg::ACT_RegistryCleanup()
         for (;;) {
             std::unique_ptr<CDlg_Registry_Cleanup> pPage(new CDlg_Registry_Cleanup);
             pPage->m_Options = options;
+            pPage->m_pfnWaitPopup = ShowWaitPopup;
             INT_PTR nResult = pPage->DoModal();
             if (nResult == WIZ_BACK)
                 break;

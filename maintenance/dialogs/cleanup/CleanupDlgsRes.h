@@ -164,6 +164,16 @@
 #define IDS_RC_DELETE 33260
 #define IDS_RC_ITEM 33261
 #define IDS_RC_ITEMS 33262
+#define IDS_RC_SCAN_WAIT_TITLE 33305
+#define IDS_RC_SCANNING 33306
+#define IDS_RC_DELETING_FILE 33313
+#define IDS_RC_DELETING_KEY 33314
+#define IDS_RC_DELETING_VALUE 33315
+#define IDS_RC_WAIT_TITLE 33316
+#define IDS_RC_SCAN_CLSIDS 33346
+#define IDS_RC_SCAN_APPS 33347
+#define IDS_RC_SCAN_FILE_TYPES 33348
+#define IDS_RC_SCAN_EMPTY_KEYS 33349
 // "Don't show again" ids of the two notices after a scan.
 #define MSGID_RC_FOUND 20
 #define MSGID_RC_NONE_FOUND 21
@@ -279,6 +289,8 @@
 #define IDS_AU_NOTHING_TO_DELETE 35447
 #define IDS_AU_MORE_LINES 35448
 #define IDS_AU_KEPT_AFTER 35449
+#define IDS_AU_WAIT_TITLE 33738
+#define IDS_AU_WAIT_DETAILS 33739
 // "Don't show again" ids of the two success notices.
 #define MSGID_AU_DONE 30
 #define MSGID_AU_BATCH_DONE 31

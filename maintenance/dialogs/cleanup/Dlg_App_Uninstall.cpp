@@ -53,7 +53,8 @@ CDlg_App_Uninstall::CDlg_App_Uninstall()
     : CDialog(IDD_APP_UNINSTALL, NULL),
       m_bBusy(FALSE),
       m_bPainted(FALSE),
-      m_nTimer(0)
+      m_nTimer(0),
+      m_pfnWaitPopup(NULL)
 {
 }
 
@@ -218,7 +219,13 @@ void CDlg_App_Uninstall::WarnRunning(const INSTALLEDAPPINFO& app)
 BOOL CDlg_App_Uninstall::Uninstall(const INSTALLEDAPPINFO& app)
 {
     int nRunsBefore = m_tools.m_nUnloadRuns;
+    if (m_pfnWaitPopup) {
+        m_pfnWaitPopup(LoadResString(IDS_AU_WAIT_TITLE), LoadResString(IDS_AU_WAIT_DETAILS, (LPCWSTR)app.strName));
+        PumpMessages();
+    }
     BOOL bResult = m_tools.UninstallApp(app);
+    if (m_pfnWaitPopup)
+        m_pfnWaitPopup(NULL, NULL);
     for (int n = nRunsBefore; n < m_tools.m_nUnloadRuns; ++n)
         if (m_onUnloadRun)
             m_onUnloadRun();

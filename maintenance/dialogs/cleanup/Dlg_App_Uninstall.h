@@ -8,6 +8,7 @@
 #include "DlgLayout.h"
 #include "FlatButton.h"
 #include "ListCtrlEx.h"
+#include "../storage/WaitPopupHook.h"
 
 #include <functional>
 
@@ -30,6 +31,8 @@ public:
     BOOL m_bBusy;
     BOOL m_bPainted;
     UINT_PTR m_nTimer;
+    // The program's wait popup while an application is removed (none: the wait cursor only).
+    PFN_WAIT_POPUP m_pfnWaitPopup;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

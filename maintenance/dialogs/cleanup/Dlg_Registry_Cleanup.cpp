@@ -22,12 +22,12 @@ const ModuleDlg::ListIcon kIcons[] = {
 
 struct PHASETEXT {
     DWORD dwEvent;
-    LPCWSTR pszText;
+    UINT nText;
 } const kPhases[] = {
-    {RCN_SCAN_CLSIDS, L"Enumerating invalid CLSID registry entries, please wait...."},
-    {RCN_SCAN_APPS, L"Scanning for invalid application installations, please wait..."},
-    {RCN_SCAN_FILE_TYPES, L"Scanning for invalid file extension registrations/mime types, please wait..."},
-    {RCN_SCAN_EMPTY_KEYS, L"Scanning for empty registry keys, please wait..."},
+    {RCN_SCAN_CLSIDS, IDS_RC_SCAN_CLSIDS},
+    {RCN_SCAN_APPS, IDS_RC_SCAN_APPS},
+    {RCN_SCAN_FILE_TYPES, IDS_RC_SCAN_FILE_TYPES},
+    {RCN_SCAN_EMPTY_KEYS, IDS_RC_SCAN_EMPTY_KEYS},
 };
 
 CString ErrorText(LONG lError)
@@ -68,7 +68,8 @@ CDlg_Registry_Cleanup::CDlg_Registry_Cleanup()
       m_nFilesDeleted(0),
       m_nKeysFailed(0),
       m_nValuesFailed(0),
-      m_nFilesFailed(0)
+      m_nFilesFailed(0),
+      m_pfnWaitPopup(NULL)
 {
 }
 
@@ -164,10 +165,13 @@ void CDlg_Registry_Cleanup::EnableButtons(BOOL bEnable)
         m_btnNext.EnableWindow(FALSE);
 }
 
-// The dialog layer has no popup of its own: the progress goes in the title band.
-void CDlg_Registry_Cleanup::SetStatus(LPCWSTR pszText)
+// The dialog layer has no popup of its own: the progress goes in the title
+// band, and in the program's popup when it lent one.
+void CDlg_Registry_Cleanup::SetStatus(LPCWSTR pszText, LPCWSTR pszTitle)
 {
     m_strStatus = pszText ? pszText : L"";
+    if (m_pfnWaitPopup)
+        m_pfnWaitPopup(pszTitle, pszTitle ? (LPCWSTR)m_strStatus : NULL);
     InvalidateRect(NULL, FALSE);
     UpdateWindow();
     PumpMessages();
@@ -177,7 +181,7 @@ void CDlg_Registry_Cleanup::Notify(LPCWSTR, LPCWSTR, DWORD, DWORD, DWORD dwEvent
 {
     for (const PHASETEXT& p : kPhases)
         if (p.dwEvent == dwEvent)
-            SetStatus(p.pszText);
+            SetStatus(LoadResString(p.nText), LoadResString(IDS_RC_WAIT_TITLE));
 }
 
 CString CDlg_Registry_Cleanup::ItemName(const REGCLEANUPITEM& item)
@@ -196,7 +200,7 @@ void CDlg_Registry_Cleanup::Scan()
 {
     AppLogTrace(L"CDlg_Registry_Cleanup::Scan()...");
     EnableButtons(FALSE);
-    SetStatus(L"Scanning for invalid/corrupted registry keys and values...");
+    SetStatus(LoadResString(IDS_RC_SCANNING), LoadResString(IDS_RC_SCAN_WAIT_TITLE));
     BeginWaitCursor();
     CRegCleanup scanner;
     scanner.m_switches = m_Options;
@@ -258,6 +262,7 @@ void CDlg_Registry_Cleanup::DeleteSelectedItems()
     }
     EnableButtons(FALSE);
     BeginWaitCursor();
+    SetStatus(L"", L"");
     // In the list's order: a key ticked before one of its values takes the value along.
     for (int nRow = 0; nRow < m_wndList.GetItemCount(); ++nRow) {
         if (!m_wndList.GetCheck(nRow))
@@ -267,14 +272,14 @@ void CDlg_Registry_Cleanup::DeleteSelectedItems()
         ULONGLONG ullSize = 0;
         if (item.bFile) {
             AppLogNotice(L"  Deleting file: \"%s\"...", (LPCWSTR)item.strPath);
-            strStatus.Format(L"Deleting file \"%s\"...", (LPCWSTR)item.strPath);
+            strStatus = LoadResString(IDS_RC_DELETING_FILE, (LPCWSTR)item.strPath);
             ullSize = CFSUtil::GetFileSize(item.strPath);
         } else if (item.bValue) {
             AppLogNotice(L"  Deleting registry value: %s", (LPCWSTR)strName);
-            strStatus.Format(L"Deleting value \"%s\"...", (LPCWSTR)strName);
+            strStatus = LoadResString(IDS_RC_DELETING_VALUE, (LPCWSTR)strName);
         } else {
             AppLogNotice(L"  Deleting registry key: %s", (LPCWSTR)strName);
-            strStatus.Format(L"Deleting key \"%s\"...", (LPCWSTR)strName);
+            strStatus = LoadResString(IDS_RC_DELETING_KEY, (LPCWSTR)strName);
         }
         LONG lResult = CRegCleanup::DeleteItem(item);
         HKEY hRoot = item.bFile ? NULL : item.hRoot;
@@ -288,7 +293,7 @@ void CDlg_Registry_Cleanup::DeleteSelectedItems()
             m_arrFailed.push_back({item.bFile, item.bValue, item.strPath, item.strValue, strError, hRoot});
             ++(item.bFile ? m_nFilesFailed : item.bValue ? m_nValuesFailed : m_nKeysFailed);
         }
-        SetStatus(strStatus);
+        SetStatus(strStatus, LoadResString(IDS_RC_WAIT_TITLE));
     }
     SetStatus(L"");
     EndWaitCursor();

@@ -11,6 +11,7 @@
 #include "FSNotify.h"
 #include "ListCtrlEx.h"
 #include "RegCleanup.h"
+#include "../storage/WaitPopupHook.h"
 
 #include <vector>
 
@@ -59,6 +60,8 @@ public:
     int m_nKeysFound, m_nValuesFound, m_nFilesFound;
     int m_nKeysDeleted, m_nValuesDeleted, m_nFilesDeleted;
     int m_nKeysFailed, m_nValuesFailed, m_nFilesFailed;
+    // The program's wait popup while the scan and the deletion run (none: the title band only).
+    PFN_WAIT_POPUP m_pfnWaitPopup;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -78,5 +81,6 @@ protected:
 
     void ApplyDeleteRule();
     void EnableButtons(BOOL bEnable);
-    void SetStatus(LPCWSTR pszText);
+    // The progress text in the title band and, with a title, in the wait popup.
+    void SetStatus(LPCWSTR pszText, LPCWSTR pszTitle = NULL);
 };

@@ -148,6 +148,13 @@ protected:
 
 bool Contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
 
+// The wait popup's calls, "title|details" or "down".
+std::vector<std::wstring> g_waits;
+void RecordWait(LPCWSTR pszTitle, LPCWSTR pszDetails)
+{
+    g_waits.push_back(pszTitle ? std::wstring(pszTitle) + L"|" + pszDetails : L"down");
+}
+
 }  // namespace
 
 TEST_F(AppUninstallDialog, SingleRemovalWithItsBoxes)
@@ -155,6 +162,8 @@ TEST_F(AppUninstallDialog, SingleRemovalWithItsBoxes)
     CDlg_App_Uninstall dlg;
     int nUnloadRuns = 0;
     dlg.m_onUnloadRun = [&] { ++nUnloadRuns; };
+    dlg.m_pfnWaitPopup = RecordWait;
+    g_waits.clear();
     size_t nStarts = testkit::ProgramStarts("unload.exe").size();
     // The entry names a file of the installer's and one of the user's.
     CreateDirectoryW(L"\\Windows\\AppMgr", nullptr);
@@ -193,6 +202,9 @@ TEST_F(AppUninstallDialog, SingleRemovalWithItsBoxes)
         EXPECT_TRUE(Enabled(h, IDC_HDR_CANCEL));
     });
     EXPECT_TRUE(bShot);
+    // The removal ran under the wait popup, taken down before the result box.
+    EXPECT_EQ(g_waits,
+              (std::vector<std::wstring>{L"Uninstalling...|Uninstalling \"Seed Solo Pack\", please wait...", L"down"}));
     ASSERT_EQ(2u, m_boxes.size());
     EXPECT_TRUE(Contains(m_boxes[0], L"remove application \"Seed Solo Pack\"")) << Utf8(m_boxes[0]);
     // The question names everything it deletes, and what it keeps and why.

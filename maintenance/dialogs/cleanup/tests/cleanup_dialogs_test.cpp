@@ -27,6 +27,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -546,6 +547,17 @@ TEST_F(CleanupDialogs, RegistryCleanupOptions)
     }
 }
 
+namespace {
+
+// The wait popup's calls, "title|details" or "down".
+std::vector<std::wstring> g_waits;
+void RecordWait(LPCWSTR pszTitle, LPCWSTR pszDetails)
+{
+    g_waits.push_back(pszTitle ? std::wstring(pszTitle) + L"|" + pszDetails : L"down");
+}
+
+}  // namespace
+
 TEST_F(CleanupDialogs, RegistryCleanupDeletesTickedFindingsInListOrder)
 {
     const wchar_t kClsid[] = L"CLSID\\{5EED00D1-0000-0000-0000-000000000001}";
@@ -562,6 +574,8 @@ TEST_F(CleanupDialogs, RegistryCleanupDeletesTickedFindingsInListOrder)
 
     CDlg_Registry_Cleanup dlg;
     dlg.m_Options = {1, 1, 0, 1, 0, 0, 0};
+    dlg.m_pfnWaitPopup = RecordWait;
+    g_waits.clear();
     std::vector<std::wstring> boxTexts;
     HWND hLastBox = NULL;
     auto answer = [&](HWND h) {
@@ -625,6 +639,14 @@ TEST_F(CleanupDialogs, RegistryCleanupDeletesTickedFindingsInListOrder)
     EXPECT_FALSE(RegHelper::KeyExists(kClsid, HKEY_CLASSES_ROOT));
     EXPECT_FALSE(RegHelper::KeyExists(kApp, HKEY_LOCAL_MACHINE));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(L"\\Windows\\seeddlg.dll"));
+    // The scan and the deletion each ran under the wait popup, with the texts of the string table.
+    ASSERT_FALSE(g_waits.empty());
+    EXPECT_EQ(g_waits.front(), L"Please wait...|Scanning for invalid/corrupted registry keys and values...");
+    auto has = [](const std::wstring& s) { return std::find(g_waits.begin(), g_waits.end(), s) != g_waits.end(); };
+    EXPECT_TRUE(has(L"Please wait..|Enumerating invalid CLSID registry entries, please wait...."));
+    EXPECT_TRUE(has(L"Please wait..|Deleting file \"\\Windows\\seeddlg.dll\"..."));
+    EXPECT_EQ(2, std::count(g_waits.begin(), g_waits.end(), L"down")) << "taken down after the scan and the deletion";
+    EXPECT_EQ(g_waits.back(), L"down");
     g_on.erase(IDD_MSGBOX_NOTICE);
     g_on.erase(IDD_MSGBOX_DONTSHOW);
 }
