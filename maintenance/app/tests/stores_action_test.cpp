@@ -3,6 +3,8 @@
 // database viewer module ending from its chooser.
 #include <gtest/gtest.h>
 
+#include "AppHelpers.h"
+#include "AppLog.h"
 #include "Cfg.h"
 #include "CleanupDlgsRes.h"
 #include "TarnwellProDlg.h"
@@ -44,8 +46,41 @@ void ClearQueue()
 
 }  // namespace
 
+namespace {
+
+// With every logging switch off, as on a fresh installation, the module writes
+// no log file; the rest of the test runs that way too.
+struct LogSwitchesOff {
+    LogSwitchesOff()
+        : m_strFolder(CCfg::AppLog_Folder),
+          m_dw{CCfg::AppLog_LogErr, CCfg::AppLog_LogWarn, CCfg::AppLog_LogNotice, CCfg::AppLog_LogInfo}
+    {
+        CreateDirectoryW(L"\\NqLog", NULL);
+        DeleteFileW(L"\\NqLog\\Tarnwell.log");
+        CCfg::AppLog_Folder = L"\\NqLog";
+        CCfg::AppLog_LogErr = CCfg::AppLog_LogWarn = CCfg::AppLog_LogNotice = CCfg::AppLog_LogInfo = 0;
+        AppLogSetGates(&CCfg::AppLog_LogErr, &CCfg::AppLog_LogWarn, &CCfg::AppLog_LogNotice, &CCfg::AppLog_LogInfo);
+        ReopenAppLog();
+    }
+    ~LogSwitchesOff()
+    {
+        CCfg::AppLog_Folder = m_strFolder;
+        CCfg::AppLog_LogErr = m_dw[0];
+        CCfg::AppLog_LogWarn = m_dw[1];
+        CCfg::AppLog_LogNotice = m_dw[2];
+        CCfg::AppLog_LogInfo = m_dw[3];
+        ReopenAppLog();
+    }
+    static bool LogWritten() { return GetFileAttributesW(L"\\NqLog\\Tarnwell.log") != INVALID_FILE_ATTRIBUTES; }
+    CString m_strFolder;
+    DWORD m_dw[4];
+};
+
+}  // namespace
+
 TEST(NotifyQueueModule, ReportThenBackListsTheQueueAgain)
 {
+    LogSwitchesOff logOff;
     ClearQueue();
     ASSERT_NE((HANDLE)0, AddAlarm());
     ASSERT_NE((HANDLE)0, AddAlarm());
@@ -109,6 +144,7 @@ TEST(NotifyQueueModule, ReportThenBackListsTheQueueAgain)
     EXPECT_NE(L"Space reclaimed:=0 bytes", r[5]);
     EXPECT_EQ(r[5].size() - 6, r[5].find(L" bytes"));
     ClearQueue();
+    EXPECT_FALSE(LogSwitchesOff::LogWritten()) << "the module wrote a log with every switch off";
 }
 
 TEST(CeDbModule, CancelOnTheChooserEndsIt)
