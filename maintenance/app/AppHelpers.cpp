@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "Cfg.h"
 #include "FSBadLnkEnumerator.h"
+#include "FSUtil.h"
 #include "ProgramHooks.h"
 #include "RegHelper.h"
 #include "TarnwellRes.h"
@@ -22,6 +23,10 @@ BOOL FileExists(LPCWSTR pszPath)
     FindClose(h);
     return TRUE;
 }
+
+// A shortcut goes like any other file the program deletes: shredded first
+// while the user asked for that.
+BOOL DeleteLink(LPCWSTR pszPath) { return CFSUtil::ShredDeleteFile(pszPath, CCfg::ShredFilesOnDelete); }
 
 CString Quoted(LPCWSTR psz)
 {
@@ -54,7 +59,7 @@ BOOL DeleteLinkIfTarget(LPCWSTR pszFolder, LPCWSTR pszName, LPCWSTR pszTarget1, 
     }
     CString strPath;
     strPath.Format(L"%s\\%s", pszFolder, pszName);
-    return DeleteFileW(strPath);
+    return DeleteLink(strPath);
 }
 
 }  // namespace
@@ -162,7 +167,8 @@ BOOL CreateStartMenuLink()
 {
     CString strLink;
     strLink.Format(L"%s\\Tarnwell.lnk", (LPCWSTR)GetSpecialFolder(CSIDL_STARTMENU));
-    DeleteFileW(strLink);
+    if (FileExists(strLink))
+        DeleteLink(strLink);
     CString strTarget = Quoted(GetProgramPath());
     return SHCreateShortcut(strLink.GetBuffer(0), strTarget.GetBuffer(0));
 }
@@ -172,7 +178,7 @@ BOOL ScheduleStartUpLaunch()
     CString strLink;
     strLink.Format(L"%s\\Runfold.lnk", (LPCWSTR)GetSpecialFolder(CSIDL_STARTUP));
     if (FileExists(strLink))
-        DeleteFileW(strLink);
+        DeleteLink(strLink);
     CString strQuoted = Quoted(GetProgramPath()), strTarget = strQuoted;
     CString strLauncher = LauncherPath();
     if (FileExists(strLauncher)) {

@@ -490,6 +490,11 @@ void CDlg_MsgBox_YesNoAll::ChooseSeverity(UINT& nHi, UINT& nLo, int& nSound) con
         nLo = IDI_ERROR_LO;
         nSound = SoundError;
         break;
+    case 14:  // the timed notice has its own entry in the sound table
+        nHi = IDI_QUESTION_HI;
+        nLo = IDI_QUESTION_LO;
+        nSound = SoundTimedNotice;
+        break;
     default:
         nHi = IDI_QUESTION_HI;
         nLo = IDI_QUESTION_LO;

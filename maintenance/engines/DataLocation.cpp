@@ -1,4 +1,5 @@
 #include "DataLocation.h"
+#include "IniFile.h"
 #include "ProgramStart.h"
 #include "RegHelper.h"
 
@@ -47,13 +48,12 @@ CString OperaCache()
     CString strIni = GetDataLocation(eDataLoc_Opera) + L"\\opera.ini";
     if (!Exists(strIni))
         return CString();
-    // A default no value can hold tells a missing key from an empty one.
-    const wchar_t kMissing[] = L"\x01";
-    wchar_t buf[MAX_PATH] = L"";
-    ::GetPrivateProfileStringW(L"User Prefs", L"Cache Directory4", kMissing, buf, MAX_PATH, strIni);
-    if (wcscmp(buf, kMissing) == 0)
+    // Read by the same rules the relocation writes it with.
+    CIniFile ini;
+    CString strValue;
+    if (!ini.Open(strIni) || !ini.GetValue(L"Cache Directory4", L"User Prefs", strValue))
         return GetDataLocation(eDataLoc_Opera) + L"\\cache4";
-    return CString(buf);
+    return strValue;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ BOOL MatchWildcard(LPCWSTR pszName, LPCWSTR pszPattern)
             return FALSE;
         }
     }
-    while (*p == L'*')
-        ++p;
+    // A "*" still ahead when the name is used up has nothing left to take: a
+    // trailing "*" stands for at least one character ("abc*" is not "abc").
     return *p == 0;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "AppHelpers.h"
+#include "Cfg.h"
+#include "EventSounds.h"
 #include "MsgBox.h"
 #include "MsgDialogs.h"
 #include "RegHelper.h"
@@ -10,6 +12,7 @@
 #include "TarnwellRes.h"
 #include "ce/agent.h"
 #include "ce/shell.h"
+#include "testkit/events.h"
 #include "testkit/test_device.h"
 #include "testkit/textfit.h"
 
@@ -252,4 +255,24 @@ TEST_F(MsgBoxTest, FiveButtonBoxInLandscapeStaysOnTheWorkArea)
         EXPECT_FALSE(style & WS_VSCROLL);
     }
     UpdateHiResFlag();
+}
+
+// Each five-button kind plays its entry of the sound table as it opens; the
+// timed notice (kind 14) its own.
+TEST_F(MsgBoxTest, FiveButtonKindsPlayTheirSound)
+{
+    CCfg::Enable_Sounds = 1;
+    InitEventSounds();
+    Driver d([](HWND dlg, UINT) { Click(dlg, IDC_MSG_CANCEL); });
+    const struct {
+        DWORD kind;
+        const char* file;
+    } cases[] = {{9, "Warn.wav"}, {11, "Notice.wav"}, {13, "Error.wav"}, {14, "Notice.wav"}};
+    for (const auto& c : cases) {
+        size_t before = testkit::DeviceEvents("sound").size();
+        ShowMessageDlg(c.kind, L"t", L"a", L"b", 0);
+        std::vector<std::string> ev = testkit::DeviceEvents("sound");
+        ASSERT_EQ(before + 1, ev.size()) << c.kind;
+        EXPECT_NE(std::string::npos, ev.back().find(c.file)) << c.kind << ": " << ev.back();
+    }
 }

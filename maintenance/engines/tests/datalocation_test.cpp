@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DataLocation.h"
+#include "IniFile.h"
 #include "RegHelper.h"
 
 namespace {
@@ -80,6 +81,29 @@ TEST(DataLocation, BrowserCaches)
             CloseHandle(f);
         }
         EXPECT_STREQ(GetDataLocation(eDataLoc_OperaCache), c.cache) << (c.text ? c.text : "no file");
+    }
+    DeleteFileW(ini);
+}
+
+// What the relocation writes into the browser's settings file, the lookup
+// reads back unchanged: both go through the same ini rules.
+TEST(DataLocation, BrowserCacheReadsWhatTheRelocationWrote)
+{
+    const wchar_t* ini = L"\\Application Data\\Opera\\opera.ini";
+    CreateDirectoryW(L"\\Application Data", nullptr);
+    CreateDirectoryW(L"\\Application Data\\Opera", nullptr);
+    for (const wchar_t* value : {L"\\Storage Card\\oc", L" \\Storage Card\\padded ", L"\"\\Storage Card\\quoted\""}) {
+        DeleteFileW(ini);
+        HANDLE f = CreateFileW(ini, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, f);
+        const char text[] = "; settings\r\n[User Prefs]\r\nHome URL=x\r\n";
+        DWORD n = 0;
+        WriteFile(f, text, (DWORD)strlen(text), &n, nullptr);
+        CloseHandle(f);
+        CIniFile writer;
+        ASSERT_TRUE(writer.Open(ini));
+        ASSERT_NE(eIniSet_Failed, writer.SetValue(L"Cache Directory4", L"User Prefs", value));
+        EXPECT_STREQ(GetDataLocation(eDataLoc_OperaCache), value);
     }
     DeleteFileW(ini);
 }
