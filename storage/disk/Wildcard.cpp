@@ -32,7 +32,7 @@ BOOL MatchWildcard(LPCWSTR pszName, LPCWSTR pszPattern)
             return FALSE;
         }
     }
-    // A "*" still ahead when the name is used up has nothing left to take: a
-    // trailing "*" stands for at least one character ("abc*" is not "abc").
+    while (*p == L'*')
+        ++p;
     return *p == 0;
 }

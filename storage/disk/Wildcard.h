@@ -5,7 +5,6 @@
 #include <windows.h>
 
 // TRUE when the whole name matches the pattern. "*" takes any run of
-// characters (none included) except at the pattern's end, where it takes at
-// least one, "?" exactly one; letters compare without regard to case. Null
-// texts count as empty.
+// characters (none included), "?" exactly one; letters compare without regard
+// to case. Null texts count as empty.
 BOOL MatchWildcard(LPCWSTR pszName, LPCWSTR pszPattern);

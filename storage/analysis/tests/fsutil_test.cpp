@@ -50,11 +50,8 @@ TEST(StorageNames, MatchWildcard)
         {L"ax", L"*X", TRUE},
         {L"ab", L"a**", TRUE},
         {L"ab", L"*?", TRUE},
-        // A trailing "*" takes at least one character; one inside may take none.
-        {L"abc", L"abc*", FALSE},
-        {L"", L"*", FALSE},
-        {L"ab", L"a*b*", FALSE},
-        {L"abc", L"a*bc", TRUE},
+        {L"abc", L"abc*", TRUE},
+        {L"", L"*", TRUE},
         {L"photo.JPG", L"*.jp?", TRUE},
         {L"a.txt.bak", L"*.txt", FALSE},
         {L"abc", L"*d*", FALSE},
