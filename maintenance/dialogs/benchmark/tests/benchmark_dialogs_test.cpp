@@ -418,7 +418,13 @@ TEST_F(BenchmarkDialogs, FailedSaveShowsDespiteAStoredAnswer)
     CDlg_CardBenchmark_Save save;
     save.m_pStats = &stats;
     g_on[IDD_BENCH_SAVE] = [](HWND h) {
+        ce::agent::SetText(h, IDC_BENCH_DESCRIPTION, L"A card");
         ce::agent::SetText(h, IDC_BENCH_FILENAME, L"Blocked run");
+        if (!Enabled(h, IDC_HDR_NEXT)) {
+            ADD_FAILURE() << "Next stays disabled";
+            PostClick(h, IDC_HDR_BACK);
+            return;
+        }
         PostClick(h, IDC_HDR_NEXT);
         // The page stays after the failure: leave it by Back once the box was answered.
         When(
