@@ -412,8 +412,50 @@ BOOL CFATHelper::FlushFATCache(FATVOLUME* pVol)
         }
     }
     AppLogNotice(L"  %d %s flushed", dwCount, dwCount == 1 ? L"sector" : L"sectors");
+    // The other copies follow only a cached copy that reached the card whole.
+    if (bResult && !FlushMirrorPending(pVol))
+        bResult = FALSE;
     AppLogTrace(L"CFATHelper::FlushFATCache()");
     return bResult;
+}
+
+BOOL CFATHelper::HasUnflushedFAT(FATVOLUME* pVol)
+{
+    if (!pVol->m_bFATCached || !pVol->m_bFATWriteBack)
+        return FALSE;
+    if (!pVol->m_arrMirrorPending.empty())
+        return TRUE;
+    const BYTE* map = DirtyMap(pVol);
+    for (DWORD i = 0; i < StatusMapSize(pVol); i++)
+        if (map[i])
+            return TRUE;
+    return FALSE;
+}
+
+// After the cached copy changed on the card behind the cache's back: what
+// the cache holds is dropped (or read again) so that it shows the card.
+void CFATHelper::DiscardFATCache(FATVOLUME* pVol)
+{
+    if (!pVol->m_bFATCached)
+        return;
+    memset(pVol->m_pFATStatus, 0, StatusMapSize(pVol) * 2);
+    pVol->m_arrMirrorPending.clear();
+    if (pVol->m_bFATCacheDynamic) {
+        memset(pVol->m_pFATSlotTable, 0, 2 * pVol->m_dwFATSlots * sizeof(DWORD));
+        return;
+    }
+    if (pVol->m_bFATReadOnDemand)
+        return;
+    DWORD first = FirstCached(pVol), spf = pVol->m_dwSectorsPerFAT, bps = pVol->m_dwBytesPerSector;
+    for (DWORD i = 0; i < spf; i += 16) {
+        DWORD n = spf - i < 16 ? spf - i : 16;
+        if (!ReadSectors(pVol, first + i, n, pVol->m_pFATBuffer + i * bps)) {
+            // Read on demand from here on: no sector is taken from the buffer unread.
+            AppLogWarn(L"  Warning, could not read the FAT again, sectors will be read when needed...");
+            pVol->m_bFATReadOnDemand = TRUE;
+            return;
+        }
+    }
 }
 
 FATCACHESTATS CFATHelper::GetCacheStats(const FATVOLUME* pVol)
@@ -461,6 +503,7 @@ BOOL CFATHelper::ReleaseFATCache(FATVOLUME* pVol)
     if (pVol->m_pFATSlotTable)
         ::LocalFree(pVol->m_pFATSlotTable);
     pVol->m_pFATSlotTable = NULL;
+    pVol->m_arrMirrorPending.clear();
     if (bResult)
         AppLogNotice(L"  Buffers released successfully");
     DWORD dwTotal = pVol->m_dwFATHits + pVol->m_dwFATMisses;

@@ -111,6 +111,8 @@ BOOL SetValuesInCopy(FATVOLUME* pVol, DWORD dwFAT, const std::vector<FATENTRYVAL
     std::stable_sort(places.begin(), places.end(),
                      [](const Place& a, const Place& b) { return a.dwSector < b.dwSector; });
     BOOL bOK = TRUE;
+    if (!places.empty())
+        CFATHelper::BeginFATChange(pVol);
     BYTE dummy[2] = {0, 0};
     for (size_t i = 0; i < places.size();) {
         DWORD first = places[i].dwSector, last = first;
@@ -137,8 +139,6 @@ BOOL SetValuesInCopy(FATVOLUME* pVol, DWORD dwFAT, const std::vector<FATENTRYVAL
             if (!CFATHelper::WriteSectors(pVol, first, n, buf.data())) {
                 AppLogErr(L"  Failed writting sector FAT sector %d, aborting...", first);
                 bOK = FALSE;
-            } else {
-                pVol->m_bFATChanged = TRUE;
             }
         }
         i = j;
@@ -263,6 +263,8 @@ BOOL CFATHelper::GetFATClusterValue(FATVOLUME* pVol, DWORD n, DWORD* pdwValue, L
         memcpy(bytes, p + off, pVol->m_bFATType == FAT_TYPE_FAT32 ? 4 : 2);
     } else {
         pVol->m_dwFATMisses++;
+        if (!pVol->m_arrMirrorPending.empty() && !FlushFATCache(pVol))
+            return FALSE;
         std::vector<BYTE> buf;
         try {
             buf.resize(bps * 2);
@@ -292,6 +294,7 @@ BOOL CFATHelper::SetFATClusterValue(FATVOLUME* pVol, DWORD n, DWORD v, LONG lFAT
     DWORD bps = pVol->m_dwBytesPerSector;
     BOOL bTwo = pVol->m_bFATType == FAT_TYPE_FAT12 && off == bps - 1;
     BYTE dummy[2] = {0, 0};
+    BeginFATChange(pVol);
 
     if (pVol->m_bFATCached && dwFAT == pVol->m_dwCachedFAT) {
         if (!pVol->m_bFATCacheDynamic) {
@@ -333,18 +336,18 @@ BOOL CFATHelper::SetFATClusterValue(FATVOLUME* pVol, DWORD n, DWORD v, LONG lFAT
                 if (p2 == NULL)
                     return FALSE;
                 p2[0] = b1;
-                if (!MarkFATCacheDirty(pVol, s + 1))
-                    return FALSE;
-                pVol->m_bFATChanged = TRUE;
-                return TRUE;
+                return MarkFATCacheDirty(pVol, s + 1);
             }
         }
         BOOL bOK = MarkFATCacheDirty(pVol, s);
         if (bTwo && !MarkFATCacheDirty(pVol, s + 1))
             bOK = FALSE;
-        pVol->m_bFATChanged = TRUE;
         return bOK;
     }
+
+    // A copy written directly must not be overtaken later by older queued values.
+    if (!pVol->m_arrMirrorPending.empty() && !FlushFATCache(pVol))
+        return FALSE;
 
     std::vector<BYTE> buf;
     try {
@@ -362,13 +365,46 @@ BOOL CFATHelper::SetFATClusterValue(FATVOLUME* pVol, DWORD n, DWORD v, LONG lFAT
     BOOL bOK = WriteFATSector(pVol, s, buf.data());
     if (bOK && bTwo)
         bOK = WriteFATSector(pVol, s + 1, buf.data() + bps);
+    return bOK;
+}
+
+namespace {
+
+// With a write-back cache the other copies wait for the flush, which writes
+// the cached copy first: written straight away they would be newer on the
+// card than the copy every later run trusts first.
+BOOL QueuesOtherCopies(FATVOLUME* pVol) { return pVol->m_bFATCached && pVol->m_bFATWriteBack && pVol->m_dwNumFATs > 1; }
+
+}  // namespace
+
+BOOL CFATHelper::FlushMirrorPending(FATVOLUME* pVol)
+{
+    if (pVol->m_arrMirrorPending.empty())
+        return TRUE;
+    std::vector<FATENTRYVALUE> values;
+    values.reserve(pVol->m_arrMirrorPending.size());
+    for (const auto& e : pVol->m_arrMirrorPending)
+        values.push_back({e.first, e.second});
+    BOOL bOK = TRUE;
+    for (DWORD k = 0; k < pVol->m_dwNumFATs; k++)
+        if (k != pVol->m_dwCachedFAT && !SetValuesInCopy(pVol, k, values))
+            bOK = FALSE;
+    // A copy left behind stays behind the cached one, never ahead of it.
     if (bOK)
-        pVol->m_bFATChanged = TRUE;
+        pVol->m_arrMirrorPending.clear();
+    else
+        AppLogWarn(L"  Warning, the other FAT copies could not all be updated!");
     return bOK;
 }
 
 BOOL CFATHelper::SetFATClusterValueAll(FATVOLUME* pVol, DWORD n, DWORD v)
 {
+    if (QueuesOtherCopies(pVol)) {
+        if (!SetFATClusterValue(pVol, n, v, (LONG)pVol->m_dwCachedFAT))
+            return FALSE;
+        pVol->m_arrMirrorPending.push_back(std::make_pair(n, v));
+        return TRUE;
+    }
     BOOL bOK = TRUE;
     for (DWORD i = 0; i < pVol->m_dwNumFATs; i++)
         if (!SetFATClusterValue(pVol, n, v, (LONG)i))
@@ -379,6 +415,14 @@ BOOL CFATHelper::SetFATClusterValueAll(FATVOLUME* pVol, DWORD n, DWORD v)
 BOOL CFATHelper::SetFATClusterValuesAll(FATVOLUME* pVol, const std::vector<FATENTRYVALUE>& values)
 {
     BOOL bOK = TRUE;
+    if (QueuesOtherCopies(pVol)) {
+        for (const FATENTRYVALUE& e : values) {
+            if (!SetFATClusterValue(pVol, e.m_dwCluster, e.m_dwValue, (LONG)pVol->m_dwCachedFAT))
+                return FALSE;
+            pVol->m_arrMirrorPending.push_back(std::make_pair(e.m_dwCluster, e.m_dwValue));
+        }
+        return TRUE;
+    }
     for (DWORD k = 0; k < pVol->m_dwNumFATs; k++) {
         if (pVol->m_bFATCached && k == pVol->m_dwCachedFAT) {
             for (const FATENTRYVALUE& e : values)

@@ -589,6 +589,12 @@ BOOL CFATHelper::ReadDirEntry(FATVOLUME* pVol, FATFINDDATA* pPos, BYTE* pEntry)
 
 BOOL CFATHelper::WriteDirEntry(FATVOLUME* pVol, FATFINDDATA* pPos, const BYTE* pEntry)
 {
+    // An entry may point at a chain that so far lives only in the cache: the
+    // FAT reaches the card first, so an entry never points at free clusters.
+    if (HasUnflushedFAT(pVol) && !FlushFATCache(pVol)) {
+        AppLogErr(L"  The FAT could not be written, the directory entry is left as it is...");
+        return FALSE;
+    }
     std::vector<BYTE> buf;
     try {
         buf.resize(pVol->GetClusterSize());

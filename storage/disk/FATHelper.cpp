@@ -218,6 +218,7 @@ BOOL CFATHelper::FATInit(FATVOLUME* pVol, LPCWSTR pszResource)
     pVol->m_dwFATHits = pVol->m_dwFATMisses = pVol->m_dwClustHits = pVol->m_dwClustMisses = 0;
     pVol->m_strResource = pszResource ? pszResource : L"";
     pVol->m_bFATChanged = FALSE;
+    pVol->m_arrMirrorPending.clear();
 
     IFATSectorIO* pIO = g_pSectorIO;
     if (pIO == NULL) {
@@ -314,6 +315,14 @@ void CFATHelper::InvalidateFSInfo(FATVOLUME* pVol)
     memset(p + FSI_FREE_COUNT, 0xFF, 8);
     if (WriteSectors(pVol, s, 1, p))
         AppLogNotice(L"  FSINFO free cluster count marked unknown (sector %d)", s);
+}
+
+void CFATHelper::BeginFATChange(FATVOLUME* pVol)
+{
+    if (pVol->m_bFATChanged)
+        return;
+    InvalidateFSInfo(pVol);
+    pVol->m_bFATChanged = TRUE;
 }
 
 DWORD CFATHelper::GetBootSectorNumber(FATVOLUME* pVol)

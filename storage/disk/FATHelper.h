@@ -136,6 +136,12 @@ public:
     static BYTE* FindSectorInCache(FATVOLUME* pVol, DWORD dwSector);
     static BOOL WriteFATSector(FATVOLUME* pVol, DWORD dwSector, const BYTE* pBytes);
     static BOOL FlushFATCache(FATVOLUME* pVol);
+    static BOOL FlushMirrorPending(FATVOLUME* pVol);
+    static BOOL HasUnflushedFAT(FATVOLUME* pVol);
+    static void DiscardFATCache(FATVOLUME* pVol);
+    // Before the first FAT write of a run: the free-cluster hint goes stale
+    // then, not at the close a cut may never reach.
+    static void BeginFATChange(FATVOLUME* pVol);
     static BOOL ReleaseFATCache(FATVOLUME* pVol);
     // The cache figures as they stand; all zero for a closed volume.
     static FATCACHESTATS GetCacheStats(const FATVOLUME* pVol);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 class IFATSectorIO;
 
@@ -77,6 +79,9 @@ struct FATVOLUME {
     DWORD m_dwFATSlots;
     DWORD m_dwFATHits;
     DWORD m_dwFATMisses;
+    // Write-back: changes to the copies outside the cache (cluster, value),
+    // written at the flush right after the cached copy.
+    std::vector<std::pair<DWORD, DWORD>> m_arrMirrorPending;
 
     // Cluster cache
     BYTE* m_pClustBuffer;

@@ -152,6 +152,7 @@ public:
     BOOL CheckFATs();
     // Writes the FAT copy in use over the others, after consent.
     BOOL FixFATCopies(FATVOLUME* pVol);
+    DWORD CountEntriesAtOdds(FATVOLUME* pVol, DWORD dwFAT);
     BOOL EnumFileChains();
     BOOL CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder);
     BOOL CheckForLostClusters();

@@ -1,6 +1,7 @@
 // The volume checker's FAT copies: compared sector by sector, and made
 // equal again from the copy the file system reads.
 #include "ScanDisk.h"
+#include "FATLayout.h"
 
 BOOL CScanDisk::CheckFATs()
 {
@@ -82,9 +83,123 @@ BOOL CScanDisk::CheckFATs()
     return bResult;
 }
 
-// The copy the file system reads (FAT 0; CheckFATs compares FAT32 copies
-// only while they are mirrored) is taken as the true one: every other copy
-// gets its bytes, sector by sector, only where they differ.
+namespace {
+
+DWORD DecodeFATEntry(const FATVOLUME* pVol, const BYTE* fat, DWORD c)
+{
+    switch (pVol->m_bFATType) {
+    case FAT_TYPE_FAT12: {
+        DWORD v = GetLE16(fat + c + c / 2);
+        return (c & 1 ? v >> 4 : v) & 0xFFF;
+    }
+    case FAT_TYPE_FAT16:
+        return GetLE16(fat + 2 * c);
+    default:
+        return GetLE32(fat + 4 * c) & 0x0FFFFFFF;
+    }
+}
+
+}  // namespace
+
+// How many directory entries one FAT copy contradicts: chains that meet a
+// free or invalid value, run into clusters already walked, or hold fewer or
+// more clusters than a file's size needs. The folders are walked through
+// that copy's own chains.
+DWORD CScanDisk::CountEntriesAtOdds(FATVOLUME* pVol, DWORD dwFAT)
+{
+    DWORD S = pVol->m_dwSectorsPerFAT, bps = pVol->m_dwBytesPerSector, cb = pVol->GetClusterSize();
+    DWORD dwHighest = pVol->GetHighestCluster();
+    std::vector<BYTE> fat, unit;
+    std::vector<bool> seen;
+    try {
+        fat.resize((size_t)S * bps + 4);
+        unit.resize(cb > bps ? cb : bps);
+        seen.assign((size_t)dwHighest + 1, false);
+    } catch (...) {
+        return 0xFFFFFFFF;
+    }
+    for (DWORD i = 0; i < S; i += 64) {
+        DWORD n = S - i < 64 ? S - i : 64;
+        if (!CFATHelper::ReadSectors(pVol, pVol->m_dwFirstFATSector + dwFAT * S + i, n, fat.data() + (size_t)i * bps))
+            return 0xFFFFFFFF;
+    }
+    BOOL b32 = pVol->m_bFATType == FAT_TYPE_FAT32;
+    DWORD dwOdds = 0;
+    // Walks a chain through this copy; FALSE where the copy contradicts it.
+    auto walk = [&](DWORD c, std::vector<DWORD>* pChain) -> BOOL {
+        if (c < 2 || c > dwHighest)
+            return FALSE;
+        for (;;) {
+            if (seen[c])
+                return FALSE;
+            seen[c] = true;
+            if (pChain)
+                pChain->push_back(c);
+            DWORD v = DecodeFATEntry(pVol, fat.data(), c);
+            if (CFATHelper::IsEOCValue(pVol, v))
+                return TRUE;
+            if (v < 2 || v > dwHighest)
+                return FALSE;
+            c = v;
+        }
+    };
+    // Folders to read: their clusters, or the fixed root's sectors (cluster 0).
+    std::vector<std::vector<DWORD>> todo;
+    std::vector<DWORD> root;
+    if (b32) {
+        if (!walk(pVol->m_dwRootCluster, &root))
+            dwOdds++;
+        todo.push_back(root);
+    } else {
+        todo.push_back(std::vector<DWORD>());
+    }
+    while (!todo.empty() && !IsAborted()) {
+        std::vector<DWORD> folder = todo.back();
+        todo.pop_back();
+        BOOL bFixed = !b32 && folder.empty();
+        DWORD units = bFixed ? pVol->m_dwRootDirSectors : (DWORD)folder.size();
+        BOOL bEnd = FALSE;
+        for (DWORD u = 0; u < units && !bEnd; u++) {
+            DWORD size = bFixed ? bps : cb;
+            DWORD s = bFixed ? pVol->m_dwFirstRootDirSector + u : CFATHelper::GetFirstSectorOfCluster(pVol, folder[u]);
+            if (!CFATHelper::ReadSectors(pVol, s, size / bps, unit.data()))
+                break;
+            for (DWORD o = 0; o + DIR_ENTRY_SIZE <= size; o += DIR_ENTRY_SIZE) {
+                const BYTE* e = unit.data() + o;
+                if (e[0] == 0) {
+                    bEnd = TRUE;
+                    break;
+                }
+                BYTE attr = e[DIR_ATTR];
+                if (e[0] == 0xE5 || (attr & FAT_ATTR_LONGNAME) == FAT_ATTR_LONGNAME || (attr & FAT_ATTR_VOLUMEID) ||
+                    e[0] == '.')
+                    continue;
+                DWORD first = GetEntryCluster(e, b32);
+                DWORD dwSize = GetLE32(e + DIR_FILESIZE);
+                if (first == 0) {
+                    if (!(attr & FAT_ATTR_DIRECTORY) && dwSize != 0)
+                        dwOdds++;
+                    continue;
+                }
+                std::vector<DWORD> chain;
+                if (!walk(first, &chain)) {
+                    dwOdds++;
+                    continue;
+                }
+                if (attr & FAT_ATTR_DIRECTORY)
+                    todo.push_back(chain);
+                else if (chain.size() != ((ULONGLONG)dwSize + cb - 1) / cb)
+                    dwOdds++;
+            }
+        }
+    }
+    return dwOdds;
+}
+
+// The copy that agrees best with the directory entries is taken as the true
+// one (the copy the file system reads when they agree equally): every other
+// copy gets its bytes, sector by sector, only where they differ. A run cut
+// off between the copies leaves either behind, so none is trusted blindly.
 BOOL CScanDisk::FixFATCopies(FATVOLUME* pVol)
 {
     AppLogTrace(L"CScanDisk::FixFATCopies()...");
@@ -96,21 +211,38 @@ BOOL CScanDisk::FixFATCopies(FATVOLUME* pVol)
         AppLogTrace(L"CScanDisk::FixFATCopies()");
         return FALSE;
     }
-    AppLogNotice(L"  Writing FAT copy 1 over the other %d %s...", K - 1, Plural(K - 1, L"copy", L"copies"));
     CFATHelper::FlushFATCache(pVol);
+    DWORD dwSource = pVol->m_lActiveFAT < 0 ? 0 : (DWORD)pVol->m_lActiveFAT;
+    DWORD dwBest = CountEntriesAtOdds(pVol, dwSource);
+    for (DWORD k = 0; k < K && dwBest != 0; k++) {
+        if (k == dwSource)
+            continue;
+        DWORD dwOdds = CountEntriesAtOdds(pVol, k);
+        AppLogNotice(L"  FAT copy %d contradicts %d directory %s...", k + 1, dwOdds, Plural(dwOdds, L"entry", L"entries"));
+        if (dwOdds < dwBest) {
+            dwBest = dwOdds;
+            dwSource = k;
+        }
+    }
+    AppLogNotice(L"  Writing FAT copy %d over the other %d %s...", dwSource + 1, K - 1,
+                 Plural(K - 1, L"copy", L"copies"));
     std::vector<BYTE> src(bps), dst(bps);
     BOOL bOK = TRUE;
     DWORD dwWritten = 0;
     for (DWORD i = 0; i < S && !IsAborted(); i++) {
-        if (!CFATHelper::ReadSectors(pVol, F + i, 1, src.data())) {
-            AppLogErr(L"  Unable to read sector %d (FAT sector %d) belonging to FAT copy %d, aborting...", F + i, i, 1);
+        if (!CFATHelper::ReadSectors(pVol, F + dwSource * S + i, 1, src.data())) {
+            AppLogErr(L"  Unable to read sector %d (FAT sector %d) belonging to FAT copy %d, aborting...",
+                      F + dwSource * S + i, i, dwSource + 1);
             bOK = FALSE;
             break;
         }
-        for (DWORD k = 1; k < K; k++) {
+        for (DWORD k = 0; k < K; k++) {
+            if (k == dwSource)
+                continue;
             DWORD dwSector = F + k * S + i;
             if (CFATHelper::ReadSectors(pVol, dwSector, 1, dst.data()) && dst == src)
                 continue;
+            CFATHelper::BeginFATChange(pVol);
             if (!CFATHelper::WriteSectors(pVol, dwSector, 1, src.data())) {
                 AppLogErr(L"  Unable to write sector %d (FAT sector %d) of FAT copy %d...", dwSector, i, k + 1);
                 bOK = FALSE;
@@ -119,6 +251,9 @@ BOOL CScanDisk::FixFATCopies(FATVOLUME* pVol)
             }
         }
     }
+    // The cache may hold the copy that was just overwritten.
+    if (dwWritten)
+        CFATHelper::DiscardFATCache(pVol);
     if (IsAborted()) {
         LogAbortReason();
         bOK = FALSE;

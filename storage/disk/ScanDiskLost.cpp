@@ -158,10 +158,6 @@ BOOL CScanDisk::SaveLostChains(FATVOLUME* pVol)
         }
     }
     LogAbortReason();
-    // Lost clusters were counted as used while the free-cluster hint may
-    // have counted them free; after this pass the hint cannot be trusted.
-    if (m_lCounters[SDC_FILE_CHAINS_SAVED] || m_lCounters[SDC_FOLDER_CHAINS_DISCARDED])
-        pVol->m_bFATChanged = TRUE;
     CFATHelper::FlushFATCache(pVol);
     RaiseEvent(SCANDISK_EVENT_LOST_CHAINS_SAVED, NULL, NULL,
                m_lCounters[SDC_FILE_CHAINS_SAVED] + m_lCounters[SDC_SAVES_FAILED], M,
@@ -176,6 +172,10 @@ BOOL CScanDisk::SaveLostChain(SCANCHAIN& chain, FATVOLUME* pVol)
     AppLogTrace(L"CScanDisk::SaveLostChain('%s', %d %s)...", chain.m_strName.c_str(), n,
                 Plural(n, L"cluster", L"clusters"));
     DWORD first = 0;
+    // The free-cluster hint may have counted the lost clusters free: it is
+    // marked unknown before their file is written, not at a close a cut may
+    // never reach.
+    CFATHelper::BeginFATChange(pVol);
     if (n == 0)
         AppLogWarn(L"  Warning, attempting to save a zero lost chain...");
     else

@@ -648,20 +648,18 @@ BOOL RepairAfterCut(MemVolume& m, DWORD* pdwResult, DWORD* pdwAfter)
     return TRUE;
 }
 
-// The device fails every write after the N-th, for N across a whole run; the
-// checker then repairs what is left. defrag_verify.py wants every file intact
-// and fsck.fat content with the result, also for every cut while a moved
-// folder's entry, its "." and its subfolders' ".." entries were rewritten.
+// The device fails every write after the N-th, for every N of a whole run, in
+// both FAT cache modes; the checker then repairs what is left.
+// defrag_verify.py wants every file intact and fsck.fat content with the
+// result, also for every cut while a moved folder's entry, its "." and its
+// subfolders' ".." entries were rewritten.
 TEST_F(DefragInterrupted, CutOffDeviceLeavesARepairableVolume)
 {
     struct Run {
         const char* name;
         BOOL writeBack;
-        DWORD steps;
     } runs[] = {
-        {"frag12", TRUE, 40},
-        {"frag12", FALSE, 15},
-        {"frag32", TRUE, 12},
+        {"frag12", TRUE}, {"frag12", FALSE}, {"frag16", TRUE}, {"frag16", FALSE}, {"frag32", TRUE}, {"frag32", FALSE},
     };
     for (const Run& run : runs) {
         const char* name = run.name;
@@ -682,11 +680,8 @@ TEST_F(DefragInterrupted, CutOffDeviceLeavesARepairableVolume)
         }
         ASSERT_GT(total, 10u);
         ASSERT_EQ(marks.dotWindows.size(), 1u);
-        DWORD steps = run.steps;
         std::set<DWORD> cuts;
-        for (DWORD k = 0; k < steps; k++)
-            cuts.insert(k * (total - 1) / (steps - 1));
-        for (DWORD n = marks.dotWindows[0].first; n <= marks.dotWindows[0].second; n++)
+        for (DWORD n = 0; n < total; n++)
             cuts.insert(n);
         int differ = 0, dots = 0;
         for (DWORD n : cuts) {

@@ -1008,3 +1008,214 @@ TEST(ScanDiskRepair, RootFolderChainIsEndedWhereItsFATEntryIsDamaged)
         EXPECT_NE(FirstOf(&m.vol, L"\\KEEP.TXT"), 0xFFFFFFFFu);
     }
 }
+
+namespace {
+
+// Every file's bytes as the engine reads them, by path; a chain the FAT
+// breaks reads as "<broken>".
+struct CFileContents : IEnumFATFS {
+    BOOL EnumItem(FATFINDDATA* pFind, LPCWSTR pszFolder) override
+    {
+        if ((pFind->m_dwAttributes & FAT_ATTR_DIRECTORY) || (pFind->m_dwAttributes & FAT_ATTR_VOLUMEID))
+            return TRUE;
+        std::wstring folder = pszFolder;
+        if (folder.empty() || folder.back() != L'\\')
+            folder += L'\\';
+        std::string& out = files[testkit::Utf8(folder + pFind->m_strName)];
+        DWORD size = pFind->m_dwSize, cb = pVol->GetClusterSize();
+        if (size == 0)
+            return TRUE;
+        std::vector<DWORD> chain;
+        DWORD dwStop = 0;
+        if (!CFATHelper::GetChain(pVol, pFind->m_dwFirstCluster, chain, &dwStop) ||
+            (ULONGLONG)chain.size() * cb < size) {
+            out = "<broken>";
+            return TRUE;
+        }
+        std::vector<BYTE> buf(cb);
+        for (DWORD c : chain) {
+            if (out.size() >= size)
+                break;
+            if (!CFATHelper::ReadClusters(pVol, c, 1, buf.data())) {
+                out = "<broken>";
+                return TRUE;
+            }
+            out.append((const char*)buf.data(), std::min<size_t>(cb, size - out.size()));
+        }
+        return TRUE;
+    }
+    FATVOLUME* pVol = NULL;
+    std::map<std::string, std::string> files;
+};
+
+std::map<std::string, std::string> FileContents(FATVOLUME* pVol)
+{
+    CFileContents c;
+    c.pVol = pVol;
+    CFATHelper::EnumFATFS(pVol, L"\\", L"*", &c, TRUE);
+    return c.files;
+}
+
+// Opens the medium again as a fresh run would, repairs, checks once more.
+struct RunResult {
+    DWORD dwRepair = 0, dwAfter = 0;
+    std::map<std::string, std::string> files;
+};
+
+RunResult RepairAndCheck(CMemSectorIO* io)
+{
+    RunResult r;
+    CFATHelper::SetSectorIO(io);
+    FATVOLUME vol;
+    if (!CFATHelper::FATInit(&vol, L"DSK1:")) {
+        ADD_FAILURE() << "the volume does not open";
+        return r;
+    }
+    {
+        CScanDisk sd;
+        RepairOptions(sd);
+        sd.ScanVolume(&vol);
+        r.dwRepair = sd.GetResult();
+    }
+    {
+        CScanDisk check;
+        check.ScanVolume(&vol);
+        r.dwAfter = check.GetResult();
+    }
+    r.files = FileContents(&vol);
+    CFATHelper::FATClose(&vol);
+    return r;
+}
+
+// The sectors in which a volume differs from the image it came from, for
+// scandisk_cut_verify.py: per sector its number (4 bytes) and its bytes.
+void SaveDiff(const std::string& name, const std::vector<BYTE>& before, const std::vector<BYTE>& after)
+{
+    std::string out;
+    for (size_t s = 0; s * 512 < after.size(); s++) {
+        if (memcmp(before.data() + s * 512, after.data() + s * 512, 512) == 0)
+            continue;
+        DWORD n = (DWORD)s;
+        out.append((const char*)&n, 4);
+        out.append((const char*)after.data() + s * 512, 512);
+    }
+    ASSERT_TRUE(testkit::WriteBytes(testkit::Artifact("scandisk_cut\\" + name + ".diff"), out));
+}
+
+// Diffs of an earlier run would be checked with this one's.
+void ClearDiffs()
+{
+    std::wstring dir = testkit::Artifact("scandisk_cut\\x");
+    dir.resize(dir.size() - 2);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = ::FindFirstFileW((dir + L"\\*.diff").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do
+        ::DeleteFileW((dir + L"\\" + fd.cFileName).c_str());
+    while (::FindNextFileW(h, &fd));
+    ::FindClose(h);
+}
+
+}  // namespace
+
+// The device fails every write after the N-th, for every N of a repair run,
+// in both FAT cache modes; a second, whole repair follows. It leaves a volume
+// that a check finds clean, every file the whole repair keeps unchanged is
+// unchanged, and the files it fixes read as it leaves them or as they were.
+// scandisk_cut_verify.py checks the same volumes with fsck.fat.
+TEST(ScanDiskInterrupted, RepairCutAtEveryWriteLosesNoFile)
+{
+    const char* images[] = {"sd12_crossmid", "sd16_crossmid", "sd32_crossmid", "sd16_crosslast",
+                            "sd32_lost",     "sd12_sizelong", "sd32_fatdiff"};
+    ClearDiffs();
+    for (const char* image : images) {
+        for (BOOL bWriteBack : {TRUE, FALSE}) {
+            SCOPED_TRACE(image);
+            SCOPED_TRACE(bWriteBack ? "write-back" : "write-through");
+            ScopedSettings set;
+            set->m_bFATCacheIsWriteBack = bWriteBack;
+            CLogCapture log;
+            const std::vector<BYTE> original = ReadFileBytes(Image(image));
+            std::map<std::string, std::string> before, uncut;
+            {
+                CMemSectorIO io(original);
+                CFATHelper::SetSectorIO(&io);
+                FATVOLUME vol;
+                ASSERT_TRUE(CFATHelper::FATInit(&vol, L"DSK1:"));
+                before = FileContents(&vol);
+                CFATHelper::FATClose(&vol);
+            }
+            CMemSectorIO whole(original);
+            RunResult ref = RepairAndCheck(&whole);
+            ASSERT_NE(ref.dwRepair, 0u);
+            ASSERT_EQ(ref.dwAfter, 0u) << log.Dump();
+            const DWORD total = whole.m_writes;
+            ASSERT_GT(total, 0u);
+            std::string mode = bWriteBack ? "wb" : "wt";
+            SaveDiff(std::string(image) + "__" + mode + "_whole", original, whole.m_data);
+            int changedByCut = 0;
+            for (DWORD n = 0; n < total; n++) {
+                SCOPED_TRACE(n);
+                log.Clear();
+                CMemSectorIO io(original);
+                io.m_failAfterWrites = n;
+                RepairAndCheck(&io);
+                io.m_failAfterWrites = -1;
+                RunResult r = RepairAndCheck(&io);
+                EXPECT_EQ(r.dwAfter, 0u) << log.Dump();
+                for (const auto& f : before) {
+                    auto got = r.files.find(f.first);
+                    auto kept = ref.files.find(f.first);
+                    ASSERT_TRUE(kept != ref.files.end()) << f.first;
+                    if (got == r.files.end()) {
+                        ADD_FAILURE() << f.first << " is gone";
+                        continue;
+                    }
+                    if (kept->second == f.second)
+                        EXPECT_TRUE(got->second == f.second) << f.first << " changed\n" << log.Dump();
+                    else
+                        EXPECT_TRUE(got->second == kept->second || got->second == f.second)
+                            << f.first << " is neither as it was nor as the whole repair leaves it";
+                    if (got->second != kept->second)
+                        changedByCut++;
+                }
+                SaveDiff(std::string(image) + "__" + mode + "_" + std::to_string(n), original, io.m_data);
+            }
+            printf("%s %s: %u cuts, %d files as they were before\n", image, bWriteBack ? "write-back" : "write-through",
+                   (unsigned)total, changedByCut);
+        }
+    }
+}
+
+// FAT copies that differ: the repair keeps the copy the directory entries
+// agree with, whichever copy that is; here the other copy lost KEEP.TXT's
+// chain.
+TEST(ScanDiskRepair, DifferingFatCopiesFollowTheDirectoryEntries)
+{
+    for (const char* image : {"sd12_clean", "sd16_clean", "sd32_clean"}) {
+        for (DWORD damaged : {0u, 1u}) {
+            SCOPED_TRACE(image);
+            SCOPED_TRACE(damaged);
+            ScopedSettings set;
+            CLogCapture log;
+            MemVolume m(image);
+            ASSERT_TRUE(m.ok);
+            std::map<std::string, std::string> before = FileContents(&m.vol);
+            std::vector<DWORD> chain;
+            DWORD dwStop = 0;
+            ASSERT_TRUE(CFATHelper::GetChain(&m.vol, FirstOf(&m.vol, L"\\KEEP.TXT"), chain, &dwStop));
+            for (DWORD c : chain)
+                ASSERT_TRUE(CFATHelper::SetFATClusterValue(&m.vol, c, 0, (LONG)damaged));
+            ASSERT_TRUE(CFATHelper::FlushFATCache(&m.vol));
+            CScanDisk sd;
+            RepairOptions(sd);
+            ASSERT_TRUE(sd.ScanVolume(&m.vol)) << log.Dump();
+            EXPECT_EQ(sd.GetResult(), (DWORD)(SCANDISK_ERROR | SCANDISK_FATS_DIFFER)) << log.Dump();
+            EXPECT_TRUE(FileContents(&m.vol) == before);
+            CScanDisk check;
+            ASSERT_TRUE(check.ScanVolume(&m.vol));
+            EXPECT_EQ(check.GetResult(), 0u);
+        }
+    }
+}

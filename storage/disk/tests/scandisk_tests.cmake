@@ -38,3 +38,9 @@ set_tests_properties(storage_disk_scandisk_verify PROPERTIES FIXTURES_REQUIRED "
 add_executable(scandisk_bench tests/scandisk_bench.cpp)
 target_link_libraries(scandisk_bench PRIVATE storage_disk maintenance_engines)
 target_link_options(scandisk_bench PRIVATE -mconsole -municode)
+
+# The repairs cut off at every write that storage_disk_scandisk_test leaves.
+add_test(NAME storage_disk_scandisk_cut_verify
+         COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/scandisk_cut_verify.py ${SCANDISK_IMAGES}
+                 ${CMAKE_BINARY_DIR}/scandisk_cut)
+set_tests_properties(storage_disk_scandisk_cut_verify PROPERTIES FIXTURES_REQUIRED "storage_disk_scandisk_images;scandisk_repaired")
