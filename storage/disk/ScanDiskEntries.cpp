@@ -263,6 +263,27 @@ BOOL CScanDisk::RestoreDotSlots(FATVOLUME* pVol, const SCANDOTENTRY& d)
         return FALSE;
     }
     auto slot = [&](DWORD i) { return buf.data() + (size_t)i * DIR_ENTRY_SIZE; };
+    BOOL bFAT32 = pVol->m_bFATType == FAT_TYPE_FAT32;
+    DWORD targets[2] = {d.m_dwCluster, d.m_dwParent};
+    // A folder entry in its own slot that points where the dot entry would,
+    // its name damaged: the dot entry itself, named again where it is.
+    BOOL bRenamed = FALSE;
+    for (DWORD k = 0; k < 2 && n >= 2; k++) {
+        BYTE* e = slot(k);
+        if (IsDotEntry(e, k) || IsFreeSlot(e) || e[DIR_NAME] != '.' || !(e[DIR_ATTR] & FAT_ATTR_DIRECTORY) ||
+            (e[DIR_ATTR] & 0x3F) == FAT_ATTR_LONGNAME || GetEntryCluster(e, bFAT32) != targets[k])
+            continue;
+        memcpy(e, kDotNames[k], 11);
+        bRenamed = TRUE;
+    }
+    if (bRenamed && IsDotEntry(slot(0), 0) && IsDotEntry(slot(1), 1)) {
+        if (!CFATHelper::WriteCluster(pVol, d.m_dwCluster, buf.data())) {
+            AppLogErr(L"  Failed to write cluster %d of folder '%s'...", d.m_dwCluster, d.m_strFolder.c_str());
+            return FALSE;
+        }
+        AppLogNotice(L"  Named the '.' and '..' entries of '%s' again...", d.m_strFolder.c_str());
+        return TRUE;
+    }
     // The slots up to the first end mark are the folder's; past it all are free.
     DWORD dwEnd = n;
     for (DWORD i = 0; i < n && dwEnd == n; i++)
@@ -313,8 +334,6 @@ BOOL CScanDisk::RestoreDotSlots(FATVOLUME* pVol, const SCANDOTENTRY& d)
     // Entries written over the end mark move it behind them.
     if (dwAt + need >= dwEnd && dwAt + need < n)
         slot(dwAt + need)[DIR_NAME] = DIR_END_MARK;
-    BOOL bFAT32 = pVol->m_bFATType == FAT_TYPE_FAT32;
-    DWORD targets[2] = {d.m_dwCluster, d.m_dwParent};
     for (DWORD k = 0; k < 2; k++) {
         BYTE* e = slot(k);
         memcpy(e, dotEntries[k], DIR_ENTRY_SIZE);

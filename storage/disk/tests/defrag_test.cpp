@@ -33,6 +33,28 @@ void SaveOut(const std::string& outName, const std::string& source, const char* 
     ASSERT_TRUE(testkit::WriteBytes(testkit::Artifact(base + ".src"), source + " " + kind + "\n"));
 }
 
+// The same as the sectors in which it differs from its source image (per
+// sector its number, 4 bytes, and its bytes): a cut at every write of a run
+// leaves hundreds of volumes.
+void SaveOutDiff(const std::string& outName, const std::string& source, const char* kind,
+                 const std::vector<BYTE>& data)
+{
+    std::vector<BYTE> before = ReadFileBytes(ImagePath(source));
+    ASSERT_EQ(before.size(), data.size());
+    std::string out;
+    for (size_t s = 0; s * 512 < data.size(); s++) {
+        if (memcmp(before.data() + s * 512, data.data() + s * 512, 512) == 0)
+            continue;
+        DWORD n = (DWORD)s;
+        out.append((const char*)&n, 4);
+        out.append((const char*)data.data() + s * 512, 512);
+    }
+    std::string base = "defrag_out\\" + outName;
+    ::DeleteFileW(testkit::Artifact(base + ".img").c_str());
+    ASSERT_TRUE(testkit::WriteBytes(testkit::Artifact(base + ".diff"), out));
+    ASSERT_TRUE(testkit::WriteBytes(testkit::Artifact(base + ".src"), source + " " + kind + "\n"));
+}
+
 // The configuration values the defragmenter starts from, at their defaults.
 void DefaultConfig()
 {
@@ -705,8 +727,8 @@ TEST_F(DefragInterrupted, CutOffDeviceLeavesARepairableVolume)
                 dots++;
                 EXPECT_TRUE(marks.InDotWindow(n)) << "dot entries wrong after a cut outside the folder move";
             }
-            SaveOut(std::string("cut_") + name + (run.writeBack ? "_wb_" : "_wt_") + std::to_string(n), name, "cut",
-                    m.io->m_data);
+            SaveOutDiff(std::string("cut_") + name + (run.writeBack ? "_wb_" : "_wt_") + std::to_string(n), name,
+                        "cut", m.io->m_data);
         }
         // Some cut in the folder move leaves dot entries for the checker.
         EXPECT_GT(dots, 0);

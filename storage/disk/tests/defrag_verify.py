@@ -2,13 +2,15 @@
 """Checks the volumes the defragmenter tests left: fsck.fat -n must call each
 one clean, every file must read back (through mtools) as it was written, every
 "." and ".." entry must point where it belongs, and after a whole run ("full")
-no file or folder may be fragmented any more.
+no file or folder may be fragmented any more. A volume kept as the sectors it
+changed (<name>.diff) is first applied to a copy of its source image.
 
 usage: defrag_verify.py <image folder> <results folder>
 """
 import hashlib
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -63,10 +65,29 @@ failures = []
 names = sorted(f[:-4] for f in os.listdir(OUT) if f.endswith(".src"))
 if not names:
     failures.append("no volumes in " + OUT)
+
+def rebuilt(name, source):
+    """A volume the test kept as the sectors it changed, applied to its source."""
+    img = os.path.join(tempfile.gettempdir(), "defrag_verify_%d.img" % os.getpid())
+    shutil.copyfile(os.path.join(SRC, source + ".img"), img)
+    data = open(os.path.join(OUT, name + ".diff"), "rb").read()
+    with open(img, "r+b") as f:
+        for o in range(0, len(data), 516):
+            (sector,) = struct.unpack_from("<I", data, o)
+            f.seek(sector * 512)
+            f.write(data[o + 4:o + 516])
+    return img
+
+
 for name in names:
     source, kind = open(os.path.join(OUT, name + ".src")).read().split()
-    for p in check(os.path.join(OUT, name + ".img"), source, kind):
+    img = os.path.join(OUT, name + ".img")
+    if not os.path.exists(img) and os.path.exists(os.path.join(OUT, name + ".diff")):
+        img = rebuilt(name, source)
+    for p in check(img, source, kind):
         failures.append("%s: %s" % (name, p))
+    if not img.startswith(OUT):
+        os.remove(img)
 print("%d volumes checked" % len(names))
 for f in failures:
     print(f)

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Makes FAT12/16/32 images with a few random bytes changed, for the volume
 checker's random-damage test: in every FAT copy, in one copy, in used folder
-entries, or both. The damage is drawn from a seed, so a case can be made again.
+entries, or both; or a few bits flipped in the used part of the FAT copies,
+of the root folder or of a subfolder. The damage is drawn from a seed, so a
+case can be made again.
 
 For each case <name>.img it writes <name>.expect with "intact=<path> <sha256>"
 for every file whose entries, chain and folders the damage left alone (these
-must read back unchanged after the repair), and lists the cases in random.txt.
+must read back unchanged after the repair) and with "fsck=" what fsck.fat -n
+finds: "structural" damage, only "cosmetic" findings (names, the free-cluster
+hint), or "clean"; and lists the cases in random.txt.
 
 usage: scandisk_random.py <output folder> [cases] [seed]
 """
@@ -20,7 +24,11 @@ from fatimage import ATTR_DIR, ATTR_LABEL, ATTR_LONG_NAME, Volume  # noqa: E402
 
 ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
 VOLUMES = [("12", 2048, 12, 1), ("16", 16384, 16, 4), ("32", 40960, 32, 1)]
-MODES = ["fat-all", "fat-one", "entries", "mixed"]
+MODES = ["fat-all", "fat-one", "entries", "mixed", "flip-fat", "flip-root", "flip-sub"]
+# What fsck.fat reports that the checker does not check (names, long names,
+# the free-cluster hint); anything else it finds is structural.
+COSMETIC = ("Bad short file name", "Bad long file name", "Long filename", "long file name", "Duplicate directory entry",
+            "VFAT long filename", "Auto-renaming", "Free cluster summary", "Orphaned long file name", "Renaming")
 # The bytes of an entry worth changing: name, attribute, start cluster, size.
 ENTRY_BYTES = list(range(0, 12)) + [20, 21, 26, 27, 28, 29, 30, 31]
 
@@ -116,8 +124,79 @@ def damage(v, items, rng, mode):
                 value = 0x41
             v.data[slot + at] = value
             touched_slots.add(slot)
+    if mode == "flip-fat":
+        used = [c for c in range(2, v.clusters + 2) if v.get(c) != 0]
+        width = 1.5 if v.type == 12 else 2 if v.type == 16 else 4
+        for _ in range(rng.randint(1, 4)):
+            c = rng.choice(used)
+            at = v.fat_off(rng.randrange(v.nfats)) + int(c * width) + rng.randrange(int(width))
+            v.data[at] ^= 1 << rng.randrange(8)
+    if mode in ("flip-root", "flip-sub"):
+        if mode == "flip-root":
+            folders = [0]
+        else:
+            folders = [it.first for it in items if it.attr & ATTR_DIR]
+        for _ in range(rng.randint(1, 4)):
+            slots = v.slots(rng.choice(folders))
+            used = [o for o in slots if v.data[o] != 0]
+            slot = rng.choice(used)
+            at = rng.randrange(32)
+            value = v.data[slot + at] ^ (1 << rng.randrange(8))
+            if at == 11:
+                value = (value & ~(ATTR_DIR | ATTR_LABEL)) | (v.data[slot + 11] & (ATTR_DIR | ATTR_LABEL))
+            if at == 0 and value == 0:
+                continue
+            v.data[slot + at] = value
+            touched_slots.add(slot)
     changed = {c for (k, c), val in before.items() if v.get(c, k) != val}
     return touched_slots, changed
+
+
+def fsck_verdict(img):
+    """What fsck.fat -n finds: structural, cosmetic or clean. A finding is a
+    line at the margin with the indented lines after it; it is cosmetic when
+    it names a cosmetic matter and no cluster."""
+    r = subprocess.run(["fsck.fat", "-n", img], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    groups = []
+    for line in r.stdout.decode("utf-8", "replace").splitlines():
+        if not line.strip() or line.startswith(("fsck.fat ", "Checking we can", "Leaving filesystem", "Perform changes")):
+            continue
+        if ": " in line and " files, " in line:
+            continue
+        if line.startswith(" ") and groups:
+            groups[-1] += "\n" + line
+        else:
+            groups.append(line)
+    # A path line alone is followed by its finding in the next group.
+    merged = []
+    for g in groups:
+        if merged and "\n" not in merged[-1] and merged[-1].startswith("/"):
+            merged[-1] += "\n" + g
+        else:
+            merged.append(g)
+    if not merged:
+        return "clean"
+
+    def cosmetic(g):
+        rest = g.replace("Free cluster summary", "")
+        return any(c in g for c in COSMETIC) and "cluster" not in rest and "Expected a valid" not in g
+
+    if r.returncode == 0 or all(cosmetic(g) for g in merged):
+        return "cosmetic"
+    return "structural"
+
+
+def save_sparse(v, path):
+    """The image with holes where it holds only zeros: hundreds of cases fit."""
+    block = 65536
+    with open(path, "wb") as f:
+        for o in range(0, len(v.data), block):
+            chunk = v.data[o:o + block]
+            if chunk.count(0) == len(chunk):
+                f.seek(len(chunk), 1)
+            else:
+                f.write(chunk)
+        f.truncate(len(v.data))
 
 
 def main():
@@ -135,9 +214,10 @@ def main():
         files, items = describe(v)
         slots, clusters = damage(v, items, rng, mode)
         name = "rnd%s_%03d" % (suffix, i)
-        v.save(os.path.join(out, name + ".img"))
+        save_sparse(v, os.path.join(out, name + ".img"))
         with open(os.path.join(out, name + ".expect"), "w") as f:
             f.write("mode=%s\n" % mode)
+            f.write("fsck=%s\n" % fsck_verdict(os.path.join(out, name + ".img")))
             for path, (fslots, fclusters, data) in sorted(files.items()):
                 if not (fslots & slots) and not (fclusters & clusters):
                     f.write("intact=%s %s\n" % (path.lstrip("/"), hashlib.sha256(data).hexdigest()))

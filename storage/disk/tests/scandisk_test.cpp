@@ -956,8 +956,10 @@ TEST(ScanDiskRepair, DamageLeftAfterTheRepairsFailsTheRunAndKeepsTheDirtyFlag)
 }
 
 // The cases scandisk_random.py made (SCANDISK_RANDOM_CASE picks one, for
-// bench/scandisk_random.sh): checking writes nothing, and the repaired
-// images are left for scandisk_verify.py.
+// bench/scandisk_random.sh): checking writes nothing and agrees with fsck.fat
+// on damaged or clean (what fsck.fat finds only in names or the free-cluster
+// hint, the check may or may not find), and the repaired images are left for
+// scandisk_verify.py.
 TEST(ScanDiskRandom, RandomDamageIsCheckedWithoutWritingAndRepaired)
 {
     std::vector<std::string> names;
@@ -970,7 +972,14 @@ TEST(ScanDiskRandom, RandomDamageIsCheckedWithoutWritingAndRepaired)
         SCOPED_TRACE(name);
         ScopedSettings set;
         CLogCapture log;
-        CheckWithoutWriting(name, NULL);
+        DWORD flags = CheckWithoutWriting(name, NULL);
+        std::string fsck = ReadKeys(ImagePath(name, ".expect"))["fsck"];
+        if (fsck == "structural") {
+            EXPECT_NE(flags, 0u) << "fsck.fat finds damage, the check none\n" << log.Dump();
+        } else if (fsck == "clean") {
+            EXPECT_EQ(flags, 0u) << "fsck.fat calls the volume clean\n" << log.Dump();
+        }
+        log.Clear();
         OutVolume v(name);
         ASSERT_TRUE(v.ok);
         CScanDisk sd;
@@ -1212,6 +1221,55 @@ TEST(ScanDiskRepair, DifferingFatCopiesFollowTheDirectoryEntries)
             RepairOptions(sd);
             ASSERT_TRUE(sd.ScanVolume(&m.vol)) << log.Dump();
             EXPECT_EQ(sd.GetResult(), (DWORD)(SCANDISK_ERROR | SCANDISK_FATS_DIFFER)) << log.Dump();
+            EXPECT_TRUE(FileContents(&m.vol) == before);
+            CScanDisk check;
+            ASSERT_TRUE(check.ScanVolume(&m.vol));
+            EXPECT_EQ(check.GetResult(), 0u);
+        }
+    }
+}
+
+// A bit flipped in the name of a "." or ".." entry (random damage found it):
+// the entry stays in its slot and points where it should, so it is named
+// again there, and nothing else changes.
+TEST(ScanDiskFolders, DotEntryWithADamagedNameIsNamedAgain)
+{
+    struct Case {
+        const wchar_t* folder;
+        DWORD slot, byte;
+        BYTE bit;
+    } cases[] = {
+        {L"\\SUB\\DEEP", 1, 2, 0x01},  // ".." of a subfolder: it points at SUB
+        {L"\\SUB", 1, 10, 0x01},       // ".." of a root folder: it points at cluster 0
+        {L"\\SUB\\DEEP", 0, 1, 0x08},  // "."
+    };
+    // The images with SUB\DEEP, mended first.
+    for (const char* image : {"sd12_dots", "sd16_dots", "sd32_dots"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(image);
+            SCOPED_TRACE(testkit::Utf8(c.folder) + " slot " + std::to_string(c.slot));
+            ScopedSettings set;
+            CLogCapture log;
+            MemVolume m(image);
+            ASSERT_TRUE(m.ok);
+            {
+                CScanDisk mend;
+                RepairOptions(mend);
+                ASSERT_TRUE(mend.ScanVolume(&m.vol));
+            }
+            std::map<std::string, std::string> before = FileContents(&m.vol);
+            DWORD dir = FirstOf(&m.vol, c.folder);
+            std::vector<BYTE> buf(m.vol.GetClusterSize()), good;
+            ASSERT_TRUE(CFATHelper::ReadClusters(&m.vol, dir, 1, buf.data()));
+            good = buf;
+            buf[c.slot * DIR_ENTRY_SIZE + c.byte] ^= c.bit;
+            ASSERT_TRUE(CFATHelper::WriteCluster(&m.vol, dir, buf.data()));
+            CScanDisk sd;
+            RepairOptions(sd);
+            EXPECT_TRUE(sd.ScanVolume(&m.vol)) << log.Dump();
+            EXPECT_TRUE(sd.GetResult() & SCANDISK_BAD_DOT_ENTRY);
+            ASSERT_TRUE(CFATHelper::ReadClusters(&m.vol, dir, 1, buf.data()));
+            EXPECT_TRUE(memcmp(buf.data(), good.data(), 2 * DIR_ENTRY_SIZE) == 0) << log.Dump();
             EXPECT_TRUE(FileContents(&m.vol) == before);
             CScanDisk check;
             ASSERT_TRUE(check.ScanVolume(&m.vol));

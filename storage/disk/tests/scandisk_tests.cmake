@@ -7,9 +7,10 @@ find_program(PYTHON3 python3 REQUIRED)
 add_test(NAME storage_disk_scandisk_images
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/scandisk_images.py ${SCANDISK_IMAGES})
 set_tests_properties(storage_disk_scandisk_images PROPERTIES FIXTURES_SETUP storage_disk_scandisk_images)
-# A few dozen seeded random-damage cases beside them (bench/scandisk_random.sh runs more).
+# Seeded random-damage cases beside them, three per kind of damage and FAT
+# width (bench/scandisk_random.sh runs more).
 add_test(NAME storage_disk_scandisk_random_images
-         COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/scandisk_random.py ${SCANDISK_IMAGES} 36)
+         COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/scandisk_random.py ${SCANDISK_IMAGES} 63)
 set_tests_properties(storage_disk_scandisk_random_images PROPERTIES FIXTURES_SETUP storage_disk_scandisk_images)
 
 # The cases over the made images run as one entry per FAT width; the other
