@@ -444,9 +444,12 @@ TEST_F(DefragPlacement, DefragmentFileMovesOnlyTheNamedEntries)
 }
 
 // Write-back FAT cache: with the per-item flush the FAT reaches the device
-// between the data of the items; without it only after the last of them.
+// after each item; without it only where ordering needs it, before the
+// directory entry that points at a moved chain, so it is written less often
+// but never after the entry.
 TEST_F(DefragVolume, FlushModesDecideWhenTheFATIsWritten)
 {
+    size_t fatWrites[2] = {0, 0};
     for (BOOL force : {TRUE, FALSE}) {
         SCOPED_TRACE(force);
         settings->m_bFATCacheIsWriteBack = TRUE;
@@ -456,22 +459,22 @@ TEST_F(DefragVolume, FlushModesDecideWhenTheFATIsWritten)
         CFATDefrag d;
         d.m_bForceFlush_WB_FAT_Cache = force;
         ASSERT_TRUE(d.DefragmentVolume(&m.vol));
-        // The cached copy of the FAT; the engine writes the other copies through.
-        DWORD fatFirst = m.vol.m_dwFirstFATSector + m.vol.m_dwCachedFAT * m.vol.m_dwSectorsPerFAT;
-        DWORD fatEnd = fatFirst + m.vol.m_dwSectorsPerFAT;
+        DWORD fatFirst = m.vol.m_dwFirstFATSector;
         DWORD allFATEnd = m.vol.m_dwFirstFATSector + m.vol.m_dwNumFATs * m.vol.m_dwSectorsPerFAT;
-        auto isFAT = [&](DWORD s) { return s >= fatFirst && s < fatEnd; };
-        auto isData = [&](DWORD s) { return s >= allFATEnd; };
+        auto isFAT = [&](DWORD s) { return s >= fatFirst && s < allFATEnd; };
+        // frag12 keeps its files in the fixed root folder.
+        auto isRoot = [&](DWORD s) { return s >= allFATEnd && s < m.vol.m_dwFirstDataSector; };
         const std::vector<DWORD>& w = m.io->m_written;
         auto firstFAT = std::find_if(w.begin(), w.end(), isFAT);
-        auto lastOther = std::find_if(w.rbegin(), w.rend(), isData);
+        auto firstRoot = std::find_if(w.begin(), w.end(), isRoot);
         ASSERT_TRUE(firstFAT != w.end());
-        ASSERT_TRUE(lastOther != w.rend());
-        bool fatBeforeLastData = (size_t)(firstFAT - w.begin()) < (size_t)(w.rend() - lastOther - 1);
-        EXPECT_EQ(fatBeforeLastData, (bool)force);
+        ASSERT_TRUE(firstRoot != w.end());
+        EXPECT_LT(firstFAT - w.begin(), firstRoot - w.begin()) << "an entry reached the device before its chain";
+        fatWrites[force ? 0 : 1] = std::count_if(w.begin(), w.end(), isFAT);
         m.Close();
         SaveOut(force ? "flush_each" : "flush_end", "frag12", "full", m.io->m_data);
     }
+    EXPECT_LT(fatWrites[1], fatWrites[0]);
 }
 
 // A moved folder's entry, its "." entry and the ".." entries of its
