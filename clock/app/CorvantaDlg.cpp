@@ -133,6 +133,8 @@ BOOL CCorvantaDlg::OnInitDialog()
     m_bLayoutReady = TRUE;
     RecalcLayout();
     FillInfoList();
+    CCorvanta::ResetStatusCache();
+    UpdateMonitorPane();
 
     CCorvanta::MarkRunning();
     StartTimers();
@@ -170,6 +172,12 @@ void CCorvantaDlg::UpdateLoadGraph()
     // Element 0 is the load now, the older ones follow.
     graph.SetSamples(CCorvanta::RawHistory + 1, CCorvanta::RAW_HISTORY - 1);
     graph.SetLabel(FormatText(L"%d%%", int(CCorvanta::RawHistory[0])).c_str());
+}
+
+void CCorvantaDlg::UpdateMonitorPane()
+{
+    if (CCorvanta::GetStatusText(m_strLoad, m_strSpeed, m_strDrive, nullptr))
+        PushStrings();
 }
 
 void CCorvantaDlg::OnDestroy()
@@ -474,6 +482,10 @@ void CCorvantaDlg::OnMonitorPane()
         m_strSpeed.clear();
         m_strLoad.clear();
         PushStrings();
+    } else {
+        // The lines shown before the pane was switched off are gone from it.
+        CCorvanta::ResetStatusCache();
+        UpdateMonitorPane();
     }
     RecalcLayout();
     UpdateMenuState();

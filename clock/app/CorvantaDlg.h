@@ -73,6 +73,8 @@ public:
 
     // The header bar's graph gets the engine's load history.
     void UpdateLoadGraph();
+    // The monitor pane's three lines, rewritten when what they show changed.
+    void UpdateMonitorPane();
 
     HWND GetMenuBar() const { return m_hMenuBar; }
     CHeaderBarCtrl& GetHeaderBar() { return m_wndHeaderBar; }

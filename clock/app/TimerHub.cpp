@@ -8,6 +8,7 @@
 #include "CorvantaDlg.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
+#include "SpeedState.h"
 #include "ui/MessageBoxes.h"
 
 using namespace corvanta;
@@ -123,10 +124,15 @@ void CCorvantaDlg::OnTimer(UINT_PTR nIDEvent)
         WORD wLoad = CCorvanta::SampleCPULoad();
         m_nLoadTicks = 0;
         CScale::ScaleStep(wLoad);
+        UpdateMonitorPane();
     }
     if (++m_nAppTicks >= 10) {
         m_nAppTicks = 0;
-        ScanRunningPrograms();
+        // Only the application speeds read the list: switched off, nothing is scanned.
+        if (CSpeedState::AppSpeedsOn) {
+            ScanRunningPrograms();
+            CCorvanta::ApplyAppSpeeds();
+        }
     }
     BOOL bDocked = IsDockedDevice(CConfig::DeviceTableId);
     if (++m_nPowerTicks >= 5 || bDocked) {

@@ -13,7 +13,9 @@ using namespace corvanta;
 
 namespace {
 
-const DWORD MIN_L = 2, MAX_L = 31, MIN_N = 2, MAX_N = 15;
+// Only the codes the chip runs: a reserved one could only be refused.
+const DWORD MIN_L = CPXA270Ctrl::MIN_L, MAX_L = CPXA270Ctrl::MAX_L;
+const DWORD MIN_N = CPXA270Ctrl::MIN_2N, MAX_N = CPXA270Ctrl::MAX_2N;
 
 // Selects the first item whose text begins with the value written "%d".
 void SelectFirstMatch(CComboBox& list, DWORD dwValue)

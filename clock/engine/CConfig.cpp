@@ -565,9 +565,19 @@ BOOL CConfig::SaveAppSpeeds()
 {
     AppLogNotice(L"CConfig::SaveAppSpeeds() Saving application specific speeds...");
     int n = AppSpeeds.nCount < MAX_APP_SPEEDS ? AppSpeeds.nCount : MAX_APP_SPEEDS;
+    int nRefused = 0;
     for (int i = 0; i < n; ++i) {
-        RegHelper::SetProfileDWORD(FormatText(L"AppSpd%03d", i).c_str(), AppSpeeds.dwValue[i]);
-        RegHelper::SetProfileString(FormatText(L"AppName%03d", i).c_str(), AppSpeeds.strName[i]);
+        // The name goes first: a value stored without it would pair with the
+        // name an earlier save left at this number. Value 0 is never loaded.
+        const std::wstring strSpd = FormatText(L"AppSpd%03d", i);
+        if (!RegHelper::SetProfileString(FormatText(L"AppName%03d", i).c_str(), AppSpeeds.strName[i])) {
+            RegHelper::SetProfileDWORD(strSpd.c_str(), 0);
+            AppLogErr(L"  Application \"%s\" could not be stored, its speed setting is not saved...",
+                      AppSpeeds.strName[i].c_str());
+            ++nRefused;
+            continue;
+        }
+        RegHelper::SetProfileDWORD(strSpd.c_str(), AppSpeeds.dwValue[i]);
         AppLogNotice(L"  Application: \"%s\", packed speed setting: 0x%x", AppSpeeds.strName[i].c_str(),
                      AppSpeeds.dwValue[i]);
     }
@@ -576,8 +586,8 @@ BOOL CConfig::SaveAppSpeeds()
         AppLogNotice(L"  0 settings saved - list is empty.");
         return FALSE;
     }
-    AppLogNotice(L"  %d settings saved.", n);
-    return TRUE;
+    AppLogNotice(L"  %d settings saved.", n - nRefused);
+    return nRefused == 0;
 }
 
 void CConfig::LoadAppSettings()

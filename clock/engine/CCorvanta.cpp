@@ -138,13 +138,15 @@ void CCorvanta::BeginSpeedChange()
 
 void CCorvanta::EndSpeedChange()
 {
-    // Only a setting that now runs becomes sticky: a refused one would be
-    // retried on every tick.
-    if (CSpeedState::LastSwitchApplied)
+    // Only a setting that now runs becomes sticky, and only then is sticky
+    // switched on: a refused one, or the empty setting of a device that never
+    // switched, would be retried on every tick.
+    if (CSpeedState::LastSwitchApplied) {
         CConfig::Driver().KeepLastSetAsSticky();
+        StickyOn = TRUE;
+    }
     StableCountOn = TRUE;
     StableTicks = 0;
-    StickyOn = TRUE;
 }
 
 void CCorvanta::StableTick()
@@ -305,6 +307,12 @@ void CCorvanta::ApplyAppSpeeds()
     DWORD dwSetting = choice.dwSetting;
     if (CConfig::PlatformType == PLATFORM_S3C24XX || CConfig::PlatformType == PLATFORM_OMAP)
         dwSetting &= 0x7FFFFFFF;
+    // Applied again while it runs, the switch would restart the stable count
+    // every run, and the setting would never be marked stable.
+    DWORD dwRunning = 0, dwMask = SettingCompareMask(CConfig::PlatformType);
+    if (CSpeedState::LastSpeedDrive == SPEED_DRIVE_APPLICATION && CConfig::Driver().ReadRunningSetting(dwRunning) &&
+        (dwRunning & dwMask) == (dwSetting & dwMask))
+        return;
     if (CConfig::Driver().SetSpeed(dwSetting, SPEED_DRIVE_APPLICATION) && CSpeedState::LastSwitchApplied)
         AppLogNotice(L"Speed change was forced by applicaton \"%s\"...", choice.strName.c_str());
 }
@@ -411,9 +419,8 @@ float CCorvanta::BenchmarkPerformanceUI(BOOL bBurnIn)
         ui.p->SetPos(0);
     }
     CConfig::Driver().ProbeCPUSpeed();
-    DWORD dwRunning = 0;
-    if (ui.p && CConfig::Driver().ReadRunningSetting(dwRunning))
-        ui.p->SetCaption(CConfig::Driver().DescribeSetting(dwRunning));
+    if (ui.p)
+        ui.p->SetCaption(CConfig::Driver().GetCurrentSpeedText());
     if (ui.p)
         ui.p->SetHeading(LoadResString(7));
     ui.Step(0, LoadResString(5));

@@ -140,7 +140,7 @@ BOOL CSystem::GetDeviceID(std::wstring& strDeviceID, std::wstring& strPlatformID
     BOOL bOk = g_pfnKernelIoControl(IOCTL_HAL_GET_DEVICEID, nullptr, 0, rec.data(), dwSize, &dwRet);
     if (!bOk) {
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
-            AppLogErr(L"  Error %u", GetLastError());
+            LogSystemError(GetLastError());
             AppLogWarn(L"CSystem::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [1]...");
             return FALSE;
         }
@@ -152,7 +152,7 @@ BOOL CSystem::GetDeviceID(std::wstring& strDeviceID, std::wstring& strPlatformID
         SetLastError(0);
         bOk = g_pfnKernelIoControl(IOCTL_HAL_GET_DEVICEID, nullptr, 0, rec.data(), dwSize, &dwRet);
         if (!bOk || GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-            AppLogErr(L"  Error %u", GetLastError());
+            LogSystemError(GetLastError());
             AppLogWarn(L"CSystem::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [2]...");
             return FALSE;
         }

@@ -1,5 +1,6 @@
 #include "EngineUI.h"
 
+#include "AppLog.h"
 #include "CDevId.h"
 
 #include <stdarg.h>
@@ -32,6 +33,9 @@ const StringEntry kStrings[] = {
     {5, L"CPU integer performance"},
     {6, L"Memory speed"},
     {7, L"Benchmarking..."},
+    {8, L"%.2fMHz, %s, RAM %.1fx"},
+    {9, L"Turbo"},
+    {10, L"Run"},
     {11, L"Burn-in stress test, step %d/%d"},
     {12, L"Stress testing..."},
     {24, L"N/A"},
@@ -89,6 +93,30 @@ int EngineMessage(UINT nMsgId, const std::wstring& strCaption, const std::wstrin
     if (Handler())
         return Handler()(nMsgId, strCaption, strText, nType);
     return MessageBoxW(nullptr, strText.c_str(), strCaption.c_str(), nType);
+}
+
+std::wstring SystemMessage(DWORD dwError, BOOL bKeepLineBreaks)
+{
+    wchar_t* pszBuffer = nullptr;
+    DWORD dwFlags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    if (!bKeepLineBreaks)
+        dwFlags |= FORMAT_MESSAGE_MAX_WIDTH_MASK;
+    FormatMessageW(dwFlags, nullptr, dwError, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), (LPWSTR)&pszBuffer, 0,
+                   nullptr);
+    std::wstring strText = pszBuffer ? pszBuffer : L"";
+    if (pszBuffer)
+        LocalFree(pszBuffer);
+    size_t nBreak = strText.find_first_of(L"\r\f");
+    if (nBreak != std::wstring::npos)
+        strText.erase(nBreak);
+    while (!strText.empty() && (strText.back() == L' ' || strText.back() == L'\n'))
+        strText.pop_back();
+    return strText;
+}
+
+void LogSystemError(DWORD dwError)
+{
+    AppLogErr(L"Error code: 0x%x, description: %s", dwError, SystemMessage(dwError, TRUE).c_str());
 }
 
 std::wstring LoadResString(UINT nId)

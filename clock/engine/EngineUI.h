@@ -22,6 +22,12 @@ std::wstring LoadResString(UINT nId);
 // printf-style formatting into a string.
 std::wstring FormatText(LPCWSTR pszFormat, ...);
 
+// The system's text of an error code, cut before its first carriage return or
+// form feed; with bKeepLineBreaks only the final breaks are dropped.
+std::wstring SystemMessage(DWORD dwError, BOOL bKeepLineBreaks);
+// Logs "Error code: 0x%x, description: %s" with the system's text as an error.
+void LogSystemError(DWORD dwError);
+
 // Dispatches one waiting window message, so that a long build keeps the
 // window alive; a quit taken this way is posted again.
 void PumpPendingMessage();

@@ -1,14 +1,17 @@
 // The cost of the timer hub's engine work per 200 ms tick on the emulated
 // PXA255, with scaling on over two settings and a sticky setting held: the
 // load sample with the scaling step, the sticky check and the stable count,
-// as CCorvantaDlg::OnTimer runs them. Prints microseconds per tick and the
-// kernel-mode switches the sticky check makes per second.
+// and every tenth tick the application speeds over a scan's worth of running
+// programs against a full table, as CCorvantaDlg::OnTimer runs them. Prints
+// microseconds per tick and the kernel-mode switches the sticky check makes
+// per second.
 #include "AppLog.h"
 #include "CConfig.h"
 #include "CCorvanta.h"
 #include "CScale.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
+#include "SpeedTypes.h"
 #include "ce/soc.h"
 
 #include <cstdio>
@@ -33,10 +36,28 @@ int wmain(int argc, wchar_t** argv)
     RegHelper::SetProfileDWORD(L"ScaleDefTrigMax", 90);
     RegHelper::SetProfileDWORD(L"ScaleDefTrigUp", 60);
     RegHelper::SetProfileDWORD(L"ScaleDefTrigDown", 30);
+    // A full application table, none of whose programs runs but the last,
+    // which asks for the top speed while in front.
+    const int nApps = MAX_APP_SPEEDS;
+    RegHelper::SetProfileDWORD(L"AppSpds", nApps);
+    for (int i = 0; i < nApps; ++i) {
+        RegHelper::SetProfileDWORD(FormatText(L"AppSpd%03d", i).c_str(), APPSPEED_FOREGROUND_ONLY | 0x31C5);
+        RegHelper::SetProfileString(FormatText(L"AppName%03d", i).c_str(),
+                                    FormatText(L"\\Program Files\\Program %d\\program%d.exe", i, i));
+    }
     ce::soc::ResetDevice();
     CCorvanta::Startup();
     CCorvanta::SetFavoriteSpeed(0);
     CScale::EnableScaling(TRUE);
+    CCorvanta::EnableAppSpeeds(TRUE);
+    const int nRunning = 30;
+    auto scan = [&] {
+        CCorvanta::ClearRunningPrograms();
+        for (int i = 0; i < nRunning - 1; ++i)
+            CCorvanta::AddRunningProgram(FormatText(L"\\Windows\\running%d.exe", i), FALSE);
+        CCorvanta::AddRunningProgram(FormatText(L"\\Program Files\\Program %d\\program%d.exe", nApps - 1, nApps - 1),
+                                     TRUE);
+    };
 
     LARGE_INTEGER freq, t0, t1;
     QueryPerformanceFrequency(&freq);
@@ -44,6 +65,10 @@ int wmain(int argc, wchar_t** argv)
     for (int i = 1; i <= nTicks; ++i) {
         if (i % 5 == 0)
             CScale::ScaleStep(CCorvanta::SampleCPULoad());
+        if (i % 10 == 0) {
+            scan();
+            CCorvanta::ApplyAppSpeeds();
+        }
         CCorvanta::CheckSticky();
         CCorvanta::StableTick();
     }

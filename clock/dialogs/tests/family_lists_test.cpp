@@ -200,10 +200,14 @@ TEST_F(FamilyListsTest, Pxa27xManualSetupShowsTheRunningClocksAndPacksThem)
             ce::agent::SetCheck(h, IDC_PXA270_TURBO, BST_CHECKED);
             ce::agent::SetCheck(h, IDC_PXA270_HALF_TURBO, BST_CHECKED);
             EXPECT_EQ(Text(h, IDC_PXA270_CPU_MHZ), L"312.00MHz");
-            // 2N 9 and above are reserved codes: no switch takes them.
-            ce::agent::SelectCombo(h, IDC_MANUAL_N, 9 - 2);
-            EXPECT_EQ(Text(h, IDC_PXA270_CPU_MHZ), L"N/A");
-            EXPECT_FALSE(Enabled(h, IDC_MANUAL_OK));
+            // 2N 9 and above are reserved codes that hang the chip: the list ends at 8.
+            ASSERT_EQ(dlg.m_cmbN.GetCount(), 8 - 2 + 1);
+            CString strLast;
+            dlg.m_cmbN.GetLBText(dlg.m_cmbN.GetCount() - 1, strLast);
+            EXPECT_EQ(std::wstring(strLast), L"8");
+            ce::agent::SelectCombo(h, IDC_MANUAL_N, 8 - 2);
+            EXPECT_EQ(Text(h, IDC_PXA270_CPU_MHZ), L"416.00MHz");
+            EXPECT_TRUE(Enabled(h, IDC_MANUAL_OK));
             ce::agent::SelectCombo(h, IDC_MANUAL_N, 6 - 2);
             ce::agent::SetCheck(h, IDC_PXA270_HALF_TURBO, BST_UNCHECKED);
             ce::agent::Click(h, IDC_MANUAL_OK);
@@ -334,10 +338,10 @@ TEST_F(FamilyListsTest, Pxa27xFilterChecksItsBoundsAndRebuildsWithinThem)
     };
     for (const auto& s : stored)
         EXPECT_EQ(Profile(s.first), s.second) << s.first;
-    // 30 L x 14 2N x 12 variants, with a bounded number of message pumps.
+    // 30 L x 7 2N x 12 variants, with a bounded number of message pumps.
     unsigned nPumps = 0;
-    EXPECT_TRUE(RebuildPumps(L"5040", nPumps));
-    EXPECT_LE(nPumps, 5040u / CCandidateRebuild::CLOCK_LOOK_EVERY + 1);
+    EXPECT_TRUE(RebuildPumps(L"2520", nPumps));
+    EXPECT_LE(nPumps, 2520u / CCandidateRebuild::CLOCK_LOOK_EVERY + 1);
 }
 
 // ---------------------------------------------------------------------------

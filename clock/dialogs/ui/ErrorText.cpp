@@ -4,29 +4,7 @@
 #include "ClockDlgsRes.h"
 #include "EngineUI.h"
 
-namespace {
-
-// The system's text of a code, cut before its first carriage return or form feed.
-std::wstring SystemMessage(DWORD dwError, BOOL bKeepLineBreaks)
-{
-    wchar_t* pszBuffer = nullptr;
-    DWORD dwFlags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    if (!bKeepLineBreaks)
-        dwFlags |= FORMAT_MESSAGE_MAX_WIDTH_MASK;
-    FormatMessageW(dwFlags, nullptr, dwError, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), (LPWSTR)&pszBuffer, 0,
-                   nullptr);
-    std::wstring strText = pszBuffer ? pszBuffer : L"";
-    if (pszBuffer)
-        LocalFree(pszBuffer);
-    size_t nBreak = strText.find_first_of(L"\r\f");
-    if (nBreak != std::wstring::npos)
-        strText.erase(nBreak);
-    while (!strText.empty() && (strText.back() == L' ' || strText.back() == L'\n'))
-        strText.pop_back();
-    return strText;
-}
-
-}  // namespace
+using corvanta::SystemMessage;
 
 std::wstring GetErrorText(DWORD dwError)
 {
@@ -43,7 +21,7 @@ std::wstring FormatErrorText(DWORD dwError)
 
 void LogErrorText(DWORD dwError)
 {
-    AppLogErr(L"Error code: 0x%x, description: %s", dwError, SystemMessage(dwError, TRUE).c_str());
+    corvanta::LogSystemError(dwError);
 }
 
 BOOL FileExists(LPCWSTR pszPath)

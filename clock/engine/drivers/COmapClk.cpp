@@ -412,6 +412,8 @@ public:
         return COmapClk::GetCurrentSetting(dwSetting) ? COmapClk::GetSettingCaption(dwSetting) : LoadResString(24);
     }
 
+    std::wstring GetCurrentSpeedText() override { return GetRunningCaption(); }
+
     BOOL SetSpeed(DWORD dwSetting, int nDrive) override
     {
         if (!COmapClk::IsValidSetting(dwSetting)) {

@@ -32,10 +32,8 @@ const DWORD SETTING_FIELDS = 0x3FFF;
 const DWORD PRESET_MARK = 1u << 19;
 const DWORD SETTING_ALLOWED = SETTING_FIELDS | PRESET_MARK | 0x80000000u;
 
-// The chip runs L 2-31 and 2N 2-8; every other code is reserved.
-const DWORD MIN_L = 2, MAX_L = 31, MIN_N = 2, MAX_N = 8;
-// The generated set the filter dialog narrows down.
-const DWORD GEN_MAX_N = 15;
+const DWORD MIN_L = CPXA270Ctrl::MIN_L, MAX_L = CPXA270Ctrl::MAX_L;
+const DWORD MIN_N = CPXA270Ctrl::MIN_2N, MAX_N = CPXA270Ctrl::MAX_2N;
 
 const DWORD kPresets[] = {0x82EF0, 0x82ED1, 0x82ED0, 0x82EB1, 0x82EB0, 0x82E91, 0x82E90,
                           0x82E71, 0x82E70, 0x82E51, 0x82E50, 0x82E48, 0};
@@ -361,12 +359,11 @@ int CPXA270Ctrl::AddFilteredCandidates(const PXA270FilterBounds& bounds, const s
                                           {0, 1, 0, 0}, {0, 1, 0, 1}, {1, 0, 0, 0}, {1, 0, 0, 1},
                                           {1, 1, 1, 0}, {1, 1, 1, 1}, {1, 1, 0, 0}, {1, 1, 0, 1}};
     for (DWORD L = MIN_L; L <= MAX_L; ++L)
-        for (DWORD N = MIN_N; N <= GEN_MAX_N; ++N)
+        for (DWORD N = MIN_N; N <= MAX_N; ++N)
             for (const BYTE* v : kVariants) {
                 if (onVariant)
                     onVariant();
                 PXA270Fields f = {N, L, v[0], 1, v[1], v[2], v[3]};
-                // Reserved 2N codes are generated but never offered: the switch would refuse them.
                 if (!FieldsFit(f) || !DecodeFrequencies(f))
                     continue;
                 if (bounds.cpu.Passes(m_Freq.fCPU) && bounds.bus.Passes(m_Freq.fBus) &&
@@ -434,6 +431,8 @@ public:
             return LoadResString(32911);
         return Caption(CPXA270Ctrl::m_Hardware.T);
     }
+
+    std::wstring GetCurrentSpeedText() override { return CPXA270Ctrl::GetCurrentSpeedText(); }
 
     BOOL SetSpeed(DWORD dwSetting, int nDrive) override
     {

@@ -33,6 +33,9 @@ public:
     static const float BASE_MHZ;
     static const DWORD CCCR_ADDR = 0x41300000;
     static const int PRESET_CODE = 6;
+    // The L and 2N codes the chip runs; every other code is reserved and
+    // hangs it at the frequency change, so no list offers one.
+    static const DWORD MIN_L = 2, MAX_L = 31, MIN_2N = 2, MAX_2N = 8;
     // CLKCFG polls after the write before the change is given up.
     static const DWORD CLKCFG_POLLS = 1000000;
 

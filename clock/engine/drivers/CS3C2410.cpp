@@ -747,6 +747,8 @@ public:
         return CS3C2410::GetSettingCaption(h.fFCLK, h.fHCLK, h.fPCLK, h.pszBusLetter);
     }
 
+    std::wstring GetCurrentSpeedText() override { return CS3C2410::GetCurrentSpeedText(); }
+
     BOOL SetSpeed(DWORD dwSetting, int nDrive) override
     {
         if (!IsValidSetting(dwSetting)) {

@@ -303,6 +303,15 @@ DWORD CXScaleCtrl::ReadRunningSetting()
     return dw;
 }
 
+std::wstring CXScaleCtrl::GetCurrentSpeedText()
+{
+    const DWORD dwRunning = ReadRunningSetting();
+    const DWORD dwCCCR = dwRunning & 0x3FF;
+    const float fMHz = m_bTurbo ? GetTurboMHz(dwCCCR) : GetRunMHz(dwCCCR);
+    return FormatText(LoadResString(8).c_str(), double(fMHz), LoadResString(m_bTurbo ? 9 : 10).c_str(),
+                      double(m_fSDRAM));
+}
+
 // ---------------------------------------------------------------------------
 // Family operations
 
@@ -644,6 +653,7 @@ public:
     }
 
     std::wstring GetRunningCaption() override { return GetSettingCaption(CXScaleCtrl::ReadRunningSetting()); }
+    std::wstring GetCurrentSpeedText() override { return CXScaleCtrl::GetCurrentSpeedText(); }
 
     BOOL SetSpeed(DWORD dwSetting, int nDrive) override
     {

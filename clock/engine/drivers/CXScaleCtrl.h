@@ -79,6 +79,8 @@ public:
     // A stored value that holds only valid field codes and nothing else.
     static BOOL IsValidSetting(DWORD dwSetting);
     static DWORD ReadRunningSetting();
+    // The running processor clock, mode and SDRAM multiplier (the benchmark's clock line).
+    static std::wstring GetCurrentSpeedText();
 
     // Family operations.
     static BOOL SetSpeed(float fL, float fM, float fN, BOOL bTurbo, float fSDRAM, int nDrive);

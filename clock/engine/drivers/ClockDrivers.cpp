@@ -41,6 +41,7 @@ public:
     BOOL ReadRunningSetting(DWORD&) override { return FALSE; }
     std::wstring GetSettingCaption(DWORD) override { return std::wstring(); }
     std::wstring GetRunningCaption() override { return std::wstring(); }
+    std::wstring GetCurrentSpeedText() override { return std::wstring(); }
     BOOL SetSpeed(DWORD, int) override { return FALSE; }
     LPCWSTR GetStickyValueName() const override { return nullptr; }
     void SetStickySetting(DWORD) override {}

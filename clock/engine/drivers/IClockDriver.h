@@ -42,6 +42,8 @@ public:
     // The caption of the clocks the hardware runs now (the monitor's speed
     // line); the family's error text when they cannot be read.
     virtual std::wstring GetRunningCaption() = 0;
+    // The clocks the hardware runs now as the benchmark dialog's clock line.
+    virtual std::wstring GetCurrentSpeedText() = 0;
 
     // Applies a setting for a SpeedDrive reason inside the speed-change frame;
     // refuses one that does not fit the family's fields before touching any

@@ -176,3 +176,45 @@ TEST_F(AppSpeedTest, SwitchIsStoredAndGivesTheClockBackToScaling)
     EXPECT_EQ(GetModuleFolder(L"\\Windows\\pword.exe"), L"\\Windows");
     EXPECT_EQ(GetModuleFolder(L"pword.exe"), L"\\");
 }
+
+TEST_F(AppSpeedTest, SpeedWhoseNameIsRefusedIsNotStored)
+{
+    // An earlier save left another program at number 1.
+    Table({{L"\\A.exe", FAST, 900}, {L"\\Old.exe", SLOW, 100}, {L"\\C.exe", MIDDLE, 500}});
+    EXPECT_TRUE(CConfig::SaveAppSpeeds());
+
+    const std::wstring strLong = L"\\" + std::wstring(RegHelper::MAX_STRING_CHARS, L'x') + L".exe";
+    Table({{L"\\A.exe", FAST, 900}, {strLong.c_str(), APPSPEED_FORCE | FAST, 900}, {L"\\C.exe", MIDDLE, 500}});
+    EXPECT_FALSE(CConfig::SaveAppSpeeds());
+    EXPECT_TRUE(Logged(L"could not be stored, its speed setting is not saved"));
+
+    CConfig::LoadAppSpeeds();
+    ASSERT_EQ(CConfig::AppSpeeds.nCount, 2) << "neither the long name nor the old one at its number";
+    EXPECT_EQ(CConfig::AppSpeeds.strName[0], L"\\A.exe");
+    EXPECT_EQ(CConfig::AppSpeeds.strName[1], L"\\C.exe");
+    EXPECT_EQ(CConfig::AppSpeeds.dwValue[1], MIDDLE);
+}
+
+TEST_F(AppSpeedTest, SpeedInEffectIsNotSwitchedAgainSoItBecomesStable)
+{
+    Table({{L"\\A.exe", FAST, 900}});
+    Running({{L"\\A.exe", TRUE}});
+    CCorvanta::EnableAppSpeeds(TRUE);
+    CCorvanta::ApplyAppSpeeds();
+    ASSERT_NEAR(CoreMHz(), 497.664, 0.001);
+    EXPECT_EQ(Profile(L"LastSettingIsStable"), 0u);
+    for (int run = 0; run < CCorvanta::STABLE_TICKS / 10; ++run) {
+        ce::soc::Device().ClearWriteLog();
+        CCorvanta::ApplyAppSpeeds();
+        EXPECT_TRUE(ce::soc::Device().WriteLog().empty());
+        for (int tick = 0; tick < 10; ++tick)
+            CCorvanta::StableTick();
+    }
+    EXPECT_EQ(Profile(L"LastSettingIsStable"), 1u) << "the count was never restarted";
+
+    // Changed behind the program's back: the next run switches again.
+    CXScaleCtrl::SetSpeed(27, 2, 2, TRUE, 1.0f, SPEED_DRIVE_APPLICATION);
+    CCorvanta::ApplyAppSpeeds();
+    EXPECT_NEAR(CoreMHz(), 497.664, 0.001);
+    ExpectPrivilegesRestored();
+}

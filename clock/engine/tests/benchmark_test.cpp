@@ -114,6 +114,32 @@ TEST_F(BenchmarkTest, ProgressSequenceAndPriority)
     EXPECT_EQ(m_Progress.m_Positions, (std::vector<int>{0, 50, 100}));
 }
 
+TEST_F(BenchmarkTest, ClockLineShowsTheFamilysRunningClock)
+{
+    struct Case {
+        ce::soc::Config chip;
+        int type;
+        LPCWSTR caption;
+    };
+    ce::soc::Config pxa27x;
+    pxa27x.chip = ce::soc::Chip::PXA27x;
+    pxa27x.mainId = 0x69054117;
+    const Case cases[] = {
+        {Pxa255(0x241, 1), PLATFORM_PXA25X, L"398.13MHz, Turbo, RAM 1.0x"},
+        {Pxa255(0x241, 0), PLATFORM_PXA25X, L"199.07MHz, Run, RAM 1.0x"},
+        {pxa27x, PLATFORM_PXA27X, L"CPU:104(R),Bus:52,RAM:52"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ResetChip(c.chip);
+        CConfig::SetPlatformType(c.type);
+        m_Progress = CRecordingProgress();
+        CCorvanta::BenchmarkPerformanceUI(FALSE);
+        EXPECT_EQ(m_Progress.m_strCaption, c.caption);
+    }
+    ExpectPrivilegesRestored();
+}
+
 TEST_F(BenchmarkTest, TestedSettingKeepsTheCrashMarkerUntilTheEnd)
 {
     ResetChip([] {

@@ -71,3 +71,59 @@ TEST_F(DriverTest, FavouriteMenuTextOfEachFamily)
         EXPECT_EQ(CConfig::Driver().GetFavoriteMenuText(c.setting, c.si), c.text) << c.type;
     }
 }
+
+// A first switch that fails on a device with no sticky setting: nothing is
+// retried on the ticks after it, and the ticks write and log nothing.
+TEST_F(DriverTest, FailedFirstSwitchLeavesTheTicksQuiet)
+{
+    struct Case {
+        LPCWSTR name;
+        ce::soc::Config chip;
+        int type;
+        DWORD setting;
+        LPCWSTR sticky;
+    };
+    ce::soc::Config pxa25x = Pxa255();
+    pxa25x.faults.failMap = true;
+    ce::soc::Config pxa27x;
+    pxa27x.chip = ce::soc::Chip::PXA27x;
+    pxa27x.mainId = 0x69054117;
+    pxa27x.powerOn[0x41300000] = 0x108;
+    pxa27x.faults.readbackNeverMatches = true;
+    ce::soc::Config omap;
+    omap.chip = ce::soc::Chip::OMAP1;
+    omap.mainId = 0x41069263;
+    omap.faults.pllNeverLocks = true;
+    const Case cases[] = {
+        {L"PXA25x mapping refused", pxa25x, PLATFORM_PXA25X, 0x31C5, L"XScaleSticky"},
+        {L"PXA27x change never completes", pxa27x, PLATFORM_PXA27X, 0x2ED0, L"PXA270Sticky"},
+        {L"OMAP DPLL never locks", omap, PLATFORM_OMAP, 0x00114F40, L"OmapSticky"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetChip(c.chip);
+        CCorvanta::ResetState();
+        COmapClk::m_dwCurrent = COmapClk::m_dwSticky = 0;
+        if (c.type == PLATFORM_OMAP)
+            CConfig::IdentifyCPU();
+        else
+            CConfig::SetPlatformType(c.type);
+        CCorvanta::Startup();
+        ASSERT_FALSE(CCorvanta::StickyOn);
+        EXPECT_FALSE(CConfig::Driver().SetSpeed(c.setting, SPEED_DRIVE_USER_SPEED));
+        EXPECT_FALSE(CCorvanta::StickyOn) << "nothing runs that could be kept";
+        EXPECT_EQ(Profile(c.sticky), 0xBAD0BAD0u);
+
+        ce::soc::Device().ClearWriteLog();
+        m_Log.clear();
+        for (int i = 0; i < CCorvanta::STABLE_TICKS; ++i) {
+            CCorvanta::CheckSticky();
+            CCorvanta::StableTick();
+        }
+        EXPECT_TRUE(m_Log.empty()) << (m_Log.empty() ? L"" : m_Log.front()).c_str();
+        EXPECT_TRUE(ce::soc::Device().WriteLog().empty());
+        EXPECT_EQ(Profile(L"LastSettingIsStable"), 1u) << "the count ran through, never restarted";
+        EXPECT_TRUE(m_Hangs.empty());
+        ExpectPrivilegesRestored();
+    }
+}

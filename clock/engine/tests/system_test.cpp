@@ -29,6 +29,12 @@ BOOL WINAPI ReplyKernel(DWORD code, LPVOID, DWORD, LPVOID out, DWORD size, LPDWO
     return TRUE;
 }
 
+BOOL WINAPI UnsupportedKernel(DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD)
+{
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
 std::vector<BYTE> Record(std::vector<BYTE> preset, std::vector<BYTE> platform, size_t pad)
 {
     DWORD total = DWORD(20 + preset.size() + platform.size() + pad);
@@ -75,6 +81,16 @@ TEST_F(SystemTest, DeviceIdentifierByTheFirstOrTheRepeatedQuery)
     DWORD dwShort = 0;
     EXPECT_FALSE(CSystem::GetDeviceID(id, platform, dwShort));
     EXPECT_EQ(id, L"");
+
+    // A refused query logs the system's text of the error, not just its number.
+    g_pfnKernelIoControl = UnsupportedKernel;
+    m_Log.clear();
+    EXPECT_FALSE(CSystem::GetDeviceID(id, platform, dwShort));
+    const std::wstring strError = FormatText(L"Error code: 0x%x, description: %s", ERROR_NOT_SUPPORTED,
+                                             SystemMessage(ERROR_NOT_SUPPORTED, TRUE).c_str());
+    EXPECT_FALSE(SystemMessage(ERROR_NOT_SUPPORTED, TRUE).empty());
+    EXPECT_TRUE(Logged(strError));
+    EXPECT_TRUE(Logged(L"CSystem::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [1]..."));
     g_pfnKernelIoControl = old;
 }
 
