@@ -30,25 +30,29 @@ LRESULT CALLBACK FrontWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam
 // program under a name of its own; ended by closing its window.
 class CFrontProgram {
 public:
-    bool Start()
+    // Empty when the program runs; else what failed.
+    std::string Start()
     {
         wchar_t self[MAX_PATH];
         ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-        const std::wstring strCopy = testkit::Artifact(L"front\\frontwin.exe");
+        // On the device's own drive, so that the device counts it among its processes.
+        const std::wstring strCopy = L"\\Temp\\frontwin.exe";
         if (!CopyFileW(self, strCopy.c_str(), FALSE))
-            return false;
-        std::wstring cmd = L"\"" + strCopy +
-                           L"\" --gtest_also_run_disabled_tests --gtest_filter=AppFrontChild.DISABLED_WindowUntilClosed";
+            return "copy of " + testkit::Utf8(self) + " to " + testkit::Utf8(strCopy) + " failed, error " +
+                   std::to_string(GetLastError());
+        std::wstring cmd =
+            L"\"" + strCopy +
+            L"\" --gtest_also_run_disabled_tests --gtest_filter=AppFrontChild.DISABLED_WindowUntilClosed";
         STARTUPINFOW si = {sizeof(si)};
         if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
-            return false;
+            return "start failed, error " + std::to_string(GetLastError());
         if (!testkit::PumpUntil([this] { return (m_hWnd = FindWindowW(nullptr, kFrontTitle)) != nullptr; }))
-            return false;
+            return "no window";
         // The path as the program's scan reads it from the process.
         wchar_t path[MAX_PATH + 1] = {};
         DWORD n = GetModuleFileName((HMODULE)m_pi.hProcess, path, MAX_PATH);
         m_strPath.assign(path, n < DWORD(MAX_PATH) ? n : MAX_PATH);
-        return !m_strPath.empty();
+        return m_strPath.empty() ? "no module path" : "";
     }
     ~CFrontProgram()
     {
@@ -62,6 +66,16 @@ public:
     std::wstring m_strPath;
     PROCESS_INFORMATION m_pi = {};
 };
+
+// The last scan's programs, for a failure's message.
+std::string RunningProgramsText()
+{
+    std::string s;
+    for (int i = 0; i < CCorvanta::RunningProgramCount; ++i)
+        s += testkit::Utf8(CCorvanta::RunningPrograms[i].strPath) +
+             (CCorvanta::RunningPrograms[i].bForeground ? " (front); " : "; ");
+    return s;
+}
 
 std::wstring ControlText(HWND hDlg, int nId) { return ce::agent::ReadControl(hDlg, nId).text; }
 
@@ -90,7 +104,7 @@ using AppTimerTest = AppTest;
 TEST_F(AppTimerTest, ApplicationSpeedFollowsTheProgramInFront)
 {
     CFrontProgram front;
-    ASSERT_TRUE(front.Start());
+    ASSERT_EQ(front.Start(), "");
     SeedFavorites();
     // In front the program runs at 497 MHz; otherwise the default, the slowest favourite (398 MHz).
     SetProfile(L"AppSpds", 2);
@@ -105,7 +119,8 @@ TEST_F(AppTimerTest, ApplicationSpeedFollowsTheProgramInFront)
         EXPECT_EQ(CCorvanta::AppSpeedText, L"<Default>");
 
         ASSERT_TRUE(SetForegroundWindow(front.m_hWnd));
-        ASSERT_TRUE(testkit::PumpUntil(coreAt(497.66))) << "core at " << SharedCoreMHz() << " MHz";
+        ASSERT_TRUE(testkit::PumpUntil(coreAt(497.66)))
+            << "core at " << SharedCoreMHz() << " MHz, scan: " << RunningProgramsText();
         EXPECT_EQ(CSpeedState::LastSpeedDrive, SPEED_DRIVE_APPLICATION);
         EXPECT_TRUE(Logged(L"Speed change was forced by applicaton \"" + front.m_strPath + L"\"..."));
         // Kept while the program stays in front: the setting is marked stable.

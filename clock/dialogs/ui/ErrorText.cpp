@@ -19,10 +19,7 @@ std::wstring FormatErrorText(DWORD dwError)
     return corvanta::FormatText(strFormat.c_str(), dwError, SystemMessage(dwError, FALSE).c_str());
 }
 
-void LogErrorText(DWORD dwError)
-{
-    corvanta::LogSystemError(dwError);
-}
+void LogErrorText(DWORD dwError) { corvanta::LogSystemError(dwError); }
 
 BOOL FileExists(LPCWSTR pszPath)
 {
