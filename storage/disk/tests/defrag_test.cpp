@@ -147,7 +147,13 @@ struct DefragFixture : public ::testing::Test {
 typedef DefragFixture DefragVolume;
 typedef DefragFixture DefragPlacement;
 typedef DefragFixture DefragFailures;
-typedef DefragFixture DefragInterrupted;
+// One image in one FAT cache mode: each is a case of its own, so the long
+// every-write cuts are shared out over the program's entries.
+struct CutRun {
+    const char* name;
+    BOOL writeBack;
+};
+struct DefragInterrupted : public DefragFixture, public ::testing::WithParamInterface<CutRun> {};
 
 }  // namespace
 
@@ -678,64 +684,64 @@ BOOL RepairAfterCut(MemVolume& m, DWORD* pdwResult, DWORD* pdwAfter)
 // defrag_verify.py wants every file intact and fsck.fat content with the
 // result, also for every cut while a moved folder's entry, its "." and its
 // subfolders' ".." entries were rewritten.
-TEST_F(DefragInterrupted, CutOffDeviceLeavesARepairableVolume)
+TEST_P(DefragInterrupted, CutOffDeviceLeavesARepairableVolume)
 {
-    struct Run {
-        const char* name;
-        BOOL writeBack;
-    } runs[] = {
-        {"frag12", TRUE}, {"frag12", FALSE}, {"frag16", TRUE}, {"frag16", FALSE}, {"frag32", TRUE}, {"frag32", FALSE},
-    };
-    for (const Run& run : runs) {
-        const char* name = run.name;
-        SCOPED_TRACE(name);
-        SCOPED_TRACE(run.writeBack);
-        settings->m_bFATCacheIsWriteBack = run.writeBack;
-        DWORD total = 0;
-        CWriteMarks marks;
-        {
-            MemVolume m(name);
-            ASSERT_TRUE(m.ok);
-            marks.io = m.io.get();
-            CFATDefrag d;
-            d.SetNotify(&marks);
-            ASSERT_TRUE(d.DefragmentVolume(&m.vol));
-            m.Close();
-            total = m.io->m_writes;
-        }
-        ASSERT_GT(total, 10u);
-        ASSERT_EQ(marks.dotWindows.size(), 1u);
-        std::set<DWORD> cuts;
-        for (DWORD n = 0; n < total; n++)
-            cuts.insert(n);
-        int differ = 0, dots = 0;
-        for (DWORD n : cuts) {
-            SCOPED_TRACE(n);
-            log.Clear();
-            MemVolume m(name);
-            ASSERT_TRUE(m.ok);
-            m.io->m_failAfterWrites = n;
-            {
-                CFATDefrag d;
-                ASSERT_TRUE(d.DefragmentVolume(&m.vol));
-            }
-            m.Close();
-            m.io->m_failAfterWrites = -1;
-            DWORD dwResult = 0, dwAfter = 0;
-            ASSERT_TRUE(RepairAfterCut(m, &dwResult, &dwAfter));
-            EXPECT_EQ(dwAfter, 0u) << log.Dump();
-            if (dwResult & SCANDISK_FATS_DIFFER)
-                differ++;
-            if (dwResult & SCANDISK_BAD_DOT_ENTRY) {
-                dots++;
-                EXPECT_TRUE(marks.InDotWindow(n)) << "dot entries wrong after a cut outside the folder move";
-            }
-            SaveOutDiff(std::string("cut_") + name + (run.writeBack ? "_wb_" : "_wt_") + std::to_string(n), name,
-                        "cut", m.io->m_data);
-        }
-        // Some cut in the folder move leaves dot entries for the checker.
-        EXPECT_GT(dots, 0);
-        printf("%s %s: %d cuts, %d with FAT copies that differed, %d with wrong dot entries\n", name,
-               run.writeBack ? "write-back" : "write-through", (int)cuts.size(), differ, dots);
+    const CutRun& run = GetParam();
+    const char* name = run.name;
+    SCOPED_TRACE(name);
+    SCOPED_TRACE(run.writeBack);
+    settings->m_bFATCacheIsWriteBack = run.writeBack;
+    DWORD total = 0;
+    CWriteMarks marks;
+    {
+        MemVolume m(name);
+        ASSERT_TRUE(m.ok);
+        marks.io = m.io.get();
+        CFATDefrag d;
+        d.SetNotify(&marks);
+        ASSERT_TRUE(d.DefragmentVolume(&m.vol));
+        m.Close();
+        total = m.io->m_writes;
     }
+    ASSERT_GT(total, 10u);
+    ASSERT_EQ(marks.dotWindows.size(), 1u);
+    std::set<DWORD> cuts;
+    for (DWORD n = 0; n < total; n++)
+        cuts.insert(n);
+    int differ = 0, dots = 0;
+    for (DWORD n : cuts) {
+        SCOPED_TRACE(n);
+        log.Clear();
+        MemVolume m(name);
+        ASSERT_TRUE(m.ok);
+        m.io->m_failAfterWrites = n;
+        {
+            CFATDefrag d;
+            ASSERT_TRUE(d.DefragmentVolume(&m.vol));
+        }
+        m.Close();
+        m.io->m_failAfterWrites = -1;
+        DWORD dwResult = 0, dwAfter = 0;
+        ASSERT_TRUE(RepairAfterCut(m, &dwResult, &dwAfter));
+        EXPECT_EQ(dwAfter, 0u) << log.Dump();
+        if (dwResult & SCANDISK_FATS_DIFFER)
+            differ++;
+        if (dwResult & SCANDISK_BAD_DOT_ENTRY) {
+            dots++;
+            EXPECT_TRUE(marks.InDotWindow(n)) << "dot entries wrong after a cut outside the folder move";
+        }
+        SaveOutDiff(std::string("cut_") + name + (run.writeBack ? "_wb_" : "_wt_") + std::to_string(n), name,
+                    "cut", m.io->m_data);
+    }
+    // Some cut in the folder move leaves dot entries for the checker.
+    EXPECT_GT(dots, 0);
+    printf("%s %s: %d cuts, %d with FAT copies that differed, %d with wrong dot entries\n", name,
+           run.writeBack ? "write-back" : "write-through", (int)cuts.size(), differ, dots);
 }
+INSTANTIATE_TEST_SUITE_P(EveryWrite, DefragInterrupted,
+                         ::testing::Values(CutRun{"frag12", TRUE}, CutRun{"frag12", FALSE}, CutRun{"frag16", TRUE},
+                                           CutRun{"frag16", FALSE}, CutRun{"frag32", TRUE}, CutRun{"frag32", FALSE}),
+                         [](const ::testing::TestParamInfo<CutRun>& info) {
+                             return std::string(info.param.name) +
+                                    (info.param.writeBack ? "_writeback" : "_writethrough");
+                         });

@@ -10,12 +10,13 @@ add_test(NAME storage_disk_defrag_images
                  ${CMAKE_BINARY_DIR}/defrag_out)
 set_tests_properties(storage_disk_defrag_images PROPERTIES FIXTURES_SETUP storage_disk_defrag_images)
 
-add_wine_test(storage_disk_defrag_test SHARDS 2
+add_wine_test(storage_disk_defrag_test SHARDS 6
     SOURCES tests/defrag_test.cpp
     LIBS storage_disk maintenance_engines testkit
     ENV FAT_IMAGES=${DEFRAG_IMAGES})
 target_include_directories(storage_disk_defrag_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-foreach(t storage_disk_defrag_test storage_disk_defrag_test_1)
+foreach(t storage_disk_defrag_test storage_disk_defrag_test_1 storage_disk_defrag_test_2 storage_disk_defrag_test_3
+          storage_disk_defrag_test_4 storage_disk_defrag_test_5)
   set_tests_properties(${t} PROPERTIES FIXTURES_REQUIRED "wine;storage_disk_defrag_images" FIXTURES_SETUP defrag_done)
 endforeach()
 
