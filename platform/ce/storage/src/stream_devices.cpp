@@ -151,6 +151,7 @@ struct OpenDevice {
     Card card;
     DWORD flags;
     std::wstring mount;  // volume devices: the mount folder
+    bool writeProtected = false;  // raw devices: as it was at the open
 };
 
 struct CardState {
@@ -176,6 +177,34 @@ std::wstring StoreValue(const Card& c, const wchar_t* name, const wchar_t* def =
 }
 
 bool ReadOnlyMedia(const Card& c) { return ProfileDword(L"faults", c.key + L".ReadOnly", 0) != 0; }
+
+bool StateMarker(const Card& c, const wchar_t* suffix)
+{
+    std::wstring dir = DeviceDir();
+    return !dir.empty() &&
+           GetFileAttributesW((dir + L"state\\" + c.key + suffix).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The card's write-protect switch: the fault, an image meant to stay as it is
+// (no write permission; the tooling runs as root, which could write it anyway),
+// an image that does not open for writing, or the tooling's own verdict
+// (a read-only block device).
+bool WriteProtected(const Card& c)
+{
+    if (ReadOnlyMedia(c) || StateMarker(c, L".writeprotected"))
+        return true;
+    DWORD attrs = ::GetFileAttributesW(c.image.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY))
+        return true;
+    HANDLE f = ::CreateFileW(c.image.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) {
+        DWORD e = GetLastError();
+        return e == ERROR_ACCESS_DENIED || e == ERROR_WRITE_PROTECT;
+    }
+    ::CloseHandle(f);
+    return false;
+}
 
 // "100-103,200" holds the sector?
 bool InRanges(const std::wstring& list, DWORD sector)
@@ -312,7 +341,7 @@ void FillDiskInfo(const Card& c, const Geometry& g, DISK_INFO& di)
         di.di_flags |= DISK_INFO_FLAG_MBR;
     if (!g.haveVolume)
         di.di_flags |= DISK_INFO_FLAG_UNFORMATTED;
-    if (ReadOnlyMedia(c))
+    if (WriteProtected(c))
         di.di_flags |= DISK_INFO_FLAG_READONLY;
 }
 
@@ -442,14 +471,15 @@ BOOL DiskDeviceInfo(const Card& c, LPVOID in, DWORD inSize, LPVOID out, DWORD ou
     info->dwDeviceClass = ProfileDword(L"store", c.key + L".DeviceClass", STORAGE_DEVICE_CLASS_BLOCK);
     info->dwDeviceType = ProfileDword(L"store", c.key + L".DeviceType", STORAGE_DEVICE_TYPE_REMOVABLE_MEDIA);
     DWORD flags = ProfileDword(L"store", c.key + L".DeviceFlags", STORAGE_DEVICE_FLAG_READWRITE);
-    if (ReadOnlyMedia(c))
+    if (WriteProtected(c))
         flags = (flags & ~STORAGE_DEVICE_FLAG_READWRITE) | STORAGE_DEVICE_FLAG_READONLY;
     info->dwDeviceFlags = flags;
     return Succeed(returned, info == out ? sizeof(STORAGEDEVICEINFO) : 0);
 }
 
-BOOL DiskReadWrite(HANDLE h, const Card& c, bool write, LPVOID in, DWORD inSize, LPDWORD returned)
+BOOL DiskReadWrite(HANDLE h, const OpenDevice& d, bool write, LPVOID in, DWORD inSize, LPDWORD returned)
 {
+    const Card& c = d.card;
     const size_t head = offsetof(SG_REQ, sr_sglist);
     if (!in || inSize < sizeof(SG_REQ))
         return Fail(ERROR_INVALID_PARAMETER, returned);
@@ -498,7 +528,7 @@ BOOL DiskReadWrite(HANDLE h, const Card& c, bool write, LPVOID in, DWORD inSize,
         if (bad >= 0)
             return fail(BadSectorError(c));
     } else {
-        if (ReadOnlyMedia(c))
+        if (d.writeProtected || ReadOnlyMedia(c))
             return fail(ERROR_WRITE_PROTECT);
         size_t pos = 0;
         for (DWORD i = 0; i < req->sr_num_sg && pos < data.size(); ++i) {
@@ -526,7 +556,7 @@ BOOL DiskFormatMedia(HANDLE h, const Card& c, DWORD code, LPDWORD returned)
         code == DISK_IOCTL_FORMAT_MEDIA ? (mode == L"LEGACY" || mode == L"BOTH") : (mode == L"NEW" || mode == L"BOTH");
     if (!works)
         return Fail(ERROR_NOT_SUPPORTED, returned);
-    if (ReadOnlyMedia(c))
+    if (WriteProtected(c))
         return Fail(ERROR_WRITE_PROTECT, returned);
     if (DWORD e = TakeFileViewAway(c))
         return Fail(e, returned);
@@ -620,7 +650,7 @@ BOOL VolumeFormat(const Card& c, const std::wstring& mountFolder, LPVOID in, DWO
     }
     if (HoldsRunningProgram(mountFolder))
         return Fail(ERROR_ACCESS_DENIED, returned);
-    if (ReadOnlyMedia(c))
+    if (WriteProtected(c))
         return Fail(ERROR_WRITE_PROTECT, returned);
     if (DWORD e = TakeFileViewAway(c))
         return Fail(e, returned);
@@ -768,18 +798,78 @@ HANDLE WINAPI ce_CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY
             SetLastError(e);
             return INVALID_HANDLE_VALUE;
         }
-        DWORD imageAccess = GENERIC_READ | (ReadOnlyMedia(card) ? 0 : GENERIC_WRITE);
+        bool protectedCard = WriteProtected(card);
+        DWORD imageAccess = GENERIC_READ | (protectedCard ? 0 : GENERIC_WRITE);
         // Write-through goes on to the image; the host page cache still sits below.
         HANDLE h = ::CreateFileW(card.image.c_str(), imageAccess, share, nullptr, OPEN_EXISTING,
                                  flags & FILE_FLAG_WRITE_THROUGH, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return h;
         std::lock_guard<std::mutex> g(g_lock);
-        g_open[h] = OpenDevice{OpenDevice::Raw, card, flags, L""};
+        g_open[h] = OpenDevice{OpenDevice::Raw, card, flags, L"", protectedCard};
         SetLastError(0);
         return h;
     }
     return ::CreateFileW(name, access, share, sa, disposition, flags, templateFile);
+}
+
+BOOL WINAPI CeGetVolumeInfoW(LPCWSTR path, CE_VOLUME_INFO_LEVEL level, LPCE_VOLUME_INFO info)
+{
+    if (!path || !info || level != CeVolumeInfoLevelStandard || info->cbSize < sizeof(CE_VOLUME_INFO)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::wstring p = path;
+    std::replace(p.begin(), p.end(), L'/', L'\\');
+    if (p.size() >= 2 && p[1] == L':')
+        p = p.substr(2);
+    p = NormalMount(p);
+    // The longest mount folder that holds the path; none is the object store.
+    std::wstring best, bestKey;
+    for (auto& kv : ProfileSection(L"mounts")) {
+        std::wstring m = NormalMount(kv.second);
+        if (m.size() > best.size() && (p == m || (p.size() > m.size() && p.compare(0, m.size(), m) == 0 &&
+                                                  p[m.size()] == L'\\'))) {
+            best = m;
+            bestKey = kv.first;
+        }
+    }
+    CE_VOLUME_INFO v{};
+    v.cbSize = sizeof(v);
+    v.dwBlockSize = kSector;
+    Card card;
+    if (best.empty()) {
+        lstrcpynW(v.szStoreName, L"Object Store", 32);
+    } else if (FindMount(best, card) == MountKind::Card) {
+        v.dwAttributes = CE_VOLUME_ATTRIBUTE_REMOVABLE;
+        if (WriteProtected(card))
+            v.dwAttributes |= CE_VOLUME_ATTRIBUTE_READONLY;
+        lstrcpynW(v.szStoreName, card.dev.c_str(), 32);
+        lstrcpynW(v.szPartitionName, L"Part00", 32);
+        bool fat = false;
+        HANDLE f = OpenImage(card, false);
+        if (f != INVALID_HANDLE_VALUE) {
+            Geometry g;
+            fat = ReadGeometry(f, g) && g.haveVolume;
+            ::CloseHandle(f);
+        }
+        if (fat && !StateMarker(card, L".rawonly"))
+            v.dwFlags |= CE_VOLUME_FLAG_FATFS;
+        else
+            v.dwFlags |= CE_VOLUME_FLAG_RAW_ONLY;
+        bool away;
+        {
+            std::lock_guard<std::mutex> g(g_lock);
+            away = g_cards[card.dev].viewAway;
+        }
+        if (away || (StateMarker(card, L".rawwriter") && !StateMarker(card, L".mounted")))
+            v.dwFlags |= CE_VOLUME_FLAG_VIEW_AWAY;
+    } else {
+        lstrcpynW(v.szStoreName, bestKey.c_str(), 32);
+    }
+    *info = v;
+    SetLastError(0);
+    return TRUE;
 }
 
 BOOL WINAPI ce_DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
@@ -806,9 +896,9 @@ BOOL WINAPI ce_DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSiz
     case IOCTL_DISK_DEVICE_INFO:
         return DiskDeviceInfo(d.card, in, inSize, out, outSize, returned);
     case DISK_IOCTL_READ:
-        return DiskReadWrite(device, d.card, false, in, inSize, returned);
+        return DiskReadWrite(device, d, false, in, inSize, returned);
     case DISK_IOCTL_WRITE:
-        return DiskReadWrite(device, d.card, true, in, inSize, returned);
+        return DiskReadWrite(device, d, true, in, inSize, returned);
     case DISK_IOCTL_FORMAT_MEDIA:
     case IOCTL_DISK_FORMAT_MEDIA:
         return DiskFormatMedia(device, d.card, code, returned);

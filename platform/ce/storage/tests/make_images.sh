@@ -48,6 +48,15 @@ head -c $((1*1024*1024)) /dev/urandom >flaky.img
 head -c $((1*1024*1024)) /dev/urandom >view.img
 cp view.img "$fix/view.orig"
 
+# Write-protected cards: one by its file mode, one by its switch; and a card
+# with no FAT volume behind a mount folder.
+mkfs.fat -C -F 16 -s 1 locked.img 4096 >/dev/null
+fill locked.img
+chmod 444 locked.img
+mkfs.fat -C -F 16 -s 1 switch.img 4096 >/dev/null
+fill switch.img
+head -c $((1*1024*1024)) /dev/urandom >noise.img
+
 bin=$(cd "$fix/../bin" 2>/dev/null && pwd || echo /nonexistent)
 cat >"$fix/dev/profile.ini" <<INI
 [streams]
@@ -66,6 +75,9 @@ SMC0:=cards\\retry.img
 SMC1:=cards\\small.img
 SMC2:=cards\\running.img
 SDC0:=cards\\view.img
+SDM4:=cards\\locked.img
+SDM5:=cards\\switch.img
+SDM6:=cards\\noise.img
 
 [mounts]
 DSK1:=\\Storage Card
@@ -79,6 +91,9 @@ HSD3:=\\Fmt32
 SMC0:=\\Retry
 SMC1:=\\Small
 SMC2:=${bin//\//\\}
+SDM4:=\\Locked Card
+SDM5:=\\Switch Card
+SDM6:=\\Noise Card
 FS1:=\\FileStore
 NET1:=\\Net Share
 
@@ -105,6 +120,7 @@ SDM0.Geometry=24
 DSK3.StorageId=absent
 SMC0.FormatVolumeErrors=87,31
 SDC0.OpenError=0
+SDM5.ReadOnly=1
 
 [memory]
 TotalPhys=67108864

@@ -5,6 +5,7 @@
 
 #include "ce/device.h"
 #include "ce/storage.h"
+#include "testkit/files.h"
 #include "testkit/paths.h"
 
 #include <cstdio>
@@ -598,6 +599,95 @@ TEST_F(StorageDevice, LowLevelFormatAnswersOnTheNewCodeOnly)
     EXPECT_FALSE(DeviceIoControl(h, DISK_IOCTL_FORMAT_MEDIA, nullptr, 0, nullptr, 0, &got, nullptr));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_SUPPORTED);
     CloseHandle(h);
+}
+
+// A write-protected card refuses every write with 19 and says so in each of
+// its reports; its image stays byte for byte as it was. One card is locked by
+// its file mode (which root could write anyway), one by its switch.
+TEST_F(StorageDevice, WriteProtectedCardsRefuseEveryWriteAndStayUnchanged)
+{
+    struct Case {
+        const wchar_t* dev;
+        const wchar_t* mount;
+        const wchar_t* image;
+    } cases[] = {
+        {L"SDM4:", L"\\Locked Card", L"locked.img"},
+        {L"SDM5:", L"\\Switch Card", L"switch.img"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.dev));
+        std::wstring image = Fixture() + L"\\dev\\cards\\" + c.image;
+        std::string before = testkit::ReadBytes(image);
+        ASSERT_FALSE(before.empty());
+
+        HANDLE h = Open(c.dev);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DISK_INFO di{};
+        DWORD got = 0;
+        ASSERT_TRUE(DeviceIoControl(h, IOCTL_DISK_GETINFO, nullptr, 0, &di, sizeof(di), &got, nullptr));
+        EXPECT_TRUE(di.di_flags & DISK_INFO_FLAG_READONLY);
+        STORAGEDEVICEINFO info{};
+        info.cbSize = sizeof(info);
+        ASSERT_TRUE(DeviceIoControl(h, IOCTL_DISK_DEVICE_INFO, &info, sizeof(info), nullptr, 0, &got, nullptr));
+        EXPECT_EQ(info.dwDeviceFlags & (STORAGE_DEVICE_FLAG_READONLY | STORAGE_DEVICE_FLAG_READWRITE),
+                  (DWORD)STORAGE_DEVICE_FLAG_READONLY);
+
+        std::vector<BYTE> pattern(1024, 0xA5);
+        DWORD status = 0;
+        EXPECT_FALSE(Transfer(h, DISK_IOCTL_WRITE, 0, 2, {{pattern.data(), 1024}}, &status));
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_WRITE_PROTECT);
+        EXPECT_EQ(status, (DWORD)ERROR_WRITE_PROTECT);
+        SetLastError(0xdeadbeef);
+        EXPECT_FALSE(DeviceIoControl(h, IOCTL_DISK_FORMAT_MEDIA, nullptr, 0, nullptr, 0, &got, nullptr));
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_WRITE_PROTECT);
+        // Reads still work.
+        EXPECT_TRUE(Transfer(h, DISK_IOCTL_READ, 0, 2, {{pattern.data(), 1024}}));
+        EXPECT_EQ(std::string((char*)pattern.data(), 1024), before.substr(0, 1024));
+        CloseHandle(h);
+
+        FMTVOLREQ req{FMTVOL_16BIT_FAT | FMTVOL_QUICK, 0, 0, 0};
+        EXPECT_FALSE(FormatVolume(c.mount, &req));
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_WRITE_PROTECT);
+
+        CE_VOLUME_INFO v{};
+        v.cbSize = sizeof(v);
+        ASSERT_TRUE(CeGetVolumeInfoW((std::wstring(c.mount) + L"\\Photos\\b.bin").c_str(),
+                                     CeVolumeInfoLevelStandard, &v));
+        EXPECT_TRUE(v.dwAttributes & CE_VOLUME_ATTRIBUTE_READONLY);
+        EXPECT_EQ(Utf8(v.szStoreName), Utf8(c.dev));
+
+        EXPECT_TRUE(testkit::ReadBytes(image) == before) << "the image changed";
+    }
+}
+
+// Which volume holds a path, and what the device can do with it.
+TEST_F(StorageDevice, VolumeInfoNamesTheCardAndWhetherItHasAFileView)
+{
+    struct Case {
+        const wchar_t* path;
+        const char* store;
+        DWORD attributes;
+        DWORD flags;
+    } cases[] = {
+        {L"\\Storage Card\\Photos", "DSK1:", CE_VOLUME_ATTRIBUTE_REMOVABLE, CE_VOLUME_FLAG_FATFS},
+        {L"D:\\storage card", "DSK1:", CE_VOLUME_ATTRIBUTE_REMOVABLE, CE_VOLUME_FLAG_FATFS},
+        {L"\\Noise Card\\x.txt", "SDM6:", CE_VOLUME_ATTRIBUTE_REMOVABLE, CE_VOLUME_FLAG_RAW_ONLY},
+        {L"\\Storage Cardigan\\x", "Object Store", 0, 0},
+        {L"\\My Documents", "Object Store", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.path));
+        CE_VOLUME_INFO v{};
+        v.cbSize = sizeof(v);
+        ASSERT_TRUE(CeGetVolumeInfoW(c.path, CeVolumeInfoLevelStandard, &v));
+        EXPECT_EQ(Utf8(v.szStoreName), c.store);
+        EXPECT_EQ(v.dwAttributes, c.attributes);
+        EXPECT_EQ(v.dwFlags, c.flags);
+    }
+    CE_VOLUME_INFO small{};
+    small.cbSize = 8;
+    EXPECT_FALSE(CeGetVolumeInfoW(L"\\Storage Card", CeVolumeInfoLevelStandard, &small));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
 }
 
 // ---------------------------------------------------------------- store and memory

@@ -169,6 +169,26 @@ struct CE_FREE_SPACE {
     DWORD dwClusters;
 };
 
+// What CeGetVolumeInfo answers for a path on a volume; cbSize is set by the caller.
+#define CE_VOLUME_ATTRIBUTE_READONLY 0x1
+#define CE_VOLUME_ATTRIBUTE_REMOVABLE 0x4
+#define CE_VOLUME_FLAG_FATFS 0x80
+// Ours: the card is in but its folder shows none of it. RAW_ONLY: no FAT
+// volume the device can mount (Format reaches it raw); VIEW_AWAY: a raw
+// writer took the view away, it comes back at the restart.
+#define CE_VOLUME_FLAG_RAW_ONLY 0x10000
+#define CE_VOLUME_FLAG_VIEW_AWAY 0x20000
+typedef enum { CeVolumeInfoLevelStandard = 0 } CE_VOLUME_INFO_LEVEL;
+struct CE_VOLUME_INFO {
+    DWORD cbSize;
+    DWORD dwAttributes;
+    DWORD dwFlags;
+    DWORD dwBlockSize;
+    WCHAR szStoreName[32];      // "DSK1:"
+    WCHAR szPartitionName[32];
+};
+typedef CE_VOLUME_INFO* LPCE_VOLUME_INFO;
+
 // Object store figures.
 struct STORE_INFORMATION {
     DWORD dwStoreSize;
@@ -211,6 +231,11 @@ BOOL WINAPI ce_CloseHandle(HANDLE handle);
 BOOL WINAPI ce_FlushFileBuffers(HANDLE handle);
 
 BOOL WINAPI GetStoreInformation(LPSTORE_INFORMATION info);
+
+// The volume that holds a path ("\Storage Card\x.txt"): a card's volume
+// reports its write protection and whether its file view is up; the object
+// store and file stores answer too.
+BOOL WINAPI CeGetVolumeInfoW(LPCWSTR path, CE_VOLUME_INFO_LEVEL level, LPCE_VOLUME_INFO info);
 void WINAPI ce_GlobalMemoryStatus(CE_MEMORYSTATUS* status);
 
 }  // extern "C"
@@ -231,6 +256,7 @@ void ResetStorage();
 #undef CreateFile
 #define CreateFile ce_CreateFileW
 #define CreateFileW ce_CreateFileW
+#define CeGetVolumeInfo CeGetVolumeInfoW
 #define DeviceIoControl ce_DeviceIoControl
 #define CloseHandle ce_CloseHandle
 #define FlushFileBuffers ce_FlushFileBuffers
