@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Cards attached without harm: an image that is no readable FAT volume is
-# attached raw only with one message, a read-only image gets a read-only view,
-# and after the device stops no image has changed in size or content, the
-# device's own card included (the file view's shutdown flags are put back).
+# attached raw only with one message, a read-only image or a card with its
+# write-protect switch on gets a read-only view and refuses raw writes with
+# the write-protect error, and after the device stops no image has changed in
+# size or content, the device's own card included (the file view's shutdown
+# flags are put back).
 . "$(dirname "$0")/lib.sh"
 has_fuse || { echo "no FUSE here: skipped"; exit 77; }
 fresh_device >/dev/null
@@ -17,7 +19,8 @@ cases=(
   "random|head -c 8M /dev/urandom > IMG|holds no FAT volume|none"
   "no signature|fat_image IMG; poke IMG 510 '\\x00\\x00'|holds no FAT volume|none"
   "no FAT sectors|fat_image IMG; poke IMG 22 '\\x00\\x00'|fsck.fat cannot read|none"
-  "read-only|fat_image IMG; chmod 444 IMG|is read-only: its file view is read-only|ro"
+  "read-only|fat_image IMG; chmod 444 IMG|is write-protected: its file view is read-only|ro"
+  "switch|fat_image IMG; printf '[faults]\\r\\nDSK6.ReadOnly=1\\r\\n' >> \"$D/profile.ini\"|is write-protected: its file view is read-only|ro"
   "sound|fat_image IMG|= .* at \\\\Storage Card|rw"
 )
 declare -A sums sizes
@@ -47,6 +50,13 @@ done
 # random card is reached raw as Format would reach it (one sector written).
 out=$(cedev run "$D" storage_rawwrite.exe 'DSK2:' 0 0xA5 '\Storage Card2' 2>&1) || fail "no raw write: $out"
 [ "$(printf '%s\n' "$out" | grep -c 'attached raw only')" = 3 ] || fail "not one message per raw card: $out"
+# Root could write the read-only image: the device must not.
+for card in DSK5 DSK6; do
+  out=$(cedev run "$D" storage_rawwrite.exe "$card:" 0 0xA5 "\\Storage Card${card#DSK}" 2>&1) &&
+    fail "$card: a raw write to a write-protected card passed: $out"
+  grep -q '^write: failed 19$' "$D/root/Temp/rawwrite.txt" || fail "$card: not refused as write-protected: $(cat "$D/root/Temp/rawwrite.txt")"
+  grep -q '^view after: yes$' "$D/root/Temp/rawwrite.txt" || fail "$card: the refused writer took the view away"
+done
 
 cedev stop "$D" >/dev/null
 [ -z "$(mounted_under "$D")" ] || fail "a card is still mounted"
