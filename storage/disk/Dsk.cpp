@@ -726,3 +726,42 @@ BOOL FlushVolumeDevice(LPCWSTR pszVolume)
     CloseHandle(h);
     return TRUE;
 }
+
+BOOL IsCardWriteProtected(LPCWSTR pszPath)
+{
+    if (!pszPath || !*pszPath)
+        return FALSE;
+    CE_VOLUME_INFO info = {};
+    info.cbSize = sizeof(info);
+    if (!CeGetVolumeInfo(pszPath, CeVolumeInfoLevelStandard, &info))
+        return FALSE;
+    if (info.dwAttributes & CE_VOLUME_ATTRIBUTE_READONLY) {
+        AppLogWarn(L"The card of '%s' (%s) is write-protected", pszPath, info.szStoreName);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL IsDeviceWriteProtected(LPCWSTR pszDevice)
+{
+    if (!pszDevice || !*pszDevice)
+        return FALSE;
+    // Asked afresh: the switch may have moved since the device list was read.
+    DWORD dwFlags = 0;
+    HANDLE h = CreateFileW(pszDevice, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        DISK_INFO di = {};
+        DWORD dwReturned = 0;
+        if (DeviceIoControl(h, IOCTL_DISK_GETINFO, nullptr, 0, &di, sizeof(di), &dwReturned, nullptr))
+            dwFlags = di.di_flags;
+        CloseHandle(h);
+    } else if (DSKINFO* pInfo = FindCardDI(pszDevice)) {
+        dwFlags = pInfo->m_dwDiskFlags;
+    }
+    if (dwFlags & DISK_INFO_FLAG_READONLY) {
+        AppLogWarn(L"The card in %s is write-protected", pszDevice);
+        return TRUE;
+    }
+    return FALSE;
+}

@@ -105,6 +105,12 @@ DSKINFO* GetCardDI(int nIndex);
 // The first record whose device name equals pszDevice without regard to case, or null.
 DSKINFO* FindCardDI(LPCWSTR pszDevice);
 
+// TRUE when the card that holds the path (a volume such as "Storage Card", or
+// a path on it) or the raw device ("DSK1:") has its write protection on:
+// nothing may be written to it, and a writer stops before it starts.
+BOOL IsCardWriteProtected(LPCWSTR pszPath);
+BOOL IsDeviceWriteProtected(LPCWSTR pszDevice);
+
 // Opens the volume device, flushes it and closes it; FALSE when it does not open.
 BOOL FlushVolumeDevice(LPCWSTR pszVolume);
 

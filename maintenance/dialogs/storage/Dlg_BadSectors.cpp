@@ -1,6 +1,7 @@
 #include "Dlg_BadSectors.h"
 
 #include "AppLog.h"
+#include "WriteProtect.h"
 #include "Cfg.h"
 #include "FSUtil.h"
 #include "MessagePump.h"
@@ -250,6 +251,12 @@ void CDlg_BadSectors::OnStartStop()
 void CDlg_BadSectors::StartRecovery()
 {
     AppLogTrace(L"CDlg_BadSectors::StartRecovery()...");
+    // The read test only reads; the write test writes every sector.
+    if (CCfg::DSKTOOLS_CFG_WriteTest && StopIfWriteProtected(m_strVolume, NULL, FALSE)) {
+        Repaint();
+        AppLogTrace(L"CDlg_BadSectors::StartRecovery()");
+        return;
+    }
     int nAnswer = MsgBoxConfirmWarning(LoadResString(IDS_BS_CONFIRM, (LPCWSTR)GetProductName(), (LPCWSTR)m_strVolume),
                                        LoadResString(IDS_BS_CONFIRM_TITLE), LoadResString(IDS_BS_CONFIRM_SUBTITLE), 0);
     Repaint();

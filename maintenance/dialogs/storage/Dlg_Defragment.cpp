@@ -1,6 +1,7 @@
 #include "Dlg_Defragment.h"
 
 #include "AppLog.h"
+#include "WriteProtect.h"
 #include "Cfg.h"
 #include "CheckerTexts.h"
 #include "Dsk.h"
@@ -331,6 +332,13 @@ void CDlg_Defragment::RunJob()
 {
     AppLogTrace(L"CDlg_Defragment::RunJob()...");
     if (!m_bVolumeOpened) {
+        AppLogTrace(L"CDlg_Defragment::RunJob()");
+        return;
+    }
+    if (StopIfWriteProtected(m_strVolume, NULL, m_bUnattended)) {
+        Repaint();
+        if (m_bUnattended)
+            EndDialog(IDCANCEL);
         AppLogTrace(L"CDlg_Defragment::RunJob()");
         return;
     }

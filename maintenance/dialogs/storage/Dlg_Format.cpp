@@ -1,6 +1,7 @@
 #include "Dlg_Format.h"
 
 #include "AppLog.h"
+#include "WriteProtect.h"
 #include "Dsk.h"
 #include "FSUtil.h"
 #include "MessagePump.h"
@@ -329,6 +330,11 @@ int CDlg_Format::SelectedData(CComboBox& cmb)
 void CDlg_Format::OnFormat()
 {
     AppLogTrace(L"CDlg_Format::OnFormat()...");
+    if (StopIfWriteProtected(m_strVolume, m_strRawDevice, FALSE)) {
+        ModuleDlg::Repaint(this);
+        AppLogTrace(L"CDlg_Format::OnFormat()");
+        return;
+    }
     if (MsgBoxConfirmWarning(LoadResString(IDS_FMT_CONFIRM, (LPCWSTR)m_strVolume), LoadResString(IDS_FMT_CONFIRM_TITLE),
                              LoadResString(IDS_FMT_CONFIRM_SUBTITLE)) != IDYES) {
         AppLogTrace(L"CDlg_Format::OnFormat()");

@@ -1,6 +1,7 @@
 #include "Dlg_FragStatus.h"
 
 #include "AppLog.h"
+#include "WriteProtect.h"
 #include "CheckerTexts.h"
 #include "Dlg_Defragment.h"
 #include "Dsk.h"
@@ -381,6 +382,11 @@ void CDlg_FragStatus::OnDefragmentItem()
     CString strFolder = m_lstItems.GetItemText(nRow, eColPath);
     CString strName = m_lstItems.GetItemText(nRow, eColFile);
     ModuleDlg::Repaint(this);
+    if (StopIfWriteProtected(m_strVolume, NULL, FALSE)) {
+        ModuleDlg::Repaint(this);
+        AppLogTrace(L"CDlg_FragStatus::OnDefragmentItem()");
+        return;
+    }
     // A single item is a raw write like a full run: asked for, and only on a
     // volume the verify-only check finds clean.
     if (MsgBoxConfirmWarning(LoadResString(IDS_FS_CONFIRM, (LPCWSTR)strName, (LPCWSTR)m_strVolume),

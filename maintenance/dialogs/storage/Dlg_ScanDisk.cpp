@@ -1,6 +1,7 @@
 #include "Dlg_ScanDisk.h"
 
 #include "AppLog.h"
+#include "WriteProtect.h"
 #include "Cfg.h"
 #include "CheckerTexts.h"
 #include "FSUtil.h"
@@ -333,6 +334,12 @@ void CDlg_ScanDisk::CloseVolume()
 void CDlg_ScanDisk::StartScan()
 {
     AppLogTrace(L"CDlg_ScanDisk::StartScan()...");
+    // A check alone only reads; repairs would write.
+    if (!CCfg::m_recScanDisk.ScanDisk_VerifyOnly && StopIfWriteProtected(m_strVolume, NULL, FALSE)) {
+        Repaint();
+        AppLogTrace(L"CDlg_ScanDisk::StartScan()");
+        return;
+    }
     int nAnswer = MsgBoxConfirmWarning(
         LoadResString(IDS_SD_START_WARNING, (LPCWSTR)GetProductName(), (LPCWSTR)m_strVolume),
         LoadResString(IDS_SD_START_WARNING_TITLE), LoadResString(IDS_SD_START_WARNING_SUBTITLE), 34);
