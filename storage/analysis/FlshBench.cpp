@@ -79,7 +79,8 @@ const int kMaxBurstTransfers = 100000;
 }  // namespace
 
 CFlshBench::CFlshBench()
-    : m_pObserver(NULL),
+    : m_dwHeld(0),
+      m_pObserver(NULL),
       m_Switches(),
       m_pStats(NULL),
       m_pFiles(new CFileList),
@@ -240,9 +241,35 @@ BOOL CFlshBench::RunBenchmark()
                                (LPCWSTR)CDsk::GetCardTypeName(s.m_dwMediaType, FALSE),
                                (LPCWSTR)FormatByteSize(s.m_qwCapacity, FALSE, TRUE, FALSE));
 
-    BOOL bResult = TestFileSystem();
-    if (pDisk && !TestLowLevel())
+    // A card is asked before anything is written to it.
+    m_dwHeld = BENCH_HELD_NONE;
+    CE_VOLUME_INFO vi = {};
+    vi.cbSize = sizeof(vi);
+    if (!m_strMountName.IsEmpty() && CeGetVolumeInfo(m_strMountPath, CeVolumeInfoLevelStandard, &vi) &&
+        (vi.dwAttributes & CE_VOLUME_ATTRIBUTE_REMOVABLE)) {
+        if (vi.dwAttributes & CE_VOLUME_ATTRIBUTE_READONLY)
+            m_dwHeld = BENCH_HELD_WRITE_PROTECTED;
+        else if (vi.dwFlags & CE_VOLUME_FLAG_RAW_ONLY)
+            m_dwHeld = BENCH_HELD_NO_FILE_SYSTEM;
+        else if (vi.dwFlags & CE_VOLUME_FLAG_VIEW_AWAY)
+            m_dwHeld = BENCH_HELD_VIEW_AWAY;
+    }
+    BOOL bResult = TRUE;
+    if (m_dwHeld == BENCH_HELD_WRITE_PROTECTED) {
+        AppLogWarn(L"  The card of '%s' is write-protected: no test runs", (LPCWSTR)m_strMountName);
         bResult = FALSE;
+    } else if (m_dwHeld != BENCH_HELD_NONE) {
+        // The folder is not the card: measuring it would time whatever lies behind it.
+        AppLogWarn(L"  '%s' shows no file system of its card: the file-system tests do not run",
+                   (LPCWSTR)m_strMountName);
+        bResult = FALSE;
+        if (pDisk)
+            TestLowLevel();
+    } else {
+        bResult = TestFileSystem();
+        if (pDisk && !TestLowLevel())
+            bResult = FALSE;
+    }
     if (IsStopRequested()) {
         AppLogNotice(L"  Benchmark stopped by the user...");
         bResult = FALSE;

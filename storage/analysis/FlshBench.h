@@ -94,10 +94,21 @@ struct BENCHSWITCHES {
     DWORD TestRawBurstWriteUnbuffered;
 };
 
+// Why a run did less than its tests: the card is write-protected (nothing
+// runs, every test writes), or its folder shows no file system of the card
+// (the file-system tests do not run; the raw tests still may).
+enum FlshBenchHeld {
+    BENCH_HELD_NONE = 0,
+    BENCH_HELD_WRITE_PROTECTED = 1,
+    BENCH_HELD_NO_FILE_SYSTEM = 2,
+    BENCH_HELD_VIEW_AWAY = 3,
+};
+
 class CFileList;
 
 class CFlshBench {
 public:
+    DWORD m_dwHeld;  // FlshBenchHeld of the last run
     CFlshBench();
     virtual ~CFlshBench();
 

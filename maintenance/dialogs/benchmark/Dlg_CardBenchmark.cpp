@@ -88,6 +88,7 @@ CDlg_CardBenchmark::CDlg_CardBenchmark()
       m_dwMainBarTick(0),
       m_dwStatusTick(0),
       m_hWorker(NULL),
+      m_bStopped(FALSE),
       m_bFirstPaint(FALSE),
       m_pStats(NULL),
       m_lStop(0),
@@ -440,7 +441,17 @@ LRESULT CDlg_CardBenchmark::OnWorkerDone(WPARAM wParam, LPARAM)
     EndRun();
     BOOL bComplete = (BOOL)wParam;
     CString strDevice = GetBenchVolumeName(m_strVolume);
-    if (bComplete)
+    if (m_bStopped)
+        ;  // the user asked for the stop: nothing to report
+    else if (m_bench.m_dwHeld == BENCH_HELD_WRITE_PROTECTED)
+        MsgBoxWarning(LoadResString(IDS_BENCH_WRITE_PROTECTED, (LPCWSTR)strDevice), LoadResString(IDS_BENCH_FAILED_TITLE),
+                      LoadResString(IDS_BENCH_WRITE_PROTECTED_SUBTITLE));
+    else if (m_bench.m_dwHeld == BENCH_HELD_NO_FILE_SYSTEM || m_bench.m_dwHeld == BENCH_HELD_VIEW_AWAY)
+        MsgBoxWarning(LoadResString(m_bench.m_dwHeld == BENCH_HELD_NO_FILE_SYSTEM ? IDS_BENCH_NO_FILE_SYSTEM
+                                                                                  : IDS_BENCH_VIEW_AWAY,
+                                    (LPCWSTR)strDevice),
+                      LoadResString(IDS_BENCH_FAILED_TITLE), LoadResString(IDS_BENCH_NO_FILE_SYSTEM_SUBTITLE));
+    else if (bComplete)
         MsgBoxInfo(LoadResString(IDS_BENCH_COMPLETE, (LPCWSTR)strDevice), LoadResString(IDS_BENCH_COMPLETE_TITLE),
                    LoadResString(IDS_BENCH_COMPLETE_SUBTITLE), MSGID_BENCH_COMPLETE);
     else
@@ -485,8 +496,19 @@ void CDlg_CardBenchmark::OnBack()
 
 void CDlg_CardBenchmark::OnCancelButton()
 {
-    if (m_hWorker)
-        StopWorkerThread();
+    if (m_hWorker) {
+        // A run is only stopped when the user says so; the engine then
+        // removes its test files before the worker ends.
+        int nAnswer = MsgBoxConfirmWarning(LoadResString(IDS_BENCH_STOP_Q, (LPCWSTR)GetBenchVolumeName(m_strVolume)),
+                                           LoadResString(IDS_BENCH_STOP_Q_TITLE),
+                                           LoadResString(IDS_BENCH_STOP_Q_SUBTITLE));
+        ModuleDlg::Repaint(this);
+        if (nAnswer != IDYES)
+            return;
+        m_bStopped = TRUE;
+        if (m_hWorker)
+            StopWorkerThread();
+    }
     EndRun();
     EndDialog(IDCANCEL);
 }

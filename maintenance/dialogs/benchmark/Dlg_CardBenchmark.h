@@ -54,6 +54,7 @@ public:
     UINT_PTR m_nTimer;
     DWORD m_dwExtBarTick, m_dwMainBarTick, m_dwStatusTick;
     HANDLE m_hWorker;
+    BOOL m_bStopped;  // the user stopped the run
     BOOL m_bFirstPaint;
     CString m_strVolume;
     BENCHSTATS* m_pStats;

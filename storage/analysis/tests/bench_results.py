@@ -148,11 +148,25 @@ def make(out):
             f.write(bytes((i * 7 + 3) & 0xFF for i in range(min(kib * 256, 1 << 20))))
         run("mcopy", "-i", path, pattern, "::/DATA.BIN")
         os.remove(pattern)
+    # Write-protected cards, by their switch and by a file mode root could
+    # write anyway, and a card with no FAT volume behind its folder.
+    for name in ("switch.img", "sealed.img"):
+        path = os.path.join(cards, name)
+        if os.path.exists(path):
+            os.chmod(path, 0o644)
+            os.remove(path)
+        run("mkfs.fat", "-C", "-F", "12", path, "1024")
+    os.chmod(os.path.join(cards, "sealed.img"), 0o444)
+    with open(os.path.join(cards, "noise.img"), "wb") as f:
+        f.write(bytes((i * 131 + (i >> 9)) & 0xFF for i in range(4 << 20)))
     with open(os.path.join(out, "profile.ini"), "w") as f:
         f.write("[streams]\n")
-        for dev, name in (("HSD1:", "bench.img"), ("HSD2:", "tiny.img"), ("HSD3:", "locked.img")):
+        for dev, name in (("HSD1:", "bench.img"), ("HSD2:", "tiny.img"), ("HSD3:", "locked.img"),
+                          ("SDM1:", "switch.img"), ("SDM2:", "sealed.img"), ("SDM3:", "noise.img")):
             f.write("%s=%s\n" % (dev, os.path.abspath(os.path.join(cards, name))))
-        f.write("\n[mounts]\nHSD1:=\\Bench\nHSD2:=\\Tiny\nHSD3:=\\Locked\n")
+        f.write("\n[mounts]\nHSD1:=\\Bench\nHSD2:=\\Tiny\nHSD3:=\\Locked\n"
+                "SDM1:=\\Switch\nSDM2:=\\Sealed\nSDM3:=\\Noise\n")
+        f.write("\n[faults]\nSDM1.ReadOnly=1\n")
         # The main store holds the build's programs in \Windows; its size leaves
         # room beside them for the five-fold buffered files of the store's run.
         f.write("\n[store]\nSize=0xF0000000\nHSD1.ManufacturerID=MID 0x1B\nHSD1.SerialNumber=SN 42\n")

@@ -101,7 +101,7 @@ protected:
     {
         ASSERT_TRUE(
             CopyFileW((Fixture() + L"\\profile.ini").c_str(), (Env(L"CE_DEVICE_DIR") + L"profile.ini").c_str(), FALSE));
-        for (const wchar_t* m : {L"\\Bench", L"\\Tiny", L"\\Locked"})
+        for (const wchar_t* m : {L"\\Bench", L"\\Tiny", L"\\Locked", L"\\Switch", L"\\Sealed", L"\\Noise"})
             CreateDirectoryW(m, nullptr);
         RegHelper::SetSettingsRoot(L"Software\\StorageTests");
         AppLogStart(LogPath().c_str());
@@ -259,6 +259,51 @@ TEST_F(FlshBench, RawTestsFailAloneOnADeviceThatDoesNotOpenOrIsTooSmall)
         EXPECT_TRUE(Logged(c.pszLine));
     }
     CloseHandle(hHolder);
+}
+
+// A write-protected card: no test starts, nothing is written, and the run
+// says why. A folder that shows no file system of its card: its file-system
+// tests do not run (they would time the empty folder), its raw tests do.
+TEST_F(FlshBench, CardsItMayNotWriteOrThatHaveNoFileSystemAreNotMeasured)
+{
+    const struct {
+        const wchar_t* pszMount;
+        const wchar_t* pszImage;
+        DWORD dwHeld;
+        bool bRawMayRun;
+    } cases[] = {
+        {L"Switch", L"switch.img", BENCH_HELD_WRITE_PROTECTED, false},
+        {L"Sealed", L"sealed.img", BENCH_HELD_WRITE_PROTECTED, false},
+        {L"Noise", L"noise.img", BENCH_HELD_NO_FILE_SYSTEM, true},
+    };
+    BENCHSWITCHES s = AllTests();
+    s.TestRawBurstWrite = s.TestRawBurstWriteUnbuffered = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testkit::Utf8(c.pszMount));
+        std::string before = Image(c.pszImage);
+        ASSERT_FALSE(before.empty());
+        BENCHSTATS stats;
+        CRecorder rec;
+        CFlshBench bench;
+        bench.m_pStats = &stats;
+        bench.m_Switches = s;
+        bench.m_pObserver = &rec;
+        rec.m_pBench = &bench;
+        bench.SetMount(c.pszMount);
+        EXPECT_FALSE(bench.RunBenchmark()) << "a run that left tests out is not complete";
+        EXPECT_EQ(bench.m_dwHeld, c.dwHeld);
+        for (DWORD dwTest : rec.Of(BENCH_EVT_TEST_START))
+            EXPECT_TRUE(c.bRawMayRun && dwTest >= BENCH_RAW_READ_BUFFERED) << "test " << dwTest << " ran";
+        EXPECT_EQ(stats.m_qwFileIndex, 0u);
+        EXPECT_EQ(stats.m_dwGeneralIndex, 0u);
+        EXPECT_FALSE(TempTreeLeft((std::wstring(L"\\") + c.pszMount).c_str()));
+        EXPECT_TRUE(Image(c.pszImage) == before) << "the card changed";
+    }
+    // With the raw writes on, the write-protected card still sees no test.
+    BENCHSTATS stats;
+    CRecorder rec;
+    EXPECT_FALSE(Run(L"Switch", AllTests(), stats, rec));
+    EXPECT_TRUE(rec.Of(BENCH_EVT_TEST_START).empty());
 }
 
 TEST_F(FlshBench, MainStoreRunsOnlyTheBufferedAndGeneralTests)
