@@ -449,6 +449,14 @@ TEST_F(BenchmarkDialogs, CancelInEachKindOfTestStopsTheWorkerAndLeavesNothing)
         run.m_strVolume = L"Bench";
         run.m_pStats = &stats;
         bool bCancelEnabled = false;
+        // Cancel asks first; Yes stops the run.
+        std::vector<std::wstring> questions;
+        g_on[IDD_MSGBOX_DONTSHOW] = [&](HWND h) {
+            wchar_t buf[1024] = L"";
+            ::GetDlgItemTextW(h, IDC_MSG_TEXT, buf, 1024);
+            questions.push_back(buf);
+            PostClick(h, IDC_MSG_YES);
+        };
         g_on[IDD_BENCH_RUN] = [&](HWND h) {
             HWND list = GetDlgItem(h, IDC_BENCH_TESTS);
             When(
@@ -466,6 +474,8 @@ TEST_F(BenchmarkDialogs, CancelInEachKindOfTestStopsTheWorkerAndLeavesNothing)
         };
         EXPECT_EQ(IDCANCEL, run.DoModal());
         EXPECT_TRUE(bCancelEnabled);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_NE(questions[0].find(L"Stop the benchmark of storage device 'Bench'?"), std::wstring::npos);
         EXPECT_TRUE(g_boxes.empty()) << "a stopped run shows no closing message";
         EXPECT_NE(Log().find("TestWorkerProc() exiting..."), std::string::npos);
         EXPECT_NE(Log().find("Benchmark stopped by the user"), std::string::npos);

@@ -846,23 +846,18 @@ BOOL WINAPI CeGetVolumeInfoW(LPCWSTR path, CE_VOLUME_INFO_LEVEL level, LPCE_VOLU
             v.dwAttributes |= CE_VOLUME_ATTRIBUTE_READONLY;
         lstrcpynW(v.szStoreName, card.dev.c_str(), 32);
         lstrcpynW(v.szPartitionName, L"Part00", 32);
-        bool fat = false;
+        // A card held open elsewhere is not read here; only what was read counts.
+        bool noVolume = StateMarker(card, L".rawonly");
         HANDLE f = OpenImage(card, false);
         if (f != INVALID_HANDLE_VALUE) {
             Geometry g;
-            fat = ReadGeometry(f, g) && g.haveVolume;
+            if (ReadGeometry(f, g) && !g.haveVolume)
+                noVolume = true;
             ::CloseHandle(f);
         }
-        if (fat && !StateMarker(card, L".rawonly"))
-            v.dwFlags |= CE_VOLUME_FLAG_FATFS;
-        else
-            v.dwFlags |= CE_VOLUME_FLAG_RAW_ONLY;
-        bool away;
-        {
-            std::lock_guard<std::mutex> g(g_lock);
-            away = g_cards[card.dev].viewAway;
-        }
-        if (away || (StateMarker(card, L".rawwriter") && !StateMarker(card, L".mounted")))
+        v.dwFlags |= noVolume ? CE_VOLUME_FLAG_RAW_ONLY : CE_VOLUME_FLAG_FATFS;
+        // The tooling's word: it took the view away for a raw writer.
+        if (StateMarker(card, L".viewaway"))
             v.dwFlags |= CE_VOLUME_FLAG_VIEW_AWAY;
     } else {
         lstrcpynW(v.szStoreName, bestKey.c_str(), 32);
