@@ -94,7 +94,7 @@ protected:
     {
         std::wstring dev = Env(L"CE_DEVICE_DIR");
         WriteBytes(dev + L"profile.ini", ReadBytes(Fixture() + L"\\profile.ini") + "\r\n" + ScreenProfile(240, 320));
-        for (const wchar_t* m : {L"\\Bench", L"\\Tiny", L"\\Locked", L"\\Plain"})
+        for (const wchar_t* m : {L"\\Bench", L"\\Tiny", L"\\Locked", L"\\Plain", L"\\Switch", L"\\Sealed", L"\\Noise"})
             CreateDirectoryW(m, nullptr);
         DeleteFileW(LogPath().c_str());
         AppLogStart(LogPath().c_str());
@@ -482,6 +482,50 @@ TEST_F(BenchmarkDialogs, CancelInEachKindOfTestStopsTheWorkerAndLeavesNothing)
         EXPECT_FALSE(TempTreeLeft(L"\\Bench"));
     }
     EXPECT_TRUE(Image(L"bench.img") == before) << "a stopped raw write changed the card";
+}
+
+// A card the run may not write, or whose folder shows no file system: the
+// closing message says why instead of "complete", Next stays closed, and a
+// write-protected card is byte for byte as it was.
+TEST_F(BenchmarkDialogs, RunOnACardItCannotMeasureSaysWhy)
+{
+    const struct {
+        const wchar_t* pszVolume;
+        const wchar_t* pszImage;
+        const wchar_t* pszSaid;
+    } cases[] = {
+        {L"Switch", L"switch.img", L"is write-protected: no test ran and nothing was written to it"},
+        {L"Sealed", L"sealed.img", L"is write-protected: no test ran and nothing was written to it"},
+        {L"Noise", nullptr, L"holds no file system the device can use, so the file-system tests did not run"},
+    };
+    SetAllTests(1);
+    CCfg::BENCH_TestRawBurstWrite = CCfg::BENCH_TestRawBurstWriteUnbuffered = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testkit::Utf8(c.pszVolume));
+        g_boxes.clear();
+        const std::string before = c.pszImage ? Image(c.pszImage) : std::string();
+        BENCHSTATS stats;
+        CDlg_CardBenchmark run;
+        run.m_strVolume = c.pszVolume;
+        run.m_pStats = &stats;
+        bool bNext = true;
+        g_on[IDD_BENCH_RUN] = [&](HWND h) {
+            When(
+                h, [h] { return Enabled(h, IDC_HDR_CANCEL) && !g_boxes.empty(); },
+                [&, h] {
+                    bNext = Enabled(h, IDC_HDR_NEXT);
+                    PostClick(h, IDC_HDR_CANCEL);
+                });
+        };
+        EXPECT_EQ(IDCANCEL, run.DoModal());
+        EXPECT_FALSE(bNext);
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_NE(g_boxes[0].find(c.pszSaid), std::wstring::npos) << testkit::Utf8(g_boxes[0].c_str());
+        EXPECT_FALSE(TempTreeLeft((std::wstring(L"\\") + c.pszVolume).c_str()));
+        if (c.pszImage) {
+            EXPECT_TRUE(Image(c.pszImage) == before) << "the card changed";
+        }
+    }
 }
 
 TEST(BenchmarkTexts, DisplayRulesOfIndexesSpeedsAndGridSteps)
