@@ -305,3 +305,18 @@ for _, img, _ in format_cards:
 for img in ('fmt_nolow.img', 'fmt_refuse.img'):
     shutil.copyfile(os.path.join(out, img), os.path.join(out, 'pristine', img))
 write_profile('format_profile.ini', format_cards, '\n[faults]\nSDM1.FormatMedia=none\n')
+
+# Write-protected cards, one by its file mode (which root could write anyway),
+# one by its switch: fragmented, so that Defragment would have work.
+locked_cards = [
+    ('DSK0:', 'wp_mode.img', 'WP Mode'),
+    ('DSK1:', 'wp_switch.img', 'WP Switch'),
+]
+for _, img, _ in locked_cards:
+    path = os.path.join(out, img)
+    if os.path.exists(path):
+        os.chmod(path, 0o644)
+    frag(img)
+    shutil.copyfile(path, os.path.join(out, 'pristine', img))
+os.chmod(os.path.join(out, 'wp_mode.img'), 0o444)
+write_profile('locked_profile.ini', locked_cards, '\n[faults]\nDSK1.ReadOnly=1\n')

@@ -1932,3 +1932,114 @@ TEST(FormatSettings, VolumeSizeAndRootEntriesWithinWhatTheTypeTakes)
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ write-protected cards
+
+namespace {
+
+class LockedCards : public StorageDialogs {
+protected:
+    void SetUp() override
+    {
+        m_strSaved = g_baseProfile;
+        g_baseProfile = ReadBytes(Cards() + L"\\locked_profile.ini");
+        ASSERT_FALSE(g_baseProfile.empty());
+        StorageDialogs::SetUp();
+        for (const wchar_t* m : {L"\\WP Mode", L"\\WP Switch"})
+            CreateDirectoryW(m, nullptr);
+        CDsk::Refresh();
+        CFSUtil::Refresh();
+    }
+    void TearDown() override
+    {
+        g_baseProfile = m_strSaved;
+        StorageDialogs::TearDown();
+        CDsk::Refresh();
+        CFSUtil::Refresh();
+    }
+    std::string m_strSaved;
+};
+
+// Taps the page's start button once it is enabled, answers Yes to a
+// question and closes each notice (their texts in order), then leaves by Cancel.
+// ready tells when the page has read its volume (the button is enabled
+// before that, and disabled while it reads).
+std::vector<std::wstring> TapStart(CDialog& dlg, UINT page, int start, std::function<bool()> ready)
+{
+    std::vector<std::wstring> boxes;
+    HWND hPage = nullptr;
+    g_on[page] = [&, start, ready](HWND h) {
+        hPage = h;
+        When(
+            h, [h, start, ready] { return ready() && IsWindowVisible(h) && IsWindowEnabled(GetDlgItem(h, start)); },
+            [h, start] { PostClick(h, start); });
+    };
+    g_on[kConfirmBox] = [&](HWND box) {
+        boxes.push_back(ce::agent::ReadControl(box, kBoxText).text);
+        PostClick(box, kBoxYes);
+    };
+    g_on[kNoticeBox] = [&](HWND box) {
+        boxes.push_back(ce::agent::ReadControl(box, kBoxText).text);
+        PostClick(box, kBoxClose);
+        When(
+            hPage, [box] { return !IsWindow(box); }, [&] { PostClick(hPage, IDC_HDR_CANCEL); });
+    };
+    dlg.DoModal();
+    return boxes;
+}
+
+}  // namespace
+
+// Each page that would write stops before its first write on a card with its
+// write protection on (by its switch, or by an image root could write anyway),
+// says that the card is write-protected, and the card stays byte for byte.
+TEST_F(LockedCards, EveryWritingPageStopsBeforeItsFirstWriteAndSaysWhy)
+{
+    const CFG_SCANDISK savedScan = CCfg::m_recScanDisk;
+    const DWORD savedWriteTest = CCfg::DSKTOOLS_CFG_WriteTest;
+    CCfg::m_recScanDisk.ScanDisk_VerifyOnly = 0;
+    CCfg::DSKTOOLS_CFG_WriteTest = 1;
+    const struct {
+        const wchar_t* volume;
+        const wchar_t* image;
+    } cards[] = {{L"WP Mode", L"wp_mode.img"}, {L"WP Switch", L"wp_switch.img"}};
+    for (const auto& c : cards) {
+        const std::string before = ReadBytes(Card(c.image));
+        ASSERT_EQ(before, ReadBytes(Pristine(c.image)));
+        std::vector<std::pair<const char*, std::vector<std::wstring>>> pages;
+        {
+            CDlg_Defragment dlg;
+            dlg.SetVolume(c.volume);
+            pages.push_back({"Defragment", TapStart(dlg, IDD_DEFRAGMENT, IDC_DEFRAG_START,
+                                                    [&dlg] { return dlg.m_bVolumeOpened != FALSE; })});
+        }
+        {
+            CDlg_ScanDisk dlg;
+            dlg.SetVolume(c.volume);
+            pages.push_back({"ScanDisk repair", TapStart(dlg, IDD_SCANDISK, IDC_SD_START,
+                                                         [&dlg] { return dlg.m_bFirstPaint && dlg.m_nTimer == 0; })});
+        }
+        {
+            CDlg_BadSectors dlg;
+            dlg.SetVolume(c.volume);
+            pages.push_back({"Bad sectors write test",
+                             TapStart(dlg, IDD_BADSECT, IDC_BS_START, [&dlg] { return dlg.m_bVolumeOpened != FALSE; })});
+        }
+        {
+            CDlg_Format dlg;
+            dlg.SetVolume(c.volume);
+            pages.push_back({"Format", TapStart(dlg, IDD_FORMAT, IDC_FMT_START, [&dlg] {
+                                 return dlg.m_hWnd && SendDlgItemMessageW(dlg.m_hWnd, IDC_FMT_TYPE, CB_GETCOUNT, 0, 0) == 3;
+                             })});
+        }
+        for (const auto& p : pages) {
+            SCOPED_TRACE(Narrow(c.volume) + " " + p.first);
+            ASSERT_EQ(1u, p.second.size()) << "one box, and no question before it";
+            EXPECT_NE(std::wstring::npos, p.second[0].find(L"is write-protected, so nothing was written to it"))
+                << Narrow(p.second[0]);
+        }
+        EXPECT_TRUE(ReadBytes(Card(c.image)) == before) << Narrow(c.volume) << ": the card changed";
+    }
+    CCfg::m_recScanDisk = savedScan;
+    CCfg::DSKTOOLS_CFG_WriteTest = savedWriteTest;
+}
