@@ -391,11 +391,16 @@ void OnDialog(HWND h, UINT id)
     }
     case 1008: {
         g_page = h;
-        // Ready once the page has measured the volume (its log says so).
-        Await("the volume measured", [] {
-            return LoggedSinceOpening("CDlg_Defragment::OnInitDialog()...\r\n", "CDlg_Defragment::Prepare()\r\n");
-        });
-        ce::agent::Click(h, 1040);
+        // Start once the page has measured the volume (its log says so). Not
+        // waited for here: the page measures inside a message loop of its own,
+        // which can run this very hook again under the measuring.
+        When(
+            h,
+            [] {
+                return LoggedSinceOpening("CDlg_Defragment::OnInitDialog()...\r\n",
+                                          "CDlg_Defragment::Prepare()\r\n");
+            },
+            [h] { ce::agent::Click(h, 1040); });
         break;
     }
     case 1006:  // Fragmentation status and Slack analysis: their notice ends the job
@@ -415,15 +420,21 @@ void OnDialog(HWND h, UINT id)
     case 1053: {
         g_page = h;
         r.pagesSeen.push_back(PageVolume(h, id));
-        // Ready once the page has drawn the card's map (its log says so).
-        Await("the map prepared", [] {
-            return LoggedSinceOpening("CDlg_BadSectors::OnInitDialog()...\r\n", "CDlg_BadSectors::Prepare()\r\n");
-        });
-        // A card that cannot be opened offers no Start: on without a run.
-        if (IsWindowEnabled(GetDlgItem(h, 1191)))
-            ce::agent::Click(h, 1191);
-        else
-            LeavePage(h);
+        // Once the page has drawn the card's map (its log says so), as on the
+        // Defragment page. A card that cannot be opened offers no Start: on
+        // without a run.
+        When(
+            h,
+            [] {
+                return LoggedSinceOpening("CDlg_BadSectors::OnInitDialog()...\r\n",
+                                          "CDlg_BadSectors::Prepare()\r\n");
+            },
+            [h] {
+                if (IsWindowEnabled(GetDlgItem(h, 1191)))
+                    ce::agent::Click(h, 1191);
+                else
+                    LeavePage(h);
+            });
         break;
     }
     case 1014: {
