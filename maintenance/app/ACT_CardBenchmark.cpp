@@ -90,8 +90,7 @@ INT_PTR RunReport(LPCWSTR pszVolume, const BENCHSTATS& stats, BOOL bLastStep)
 {
     CDlg_Report rep;
     rep.SetLastStep(bLastStep);
-    rep.SetTitles(LoadResString(IDS_CI_REPORT_TITLE),
-                  LoadResString(IDS_CI_REPORT_SUBTITLE, (LPCWSTR)GetBenchVolumeName(pszVolume)));
+    rep.SetTitles(LoadResString(IDS_CI_REPORT_TITLE), GetBenchReportSubtitle(pszVolume));
     ::BeginWaitCursor();
     FillCardBenchmarkReport(rep, stats);
     ::EndWaitCursor();

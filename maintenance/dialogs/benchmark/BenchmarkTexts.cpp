@@ -26,6 +26,11 @@ CString GetBenchVolumeName(LPCWSTR pszVolume)
     return wcscmp(pszVolume, L"\\") == 0 ? LoadResString(IDS_BENCH_RAM) : CString(pszVolume);
 }
 
+CString GetBenchReportSubtitle(LPCWSTR pszVolume)
+{
+    return LoadResString(IDS_BENCH_REPORT_SUBTITLE, (LPCWSTR)GetBenchVolumeName(pszVolume));
+}
+
 BENCHSWITCHES GetBenchSwitches()
 {
     BENCHSWITCHES s;

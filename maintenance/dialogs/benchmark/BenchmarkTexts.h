@@ -19,6 +19,8 @@ struct BENCHVOLUME {
 BENCHVOLUME GetBenchVolume(LPCWSTR pszVolume);
 // The volume as the pages name it: "RAM" for the root volume.
 CString GetBenchVolumeName(LPCWSTR pszVolume);
+// The subtitle of the benchmark's closing report.
+CString GetBenchReportSubtitle(LPCWSTR pszVolume);
 // The tests of the "BENCH_" settings, as the engine takes them.
 BENCHSWITCHES GetBenchSwitches();
 // Bytes the selected file-system tests need free on the volume.

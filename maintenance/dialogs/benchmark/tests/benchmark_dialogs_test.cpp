@@ -342,7 +342,7 @@ TEST_F(BenchmarkDialogs, FullRunThenChartsResultsSaveAndComparison)
     };
     ASSERT_EQ(MODULE_END_NEXT, results.DoModal());
     EXPECT_EQ(rows, (std::vector<std::wstring>{
-                        L"Hardware performance index", L"File system perfromance index",
+                        L"Hardware performance index", L"File system performance index",
                         L"File system read test (unbuffered)", L"File system read test (buffered)",
                         L"File system write test (unbuffered)", L"File system write test (buffered)",
                         L"File system general test", L"Low level unbuffered burst read test",
@@ -535,6 +535,8 @@ TEST(BenchmarkTexts, DisplayRulesOfIndexesSpeedsAndGridSteps)
     EXPECT_EQ(FormatBenchSpeed(1536000), CString(L"10.0X (1.46 MB/sec)"));
     EXPECT_EQ(FormatBenchSpeed(153600), CString(L"1.0X (150.00 KB/sec)"));
     EXPECT_EQ(FormatBenchOperations(12345), CString(L"12.35 operations/sec"));
+    EXPECT_EQ(GetBenchReportSubtitle(L"\\Storage Card"), CString(L"Benchmark report, \"\\Storage Card\""));
+    EXPECT_EQ(GetBenchReportSubtitle(L"\\"), CString(L"Benchmark report, \"RAM\""));
 
     const struct {
         ULONGLONG qwMax, qwStep;
