@@ -194,10 +194,28 @@ void CDlg_Report::OnTimer(UINT_PTR nIDEvent)
     KillTimer(IDT_REPORT_FILL);
     m_nFillTimer = 0;
     FillList();
-    if (m_bCompleted) {
+    if (m_bCompleted)
         m_lstReport.AutoSizeColumns();
+    KeepValuesInView();
+    if (m_bCompleted)
         PlayEventSound(SoundReportDone);
+}
+
+void CDlg_Report::KeepValuesInView()
+{
+    // On a narrow screen the item column gives way: a value read only after
+    // scrolling sideways is one a person does not find.
+    RECT rc;
+    m_lstReport.GetClientRect(&rc);
+    int cxItem = m_lstReport.GetColumnWidth(0), cxValue = m_lstReport.GetColumnWidth(1);
+    if (cxItem + cxValue <= rc.right)
+        return;
+    int cxMinItem = rc.right / 3;
+    if (cxValue > rc.right - cxMinItem) {
+        cxValue = rc.right - cxMinItem;
+        m_lstReport.SetColumnWidth(1, cxValue);
     }
+    m_lstReport.SetColumnWidth(0, rc.right - cxValue);
 }
 
 void CDlg_Report::FillList()
