@@ -69,6 +69,8 @@ CDlg_Defragment::CDlg_Defragment()
       m_bVolumeOpened(FALSE),
       m_bDefragmenting(FALSE),
       m_bChecking(FALSE),
+      m_bRunFinished(FALSE),
+      m_bStopTapped(FALSE),
       m_dwMainBarTick(0),
       m_dwExtBarTick(0),
       m_dwExtTextTick(0),
@@ -164,8 +166,12 @@ void CDlg_Defragment::Repaint()
 
 void CDlg_Defragment::SetReady()
 {
-    m_barMain.SetPos(0);
-    m_barExtended.SetPos(0);
+    // A finished run leaves full bars: "0%" would read as nothing done.
+    int nDone = m_bRunFinished ? 100 : 0;
+    m_barMain.SetRange32(0, 100);
+    m_barExtended.SetRange32(0, 100);
+    m_barMain.SetPos(nDone);
+    m_barExtended.SetPos(nDone);
     m_strMainStatus = LoadResString(IDS_DF_READY);
     m_strExtStatus.Empty();
     m_btnStart.SetWindowText(LoadResString(IDS_DF_START_CAPTION, (LPCWSTR)m_strVolume));
@@ -359,6 +365,8 @@ void CDlg_Defragment::RunJob()
     }
     m_btnStart.SetWindowText(LoadResString(IDS_DF_STOP_CAPTION));
     ModuleDlg::EnableHeaderButtons(this, FALSE);
+    m_bStopTapped = FALSE;
+    m_bRunFinished = FALSE;
     m_bChecking = TRUE;
     SetMainText(LoadResString(IDS_DF_CHECKING, (LPCWSTR)m_strVolume));
 
@@ -393,12 +401,14 @@ void CDlg_Defragment::RunJob()
         Repaint();
     } else {
         m_bDefragmenting = TRUE;
+        m_bRunFinished = FALSE;
         m_FATDefrag.SetNotify(static_cast<IFSNotify*>(this));
         m_FATDefrag.DefragmentVolume(&m_vol);
         m_FATDefrag.SetNotify(NULL);
         m_statsBefore = m_FATDefrag.m_statsBefore;
         m_statsAfter = m_FATDefrag.m_statsAfter;
         m_bDefragmenting = FALSE;
+        m_bRunFinished = !m_bStopTapped;
         SetReady();
         if (!m_bUnattended && m_statsAfter.m_dwClustersMoved == 0 && m_arrErrors.GetSize() > 0)
             // Nothing moved for a reason: say the first one, the report lists them all.
@@ -473,6 +483,7 @@ BOOL CDlg_Defragment::ClearDirtyFlag()
 void CDlg_Defragment::StopJob()
 {
     AppLogTrace(L"CDlg_Defragment::StopJob()...");
+    m_bStopTapped = TRUE;
     if (m_bDefragmenting)
         m_FATDefrag.SetAbort();
     if (m_bChecking)

@@ -61,6 +61,9 @@ public:
     BOOL m_bVolumeOpened;
     BOOL m_bDefragmenting;
     BOOL m_bChecking;
+    // The last run went to its end (no stop): its bars stay full.
+    BOOL m_bRunFinished;
+    BOOL m_bStopTapped;
     DWORD m_dwMainBarTick, m_dwExtBarTick, m_dwExtTextTick, m_dwMainTextTick;
     DWORD m_dwLastPos;
     CFATDefrag m_FATDefrag;

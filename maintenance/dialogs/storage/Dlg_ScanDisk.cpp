@@ -290,7 +290,9 @@ void CDlg_ScanDisk::Repaint()
 
 void CDlg_ScanDisk::SetReady()
 {
-    m_barProgress.SetPos(0);
+    // A finished check leaves a full bar: "0%" would read as nothing done.
+    m_barProgress.SetRange32(0, 100);
+    m_barProgress.SetPos(m_bRunFinished ? 100 : 0);
     m_strStatus = LoadResString(IDS_SD_READY);
     m_btnStart.SetWindowText(LoadResString(IDS_SD_START_CAPTION, (LPCWSTR)m_strVolume));
     UpdateData(FALSE);
@@ -359,6 +361,7 @@ void CDlg_ScanDisk::StartScan()
     m_ScanDisk.m_bDumpLostInvalid = cfg.ScanDisk_DumpLostInvalidClusters;
     m_ScanDisk.m_bVerboseUI = cfg.ScanDisk_VerboseUI;
     m_bRunning = TRUE;
+    m_bRunFinished = FALSE;
     // A run of this dialog goes through every phase and logs only the summaries.
     m_ScanDisk.m_bAbortOnFirstError = FALSE;
     m_ScanDisk.m_bVerboseErrors = FALSE;
@@ -371,6 +374,7 @@ void CDlg_ScanDisk::StartScan()
         m_btnStart.SetWindowText(LoadResString(IDS_SD_STOP_CAPTION));
         m_ScanDisk.ScanVolume(&m_vol);
         CloseVolume();
+        m_bRunFinished = (m_ScanDisk.GetResult() & (SCANDISK_USER_ABORT | SCANDISK_SYSTEM_ABORT)) == 0;
     }
     EndWaitCursor();
     m_ScanDisk.SetSink(NULL);

@@ -57,6 +57,8 @@ public:
     DWORD m_dwLastStatusTick;
     DWORD m_dwLastPos;
     BOOL m_bRunning;
+    // The last check went through every phase: its bar stays full.
+    BOOL m_bRunFinished = FALSE;
     // The checker: its counters and result flags are read after the run.
     CScanDisk m_ScanDisk;
     FATVOLUME m_vol;

@@ -478,6 +478,7 @@ struct ScanResult {
     bool buttonsAtInit = true;
     bool written = false;
     LONG lostFound = -1;
+    int barPos = -1;  // after the check, on the page
 };
 
 // Opens the dialog for a volume, starts the check, answers Yes to the start
@@ -501,6 +502,7 @@ ScanResult RunScan(Dlg& dlg, const wchar_t* volume)
                     h, [&dlg] { return !dlg.m_bRunning && dlg.m_lstEvents.GetItemCount() > 0; },
                     [&, h] {
                         r.rows = ListTexts(GetDlgItem(h, IDC_SD_EVENTS));
+                        r.barPos = (int)SendMessageW(GetDlgItem(h, IDC_SD_PROGRESS), PBM_GETPOS, 0, 0);
                         for (size_t i = 0; i < r.rows.size(); ++i)
                             r.images.push_back(RowImage(GetDlgItem(h, IDC_SD_EVENTS), (int)i));
                         PostClick(h, IDC_HDR_NEXT);
@@ -527,6 +529,7 @@ TEST_F(StorageDialogs, ScanDiskVerifyOnlyReportsLostClustersAndWritesNothing)
     EXPECT_TRUE(Contains(r.rows, L"Finished.")) << Join(r.rows);
     EXPECT_FALSE(Contains(r.rows, L"Lost clusters discarded: 3 of 3, failed: 0"));
     EXPECT_EQ(3, r.lostFound);
+    EXPECT_EQ(100, r.barPos) << "a finished check leaves a full bar";
     EXPECT_FALSE(r.written);
     EXPECT_EQ(ReadBytes(Pristine(L"lost_verify.img")), ReadBytes(Card(L"lost_verify.img")))
         << "a verify-only check leaves the card byte for byte";
@@ -552,6 +555,7 @@ TEST_F(StorageDialogs, ScanDiskRepairsWithTheOptionsOfThePage)
         EXPECT_TRUE(Contains(r.rows, c.summary)) << Join(r.rows);
         EXPECT_TRUE(Contains(r.rows, L"Finished.")) << Join(r.rows);
         EXPECT_TRUE(r.written) << "the caller recommends a soft reset";
+        EXPECT_EQ(100, r.barPos) << "a finished check leaves a full bar";
         EXPECT_EQ(0, Count(kYesNoAllBox)) << "automatic fixing asks nothing";
     }
 }
@@ -588,6 +592,7 @@ TEST_F(StorageDialogs, ScanDiskStopEndsTheRunningCheckBeforeAnyRepair)
     EXPECT_EQ(2, Count(kConfirmBox)) << "start warning and stop question";
     EXPECT_EQ(1, Count(kNoticeBox)) << "the stop notice";
     EXPECT_NE(0u, dlg.m_ScanDisk.GetResult() & SCANDISK_USER_ABORT);
+    EXPECT_EQ(0, r.barPos) << "a stopped check does not read as done";
     EXPECT_FALSE(r.written);
     EXPECT_EQ(ReadBytes(Pristine(L"lost_stop.img")), ReadBytes(Card(L"lost_stop.img")));
 }
@@ -948,6 +953,7 @@ TEST_F(StorageDialogs, DefragmentRunsFromTheStartButtonAndDefersTheRelayoutOfATu
     dlg.SetVolume(L"Frag Turn");
     int columnsAfter = 0;
     bool mapShownBeforeStart = false;
+    int bars[2] = {-1, -1};
     g_on[IDD_DEFRAGMENT] = [&](HWND h) {
         When(
             h, [&dlg, h] { return dlg.m_bVolumeOpened && IsWindowEnabled(GetDlgItem(h, IDC_DEFRAG_START)); },
@@ -962,6 +968,8 @@ TEST_F(StorageDialogs, DefragmentRunsFromTheStartButtonAndDefersTheRelayoutOfATu
                     },
                     [&, h] {
                         columnsAfter = dlg.m_ctlMap.GetColumns();
+                        bars[0] = (int)SendMessageW(GetDlgItem(h, IDC_DEFRAG_MAIN_BAR), PBM_GETPOS, 0, 0);
+                        bars[1] = (int)SendMessageW(GetDlgItem(h, IDC_DEFRAG_EXT_BAR), PBM_GETPOS, 0, 0);
                         EXPECT_TRUE(Shot(h, L"dialogs_defragment_320x240.png"));
                         PostClick(h, IDC_HDR_NEXT);
                     });
@@ -982,6 +990,8 @@ TEST_F(StorageDialogs, DefragmentRunsFromTheStartButtonAndDefersTheRelayoutOfATu
     EXPECT_EQ(4u, dlg.m_statsBefore.m_dwFragmentedFiles) << "the rebuild keeps the run's before figures";
     EXPECT_EQ(0u, dlg.m_statsAfter.m_dwFragmentedFiles);
     EXPECT_EQ(4u, dlg.m_statsAfter.m_dwFilesDefragmented);
+    EXPECT_EQ(100, bars[0]) << "a finished run leaves full bars, after the relayout too";
+    EXPECT_EQ(100, bars[1]);
 }
 
 
