@@ -383,6 +383,9 @@ LRESULT CTarnwellProDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CTarnwellProDlg::OnExit() { EndDialog(IDOK); }
 
+// Enter on the module list is no way to leave the program: Exit is.
+void CTarnwellProDlg::OnOK() {}
+
 BOOL CTarnwellProDlg::Finalize()
 {
     RegFlushKey(HKEY_CLASSES_ROOT);

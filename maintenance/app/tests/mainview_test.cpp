@@ -76,6 +76,7 @@ TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
     bool headerCheckedOff = true, headerHidden = false, landscapeChecked = false, portraitCheckedAfter = false;
     bool rotateGreyed = false, noRotationChecked = true, graphFed = false;
     int freeRamShown = 0;
+    bool staysAfterEnter = false;
     std::string shortcutLog;
     std::vector<std::wstring> buttonTexts;
     int aboutShown = 0, threadsBefore = 0, threadsAfter = -1;
@@ -201,6 +202,10 @@ TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
                 gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
 
                 Command(h, IDM_HDR_POWER);
+                // Enter on the module list (the dialog's OK) must not end the program.
+                SetFocus(GetDlgItem(h, IDC_MODULE_LIST));
+                SendMessageW(h, WM_COMMAND, IDOK, 0);
+                staysAfterEnter = IsWindowVisible(h) != FALSE;
                 done = true;
                 testkit::PostCommand(h, IDM_EXIT);
             });
@@ -210,6 +215,7 @@ TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
     MSG quit;
     while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
     ASSERT_TRUE(done);
+    EXPECT_TRUE(staysAfterEnter) << "Enter ended the program without a question";
 
     // 240x268 client on 240x320: the divider at two thirds.
     EXPECT_EQ(CRect(0, 0, 240, 268), rcClient);
