@@ -7,6 +7,7 @@
 #include "ScreenMetrics.h"
 #include "TarnwellRes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -210,12 +211,8 @@ void CDlg_Report::KeepValuesInView()
     int cxItem = m_lstReport.GetColumnWidth(0), cxValue = m_lstReport.GetColumnWidth(1);
     if (cxItem + cxValue <= rc.right)
         return;
-    int cxMinItem = rc.right / 3;
-    if (cxValue > rc.right - cxMinItem) {
-        cxValue = rc.right - cxMinItem;
-        m_lstReport.SetColumnWidth(1, cxValue);
-    }
-    m_lstReport.SetColumnWidth(0, rc.right - cxValue);
+    // A value too long even for that keeps its width and the list scrolls to it.
+    m_lstReport.SetColumnWidth(0, std::max((int)rc.right - cxValue, (int)rc.right / 4));
 }
 
 void CDlg_Report::FillList()
