@@ -89,6 +89,9 @@ CDlg_CardBenchmark::CDlg_CardBenchmark()
       m_dwStatusTick(0),
       m_hWorker(NULL),
       m_bStopped(FALSE),
+      m_bAskingStop(FALSE),
+      m_bDonePending(FALSE),
+      m_wDonePending(0),
       m_bFirstPaint(FALSE),
       m_pStats(NULL),
       m_lStop(0),
@@ -433,6 +436,13 @@ LRESULT CDlg_CardBenchmark::OnWorkerDone(WPARAM wParam, LPARAM)
 {
     if (!m_hWorker)
         return 0;
+    // A run that ends while the user is asked whether to stop it waits for
+    // the answer: no closing message over the question.
+    if (m_bAskingStop) {
+        m_bDonePending = TRUE;
+        m_wDonePending = wParam;
+        return 0;
+    }
     ::WaitForSingleObject(m_hWorker, INFINITE);
     ::CloseHandle(m_hWorker);
     m_hWorker = NULL;
@@ -499,12 +509,19 @@ void CDlg_CardBenchmark::OnCancelButton()
     if (m_hWorker) {
         // A run is only stopped when the user says so; the engine then
         // removes its test files before the worker ends.
+        m_bAskingStop = TRUE;
         int nAnswer = MsgBoxConfirmWarning(LoadResString(IDS_BENCH_STOP_Q, (LPCWSTR)GetBenchVolumeName(m_strVolume)),
                                            LoadResString(IDS_BENCH_STOP_Q_TITLE),
                                            LoadResString(IDS_BENCH_STOP_Q_SUBTITLE));
+        m_bAskingStop = FALSE;
         ModuleDlg::Repaint(this);
-        if (nAnswer != IDYES)
+        if (nAnswer != IDYES) {
+            if (m_bDonePending) {
+                m_bDonePending = FALSE;
+                OnWorkerDone(m_wDonePending, 0);
+            }
             return;
+        }
         m_bStopped = TRUE;
         if (m_hWorker)
             StopWorkerThread();

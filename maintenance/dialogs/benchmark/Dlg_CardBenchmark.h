@@ -55,6 +55,9 @@ public:
     DWORD m_dwExtBarTick, m_dwMainBarTick, m_dwStatusTick;
     HANDLE m_hWorker;
     BOOL m_bStopped;  // the user stopped the run
+    BOOL m_bAskingStop;  // the stop question is open
+    BOOL m_bDonePending;  // the run ended while it was open
+    WPARAM m_wDonePending;
     BOOL m_bFirstPaint;
     CString m_strVolume;
     BENCHSTATS* m_pStats;
