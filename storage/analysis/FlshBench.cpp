@@ -730,7 +730,7 @@ DWORD CFlshBench::RawBurst(DWORD dwSectors, BOOL bBuffered, BOOL bWrite)
         return BENCH_SPEED_FAILED;
     }
 
-    // The spec's passes are the least a burst makes; it goes on until the
+    // The set number of passes is the least a burst makes; it goes on until the
     // counter has measured the transfers to 1%. Buffered bursts repeat their
     // one block, unbuffered ones take the next block each pass.
     const int nMinPasses = bBuffered ? 1 : 5;
