@@ -215,4 +215,44 @@ TEST_F(Attributes, RomFilesCarryCeBitsAndRefuseChanges)
     EXPECT_TRUE(DeleteFile(L"\\Windows\\plain.txt"));
 }
 
+// The answer must be the system's own, field for field: the duplicate search
+// tells two names of one file from two copies by it.
+TEST(FileInformation, SameAsTheSystemsAnswer)
+{
+    typedef BOOL(WINAPI * SystemCall)(HANDLE, LPBY_HANDLE_FILE_INFORMATION);
+    auto system = (SystemCall)(void*)GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFileInformationByHandle");
+    ASSERT_NE(system, nullptr);
+    ASSERT_TRUE(testkit::WriteBytes(L"D:\\Temp\\info.txt", "twelve bytes"));
+    DeleteFileW(L"D:\\Temp\\info link.txt");
+    ASSERT_TRUE(CreateHardLinkW(L"D:\\Temp\\info link.txt", L"D:\\Temp\\info.txt", nullptr));
+    CreateDirectoryW(L"D:\\Temp\\info folder", nullptr);
+    ASSERT_TRUE(testkit::WriteBytes(L"T:\\info other drive.txt", "x"));
+    const wchar_t* paths[] = {L"D:\\Temp\\info.txt", L"D:\\Temp\\info link.txt", L"D:\\Temp\\info folder",
+                              L"\\Temp\\info.txt", L"T:\\info other drive.txt", L"D:\\Temp\\info.txt"};
+    for (const wchar_t* path : paths) {
+        HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << testkit::Utf8(path);
+        BY_HANDLE_FILE_INFORMATION mine, theirs;
+        ASSERT_TRUE(GetFileInformationByHandle(h, &mine)) << testkit::Utf8(path);
+        ASSERT_TRUE(system(h, &theirs)) << testkit::Utf8(path);
+        EXPECT_EQ(memcmp(&mine, &theirs, sizeof(mine)), 0) << testkit::Utf8(path);
+        CloseHandle(h);
+    }
+    // What is not a file gets the system's refusal.
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    BY_HANDLE_FILE_INFORMATION info;
+    SetLastError(0);
+    EXPECT_FALSE(GetFileInformationByHandle(event, &info));
+    DWORD mineError = GetLastError();
+    SetLastError(0);
+    EXPECT_FALSE(system(event, &info));
+    EXPECT_EQ(mineError, GetLastError());
+    CloseHandle(event);
+    DeleteFileW(L"D:\\Temp\\info link.txt");
+    DeleteFileW(L"D:\\Temp\\info.txt");
+    DeleteFileW(L"T:\\info other drive.txt");
+    RemoveDirectoryW(L"D:\\Temp\\info folder");
+}
+
 }  // namespace

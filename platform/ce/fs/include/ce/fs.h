@@ -46,6 +46,8 @@ BOOL WINAPI ce_CreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURIT
 LPWSTR WINAPI ce_GetCommandLineW(void);
 // The device form: a path may carry parameters, and a CE shortcut shows its target's icon.
 DWORD_PTR WINAPI ce_SHGetFileInfoW(LPCWSTR path, DWORD attributes, SHFILEINFOW* info, UINT size, UINT flags);
+// The system's answer, with the volume serial asked once per drive.
+BOOL WINAPI ce_GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info);
 
 // The device shell's text shortcuts: "<count>#<command line>".
 BOOL WINAPI SHCreateShortcut(LPWSTR shortcut, LPWSTR target);
@@ -138,4 +140,5 @@ std::wstring ProfilePath();
 #define GetCommandLineW ce_GetCommandLineW
 #define SHGetFileInfo ce_SHGetFileInfoW
 #define SHGetFileInfoW ce_SHGetFileInfoW
+#define GetFileInformationByHandle ce_GetFileInformationByHandle
 #endif
