@@ -15,6 +15,9 @@ const DWORD kCompareBufferSize = 262144;
 const DWORD kReadBlockSize = 1048576;
 // Files up to this size are held whole while they are compared.
 const DWORD kHoldLimit = 1048576;
+// Bytes held at once: a file read for its CRC stays held until its own turn
+// as the first of a pair, so most files are read once, not twice.
+const ULONGLONG kHoldBudget = 32 * 1048576;
 const BYTE kNotRead = 0, kRead = 1, kUnreadable = 2;
 
 HANDLE OpenForCompare(LPCWSTR pszPath)
@@ -30,6 +33,7 @@ CFSDupFileEnumerator::CFSDupFileEnumerator()
       dwDuplicates(0),
       qwWastedBytes(0),
       m_bAbort(FALSE),
+      m_qwHeldBytes(0),
       m_pNotify(NULL)
 {
     memset(&m_options, 0, sizeof(m_options));
@@ -122,7 +126,8 @@ BOOL CFSDupFileEnumerator::Load(DWORD dwItem, BOOL bHold)
     // Small files come whole in one read; larger ones in large blocks, kept
     // only up to the hold limit. A first read keeps them anyway: the file
     // is being compared, or is the first of its size.
-    bHold = (bHold || r.bState == kNotRead) && item.dwSize <= kHoldLimit;
+    bHold = (bHold || r.bState == kNotRead) && item.dwSize <= kHoldLimit &&
+            m_qwHeldBytes + item.dwSize <= kHoldBudget;
     DWORD dwChunk = std::min<DWORD>(std::max<DWORD>(item.dwSize + 1, 4096), kReadBlockSize);
     std::vector<BYTE> data;
     std::vector<BYTE> block;
@@ -163,10 +168,21 @@ BOOL CFSDupFileEnumerator::Load(DWORD dwItem, BOOL bHold)
     }
     r.bState = kRead;
     item.dwCRC = dwCRC;
+    Release(dwItem);
     r.bHeld = bHold;
-    if (bHold)
+    if (bHold) {
         r.data.swap(data);
+        m_qwHeldBytes += r.data.size();
+    }
     return TRUE;
+}
+
+void CFSDupFileEnumerator::Release(DWORD dwItem)
+{
+    FILEREAD& r = m_arrRead[dwItem];
+    m_qwHeldBytes -= r.data.size();
+    r.data = std::vector<BYTE>();
+    r.bHeld = FALSE;
 }
 
 BOOL CFSDupFileEnumerator::GetCRC(DWORD dwItem) { return Load(dwItem, FALSE); }
@@ -202,9 +218,6 @@ BOOL CFSDupFileEnumerator::IsDuplicatePair(DWORD dwFirst, DWORD dwSecond)
     BOOL bCandidates = GetCRC(dwFirst) && GetCRC(dwSecond) && first.dwCRC != 0 && first.dwCRC == second.dwCRC;
     // Equal CRCs of different bytes happen; only equal bytes make a copy.
     BOOL bSame = bCandidates && SameItems(dwFirst, dwSecond);
-    // The later file's bytes are needed again only when it is compared as a first.
-    m_arrRead[dwSecond].data = std::vector<BYTE>();
-    m_arrRead[dwSecond].bHeld = FALSE;
     if (!bCandidates)
         return FALSE;
     if (!bSame) {
@@ -241,6 +254,7 @@ BOOL CFSDupFileEnumerator::EnumDuplicateFiles(LPCWSTR pszPath)
     DWORD n = (DWORD)m_arrItems.size();
     AppLogNotice(L"  %d %s found...", n, n == 1 ? L"file" : L"files");
     m_arrRead.assign(n, FILEREAD{kNotRead, FALSE, 0, 0, {}});
+    m_qwHeldBytes = 0;
     if (n >= 2) {
         // Later files of each size, in walk order.
         std::map<DWORD, std::vector<DWORD>> bySize;
@@ -265,8 +279,7 @@ BOOL CFSDupFileEnumerator::EnumDuplicateFiles(LPCWSTR pszPath)
                 qwWastedBytes += first.dwSize;
             }
             // Compared with every later file of its size: its bytes are done with.
-            m_arrRead[i].data = std::vector<BYTE>();
-            m_arrRead[i].bHeld = FALSE;
+            Release(i);
             Notify(NULL, NULL, 0, 0, FSN_DUP_COMPARE_DONE);
         }
         LogGroups();

@@ -67,6 +67,7 @@ private:
         std::vector<BYTE> data;
     };
     BOOL Load(DWORD dwItem, BOOL bHold);
+    void Release(DWORD dwItem);
     BOOL SameItems(DWORD dwFirst, DWORD dwSecond);
     void Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent);
     BOOL GetCRC(DWORD dwItem);
@@ -78,5 +79,6 @@ private:
     std::vector<DUPFILEITEM> m_arrItems;
     std::vector<DWORD> m_arrAttributes;  // per item, from the walk
     std::vector<FILEREAD> m_arrRead;      // per item, during the comparison
+    ULONGLONG m_qwHeldBytes;              // bytes in m_arrRead's data
     IFSNotify* m_pNotify;
 };
