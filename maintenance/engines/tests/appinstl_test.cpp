@@ -70,7 +70,10 @@ const struct {
     {L"Folder.lnk", L"\\Program Files\\Seed Alpha"},
 };
 
-// Every file of the device's root with a digest of its bytes.
+// Every file of the device's root with a digest of its size, time and, for
+// the small ones, bytes. Reading the build's programs in \Windows whole, two
+// snapshots per case, took minutes; the uninstaller removes files, it does not
+// rewrite large ones in place.
 std::map<std::wstring, size_t> Snapshot(const std::wstring& folder = L"D:")
 {
     std::map<std::wstring, size_t> files;
@@ -88,7 +91,12 @@ std::map<std::wstring, size_t> Snapshot(const std::wstring& folder = L"D:")
             for (const auto& f : Snapshot(path))
                 files.insert(f);
         } else {
-            files[path] = std::hash<std::string>()(testkit::ReadBytes(path));
+            ULONGLONG size = ((ULONGLONG)fd.nFileSizeHigh << 32) | fd.nFileSizeLow;
+            ULONGLONG time = ((ULONGLONG)fd.ftLastWriteTime.dwHighDateTime << 32) | fd.ftLastWriteTime.dwLowDateTime;
+            std::string key = std::to_string(size) + ":" + std::to_string(time);
+            if (size <= 65536)
+                key += ":" + testkit::ReadBytes(path);
+            files[path] = std::hash<std::string>()(key);
         }
     } while (FindNextFileW(h, &fd));
     FindClose(h);
