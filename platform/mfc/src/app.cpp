@@ -1,5 +1,6 @@
 // The application object, its message loop and the device's start-up.
 #include "afxwin.h"
+#include "ce/gestures.h"
 
 #include <wctype.h>
 
@@ -236,6 +237,8 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow)
 
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&icc);
+    // Every list and tree of the program answers a held stylus as on the device.
+    ce::EnableTapAndHold();
 
     if (!pApp->CheckSingleInstance())
         return 0;

@@ -5,6 +5,7 @@
 #include "ce/shell.h"
 
 #include "ce/device.h"
+#include "ce/gestures.h"
 #include "ce/system.h"
 
 #include <cstring>
@@ -130,6 +131,8 @@ std::vector<BYTE> PrepareDialogTemplate(const void* tmpl, size_t size, DWORD* ce
 {
     if (ceExStyle)
         *ceExStyle = 0;
+    // The lists and trees of the dialog answer a held stylus as on the device.
+    EnableTapAndHold();
     std::vector<BYTE> out;
     if (!tmpl || size < 18)
         return out;

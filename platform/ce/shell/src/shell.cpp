@@ -1,5 +1,5 @@
 // The Pocket PC shell subset: dialog set-up, the soft-key menu bar, the input
-// panel (recorded), tap-and-hold and the dialog bridges that tell the agent.
+// panel (recorded) and the dialog bridges that tell the agent.
 #define CE_SHELL_NO_REDIRECT
 #include "ce/shell.h"
 
@@ -14,7 +14,6 @@ namespace ce {
 namespace {
 
 std::atomic<int> g_sipCalls{0};
-std::atomic<int> g_nextGesture{-1};
 
 const wchar_t kDoneProp[] = L"CeDoneButton";
 
@@ -145,8 +144,6 @@ bool ReadMenuBarResource(HINSTANCE inst, UINT id, UINT& menuId, std::vector<Soft
 
 int SipCallCount() { return g_sipCalls.load(); }
 
-void SetNextGesture(int gesture) { g_nextGesture = gesture; }
-
 }  // namespace ce
 
 extern "C" {
@@ -276,53 +273,6 @@ BOOL WINAPI SHSipPreference(HWND, SIPSTATE state)
     ++ce::g_sipCalls;
     ce::RecordEvent(L"input panel", (unsigned)state < 5 ? names[state] : L"unknown");
     return TRUE;
-}
-
-DWORD WINAPI SHRecognizeGesture(SHRGINFO* info)
-{
-    if (!info || info->cbSize < sizeof(SHRGINFO))
-        return 0;
-    bool hold;
-    int forced = ce::g_nextGesture.exchange(-1);
-    if (forced >= 0) {
-        hold = forced == 1;
-    } else {
-        // Real timing: the button still down and unmoved after the hold delay.
-        int delay = ce::ProfileInt(L"shell", L"HoldDelay", 500);
-        if (info->dwFlags & SHRG_LONGDELAY)
-            delay *= 2;
-        DWORD start = GetTickCount();
-        hold = true;
-        while (GetTickCount() - start < (DWORD)delay) {
-            if (!(GetAsyncKeyState(VK_LBUTTON) & 0x8000)) {
-                hold = false;
-                break;
-            }
-            POINT p;
-            GetCursorPos(&p);
-            POINT down = info->ptDown;
-            if (info->hwndClient)
-                ClientToScreen(info->hwndClient, &down);
-            if (abs(p.x - down.x) > 4 || abs(p.y - down.y) > 4) {
-                hold = false;
-                break;
-            }
-            Sleep(10);
-        }
-    }
-    if (!hold)
-        return 0;
-    if (info->dwFlags & SHRG_NOTIFYPARENT) {
-        HWND parent = GetParent(info->hwndClient);
-        NMRGINFO nm = {};
-        nm.hdr.hwndFrom = info->hwndClient;
-        nm.hdr.idFrom = (UINT_PTR)GetDlgCtrlID(info->hwndClient);
-        nm.hdr.code = NM_RECOGNIZEGESTURE;
-        nm.ptAction = info->ptDown;
-        if (parent)
-            SendMessageW(parent, WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
-    }
-    return GN_CONTEXTMENU;
 }
 
 }  // extern "C"
