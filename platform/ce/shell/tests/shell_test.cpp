@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ce/agent.h"
+#include "ce/gestures.h"
 #include "ceplatform.h"
+#include "testkit/pump.h"
 #include "testkit/test_device.h"
 
 namespace {
@@ -195,4 +197,72 @@ TEST(ShellTray, IconsAddModifyDeleteAndTap)
     EXPECT_FALSE(Shell_NotifyIcon(NIM_DELETE, &nid));
     EXPECT_TRUE(ce::TrayIcons().empty());
     DestroyWindow(owner);
+}
+
+// Each icon shows in the top bar, left of its close button, in slots of the
+// density's size; a tap on it posts the callback message to its window.
+TEST(ShellTray, IconsShowInTheTopBarAtEachDensityAndATapPostsTheCallback)
+{
+    static std::vector<std::pair<WPARAM, LPARAM>> taps;
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_USER + 7)
+            taps.push_back({w, l});
+        return DefWindowProcW(h, m, w, l);
+    };
+    wc.lpszClassName = L"ShellTrayBarOwner";
+    RegisterClassW(&wc);
+    struct Case {
+        int w, h;
+        int bar, slot, close;
+    } const cases[] = {{240, 320, 26, 22, 26}, {480, 640, 52, 44, 52}, {320, 240, 26, 22, 26}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        testkit::CTestDevice dev(testkit::ScreenProfile(c.w, c.h));
+        HWND owner =
+            CreateWindowExW(0, L"ShellTrayBarOwner", L"o", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(owner);
+        NOTIFYICONDATAW nid = {};
+        nid.cbSize = sizeof(nid);
+        nid.hWnd = owner;
+        nid.uFlags = NIF_MESSAGE | NIF_ICON;
+        nid.uCallbackMessage = WM_USER + 7;
+        nid.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+        RECT shown[2] = {};
+        for (UINT id = 1; id <= 2; ++id) {
+            nid.uID = id;
+            ASSERT_TRUE(Shell_NotifyIcon(NIM_ADD, &nid));
+            ASSERT_EQ(ce::TrayIcons().size(), id);
+            HWND window = ce::TrayIconWindow(owner, id);
+            ASSERT_TRUE(IsWindow(window));
+            EXPECT_TRUE(IsWindowVisible(window));
+            RECT& r = shown[id - 1];
+            GetWindowRect(window, &r);
+            EXPECT_EQ(r.top, 0);
+            EXPECT_EQ(r.bottom, c.bar);
+            EXPECT_EQ(r.right - r.left, c.slot);
+            // Left of the close button, on a slot boundary (another program's icon may hold the first).
+            EXPECT_LE(r.right, c.w - c.close);
+            EXPECT_EQ((c.w - c.close - r.right) % c.slot, 0);
+            EXPECT_GE(r.left, 0);
+        }
+        EXPECT_LE(shown[1].right, shown[0].left) << "the second icon sits left of the first";
+
+        // A tap on the second icon: pen-down and pen-up reach its window as the callback.
+        taps.clear();
+        HWND second = ce::TrayIconWindow(owner, 2);
+        SendMessageW(second, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        SendMessageW(second, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        ASSERT_TRUE(testkit::PumpUntil([] { return taps.size() == 2; }));
+        EXPECT_EQ(taps[0], std::make_pair(WPARAM(2), LPARAM(WM_LBUTTONDOWN)));
+        EXPECT_EQ(taps[1], std::make_pair(WPARAM(2), LPARAM(WM_LBUTTONUP)));
+
+        for (UINT id = 1; id <= 2; ++id) {
+            nid.uID = id;
+            HWND window = ce::TrayIconWindow(owner, id);
+            ASSERT_TRUE(Shell_NotifyIcon(NIM_DELETE, &nid));
+            EXPECT_FALSE(IsWindow(window)) << "the icon leaves the bar";
+        }
+        DestroyWindow(owner);
+    }
 }

@@ -14,7 +14,6 @@ const wchar_t kStartClass[] = L"CeShellStart";
 const wchar_t kPlainClass[] = L"CeShellWindow";
 // Set on the bar between a pen-down and a pen-up on its close button.
 const wchar_t kClosePressedProp[] = L"CeShellClosePressed";
-const COLORREF kBarColour = RGB(16, 52, 140);
 
 void LogFailure(const wchar_t* text) { OutputDebugStringW((std::wstring(L"ceshell: ") + text + L"\n").c_str()); }
 
@@ -39,7 +38,7 @@ void PaintBar(HWND hwnd, bool start)
     HDC dc = BeginPaint(hwnd, &ps);
     RECT rc;
     GetClientRect(hwnd, &rc);
-    HBRUSH brush = CreateSolidBrush(kBarColour);
+    HBRUSH brush = CreateSolidBrush(kTaskBarColour);
     FillRect(dc, &rc, brush);
     DeleteObject(brush);
     SetBkMode(dc, TRANSPARENT);

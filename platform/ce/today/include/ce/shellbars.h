@@ -19,6 +19,9 @@ const int kTaskBarLogicalHeight = 26;
 const int kStartButtonLogicalWidth = 27;
 // The close button: the bar's right end, this many logical pixels wide.
 const int kCloseButtonLogicalWidth = 26;
+// The notification icons sit left of the close button, one slot each.
+const int kTraySlotLogicalWidth = 22;
+const COLORREF kTaskBarColour = RGB(16, 52, 140);
 
 class CShellBars {
 public:
