@@ -81,6 +81,15 @@ bool Same(const S3CFields& a, const S3CFields& b)
     return CS3C2410::PackSetting(a) == CS3C2410::PackSetting(b) && a.Voltage == b.Voltage;
 }
 
+// The sticky record is rewritten only for another setting: DVS is never
+// switched and does not count, but the voltage does, since the stable mark
+// vouches for the voltage that ran.
+bool SameSticky(const S3CFields& a, const S3CFields& b)
+{
+    const DWORD dwDVS = 1u << 24;
+    return (CS3C2410::PackSetting(a) & ~dwDVS) == (CS3C2410::PackSetting(b) & ~dwDVS) && a.Voltage == b.Voltage;
+}
+
 float HCLKOf(const S3CFields& f, float fFCLK)
 {
     return CS3C2410::CalcHCLK(fFCLK, f.HDIVN, f.PDIVN, f.HCLK3_HALF, f.HCLK4_HALF, f.Slow, f.SlowVal);
@@ -764,7 +773,7 @@ public:
 
     void KeepLastSetAsSticky() override
     {
-        if (Same(CS3C2410::m_LastSet, CS3C2410::m_Sticky))
+        if (SameSticky(CS3C2410::m_LastSet, CS3C2410::m_Sticky))
             return;
         CS3C2410::SaveStickySetting(kStickyValue, CS3C2410::m_LastSet);
         CS3C2410::SetStickySetting(CS3C2410::m_LastSet);

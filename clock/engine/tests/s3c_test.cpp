@@ -269,6 +269,34 @@ TEST_F(S3cTest, StickySettingsThatReadBackOtherwiseAreNotReapplied)
     ExpectPrivilegesRestored();
 }
 
+// "S3CSticky" names the setting that ran stable: a switch that differs only
+// in DVS keeps it, one at another voltage rewrites it.
+TEST_F(S3cTest, StickyValueKeptForDvsAloneAndRewrittenForAnotherVoltage)
+{
+    S3CFields first = Slow(3, 1, 1, 95);
+    S3CFields dvs = first;
+    dvs.DVS = 1;
+    S3CFields volts = first;
+    volts.Voltage = 120;
+    struct Step {
+        const char* name;
+        S3CFields f;
+        DWORD dwSticky;
+    } const steps[] = {
+        {"first switch", first, CS3C2410::PackSetting(first)},
+        {"only DVS differs", dvs, CS3C2410::PackSetting(first)},
+        {"another voltage", volts, CS3C2410::PackSetting(volts)},
+    };
+    ASSERT_NE(CS3C2410::PackSetting(dvs), CS3C2410::PackSetting(first));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(CS3C2410::SetSpeed(step.f, SPEED_DRIVE_USER_SPEED));
+        EXPECT_EQ(Profile(L"S3CSticky"), step.dwSticky);
+        EXPECT_TRUE(CCorvanta::StickyOn);
+    }
+    EXPECT_EQ(ce::soc::Device().VoltageCentivolts(), 120);
+}
+
 TEST_F(S3cTest, RefusalsAndFailedMappingsWriteNothing)
 {
     StartChip(S3c(ce::soc::Chip::S3C2440A));
