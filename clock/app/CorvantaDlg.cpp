@@ -191,6 +191,10 @@ void CCorvantaDlg::OnDestroy()
 
 void CCorvantaDlg::OnSize(UINT nType, int, int)
 {
+    // The soft keys are a window of their own: minimized, the program leaves
+    // nothing on the screen but its tray icon, which brings it back.
+    if (m_hMenuBar)
+        ::ShowWindow(m_hMenuBar, nType == SIZE_MINIMIZED ? SW_HIDE : SW_SHOWNA);
     if (m_bLayoutReady && (nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED))
         RecalcLayout();
 }

@@ -4,8 +4,11 @@
 
 #include "CCorvanta.h"
 #include "ce/agent.h"
+#include "ce/gestures.h"
 #include "ce/soc.h"
 #include "testkit/pump.h"
+
+#include <algorithm>
 
 using namespace corvanta;
 
@@ -80,6 +83,41 @@ TEST_F(TrayTest, FavouriteFromTheTraySetsTheClockAndStaysSticky)
     });
     EXPECT_EQ(Profile(L"XScaleSticky"), FAVORITE_398MHZ);
     EXPECT_TRUE(ce::TrayIcons().empty()) << "the icon leaves with the dialog";
+}
+
+// Minimized, corvanta leaves nothing on the screen but its icon in the top
+// bar; a tap on the icon opens the tray menu, whose Restore brings the
+// dialog and its soft keys back.
+TEST_F(TrayTest, MinimizedHidesTheSoftKeysAndTheTrayIconRestores)
+{
+    RunProgram([](CCorvantaDlg& dlg) {
+        HWND hBar = dlg.GetMenuBar();
+        ASSERT_TRUE(::IsWindow(hBar));
+        ASSERT_TRUE(::IsWindowVisible(hBar));
+        std::vector<ce::TrayIcon> icons = ce::TrayIcons();
+        ASSERT_EQ(icons.size(), 1u);
+        HWND hIcon = ce::TrayIconWindow(dlg.m_hWnd, TRAY_ICON_ID);
+        ASSERT_TRUE(::IsWindowVisible(hIcon)) << "the icon shows in the top bar";
+
+        dlg.PostMessage(WM_COMMAND, ID_APP_MINIMIZE);
+        ASSERT_TRUE(testkit::PumpUntil([&] { return ::IsIconic(dlg.m_hWnd) && !::IsWindowVisible(hBar); }))
+            << "the soft keys stay on an empty screen";
+        EXPECT_TRUE(::IsWindowVisible(hIcon));
+
+        std::vector<UINT> shown;
+        ce::agent::SetMenuListener([&](const ce::agent::PopupMenu& menu) {
+            for (const ce::agent::MenuItem& it : menu.items)
+                shown.push_back(it.id);
+            return int(ID_TRAY_RESTORE);
+        });
+        // The stylus on the icon, as the top bar takes it.
+        ::PostMessageW(hIcon, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        ::PostMessageW(hIcon, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        ASSERT_TRUE(testkit::PumpUntil([&] { return !::IsIconic(dlg.m_hWnd) && ::IsWindowVisible(hBar); }));
+        ce::agent::SetMenuListener(nullptr);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), UINT(ID_TRAY_RESTORE)), shown.end());
+        EXPECT_TRUE(dlg.IsWindowVisible());
+    });
 }
 
 TEST_F(TrayTest, NoFavouritesGiveOneGreyedItem)
