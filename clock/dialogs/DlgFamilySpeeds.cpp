@@ -2,6 +2,7 @@
 
 #include "AppLog.h"
 #include "EngineUI.h"
+#include "SpeedColumns.h"
 
 using namespace corvanta;
 
@@ -24,7 +25,12 @@ int CDlgFamilySpeeds::BuildCandidates()
     return AddPresets();
 }
 
-void CDlgFamilySpeeds::AutoSizeColumns() { m_lstSpeeds.AutoSizeColumns(); }
+void CDlgFamilySpeeds::AutoSizeColumns()
+{
+    m_lstSpeeds.AutoSizeColumns();
+    // The list's own fit leaves a heading short of the header's margins.
+    WidenColumnsToTexts(m_lstSpeeds, -1);
+}
 
 void CDlgFamilySpeeds::OnAddManualSpeed()
 {

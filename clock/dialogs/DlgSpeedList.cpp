@@ -103,6 +103,7 @@ BOOL CDlgSpeedList::OnInitDialog()
 
     AttachRowImages(m_lstSpeeds);
     SetUpRowList(m_lstSpeeds, this, GetItemMenu(), GetListMenu(), LVS_EX_CHECKBOXES);
+    WidenColumnsToTexts(m_lstSpeeds, -1);
 
     SetFocus();
     m_btnClose.SetFocus();
@@ -168,6 +169,7 @@ void CDlgSpeedList::SetRowResults(int nRow, int nImage, const std::wstring& strS
     m_lstSpeeds.SetItemText(nRow, m_nClockColumns + 1, strMIPS.c_str());
     m_lstSpeeds.SetItemText(nRow, m_nClockColumns + 2, strMemory.c_str());
     m_lstSpeeds.SetItemText(nRow, m_nClockColumns + 3, LoadResString(nStatus).c_str());
+    WidenColumnsToTexts(m_lstSpeeds, nRow);
 }
 
 void CDlgSpeedList::TestRow(int nRow)

@@ -150,6 +150,54 @@ void AttachRowImages(CListCtrlEx& list)
     list.AttachImageLists();
 }
 
+void WidenColumnsToTexts(CListCtrlEx& list, int nRow)
+{
+    HWND hHeader = (HWND)list.SendMessage(LVM_GETHEADER, 0, 0);
+    const int nColumns = hHeader ? (int)::SendMessageW(hHeader, HDM_GETITEMCOUNT, 0, 0) : 0;
+    // The header keeps a margin of three edges at either side of a heading;
+    // a cell less, and the first column holds the check box and the row image.
+    const int nHeadingMargin = 6 * ::GetSystemMetrics(SM_CXEDGE) + ScaleForScreen(2);
+    const int nCellMargin = ScaleForScreen(12);
+    int nImages = 0;
+    for (int nList : {LVSIL_SMALL, LVSIL_STATE}) {
+        int cx = 0, cy = 0;
+        HIMAGELIST hImages = (HIMAGELIST)list.SendMessage(LVM_GETIMAGELIST, nList, 0);
+        if (hImages && ImageList_GetIconSize(hImages, &cx, &cy))
+            nImages += cx + ScaleForScreen(2);
+    }
+    HDC hDC = nRow < 0 ? ::GetDC(hHeader) : NULL;
+    HGDIOBJ hOld = hDC ? ::SelectObject(hDC, (HFONT)::SendMessageW(hHeader, WM_GETFONT, 0, 0)) : NULL;
+    for (int c = 0; c < nColumns; ++c) {
+        wchar_t szText[256] = L"";
+        int nNeed = 0;
+        if (nRow < 0) {
+            HDITEMW hdi = {};
+            hdi.mask = HDI_TEXT;
+            hdi.pszText = szText;
+            hdi.cchTextMax = 256;
+            ::SendMessageW(hHeader, HDM_GETITEMW, c, (LPARAM)&hdi);
+            SIZE sz = {};
+            if (szText[0] && ::GetTextExtentPoint32W(hDC, szText, (int)wcslen(szText), &sz))
+                nNeed = sz.cx + nHeadingMargin;
+        } else {
+            LVITEMW lvi = {};
+            lvi.iSubItem = c;
+            lvi.pszText = szText;
+            lvi.cchTextMax = 256;
+            list.SendMessage(LVM_GETITEMTEXTW, nRow, (LPARAM)&lvi);
+            if (szText[0])
+                nNeed = (int)list.SendMessage(LVM_GETSTRINGWIDTHW, 0, (LPARAM)szText) + nCellMargin +
+                        (c == 0 ? nImages : 0);
+        }
+        if (nNeed > (int)list.SendMessage(LVM_GETCOLUMNWIDTH, c, 0))
+            list.SendMessage(LVM_SETCOLUMNWIDTH, c, MAKELPARAM(nNeed, 0));
+    }
+    if (hDC) {
+        ::SelectObject(hDC, hOld);
+        ::ReleaseDC(hHeader, hDC);
+    }
+}
+
 void SetUpRowList(CListCtrlEx& list, CWnd* pDlg, UINT nItemMenu, UINT nListMenu, DWORD dwExtraStyle)
 {
     list.EnableColumnSort(TRUE);

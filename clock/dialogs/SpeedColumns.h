@@ -26,6 +26,10 @@ void AttachRowImages(CListCtrlEx& list);
 // empty space) whose commands go to the dialog.
 void SetUpRowList(CListCtrlEx& list, CWnd* pDlg, UINT nItemMenu, UINT nListMenu, DWORD dwExtraStyle = 0);
 
+// Widens the list's columns so that their headings (nRow -1) or the cells of
+// row nRow read whole; a column never narrows.
+void WidenColumnsToTexts(CListCtrlEx& list, int nRow);
+
 struct SpeedColumn {
     UINT nHeading;  // string id
     int nWidth;

@@ -172,6 +172,31 @@ std::wstring ClippedPaintedText(HWND window, const std::wstring& what, const std
     return Describe(what, text, need, has);
 }
 
+std::vector<std::wstring> ClippedHeadings(HWND list)
+{
+    std::vector<std::wstring> faults;
+    HWND header = ListView_GetHeader(list);
+    int columns = header ? Header_GetItemCount(header) : 0;
+    // The header keeps three edges clear at either side of a heading.
+    const int margin = 6 * GetSystemMetrics(SM_CXEDGE);
+    for (int c = 0; c < columns; ++c) {
+        wchar_t buf[256] = L"";
+        HDITEMW item = {};
+        item.mask = HDI_TEXT;
+        item.pszText = buf;
+        item.cchTextMax = 256;
+        Header_GetItem(header, c, &item);
+        if (!buf[0])
+            continue;
+        SIZE need = Measure(header, buf, 0, DT_NOPREFIX);
+        need.cx += margin;
+        int width = ListView_GetColumnWidth(list, c);
+        if (need.cx > width)
+            faults.push_back(Fault(list, L"heading " + std::to_wstring(c), buf, SIZE{need.cx, 0}, SIZE{width, 0}));
+    }
+    return faults;
+}
+
 std::vector<std::wstring> ClippedTexts(HWND window)
 {
     std::vector<std::wstring> faults;

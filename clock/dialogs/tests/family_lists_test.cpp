@@ -25,6 +25,7 @@
 #include "testkit/clicks.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
+#include "testkit/textfit.h"
 
 #include <cwchar>
 
@@ -165,6 +166,8 @@ TEST_F(FamilyListsTest, Pxa27xListShowsThePresetsAndAPresetFavoriteAsSuch)
         EXPECT_EQ(dlg.GetRowImage(2), SpeedRow::imgFavorite);
         EXPECT_EQ(dlg.GetRowData(2), SpeedRow::FAVORITE_BIT | 3u);
         EXPECT_EQ(dlg.GetRowImage(0), SpeedRow::imgUntested);
+        // The fitted columns still show every heading whole ("Bus", "RAM", "LCD").
+        EXPECT_EQ(testkit::ClippedHeadings(dlg.m_lstSpeeds.m_hWnd), std::vector<std::wstring>());
         Screenshot(L"pxa270_speeds_240x320");
 
         // The family's no-selection warning, and "Test all selected" has no handler.

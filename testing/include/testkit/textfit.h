@@ -14,6 +14,11 @@ namespace testkit {
 // "<control id> <class>: \"<text>\" needs <w>x<h>, has <w>x<h>".
 std::vector<std::wstring> ClippedTexts(HWND window);
 
+// One line per heading of a report list wider than its column, measured in
+// the header's font with the header's margins:
+// "<list id> heading <column>: \"<text>\" needs <w>x0, has <w>x0".
+std::vector<std::wstring> ClippedHeadings(HWND list);
+
 // A text the window paints itself (no control holds it), in that font and in
 // that room of its client area: empty when it reads whole, else
 // "<what>: \"<text>\" needs <w>x<h>, has <w>x<h>".
