@@ -17,6 +17,7 @@
 #include "testkit/clicks.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
+#include "testkit/textfit.h"
 
 using namespace corvanta;
 
@@ -221,6 +222,52 @@ TEST_F(SpeedListTest, FilterCommandsRebuildTheList)
     });
 }
 
+// The stylus on the list itself (the agent's forced gesture): held on a row,
+// the platform selects the row and the row's menu opens; a tap selects the row
+// and opens no menu.
+TEST_F(SpeedListTest, HeldStylusOnTheListOpensItsMenus)
+{
+    RunSpeedList([&](CDlgPXASpeeds& dlg) {
+        HWND hList = dlg.m_lstSpeeds.m_hWnd;
+        std::vector<UINT> firstItems;
+        ce::agent::SetMenuListener([&](const ce::agent::PopupMenu& m) {
+            firstItems.push_back(m.items.empty() ? 0 : m.items[0].id);
+            return 0;
+        });
+        RECT rc;
+        dlg.m_lstSpeeds.GetItemRect(2, &rc, LVIR_BOUNDS);
+        // On the row's first cell, past its check box and image.
+        const POINT pt = {rc.left + dlg.m_lstSpeeds.GetColumnWidth(0) - 4, (rc.top + rc.bottom) / 2};
+        struct Case {
+            const char* name;
+            int gesture;  // 1 held, 0 tap
+            POINT pt;
+            std::vector<UINT> menus;
+            int selected;
+        } const cases[] = {
+            {"held on row 2", 1, pt, {ID_SPEED_TEST_ROW}, 2},
+            {"tap on row 2", 0, pt, {}, 2},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            for (int i = dlg.m_lstSpeeds.GetNextItem(-1, LVNI_SELECTED); i >= 0;
+                 i = dlg.m_lstSpeeds.GetNextItem(i, LVNI_SELECTED))
+                dlg.m_lstSpeeds.SetItemState(i, 0, LVIS_SELECTED);
+            SelectRow(dlg, 0);
+            firstItems.clear();
+            ce::SetNextGesture(c.gesture);
+            ::PostMessageW(hList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.pt.x, c.pt.y));
+            ::PostMessageW(hList, WM_LBUTTONUP, 0, MAKELPARAM(c.pt.x, c.pt.y));
+            // The list took the stylus once the row is selected, by the gesture or by the tap.
+            ASSERT_TRUE(testkit::PumpUntil(
+                [&] { return dlg.m_lstSpeeds.GetNextItem(-1, LVNI_SELECTED) == c.selected; }));
+            testkit::PumpMessages();
+            EXPECT_EQ(firstItems, c.menus);
+        }
+        ce::agent::SetMenuListener(nullptr);
+    });
+}
+
 TEST_F(SpeedListTest, TapAndHoldMenusAndColumnSortsKeepToTheRows)
 {
     RunSpeedList([&](CDlgPXASpeeds& dlg) {
@@ -307,6 +354,14 @@ TEST_F(SpeedListTest, ScreenshotsAtTwoSizes)
             // Both buttons are on the screen, above the menu bar.
             for (int nID : {IDC_SPEED_TEST, IDC_SPEED_CLOSE})
                 EXPECT_TRUE(testkit::ReachableAtCentre(::GetDlgItem(dlg.m_hWnd, nID))) << nID;
+            // Every heading and cell reads whole ("RAM", "PXBus", "Run mode", the clocks).
+            HWND hList = dlg.m_lstSpeeds.m_hWnd;
+            EXPECT_EQ(testkit::ClippedHeadings(hList), std::vector<std::wstring>());
+            std::vector<std::wstring> cells;
+            for (const std::wstring& fault : testkit::ClippedTexts(dlg.m_hWnd))
+                if (fault.find(L"list cell") != std::wstring::npos)
+                    cells.push_back(fault);
+            EXPECT_EQ(cells, std::vector<std::wstring>());
             testkit::PumpMessages();
             EXPECT_TRUE(ce::agent::CaptureScreen(testkit::Artifact(L"corvanta\\pxa_speeds_" + name + L".png")));
         });
