@@ -23,6 +23,15 @@ make_prefix() {
   WINEPREFIX=$1 wineserver -w
 }
 
+# The symbol font Wine draws caption and message-box glyphs with (close,
+# minimize, check marks): Wine finds it only in the prefix's own fonts folder,
+# and without it the glyphs come out as plain letters.
+add_symbol_font() {
+  local font=/usr/share/wine/fonts/marlett.ttf fonts=$1/drive_c/windows/Fonts
+  [ -f "$font" ] && [ ! -f "$fonts/marlett.ttf" ] || return 0
+  mkdir -p "$fonts" && cp "$font" "$fonts/marlett.ttf.new" && mv "$fonts/marlett.ttf.new" "$fonts/marlett.ttf"
+}
+
 # Every drive but C: goes, and the user folders Wine links to the host's home
 # become the prefix's own.
 seal_prefix() {
@@ -36,6 +45,7 @@ up)
   make_prefix "$2"
   wait $shared
   seal_prefix "$2"
+  for p in "$@"; do add_symbol_font "$p"; done
   for p in "$@"; do WINEPREFIX=$p wineserver -p >/dev/null 2>&1 </dev/null & done
   ;;
 down)

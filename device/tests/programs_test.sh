@@ -84,6 +84,8 @@ case $PROGRAM in
     xdotool windowactivate --sync "$w" key Escape 2>/dev/null || xdotool key --window "$w" Escape
     gone() { ! xdotool getwindowname "$w" >/dev/null 2>&1 || ! has_window "^$(xdotool getwindowname "$w")\$"; }
     wait_for 120 "pinchoose closing on Escape" gone
+    # Its close button and the message boxes draw their glyphs from the symbol font.
+    [ -f "$D/prefix/drive_c/windows/Fonts/marlett.ttf" ] || fail "the device's prefix has no symbol font"
     shown_before
     ;;
   homeset)

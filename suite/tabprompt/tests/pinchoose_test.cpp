@@ -172,6 +172,34 @@ protected:
 
 }  // namespace
 
+// The close button of the title bar and of message boxes draws its cross as
+// a glyph of the symbol font; without the font it reads as the letter "r".
+TEST(SymbolFont, IsThereForTheCloseGlyphs)
+{
+    LOGFONTW wanted = {};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wcscpy(wanted.lfFaceName, L"Marlett");
+    bool found = false;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        screen, &wanted,
+        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+            *(bool*)found = !_wcsicmp(font->lfFaceName, L"Marlett");
+            return 0;
+        },
+        (LPARAM)&found, 0);
+    // What a caption button asks for is the font itself, not a stand-in.
+    HFONT font = CreateFontW(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 0, L"Marlett");
+    HGDIOBJ old = SelectObject(screen, font);
+    wchar_t face[LF_FACESIZE] = L"";
+    GetTextFaceW(screen, LF_FACESIZE, face);
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+    EXPECT_TRUE(found);
+    EXPECT_STREQ(face, L"Marlett");
+}
+
 TEST(TabNumber, AcceptsOnlyTabAndADecimalNumber)
 {
     struct Case {
