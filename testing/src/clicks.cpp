@@ -43,6 +43,17 @@ void SelectRow(HWND list, int row)
     ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
+bool TapAt(POINT screen)
+{
+    if (!SetCursorPos(screen.x, screen.y))
+        return false;
+    INPUT pen[2] = {};
+    pen[0].type = pen[1].type = INPUT_MOUSE;
+    pen[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    pen[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return SendInput(2, pen, sizeof(INPUT)) == 2;
+}
+
 bool ReachableAtCentre(HWND control)
 {
     RECT rc;

@@ -7,6 +7,7 @@
 #include "OrbUtility.h"
 #include "QLCmnDefs.h"
 
+#include "ce/shellbars.h"
 #include "ce/system.h"
 #include "ce/toolhelp.h"
 
@@ -638,7 +639,7 @@ void CTaskCloseWnd::UpdateFront()
     if (front == m_hLastFront)
         return;
     m_hLastFront = front;
-    BOOL ok = front && (GetWindowLongW(front, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN) ? TRUE : FALSE;
+    BOOL ok = ce::ShowsTitleBarOk(front) ? TRUE : FALSE;
     int kind = front ? WindowKind(front) : TaskWindowProgram;
     if (ok != m_bOkStyle || kind != m_nFrontKind) {
         m_bOkStyle = ok;

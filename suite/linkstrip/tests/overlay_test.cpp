@@ -5,6 +5,8 @@
 #include "LauncherSettings.h"
 #include "LauncherShared.h"
 #include "LauncherUtility.h"
+#include "OptionsDlg.h"
+#include "OptionsResource.h"
 #include "QLCmnDefs.h"
 #include "StartButton.h"
 #include "TabBar.h"
@@ -18,6 +20,7 @@
 #include "ce/today.h"
 
 #include "testkit/canvas.h"
+#include "testkit/clicks.h"
 #include "testkit/events.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
@@ -287,6 +290,37 @@ TEST_F(ShellOverlays, CloseAllClosesThePrograms_AndOnlyPressesTheShellsButtonFor
             StopProgram(p);
         m_programs.clear();
     }
+}
+
+// The settings dialog shows OK in the title bar: a tap there, on the close
+// window laid over the shell's button, closes it like its OK.
+TEST_F(ShellOverlays, ATapOnTheTitleBarsOkClosesTheSettingsDialog)
+{
+    static bool s_bLeftOpen = false;
+    s_bLeftOpen = false;
+    RECT close;
+    GetWindowRect(m_tool->Window(), &close);
+    POINT tap = {close.left + Scale(15), close.top + Scale(5)};
+    size_t presses = ShellEvents("close pressed");
+    bool okShown = false, tapped = false;
+    ce::agent::SetDialogListener([&](HWND dlg, UINT id) {
+        if (id != IDD_OPTIONS)
+            return;
+        okShown = ce::ShowsTitleBarOk(dlg);
+        // A dialog the tap leaves open is ended at the deadline, so that the test goes on.
+        SetTimer(dlg, 0x5151, testkit::kDeadlineMs, [](HWND d, UINT, UINT_PTR, DWORD) {
+            s_bLeftOpen = true;
+            EndDialog(d, IDCANCEL);
+        });
+        tapped = testkit::TapAt(tap);
+    });
+    COptionsDlg options;
+    options.Run(nullptr);
+    ce::agent::SetDialogListener(nullptr);
+    EXPECT_TRUE(okShown);
+    EXPECT_TRUE(tapped);
+    EXPECT_FALSE(s_bLeftOpen) << "the tap left the dialog open";
+    EXPECT_EQ(ShellEvents("close pressed"), presses + 1);
 }
 
 TEST_F(ShellOverlays, PowerOffAndLockDeviceAreRecorded)

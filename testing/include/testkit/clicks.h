@@ -21,6 +21,11 @@ std::wstring ItemText(HWND list, int row, int column);
 int FindRow(HWND list, const std::wstring& text);
 // Selects and focuses a row, as a tap does (the list tells its parent).
 void SelectRow(HWND list, int row);
+// The stylus put down and lifted at a point of the screen, as the screen
+// delivers it: to whatever window lies there, through the message loops.
+// False when the input was refused.
+bool TapAt(POINT screen);
+
 // A finger on the control's centre reaches the control: it is on the screen
 // and nothing (a menu bar, another window) lies over it.
 bool ReachableAtCentre(HWND control);

@@ -5,6 +5,7 @@
 
 #include "ce/agent.h"
 #include "ce/device.h"
+#include "ce/shellbars.h"
 #include "ce/system.h"
 
 #include <atomic>
@@ -143,6 +144,13 @@ bool ReadMenuBarResource(HINSTANCE inst, UINT id, UINT& menuId, std::vector<Soft
 }  // namespace
 
 int SipCallCount() { return g_sipCalls.load(); }
+
+bool ShowsTitleBarOk(HWND hwnd)
+{
+    if (!hwnd || !IsWindow(hwnd))
+        return false;
+    return GetPropW(hwnd, kDoneProp) || (ce_GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN);
+}
 
 }  // namespace ce
 

@@ -140,9 +140,17 @@ LRESULT CALLBACK CShellBars::BarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         return 0;
     case WM_LBUTTONUP:
         // A press counts where the pen both went down and came up on the button.
-        if (RemovePropW(hwnd, kClosePressedProp) && OnCloseButton(hwnd, x))
+        if (RemovePropW(hwnd, kClosePressedProp) && OnCloseButton(hwnd, x)) {
             RecordShell(L"close pressed");
+            // Where the window in front shows OK there, the button is its OK.
+            HWND front = GetForegroundWindow();
+            if (front != hwnd && ShowsTitleBarOk(front))
+                PostMessageW(front, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
         return 0;
+    case WM_MOUSEACTIVATE:
+        // A tap on the bar leaves the program in front active.
+        return MA_NOACTIVATE;
     case WM_DESTROY:
         RemovePropW(hwnd, kClosePressedProp);
         return 0;

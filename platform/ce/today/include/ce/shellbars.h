@@ -3,7 +3,8 @@
 // at the right, File Explorer's window, and the windows the shell keeps for
 // the input panel button, the phone and the desktop sync. Presses of the
 // start and close buttons are recorded in the device's events.log
-// ("shell\tstart menu", "shell\tclose pressed").
+// ("shell\tstart menu", "shell\tclose pressed"); where the window in front
+// shows OK in the title bar, the close button is its OK (IDOK).
 #pragma once
 
 #include <windows.h>
@@ -22,6 +23,10 @@ const int kCloseButtonLogicalWidth = 26;
 // The notification icons sit left of the close button, one slot each.
 const int kTraySlotLogicalWidth = 22;
 const COLORREF kTaskBarColour = RGB(16, 52, 140);
+
+// The window shows OK in the title bar instead of the close button: its
+// dialog asked for the done button, or it has the caption OK style.
+bool ShowsTitleBarOk(HWND hwnd);
 
 class CShellBars {
 public:
