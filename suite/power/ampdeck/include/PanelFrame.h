@@ -13,6 +13,10 @@ int StartPageFromCommandLine(const wchar_t* commandLine);
 // panel was found and handed the page, so that this start ends.
 BOOL InitInstance(HINSTANCE instance, int showCommand, int startPage);
 
+// Moves the frame to fill the screen below the title bar (the menu bar stays
+// hidden); false when it was there already.
+bool FillBelowTitleBar(HWND frame);
+
 LRESULT CALLBACK PanelFrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK AboutDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -87,9 +87,7 @@ void OnSettingChange(HWND hwnd, WPARAM wParam, LPARAM lParam)
     if (width == g_frame.nScreenWidth)
         return;
     // The screen turned: the frame takes the new shape and the panel starts again on the time page.
-    RECT rc;
-    GetWindowRect(hwnd, &rc);
-    MoveWindow(hwnd, rc.left, rc.top, rc.right, rc.bottom + kTaskBar, TRUE);
+    FillBelowTitleBar(hwnd);
     SHFullScreen(hwnd, kFullScreenState);
     HideMenuBar();
     g_PanelHost.Init(hwnd, PAGE_TIME);
@@ -128,6 +126,18 @@ void CPanelHost::Init(HWND frame, int page)
     m_pPanel->Place();
     if (m_pPanel->m_hWnd)
         ShowWindow(m_pPanel->m_hWnd, SW_SHOW);
+}
+
+bool FillBelowTitleBar(HWND frame)
+{
+    int top = CToolPanel::Scaled(kTaskBar);
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN) - top;
+    RECT rc;
+    GetWindowRect(frame, &rc);
+    if (rc.left == 0 && rc.top == top && rc.right == width && rc.bottom == top + height)
+        return false;
+    MoveWindow(frame, 0, top, width, height, TRUE);
+    return true;
 }
 
 BOOL InitInstance(HINSTANCE instance, int showCommand, int startPage)
@@ -198,8 +208,7 @@ LRESULT CALLBACK PanelFrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     case WM_KILLFOCUS:
         SHSipPreference(hwnd, SIP_DOWN);
         HideMenuBar();
-        MoveWindow(hwnd, 0, CToolPanel::Scaled(kTaskBar), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                   TRUE);
+        FillBelowTitleBar(hwnd);
         return 0;
     case WM_PAINT:
         OnPaint(hwnd);

@@ -3,6 +3,7 @@
 #include "AmpdeckResource.h"
 #include "OrbGDI.h"
 #include "OrbString.h"
+#include "PanelFrame.h"
 
 #include <cmath>
 #include <string>
@@ -496,13 +497,11 @@ void CToolPanel::OnPaint(HWND wnd)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(wnd, &ps);
-    RECT client, frame;
+    RECT client;
     GetClientRect(wnd, &client);
-    GetClientRect(m_hFrame, &frame);
     // Takes back the strip below that the hidden command bar held.
-    int frameHeight = frame.bottom - frame.top;
-    if (frameHeight == 268 || frameHeight == 188 || frameHeight == 348)
-        MoveWindow(m_hFrame, frame.left, 26, frame.right - frame.left, frameHeight + 26, FALSE);
+    if (m_hFrame)
+        FillBelowTitleBar(m_hFrame);
     Render(dc, client.right - client.left, client.bottom - client.top);
     EndPaint(wnd, &ps);
 }

@@ -36,6 +36,18 @@ int CountIn(const testkit::CCanvas& canvas, COLORREF colour, RECT r)
     return n;
 }
 
+// The frame covers the screen from under the title bar to its bottom edge,
+// nothing of it below the screen.
+void ExpectFillsBelowTitleBar(HWND frame, int width, int height)
+{
+    RECT rc;
+    GetWindowRect(frame, &rc);
+    EXPECT_EQ(rc.left, 0) << width << "x" << height;
+    EXPECT_EQ(rc.top, CToolPanel::Scaled(26)) << width << "x" << height;
+    EXPECT_EQ(rc.right, width) << width << "x" << height;
+    EXPECT_EQ(rc.bottom, height) << width << "x" << height;
+}
+
 }  // namespace
 
 TEST_F(PanelTest, KeysAndTapsMoveTheSelectionScrollAndOpenPages)
@@ -205,6 +217,7 @@ TEST(PanelFrame, EachScreenShapeAndARotation)
         EXPECT_EQ(rc.right, c.panel.right) << c.width;
         EXPECT_EQ(rc.bottom, c.panel.bottom) << c.width;
         EXPECT_EQ(panel->m_nCurrentPage, c.page == PAGE_NONE ? PAGE_TIME : c.page);
+        ExpectFillsBelowTitleBar(frame, c.width, c.height);
         std::wstring name = L"ampdeck\\panel_" + std::to_wstring(c.width) + L"x" + std::to_wstring(c.height) + L".png";
         EXPECT_TRUE(ce::agent::CaptureWindow(frame, testkit::Artifact(name)));
 
@@ -220,6 +233,7 @@ TEST(PanelFrame, EachScreenShapeAndARotation)
             MapWindowPoints(nullptr, frame, (POINT*)&rc, 2);
             EXPECT_EQ(rc.left, 240);
             EXPECT_EQ(rc.right - rc.left, 120);
+            ExpectFillsBelowTitleBar(frame, c.height, c.width);
             EXPECT_TRUE(ce::agent::CaptureWindow(frame, testkit::Artifact(L"ampdeck\\panel_rotated.png")));
             dm.dmDisplayOrientation = DMDO_0;
             ChangeDisplaySettingsEx(nullptr, &dm, nullptr, CDS_RESET, nullptr);
