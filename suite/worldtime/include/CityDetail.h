@@ -32,6 +32,11 @@ public:
     // The clock's second, drawn on the window.
     void Tick(HWND wnd) { m_clock.Redraw(wnd); }
 
+    // Where a note in place of the forecast goes, in the dc's font: the strip
+    // of the forecast cells, begun higher when the note needs more lines, so
+    // that its last line stays on the page.
+    RECT NoteRoom(HDC dc, const WCHAR* text) const;
+
     // Draws the current weather at `at`, its texts up to `limit`; false without a core or dc.
     static bool DrawWeather(HDC dc, const CCurrentWeather& weather, CImageView& icons, POINT at, POINT limit,
                             HINSTANCE module);
@@ -55,4 +60,5 @@ public:
 
 private:
     int m_nGap;
+    int m_nWeatherBottom = 0;  // below the current weather's two lines
 };

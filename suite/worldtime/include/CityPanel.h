@@ -34,8 +34,12 @@ public:
     void Draw(HDC dc, const CCityInfo& city, CImageView& icons, const RECT& mapArea);
     bool OnPenDown(HWND wnd, POINT p, const CCityInfo& city, CImageView& icons, const RECT& mapArea);
     int OnPenUp(HWND wnd, POINT p, const CCityInfo& city);
+    // The small globe the world button's face carries at its top right.
+    RECT GlobeDot();
 
     CImageView m_world, m_check, m_flag;
+    // Where the last drawing wrote the city's time and day name (empty when none).
+    RECT m_timeRect = {}, m_dayRect = {};
     CImageView m_detail;  // the header band of the city's detail page
 
 private:

@@ -85,6 +85,20 @@ void CCityDetail::Layout(const RECT& client, int headerHeight, const CImageView&
     for (int i = 0; i < DETAIL_FORECAST_CELLS; ++i)
         m_cells[i] = {x0 + i * step, client.bottom - ScaleY(4) - h};
     m_weatherPoint = {m_cells[0].x, m_info.bottom + ScaleY(5)};
+    m_nWeatherBottom = m_weatherPoint.y + ScaleY(1) + h;
+}
+
+RECT CCityDetail::NoteRoom(HDC dc, const WCHAR* text) const
+{
+    RECT room = m_client;
+    room.top = m_cells[0].y + ScaleY(1);
+    RECT need = {m_client.left, 0, m_client.right, 0};
+    DrawTextW(dc, text, -1, &need, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+    if (room.top + need.bottom > m_client.bottom)
+        room.top = m_client.bottom - need.bottom;
+    if (room.top < m_nWeatherBottom)
+        room.top = m_nWeatherBottom;
+    return room;
 }
 
 void CCityDetail::CurrencyLine(const WCHAR* code, const WCHAR* name, double rate, const WCHAR* local, WCHAR* out,
@@ -232,8 +246,7 @@ void CCityDetail::Draw(HDC dc, CCityInfo& city, CImageView& header, CImageView& 
                  almanook ? L"Weather forecast not available"
                           : L"Install Almanook to show the weather forecast for the next 5 days.",
                  line, DETAIL_STRING_CHARS);
-        RECT rest = m_client;
-        rest.top = m_cells[0].y + ScaleY(1);
+        RECT rest = NoteRoom(dc, line);
         DrawTextW(dc, line, -1, &rest, DT_CENTER | DT_WORDBREAK);
     }
     SelectObject(dc, oldFont);

@@ -3,6 +3,7 @@
 #include "WorldMetrics.h"
 #include "WorldTimeCore.h"
 
+#include <math.h>
 #include <stdio.h>
 
 namespace {
@@ -67,8 +68,19 @@ void CCityPanel::SetShown(bool shown)
         m_flag.TogglePressed();
 }
 
+RECT CCityPanel::GlobeDot()
+{
+    // As the button's picture draws it: centred a quarter of the height in
+    // from the top right corner, a seventh of the height in radius.
+    RECT button = m_world.GetRect();
+    double h = button.bottom - button.top;
+    double x = button.right - h / 4, y = button.top + h / 4, r = h / 7;
+    return RECT{(LONG)floor(x - r), (LONG)floor(y - r), (LONG)ceil(x + r), (LONG)ceil(y + r)};
+}
+
 void CCityPanel::Draw(HDC dc, const CCityInfo& city, CImageView& icons, const RECT& mapArea)
 {
+    m_timeRect = m_dayRect = RECT{};
     m_world.Draw(&dc, -1);
     if (!city.HasCity())
         return;
@@ -94,11 +106,15 @@ void CCityPanel::Draw(HDC dc, const CCityInfo& city, CImageView& icons, const RE
         if (day)
             GetTextExtentPoint32W(dc, day, lstrlenW(day), &daySize);
         int iconHeight = icons.FrameHeight();
-        RECT block = {icon.x + icons.FrameWidth(), icon.y, button.right,
+        // The time and the day end before the globe on the button's face.
+        RECT block = {icon.x + icons.FrameWidth(), icon.y, GlobeDot().left - ScaleX(1),
                       icon.y + (iconHeight > timeSize.cy ? iconHeight : timeSize.cy)};
         int spare = block.right - ScaleX(3) - daySize.cx - timeSize.cx - block.left;
         if (spare / 2 > 0)
             InflateRect(&block, -(spare / 2), 0);
+        m_timeRect = {block.left, block.top, block.left + timeSize.cx, block.bottom};
+        if (day)
+            m_dayRect = {block.right - daySize.cx, block.top, block.right, block.bottom};
         SelectObject(dc, core->Font(WORLDTIME_FONT_BOLD));
         DrawTextW(dc, time, -1, &block, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
         SelectObject(dc, core->Font(WORLDTIME_FONT_NORMAL));

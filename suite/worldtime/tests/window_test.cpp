@@ -2,7 +2,9 @@
 // test's own, and the library's window exports as the power panel calls them.
 #include "CityDetail.h"
 #include "CityMapIndex.h"
+#include "CityPanel.h"
 #include "CityTip.h"
+#include "HoralumeResource.h"
 #include "WndBase.h"
 #include "WorldMetrics.h"
 #include "WorldTimeCore.h"
@@ -15,6 +17,7 @@
 #include "testkit/paths.h"
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
+#include "testkit/textfit.h"
 
 #include <gtest/gtest.h>
 
@@ -536,6 +539,56 @@ TEST_F(ToolWindow, APanelsWorldButtonOpensTheDetailPageAndOkLeavesIt)
     POINT somewhere = {ScaleX(100), ScaleX(60)};
     Tap(somewhere, somewhere);
     EXPECT_FALSE(m_pWnd->InDetail());
+}
+
+// Each city card writes its time and day name side by side, both before the
+// small globe on the card's face.
+TEST_F(ToolWindow, TheCardsTimeAndDayEndBeforeTheGlobe)
+{
+    RECT client;
+    GetClientRect(m_pWnd->m_hWnd, &client);
+    testkit::CCanvas canvas(client.right, client.bottom, RGB(0, 0, 0));
+    m_pWnd->Paint(canvas.m_dc);
+    int written = 0;
+    for (CCityPanel& panel : m_pWnd->m_panels) {
+        if (IsRectEmpty(&panel.m_dayRect))
+            continue;
+        ++written;
+        RECT button = panel.m_world.GetRect(), dot = panel.GlobeDot();
+        SCOPED_TRACE(button.left);
+        SCOPED_TRACE(button.top);
+        EXPECT_GE(panel.m_timeRect.left, button.left);
+        EXPECT_LE(panel.m_timeRect.right, panel.m_dayRect.left) << "the time runs into the day";
+        EXPECT_LE(panel.m_dayRect.right, dot.left) << "the day runs under the globe";
+    }
+    EXPECT_GT(written, 0);
+}
+
+// The note in place of the forecast ends on the page, all its lines whole,
+// below the current weather.
+TEST_F(ToolWindow, TheDetailPagesNoteEndsOnThePage)
+{
+    HWND wnd = m_pWnd->m_hWnd;
+    POINT centre = Centre(m_pWnd->m_panels[1].m_world.GetRect());
+    Tap(centre, centre);
+    ASSERT_TRUE(m_pWnd->InDetail());
+    RECT client;
+    GetClientRect(wnd, &client);
+    HFONT font = CWorldTimeCore::GetInstance()->Font(WORLDTIME_FONT_NORMAL);
+    HDC dc = GetDC(wnd);
+    HGDIOBJ old = SelectObject(dc, font);
+    for (UINT id : {IDS_WT_INSTALL_ALMANOOK, IDS_WT_NO_FORECAST}) {
+        WCHAR text[DETAIL_STRING_CHARS] = L"";
+        CCityDetail::LoadText(GetModuleHandleW(nullptr), id, L"", text, DETAIL_STRING_CHARS);
+        ASSERT_TRUE(text[0]) << id;
+        RECT room = m_pWnd->m_detail.NoteRoom(dc, text);
+        EXPECT_LE(room.bottom, client.bottom) << id;
+        EXPECT_GE(room.top, m_pWnd->m_detail.m_weatherPoint.y) << id;
+        EXPECT_EQ(testkit::ClippedPaintedText(wnd, L"note", text, font, room, true), L"");
+    }
+    SelectObject(dc, old);
+    ReleaseDC(wnd, dc);
+    SendMessageW(wnd, WM_COMMAND, IDOK, 0);
 }
 
 TEST_F(ToolWindow, ATapOnTheDetailPagesCurrencyLineStartsTheCalculator)
