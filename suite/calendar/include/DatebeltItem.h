@@ -53,6 +53,11 @@ public:
     void ResetBackground();
     COrbGDI& Background() { return m_background; }
     void RecreateFocusPen();
+    // The month view's header: the month's name over the year, both above the
+    // page buttons, and the font they are written in.
+    void MonthHeaderRooms(RECT& month, RECT& year) const;
+    HFONT HeaderFont() const { return m_hHeaderFont; }
+    const RECT& PreviousButton() const { return m_rcPrevious; }
 
     // Input.
     LRESULT OnPenDown(POINT pt);
@@ -128,6 +133,7 @@ private:
     RECT m_rcNext;
     RECT m_rcMain;
     HFONT m_hFont;
+    HFONT m_hHeaderFont;
     HFONT m_hBoldFont;
     HPEN m_hRedPen;
     HPEN m_hFocusPen;

@@ -40,6 +40,7 @@ CDatebeltItem::CDatebeltItem()
       m_hwnd(nullptr),
       m_dwLastQuery(0),
       m_hFont(nullptr),
+      m_hHeaderFont(nullptr),
       m_hBoldFont(nullptr),
       m_hRedPen(nullptr),
       m_hFocusPen(nullptr),

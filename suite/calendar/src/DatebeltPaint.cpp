@@ -32,14 +32,35 @@ int GlyphWidth(int glyph)
     return DatebeltScale(logical);
 }
 
-HFONT MakeFont(int weight)
+HFONT MakeFont(int weight, int height)
 {
     LOGFONTW lf = {};
-    lf.lfHeight = DatebeltScale(13);
+    lf.lfHeight = height;
     lf.lfWeight = weight;
     lf.lfQuality = CLEARTYPE_QUALITY;
     lstrcpyW(lf.lfFaceName, L"Tahoma");
     return CreateFontIndirectW(&lf);
+}
+
+// The largest font whose lines are no taller than the room (the face's
+// rounding may add a pixel to the height asked for).
+HFONT MakeHeaderFont(HWND hwnd, int room)
+{
+    HDC dc = GetDC(hwnd);
+    HFONT font = nullptr;
+    for (int height = room; height > room / 2; --height) {
+        font = MakeFont(FW_NORMAL, height);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRICW tm = {};
+        GetTextMetricsW(dc, &tm);
+        SelectObject(dc, old);
+        if (tm.tmHeight <= room)
+            break;
+        DeleteObject(font);
+        font = nullptr;
+    }
+    ReleaseDC(hwnd, dc);
+    return font ? font : MakeFont(FW_NORMAL, room);
 }
 
 }  // namespace
@@ -68,8 +89,12 @@ int CDatebeltItem::Initialise(HWND hwnd)
     SetRect(&m_rcMain, DatebeltScale(47), 0, DatebeltScale(47) + m_imgBack.Width(), m_imgBack.Height());
 
     ReleaseResources();
-    m_hFont = MakeFont(FW_NORMAL);
-    m_hBoldFont = MakeFont(FW_BOLD);
+    m_hFont = MakeFont(FW_NORMAL, DatebeltScale(13));
+    m_hBoldFont = MakeFont(FW_BOLD, DatebeltScale(13));
+    // Two lines of it, the month and the year, share the strip above the page buttons.
+    RECT month, year;
+    MonthHeaderRooms(month, year);
+    m_hHeaderFont = MakeHeaderFont(hwnd, month.bottom - month.top);
     m_hRedPen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     m_hWhiteBrush = (HBRUSH)GetStockObject(WHITE_BRUSH);
 
@@ -106,7 +131,8 @@ void CDatebeltItem::LoadImages(HDC dc)
 
 void CDatebeltItem::ReleaseResources()
 {
-    for (HGDIOBJ* obj : {(HGDIOBJ*)&m_hFont, (HGDIOBJ*)&m_hBoldFont, (HGDIOBJ*)&m_hRedPen, (HGDIOBJ*)&m_hFocusPen}) {
+    for (HGDIOBJ* obj : {(HGDIOBJ*)&m_hFont, (HGDIOBJ*)&m_hHeaderFont, (HGDIOBJ*)&m_hBoldFont, (HGDIOBJ*)&m_hRedPen,
+                         (HGDIOBJ*)&m_hFocusPen}) {
         if (*obj)
             DeleteObject(*obj);
         *obj = nullptr;
@@ -241,17 +267,27 @@ void CDatebeltItem::DrawMonthDays(HDC dc)
 
 void CDatebeltItem::DrawMonthHeader(HDC dc)
 {
-    HGDIOBJ old = SelectObject(dc, m_hFont);
+    HGDIOBJ old = SelectObject(dc, m_hHeaderFont ? m_hHeaderFont : m_hFont);
+    RECT rcMonth, rcYear;
+    MonthHeaderRooms(rcMonth, rcYear);
     wchar_t year[16];
     COrbString::Instance()->Format(year, ARRAYSIZE(year), L"%lu", (unsigned long)m_wYear);
-    RECT rcYear = {DatebeltScale(18), DatebeltScale(8), DatebeltScale(48), DatebeltScale(20)};
     DrawItemText(dc, year, (int)std::min(wcslen(year), (size_t)4), rcYear, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (m_wMonth >= 1 && m_wMonth <= 12) {
-        RECT rcMonth = {DatebeltScale(18), 0, DatebeltScale(48), DatebeltScale(11)};
         DrawItemText(dc, m_szMonthNames[m_wMonth - 1], -1, rcMonth,
                      DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
     }
     SelectObject(dc, old);
+}
+
+void CDatebeltItem::MonthHeaderRooms(RECT& month, RECT& year) const
+{
+    int left = DatebeltScale(18), right = DatebeltScale(48);
+    // The buttons' top, also before the pictures gave them their rectangles.
+    int bottom = DatebeltScale(20);
+    int half = bottom / 2;
+    SetRect(&month, left, 0, right, half);
+    SetRect(&year, left, half, right, 2 * half);
 }
 
 void CDatebeltItem::DrawTodayBox(HDC dc)

@@ -3,6 +3,7 @@
 // clock, driven by keys and taps, and starting the device's calendar. The
 // device runs in a zone east of UTC (tokyo.ini).
 #include "DatebeltItem.h"
+#include "QLCmnDefs.h"
 
 #include "ce/agent.h"
 #include "ce/poom.h"
@@ -14,6 +15,7 @@
 #include "testkit/paths.h"
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
+#include "testkit/textfit.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,47 @@ TEST_F(DatebeltItemTest, AnUnreadableStoreStillPaintsAndOpensTheAgendaToday)
     TapMainArea();
     EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -va -d20300610");
     EXPECT_EQ(testkit::ReadBytes(POOM_STORE), std::string(300, '\xff'));
+}
+
+// The month's name over the year, each line whole, both above the page
+// buttons, for every month of the user's language and at both densities.
+TEST(DatebeltHeader, MonthAndYearFitAboveThePageButtons)
+{
+    for (SIZE screen : {SIZE{240, 320}, SIZE{480, 640}}) {
+        SCOPED_TRACE(screen.cx);
+        ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(screen.cx, screen.cy)));
+        HDC display = GetDC(nullptr);
+        g_HIDPI_LogPixelsX = GetDeviceCaps(display, LOGPIXELSX);
+        ReleaseDC(nullptr, display);
+        HWND wnd = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, screen.cx, screen.cx / 4, nullptr, nullptr,
+                                   nullptr, nullptr);
+        ASSERT_TRUE(wnd);
+        {
+            CDatebeltItem item;
+            item.Initialise(wnd);
+            RECT month, year;
+            item.MonthHeaderRooms(month, year);
+            EXPECT_GE(month.top, 0);
+            EXPECT_LE(month.bottom, year.top);
+            EXPECT_LE(year.bottom, item.PreviousButton().top);
+            HDC dc = GetDC(wnd);
+            HGDIOBJ old = SelectObject(dc, item.HeaderFont());
+            TEXTMETRICW tm = {};
+            GetTextMetricsW(dc, &tm);
+            SelectObject(dc, old);
+            ReleaseDC(wnd, dc);
+            EXPECT_LE(tm.tmHeight, month.bottom - month.top);
+            EXPECT_LE(tm.tmHeight, year.bottom - year.top);
+            for (int m = 0; m < 12; ++m) {
+                wchar_t name[16] = L"";
+                GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVMONTHNAME1 + m, name, 16);
+                EXPECT_EQ(testkit::ClippedPaintedText(wnd, L"month", name, item.HeaderFont(), month, false), L"");
+            }
+            EXPECT_EQ(testkit::ClippedPaintedText(wnd, L"year", L"2026", item.HeaderFont(), year, false), L"");
+        }
+        DestroyWindow(wnd);
+    }
+    testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320));
 }
 
 TEST_F(DatebeltItemTest, TodayIsFramedAtItsColumnInASixWeekMonth)
