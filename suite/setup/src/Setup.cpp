@@ -117,6 +117,15 @@ void LayOutAgreement(HWND dlg)
         rect.bottom += Scale(81);
     // The device's dialog sits below its title bar; its own coordinates are what count.
     MapWindowPoints(nullptr, dlg, (POINT*)&rect, 2);
+    // A screen lower or narrower than the field keeps all of it on the dialog, the
+    // template's margin around it; the text scrolls.
+    RECT client;
+    GetClientRect(dlg, &client);
+    int margin = rect.left > 0 ? rect.left : 0;
+    if (rect.right > client.right - margin)
+        rect.right = client.right - margin;
+    if (rect.bottom > client.bottom - margin)
+        rect.bottom = client.bottom - margin;
     MoveWindow(field, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
 }
 
