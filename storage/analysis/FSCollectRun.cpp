@@ -13,6 +13,17 @@ BOOL IsSet(const FILETIME& ft) { return ft.dwLowDateTime != 0 || ft.dwHighDateTi
 
 CString LastComponent(LPCWSTR pszPath) { return CFSUtil::GetFileNameFromPath(pszPath); }
 
+// A folder rule's pattern: its closing stars may also take nothing, so that
+// "Empty*" takes the folder "Empty" as well as "Empty2".
+BOOL MatchFolderPattern(LPCWSTR pszName, const CString& strPattern)
+{
+    if (MatchWildcard(pszName, strPattern))
+        return TRUE;
+    CString strBare = strPattern;
+    strBare.TrimRight(L'*');
+    return !strBare.IsEmpty() && strBare.GetLength() < strPattern.GetLength() && MatchWildcard(pszName, strBare);
+}
+
 }  // namespace
 
 BOOL CFSCollect::CollectFiles(BOOL bSizeOnly, CFSCMatchList* pMatchList)
@@ -111,7 +122,7 @@ BOOL CFSCollect::FindExcludeFolderEntry(LPCWSTR pszPath, LPCWSTR pszName)
             continue;
         if (IsAbsolute(r.strResolvedFolder)
                 ? CFSUtil::IsPathInFolder(pszPath, r.strResolvedFolder, r.bIncludeFilesInSubfolders)
-                : MatchWildcard(pszName, r.strResolvedFolder))
+                : MatchFolderPattern(pszName, r.strResolvedFolder))
             return TRUE;
     }
     return FALSE;
@@ -125,7 +136,7 @@ BOOL CFSCollect::FindExcludeFolderOfFile(LPCWSTR pszFolder)
             continue;
         if (IsAbsolute(r.strResolvedFolder)
                 ? CFSUtil::IsPathInFolder(pszFolder, r.strResolvedFolder, r.bIncludeFilesInSubfolders)
-                : MatchWildcard(LastComponent(pszFolder), r.strResolvedFolder))
+                : MatchFolderPattern(LastComponent(pszFolder), r.strResolvedFolder))
             return TRUE;
     }
     return FALSE;
@@ -143,7 +154,7 @@ const FSCFOLDERRULE* CFSCollect::FindRootFolderRule(LPCWSTR pszPath, LPCWSTR psz
         if (!IsLive(r) || !r.bIncludeRootFolder)
             continue;
         BOOL bMatch = IsAbsolute(r.strResolvedFolder) ? CFSUtil::IsPathInFolder(pszPath, r.strResolvedFolder, FALSE)
-                                                      : MatchWildcard(pszName, r.strResolvedFolder);
+                                                      : MatchFolderPattern(pszName, r.strResolvedFolder);
         if (bMatch && IsEmptyFolderFor(r, pszPath))
             return &r;
     }
@@ -172,7 +183,7 @@ const FSCFOLDERRULE* CFSCollect::FindIncludeFolderOfFile(LPCWSTR pszFolder, LPCW
             continue;
         BOOL bMatch = IsAbsolute(r.strResolvedFolder)
                           ? CFSUtil::IsPathInFolder(pszFolder, r.strResolvedFolder, r.bIncludeFilesInSubfolders)
-                          : MatchWildcard(pszName, r.strResolvedFolder);
+                          : MatchFolderPattern(pszName, r.strResolvedFolder);
         if (bMatch && MatchExtParams(r.ExtParams, pszFolder, pszName))
             return &r;
     }

@@ -1,5 +1,8 @@
 #include "Wildcard.h"
 
+#include <string>
+#include <wchar.h>
+
 namespace {
 
 WCHAR Fold(WCHAR c)
@@ -8,14 +11,12 @@ WCHAR Fold(WCHAR c)
     return (WCHAR)(ULONG_PTR)::CharUpperW((LPWSTR)(ULONG_PTR)c);
 }
 
-}  // namespace
-
-BOOL MatchWildcard(LPCWSTR pszName, LPCWSTR pszPattern)
+// Stars may take no character; only a pattern's closing stars are held to
+// one at least (MatchWildcard turns them into "?*" before matching).
+BOOL MatchStars(const WCHAR* n, const WCHAR* p)
 {
     // On a mismatch the last "*" takes one more character and the match
     // resumes behind it; earlier stars never need to be revisited.
-    const WCHAR* n = pszName ? pszName : L"";
-    const WCHAR* p = pszPattern ? pszPattern : L"";
     const WCHAR* pStar = nullptr;
     const WCHAR* nStar = nullptr;
     while (*n) {
@@ -35,4 +36,20 @@ BOOL MatchWildcard(LPCWSTR pszName, LPCWSTR pszPattern)
     while (*p == L'*')
         ++p;
     return *p == 0;
+}
+
+}  // namespace
+
+BOOL MatchWildcard(LPCWSTR pszName, LPCWSTR pszPattern)
+{
+    const WCHAR* n = pszName ? pszName : L"";
+    const WCHAR* p = pszPattern ? pszPattern : L"";
+    size_t nLen = wcslen(p), nEnd = nLen;
+    while (nEnd > 0 && p[nEnd - 1] == L'*')
+        --nEnd;
+    if (nEnd == nLen)
+        return MatchStars(n, p);
+    std::wstring strPattern(p, nEnd);
+    strPattern += L"?*";
+    return MatchStars(n, strPattern.c_str());
 }

@@ -341,6 +341,9 @@ TEST(Collection, RuleTestsAndFilters)
              c.AddIncludeFolderRule(L"Sub", L"\\fsctree\\sub", TRUE, TRUE, TRUE, FALSE, FALSE, 0);
          },
          {}},
+        {"a folder pattern's closing star may also take nothing",
+         [](CFSCollect& c) { c.AddIncludeFolderRule(L"Hollow", L"hollow*", FALSE, FALSE, TRUE, TRUE, FALSE, 0); },
+         {M("hollow", kRoot)}},
         {"a missing include folder is stored disabled",
          [](CFSCollect& c) { c.AddIncludeFolderRule(L"No", L"\\fsctree\\nope", TRUE, TRUE, TRUE, TRUE, FALSE, 0); },
          {}},
