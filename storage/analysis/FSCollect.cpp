@@ -144,10 +144,17 @@ int CFSCollect::AddIncludeFolderRule(CString strRuleName, CString strFolder, BOO
     r.strRuleName = strRuleName;
     r.strFolder = strFolder;
     r.strResolvedFolder = ResolveRuleFolder(strFolder);
-    // A pattern names no one place, so only an absolute folder must exist.
+    // A bare pattern names no one place, so only an absolute folder must
+    // exist; of one with a wildcard, the fixed folder before the wildcard.
     BOOL bAbsolute = !r.strResolvedFolder.IsEmpty() && r.strResolvedFolder[0] == L'\\';
-    BOOL bExists = !r.strResolvedFolder.IsEmpty() &&
-                   (!bAbsolute || r.strResolvedFolder == L"\\" || CFSUtil::FileExists(r.strResolvedFolder));
+    CString strFixed = r.strResolvedFolder;
+    int nWild = strFixed.FindOneOf(L"*?");
+    if (bAbsolute && nWild >= 0) {
+        strFixed = strFixed.Left(nWild);
+        int nSlash = strFixed.ReverseFind(L'\\');
+        strFixed = strFixed.Left(nSlash > 0 ? nSlash : 1);
+    }
+    BOOL bExists = !r.strResolvedFolder.IsEmpty() && (!bAbsolute || strFixed == L"\\" || CFSUtil::FileExists(strFixed));
     r.bEnable = bExists ? bEnable : FALSE;
     r.bIncludeFilesInSubfolders = bIncludeFilesInSubfolders;
     r.bIncludeSubFolders = bIncludeSubFolders;

@@ -24,6 +24,37 @@ BOOL MatchFolderPattern(LPCWSTR pszName, const CString& strPattern)
     return !strBare.IsEmpty() && strBare.GetLength() < strPattern.GetLength() && MatchWildcard(pszName, strBare);
 }
 
+// An absolute rule folder with a wildcard in it: the path's parts match the
+// rule's parts one by one (and, with bSubFolders, any parts may follow).
+BOOL PathMatchesPattern(LPCWSTR pszPath, const CString& strPattern, BOOL bSubFolders)
+{
+    CString strPath(pszPath);
+    int nPath = 1, nPat = 1;  // both begin with a backslash
+    for (;;) {
+        if (nPat >= strPattern.GetLength())
+            return nPath >= strPath.GetLength() || (bSubFolders && strPath[nPath - 1] == L'\\');
+        if (nPath >= strPath.GetLength())
+            return FALSE;
+        int nPatEnd = strPattern.Find(L'\\', nPat), nPathEnd = strPath.Find(L'\\', nPath);
+        if (nPatEnd < 0)
+            nPatEnd = strPattern.GetLength();
+        if (nPathEnd < 0)
+            nPathEnd = strPath.GetLength();
+        if (!MatchFolderPattern(strPath.Mid(nPath, nPathEnd - nPath), strPattern.Mid(nPat, nPatEnd - nPat)))
+            return FALSE;
+        nPat = nPatEnd + 1;
+        nPath = nPathEnd + 1;
+    }
+}
+
+// Whether a path lies in (or, with bSubFolders, at or below) an absolute rule folder.
+BOOL InRuleFolder(LPCWSTR pszPath, const CString& strFolder, BOOL bSubFolders)
+{
+    if (strFolder.FindOneOf(L"*?") >= 0)
+        return PathMatchesPattern(pszPath, strFolder, bSubFolders);
+    return CFSUtil::IsPathInFolder(pszPath, strFolder, bSubFolders);
+}
+
 }  // namespace
 
 BOOL CFSCollect::CollectFiles(BOOL bSizeOnly, CFSCMatchList* pMatchList)
@@ -120,9 +151,8 @@ BOOL CFSCollect::FindExcludeFolderEntry(LPCWSTR pszPath, LPCWSTR pszName)
     for (const FSCFOLDERRULE& r : m_arrExcludeFolders) {
         if (!IsLive(r) || !r.bIncludeSubFolders)
             continue;
-        if (IsAbsolute(r.strResolvedFolder)
-                ? CFSUtil::IsPathInFolder(pszPath, r.strResolvedFolder, r.bIncludeFilesInSubfolders)
-                : MatchFolderPattern(pszName, r.strResolvedFolder))
+        if (IsAbsolute(r.strResolvedFolder) ? InRuleFolder(pszPath, r.strResolvedFolder, r.bIncludeFilesInSubfolders)
+                                            : MatchFolderPattern(pszName, r.strResolvedFolder))
             return TRUE;
     }
     return FALSE;
@@ -134,9 +164,8 @@ BOOL CFSCollect::FindExcludeFolderOfFile(LPCWSTR pszFolder)
     for (const FSCFOLDERRULE& r : m_arrExcludeFolders) {
         if (!IsLive(r))
             continue;
-        if (IsAbsolute(r.strResolvedFolder)
-                ? CFSUtil::IsPathInFolder(pszFolder, r.strResolvedFolder, r.bIncludeFilesInSubfolders)
-                : MatchFolderPattern(LastComponent(pszFolder), r.strResolvedFolder))
+        if (IsAbsolute(r.strResolvedFolder) ? InRuleFolder(pszFolder, r.strResolvedFolder, r.bIncludeFilesInSubfolders)
+                                            : MatchFolderPattern(LastComponent(pszFolder), r.strResolvedFolder))
             return TRUE;
     }
     return FALSE;
@@ -153,7 +182,7 @@ const FSCFOLDERRULE* CFSCollect::FindRootFolderRule(LPCWSTR pszPath, LPCWSTR psz
     for (const FSCFOLDERRULE& r : m_arrIncludeFolders) {
         if (!IsLive(r) || !r.bIncludeRootFolder)
             continue;
-        BOOL bMatch = IsAbsolute(r.strResolvedFolder) ? CFSUtil::IsPathInFolder(pszPath, r.strResolvedFolder, FALSE)
+        BOOL bMatch = IsAbsolute(r.strResolvedFolder) ? InRuleFolder(pszPath, r.strResolvedFolder, FALSE)
                                                       : MatchFolderPattern(pszName, r.strResolvedFolder);
         if (bMatch && IsEmptyFolderFor(r, pszPath))
             return &r;
@@ -167,8 +196,8 @@ const FSCFOLDERRULE* CFSCollect::FindSubFolderRule(LPCWSTR pszPath)
     for (const FSCFOLDERRULE& r : m_arrIncludeFolders) {
         if (!IsLive(r) || !r.bIncludeSubFolders || !IsAbsolute(r.strResolvedFolder))
             continue;
-        BOOL bMatch = !CFSUtil::IsPathInFolder(pszPath, r.strResolvedFolder, FALSE) &&
-                      CFSUtil::IsPathInFolder(pszPath, r.strResolvedFolder, TRUE);
+        BOOL bMatch =
+            !InRuleFolder(pszPath, r.strResolvedFolder, FALSE) && InRuleFolder(pszPath, r.strResolvedFolder, TRUE);
         if (bMatch && IsEmptyFolderFor(r, pszPath))
             return &r;
     }
@@ -182,7 +211,7 @@ const FSCFOLDERRULE* CFSCollect::FindIncludeFolderOfFile(LPCWSTR pszFolder, LPCW
         if (!IsLive(r) || r.bEmptyFoldersOnly)
             continue;
         BOOL bMatch = IsAbsolute(r.strResolvedFolder)
-                          ? CFSUtil::IsPathInFolder(pszFolder, r.strResolvedFolder, r.bIncludeFilesInSubfolders)
+                          ? InRuleFolder(pszFolder, r.strResolvedFolder, r.bIncludeFilesInSubfolders)
                           : MatchFolderPattern(pszName, r.strResolvedFolder);
         if (bMatch && MatchExtParams(r.ExtParams, pszFolder, pszName))
             return &r;

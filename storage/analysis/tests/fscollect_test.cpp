@@ -341,6 +341,23 @@ TEST(Collection, RuleTestsAndFilters)
              c.AddIncludeFolderRule(L"Sub", L"\\fsctree\\sub", TRUE, TRUE, TRUE, FALSE, FALSE, 0);
          },
          {}},
+        {"an absolute folder with a wildcard takes every folder whose parts match",
+         [](CFSCollect& c) { c.AddIncludeFolderRule(L"P", L"\\fsctree\\*p*", TRUE, TRUE, TRUE, TRUE, FALSE, 0); },
+         {M("empty", kRoot), M("keep", kRoot), M("keep\\c.tmp", kIncFolder)}},
+        {"a wildcard inside an absolute folder, fixed parts after it",
+         [](CFSCollect& c) {
+             c.AddIncludeFolderRule(L"Deep", L"\\FSCTREE\\s?b\\deep", TRUE, TRUE, TRUE, TRUE, FALSE, 0);
+         },
+         {M("sub\\deep", kRoot), M("sub\\deep\\e.log", kIncFolder)}},
+        {"an absolute folder with a wildcard below a missing folder is stored disabled",
+         [](CFSCollect& c) { c.AddIncludeFolderRule(L"No", L"\\fsctree\\nope\\*", TRUE, TRUE, TRUE, TRUE, FALSE, 0); },
+         {}},
+        {"an exclude folder with a wildcard keeps its files out",
+         [&](CFSCollect& c) {
+             incTmp(c);
+             c.AddExcludeFolderRule(L"K", L"\\fsctree\\k*", TRUE, TRUE, 0);
+         },
+         {M("a.tmp", kIncFile), M("sub\\d.tmp", kIncFile)}},
         {"a folder pattern's closing star may also take nothing",
          [](CFSCollect& c) { c.AddIncludeFolderRule(L"Hollow", L"hollow*", FALSE, FALSE, TRUE, TRUE, FALSE, 0); },
          {M("hollow", kRoot)}},
