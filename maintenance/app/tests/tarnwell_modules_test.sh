@@ -12,7 +12,8 @@
 # are separate tests that can run side by side: screen-240x320 and
 # screen-320x240 (the modules at that screen), restart (the safe-mode restart
 # declined and accepted), cards (full, unreadable and busy cards, bad sectors,
-# format), scandisk, finders and benchmark.
+# format), scandisk, finders, benchmark and fresh (every module on a fresh
+# installation, whose logging is off).
 . "$(dirname "$0")/../../../device/tests/lib.sh"
 has_fuse || { echo "no FUSE here: skipped"; exit 77; }
 [ -f "$BUILD_DIR/bin/tarnwell_drive.exe" ] || fail "the build has no tarnwell_drive.exe"
@@ -278,9 +279,21 @@ for s in benchmark_run benchmark_chart report; do
 done
 }
 
+fresh_group() {
+# A fresh installation ships with every logging switch off: every module is
+# opened once from the main dialog and left on its own page, and no log file
+# appears anywhere on the device, the card included.
+fresh_device >/dev/null
+logs() { find "$D" -iname tarnwell.log 2>/dev/null; }
+[ -z "$(logs)" ] || fail "a fresh device already holds $(logs)"
+drive EveryModuleOpenedWithLoggingOff frag.img
+[ -z "$(logs)" ] || fail "the modules wrote a log with logging off: $(logs)"
+! mdir -/ -i "$D/cards/card1.img" ::/ 2>/dev/null | grep -qi 'tarnwell *log' || fail "a log file on the card"
+}
+
 case $group in
   screen-240x320 | screen-320x240) screen_group "${group#screen-}" ;;
-  restart | cards | scandisk | finders | benchmark) "${group}_group" ;;
+  restart | cards | scandisk | finders | benchmark | fresh) "${group}_group" ;;
   *) fail "no test group $group" ;;
 esac
 
