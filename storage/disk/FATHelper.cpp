@@ -277,8 +277,12 @@ BOOL CFATHelper::FATClose(FATVOLUME* pVol)
     if (pVol == NULL)
         return FALSE;
     BOOL bResult = TRUE;
-    if (pVol->m_bFATCached && pVol->m_bFATWriteBack)
-        FlushFATCache(pVol);
+    // Changes the cache still holds are lost when they cannot be written:
+    // the caller learns that the volume is not as it was left.
+    if (pVol->m_bFATCached && pVol->m_bFATWriteBack && !FlushFATCache(pVol)) {
+        AppLogErr(L"  Could not write the cached FAT changes to the volume; they are lost...");
+        bResult = FALSE;
+    }
     ReleaseFATCache(pVol);
     if (pVol->m_bFATChanged)
         InvalidateFSInfo(pVol);

@@ -354,6 +354,33 @@ TEST(FATCache, DirtySectorWhoseEvictionFailsIsKept)
     }
 }
 
+// Closing a volume whose cached FAT changes cannot be written says so; in
+// write-through mode nothing is held back, and the close succeeds.
+TEST(FATCache, CloseReportsAFATThatCouldNotBeWritten)
+{
+    struct Case {
+        const CacheMode& mode;
+        BOOL closes;
+    };
+    const Case cases[] = {{kModes[1], FALSE}, {kModes[4], FALSE}, {kModes[2], TRUE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode.name);
+        ScopedSettings set;
+        CLogCapture log;
+        Apply(c.mode);
+        Opened o("fat16_1k");
+        ASSERT_TRUE(o.ok);
+        FATVOLUME& v = o.vol;
+        o.io->m_failWriteFrom = v.m_dwFirstFATSector;
+        o.io->m_failWriteTo = v.m_dwFirstFATSector + 2 * v.m_dwSectorsPerFAT;
+        BOOL bSet = CFATHelper::SetFATClusterValueAll(&v, 300, 0x1234);
+        EXPECT_EQ(bSet, !c.closes);  // write-through fails at once
+        EXPECT_EQ(CFATHelper::FATClose(&v), c.closes);
+        EXPECT_EQ(log.Contains(L"Could not write the cached FAT changes"), !c.closes) << log.Dump();
+        EXPECT_NE(0x1234, GetLE16(o.FAT(0) + 2 * 300));
+    }
+}
+
 TEST(FATCache, UnreadableSectorOfARunGivesNoStaleBytes)
 {
     ScopedSettings set;
