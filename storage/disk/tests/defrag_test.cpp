@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 using namespace fattest;
 
@@ -37,9 +38,8 @@ void SaveOut(const std::string& outName, const std::string& source, const char* 
 // sector its number, 4 bytes, and its bytes): a cut at every write of a run
 // leaves hundreds of volumes.
 void SaveOutDiff(const std::string& outName, const std::string& source, const char* kind,
-                 const std::vector<BYTE>& data)
+                 const std::vector<BYTE>& before, const std::vector<BYTE>& data)
 {
-    std::vector<BYTE> before = ReadFileBytes(ImagePath(source));
     ASSERT_EQ(before.size(), data.size());
     std::string out;
     for (size_t s = 0; s * 512 < data.size(); s++) {
@@ -98,9 +98,12 @@ public:
 // One image in memory, opened through the engine.
 struct MemVolume {
     explicit MemVolume(const std::string& name, LPCWSTR pszResource = L"Storage Card")
-        : io(new CMemSectorIO(ReadFileBytes(Image(name)))),
-          original(io->m_data),
-          resource(pszResource)
+        : MemVolume(std::make_shared<const std::vector<BYTE>>(ReadFileBytes(Image(name))), pszResource)
+    {
+    }
+    // A copy of an image already read: runs over the same image share one read.
+    explicit MemVolume(std::shared_ptr<const std::vector<BYTE>> image, LPCWSTR pszResource = L"Storage Card")
+        : io(new CMemSectorIO(*image)), original(std::move(image)), resource(pszResource)
     {
         Open();
     }
@@ -131,7 +134,7 @@ struct MemVolume {
         return std::vector<BYTE>(io->m_data.begin(), io->m_data.begin() + (size_t)vol.m_dwFirstDataSector * 512);
     }
     std::unique_ptr<CMemSectorIO> io;
-    std::vector<BYTE> original;
+    std::shared_ptr<const std::vector<BYTE>> original;
     std::wstring resource;
     FATVOLUME vol;
     BOOL ok = FALSE;
@@ -230,7 +233,7 @@ TEST_F(DefragVolume, UnfragmentedVolumeIsLeftAlone)
     EXPECT_EQ(d.m_statsAfter.m_dwClustersMoved, 0u);
     m.Close();
     EXPECT_EQ(m.io->m_writes, 0u);
-    EXPECT_TRUE(m.io->m_data == m.original);
+    EXPECT_TRUE(m.io->m_data == *m.original);
 }
 
 // The FAT cache's modes change when the FAT is written, never the result.
@@ -334,7 +337,7 @@ TEST_F(DefragPlacement, TriggerMovesOnlyItemsAboveIt)
         EXPECT_EQ(d.m_statsAfter.m_dwFragmentedFiles, c.moved ? 0u : 1u);
         m.Close();
         if (!c.moved) {
-            EXPECT_TRUE(m.io->m_data == m.original);
+            EXPECT_TRUE(m.io->m_data == *m.original);
         }
     }
 }
@@ -528,7 +531,7 @@ TEST_F(DefragFailures, FileHeldOpenIsSkipped)
         EXPECT_EQ(held ? 0u : 1u, events.Count(FSN_DEFRAG_FILE_START));
         EXPECT_EQ(!held, d.IsRestartNeeded());
         m.Close();
-        EXPECT_EQ(held, m.io->m_data == m.original);
+        EXPECT_EQ(held, m.io->m_data == *m.original);
         if (held)
             ::CloseHandle(h);
         log.Clear();
@@ -691,10 +694,13 @@ TEST_P(DefragInterrupted, CutOffDeviceLeavesARepairableVolume)
     SCOPED_TRACE(name);
     SCOPED_TRACE(run.writeBack);
     settings->m_bFATCacheIsWriteBack = run.writeBack;
+    // The image is read once; every cut starts from a copy of it in memory.
+    auto image = std::make_shared<const std::vector<BYTE>>(ReadFileBytes(Image(name)));
+    ASSERT_FALSE(image->empty());
     DWORD total = 0;
     CWriteMarks marks;
     {
-        MemVolume m(name);
+        MemVolume m(image);
         ASSERT_TRUE(m.ok);
         marks.io = m.io.get();
         CFATDefrag d;
@@ -712,7 +718,7 @@ TEST_P(DefragInterrupted, CutOffDeviceLeavesARepairableVolume)
     for (DWORD n : cuts) {
         SCOPED_TRACE(n);
         log.Clear();
-        MemVolume m(name);
+        MemVolume m(image);
         ASSERT_TRUE(m.ok);
         m.io->m_failAfterWrites = n;
         {
@@ -731,7 +737,7 @@ TEST_P(DefragInterrupted, CutOffDeviceLeavesARepairableVolume)
             EXPECT_TRUE(marks.InDotWindow(n)) << "dot entries wrong after a cut outside the folder move";
         }
         SaveOutDiff(std::string("cut_") + name + (run.writeBack ? "_wb_" : "_wt_") + std::to_string(n), name,
-                    "cut", m.io->m_data);
+                    "cut", *image, m.io->m_data);
     }
     // Some cut in the folder move leaves dot entries for the checker.
     EXPECT_GT(dots, 0);
