@@ -10,6 +10,7 @@
 #include "ProgramStart.h"
 #include "ScreenMetrics.h"
 #include "SystemError.h"
+#include "WriteProtect.h"
 
 namespace {
 
@@ -577,6 +578,14 @@ void CDlg_File_Cleanup::OnListClick(NMHDR*, LRESULT* pResult)
 void CDlg_File_Cleanup::OnNext()
 {
     if (m_nStep == 2) {
+        std::vector<CString> arrTicked;
+        for (int i = 0; i < m_wndList.GetItemCount(); ++i) {
+            int j = (int)m_wndList.GetItemData(i);
+            if (j >= 0 && j < m_matches.GetCount() && m_wndList.GetCheck(i))
+                arrTicked.push_back(m_matches.GetAt(j).strPath);
+        }
+        if (StopIfAnyWriteProtected(arrTicked))
+            return;
         int n = m_wndList.GetCheckedCount();
         CString strUnit = LoadResString(Plural(n, IDS_FSC_WIZ_ITEM, IDS_FSC_WIZ_ITEMS));
         if (MsgBoxConfirmWarning(LoadResString(IDS_FSC_WIZ_CONFIRM, n, (LPCWSTR)strUnit, (LPCWSTR)strUnit),

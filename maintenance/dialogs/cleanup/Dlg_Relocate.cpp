@@ -9,6 +9,7 @@
 #include "MessagePump.h"
 #include "ModuleDlgFrame.h"
 #include "MsgBox.h"
+#include "WriteProtect.h"
 #include "ProductName.h"
 #include "ProgramStart.h"
 #include "RegHelper.h"
@@ -560,6 +561,19 @@ void CDlg_Relocate::Relocate()
     CRelocateData reloc;
     reloc.m_pNotify = static_cast<IFSNotify*>(this);
     m_dwRegistryUpdated = m_dwShortcutsUpdated = 0;
+    // Nothing is stopped or moved when either end is a write-protected card.
+    if (StopIfAnyWriteProtected({req.strSrc, req.strDest})) {
+        if (req.bRelocateFiles)
+            SetStepState(eRelocStep_Move, eRelocState_Failed);
+        EndWaitCursor();
+        m_bSucceeded = FALSE;
+        ModuleDlg::EnableHeaderButtons(this, TRUE);
+        m_btnBack.EnableWindow(FALSE);
+        m_bRan = TRUE;
+        ModuleDlg::Repaint(this);
+        AppLogTrace(L"CDlg_Relocate::Relocate()");
+        return;
+    }
     BOOL bProgramStopped = TRUE;
     if (!req.strStopProgram.IsEmpty()) {
         bProgramStopped = StopProgram(req.strStopProgram);

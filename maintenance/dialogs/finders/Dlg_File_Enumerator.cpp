@@ -5,6 +5,7 @@
 #include "MessagePump.h"
 #include "ModuleDlgFrame.h"
 #include "MsgBox.h"
+#include "WriteProtect.h"
 #include "ProductName.h"
 #include "ProgramStart.h"
 #include "ScreenMetrics.h"
@@ -823,6 +824,19 @@ BOOL CDlg_File_Enumerator::DeleteEntry(int nEntry, BOOL bBulk)
     return TRUE;
 }
 
+std::vector<CString> CDlg_File_Enumerator::CheckedPaths(BOOL bFixableOnly) const
+{
+    std::vector<CString> arrPaths;
+    for (int nRow = 0; nRow < m_lstResults.GetItemCount(); nRow++) {
+        if (!m_lstResults.GetCheck(nRow) || m_lstResults.GetItemData(nRow) == FE_ROW_DONE)
+            continue;
+        int nEntry = EntryOfRow(nRow);
+        if (!bFixableOnly || CanBeFixed(nEntry))
+            arrPaths.push_back(EntryPath(nEntry));
+    }
+    return arrPaths;
+}
+
 void CDlg_File_Enumerator::RemoveFinishedRows()
 {
     for (int nRow = 0; nRow < m_lstResults.GetItemCount();) {
@@ -841,6 +855,8 @@ void CDlg_File_Enumerator::OnDeleteFile()
     if (nRow < 0)
         return;
     int nEntry = EntryOfRow(nRow);
+    if (StopIfAnyWriteProtected({EntryPath(nEntry)}))
+        return;
     if (MsgBoxConfirmWarning(LoadResString(IDS_FE_DELETE_ONE, (LPCWSTR)EntryPath(nEntry)),
                              LoadResString(IDS_FE_DELETE_ONE_TITLE), LoadResString(IDS_FE_DELETE_ONE_SUBTITLE),
                              MSGID_NONE) != IDYES)
@@ -854,6 +870,8 @@ void CDlg_File_Enumerator::OnDeleteFile()
 void CDlg_File_Enumerator::OnDeleteSelected()
 {
     if (m_nMode != eFinderDupFiles && m_nMode != eFinderBadLinks)
+        return;
+    if (StopIfAnyWriteProtected(CheckedPaths(FALSE)))
         return;
     int nLeft = GetCheckedCount();
     BOOL bYesToAll = FALSE;
@@ -927,6 +945,8 @@ void CDlg_File_Enumerator::OnFixInvalidLnk()
     if (m_nMode != eFinderBadLinks || nRow < 0)
         return;
     int nEntry = EntryOfRow(nRow);
+    if (StopIfAnyWriteProtected({EntryPath(nEntry)}))
+        return;
     if (!CanBeFixed(nEntry)) {
         MsgBoxWarning(LoadResString(IDS_FE_CANNOT_FIX, (LPCWSTR)EntryPath(nEntry)),
                       LoadResString(IDS_FE_CANNOT_FIX_TITLE), LoadResString(IDS_FE_CANNOT_FIX_SUBTITLE));
@@ -939,6 +959,8 @@ void CDlg_File_Enumerator::OnFixInvalidLnk()
 void CDlg_File_Enumerator::OnFixSelectedLnks()
 {
     if (m_nMode != eFinderBadLinks)
+        return;
+    if (StopIfAnyWriteProtected(CheckedPaths(TRUE)))
         return;
     int nLeft = GetCheckedCount();
     BOOL bYesToAll = FALSE;

@@ -123,6 +123,8 @@ protected:
     // Another listed, not deleted copy of a duplicate with the same bytes.
     BOOL HasIdenticalCopyLeft(int nEntry, BOOL& bAnyLeft) const;
     BOOL FixEntry(int nEntry, BOOL bAskEach, BOOL bTellResult);
+    // The files of the ticked rows still listed (of fixable shortcuts only).
+    std::vector<CString> CheckedPaths(BOOL bFixableOnly) const;
     void RemoveFinishedRows();
     void CheckRowsWhere(BOOL (CDlg_File_Enumerator::*pTest)(int) const);
     BOOL IsCopy(int nEntry) const;
