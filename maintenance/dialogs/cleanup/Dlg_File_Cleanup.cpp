@@ -1,6 +1,7 @@
 #include "Dlg_File_Cleanup.h"
 
 #include "AppLog.h"
+#include "CardsLeftOut.h"
 #include "Dlg_FSCollect_Filter.h"
 #include "Dlg_FSCollect_Rules.h"
 #include "Dlg_FSCollect_RuleSet.h"
@@ -241,6 +242,7 @@ void CDlg_File_Cleanup::OnTimer(UINT_PTR nIDEvent)
     } else {
         UpdateNextButton();
         ModuleDlg::Repaint(this);
+        TellCardsLeftOut();
         CString strFile = LoadResString(Plural(m_nMatchedFiles, IDS_COUNT_FILE, IDS_COUNT_FILES));
         CString strFolder = LoadResString(Plural(m_nMatchedFolders, IDS_COUNT_FOLDER, IDS_COUNT_FOLDERS));
         MsgBoxNotice(LoadResString(IDS_FSC_WIZ_MATCHES, m_nMatchedFiles, (LPCWSTR)strFile, m_nMatchedFolders,

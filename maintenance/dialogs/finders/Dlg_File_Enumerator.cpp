@@ -1,6 +1,7 @@
 #include "Dlg_File_Enumerator.h"
 
 #include "AppLog.h"
+#include "CardsLeftOut.h"
 #include "FSUtil.h"
 #include "MessagePump.h"
 #include "ModuleDlgFrame.h"
@@ -13,6 +14,8 @@
 
 #include <commctrl.h>
 #include <string.h>
+
+#include <cstddef>
 
 namespace {
 
@@ -495,6 +498,10 @@ void CDlg_File_Enumerator::EndJob()
     if (m_nMode != eFinderDupFiles)
         m_strExtStatus.Empty();
     UpdateData(FALSE);
+    // Cards skipped by choice are not news; a card the search could not reach is.
+    int nSkipStorage = m_nMode == eFinderDupFiles ? offsetof(DUPFILEOPTIONS, bSkipStorage) / sizeof(DWORD) : 1;
+    if (!m_dwOptions[nSkipStorage])
+        TellCardsLeftOut();
     m_bBusy = FALSE;
     m_lstResults.AutoSizeColumns();
     m_btnCancel.EnableWindow(TRUE);

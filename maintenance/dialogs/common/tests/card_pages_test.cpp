@@ -8,6 +8,7 @@
 
 #include "AppLog.h"
 #include "Cfg.h"
+#include "MsgBox.h"
 #include "Dlg_File_Cleanup.h"
 #include "Dlg_File_Enumerator.h"
 #include "Dlg_Relloc_Request.h"
@@ -327,4 +328,63 @@ TEST_F(CardPages, WritingPagesStopOnAWriteProtectedCard)
             RemoveTree(L"\\My Documents\\cardpages");
         }
     }
+}
+
+// A search names each card it could not search and why (no file system; its
+// files away since a raw writer, back at the restart), in every finder mode
+// and in the file cleanup's collection, even with their results notices
+// silenced by "Don't show again"; a finder told to skip cards says nothing.
+TEST_F(CardPages, SearchesNameTheCardsTheyCouldNotSearch)
+{
+    UseCards(L"leftout.ini", {L"\\Raw Card", L"\\Away Card"});
+    const std::wstring state = Env(L"CE_DEVICE_DIR") + L"state";
+    ::CreateDirectoryW(state.c_str(), NULL);
+    const std::wstring marker = state + L"\\DSK4.viewaway";  // the tooling's word
+    ASSERT_TRUE(WriteBytes(marker, ""));
+    Write(L"\\My Documents\\cardpages\\a.bin", std::string(4000, 'a'));
+    for (DWORD id :
+         {MSGID_FE_DUP_DONE, MSGID_FE_LNK_DONE, MSGID_FE_FILES_DONE, MSGID_FE_FOLDERS_DONE, MSGID_FSC_WIZ_MATCHES})
+        WriteDontShowAnswer(id, IDOK);
+    const struct {
+        const char* name;
+        int mode;  // -1: the file cleanup
+        std::vector<DWORD> block;
+        bool named;
+    } cases[] = {
+        {"duplicate files", eFinderDupFiles, kDupDefaults, true},
+        {"duplicate files, cards skipped", eFinderDupFiles, {16, 0, 1, 0, 1, 1, 1, 0, 1}, false},
+        {"invalid shortcuts", eFinderBadLinks, {0, 0}, true},
+        {"large files", eFinderLargeFiles, {10, 0, 0, 1, 1, 1, 1}, true},
+        {"large folders", eFinderLargeFolders, {10, 0, 0, 1, 1, 1, 1, 1}, true},
+        {"large folders, cards skipped", eFinderLargeFolders, {10, 1, 0, 1, 1, 1, 1, 1}, false},
+        {"file cleanup", -1, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_boxes.clear();
+        if (c.mode < 0) {
+            RunCleanup(
+                L"\\My Documents\\cardpages", [] { return SawBox(L"not searched"); }, [](CDlg_File_Cleanup&, HWND) {});
+        } else {
+            CDlg_File_Enumerator dlg;
+            RunFinder(
+                dlg, c.mode, c.block, [] { return true; }, [](HWND) {});
+        }
+        std::vector<Box> named;
+        for (const Box& b : g_boxes)
+            if (b.text.find(L"not searched") != std::wstring::npos)
+                named.push_back(b);
+        if (!c.named) {
+            EXPECT_TRUE(named.empty()) << Narrow(named[0].text);
+            continue;
+        }
+        ASSERT_EQ(1u, named.size()) << "one notice names them all";
+        EXPECT_FALSE(named[0].question);
+        EXPECT_NE(std::wstring::npos, named[0].text.find(L"\\Raw Card: it holds no file system the device can read."))
+            << Narrow(named[0].text);
+        EXPECT_NE(std::wstring::npos, named[0].text.find(L"\\Away Card: its files are unavailable since a low-level "
+                                                         L"write to the card; restarting the device brings them back."))
+            << Narrow(named[0].text);
+    }
+    ::DeleteFileW(marker.c_str());
 }
