@@ -60,7 +60,9 @@ bool ReachableAtCentre(HWND control)
     if (!GetWindowRect(control, &rc))
         return false;
     const POINT ptCentre = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    return WindowFromPoint(ptCentre) == control;
+    // A part of the control (a combo box's edit) counts as the control.
+    const HWND hit = WindowFromPoint(ptCentre);
+    return hit == control || (hit && IsChild(control, hit));
 }
 
 }  // namespace testkit

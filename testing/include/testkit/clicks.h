@@ -27,7 +27,8 @@ void SelectRow(HWND list, int row);
 bool TapAt(POINT screen);
 
 // A finger on the control's centre reaches the control: it is on the screen
-// and nothing (a menu bar, another window) lies over it.
+// and nothing (a menu bar, another window) lies over it; a part of the
+// control, such as a combo box's edit, is the control.
 bool ReachableAtCentre(HWND control);
 
 }  // namespace testkit
