@@ -39,7 +39,35 @@ BOOL CDlg_FSCollect_FileRule::OnInitDialog()
     m_btnCancel.SubclassDlgItem(IDC_FSC_RULE_CANCEL, this);
     m_cmbMask.SubclassDlgItem(IDC_FSC_RULE_MASK, this);
     ModuleDlg::InitLayout(this, m_layout, m_bExclude ? IDI_FSC_FILE_EXCLUDE_LO : IDI_FSC_FILE_INCLUDE_LO,
-                          m_bExclude ? IDI_FSC_FILE_EXCLUDE_HI : IDI_FSC_FILE_INCLUDE_HI, {}, {}, {}, NULL);
+                          m_bExclude ? IDI_FSC_FILE_EXCLUDE_HI : IDI_FSC_FILE_INCLUDE_HI,
+                          {
+                              {IDC_FSC_RULE_ENABLE, 8, 24, 147, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_NAME_LABEL, 8, 39, 147, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_NAME, 8, 50, 147, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_MASK_LABEL, 8, 65, 147, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_MASK, 8, 76, 147, 100, 0, NULL, 0},
+                              {IDC_FSC_RULE_CANCEL, 3, 159, 76, 17, 0, NULL, 0},
+                              {IDC_FSC_RULE_OK, 81, 159, 76, 17, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_FSC_RULE_ENABLE, 8, 24, 200, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_NAME_LABEL, 8, 43, 60, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_NAME, 70, 41, 138, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_MASK_LABEL, 8, 61, 60, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_MASK, 70, 59, 138, 45, 0, NULL, 0},
+                              {IDC_FSC_RULE_CANCEL, 3, 105, 102, 17, 0, NULL, 0},
+                              {IDC_FSC_RULE_OK, 108, 105, 102, 17, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_FSC_RULE_ENABLE, 8, 24, 147, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_NAME_LABEL, 8, 43, 50, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_NAME, 60, 41, 95, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_MASK_LABEL, 8, 61, 50, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_MASK, 60, 59, 95, 45, 0, NULL, 0},
+                              {IDC_FSC_RULE_CANCEL, 3, 105, 76, 17, 0, NULL, 0},
+                              {IDC_FSC_RULE_OK, 81, 105, 76, 17, 0, NULL, 0},
+                          },
+                          NULL);
     SetWindowText(LoadResString(m_bExclude ? IDS_FSC_FILE_EXCLUDE_TITLE : IDS_FSC_FILE_INCLUDE_TITLE));
     int nMasks = 0;
     const LPCWSTR* pMasks = CFSCollect::GetFileMasks(&nMasks);

@@ -37,7 +37,60 @@ BOOL CDlg_FSCollect_Filter::OnInitDialog()
 {
     AppLogTrace(L"CDlg_FSCollect_Filter::OnInitDialog()...");
     CDialog::OnInitDialog();
-    EditorPage::Init(this, m_btnCancel, m_btnBack, m_btnNext, m_layout, IDS_FSC_FILTER_TITLE);
+    // Seven rows hold on a short screen only closer together; landscape puts
+    // the two location boxes side by side.
+    EditorPage::Init(this, m_btnCancel, m_btnBack, m_btnNext, m_layout, IDS_FSC_FILTER_TITLE,
+                     {
+                         {IDC_FSC_SKIP_RAM, 8, 23, 147, 11, 0, NULL, 0},
+                         {IDC_FSC_SKIP_CARDS, 8, 35, 147, 11, 0, NULL, 0},
+                         {IDC_FSC_MIN_ON, 8, 49, 62, 11, 0, NULL, 0},
+                         {IDC_FSC_MIN_SIZE, 72, 48, 56, 12, 0, NULL, 0},
+                         {IDC_FSC_MIN_UNIT, 131, 50, 26, 10, 0, NULL, 0},
+                         {IDC_FSC_MAX_ON, 8, 63, 62, 11, 0, NULL, 0},
+                         {IDC_FSC_MAX_SIZE, 72, 62, 56, 12, 0, NULL, 0},
+                         {IDC_FSC_MAX_UNIT, 131, 64, 26, 10, 0, NULL, 0},
+                         {IDC_FSC_BEFORE_ON, 8, 79, 74, 11, 0, NULL, 0},
+                         {IDC_FSC_BEFORE_DATE, 84, 78, 72, 12, 0, NULL, 0},
+                         {IDC_FSC_AFTER_ON, 8, 94, 74, 11, 0, NULL, 0},
+                         {IDC_FSC_AFTER_DATE, 84, 93, 72, 12, 0, NULL, 0},
+                         {IDC_FSC_AGE_ON, 8, 109, 62, 11, 0, NULL, 0},
+                         {IDC_FSC_DAYS, 72, 108, 40, 12, 0, NULL, 0},
+                         {IDC_FSC_DAYS_UNIT, 115, 110, 30, 10, 0, NULL, 0},
+                     },
+                     {
+                         {IDC_FSC_SKIP_RAM, 8, 22, 96, 11, 0, NULL, 0},
+                         {IDC_FSC_SKIP_CARDS, 106, 22, 102, 11, 0, NULL, 0},
+                         {IDC_FSC_MIN_ON, 8, 37, 62, 11, 0, NULL, 0},
+                         {IDC_FSC_MIN_SIZE, 72, 36, 56, 12, 0, NULL, 0},
+                         {IDC_FSC_MIN_UNIT, 131, 38, 26, 10, 0, NULL, 0},
+                         {IDC_FSC_MAX_ON, 8, 51, 62, 11, 0, NULL, 0},
+                         {IDC_FSC_MAX_SIZE, 72, 50, 56, 12, 0, NULL, 0},
+                         {IDC_FSC_MAX_UNIT, 131, 52, 26, 10, 0, NULL, 0},
+                         {IDC_FSC_BEFORE_ON, 8, 65, 74, 11, 0, NULL, 0},
+                         {IDC_FSC_BEFORE_DATE, 84, 64, 72, 12, 0, NULL, 0},
+                         {IDC_FSC_AFTER_ON, 8, 79, 74, 11, 0, NULL, 0},
+                         {IDC_FSC_AFTER_DATE, 84, 78, 72, 12, 0, NULL, 0},
+                         {IDC_FSC_AGE_ON, 8, 92, 62, 11, 0, NULL, 0},
+                         {IDC_FSC_DAYS, 72, 91, 40, 12, 0, NULL, 0},
+                         {IDC_FSC_DAYS_UNIT, 115, 93, 30, 10, 0, NULL, 0},
+                     },
+                     {
+                         {IDC_FSC_SKIP_RAM, 8, 21, 147, 11, 0, NULL, 0},
+                         {IDC_FSC_SKIP_CARDS, 8, 32, 147, 11, 0, NULL, 0},
+                         {IDC_FSC_MIN_ON, 8, 45, 62, 10, 0, NULL, 0},
+                         {IDC_FSC_MIN_SIZE, 72, 44, 56, 11, 0, NULL, 0},
+                         {IDC_FSC_MIN_UNIT, 131, 45, 26, 10, 0, NULL, 0},
+                         {IDC_FSC_MAX_ON, 8, 57, 62, 10, 0, NULL, 0},
+                         {IDC_FSC_MAX_SIZE, 72, 56, 56, 11, 0, NULL, 0},
+                         {IDC_FSC_MAX_UNIT, 131, 57, 26, 10, 0, NULL, 0},
+                         {IDC_FSC_BEFORE_ON, 8, 69, 74, 10, 0, NULL, 0},
+                         {IDC_FSC_BEFORE_DATE, 84, 68, 72, 11, 0, NULL, 0},
+                         {IDC_FSC_AFTER_ON, 8, 81, 74, 10, 0, NULL, 0},
+                         {IDC_FSC_AFTER_DATE, 84, 80, 72, 11, 0, NULL, 0},
+                         {IDC_FSC_AGE_ON, 8, 93, 62, 10, 0, NULL, 0},
+                         {IDC_FSC_DAYS, 72, 92, 40, 11, 0, NULL, 0},
+                         {IDC_FSC_DAYS_UNIT, 115, 93, 30, 10, 0, NULL, 0},
+                     });
     m_btnCancel.SetFocus();
     if (m_pFSCollect == NULL) {
         AppLogErr(L"CDlg_FSCollect_Rules::OnInitDialog() m_pFSCollect is NULL, aborting...");

@@ -49,7 +49,47 @@ BOOL CDlg_FSCollect_FolderRule::OnInitDialog()
     m_btnCancel.SubclassDlgItem(IDC_FSC_RULE_CANCEL, this);
     m_cmbFolder.SubclassDlgItem(IDC_FSC_RULE_FOLDER, this);
     ModuleDlg::InitLayout(this, m_layout, m_bExclude ? IDI_FSC_FOLDER_EXCLUDE_LO : IDI_FSC_FOLDER_INCLUDE_LO,
-                          m_bExclude ? IDI_FSC_FOLDER_EXCLUDE_HI : IDI_FSC_FOLDER_INCLUDE_HI, {}, {}, {}, NULL);
+                          m_bExclude ? IDI_FSC_FOLDER_EXCLUDE_HI : IDI_FSC_FOLDER_INCLUDE_HI,
+                          {
+                              {IDC_FSC_RULE_ENABLE, 8, 24, 147, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_NAME_LABEL, 8, 39, 147, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_NAME, 8, 50, 147, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_FOLDER_LABEL, 8, 65, 147, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_FOLDER, 8, 76, 147, 100, 0, NULL, 0},
+                              {IDC_FSC_RULE_FILES_IN_SUBFOLDERS, 8, 93, 147, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_SUBFOLDERS, 8, 106, 147, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_ROOT, 8, 119, 147, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_EMPTY_ONLY, 8, 132, 147, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_CANCEL, 3, 159, 76, 17, 0, NULL, 0},
+                              {IDC_FSC_RULE_OK, 81, 159, 76, 17, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_FSC_RULE_ENABLE, 8, 22, 200, 11, 0, NULL, 0},
+                              {IDC_FSC_RULE_NAME_LABEL, 8, 37, 60, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_NAME, 70, 35, 138, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_FOLDER_LABEL, 8, 52, 60, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_FOLDER, 70, 50, 138, 50, 0, NULL, 0},
+                              {IDC_FSC_RULE_FILES_IN_SUBFOLDERS, 8, 66, 114, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_SUBFOLDERS, 124, 66, 84, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_ROOT, 8, 81, 114, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_EMPTY_ONLY, 124, 81, 84, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_CANCEL, 3, 105, 102, 17, 0, NULL, 0},
+                              {IDC_FSC_RULE_OK, 108, 105, 102, 17, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_FSC_RULE_ENABLE, 8, 21, 147, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_NAME_LABEL, 8, 34, 50, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_NAME, 60, 32, 95, 12, 0, NULL, 0},
+                              {IDC_FSC_RULE_FOLDER_LABEL, 8, 47, 50, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_FOLDER, 60, 45, 95, 50, 0, NULL, 0},
+                              {IDC_FSC_RULE_FILES_IN_SUBFOLDERS, 8, 62, 147, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_SUBFOLDERS, 8, 72, 147, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_ROOT, 8, 82, 147, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_EMPTY_ONLY, 8, 92, 147, 10, 0, NULL, 0},
+                              {IDC_FSC_RULE_CANCEL, 3, 105, 76, 17, 0, NULL, 0},
+                              {IDC_FSC_RULE_OK, 81, 105, 76, 17, 0, NULL, 0},
+                          },
+                          NULL);
     SetWindowText(LoadResString(m_bExclude ? IDS_FSC_FOLDER_EXCLUDE_TITLE : IDS_FSC_FOLDER_INCLUDE_TITLE));
     m_cmbFolder.SetOptions(EditorPage::FolderPickerOptions());
     m_cmbFolder.SetPath(m_Rule.strFolder, FALSE);

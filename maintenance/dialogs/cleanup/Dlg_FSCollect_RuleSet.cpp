@@ -29,7 +29,35 @@ BOOL CDlg_FSCollect_RuleSet::OnInitDialog()
     CDialog::OnInitDialog();
     m_cmbFolder.SubclassDlgItem(IDC_FSC_SET_FOLDER, this);
     m_cmbMask.SubclassDlgItem(IDC_FSC_SET_MASK, this);
-    EditorPage::Init(this, m_btnCancel, m_btnBack, m_btnNext, m_layout, IDS_FSC_RULESET_TITLE);
+    // Off portrait each label stands beside its field.
+    EditorPage::Init(this, m_btnCancel, m_btnBack, m_btnNext, m_layout, IDS_FSC_RULESET_TITLE,
+                     {
+                         {IDC_FSC_SET_NAME_LABEL, 8, 24, 147, 10, 0, NULL, 0},
+                         {IDC_FSC_SET_NAME, 8, 35, 147, 12, 0, NULL, 0},
+                         {IDC_FSC_SET_FOLDER_LABEL, 8, 51, 147, 10, 0, NULL, 0},
+                         {IDC_FSC_SET_FOLDER, 8, 62, 147, 100, 0, NULL, 0},
+                         {IDC_FSC_SET_MASK_LABEL, 8, 79, 147, 10, 0, NULL, 0},
+                         {IDC_FSC_SET_MASK, 8, 90, 147, 100, 0, NULL, 0},
+                         {IDC_FSC_SET_ENABLE, 8, 108, 147, 12, 0, NULL, 0},
+                     },
+                     {
+                         {IDC_FSC_SET_NAME_LABEL, 8, 26, 62, 10, 0, NULL, 0},
+                         {IDC_FSC_SET_NAME, 72, 24, 136, 12, 0, NULL, 0},
+                         {IDC_FSC_SET_FOLDER_LABEL, 8, 43, 62, 10, 0, NULL, 0},
+                         {IDC_FSC_SET_FOLDER, 72, 41, 136, 60, 0, NULL, 0},
+                         {IDC_FSC_SET_MASK_LABEL, 8, 60, 62, 10, 0, NULL, 0},
+                         {IDC_FSC_SET_MASK, 72, 58, 136, 45, 0, NULL, 0},
+                         {IDC_FSC_SET_ENABLE, 8, 77, 200, 12, 0, NULL, 0},
+                     },
+                     {
+                         {IDC_FSC_SET_NAME_LABEL, 8, 26, 56, 10, 0, NULL, 0},
+                         {IDC_FSC_SET_NAME, 66, 24, 89, 12, 0, NULL, 0},
+                         {IDC_FSC_SET_FOLDER_LABEL, 8, 43, 56, 10, 0, NULL, 0},
+                         {IDC_FSC_SET_FOLDER, 66, 41, 89, 60, 0, NULL, 0},
+                         {IDC_FSC_SET_MASK_LABEL, 8, 60, 56, 10, 0, NULL, 0},
+                         {IDC_FSC_SET_MASK, 66, 58, 89, 45, 0, NULL, 0},
+                         {IDC_FSC_SET_ENABLE, 8, 77, 147, 12, 0, NULL, 0},
+                     });
     m_btnBack.EnableWindow(FALSE);
     m_cmbFolder.SetOptions(EditorPage::FolderPickerOptions());
     int nMasks = 0;

@@ -83,7 +83,11 @@ BOOL CDlg_FSCollect_Rules::OnInitDialog()
     AppLogTrace(L"CDlg_FSCollect_Rules::OnInitDialog()...");
     CDialog::OnInitDialog();
     m_lstRules.SubclassDlgItem(IDC_FSC_RULES_LIST, this);
-    EditorPage::Init(this, m_btnCancel, m_btnBack, m_btnNext, m_layout, IDS_FSC_RULES_TITLE);
+    // The list ends above the header buttons on every screen.
+    EditorPage::Init(this, m_btnCancel, m_btnBack, m_btnNext, m_layout, IDS_FSC_RULES_TITLE,
+                     {{IDC_FSC_RULES_LIST, 3, 22, 155, 134, 0, NULL, 0}},
+                     {{IDC_FSC_RULES_LIST, 3, 21, 207, 81, 0, NULL, 0}},
+                     {{IDC_FSC_RULES_LIST, 3, 21, 155, 81, 0, NULL, 0}});
     BOOL bHiRes = IsHiResScreen();
     int nCol = 0;
     for (const Column& col : kColumns)

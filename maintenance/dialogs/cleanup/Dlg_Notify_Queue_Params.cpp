@@ -40,7 +40,35 @@ BOOL CDlg_Notify_Queue_Params::OnInitDialog()
     m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
     m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
     const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, IDI_NQ_HEADER_LO, IDI_NQ_HEADER_HI, {}, {}, {}, &header);
+    ModuleDlg::InitLayout(this, m_layout, IDI_NQ_HEADER_LO, IDI_NQ_HEADER_HI,
+                          {
+                              {IDC_NQ_CLASSIC_TIME, 8, 24, 147, 12, 0, NULL, 0},
+                              {IDC_NQ_EVENT, 8, 38, 147, 12, 0, NULL, 0},
+                              {IDC_NQ_PERIOD, 8, 52, 147, 12, 0, NULL, 0},
+                              {IDC_NQ_TIME, 8, 66, 147, 12, 0, NULL, 0},
+                              {IDC_NQ_CHECK_DUPLICATES, 8, 84, 147, 12, 0, NULL, 0},
+                              {IDC_NQ_CHECK_DANGLING, 8, 98, 147, 12, 0, NULL, 0},
+                              {IDC_NQ_CHECK_OUTDATED, 8, 112, 147, 12, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_NQ_CLASSIC_TIME, 8, 21, 200, 11, 0, NULL, 0},
+                              {IDC_NQ_EVENT, 8, 32, 200, 11, 0, NULL, 0},
+                              {IDC_NQ_PERIOD, 8, 43, 200, 11, 0, NULL, 0},
+                              {IDC_NQ_TIME, 8, 54, 200, 11, 0, NULL, 0},
+                              {IDC_NQ_CHECK_DUPLICATES, 8, 67, 200, 11, 0, NULL, 0},
+                              {IDC_NQ_CHECK_DANGLING, 8, 78, 200, 11, 0, NULL, 0},
+                              {IDC_NQ_CHECK_OUTDATED, 8, 89, 200, 11, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_NQ_CLASSIC_TIME, 8, 21, 147, 11, 0, NULL, 0},
+                              {IDC_NQ_EVENT, 8, 32, 147, 11, 0, NULL, 0},
+                              {IDC_NQ_PERIOD, 8, 43, 147, 11, 0, NULL, 0},
+                              {IDC_NQ_TIME, 8, 54, 147, 11, 0, NULL, 0},
+                              {IDC_NQ_CHECK_DUPLICATES, 8, 67, 147, 11, 0, NULL, 0},
+                              {IDC_NQ_CHECK_DANGLING, 8, 78, 147, 11, 0, NULL, 0},
+                              {IDC_NQ_CHECK_OUTDATED, 8, 89, 147, 11, 0, NULL, 0},
+                          },
+                          &header);
     SetWindowText(LoadResString(IDS_NQ_PARAMS_TITLE));
     m_btnBack.EnableWindow(FALSE);
     m_options = CCfg::m_recNotifQueue;

@@ -58,7 +58,32 @@ BOOL CDlg_Pim_Cleanup_Params::OnInitDialog()
     m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
     m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
     const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, IDI_PIM_HEADER_LO, IDI_PIM_HEADER_HI, {}, {}, {}, &header);
+    ModuleDlg::InitLayout(this, m_layout, IDI_PIM_HEADER_LO, IDI_PIM_HEADER_HI,
+                          {
+                              {IDC_PIM_DUP_APPOINTMENTS, 8, 29, 147, 12, 0, NULL, 0},
+                              {IDC_PIM_DUP_CONTACTS, 8, 43, 147, 12, 0, NULL, 0},
+                              {IDC_PIM_DUP_TASKS, 8, 57, 147, 12, 0, NULL, 0},
+                              {IDC_PIM_MAIL_FILES, 8, 71, 147, 12, 0, NULL, 0},
+                              {IDC_PIM_ATTACHMENT_FILES, 8, 85, 147, 12, 0, NULL, 0},
+                              {IDC_PIM_DB_INTEGRITY, 8, 99, 147, 12, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_PIM_DUP_APPOINTMENTS, 8, 22, 200, 12, 0, NULL, 0},
+                              {IDC_PIM_DUP_CONTACTS, 8, 35, 200, 12, 0, NULL, 0},
+                              {IDC_PIM_DUP_TASKS, 8, 48, 200, 12, 0, NULL, 0},
+                              {IDC_PIM_MAIL_FILES, 8, 61, 200, 12, 0, NULL, 0},
+                              {IDC_PIM_ATTACHMENT_FILES, 8, 74, 200, 12, 0, NULL, 0},
+                              {IDC_PIM_DB_INTEGRITY, 8, 87, 200, 12, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_PIM_DUP_APPOINTMENTS, 8, 22, 147, 12, 0, NULL, 0},
+                              {IDC_PIM_DUP_CONTACTS, 8, 35, 147, 12, 0, NULL, 0},
+                              {IDC_PIM_DUP_TASKS, 8, 48, 147, 12, 0, NULL, 0},
+                              {IDC_PIM_MAIL_FILES, 8, 61, 147, 12, 0, NULL, 0},
+                              {IDC_PIM_ATTACHMENT_FILES, 8, 74, 147, 12, 0, NULL, 0},
+                              {IDC_PIM_DB_INTEGRITY, 8, 87, 147, 12, 0, NULL, 0},
+                          },
+                          &header);
     SetWindowText(LoadResString(IDS_PIM_PARAMS_TITLE));
     // The module's first page.
     m_btnBack.EnableWindow(FALSE);

@@ -39,7 +39,35 @@ BOOL CDlg_Registry_Cleanup_Params::OnInitDialog()
     m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
     m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
     const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, IDI_RC_HEADER_LO, IDI_RC_HEADER_HI, {}, {}, {}, &header);
+    ModuleDlg::InitLayout(this, m_layout, IDI_RC_HEADER_LO, IDI_RC_HEADER_HI,
+                          {
+                              {IDC_RC_CLSIDS, 8, 29, 147, 12, 0, NULL, 0},
+                              {IDC_RC_BAD_APP_INFO, 8, 43, 147, 12, 0, NULL, 0},
+                              {IDC_RC_ORPHANED_SETTINGS, 18, 57, 137, 12, 0, NULL, 0},
+                              {IDC_RC_INVALID_FILES, 18, 71, 137, 12, 0, NULL, 0},
+                              {IDC_RC_INVALID_MIME_TYPES, 8, 85, 147, 12, 0, NULL, 0},
+                              {IDC_RC_EMPTY_OPEN_KEYS, 18, 99, 137, 12, 0, NULL, 0},
+                              {IDC_RC_EMPTY_KEYS, 8, 113, 147, 12, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_RC_CLSIDS, 8, 21, 200, 11, 0, NULL, 0},
+                              {IDC_RC_BAD_APP_INFO, 8, 32, 200, 11, 0, NULL, 0},
+                              {IDC_RC_ORPHANED_SETTINGS, 18, 43, 190, 11, 0, NULL, 0},
+                              {IDC_RC_INVALID_FILES, 18, 54, 190, 11, 0, NULL, 0},
+                              {IDC_RC_INVALID_MIME_TYPES, 8, 65, 200, 11, 0, NULL, 0},
+                              {IDC_RC_EMPTY_OPEN_KEYS, 18, 76, 190, 11, 0, NULL, 0},
+                              {IDC_RC_EMPTY_KEYS, 8, 87, 200, 11, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_RC_CLSIDS, 8, 21, 147, 11, 0, NULL, 0},
+                              {IDC_RC_BAD_APP_INFO, 8, 32, 147, 11, 0, NULL, 0},
+                              {IDC_RC_ORPHANED_SETTINGS, 18, 43, 137, 11, 0, NULL, 0},
+                              {IDC_RC_INVALID_FILES, 18, 54, 137, 11, 0, NULL, 0},
+                              {IDC_RC_INVALID_MIME_TYPES, 8, 65, 147, 11, 0, NULL, 0},
+                              {IDC_RC_EMPTY_OPEN_KEYS, 18, 76, 137, 11, 0, NULL, 0},
+                              {IDC_RC_EMPTY_KEYS, 8, 87, 147, 11, 0, NULL, 0},
+                          },
+                          &header);
     SetWindowText(LoadResString(IDS_RC_PARAMS_TITLE));
     m_btnBack.EnableWindow(FALSE);
     m_options = CCfg::m_recRegCleanup;

@@ -58,7 +58,35 @@ BOOL CDlg_Relloc_Params::OnInitDialog()
     m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
     m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
     const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI, {}, {}, {}, &header);
+    ModuleDlg::InitLayout(this, m_layout, IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI,
+                          {
+                              {IDC_RELOC_KIND_APP, 8, 26, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_KIND_DATA, 8, 39, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_KIND_FOLDER, 8, 52, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_FILES, 8, 72, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_REGISTRY, 8, 85, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_SHORTCUTS, 8, 98, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_UNLOAD, 8, 111, 147, 12, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_RELOC_KIND_APP, 8, 21, 200, 11, 0, NULL, 0},
+                              {IDC_RELOC_KIND_DATA, 8, 32, 200, 11, 0, NULL, 0},
+                              {IDC_RELOC_KIND_FOLDER, 8, 43, 200, 11, 0, NULL, 0},
+                              {IDC_RELOC_FILES, 8, 57, 200, 11, 0, NULL, 0},
+                              {IDC_RELOC_REGISTRY, 8, 68, 200, 11, 0, NULL, 0},
+                              {IDC_RELOC_SHORTCUTS, 8, 79, 200, 11, 0, NULL, 0},
+                              {IDC_RELOC_UNLOAD, 8, 90, 200, 11, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_RELOC_KIND_APP, 8, 21, 147, 11, 0, NULL, 0},
+                              {IDC_RELOC_KIND_DATA, 8, 32, 147, 11, 0, NULL, 0},
+                              {IDC_RELOC_KIND_FOLDER, 8, 43, 147, 11, 0, NULL, 0},
+                              {IDC_RELOC_FILES, 8, 57, 147, 11, 0, NULL, 0},
+                              {IDC_RELOC_REGISTRY, 8, 68, 147, 11, 0, NULL, 0},
+                              {IDC_RELOC_SHORTCUTS, 8, 79, 147, 11, 0, NULL, 0},
+                              {IDC_RELOC_UNLOAD, 8, 90, 147, 11, 0, NULL, 0},
+                          },
+                          &header);
     SetWindowText(LoadResString(IDS_RELOC_PARAMS_TITLE));
     m_btnBack.EnableWindow(FALSE);
     ApplyEnablingRule();

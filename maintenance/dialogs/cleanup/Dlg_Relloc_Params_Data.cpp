@@ -99,7 +99,32 @@ BOOL CDlg_Relloc_Params_Data::OnInitDialog()
     m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
     m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
     const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI, {}, {}, {}, &header);
+    ModuleDlg::InitLayout(this, m_layout, IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI,
+                          {
+                              {IDC_RELOC_DATA_MAIL, 8, 26, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_DATA_IE, 8, 40, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_DATA_NETFRONT, 8, 54, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_DATA_OPERA, 8, 68, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_DATA_AVANTGO, 8, 82, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_DATA_ALMANOOK, 8, 96, 147, 12, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_RELOC_DATA_MAIL, 8, 22, 200, 12, 0, NULL, 0},
+                              {IDC_RELOC_DATA_IE, 8, 35, 200, 12, 0, NULL, 0},
+                              {IDC_RELOC_DATA_NETFRONT, 8, 48, 200, 12, 0, NULL, 0},
+                              {IDC_RELOC_DATA_OPERA, 8, 61, 200, 12, 0, NULL, 0},
+                              {IDC_RELOC_DATA_AVANTGO, 8, 74, 200, 12, 0, NULL, 0},
+                              {IDC_RELOC_DATA_ALMANOOK, 8, 87, 200, 12, 0, NULL, 0},
+                          },
+                          {
+                              {IDC_RELOC_DATA_MAIL, 8, 22, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_DATA_IE, 8, 35, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_DATA_NETFRONT, 8, 48, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_DATA_OPERA, 8, 61, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_DATA_AVANTGO, 8, 74, 147, 12, 0, NULL, 0},
+                              {IDC_RELOC_DATA_ALMANOOK, 8, 87, 147, 12, 0, NULL, 0},
+                          },
+                          &header);
     SetWindowText(LoadResString(IDS_RELOC_DATA_TITLE));
     // The selection ends on the first available kind (none: past the last).
     m_nKind = 0;

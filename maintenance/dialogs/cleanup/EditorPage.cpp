@@ -8,13 +8,14 @@
 namespace EditorPage {
 
 void Init(CDialog* pDlg, CFlatButton& btnCancel, CFlatButton& btnBack, CFlatButton& btnNext, DlgLayout& layout,
-          UINT nTitle)
+          UINT nTitle, std::initializer_list<DLGLAYOUTITEM> portrait, std::initializer_list<DLGLAYOUTITEM> landscape,
+          std::initializer_list<DLGLAYOUTITEM> square)
 {
     btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, pDlg);
     btnBack.SubclassDlgItem(IDC_HDR_BACK, pDlg);
     btnNext.SubclassDlgItem(IDC_HDR_NEXT, pDlg);
     const ModuleDlg::HeaderButtons header = {&btnCancel, &btnBack, &btnNext};
-    ModuleDlg::InitLayout(pDlg, layout, IDI_FSC_EDITOR_LO, IDI_FSC_EDITOR_HI, {}, {}, {}, &header);
+    ModuleDlg::InitLayout(pDlg, layout, IDI_FSC_EDITOR_LO, IDI_FSC_EDITOR_HI, portrait, landscape, square, &header);
     pDlg->SetWindowText(LoadResString(nTitle));
 }
 

@@ -144,7 +144,146 @@ BOOL CDlg_Finder_Params::OnInitDialog()
     m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
     const PageInfo& info = Info(m_kind);
     const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, info.nIconLo, info.nIconHi, {}, {}, {}, &header);
+    // Each kind's own rows: on short screens the boxes go closer together
+    // and, where their texts allow, two to a row.
+    auto lay = [&](std::initializer_list<DLGLAYOUTITEM> portrait, std::initializer_list<DLGLAYOUTITEM> landscape,
+                   std::initializer_list<DLGLAYOUTITEM> square) {
+        ModuleDlg::InitLayout(this, m_layout, info.nIconLo, info.nIconHi, portrait, landscape, square, &header);
+    };
+    switch (m_kind) {
+    case eFinderDupFiles:
+        lay(
+            {
+                {IDC_FP_MIN_SIZE_LABEL, 8, 25, 62, 10, 0, NULL, 0},
+                {IDC_FP_MIN_SIZE, 72, 23, 50, 12, 0, NULL, 0},
+                {IDC_FP_MIN_SIZE_UNIT, 126, 25, 30, 10, 0, NULL, 0},
+                {IDC_FP_STRICT_NAMES, 8, 40, 147, 12, 0, NULL, 0},
+                {IDC_FP_CRC, 8, 53, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_RAM, 8, 66, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_STORAGE, 8, 79, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_READONLY, 8, 92, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_SYSTEM, 8, 105, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_HIDDEN, 8, 118, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_ROM, 8, 131, 147, 12, 0, NULL, 0},
+            },
+            {
+                {IDC_FP_MIN_SIZE_LABEL, 8, 24, 62, 10, 0, NULL, 0},
+                {IDC_FP_MIN_SIZE, 72, 22, 50, 12, 0, NULL, 0},
+                {IDC_FP_MIN_SIZE_UNIT, 126, 24, 30, 10, 0, NULL, 0},
+                {IDC_FP_STRICT_NAMES, 8, 36, 200, 12, 0, NULL, 0},
+                {IDC_FP_CRC, 8, 49, 200, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_STORAGE, 8, 62, 110, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_RAM, 120, 62, 88, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_READONLY, 8, 75, 110, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_SYSTEM, 120, 75, 88, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_HIDDEN, 8, 88, 110, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_ROM, 120, 88, 88, 12, 0, NULL, 0},
+            },
+            {
+                {IDC_FP_MIN_SIZE_LABEL, 8, 23, 62, 10, 0, NULL, 0},
+                {IDC_FP_MIN_SIZE, 72, 21, 50, 12, 0, NULL, 0},
+                {IDC_FP_MIN_SIZE_UNIT, 126, 23, 30, 10, 0, NULL, 0},
+                {IDC_FP_STRICT_NAMES, 8, 35, 147, 11, 0, NULL, 0},
+                {IDC_FP_CRC, 8, 46, 147, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_STORAGE, 8, 57, 147, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_READONLY, 8, 68, 147, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_RAM, 8, 79, 72, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_ROM, 82, 79, 73, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_SYSTEM, 8, 90, 72, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_HIDDEN, 82, 90, 73, 11, 0, NULL, 0},
+            });
+        break;
+    case eFinderBadLinks:
+        lay(
+            {
+                {IDC_FP_SKIP_RAM, 8, 29, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_STORAGE, 8, 44, 147, 12, 0, NULL, 0},
+            },
+            {
+                {IDC_FP_SKIP_RAM, 8, 29, 200, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_STORAGE, 8, 44, 200, 12, 0, NULL, 0},
+            },
+            {
+                {IDC_FP_SKIP_RAM, 8, 29, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_STORAGE, 8, 44, 147, 12, 0, NULL, 0},
+            });
+        break;
+    case eFinderLargeFiles:
+        lay(
+            {
+                {IDC_FP_COUNT_LABEL, 8, 25, 60, 10, 0, NULL, 0},
+                {IDC_FP_COUNT, 70, 23, 40, 12, 0, NULL, 0},
+                {IDC_FP_COUNT_UNIT, 114, 25, 40, 10, 0, NULL, 0},
+                {IDC_FP_SKIP_STORAGE, 8, 40, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_RAM, 8, 53, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_ROM, 8, 66, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_SYSTEM, 8, 79, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_HIDDEN, 8, 92, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_READONLY, 8, 105, 147, 12, 0, NULL, 0},
+            },
+            {
+                {IDC_FP_COUNT_LABEL, 8, 24, 60, 10, 0, NULL, 0},
+                {IDC_FP_COUNT, 70, 22, 40, 12, 0, NULL, 0},
+                {IDC_FP_COUNT_UNIT, 114, 24, 40, 10, 0, NULL, 0},
+                {IDC_FP_SKIP_STORAGE, 8, 37, 110, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_RAM, 8, 51, 110, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_ROM, 8, 65, 110, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_SYSTEM, 120, 37, 88, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_HIDDEN, 120, 51, 88, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_READONLY, 120, 65, 88, 12, 0, NULL, 0},
+            },
+            {
+                {IDC_FP_COUNT_LABEL, 8, 23, 60, 10, 0, NULL, 0},
+                {IDC_FP_COUNT, 70, 21, 40, 12, 0, NULL, 0},
+                {IDC_FP_COUNT_UNIT, 114, 23, 40, 10, 0, NULL, 0},
+                {IDC_FP_SKIP_STORAGE, 8, 35, 147, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_RAM, 8, 46, 147, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_ROM, 8, 57, 147, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_SYSTEM, 8, 68, 147, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_HIDDEN, 8, 79, 147, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_READONLY, 8, 90, 147, 11, 0, NULL, 0},
+            });
+        break;
+    case eFinderLargeFolders:
+        lay(
+            {
+                {IDC_FP_COUNT_LABEL, 8, 25, 60, 10, 0, NULL, 0},
+                {IDC_FP_COUNT, 70, 23, 40, 12, 0, NULL, 0},
+                {IDC_FP_COUNT_UNIT, 114, 25, 40, 10, 0, NULL, 0},
+                {IDC_FP_SKIP_STORAGE, 8, 40, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_RAM, 8, 53, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_MOUNTS, 8, 66, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_ROM, 8, 79, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_SYSTEM, 8, 92, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_HIDDEN, 8, 105, 147, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_READONLY, 8, 118, 147, 12, 0, NULL, 0},
+            },
+            {
+                {IDC_FP_COUNT_LABEL, 8, 24, 60, 10, 0, NULL, 0},
+                {IDC_FP_COUNT, 70, 22, 40, 12, 0, NULL, 0},
+                {IDC_FP_COUNT_UNIT, 114, 24, 40, 10, 0, NULL, 0},
+                {IDC_FP_SKIP_STORAGE, 8, 37, 110, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_RAM, 8, 51, 110, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_MOUNTS, 8, 65, 110, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_ROM, 8, 79, 110, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_SYSTEM, 120, 37, 88, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_HIDDEN, 120, 51, 88, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_READONLY, 120, 65, 88, 12, 0, NULL, 0},
+            },
+            {
+                {IDC_FP_COUNT_LABEL, 8, 23, 60, 10, 0, NULL, 0},
+                {IDC_FP_COUNT, 70, 21, 40, 12, 0, NULL, 0},
+                {IDC_FP_COUNT_UNIT, 114, 23, 40, 10, 0, NULL, 0},
+                {IDC_FP_SKIP_STORAGE, 8, 35, 147, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_READONLY, 8, 46, 147, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_RAM, 8, 57, 147, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_MOUNTS, 8, 68, 72, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_ROM, 82, 68, 73, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_SYSTEM, 8, 79, 72, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_HIDDEN, 82, 79, 73, 11, 0, NULL, 0},
+            });
+        break;
+    }
     SetWindowText(LoadResString(info.nTitle));
     m_btnBack.EnableWindow(FALSE);
     LoadBlock();
