@@ -12,14 +12,17 @@
 #include "ModuleDlgFrame.h"
 #include "FSUtil.h"
 #include "RegHelper.h"
+#include "ScreenMetrics.h"
 #include "TarnwellRes.h"
 #include "ce/agent.h"
 #include "testkit/clicks.h"
 #include "testkit/events.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
+#include "testkit/placement.h"
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
+#include "testkit/textfit.h"
 
 #include <commctrl.h>
 
@@ -170,6 +173,91 @@ TEST_F(FinderDialogs, OptionPagesLoadRuleAndStoreTheirBlocks)
     EXPECT_EQ(CCfg::BLE_SkiPRAM, 1u);
     EXPECT_EQ(CCfg::m_recLargeFiles.LFE_SkiPRAM, 1u);
     EXPECT_EQ(CCfg::m_recLargeFolders.LFoE_SkiPRAM, 1u);
+}
+
+namespace {
+
+// What a person finds wrong on a page as it stands: placement, clipped
+// texts, and title band lines that run under the header icon or are cut.
+std::vector<std::wstring> PageFaults(HWND h)
+{
+    std::vector<std::wstring> faults = PlacementFaults(h);
+    for (const std::wstring& f : ClippedTexts(h))
+        faults.push_back(f);
+    std::vector<TITLEBANDTEXT> lines;
+    if (!GetPaintedTitleLines(h, lines))
+        return faults;
+    RECT rc;
+    ::GetClientRect(h, &rc);
+    const int nIconLeft = rc.right - 34 * (IsHiResScreen() ? 2 : 1);
+    for (const TITLEBANDTEXT& line : lines) {
+        const std::wstring text = (LPCWSTR)line.strText;
+        if (!text.empty() && line.rcRoom.right > nIconLeft)
+            faults.push_back(L"title band \"" + text + L"\" runs under the header icon");
+        if (!text.empty() && !line.bShortened) {
+            std::wstring cut = ClippedPaintedText(h, L"title band", text, line.hFont, line.rcRoom, line.bWraps != 0);
+            if (!cut.empty())
+                faults.push_back(cut);
+        }
+    }
+    return faults;
+}
+
+}  // namespace
+
+// Each option page at 240x320, 320x240, 240x240 and 480x640: every control
+// on the screen, in its page, clear of the others and reached by a tap; its
+// text whole; Cancel and Next end the page when tapped.
+TEST_F(FinderDialogs, OptionPagesFitEveryScreenShape)
+{
+    struct Kind {
+        const wchar_t* name;
+        std::function<CDlg_Finder_Params*()> make;
+        UINT dialog;
+    };
+    const Kind kinds[] = {
+        {L"duplicates", [] { return new CDlg_DupFiles_Params; }, IDD_DUPFILES_PARAMS},
+        {L"shortcuts", [] { return new CDlg_BadLinks_Params; }, IDD_BADLINKS_PARAMS},
+        {L"large_files", [] { return new CDlg_LargeFiles_Params; }, IDD_LARGEFILES_PARAMS},
+        {L"large_folders", [] { return new CDlg_LargeFolders_Params; }, IDD_LARGEFOLDERS_PARAMS},
+    };
+    const SIZE shapes[] = {{240, 320}, {320, 240}, {240, 240}, {480, 640}};
+    for (const SIZE& shape : shapes) {
+        ASSERT_TRUE(WriteDeviceProfile(ScreenProfile(shape.cx, shape.cy)));
+        const std::wstring shapeName = std::to_wstring(shape.cx) + L"x" + std::to_wstring(shape.cy);
+        for (const Kind& kind : kinds) {
+            for (int button : {IDC_HDR_CANCEL, IDC_HDR_NEXT}) {
+                SCOPED_TRACE(
+                    Utf8(std::wstring(kind.name) + L" at " + shapeName + L", tapping " + std::to_wstring(button)));
+                std::unique_ptr<CDlg_Finder_Params> page(kind.make());
+                bool tapped = false;
+                g_on[kind.dialog] = [&, button](HWND h) {
+                    When(
+                        h,
+                        [h] {
+                            std::vector<TITLEBANDTEXT> lines;
+                            return ::IsWindowVisible(h) && GetPaintedTitleLines(h, lines);
+                        },
+                        [&, h, button] {
+                            if (button == IDC_HDR_CANCEL) {
+                                for (const std::wstring& f : PageFaults(h))
+                                    ADD_FAILURE() << Utf8(f);
+                                ce::agent::CaptureWindow(h, Artifact(L"shapes\\finder_" + std::wstring(kind.name) +
+                                                                     L"_" + shapeName + L".png"));
+                            }
+                            tapped = TapAtCentre(::GetDlgItem(h, button));
+                            // A button that cannot be tapped leaves the page open: end it here.
+                            if (!tapped && ::IsWindow(h))
+                                ce::agent::EndWith(h, -1);
+                        });
+                };
+                const INT_PTR end = page->DoModal();
+                EXPECT_TRUE(tapped) << "the button took no tap";
+                EXPECT_EQ(button == IDC_HDR_CANCEL ? (INT_PTR)IDCANCEL : (INT_PTR)MODULE_END_NEXT, end);
+            }
+        }
+    }
+    WriteDeviceProfile(ScreenProfile(240, 320));
 }
 
 TEST_F(FinderDialogs, NumbersAreCheckedAndCRCOffTicksNames)
