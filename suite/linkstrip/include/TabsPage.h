@@ -16,12 +16,16 @@ public:
 protected:
     LRESULT OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnSize(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
 
 private:
     int AddTab(HWND hwnd);
     int EditTab(HWND hwnd, int row);
     int DeleteTab(HWND hwnd, int row);
     void Refilled(HWND hwnd, int selected);
+    void FitTitleColumn(HWND list);
 
     HIMAGELIST m_hImages = nullptr;
+    int m_nTemplateTops[5] = {};
+    bool m_bTemplateKept = false;
 };

@@ -52,7 +52,71 @@ HIMAGELIST MakeImageList(HWND hwnd)
     return images;
 }
 
+const int kButtons[] = {IDC_ADD_TAB, IDC_EDIT_TAB, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_DELETE_TAB};
+
+RECT ChildRect(HWND hwnd, int id)
+{
+    RECT r = {};
+    HWND child = GetDlgItem(hwnd, id);
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, hwnd, (POINT*)&r, 2);
+    return r;
+}
+
 }  // namespace
+
+// The title column is as wide as the list, or as the longest title, and the
+// list scrolls to it then.
+void CTabsPage::FitTitleColumn(HWND list)
+{
+    HWND header = ListView_GetHeader(list);
+    if (!header || Header_GetItemCount(header) < 2)
+        return;
+    RECT client;
+    GetClientRect(list, &client);
+    int width = client.right - ListView_GetColumnWidth(list, 0);
+    int rows = ListView_GetItemCount(list);
+    for (int n = 0; n < rows; ++n) {
+        wchar_t title[256] = L"";
+        ListView_GetItemText(list, n, 1, title, 256);
+        int need = ListView_GetStringWidth(list, title) + Scale(12);
+        if (need > width)
+            width = need;
+    }
+    ListView_SetColumnWidth(list, 1, width);
+}
+
+// The buttons keep the right edge, their gaps where the page is tall enough
+// and share its height where it is not; the list takes the rest.
+LRESULT CTabsPage::OnSize(HWND hwnd, WPARAM, LPARAM)
+{
+    HWND list = GetDlgItem(hwnd, IDC_TAB_LIST);
+    if (!list)
+        return 0;
+    RECT page;
+    GetClientRect(hwnd, &page);
+    RECT first = ChildRect(hwnd, kButtons[0]);
+    int width = first.right - first.left, height = first.bottom - first.top;
+    int margin = Scale(4);
+    int top = margin, bottom = page.bottom - margin;
+    int left = page.right - margin - width;
+    const int count = sizeof(kButtons) / sizeof(kButtons[0]);
+    if (!m_bTemplateKept) {
+        // The template's own tops, taken once before anything moves.
+        for (int i = 0; i < count; ++i)
+            m_nTemplateTops[i] = ChildRect(hwnd, kButtons[i]).top - first.top;
+        m_bTemplateKept = true;
+    }
+    bool roomy = top + m_nTemplateTops[count - 1] + height <= bottom;
+    int step = count > 1 ? (bottom - top - height) / (count - 1) : 0;
+    for (int i = 0; i < count; ++i) {
+        int y = roomy ? top + m_nTemplateTops[i] : top + i * step;
+        MoveWindow(GetDlgItem(hwnd, kButtons[i]), left, y, width, height, TRUE);
+    }
+    MoveWindow(list, margin, top, left - 2 * margin, bottom - top, TRUE);
+    FitTitleColumn(list);
+    return 0;
+}
 
 CTabsPage::~CTabsPage()
 {
@@ -62,6 +126,7 @@ CTabsPage::~CTabsPage()
 
 LRESULT CTabsPage::OnInitDialog(HWND hwnd, WPARAM, LPARAM)
 {
+    m_bTemplateKept = false;
     InitOptionsDialog(hwnd);
     CLauncherShared& shared = LauncherShared();
     HDC dc = GetDC(hwnd);
@@ -95,6 +160,9 @@ LRESULT CTabsPage::OnInitDialog(HWND hwnd, WPARAM, LPARAM)
     if (ListView_InsertColumn(list, 1, &column) < 0)
         return 0;
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+    RECT page;
+    GetClientRect(hwnd, &page);
+    OnSize(hwnd, SIZE_RESTORED, MAKELPARAM(page.right, page.bottom));
     // No focus yet: it would activate the options dialog inside its own set-up.
     FillList(list, 0);
     return 1;
@@ -119,6 +187,7 @@ void CTabsPage::FillList(HWND list, int selected)
         ListView_SetItemText(list, n, 1, title);
     }
     settings.Close();
+    FitTitleColumn(list);
 }
 
 void CTabsPage::Refilled(HWND hwnd, int selected)

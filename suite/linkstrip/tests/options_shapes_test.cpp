@@ -21,16 +21,13 @@ namespace {
 
 const wchar_t kLocaleKey[] = L"SOFTWARE\\Nexalor\\QLX";
 
-// What the walk found and is not mended yet: the tabs page's list runs past
-// the page (and cuts a long tab title) at every shape, and on the low screens
-// its last button and the task and start page's last check boxes lie below
-// the page. Their lines are printed, not failed, until these pages get their
-// landscape and square rows.
+// What the walk found and is not mended yet: on the low screens the task and
+// start page's last check boxes lie below the page. Their lines are printed,
+// not failed, until that page gets its landscape and square rows.
 const struct {
     const wchar_t* shape;
     int page;
-} kKnownFaults[] = {{L"240x320", 1}, {L"320x240", 1}, {L"320x240", 3},
-                    {L"240x240", 1}, {L"240x240", 3}, {L"480x640", 1}};
+} kKnownFaults[] = {{L"320x240", 3}, {L"240x240", 3}};
 
 bool Known(const wchar_t* shape, int page)
 {
