@@ -128,9 +128,16 @@ TEST(RegistryCleanupModule, DeletesThenScansAgainFromTheReport)
                 h, [h] { return IsWindowVisible(h) != FALSE; }, [h] { testkit::PostClick(h, IDC_HDR_NEXT); });
         } else if (id == IDD_REGCLEANUP) {
             HWND list = GetDlgItem(h, IDC_RC_LIST);
-            // Ready once the scan's notice has been answered.
+            // Ready once this scan's notice has been answered: the boxes of the
+            // delete before it do not count, or the wait would end inside the
+            // scan (it pumps messages) and wait there for the scan to end.
+            seen[IDD_MSGBOX_DONTSHOW] = seen[IDD_MSGBOX_NOTICE] = 0;
             testkit::When(
-                h, [&seen] { return seen[IDD_MSGBOX_DONTSHOW] + seen[IDD_MSGBOX_NOTICE] >= 1; },
+                h,
+                [&seen, h] {
+                    return seen[IDD_MSGBOX_DONTSHOW] + seen[IDD_MSGBOX_NOTICE] >= 1 &&
+                           IsWindowEnabled(GetDlgItem(h, IDC_HDR_CANCEL));
+                },
                 [h, list, nSeen, &listed, &seen, clsid] {
                     testkit::PumpUntil([&] { return IsWindowEnabled(GetDlgItem(h, IDC_HDR_CANCEL)) != FALSE; });
                     int nRow = testkit::FindRow(list, L"[HKEY_CLASSES_ROOT\\" + clsid + L"]");
