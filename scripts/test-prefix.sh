@@ -32,6 +32,14 @@ add_symbol_font() {
   mkdir -p "$fonts" && cp "$font" "$fonts/marlett.ttf.new" && mv "$fonts/marlett.ttf.new" "$fonts/marlett.ttf"
 }
 
+# A test program that crashes ends there and then, its backtrace on stderr:
+# Wine's crash dialog would outlive it and cover the next tests' windows.
+quiet_crashes() {
+  grep -q '"ShowCrashDialog"=dword:00000000' "$1/user.reg" 2>/dev/null && return 0
+  WINEPREFIX=$1 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  WINEPREFIX=$1 wineserver -w
+}
+
 # Every drive but C: goes, and the user folders Wine links to the host's home
 # become the prefix's own.
 seal_prefix() {
@@ -45,7 +53,7 @@ up)
   make_prefix "$2"
   wait $shared
   seal_prefix "$2"
-  for p in "$@"; do add_symbol_font "$p"; done
+  for p in "$@"; do add_symbol_font "$p"; quiet_crashes "$p"; done
   for p in "$@"; do WINEPREFIX=$p wineserver -p >/dev/null 2>&1 </dev/null & done
   ;;
 down)
