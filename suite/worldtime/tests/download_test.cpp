@@ -34,6 +34,13 @@ std::wstring Url(const std::wstring& path) { return L"http://" + Host() + path; 
 
 std::vector<std::string> Requests() { return testkit::ReadLines(ServerFile(L"requests.log")); }
 
+// "" when the server logged nothing (it is gone, or was never reached).
+std::string LastRequest()
+{
+    std::vector<std::string> requests = Requests();
+    return requests.empty() ? std::string() : requests.back();
+}
+
 TEST(HttpClient, RepliesUpToTheLimitErrorsAndSilence)
 {
     ASSERT_FALSE(testkit::ReadBytes(ServerFile(L"port")).empty());
@@ -60,7 +67,7 @@ TEST(HttpClient, RepliesUpToTheLimitErrorsAndSilence)
     // Without the scheme and with a trailing slash.
     EXPECT_TRUE(http.Get((Host() + L"/size/12/").c_str(), reply.data(), 1000));
     EXPECT_EQ(http.BytesRead(), 12u);
-    EXPECT_EQ(Requests().back(), "/size/12");
+    EXPECT_EQ(LastRequest(), "/size/12");
 
     http.SetWaits(1500, 1500);
     DWORD start = GetTickCount();
@@ -169,7 +176,7 @@ TEST(HttpClient, AProxyOfTheConnectionManagerCarriesTheRequests)
     // A host that exists only behind the proxy.
     ASSERT_TRUE(http.Get(L"http://weather.invalid/size/5", reply, sizeof(reply)));
     EXPECT_STREQ(reply, "aaaaa");
-    EXPECT_EQ(Requests().back(), "http://weather.invalid:80/size/5");
+    EXPECT_EQ(LastRequest(), "http://weather.invalid:80/size/5");
     http.Close();
 }
 
@@ -355,7 +362,7 @@ TEST_F(Download, OnlyActiveCitiesAreAskedForAndGetTheirBlocks)
     CWorldTimeCore* core = CoreAfterItsFirstDownload();
     ASSERT_NE(core, nullptr);
     EXPECT_EQ(LastWeatherRequest(), "/AN/weacombo.php?cc0=UK%20XX%2685&cc1=JAXX0085");
-    EXPECT_EQ(Requests().back(), "/AN/currency.ini");
+    EXPECT_EQ(LastRequest(), "/AN/currency.ini");
     const CCityInfo& london = *core->City(1);
     EXPECT_EQ(london.m_weather.m_text, L"Light rain");
     EXPECT_EQ(london.m_weather.m_nTemperature, 48);

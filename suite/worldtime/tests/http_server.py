@@ -12,7 +12,8 @@ Every request line goes to DIR/requests.log. Paths:
   /silent          accepts and never answers (until the server stops)
 A request in a proxy's form (an absolute "http://host/path") is logged as
 such and served by its path, so the server is also the tests' proxy.
-The server stops by itself after ten minutes."""
+The server stops by itself after two hours, should the run that started it
+never stop it: ctest may start it long before the test that needs it."""
 import http.server
 import os
 import signal
@@ -20,7 +21,7 @@ import sys
 import threading
 import time
 
-LIFETIME = 600
+LIFETIME = 7200
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
