@@ -11,7 +11,7 @@ WINEPREFIX="$D/prefix" WINEDEBUG=-all wine reg query \
   'HKLM\Software\CeDevice\HKEY_LOCAL_MACHINE\System\StorageManager\Profiles\SDMemory' /v Folder \
   > "$D/reg.txt" 2>/dev/null </dev/null || true
 grep -q 'Storage Card' "$D/reg.txt" || fail "registry seed not imported: $(cat "$D/reg.txt")"
-WINEPREFIX="$D/prefix" wineserver -k
+WINEPREFIX="$D/prefix" wineserver -k || true  # the server may have ended already
 startup="$D/root/Windows/StartUp"
 make_link "$startup/a.lnk" '"\Windows\ceprobe.exe" write \Temp\booted-a.txt a'
 make_link "$startup/b.lnk" '\Windows\ceprobe.exe write "\Temp\booted b.txt" b'
