@@ -16,6 +16,8 @@ namespace {
 const DWORD kFullScreenState = SHFS_SHOWTASKBAR | SHFS_HIDESIPBUTTON | SHFS_SHOWSTARTICON;
 // The task bar's height, which the frame's own moves use as is.
 const int kTaskBar = 26;
+// The tool area's width, left of the button strip on a landscape screen.
+const int kToolArea = 240;
 
 struct Switch {
     const wchar_t* text;
@@ -71,6 +73,9 @@ void OnPaint(HWND hwnd)
         LoadStringW(g_frame.hInstance, IDS_UNINSTALLED, message, 260) > 0) {
         RECT rc;
         GetClientRect(hwnd, &rc);
+        // On a landscape screen the button strip lies right of the tool area: the notice stays left of it.
+        if (CToolPanel::Shape() == SHAPE_LANDSCAPE && rc.right > CToolPanel::Scaled(kToolArea))
+            rc.right = CToolPanel::Scaled(kToolArea);
         rc.top += CToolPanel::Scaled(20);
         rc.left += CToolPanel::Scaled(15);
         rc.right -= CToolPanel::Scaled(15);

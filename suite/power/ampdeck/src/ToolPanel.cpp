@@ -146,9 +146,17 @@ void CToolPanel::Place()
     if (!m_hWnd)
         return;
     switch (Shape()) {
-    case SHAPE_LANDSCAPE:
-        MoveWindow(m_hWnd, Scaled(kToolWidth), 0, Scaled(kLandscapePanelWidth), Scaled(kToolHeight), TRUE);
+    case SHAPE_LANDSCAPE: {
+        // A 320-pixel screen leaves 80 beside the tool, which is what the buttons use.
+        RECT frame = {0, 0, Scaled(kToolWidth + kLandscapePanelWidth), 0};
+        if (m_hFrame)
+            GetClientRect(m_hFrame, &frame);
+        int width = frame.right - Scaled(kToolWidth);
+        if (width > Scaled(kLandscapePanelWidth) || width <= 0)
+            width = Scaled(kLandscapePanelWidth);
+        MoveWindow(m_hWnd, Scaled(kToolWidth), 0, width, Scaled(kToolHeight), TRUE);
         break;
+    }
     case SHAPE_SQUARE:
         LayoutSquare();
         break;
@@ -190,7 +198,9 @@ void CToolPanel::ToggleCollapsed()
 
 void CToolPanel::PlaceToolWindow(HWND wnd)
 {
-    // Below the panel, which lies over the tool on a square screen.
+    // Below the panel, which lies over the tool on a square screen; the tool
+    // paints around it, or its drawing would hide the collapse button.
+    SetWindowLongW(wnd, GWL_STYLE, GetWindowLongW(wnd, GWL_STYLE) | WS_CLIPSIBLINGS);
     SetWindowPos(wnd, m_hWnd ? m_hWnd : HWND_TOP, 0, 0, Scaled(kToolWidth), Scaled(kToolHeight), SWP_NOACTIVATE);
     ShowWindow(wnd, SW_SHOW);
     if (m_MenuBar.hwndMB)

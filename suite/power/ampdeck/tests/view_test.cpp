@@ -199,7 +199,8 @@ TEST(PanelFrame, EachScreenShapeAndARotation)
         int page;
         RECT panel;  // in the frame's client area
     } cases[] = {{240, 320, PAGE_CLEAN, {0, 214, 240, 294}},
-                 {320, 240, PAGE_LIGHT, {240, 0, 360, 214}},
+                 // Beside the tool area, up to the screen's right edge.
+                 {320, 240, PAGE_LIGHT, {240, 0, 320, 214}},
                  // The time page's window is made at the start, which folds the panel.
                  {240, 240, PAGE_NONE, {110, 0, 130, 10}}};
     for (const Case& c : cases) {
@@ -232,7 +233,7 @@ TEST(PanelFrame, EachScreenShapeAndARotation)
             GetWindowRect(panel->m_hWnd, &rc);
             MapWindowPoints(nullptr, frame, (POINT*)&rc, 2);
             EXPECT_EQ(rc.left, 240);
-            EXPECT_EQ(rc.right - rc.left, 120);
+            EXPECT_EQ(rc.right - rc.left, 80);
             ExpectFillsBelowTitleBar(frame, c.height, c.width);
             EXPECT_TRUE(ce::agent::CaptureWindow(frame, testkit::Artifact(L"ampdeck\\panel_rotated.png")));
             dm.dmDisplayOrientation = DMDO_0;
