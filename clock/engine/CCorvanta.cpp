@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "Benchmark.h"
 #include "CConfig.h"
+#include "CMem.h"
 #include "CScale.h"
 #include "CSystem.h"
 #include "EngineUI.h"
@@ -73,6 +74,7 @@ void CCorvanta::ResetState()
     CBenchmark::ResetState();
     AppSpeedText.clear();
     ResetStatusCache();
+    CPhysMap::ForgetFailures();
     SetSpeedChangeFrame(&g_Frame);
     StickyOn = StableCountOn = FALSE;
     StableTicks = 0;

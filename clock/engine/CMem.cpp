@@ -2,6 +2,9 @@
 
 #include "AppLog.h"
 
+#include <map>
+#include <string>
+
 namespace corvanta {
 
 CKernelMode::CKernelMode()
@@ -41,14 +44,39 @@ CPhysMap::~CPhysMap()
         VirtualFree(m_pReservation, 0, MEM_RELEASE);
 }
 
+namespace {
+
+// The accesses whose last mapping failed, with how: the timer reads the clock
+// registers every second, and a mapping that keeps failing is logged once,
+// and again only after it mapped in between.
+std::map<std::wstring, int>& FailedAccesses()
+{
+    static std::map<std::wstring, int> failed;
+    return failed;
+}
+
+}  // namespace
+
 BOOL CPhysMap::CheckMapped(LPCWSTR pszWhat, LPCWSTR pszEnd) const
 {
+    std::map<std::wstring, int>& failed = FailedAccesses();
+    if (IsMapped()) {
+        if (!failed.empty())
+            failed.erase(pszWhat);
+        return TRUE;
+    }
+    auto it = failed.find(pszWhat);
+    if (it != failed.end() && it->second == m_nResult)
+        return FALSE;
+    failed[pszWhat] = m_nResult;
     if (m_nResult == RESERVE_FAILED)
         AppLogErr(L"%s VirtualAlloc failed%s", pszWhat, pszEnd);
-    else if (m_nResult == COPY_FAILED)
+    else
         AppLogErr(L"%s VirtualCopy failed%s", pszWhat, pszEnd);
-    return IsMapped();
+    return FALSE;
 }
+
+void CPhysMap::ForgetFailures() { FailedAccesses().clear(); }
 
 DWORD CPhysMap::Read(DWORD dwOffset) const { return read32(m_pBlock + dwOffset); }
 

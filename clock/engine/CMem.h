@@ -32,8 +32,11 @@ public:
     Result GetResult() const { return m_nResult; }
     BOOL IsMapped() const { return m_nResult == OK; }
     // IsMapped, logging a failure as "<pszWhat> VirtualAlloc failed<pszEnd>"
-    // or "<pszWhat> VirtualCopy failed<pszEnd>".
+    // or "<pszWhat> VirtualCopy failed<pszEnd>"; the same failure of the same
+    // access again is not logged until that access has mapped.
     BOOL CheckMapped(LPCWSTR pszWhat, LPCWSTR pszEnd = L"") const;
+    // Every failure is logged again (a new run of the engine).
+    static void ForgetFailures();
     // Register at byte offset dwOffset of the block.
     DWORD Read(DWORD dwOffset) const;
     void Write(DWORD dwOffset, DWORD dwValue);

@@ -642,7 +642,8 @@ public:
     BOOL ReadRunningSetting(DWORD& dwSetting) override
     {
         dwSetting = CXScaleCtrl::ReadRunningSetting();
-        return TRUE;
+        // An unreadable CCCR reads as 0, which holds no L: no setting runs that could be named.
+        return DecodeL(dwSetting) != 0;
     }
 
     std::wstring GetSettingCaption(DWORD dwSetting) override
@@ -652,7 +653,13 @@ public:
                                               CXScaleCtrl::m_bTurbo, CXScaleCtrl::m_fSDRAM);
     }
 
-    std::wstring GetRunningCaption() override { return GetSettingCaption(CXScaleCtrl::ReadRunningSetting()); }
+    std::wstring GetRunningCaption() override
+    {
+        DWORD dwSetting = 0;
+        if (!ReadRunningSetting(dwSetting))
+            return LoadResString(32930);
+        return GetSettingCaption(dwSetting);
+    }
     std::wstring GetCurrentSpeedText() override { return CXScaleCtrl::GetCurrentSpeedText(); }
 
     BOOL SetSpeed(DWORD dwSetting, int nDrive) override

@@ -166,6 +166,36 @@ TEST_F(Pxa25xTest, MappingFailuresAbandonWrites)
     ExpectPrivilegesRestored();
 }
 
+// The timer reads the running clock every second: a mapping that keeps
+// failing is logged once, not on every read, and again once it has mapped in
+// between; the unreadable clock is reported as unknown, not decoded as zeros.
+TEST_F(Pxa25xTest, AMappingThatKeepsFailingIsLoggedOnce)
+{
+    CConfig::SetPlatformType(PLATFORM_PXA25X);
+    IClockDriver& driver = CConfig::Driver();
+    auto count = [this](const std::wstring& text) {
+        return std::count_if(m_Log.begin(), m_Log.end(),
+                             [&](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+    };
+    const std::wstring kFailed = L"CXScaleCtrl::ReadCCCR() CCCR VirtualCopy failed";
+    ce::soc::Device().GetFaults().failMap = true;
+    DWORD dwSetting = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(driver.ReadRunningSetting(dwSetting)) << "read " << i;
+        EXPECT_EQ(driver.GetRunningCaption(), L"Error decoding frequencies...");
+    }
+    EXPECT_EQ(count(kFailed), 1);
+    EXPECT_EQ(count(L"is invalid!"), 0) << "nothing decoded from a register never read";
+
+    ce::soc::Device().GetFaults().failMap = false;
+    EXPECT_TRUE(driver.ReadRunningSetting(dwSetting));
+    EXPECT_EQ(dwSetting & 0x3FF, 0x241u);
+    ce::soc::Device().GetFaults().failMap = true;
+    EXPECT_FALSE(driver.ReadRunningSetting(dwSetting));
+    EXPECT_EQ(count(kFailed), 2) << "a new failure after a mapping that worked";
+    ExpectPrivilegesRestored();
+}
+
 TEST_F(Pxa25xTest, InstantRunModeChange)
 {
     CConfig::SetPlatformType(PLATFORM_PXA25X);
