@@ -375,8 +375,14 @@ void SetCheck(HWND dlg, int id, int state)
 void SetText(HWND dlg, int id, const std::wstring& text)
 {
     HWND c = GetDlgItem(dlg, id);
-    if (c)
-        SetWindowTextW(c, text.c_str());  // edits notify EN_CHANGE themselves
+    if (!c)
+        return;
+    SetWindowTextW(c, text.c_str());  // edits notify EN_CHANGE themselves
+    // A combo box's edit does not: the change is sent as a user's typing would send it.
+    wchar_t cls[32] = L"";
+    GetClassNameW(c, cls, 32);
+    if (_wcsicmp(cls, L"ComboBox") == 0)
+        SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, CBN_EDITCHANGE), (LPARAM)c);
 }
 
 void SelectCombo(HWND dlg, int id, int index)

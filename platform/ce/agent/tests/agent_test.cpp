@@ -20,7 +20,8 @@ std::wstring TempFile(const wchar_t* name)
     return std::wstring(tmp) + L"\\agent" + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
 }
 
-// Ends with 7 when the box is ticked, 3 otherwise; 9 with text "abc" in the edit.
+// Ends with 7 when the box is ticked, 3 otherwise; 9 with text "abc" in the edit;
+// 11 as soon as the combo box's edit reads "typed".
 INT_PTR CALLBACK SampleProc(HWND dlg, UINT msg, WPARAM wp, LPARAM)
 {
     if (msg == WM_INITDIALOG) {
@@ -35,6 +36,13 @@ INT_PTR CALLBACK SampleProc(HWND dlg, UINT msg, WPARAM wp, LPARAM)
         wchar_t t[16] = L"";
         GetDlgItemTextW(dlg, 1003, t, 16);
         EndDialog(dlg, !wcscmp(t, L"abc") ? 9 : IsDlgButtonChecked(dlg, 1002) ? 7 : 3);
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && LOWORD(wp) == 1004 && HIWORD(wp) == CBN_EDITCHANGE) {
+        wchar_t t[16] = L"";
+        GetDlgItemTextW(dlg, 1004, t, 16);
+        if (!wcscmp(t, L"typed"))
+            EndDialog(dlg, 11);
         return TRUE;
     }
     if (msg == WM_COMMAND && LOWORD(wp) == IDOK) {
@@ -118,6 +126,15 @@ TEST_F(Agent, OffByDefaultButAListenerStillDrivesDialogs)
     EXPECT_TRUE(before.enabled);
     EXPECT_GT(before.rect.right, before.rect.left);
     EXPECT_EQ("", testkit::ReadBytes(m_log)) << "nothing is logged while the agent is off";
+}
+
+// A combo box's edit sends no change of its own when its text is set: the
+// dialog hears of the text only as it would of a user's typing.
+TEST_F(Agent, TextInAComboBoxReachesTheDialogAsTyping)
+{
+    Script("when dialog 500 appears: text 1004 typed\n");
+    EXPECT_EQ(11, DialogBoxParam(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(500), nullptr, SampleProc, 0))
+        << "-5: the dialog never heard of the text";
 }
 
 TEST_F(Agent, ScriptRulesAnswerDialogsInOrderAndAreLogged)
