@@ -62,8 +62,7 @@ const DialogCase kDialogs[] = {
 // pane end two pixels right of the screen; the PXA25x manual set-up's clock
 // lines, the status lines of the scaling, monitor and device-speed dialogs and
 // the labels above their lists and graphs overlap by a pixel or more; on
-// landscape and square screens the About box's lines and the application
-// speed's setting caption and its Select button overlap; at 480x640 the
+// landscape and square screens the About box's lines overlap; at 480x640 the
 // processes list's name column is narrower than a long program name.
 const wchar_t* const kKnownFaults[] = {
     L"240x320_main",         L"320x240_main",         L"240x240_main",         L"480x640_main",
@@ -71,8 +70,7 @@ const wchar_t* const kKnownFaults[] = {
     L"240x320_scaling",      L"320x240_scaling",      L"240x240_scaling",      L"480x640_scaling",
     L"240x320_monitor",      L"320x240_monitor",      L"240x240_monitor",      L"480x640_monitor",
     L"240x320_device_speed", L"320x240_device_speed", L"240x240_device_speed", L"480x640_device_speed",
-    L"320x240_about",        L"240x240_about",        L"320x240_app_speed",    L"240x240_app_speed",
-    L"480x640_processes",
+    L"320x240_about",        L"240x240_about",        L"480x640_processes",
 };
 
 bool Known(const std::wstring& name)
