@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The volume checker on many seeded random-damage cases (FAT12/16/32, a few
 # bytes changed in the FATs and in used folder entries): each case is checked
-# and repaired in a process of its own under Wine, then fsck.fat -n and mtools
-# judge the repaired images. Prints the counts: crashes, hangs, runs that said
-# damage was left, structural findings fsck.fat still makes, cross-links left,
-# untouched files changed.
+# and repaired in a process of its own under Wine, then fsck.fat -n and the
+# tests' own reader judge the repaired images. Prints the counts: crashes,
+# hangs, runs that said damage was left, structural findings fsck.fat still
+# makes, cross-links left, untouched files changed.
 #   bench/scandisk_random.sh [build folder] [cases] [seed]   (default: build, 180 cases)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,7 +40,7 @@ for f in "$WORK"/runs/*.rc; do
   esac
 done
 verdict=0
-python3 "$ROOT/storage/disk/tests/scandisk_verify.py" "$WORK/images" "$WORK/scandisk_out" >"$WORK/verify.txt" 2>&1 || verdict=1
+python3 "$ROOT/storage/disk/tests/scandisk_random_verify.py" "$WORK/images" "$WORK/scandisk_out" >"$WORK/verify.txt" 2>&1 || verdict=1
 grep -v '^random damage:' "$WORK/verify.txt" || true
 echo "cases: $CASES (seed $SEED), crashes: $crashes, hangs: $hangs, runs that wrote while checking or left damage: $failed"
 grep '^random damage:' "$WORK/verify.txt" || echo "fsck.fat/mtools verification did not run"

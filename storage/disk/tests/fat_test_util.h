@@ -40,10 +40,24 @@ inline std::wstring ImagePath(const std::string& name, const char* ext = ".img")
 // What a test leaves for the verifying scripts, below the build folder.
 inline std::wstring OutPath(const std::string& name) { return testkit::Artifact("fat_out\\" + name); }
 
+// In one read where the size allows: images of tens of megabytes are read
+// for every case, and each read is a round trip to Wine's server.
 inline std::vector<BYTE> ReadFileBytes(const std::wstring& path)
 {
-    std::string bytes = testkit::ReadBytes(path);
-    return std::vector<BYTE>(bytes.begin(), bytes.end());
+    std::vector<BYTE> out;
+    HANDLE f = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0,
+                             NULL);
+    if (f == INVALID_HANDLE_VALUE)
+        return out;
+    LARGE_INTEGER size;
+    DWORD got = 0;
+    if (::GetFileSizeEx(f, &size) && size.QuadPart < 0x40000000) {
+        out.resize((size_t)size.QuadPart);
+        if (!out.empty() && !(::ReadFile(f, out.data(), (DWORD)out.size(), &got, NULL) && got == out.size()))
+            out.clear();
+    }
+    ::CloseHandle(f);
+    return out;
 }
 
 inline BOOL WriteFileBytes(const std::wstring& path, const std::vector<BYTE>& data)

@@ -80,7 +80,9 @@ public:
 };
 
 struct MemVolume {
-    explicit MemVolume(const std::string& name) : io(LoadImage_(name))
+    explicit MemVolume(const std::string& name) : io(LoadImage_(name)) { Open(); }
+    explicit MemVolume(std::vector<BYTE> data) : io(new CMemSectorIO(std::move(data))) { Open(); }
+    void Open()
     {
         CFATHelper::SetSectorIO(io.get());
         ok = CFATHelper::FATInit(&vol, L"DSK1:");
@@ -955,24 +957,80 @@ TEST(ScanDiskRepair, DamageLeftAfterTheRepairsFailsTheRunAndKeepsTheDirtyFlag)
     }
 }
 
-// The cases scandisk_random.py made (SCANDISK_RANDOM_CASE picks one, for
-// bench/scandisk_random.sh): checking writes nothing and agrees with fsck.fat
-// on damaged or clean (what fsck.fat finds only in names or the free-cluster
-// hint, the check may or may not find), and the repaired images are left for
-// scandisk_verify.py.
+namespace {
+
+// Writes an image with holes where it holds only zeros: hundreds of repaired
+// images fit on the disk.
+BOOL WriteSparseImage(const std::wstring& path, const std::vector<BYTE>& data)
+{
+    HANDLE f = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (f == INVALID_HANDLE_VALUE)
+        return FALSE;
+    const size_t kBlock = 65536;
+    BOOL bOK = TRUE;
+    for (size_t o = 0; o < data.size() && bOK; o += kBlock) {
+        size_t n = std::min(kBlock, data.size() - o);
+        const BYTE* p = data.data() + o;
+        if (std::all_of(p, p + n, [](BYTE b) { return b == 0; }))
+            continue;
+        LARGE_INTEGER at;
+        at.QuadPart = (LONGLONG)o;
+        DWORD written = 0;
+        bOK = ::SetFilePointerEx(f, at, NULL, FILE_BEGIN) && ::WriteFile(f, p, (DWORD)n, &written, NULL) &&
+              written == n;
+    }
+    LARGE_INTEGER end;
+    end.QuadPart = (LONGLONG)data.size();
+    bOK = bOK && ::SetFilePointerEx(f, end, NULL, FILE_BEGIN) && ::SetEndOfFile(f);
+    ::CloseHandle(f);
+    return bOK;
+}
+
+// The random cases this run takes: SCANDISK_RANDOM_CASE names one (for
+// bench/scandisk_random.sh); SCANDISK_RANDOM_PART "k/n" keeps every n-th case
+// of the width from the k-th on, so that a width's cases can run as several
+// tests side by side.
+std::vector<std::string> RandomCases()
+{
+    const char* only = getenv("SCANDISK_RANDOM_CASE");
+    const char* part = getenv("SCANDISK_RANDOM_PART");
+    unsigned k = 0, n = 1;
+    if (part && (sscanf(part, "%u/%u", &k, &n) != 2 || n == 0 || k >= n))
+        ADD_FAILURE() << "SCANDISK_RANDOM_PART is not k/n: " << part;
+    std::vector<std::string> out;
+    std::vector<std::string> all = ListedCases("random.txt", "rnd");
+    for (size_t i = 0; i < all.size(); i++)
+        if (only ? all[i] == only : i % n == k)
+            out.push_back(all[i]);
+    return out;
+}
+
+}  // namespace
+
+// The cases scandisk_random.py made: checking writes nothing and agrees with
+// fsck.fat on damaged or clean (what fsck.fat finds only in names or the
+// free-cluster hint, the check may or may not find); the repair succeeds and
+// a second check of the repaired volume finds nothing; the repaired images
+// are left for scandisk_random_verify.py. The volumes are held in memory.
 TEST(ScanDiskRandom, RandomDamageIsCheckedWithoutWritingAndRepaired)
 {
-    std::vector<std::string> names;
-    const char* only = getenv("SCANDISK_RANDOM_CASE");
-    for (const std::string& l : ListedCases("random.txt", "rnd"))
-        if (only == NULL || l == only)
-            names.push_back(l);
+    std::vector<std::string> names = RandomCases();
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ScopedSettings set;
         CLogCapture log;
-        DWORD flags = CheckWithoutWriting(name, NULL);
+        std::vector<BYTE> image = ReadFileBytes(Image(name));
+        ASSERT_FALSE(image.empty());
+        DWORD flags = 0;
+        {
+            MemVolume m(image);
+            ASSERT_TRUE(m.ok);
+            CScanDisk sd;
+            EXPECT_TRUE(sd.ScanVolume(&m.vol));
+            flags = sd.GetResult();
+            EXPECT_TRUE(m.Close() == image) << "the check wrote to the volume";
+        }
         std::string fsck = ReadKeys(ImagePath(name, ".expect"))["fsck"];
         if (fsck == "structural") {
             EXPECT_NE(flags, 0u) << "fsck.fat finds damage, the check none\n" << log.Dump();
@@ -980,13 +1038,26 @@ TEST(ScanDiskRandom, RandomDamageIsCheckedWithoutWritingAndRepaired)
             EXPECT_EQ(flags, 0u) << "fsck.fat calls the volume clean\n" << log.Dump();
         }
         log.Clear();
-        OutVolume v(name);
-        ASSERT_TRUE(v.ok);
+        std::vector<BYTE> repaired;
+        {
+            MemVolume m(std::move(image));
+            ASSERT_TRUE(m.ok);
+            CScanDisk sd;
+            RepairOptions(sd);
+            BOOL bOK = sd.ScanVolume(&m.vol);
+            EXPECT_TRUE(bOK) << "damage left after the repairs (0x" << std::hex << sd.GetResult() << ")\n"
+                             << log.Dump();
+            EXPECT_TRUE(CFATHelper::FATClose(&m.vol));
+            m.ok = FALSE;
+            repaired = std::move(m.io->m_data);
+        }
+        EXPECT_TRUE(WriteSparseImage(OutImage(name), repaired));
+        log.Clear();
+        MemVolume m(std::move(repaired));
+        ASSERT_TRUE(m.ok);
         CScanDisk sd;
-        RepairOptions(sd);
-        BOOL bOK = sd.ScanVolume(&v.vol);
-        EXPECT_TRUE(bOK) << "damage left after the repairs (0x" << std::hex << sd.GetResult() << ")\n" << log.Dump();
-        EXPECT_TRUE(v.Close());
+        EXPECT_TRUE(sd.ScanVolume(&m.vol));
+        EXPECT_EQ(sd.GetResult(), 0u) << "the second check finds damage\n" << log.Dump();
     }
 }
 

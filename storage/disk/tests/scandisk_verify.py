@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
 """Checks the images the volume checker repaired: fsck.fat -n must call each
 one clean, every file the damage left intact must read back unchanged, and
-recovered chains must hold the lost bytes. On the random-damage cases
-(random.txt) fsck.fat may still find names it dislikes, which the checker does
-not check: those are listed, and the counts printed.
+recovered chains must hold the lost bytes. The random-damage cases
+(random.txt) are scandisk_random_verify.py's.
 
 usage: scandisk_verify.py <image folder> <repaired folder>
 """
@@ -63,7 +62,7 @@ def verify_files(name, img, random_case):
             counts["changed"] += random_case
 
 
-lists = [("images.txt", False), ("random.txt", True)]
+lists = [("images.txt", False)]
 for listname, random_case in lists:
     if not os.path.exists(os.path.join(SRC, listname)):
         continue
