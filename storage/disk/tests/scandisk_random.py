@@ -254,8 +254,6 @@ OPEN = {
     # Damage fsck.fat finds and the check does not: a long-name part turned
     # into a label entry, name-case bits on a dot entry, a renamed folder.
     72, 143, 165, 355, 414, 122, 92,
-    # A file the damage did not touch reads back changed.
-    242,
 }
 
 
