@@ -1,7 +1,7 @@
 // The pages that write to cards or search them, driven as a user would inside
 // a throw-away device with the cards of make_cards.py: on a write-protected
 // card (its file mode, or its switch) the file cleanup's deletion, the
-// finders' deletion and the relocation stop before their first write with one
+// finders' deletion and shortcut fix and the relocation stop before their first write with one
 // notice and no question; a card whose folder shows nothing of it (no file
 // system, or its view away since a raw writer) is named by every search.
 #include <gtest/gtest.h>
@@ -264,6 +264,33 @@ TEST_F(CardPages, WritingPagesStopOnAWriteProtectedCard)
                      EXPECT_EQ(2, dlg.GetCheckedCount());
                      boxes = BoxesOf([h] { ::SendMessageW(h, WM_COMMAND, ID_FE_DELETE_SELECTED, 0); });
                  });
+             return boxes;
+         }},
+        {"finders' shortcut fix",
+         [](const std::wstring& card) {
+             // A shortcut on the card that the fix would rewrite: its target's
+             // path has a blank the shortcut does not quote.
+             const std::wstring link = card + L"\\links\\app.lnk";
+             const std::string text = "38#\\My Documents\\cardpages\\my app\\app.exe";
+             Write(L"\\My Documents\\cardpages\\my app\\app.exe", "app");
+             Write(link, text);
+             std::vector<Box> boxes;
+             CDlg_File_Enumerator dlg;
+             RunFinder(
+                 dlg, eFinderBadLinks, {0, 0}, [] { return SawBox(L"shortuct files were scanned"); },
+                 [&](HWND h) {
+                     HWND list = dlg.m_lstResults.m_hWnd;
+                     for (int r = 0; r < ListView_GetItemCount(list); r++)
+                         if (ItemText(list, r, 1).find(card) == 0)
+                             ListView_SetCheckState(list, r, TRUE);
+                     EXPECT_EQ(1, dlg.GetCheckedCount());
+                     EXPECT_GE(dlg.m_nFixableLinks, 1);
+                     boxes = BoxesOf([h] { ::SendMessageW(h, WM_COMMAND, ID_FE_FIX_SELECTED, 0); });
+                 });
+             EXPECT_EQ(0, dlg.m_arrFixed.GetSize());
+             EXPECT_EQ(text, ReadBytes(link)) << "the shortcut was rewritten";
+             EXPECT_FALSE(FileExists(link + L".new"));
+             RemoveTree(card + L"\\links");
              return boxes;
          }},
         {"relocation from the card",
