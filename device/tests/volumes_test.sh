@@ -107,6 +107,33 @@ assert v.type == 16 and v.spc == 1, (v.type, v.spc)
 assert not list(v.walk()), "files left"
 PY
 
+# The third card holds no FAT volume (attached raw only): Card information
+# describes it and changes nothing; Format offers it and formats it as its page offers; the other cards stay byte for byte, and the
+# third is a clean, empty FAT volume that the next start shows as a folder.
+unchanged bad.img "$CARD3" "the runs before the raw card's format"
+drive CardInformationRawCard frag.img fmt.img
+unchanged frag.img "$CARD1" "card information on the raw card"
+unchanged fmt.img "$CARD2" "card information on the raw card"
+unchanged bad.img "$CARD3" "card information on the raw card"
+drive FormatRawCard frag.img fmt.img
+unchanged frag.img "$CARD1" "format of the raw card"
+unchanged fmt.img "$CARD2" "format of the raw card"
+fsck.fat -n "$CARD3" >/dev/null 2>&1 || fail "format of the raw card: fsck.fat -n does not call it clean"
+python3 - "$CARD3" <<'PY' || fail "format of the raw card: not an empty FAT volume"
+import os, sys
+sys.path.insert(0, os.path.join(os.environ["ROOT"], "testing"))
+from fatimage import Volume
+v = Volume(sys.argv[1])
+assert v.type in (12, 16, 32), v.type
+assert not list(v.walk()), "files left"
+PY
+out=$(timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" ceprobe write '\Storage Card3\after.txt' after 2>&1) ||
+  fail "no file written to the formatted card's folder: $out"
+! printf '%s\n' "$out" | grep -q 'DSK3.*raw only' || fail "the formatted card is still raw only: $out"
+cedev stop "$D" >/dev/null
+[ "$(MTOOLS_SKIP_CHECK=1 mtype -i "$CARD3" ::/after.txt)" = after ] || fail "the formatted card's folder is not the card"
+fsck.fat -n "$CARD3" >/dev/null 2>&1 || fail "the formatted card is not clean after a file was written to it"
+
 cp "$D/shots"/*_two_*.png "$SHOTS/" 2>/dev/null || true
 rm -rf "$IMG"
 echo "two-volume modules test passed"

@@ -67,7 +67,9 @@ BOOL CTarnwellProDlg::ACT_Format()
         case eStepFormat: {
             res.qwSizeBefore = -1;
             res.nFATBefore = res.nClusterBefore = -1;
-            if (FATINFO* fi = CFSUtil::GetVolumeFIByName(arrVolumes[0])) {
+            // A card without a FAT volume has no figures before.
+            FATINFO* fi = CFSUtil::GetVolumeFIByName(arrVolumes[0]);
+            if (fi && fi->m_bFATVolume) {
                 res.qwSizeBefore = (LONGLONG)fi->m_qwTotalBytes;
                 res.nFATBefore = (int)fi->m_dwFATType;
                 res.nClusterBefore = (int)fi->m_dwClusterSize;

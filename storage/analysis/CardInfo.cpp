@@ -95,7 +95,7 @@ BOOL CCardInfo::Initialize(LPCWSTR pszResource, ICardInfoSink* pSink)
     Reset();
     m_strResource = pszResource;
     m_pSink = pSink;
-    m_pDiskInfo = CFSUtil::GetVolumeDI(pszResource);
+    m_pDiskInfo = CFSUtil::GetRawCardDI(pszResource);
     if (m_pDiskInfo)
         AppLogNotice(L"  Raw device found...");
     else
@@ -291,7 +291,8 @@ BOOL CCardInfo::_collectFATINFO()
         CString strMount;
         strMount.Format(L"\\%s", OwnedText(v->m_pszMountName));
         Add(c, IDS_CI_MOUNT_POINT, strMount, IDS_CI_MOUNT_POINT_HELP, info);
-        if (!v->m_bFileStore && !v->m_bNetwork) {
+        // A card without a FAT volume has no volume figures to show.
+        if (!v->m_bFileStore && !v->m_bNetwork && v->m_nRawOnlyIndex == -1) {
             Add(c, IDS_CI_FS_VERSION, VersionText(v->m_dwVersionMajor, v->m_dwVersionMinor), IDS_CI_FS_VERSION_HELP,
                 VersionLevel(v->m_dwVersionMajor, v->m_dwVersionMinor));
             Add(c, IDS_CI_MEDIA_TYPE, Hex(L"0x%02x", v->m_dwMediaType), IDS_CI_MEDIA_TYPE_HELP, info);
@@ -436,6 +437,15 @@ BOOL CCardInfo::_collectBPB()
 BOOL CCardInfo::_collectFSStats()
 {
     AppLogTrace(L"CCardInfo::_collectFSStats()...");
+    // A card without a FAT volume shows nothing of it in its folder: counting
+    // that folder would describe whatever lies behind it.
+    if (m_pVolumeInfo && m_pVolumeInfo->m_nRawOnlyIndex != -1) {
+        AppLogWarn(L"  '%s' holds no FAT volume: no file system statistics", (LPCWSTR)m_strResource);
+        if (m_pSink)
+            m_pSink->EndCategory(CARDINFO_CAT_FSSTATS);
+        AppLogTrace(L"CCardInfo::_collectFSStats()");
+        return FALSE;
+    }
     if (m_pSink) {
         const int c = CARDINFO_CAT_FSSTATS;
         const int info = CARDINFO_LEVEL_INFO;

@@ -39,6 +39,7 @@ void ClearRecord(FATINFO* p)
         delete[] * t;
     memset(p, 0, sizeof(*p));
     p->m_nRawIndex = -1;
+    p->m_nRawOnlyIndex = -1;
 }
 
 void FreeRecord(FATINFO* p)
@@ -117,6 +118,25 @@ BOOL ConfirmPair(const DSKINFO* d, const FATINFO* v)
 // ---------------------------------------------------------------- volume list
 
 namespace {
+
+// The raw device of a card whose folder shows nothing because it holds no
+// FAT volume (the platform's word), when no volume was paired with it; -1 otherwise.
+int RawOnlyCardOf(const FATINFO* v)
+{
+    if (!v->m_pszMountName || v->m_bFATVolume)
+        return -1;
+    CString strFolder = CString(L"\\") + v->m_pszMountName;
+    CE_VOLUME_INFO info = {};
+    info.cbSize = sizeof(info);
+    if (!CeGetVolumeInfo(strFolder, CeVolumeInfoLevelStandard, &info) || !(info.dwFlags & CE_VOLUME_FLAG_RAW_ONLY))
+        return -1;
+    for (int i = 0; i < CDsk::GetCount(); ++i) {
+        DSKINFO* d = GetCardDI(i);
+        if (d && d->m_nVolumeIndex == -1 && d->m_pszDeviceName && _wcsicmp(d->m_pszDeviceName, info.szStoreName) == 0)
+            return i;
+    }
+    return -1;
+}
 
 // The FAT engine opens a volume named by its raw device or by its mount name;
 // only the volume list knows the second.
@@ -421,6 +441,15 @@ void CFSUtil::MapDRV2VOL()
         v->m_qwTotalBytes = ~0ull;
         SetOwnedText(v->m_pszTotalSize, LoadResString(IDS_STG_NA));
         SetOwnedText(v->m_pszUsedShareShort, LoadResString(IDS_STG_NA));
+        v->m_nRawOnlyIndex = v->m_bFileStore || v->m_bNetwork ? -1 : RawOnlyCardOf(v);
+        if (DSKINFO* d = GetCardDI(v->m_nRawOnlyIndex)) {
+            // Its size is the card's; it has no used share.
+            if (d->m_qwSize != ~0ull && d->m_pszSizeText)
+                SetOwnedText(v->m_pszTotalSize, d->m_pszSizeText);
+            AppLogNotice(L"  Volume '%s' is raw device '%s' without a FAT volume", OwnedText(v->m_pszVolumeDevice),
+                         OwnedText(d->m_pszDeviceName));
+            continue;
+        }
         AppLogWarn(L"  No matching raw device for volume '%s'", OwnedText(v->m_pszVolumeDevice));
     }
     AppLogTrace(L"CFSUtil::MapDRV2VOL()");
@@ -457,6 +486,15 @@ DSKINFO* CFSUtil::GetVolumeDI(LPCWSTR pszMount)
     AppLogWarn(L"  No DSKINFO for the volume given (index is -1)");
     return nullptr;
 }
+
+DSKINFO* CFSUtil::GetRawCardDI(const FATINFO* pInfo)
+{
+    if (!pInfo)
+        return nullptr;
+    return GetCardDI(pInfo->m_nRawIndex != -1 ? pInfo->m_nRawIndex : pInfo->m_nRawOnlyIndex);
+}
+
+DSKINFO* CFSUtil::GetRawCardDI(LPCWSTR pszMount) { return GetRawCardDI(GetVolumeFIByName(pszMount)); }
 
 DSKINFO* CFSUtil::FindRawResource(LPCWSTR pszDevice)
 {

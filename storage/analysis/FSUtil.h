@@ -91,6 +91,10 @@ struct FATINFO {
     BOOL m_bFATVolume;
     BOOL m_bFileStore;
     BOOL m_bNetwork;
+    // A card in, without a FAT volume its folder could show: index of its raw
+    // device, -1 otherwise. Only the raw modules (Format, Card information,
+    // the raw benchmark) reach it; m_nRawIndex stays -1.
+    int m_nRawOnlyIndex;
 };
 
 // Storage type of a root folder (CFSUtil::GetStorageType).
@@ -205,6 +209,9 @@ public:
     static FATINFO* GetVolumeFI(int nIndex);
     static FATINFO* GetVolumeFIByName(LPCWSTR pszMount);
     static DSKINFO* GetVolumeDI(LPCWSTR pszMount);
+    // The raw device of a volume, or of a card without a FAT volume; null otherwise.
+    static DSKINFO* GetRawCardDI(LPCWSTR pszMount);
+    static DSKINFO* GetRawCardDI(const FATINFO* pInfo);
     static DSKINFO* FindRawResource(LPCWSTR pszDevice);
     static BOOL HasRawDevice(LPCWSTR pszMount);
     static BOOL IsOnStorageCard(LPCWSTR pszPath);

@@ -179,7 +179,7 @@ BOOL CFlshBench::VolumeIsNetwork() const
 
 BOOL CFlshBench::HasRawDevice() const
 {
-    return !m_strMountName.IsEmpty() && CFSUtil::GetVolumeDI(m_strMountName) != NULL;
+    return !m_strMountName.IsEmpty() && CFSUtil::GetRawCardDI(m_strMountName) != NULL;
 }
 
 BOOL CFlshBench::RunBenchmark()
@@ -210,7 +210,7 @@ BOOL CFlshBench::RunBenchmark()
             s.m_dwMediaType = CARDTYPE_FILESTORE;
             s.m_strMediaDescription = LoadResString(IDS_BENCH_FILE_STORAGE);
         }
-        pDisk = CFSUtil::GetVolumeDI(m_strMountName);
+        pDisk = CFSUtil::GetRawCardDI(m_strMountName);
         if (!pDisk) {
             s.m_qwCapacity = pVolume->m_qwTotalBytes;
             s.m_strMediaDescription = LoadResString(IDS_BENCH_UNKNOWN_STORAGE);
@@ -698,7 +698,7 @@ DWORD CFlshBench::RawBurstWrite(DWORD dwSectors, BOOL bBuffered) { return RawBur
 
 DWORD CFlshBench::RawBurst(DWORD dwSectors, BOOL bBuffered, BOOL bWrite)
 {
-    DSKINFO* pDisk = m_strMountName.IsEmpty() ? NULL : CFSUtil::GetVolumeDI(m_strMountName);
+    DSKINFO* pDisk = m_strMountName.IsEmpty() ? NULL : CFSUtil::GetRawCardDI(m_strMountName);
     if (!pDisk) {
         AppLogErr(L"  No raw device for resource '%s', exiting...", (LPCWSTR)m_strMountName);
         Notify(BENCH_EVT_TEST_FAILED, 0, 0, m_nCurrentTest);

@@ -32,7 +32,8 @@ LPCWSTR Text(LPCWSTR psz) { return psz ? psz : L""; }
 
 }  // namespace
 
-int FillVolumeList(CListCtrlEx& list, DWORD dwFileStores, DWORD dwNetwork, DWORD dwOther, DWORD dwObjectStore)
+int FillVolumeList(CListCtrlEx& list, DWORD dwFileStores, DWORD dwNetwork, DWORD dwOther, DWORD dwObjectStore,
+                   DWORD dwRawOnly)
 {
     list.DeleteAllItems();
     CHeaderCtrl* pHeader = list.GetHeaderCtrl();
@@ -60,7 +61,7 @@ int FillVolumeList(CListCtrlEx& list, DWORD dwFileStores, DWORD dwNetwork, DWORD
         if (!fi)
             continue;
         int nImage = eImageCard;
-        if (fi->m_nRawIndex == -1) {
+        if (fi->m_nRawIndex == -1 && !(dwRawOnly && fi->m_nRawOnlyIndex != -1)) {
             DWORD dwShown = fi->m_bFileStore ? dwFileStores : fi->m_bNetwork ? dwNetwork : dwOther;
             if (!dwShown)
                 continue;

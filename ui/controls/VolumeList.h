@@ -10,8 +10,11 @@ class CListCtrlEx;
 // Rebuilds the list's columns and rows: volumes bound to a raw device always,
 // the others by kind as the flags allow, the object store first on request.
 // Each row's data is the volume's index in the mounted-volume list (-1 for
-// the object store). Returns the number of mounted volumes examined.
-int FillVolumeList(CListCtrlEx& list, DWORD dwFileStores, DWORD dwNetwork, DWORD dwOther, DWORD dwObjectStore);
+// the object store). A card without a FAT volume is a card row with
+// dwRawOnly, otherwise one of the others. Returns the number of mounted
+// volumes examined.
+int FillVolumeList(CListCtrlEx& list, DWORD dwFileStores, DWORD dwNetwork, DWORD dwOther, DWORD dwObjectStore,
+                   DWORD dwRawOnly = 0);
 // Re-reads the raw devices and the mounted volumes under the wait cursor.
 void RefreshVolumes(CWnd* pDlg);
 // Opens "Help\<file>" beside the program (at the topic, when given) in the

@@ -1200,6 +1200,46 @@ TEST(Drive, FormatSecondCard)
     EXPECT_NE(L"N/A", ReportValue(second, L"Usable size after format"));
 }
 
+// Card information on the third card, which holds no FAT volume (attached
+// raw only): the chooser offers it, its device is described, and nothing is
+// told of a file system it does not have.
+TEST(Drive, CardInformationRawCard)
+{
+    DriveRun run;
+    run.moduleName = L"Card information";
+    run.shotSuffix = L"_raw_cardinfo";
+    run.chooserPicks = {{L"Storage Card3"}};
+    Drive(run);
+    ASSERT_NE(-1, Find(run, L"Physical layer information"));
+    EXPECT_EQ(L"DSK3:", Value(run, L"  Resource name"));
+    EXPECT_NE(L"<none>", Value(run, L"  Total sectors"));
+    EXPECT_EQ(-1, Find(run, L"File system statistics")) << "figures of a file system the card does not have";
+    EXPECT_EQ(-1, Find(run, L"Fragmentation"));
+    EXPECT_EQ(std::wstring::npos, Value(run, L"  File system").find(L"FAT"));
+}
+
+// Format of the third card, which holds no FAT volume (attached raw only):
+// the chooser offers it, the page offers a width and cluster for its size,
+// and it is formatted as offered. The device test reads it afterwards.
+TEST(Drive, FormatRawCard)
+{
+    const wchar_t kCard3[] = L"Storage Card3";
+    DriveRun run;
+    run.moduleName = L"Format";
+    run.shotSuffix = L"_raw_format";
+    run.chooserPicks = {{kCard3}};
+    run.formats = {{0, 0}};  // no such choice: the page's offer stays
+    Drive(run);
+    EXPECT_EQ(Pages(1014, {kCard3}), run.pagesSeen);
+    ASSERT_EQ((std::vector<std::wstring>{L"Storage Card3 Ok"}), ReportsSeen(run));
+    const DriveRun::Report& rep = run.reports[0];
+    EXPECT_EQ(L"Yes", ReportValue(rep, L"Logical format successfull"));
+    EXPECT_EQ(L"N/A", ReportValue(rep, L"File system before format"));
+    EXPECT_EQ(L"N/A", ReportValue(rep, L"Usable size before format"));
+    EXPECT_NE(L"N/A", ReportValue(rep, L"File system after format"));
+    EXPECT_NE(L"N/A", ReportValue(rep, L"Usable size after format"));
+}
+
 // Storage cache from the list: the 4 MB preset and OK write the settings,
 // the restart is offered and declined at its second question.
 TEST(Drive, StorageCacheChanged)

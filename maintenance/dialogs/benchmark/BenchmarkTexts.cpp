@@ -16,7 +16,7 @@ BENCHVOLUME GetBenchVolume(LPCWSTR pszVolume)
         return v;
     if (FATINFO* pInfo = CFSUtil::GetVolumeFIByName(pszVolume)) {
         v.bNetwork = pInfo->m_bNetwork;
-        v.bRaw = CFSUtil::GetVolumeDI(pszVolume) != NULL;
+        v.bRaw = CFSUtil::GetRawCardDI(pszVolume) != NULL;
     }
     return v;
 }

@@ -134,7 +134,7 @@ void CDlg_CardInfo::BuildRoot()
 {
     FATINFO* pInfo = CFSUtil::GetVolumeFIByName(m_strResource);
     int nImage = IMG_VOLUME_PLAIN;
-    if (pInfo && pInfo->m_nRawIndex >= 0)
+    if (CFSUtil::GetRawCardDI(pInfo))
         nImage = IMG_VOLUME_RAW;
     else if (pInfo && pInfo->m_bNetwork && !pInfo->m_bFileStore)
         nImage = IMG_VOLUME_NETWORK;

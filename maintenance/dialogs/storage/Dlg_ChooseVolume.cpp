@@ -16,10 +16,11 @@ namespace {
 
 const COLORREF kSystemColor = 0xFF000000;
 
-// Who the mode offers: the three exclusion switches, the RAM row, several.
-// FillVolumeList takes inclusion flags, the opposite sense of the switches.
+// Who the mode offers: the three exclusion switches, the RAM row, several,
+// and cards without a FAT volume as cards (the modes that work on the raw
+// device). FillVolumeList takes inclusion flags, the opposite sense of the switches.
 struct ModeFilter {
-    BOOL bSkipFileStores, bSkipNetwork, bSkipOther, bRamFirst, bSeveral;
+    BOOL bSkipFileStores, bSkipNetwork, bSkipOther, bRamFirst, bSeveral, bRawOnly;
 };
 
 ModeFilter FilterOf(DWORD dwMode)
@@ -27,20 +28,20 @@ ModeFilter FilterOf(DWORD dwMode)
     switch (dwMode) {
     case 1:
     case 2:
-        return {FALSE, TRUE, FALSE, FALSE, TRUE};
+        return {FALSE, TRUE, FALSE, FALSE, TRUE, FALSE};
     case 3:
     case 7:
     case 8:
-        return {TRUE, TRUE, TRUE, FALSE, TRUE};
+        return {TRUE, TRUE, TRUE, FALSE, TRUE, FALSE};
     case 4:
-        return {FALSE, TRUE, TRUE, FALSE, FALSE};
+        return {FALSE, TRUE, TRUE, FALSE, FALSE, TRUE};
     case 5:
-        return {FALSE, FALSE, TRUE, FALSE, TRUE};
+        return {FALSE, FALSE, TRUE, FALSE, TRUE, TRUE};
     case 6:
-        return {FALSE, FALSE, FALSE, TRUE, FALSE};
+        return {FALSE, FALSE, FALSE, TRUE, FALSE, TRUE};
     default:
         // No caller uses another mode: volumes with a raw device, one at a time.
-        return {TRUE, TRUE, TRUE, FALSE, FALSE};
+        return {TRUE, TRUE, TRUE, FALSE, FALSE, FALSE};
     }
 }
 
@@ -222,7 +223,7 @@ void CDlg_ChooseVolume::FillList()
         dwExStyle &= ~LVS_EX_CHECKBOXES;
     m_lstVolumes.SetExtendedStyle(dwExStyle);
     m_bMultipleChoice = f.bSeveral;
-    FillVolumeList(m_lstVolumes, !f.bSkipFileStores, !f.bSkipNetwork, !f.bSkipOther, f.bRamFirst);
+    FillVolumeList(m_lstVolumes, !f.bSkipFileStores, !f.bSkipNetwork, !f.bSkipOther, f.bRamFirst, f.bRawOnly);
     m_bValidChoice = FALSE;
 }
 
@@ -268,6 +269,9 @@ void CDlg_ChooseVolume::ShowUsage(int nItem)
         else if (fi && fi->m_nRawIndex == -1 && fi->m_qwTotalBytes != ~0ULL)
             strSize = fi->m_pszTotalSize ? fi->m_pszTotalSize : L"";
         else
+            bKnown = FALSE;
+        // A card without a FAT volume has no share to show.
+        if (fi && fi->m_nRawOnlyIndex != -1)
             bKnown = FALSE;
         if (bKnown) {
             nPos = (int)fi->m_fUsedShare;

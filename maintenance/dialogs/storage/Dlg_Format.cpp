@@ -243,7 +243,7 @@ void CDlg_Format::FillFromVolume()
     m_cmbFATType.ResetContent();
     m_cmbClusterSize.ResetContent();
     FATINFO* fi = CFSUtil::GetVolumeFIByName(m_strVolume);
-    DSKINFO* di = fi && fi->m_nRawIndex != -1 ? GetCardDI(fi->m_nRawIndex) : NULL;
+    DSKINFO* di = CFSUtil::GetRawCardDI(fi);
     if (fi && !di)
         MsgBoxWarning(LoadResString(IDS_FMT_NO_RAW, (LPCWSTR)m_strVolume), LoadResString(IDS_FMT_NO_RAW_TITLE),
                       LoadResString(IDS_FMT_NO_RAW_SUBTITLE), MSGID_FMT_NO_RAW);
@@ -267,6 +267,10 @@ void CDlg_Format::FillFromVolume()
             strSize.Format(L"%d %s, %d%s", n, (LPCWSTR)LoadResString(IDS_FMT_UNIT_SECTORS), n * dwSector / 1024, L"K");
         m_cmbClusterSize.SetItemData(m_cmbClusterSize.AddString(strSize), (DWORD_PTR)n);
     }
+    if (fi->m_nRawIndex == -1) {
+        FillForBlankCard(di, dwSector);
+        return;
+    }
     DWORD dwSectorsPerCluster = dwSector ? fi->m_dwClusterSize / dwSector : 0;
     for (int i = 0; i < m_cmbClusterSize.GetCount(); ++i)
         if (m_cmbClusterSize.GetItemData(i) == dwSectorsPerCluster)
@@ -289,6 +293,56 @@ void CDlg_Format::FillFromVolume()
     UpdateData(FALSE);
     EnableFormatControls(TRUE);
     UpdateDependentControls();
+    AppLogTrace(L"CDlg_Format::FillFromVolume()");
+}
+
+int CDlg_Format::BlankCardFATType(DWORD dwSectors)
+{
+    // Under 16 MB FAT12, under 2 GB FAT16, above FAT32.
+    return dwSectors < 32768 ? 12 : dwSectors < 4194304 ? 16 : 32;
+}
+
+DWORD CDlg_Format::BlankCardSectorsPerCluster(int nFATType, DWORD dwSectors)
+{
+    if (nFATType == 32)
+        return 8;
+    // The smallest cluster whose count the FAT width still holds, with room
+    // for the FATs and the root folder.
+    const DWORD dwLimit = nFATType == 12 ? 4000 : 65000;
+    DWORD n = 1;
+    while (n < 128 && dwSectors / n >= dwLimit)
+        n *= 2;
+    return n;
+}
+
+void CDlg_Format::FillForBlankCard(DSKINFO* di, DWORD dwSector)
+{
+    // A card without a FAT volume: the whole card becomes one, of the width
+    // and cluster its size suggests.
+    DWORD dwSectors = di->m_dwTotalSectors;
+    int nType = BlankCardFATType(dwSectors);
+    DWORD dwSectorsPerCluster = BlankCardSectorsPerCluster(nType, dwSectors);
+    for (int i = 0; i < m_cmbClusterSize.GetCount(); ++i)
+        if (m_cmbClusterSize.GetItemData(i) == dwSectorsPerCluster)
+            m_cmbClusterSize.SetCurSel(i);
+    for (int i = 0; i < m_cmbFATType.GetCount(); ++i)
+        if ((int)m_cmbFATType.GetItemData(i) == nType)
+            m_cmbFATType.SetCurSel(i);
+    m_bBackupFAT = TRUE;
+    m_dwVolumeSize = dwSectors;
+    m_dwRootEntries = nType == 32 ? 0 : 512;
+    m_dwTotalSectors = dwSectors;
+    m_dwBytesPerSector = dwSector;
+    m_qwUsableBytes = 0;
+    m_nFATType = -1;
+    m_dwBytesPerCluster = 0;
+    m_qwTotalSectors = dwSectors;
+    m_dwDeviceSectors = dwSectors;
+    UpdateData(FALSE);
+    EnableFormatControls(TRUE);
+    UpdateDependentControls();
+    AppLogNotice(L"  '%s' holds no FAT volume: FAT%d with %u sectors per cluster offered", (LPCWSTR)m_strVolume, nType,
+                 dwSectorsPerCluster);
     AppLogTrace(L"CDlg_Format::FillFromVolume()");
 }
 

@@ -10,6 +10,8 @@
 #include "StorageDlgsRes.h"
 #include "WaitPopupHook.h"
 
+struct DSKINFO;
+
 class CDlg_Format : public CDialog {
 public:
     CDlg_Format();
@@ -25,6 +27,10 @@ public:
     // TRUE when the running program or the log lies on the volume: formatting
     // it would pull the files from under the program.
     static BOOL HoldsProgramOrLog(LPCWSTR pszVolume);
+    // What a card without a FAT volume is offered: the FAT width for its
+    // size, and the smallest cluster (in sectors) that width can count.
+    static int BlankCardFATType(DWORD dwSectors);
+    static DWORD BlankCardSectorsPerCluster(int nFATType, DWORD dwSectors);
 
     // Input, set before DoModal; without it no popup is shown.
     PFN_WAIT_POPUP m_pfnWaitPopup;
@@ -75,6 +81,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void FillFromVolume();
+    void FillForBlankCard(DSKINFO* di, DWORD dwSector);
     void UpdateDependentControls();
     void EnableFormatControls(BOOL bEnable);
     // The selection's item data of a list with at least two items, else -1.

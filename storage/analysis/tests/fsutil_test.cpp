@@ -286,6 +286,8 @@ TEST_F(VolumeList, FatVolumesCarryTheirParametersAndDevice)
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(Utf8(d->m_pszDeviceName), c.device);
         EXPECT_EQ(GetCardDI(v->m_nRawIndex), d);
+        EXPECT_EQ(CFSUtil::GetRawCardDI(c.mount), d);
+        EXPECT_EQ(v->m_nRawOnlyIndex, -1);
         EXPECT_EQ(CFSUtil::GetVolumeFI(d->m_nVolumeIndex), v);
         EXPECT_EQ(CFSUtil::GetStorageType((L"\\" + std::wstring(c.mount) + L"\\").c_str()), c.storageType);
         EXPECT_TRUE(CFSUtil::HasRawDevice(c.mount));
@@ -382,6 +384,7 @@ TEST_F(VolumeList, VolumesWithoutARawDevice)
         EXPECT_STREQ(v->m_pszUsedShareShort, L"N/A");
         EXPECT_EQ(v->m_qwTotalBytes, ~0ull);
         EXPECT_EQ(CFSUtil::GetVolumeDI(c.mount), nullptr);
+        EXPECT_EQ(CFSUtil::GetRawCardDI(c.mount), nullptr) << "taken for a card without a FAT volume";
         EXPECT_FALSE(CFSUtil::HasRawDevice(c.mount));
         EXPECT_EQ(CFSUtil::GetStorageType((L"\\" + std::wstring(c.mount)).c_str()), c.storageType);
     }
