@@ -88,6 +88,8 @@ struct DriveRun {
     std::function<void(HWND main)> afterModule;
     // The name the benchmark's results are saved under.
     std::wstring benchmarkName = L"My run";
+    // The benchmark's Cancel once its run has begun, and Yes to the stop question.
+    bool stopBenchmark = false;
     // Message boxes pictured so far.
     int boxesShot = 0;
     // The storage cache page: the preset chosen before OK (-1: none), and
@@ -525,6 +527,11 @@ void OnDialog(HWND h, UINT id)
         std::wstring text = ce::agent::ReadControl(h, 1047).text;
         r.questions.push_back(text);
         int answer = IDYES;
+        if (text.find(L"Stop the benchmark") != std::wstring::npos) {
+            WatchAnswer(h);
+            ce::agent::Click(h, 1046);  // Yes: stop
+            break;
+        }
         if (text.find(L"match file system cleanup rules") != std::wstring::npos ||
             text.find(L"enchmark") != std::wstring::npos) {
             WatchAnswer(h);
@@ -632,8 +639,21 @@ void OnDialog(HWND h, UINT id)
         ce::agent::Click(h, 1022);
         break;
     case 1046:
-        // The benchmark run: a picture while it runs, Next once it has ended.
+        // The benchmark run: a picture while it runs, Next once it has ended
+        // (or Cancel as soon as it runs, when the scenario stops it).
         g_page = h;
+        if (r.stopBenchmark) {
+            When(
+                h, [h] { return ListView_GetItemCount(GetDlgItem(h, 1090)) > 0; },
+                [h, &r] {
+                    PostMessageW(h, WM_COMMAND, MAKEWPARAM(1026, BN_CLICKED), (LPARAM)GetDlgItem(h, 1026));
+                    // No report follows: the scenario leaves once the module is back.
+                    if (!r.leaveArmed)
+                        SetTimer(nullptr, 0, 200, LeaveWhenBack);
+                    r.leaveArmed = true;
+                });
+            break;
+        }
         When(
             h, [h] { return ListView_GetItemCount(GetDlgItem(h, 1090)) > 0; },
             [h, &r] {
@@ -982,6 +1002,33 @@ TEST(Drive, CardBenchmark)
     EXPECT_NE(std::wstring::npos, Value(run, L"File system read test (unbuffered)").find(L"X ("));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows\\Local\\.._My run.benchmark"));
     EXPECT_TRUE(run.shotsTaken);
+}
+
+// The card benchmark stopped by the user while it runs: it asks first, and
+// once told Yes it ends without results (the device test reads the card: no
+// test files left, clean).
+TEST(Drive, CardBenchmarkStopped)
+{
+    DriveRun run;
+    run.moduleName = L"Card benchmark";
+    run.shotSuffix = L"_bench_stopped";
+    run.stopBenchmark = true;
+    Drive(run);
+    int asked = 0;
+    for (const std::wstring& q : run.questions)
+        asked += q.find(L"Stop the benchmark") != std::wstring::npos;
+    EXPECT_EQ(1, asked) << "the stop was not asked once";
+    for (const std::wstring& n : run.notices)
+        EXPECT_EQ(std::wstring::npos, n.find(L"complete")) << "a stopped run told as complete";
+    // The run page once, and none of the pages that show or keep results.
+    int runPages = 0;
+    for (UINT id : run.dialogs) {
+        runPages += id == 1046;
+        for (UINT results : {1047u, 1049u, 1050u, 1051u})
+            EXPECT_NE(results, id) << "a result page after a stop";
+    }
+    EXPECT_EQ(1, runPages);
+    EXPECT_TRUE(run.reportRows.empty());
 }
 
 // Recover bad sectors from the list: chooser, options, the run over the whole

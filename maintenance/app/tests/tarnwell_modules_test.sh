@@ -272,6 +272,13 @@ check_clean "$D/cards/card1.img" "card benchmark"
 [ "$(mtype -i "$D/cards/card1.img" ::/LIVE.BIN | sha256sum)" = "$(sha256sum <"$IMG/live.bin")" ] ||
   fail "card benchmark: the live file changed"
 [ -f "$D/root/Windows/Local/.._My run.benchmark" ] || fail "card benchmark: no results file in Local"
+# Stopped by the user once it runs: asked first, then no test files left on
+# the card, which is clean and keeps its live file.
+drive CardBenchmarkStopped bench.img
+check_clean "$D/cards/card1.img" "stopped card benchmark"
+! mdir -/ -i "$D/cards/card1.img" ::/ | grep -qi 'TWPRO_TMP' || fail "stopped card benchmark: temporary tree left"
+[ "$(mtype -i "$D/cards/card1.img" ::/LIVE.BIN | sha256sum)" = "$(sha256sum <"$IMG/live.bin")" ] ||
+  fail "stopped card benchmark: the live file changed"
 for s in benchmark_run benchmark_chart report; do
   f=$D/shots/${s}_240x320.png
   [ "$(identify -format '%wx%h' "$f")" = 240x320 ] || fail "$s: no 240x320 screenshot"
