@@ -3,6 +3,7 @@
 #include "ce/agent.h"
 #include "ce/shell.h"
 #include "testkit/paths.h"
+#include "testkit/pump.h"
 #include "testkit/test_device.h"
 #include "testkit/textfit.h"
 
@@ -126,6 +127,9 @@ bool KeepShapeShot(HWND window, const std::wstring& name)
     std::string folder = test ? std::string(test->test_suite_name()) + "." + test->name() : "shapes";
     if (window)
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // What that painting queued (a box's controls drawn again over its
+    // frame) reaches the screen first: else the picture lacks them.
+    PumpMessages();
     return ce::agent::CaptureScreen(Artifact(FromUtf8(folder) + L"\\" + name + L".png"));
 }
 
