@@ -8,6 +8,8 @@
 #include "ProgramStart.h"
 #include "ScreenMetrics.h"
 
+#include <algorithm>
+
 namespace {
 
 // Tree images, in image-list order: the volume kinds, the five categories,
@@ -255,13 +257,29 @@ void CDlg_CardInfo::LayoutPanes()
     const int k = Scale();
     CRect rc;
     GetClientRect(&rc);
-    if (m_nSplitterPos == -1 || m_nSplitterPos > rc.bottom - 29 * k)
-        m_nSplitterPos = (rc.bottom - rc.top) / 3 * 2;
+    const int nBottom = PanesBottom();
+    if (m_nSplitterPos == -1 || m_nSplitterPos > nBottom - 5 * k)
+        m_nSplitterPos = rc.top + 34 * k + (nBottom - (rc.top + 34 * k)) / 3 * 2;
     int nLeft = rc.left + k, nWidth = (rc.right - k) - (rc.left + k);
     m_ctlTree.MoveWindow(nLeft, rc.top + 34 * k, nWidth, m_nSplitterPos - (rc.top + 34 * k));
     int nHelpTop = m_nSplitterPos + 3 * k + 1;
-    m_ctlHelp.MoveWindow(nLeft, nHelpTop, nWidth, (rc.bottom - 29 * k) - nHelpTop);
+    m_ctlHelp.MoveWindow(nLeft, nHelpTop, nWidth, nBottom - nHelpTop);
     InvalidatePanes();
+}
+
+int CDlg_CardInfo::PanesBottom() const
+{
+    const int k = Scale();
+    CRect rc;
+    GetClientRect(&rc);
+    int nBottom = rc.bottom - 29 * k;
+    if (m_btnCancel.m_hWnd && (m_btnCancel.GetStyle() & WS_VISIBLE)) {
+        CRect rcButton;
+        m_btnCancel.GetWindowRect(&rcButton);
+        ScreenToClient(&rcButton);
+        nBottom = std::min<int>(nBottom, rcButton.top - 2 * k);
+    }
+    return nBottom;
 }
 
 void CDlg_CardInfo::InvalidatePanes()
@@ -300,7 +318,7 @@ void CDlg_CardInfo::OnMouseMove(UINT nFlags, CPoint point)
         const int k = Scale();
         CRect rc;
         GetClientRect(&rc);
-        if (point.y > rc.top + 39 * k && point.y < rc.bottom - 34 * k) {
+        if (point.y > rc.top + 39 * k && point.y < PanesBottom() - 5 * k) {
             m_nSplitterPos = point.y - m_nGrabOffset;
             LayoutPanes();
         }

@@ -74,6 +74,9 @@ protected:
     void BuildRoot();
     void LayoutPanes();
     void InvalidatePanes();
+    // Where the panes end: above the header buttons, wherever the screen's
+    // layout put them.
+    int PanesBottom() const;
     void EnableButtons(BOOL bEnable);
     void SetHelpText(LPCWSTR pszText);
 
