@@ -9,6 +9,7 @@
 #include "Dlg_App_Uninstall.h"
 #include "ModuleDlgFrame.h"
 #include "RegHelper.h"
+#include "ScreenMetrics.h"
 #include "TarnwellRes.h"
 #include "ce/agent.h"
 #include "ce/fs.h"
@@ -16,8 +17,11 @@
 #include "testkit/events.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
+#include "testkit/placement.h"
 #include "testkit/pump.h"
+#include "testkit/shapes.h"
 #include "testkit/test_device.h"
+#include "testkit/textfit.h"
 
 #include <commctrl.h>
 
@@ -155,7 +159,70 @@ void RecordWait(LPCWSTR pszTitle, LPCWSTR pszDetails)
     g_waits.push_back(pszTitle ? std::wstring(pszTitle) + L"|" + pszDetails : L"down");
 }
 
+// Title band lines that run under the header icon or are cut.
+std::vector<std::wstring> TitleBandFaults(HWND h)
+{
+    std::vector<std::wstring> faults;
+    std::vector<TITLEBANDTEXT> lines;
+    if (!GetPaintedTitleLines(h, lines))
+        return {L"no title band painted"};
+    RECT rc;
+    ::GetClientRect(h, &rc);
+    const int nIconLeft = rc.right - 34 * (IsHiResScreen() ? 2 : 1);
+    for (const TITLEBANDTEXT& line : lines) {
+        const std::wstring text = (LPCWSTR)line.strText;
+        if (text.empty())
+            continue;
+        if (line.rcRoom.right > nIconLeft)
+            faults.push_back(L"title band \"" + text + L"\" runs to " + std::to_wstring(line.rcRoom.right) +
+                             L", the icon starts at " + std::to_wstring(nIconLeft));
+        if (!line.bShortened) {
+            std::wstring cut = ClippedPaintedText(h, L"title band", text, line.hFont, line.rcRoom, line.bWraps != 0);
+            if (!cut.empty())
+                faults.push_back(cut);
+        }
+    }
+    return faults;
+}
+
 }  // namespace
+
+// At every screen shape the page holds its list and buttons, whole and each
+// reached by a tap, its subtitle clear of the icon; Cancel answers a tap.
+TEST_F(AppUninstallDialog, PageFitsEveryScreenShapeAndCancelAnswersATap)
+{
+    for (const ScreenShape& shape : kScreenShapes) {
+        SCOPED_TRACE(Utf8(shape.name));
+        WriteDeviceProfile(ScreenProfile(shape.width, shape.height));
+        UpdateHiResFlag();
+        CDlg_App_Uninstall dlg;
+        bool tapped = false;
+        g_on[IDD_APP_UNINSTALL] = [&](HWND h) {
+            When(
+                h,
+                [&dlg, h] {
+                    std::vector<TITLEBANDTEXT> lines;
+                    return dlg.m_wndList.GetItemCount() > 0 && ::IsWindowEnabled(::GetDlgItem(h, IDC_HDR_CANCEL)) &&
+                           GetPaintedTitleLines(h, lines);
+                },
+                [&, h] {
+                    for (const std::wstring& f : PageProblems(h))
+                        ADD_FAILURE() << Utf8(f);
+                    for (const std::wstring& f : TitleBandFaults(h))
+                        ADD_FAILURE() << Utf8(f);
+                    EXPECT_TRUE(ce::agent::CaptureWindow(h, Artifact(L"uninstall\\page_" + std::wstring(shape.name) +
+                                                                      L".png")));
+                    tapped = TapAtCentre(::GetDlgItem(h, IDC_HDR_CANCEL));
+                    if (!tapped && ::IsWindow(h))
+                        ce::agent::EndWith(h, -1);
+                });
+        };
+        EXPECT_EQ(IDCANCEL, dlg.DoModal());
+        EXPECT_TRUE(tapped) << "Cancel took no tap";
+    }
+    WriteDeviceProfile(ScreenProfile(240, 320));
+    UpdateHiResFlag();
+}
 
 TEST_F(AppUninstallDialog, SingleRemovalWithItsBoxes)
 {
