@@ -10,6 +10,7 @@
 #include "ScreenMetrics.h"
 #include "TarnwellRes.h"
 #include "ce/agent.h"
+#include "tests/title_band_faults.h"
 #include "testkit/paths.h"
 #include "testkit/placement.h"
 #include "testkit/pump.h"
@@ -29,34 +30,6 @@ const wchar_t kDuplicatesNotice[] =
     L"1532 files were scanned, a total of 214 duplicate files were found. A total of 107 excess duplicate files "
     L"were found, occupying a total of 73400320 bytes (70.0 MB).\r\n\r\nTap and hold on a file to open a context "
     L"menu or tap \"Next\" when done to view a report.";
-
-// Title band lines that run under the header icon, out of the box or are cut.
-std::vector<std::wstring> TitleBandFaults(HWND h)
-{
-    std::vector<std::wstring> faults;
-    std::vector<TITLEBANDTEXT> lines;
-    if (!GetPaintedTitleLines(h, lines))
-        return {L"no title band painted"};
-    RECT rc;
-    ::GetClientRect(h, &rc);
-    const int nIconLeft = rc.right - 34 * (IsHiResScreen() ? 2 : 1);
-    for (const TITLEBANDTEXT& line : lines) {
-        const std::wstring text = (LPCWSTR)line.strText;
-        if (text.empty())
-            continue;
-        if (line.rcRoom.right > nIconLeft)
-            faults.push_back(L"title band \"" + text + L"\" runs to " + std::to_wstring(line.rcRoom.right) +
-                             L", the icon starts at " + std::to_wstring(nIconLeft));
-        if (line.rcRoom.left < 0 || line.rcRoom.bottom > rc.bottom)
-            faults.push_back(L"title band \"" + text + L"\" outside the box");
-        if (!line.bShortened) {
-            std::wstring cut = ClippedPaintedText(h, L"title band", text, line.hFont, line.rcRoom, line.bWraps != 0);
-            if (!cut.empty())
-                faults.push_back(cut);
-        }
-    }
-    return faults;
-}
 
 struct Box {
     const char* name;

@@ -15,6 +15,7 @@
 #include "RegHelper.h"
 #include "ScreenMetrics.h"
 #include "ce/agent.h"
+#include "tests/title_band_faults.h"
 #include "testkit/clicks.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
@@ -46,38 +47,6 @@ void UseShape(const ScreenShape& shape)
 }
 
 std::function<void(HWND)> g_onPage;
-
-// Title band lines that run under the header icon or are cut.
-std::vector<std::wstring> TitleBandFaults(HWND h)
-{
-    std::vector<std::wstring> faults;
-    std::vector<TITLEBANDTEXT> lines;
-    if (!GetPaintedTitleLines(h, lines))
-        return {L"no title band painted"};
-    RECT rc;
-    ::GetClientRect(h, &rc);
-    const int nIconLeft = rc.right - 34 * (IsHiResScreen() ? 2 : 1);
-    for (const TITLEBANDTEXT& line : lines) {
-        const std::wstring text = (LPCWSTR)line.strText;
-        if (text.empty())
-            continue;
-        if (line.rcRoom.right > nIconLeft)
-            faults.push_back(L"title band \"" + text + L"\" runs to " + std::to_wstring(line.rcRoom.right) +
-                             L", the icon starts at " + std::to_wstring(nIconLeft));
-        if (!line.bShortened) {
-            std::wstring cut = ClippedPaintedText(h, L"title band", text, line.hFont, line.rcRoom, line.bWraps != 0);
-            if (!cut.empty())
-                faults.push_back(cut);
-        }
-    }
-    return faults;
-}
-
-bool TitlePainted(HWND h)
-{
-    std::vector<TITLEBANDTEXT> lines;
-    return ::IsWindowVisible(h) && GetPaintedTitleLines(h, lines);
-}
 
 void CheckPage(HWND h, const std::wstring& shot)
 {
@@ -175,7 +144,7 @@ TEST_F(CardInfoShapes, SwitchesPageFitsAndCancelAndNextAnswerATap)
             bool tapped = false;
             g_onPage = [&, button](HWND h) {
                 When(
-                    h, [h] { return TitlePainted(h); },
+                    h, [h] { return TitleBandPainted(h); },
                     [&, h, button] {
                         if (button == IDC_HDR_CANCEL)
                             CheckPage(h, std::wstring(L"switches_") + shape.name);
@@ -203,7 +172,7 @@ TEST_F(CardInfoShapes, TreePageFitsAPlusOpensOnOneTapAndCancelAndNextAnswerATap)
                     h,
                     [h, tree] {
                         HTREEITEM root = TreeView_GetRoot(tree);
-                        return TitlePainted(h) && ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled && root &&
+                        return TitleBandPainted(h) && ce::agent::ReadControl(h, IDC_HDR_NEXT).enabled && root &&
                                TreeView_GetChild(tree, root);
                     },
                     [&, h, tree, button] {

@@ -12,6 +12,7 @@
 #include "ScreenMetrics.h"
 #include "TarnwellRes.h"
 #include "ce/agent.h"
+#include "tests/title_band_faults.h"
 #include "ce/fs.h"
 #include "testkit/clicks.h"
 #include "testkit/events.h"
@@ -157,32 +158,6 @@ std::vector<std::wstring> g_waits;
 void RecordWait(LPCWSTR pszTitle, LPCWSTR pszDetails)
 {
     g_waits.push_back(pszTitle ? std::wstring(pszTitle) + L"|" + pszDetails : L"down");
-}
-
-// Title band lines that run under the header icon or are cut.
-std::vector<std::wstring> TitleBandFaults(HWND h)
-{
-    std::vector<std::wstring> faults;
-    std::vector<TITLEBANDTEXT> lines;
-    if (!GetPaintedTitleLines(h, lines))
-        return {L"no title band painted"};
-    RECT rc;
-    ::GetClientRect(h, &rc);
-    const int nIconLeft = rc.right - 34 * (IsHiResScreen() ? 2 : 1);
-    for (const TITLEBANDTEXT& line : lines) {
-        const std::wstring text = (LPCWSTR)line.strText;
-        if (text.empty())
-            continue;
-        if (line.rcRoom.right > nIconLeft)
-            faults.push_back(L"title band \"" + text + L"\" runs to " + std::to_wstring(line.rcRoom.right) +
-                             L", the icon starts at " + std::to_wstring(nIconLeft));
-        if (!line.bShortened) {
-            std::wstring cut = ClippedPaintedText(h, L"title band", text, line.hFont, line.rcRoom, line.bWraps != 0);
-            if (!cut.empty())
-                faults.push_back(cut);
-        }
-    }
-    return faults;
 }
 
 }  // namespace
