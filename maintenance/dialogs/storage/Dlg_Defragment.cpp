@@ -136,11 +136,13 @@ BOOL CDlg_Defragment::OnInitDialog()
                               {IDC_DEFRAG_MAIN_BAR, 3, 33, 155, 9, 0, NULL, 0},
                               {IDC_DEFRAG_EXT_STATUS, 3, 44, 155, 11, 0, NULL, 0},
                               {IDC_DEFRAG_EXT_BAR, 3, 56, 155, 9, 0, NULL, 0},
-                              {IDC_DEFRAG_MAP, 3, 68, 155, 35, 0, NULL, 0},
-                              {IDC_HDR_CANCEL, 3, 105, 37, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-                              {IDC_HDR_BACK, 41, 105, 37, 17, BTN_KIND_BACK, &m_btnBack, 0},
-                              {IDC_HDR_NEXT, 120, 105, 37, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-                              {IDC_DEFRAG_START, 80, 105, 39, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+                              // Too narrow for the start button's caption beside the header
+                              // buttons: it takes a row of its own above them.
+                              {IDC_DEFRAG_MAP, 3, 68, 155, 17, 0, NULL, 0},
+                              {IDC_HDR_CANCEL, 3, 105, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+                              {IDC_HDR_BACK, 55, 105, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
+                              {IDC_HDR_NEXT, 107, 105, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
+                              {IDC_DEFRAG_START, 3, 87, 155, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
                           },
                           NULL);
     SetWindowText(LoadResString(IDS_DF_TITLE));

@@ -26,11 +26,14 @@
 #include "RegHelper.h"
 #include "ce/agent.h"
 #include "ce/shell.h"
+#include "tests/title_band_faults.h"
 #include "testkit/canvas.h"
 #include "testkit/clicks.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
+#include "testkit/placement.h"
 #include "testkit/pump.h"
+#include "testkit/shapes.h"
 #include "testkit/test_device.h"
 
 #include <commctrl.h>
@@ -423,6 +426,80 @@ TEST_F(StorageDialogs, ChooserAndScanDiskLayOutPortraitAndLandscape)
         };
         EXPECT_EQ(IDCANCEL, chooser.DoModal());
     }
+}
+
+// The volume chooser, the Scan Disk options and run pages and the Defragment
+// page at every screen shape, as they open: each control on the screen and
+// inside its page, none over another, whole and reached by a tap at its
+// centre, the title band clear of the icon; Cancel answers a tap.
+TEST_F(StorageDialogs, PagesFitEveryScreenShapeAndCancelAnswersATap)
+{
+    struct Page {
+        const wchar_t* name;
+        UINT dialog;
+        std::function<INT_PTR(std::function<bool(HWND)>&)> run;  // sets when the page has settled
+    };
+    const Page pages[] = {
+        {L"choose_volume", IDD_CHOOSE_VOLUME,
+         [](std::function<bool(HWND)>& ready) {
+             CDlg_ChooseVolume dlg;
+             dlg.SetMode(eChooseVolume_Defragment);
+             ready = [&dlg](HWND) { return dlg.m_bFirstPaint && dlg.m_nTimer == 0; };
+             return dlg.DoModal();
+         }},
+        {L"scandisk_options", IDD_SCANDISK_PARAMS,
+         [](std::function<bool(HWND)>& ready) {
+             CDlg_ScanDisk_Params dlg;
+             ready = [](HWND) { return true; };
+             return dlg.DoModal();
+         }},
+        {L"scandisk", IDD_SCANDISK,
+         [](std::function<bool(HWND)>& ready) {
+             CDlg_ScanDisk dlg;
+             dlg.SetVolume(L"Storage Card");
+             ready = [&dlg](HWND h) {
+                 return dlg.m_bFirstPaint && dlg.m_nTimer == 0 && IsWindowEnabled(GetDlgItem(h, IDC_HDR_CANCEL));
+             };
+             return dlg.DoModal();
+         }},
+        {L"defragment", IDD_DEFRAGMENT,
+         [](std::function<bool(HWND)>& ready) {
+             CDlg_Defragment dlg;
+             dlg.SetVolume(L"Frag UI");
+             ready = [&dlg](HWND h) {
+                 return dlg.m_bVolumeOpened && dlg.m_nTimer == 0 && IsWindowEnabled(GetDlgItem(h, IDC_DEFRAG_START));
+             };
+             return dlg.DoModal();
+         }},
+    };
+    for (const ScreenShape& shape : kScreenShapes) {
+        SetScreen(shape.width, shape.height);
+        UpdateHiResFlag();
+        for (const Page& page : pages) {
+            SCOPED_TRACE(Utf8(std::wstring(page.name) + L" at " + shape.name));
+            std::function<bool(HWND)> ready;
+            bool tapped = false;
+            g_on[page.dialog] = [&](HWND h) {
+                When(
+                    h, [&, h] { return ready && ready(h) && TitleBandPainted(h); },
+                    [&, h] {
+                        for (const std::wstring& f : PageProblems(h))
+                            ADD_FAILURE() << Utf8(f);
+                        for (const std::wstring& f : TitleBandFaults(h))
+                            ADD_FAILURE() << Utf8(f);
+                        EXPECT_TRUE(Shot(h, (L"shapes\\" + std::wstring(page.name) + L"_" + shape.name + L".png").c_str()));
+                        tapped = TapAtCentre(GetDlgItem(h, IDC_HDR_CANCEL));
+                        if (!tapped && IsWindow(h))
+                            ce::agent::EndWith(h, -1);
+                    });
+            };
+            EXPECT_EQ(IDCANCEL, page.run(ready));
+            EXPECT_TRUE(tapped) << "Cancel took no tap";
+            g_on.erase(page.dialog);
+        }
+    }
+    SetScreen(240, 320);
+    UpdateHiResFlag();
 }
 
 // ------------------------------------------------------------------ Scan Disk options
