@@ -12,6 +12,7 @@
 #include "TarnwellRes.h"
 #include "dialog_suite.h"
 #include "ce/agent.h"
+#include "tests/title_band_faults.h"
 #include "testkit/clicks.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
@@ -258,6 +259,14 @@ TEST_F(FileCleanupWizard, MeasuresCollectsAndDeletesTheTickedMatches)
                         EXPECT_EQ(1, dlg.GetStep());
                         EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
                         EXPECT_TRUE(ce::agent::CaptureWindow(h, Artifact(L"filecleanup\\step2.png")));
+                        // The step's own subtitle, painted whole beside the title.
+                        ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                        TITLEBANDTEXT title, subtitle;
+                        EXPECT_TRUE(GetPaintedTitleBand(h, title, subtitle));
+                        EXPECT_EQ(L"Step 2 of 3, collecting matching files and folders...",
+                                  std::wstring((LPCWSTR)subtitle.strText));
+                        for (const std::wstring& f : TitleBandFaults(h))
+                            ADD_FAILURE() << Utf8(f);
                         // Step 3 once the collection is listed and its notice answered.
                         When(
                             h, [&] { return dlg.GetStep() == 2 && !boxTexts.empty() && !::IsWindow(hLastBox); },
