@@ -401,11 +401,15 @@ void OnDialog(HWND h, UINT id)
         // Start once the page has measured the volume (its log says so). Not
         // waited for here: the page measures inside a message loop of its own,
         // which can run this very hook again under the measuring.
+        // The page may measure again while it opens, Start greyed meanwhile:
+        // the tap waits until no measuring is under way (a card that cannot
+        // be opened keeps Start greyed, and the tap does nothing).
         When(
             h,
             [] {
                 return LoggedSinceOpening("CDlg_Defragment::OnInitDialog()...\r\n",
-                                          "CDlg_Defragment::Prepare()\r\n");
+                                          "CDlg_Defragment::Prepare()\r\n") &&
+                       LoggedSinceOpening("CDlg_Defragment::Prepare()...\r\n", "CDlg_Defragment::Prepare()\r\n");
             },
             [h] { ce::agent::Click(h, 1040); });
         break;
