@@ -19,6 +19,9 @@ void PumpMessages();
 bool PumpUntil(const std::function<bool()>& done, DWORD deadlineMs = kDeadlineMs);
 // For modal loops: cond is asked every 30 ms from wnd's own message loop, and
 // action runs once when it holds. One wait at a time; a new one replaces it.
-void When(HWND wnd, std::function<bool()> cond, std::function<void()> action);
+// A cond that has not held by the deadline fails the test at the caller's
+// line and ends the program, rather than holding it until the runner's limit.
+void When(HWND wnd, std::function<bool()> cond, std::function<void()> action, const char* file = __builtin_FILE(),
+          int line = __builtin_LINE());
 
 }  // namespace testkit
