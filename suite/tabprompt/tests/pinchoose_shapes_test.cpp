@@ -137,7 +137,11 @@ TEST_F(PinchooseShapes, ATapOnTheTitleBarsOkFilesTheLink)
             s_bLeftOpen = true;
             PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         });
-        tapped = testkit::TapAt(tap);
+        // The page is made before it is shown: tap once it is in front and
+        // the bar shows its OK, as a person would see it.
+        testkit::When(
+            dlg, [dlg] { return IsWindowVisible(dlg) && GetForegroundWindow() == dlg && ce::ShowsTitleBarOk(dlg); },
+            [&tapped, tap] { tapped = testkit::TapAt(tap); });
     });
     CTabPromptDlg dlg;
     dlg.DoModal(nullptr, GetModuleHandleW(nullptr), IDD_TABPROMPT);
