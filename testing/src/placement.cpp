@@ -4,6 +4,9 @@
 
 #include <wchar.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace testkit {
 namespace {
 
@@ -93,6 +96,113 @@ std::vector<std::wstring> PlacementFaults(HWND page, const RECT* screen)
         if (PtInRect(&shape, c) && !LandsOn(controls[i], r))
             faults.push_back(Name(controls[i]) + L": a tap at its centre lands elsewhere");
     }
+    return faults;
+}
+
+namespace {
+
+// The controls in reading order: bands (rows, or columns) of controls that
+// start before the band's narrowest member ends (a full-width row above two
+// columns joins the first column), each band in order along it.
+std::vector<int> ReadOrder(const std::vector<std::pair<int, RECT>>& controls, bool columns)
+{
+    auto start = [columns](const RECT& r) { return columns ? r.left : r.top; };
+    auto end = [columns](const RECT& r) { return columns ? r.right : r.bottom; };
+    auto along = [columns](const RECT& r) { return columns ? r.top : r.left; };
+    std::vector<std::pair<int, RECT>> sorted = controls;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const std::pair<int, RECT>& a, const std::pair<int, RECT>& b) {
+        return start(a.second) < start(b.second);
+    });
+    std::vector<std::pair<std::pair<int, int>, int>> keyed;  // (band, position) -> id
+    int band = -1, bandEnd = 0;
+    for (const auto& c : sorted) {
+        if (band < 0 || start(c.second) >= bandEnd) {
+            ++band;
+            bandEnd = end(c.second);
+        }
+        bandEnd = std::min(bandEnd, (int)end(c.second));
+        keyed.push_back({{band, along(c.second)}, c.first});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> ids;
+    for (const auto& k : keyed)
+        ids.push_back(k.second);
+    return ids;
+}
+
+}  // namespace
+
+std::wstring ReadingOrderFault(HWND page, const std::vector<int>& ids)
+{
+    std::vector<std::pair<int, RECT>> controls;
+    std::vector<int> expected;
+    for (int id : ids) {
+        HWND h = GetDlgItem(page, id);
+        RECT r;
+        if (!h || !IsWindowVisible(h) || !GetWindowRect(h, &r) || IsRectEmpty(&r))
+            continue;
+        controls.push_back({id, r});
+        expected.push_back(id);
+    }
+    std::vector<int> rows = ReadOrder(controls, false);
+    if (rows == expected || ReadOrder(controls, true) == expected)
+        return L"";
+    std::wstring text = L"the controls read";
+    for (int id : rows)
+        text += L" " + std::to_wstring(id);
+    text += L" by rows, not";
+    for (int id : expected)
+        text += L" " + std::to_wstring(id);
+    return text;
+}
+
+void ShowOnScreen(HWND window)
+{
+    if (window)
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+std::vector<std::wstring> BlankControls(HWND page)
+{
+    std::vector<std::wstring> faults;
+    ShowOnScreen(page);
+    std::vector<HWND> controls;
+    EnumChildWindows(
+        page,
+        [](HWND h, LPARAM p) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&controls));
+    HDC screen = GetDC(nullptr);
+    for (HWND h : controls) {
+        RECT r;
+        if (!IsWindowVisible(h) || GetWindowTextLengthW(h) == 0 || !GetWindowRect(h, &r) || IsRectEmpty(&r))
+            continue;
+        const int w = r.right - r.left, ht = r.bottom - r.top;
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -ht, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HDC mem = CreateCompatibleDC(screen);
+        HGDIOBJ old = SelectObject(mem, bmp);
+        bool copied = bmp && BitBlt(mem, 0, 0, w, ht, screen, r.left, r.top, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        bool oneColour = copied;
+        if (copied) {
+            const DWORD* px = static_cast<const DWORD*>(bits);
+            for (int i = 1; i < w * ht && oneColour; ++i)
+                oneColour = (px[i] & 0xFFFFFF) == (px[0] & 0xFFFFFF);
+        }
+        if (bmp)
+            DeleteObject(bmp);
+        if (oneColour)
+            faults.push_back(Name(h) + L": " + RectText(r) + L" shows nothing on the screen");
+    }
+    ReleaseDC(nullptr, screen);
     return faults;
 }
 

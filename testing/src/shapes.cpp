@@ -3,6 +3,7 @@
 #include "ce/agent.h"
 #include "ce/shell.h"
 #include "testkit/paths.h"
+#include "testkit/placement.h"
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
 #include "testkit/textfit.h"
@@ -118,6 +119,8 @@ std::vector<std::wstring> PageProblems(HWND page)
         }
     for (const std::wstring& cut : ClippedTexts(page))
         problems.push_back(L"text cut: " + cut);
+    for (const std::wstring& blank : BlankControls(page))
+        problems.push_back(blank);
     return problems;
 }
 
@@ -125,8 +128,7 @@ bool KeepShapeShot(HWND window, const std::wstring& name)
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string folder = test ? std::string(test->test_suite_name()) + "." + test->name() : "shapes";
-    if (window)
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ShowOnScreen(window);
     // What that painting queued (a box's controls drawn again over its
     // frame) reaches the screen first: else the picture lacks them.
     PumpMessages();

@@ -145,7 +145,8 @@ BOOL CDlg_Finder_Params::OnInitDialog()
     const PageInfo& info = Info(m_kind);
     const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
     // Each kind's own rows: on short screens the boxes go closer together
-    // and, where their texts allow, two to a row.
+    // and, where their texts allow, two to a row or in two columns, always
+    // in the order the portrait page lists them.
     auto lay = [&](std::initializer_list<DLGLAYOUTITEM> portrait, std::initializer_list<DLGLAYOUTITEM> landscape,
                    std::initializer_list<DLGLAYOUTITEM> square) {
         ModuleDlg::InitLayout(this, m_layout, info.nIconLo, info.nIconHi, portrait, landscape, square, &header);
@@ -172,25 +173,25 @@ BOOL CDlg_Finder_Params::OnInitDialog()
                 {IDC_FP_MIN_SIZE_UNIT, 126, 24, 30, 10, 0, NULL, 0},
                 {IDC_FP_STRICT_NAMES, 8, 36, 200, 12, 0, NULL, 0},
                 {IDC_FP_CRC, 8, 49, 200, 12, 0, NULL, 0},
-                {IDC_FP_SKIP_STORAGE, 8, 62, 110, 12, 0, NULL, 0},
-                {IDC_FP_SKIP_RAM, 120, 62, 88, 12, 0, NULL, 0},
-                {IDC_FP_SKIP_READONLY, 8, 75, 110, 12, 0, NULL, 0},
-                {IDC_FP_SKIP_SYSTEM, 120, 75, 88, 12, 0, NULL, 0},
-                {IDC_FP_SKIP_HIDDEN, 8, 88, 110, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_RAM, 8, 62, 110, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_STORAGE, 8, 75, 110, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_READONLY, 8, 88, 110, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_SYSTEM, 120, 62, 88, 12, 0, NULL, 0},
+                {IDC_FP_SKIP_HIDDEN, 120, 75, 88, 12, 0, NULL, 0},
                 {IDC_FP_SKIP_ROM, 120, 88, 88, 12, 0, NULL, 0},
             },
             {
                 {IDC_FP_MIN_SIZE_LABEL, 8, 23, 62, 10, 0, NULL, 0},
                 {IDC_FP_MIN_SIZE, 72, 21, 50, 12, 0, NULL, 0},
                 {IDC_FP_MIN_SIZE_UNIT, 126, 23, 30, 10, 0, NULL, 0},
-                {IDC_FP_STRICT_NAMES, 8, 35, 147, 11, 0, NULL, 0},
-                {IDC_FP_CRC, 8, 46, 147, 11, 0, NULL, 0},
-                {IDC_FP_SKIP_STORAGE, 8, 57, 147, 11, 0, NULL, 0},
-                {IDC_FP_SKIP_READONLY, 8, 68, 147, 11, 0, NULL, 0},
-                {IDC_FP_SKIP_RAM, 8, 79, 72, 11, 0, NULL, 0},
-                {IDC_FP_SKIP_ROM, 82, 79, 73, 11, 0, NULL, 0},
-                {IDC_FP_SKIP_SYSTEM, 8, 90, 72, 11, 0, NULL, 0},
-                {IDC_FP_SKIP_HIDDEN, 82, 90, 73, 11, 0, NULL, 0},
+                {IDC_FP_STRICT_NAMES, 8, 34, 147, 10, 0, NULL, 0},
+                {IDC_FP_CRC, 8, 44, 147, 10, 0, NULL, 0},
+                {IDC_FP_SKIP_RAM, 8, 54, 147, 10, 0, NULL, 0},
+                {IDC_FP_SKIP_STORAGE, 8, 64, 147, 10, 0, NULL, 0},
+                {IDC_FP_SKIP_READONLY, 8, 74, 147, 10, 0, NULL, 0},
+                {IDC_FP_SKIP_SYSTEM, 8, 84, 72, 10, 0, NULL, 0},
+                {IDC_FP_SKIP_HIDDEN, 82, 84, 73, 10, 0, NULL, 0},
+                {IDC_FP_SKIP_ROM, 8, 94, 147, 10, 0, NULL, 0},
             });
         break;
     case eFinderBadLinks:
@@ -275,12 +276,12 @@ BOOL CDlg_Finder_Params::OnInitDialog()
                 {IDC_FP_COUNT, 70, 21, 40, 12, 0, NULL, 0},
                 {IDC_FP_COUNT_UNIT, 114, 23, 40, 10, 0, NULL, 0},
                 {IDC_FP_SKIP_STORAGE, 8, 35, 147, 11, 0, NULL, 0},
-                {IDC_FP_SKIP_READONLY, 8, 46, 147, 11, 0, NULL, 0},
-                {IDC_FP_SKIP_RAM, 8, 57, 147, 11, 0, NULL, 0},
-                {IDC_FP_SKIP_MOUNTS, 8, 68, 72, 11, 0, NULL, 0},
-                {IDC_FP_SKIP_ROM, 82, 68, 73, 11, 0, NULL, 0},
-                {IDC_FP_SKIP_SYSTEM, 8, 79, 72, 11, 0, NULL, 0},
-                {IDC_FP_SKIP_HIDDEN, 82, 79, 73, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_RAM, 8, 46, 147, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_MOUNTS, 8, 57, 72, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_ROM, 82, 57, 73, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_SYSTEM, 8, 68, 72, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_HIDDEN, 82, 68, 73, 11, 0, NULL, 0},
+                {IDC_FP_SKIP_READONLY, 8, 79, 147, 11, 0, NULL, 0},
             });
         break;
     }

@@ -15,6 +15,21 @@ namespace testkit {
 // frame others); one a tap at whose centre lands elsewhere. Empty: all fit.
 std::vector<std::wstring> PlacementFaults(HWND page, const RECT* screen = nullptr);
 
+// Empty when the visible ones of the controls read in the order given, either
+// by rows (top to bottom, each row left to right) or by columns (left to
+// right, each top to bottom); else a line with the order they read in.
+std::wstring ReadingOrderFault(HWND page, const std::vector<int>& ids);
+
+// Redraws the window and its children and lets the drawing reach the screen
+// (the emulator hands a window's pixels on when its thread next waits), so
+// that what is read back from the screen is what the window drew.
+void ShowOnScreen(HWND window);
+
+// One line per visible control of the page (children and theirs) with a
+// caption that shows nothing on the screen (its whole area one colour) once
+// the page has been redrawn.
+std::vector<std::wstring> BlankControls(HWND page);
+
 // A stylus tap (pen down and up) at the control's centre, delivered to what
 // lies there. False, and nothing delivered, for a missing, hidden, disabled
 // or covered control.

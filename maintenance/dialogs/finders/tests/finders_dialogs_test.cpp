@@ -184,6 +184,8 @@ std::vector<std::wstring> PageFaults(HWND h)
     std::vector<std::wstring> faults = PlacementFaults(h);
     for (const std::wstring& f : ClippedTexts(h))
         faults.push_back(f);
+    for (const std::wstring& f : BlankControls(h))
+        faults.push_back(f);
     std::vector<TITLEBANDTEXT> lines;
     if (!GetPaintedTitleLines(h, lines))
         return faults;
@@ -207,19 +209,36 @@ std::vector<std::wstring> PageFaults(HWND h)
 
 // Each option page at 240x320, 320x240, 240x240 and 480x640: every control
 // on the screen, in its page, clear of the others and reached by a tap; its
-// text whole; Cancel and Next end the page when tapped.
+// text whole; the boxes read in the portrait order, by rows or by columns;
+// Cancel and Next end the page when tapped.
 TEST_F(FinderDialogs, OptionPagesFitEveryScreenShape)
 {
     struct Kind {
         const wchar_t* name;
         std::function<CDlg_Finder_Params*()> make;
         UINT dialog;
+        std::vector<int> boxes;  // as the portrait page lists them
     };
     const Kind kinds[] = {
-        {L"duplicates", [] { return new CDlg_DupFiles_Params; }, IDD_DUPFILES_PARAMS},
-        {L"shortcuts", [] { return new CDlg_BadLinks_Params; }, IDD_BADLINKS_PARAMS},
-        {L"large_files", [] { return new CDlg_LargeFiles_Params; }, IDD_LARGEFILES_PARAMS},
-        {L"large_folders", [] { return new CDlg_LargeFolders_Params; }, IDD_LARGEFOLDERS_PARAMS},
+        {L"duplicates",
+         [] { return new CDlg_DupFiles_Params; },
+         IDD_DUPFILES_PARAMS,
+         {IDC_FP_STRICT_NAMES, IDC_FP_CRC, IDC_FP_SKIP_RAM, IDC_FP_SKIP_STORAGE, IDC_FP_SKIP_READONLY,
+          IDC_FP_SKIP_SYSTEM, IDC_FP_SKIP_HIDDEN, IDC_FP_SKIP_ROM}},
+        {L"shortcuts",
+         [] { return new CDlg_BadLinks_Params; },
+         IDD_BADLINKS_PARAMS,
+         {IDC_FP_SKIP_RAM, IDC_FP_SKIP_STORAGE}},
+        {L"large_files",
+         [] { return new CDlg_LargeFiles_Params; },
+         IDD_LARGEFILES_PARAMS,
+         {IDC_FP_SKIP_STORAGE, IDC_FP_SKIP_RAM, IDC_FP_SKIP_ROM, IDC_FP_SKIP_SYSTEM, IDC_FP_SKIP_HIDDEN,
+          IDC_FP_SKIP_READONLY}},
+        {L"large_folders",
+         [] { return new CDlg_LargeFolders_Params; },
+         IDD_LARGEFOLDERS_PARAMS,
+         {IDC_FP_SKIP_STORAGE, IDC_FP_SKIP_RAM, IDC_FP_SKIP_MOUNTS, IDC_FP_SKIP_ROM, IDC_FP_SKIP_SYSTEM,
+          IDC_FP_SKIP_HIDDEN, IDC_FP_SKIP_READONLY}},
     };
     const SIZE shapes[] = {{240, 320}, {320, 240}, {240, 240}, {480, 640}};
     for (const SIZE& shape : shapes) {
@@ -242,6 +261,9 @@ TEST_F(FinderDialogs, OptionPagesFitEveryScreenShape)
                             if (button == IDC_HDR_CANCEL) {
                                 for (const std::wstring& f : PageFaults(h))
                                     ADD_FAILURE() << Utf8(f);
+                                const std::wstring order = ReadingOrderFault(h, kind.boxes);
+                                if (!order.empty())
+                                    ADD_FAILURE() << Utf8(order);
                                 ce::agent::CaptureWindow(h, Artifact(L"shapes\\finder_" + std::wstring(kind.name) +
                                                                      L"_" + shapeName + L".png"));
                             }
