@@ -9,6 +9,8 @@
 #include "RegHelper.h"
 #include "SystemError.h"
 
+#include <algorithm>
+
 namespace {
 
 const UINT kNotAvailable = 31;
@@ -193,13 +195,67 @@ void CDlg_Relloc_Params_Data::ShowSizes()
         }
         SetDlgItemText(IDC_RELOC_DATA_FIRST + k, strText);
     }
+    FlowKinds();
     EndWaitCursor();
+}
+
+// A label with its sizes can outgrow a narrow screen's line: that row wraps
+// onto as many lines as it needs and the rows below move down, their gaps
+// narrowed where the header buttons leave too little room.
+void CDlg_Relloc_Params_Data::FlowKinds()
+{
+    HWND hDlg = m_hWnd;
+    HWND hFirst = ::GetDlgItem(hDlg, IDC_RELOC_DATA_FIRST);
+    HWND hSecond = ::GetDlgItem(hDlg, IDC_RELOC_DATA_FIRST + 1);
+    HWND hCancel = ::GetDlgItem(hDlg, IDC_HDR_CANCEL);
+    if (!hFirst || !hSecond || !hCancel)
+        return;
+    RECT rcFirst, rcSecond, rcCancel;
+    ::GetWindowRect(hFirst, &rcFirst);
+    ::GetWindowRect(hSecond, &rcSecond);
+    ::GetWindowRect(hCancel, &rcCancel);
+    ::MapWindowPoints(NULL, hDlg, (POINT*)&rcFirst, 2);
+    ::MapWindowPoints(NULL, hDlg, (POINT*)&rcSecond, 2);
+    ::MapWindowPoints(NULL, hDlg, (POINT*)&rcCancel, 2);
+    // The rows take the page's width, a frame's width short of its edge.
+    RECT rcPage;
+    ::GetClientRect(hDlg, &rcPage);
+    const int nWidth = std::max((int)(rcFirst.right - rcFirst.left),
+                                (int)(rcPage.right - 2 * ::GetSystemMetrics(SM_CXEDGE) - rcFirst.left));
+    const int nRow = rcFirst.bottom - rcFirst.top;
+    const int nMark = std::max(16, ::GetSystemMetrics(SM_CXMENUCHECK) + 4);
+    int nGap = std::max(0, (int)(rcSecond.top - rcFirst.bottom));
+    int arrHeight[eRelocData_Count];
+    int nTotal = 0;
+    HDC hdc = ::GetDC(hFirst);
+    HGDIOBJ hOld = ::SelectObject(hdc, (HFONT)::SendMessage(hFirst, WM_GETFONT, 0, 0));
+    for (int k = 0; k < eRelocData_Count; ++k) {
+        CString strText;
+        GetDlgItemText(IDC_RELOC_DATA_FIRST + k, strText);
+        RECT rc = {0, 0, nWidth - nMark, 0};
+        ::DrawText(hdc, strText, strText.GetLength(), &rc, DT_CALCRECT | DT_WORDBREAK);
+        arrHeight[k] = std::max(nRow, (int)(rc.bottom - rc.top + 2));
+        nTotal += arrHeight[k];
+    }
+    ::SelectObject(hdc, hOld);
+    ::ReleaseDC(hFirst, hdc);
+    const int nRoom = rcCancel.top - 1 - rcFirst.top;
+    if (nTotal + nGap * (eRelocData_Count - 1) > nRoom)
+        nGap = std::max(0, (nRoom - nTotal) / (eRelocData_Count - 1));
+    int y = rcFirst.top;
+    for (int k = 0; k < eRelocData_Count; ++k) {
+        ::MoveWindow(::GetDlgItem(hDlg, IDC_RELOC_DATA_FIRST + k), rcFirst.left, y, nWidth, arrHeight[k], TRUE);
+        y += arrHeight[k] + nGap;
+    }
 }
 
 void CDlg_Relloc_Params_Data::OnSize(UINT nType, int cx, int cy)
 {
     m_layout.OnSize(nType);
     CDialog::OnSize(nType, cx, cy);
+    // A new shape placed the rows anew from the tables.
+    if (!m_nTimer && m_bPainted)
+        FlowKinds();
 }
 
 void CDlg_Relloc_Params_Data::OnDestroy()

@@ -44,4 +44,5 @@ protected:
     }
     void UpdateNext();
     void ShowSizes();
+    void FlowKinds();
 };

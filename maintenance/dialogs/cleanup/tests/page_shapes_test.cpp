@@ -48,10 +48,12 @@ std::wstring ShapeName(const Shape& s) { return std::to_wstring(s.w) + L"x" + st
 
 // What a person finds wrong on the page as it stands: placement, clipped
 // texts, and title band lines that run under the header icon or are cut.
-std::vector<std::wstring> PageFaults(HWND h, bool checkTexts)
+std::vector<std::wstring> PageFaults(HWND h)
 {
     std::vector<std::wstring> faults = PlacementFaults(h);
-    for (const std::wstring& f : checkTexts ? ClippedTexts(h) : std::vector<std::wstring>())
+    for (const std::wstring& f : ClippedTexts(h))
+        faults.push_back(f);
+    for (const std::wstring& f : BlankControls(h))
         faults.push_back(f);
     std::vector<TITLEBANDTEXT> lines;
     if (!GetPaintedTitleLines(h, lines)) {
@@ -89,7 +91,6 @@ struct Page {
     std::function<INT_PTR()> run;
     std::function<bool()> ready;
     int tickFirst = 0;
-    bool checkTexts = true;
 };
 
 std::shared_ptr<CFSCollect> RuleSet()
@@ -164,9 +165,7 @@ std::vector<Page> Pages()
                          return n;
                      },
                      // The sizes are in the labels once the start timer has run.
-                     [data] { return *data && (*data)->m_bPainted && (*data)->m_nTimer == 0; }, 0,
-                     // A label with its measured sizes outgrows a 240-pixel line.
-                     false});
+                     [data] { return *data && (*data)->m_bPainted && (*data)->m_nTimer == 0; }});
     pages.push_back({L"notification_options", IDD_NQ_PARAMS, IDC_HDR_NEXT, MODULE_END_NEXT,
                      modal([] { return std::make_shared<CDlg_Notify_Queue_Params>(); }), always});
     pages.push_back({L"registry_options", IDD_REGCLEANUP_PARAMS, IDC_HDR_NEXT, MODULE_END_NEXT,
@@ -215,7 +214,7 @@ TEST_F(PageShapes, EveryControlFitsAndCancelAndOKAnswerATap)
                         [&, h, button] {
                             if (button == IDC_HDR_CANCEL) {
                                 checked = true;
-                                for (const std::wstring& f : PageFaults(h, page.checkTexts))
+                                for (const std::wstring& f : PageFaults(h))
                                     ADD_FAILURE() << Utf8(f);
                                 ce::agent::CaptureWindow(h, Artifact(L"shapes\\" + std::wstring(page.name) + L"_" +
                                                                      ShapeName(shape) + L".png"));
