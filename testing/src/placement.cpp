@@ -181,6 +181,12 @@ std::vector<std::wstring> BlankControls(HWND page)
         RECT r;
         if (!IsWindowVisible(h) || GetWindowTextLengthW(h) == 0 || !GetWindowRect(h, &r) || IsRectEmpty(&r))
             continue;
+        // One scrolled out of its window's view is not on the screen to be seen.
+        RECT parent;
+        GetClientRect(GetParent(h), &parent);
+        MapWindowPoints(GetParent(h), nullptr, (POINT*)&parent, 2);
+        if (!Within(r, parent))
+            continue;
         const int w = r.right - r.left, ht = r.bottom - r.top;
         BITMAPINFO bi = {};
         bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -ht, 1, 32, BI_RGB};

@@ -9,6 +9,7 @@
 #include "testkit/textfit.h"
 
 #include <commctrl.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace testkit {
@@ -69,6 +70,35 @@ std::wstring Where(const RECT& r)
            std::to_wstring(r.bottom) + L")";
 }
 
+// The nearest window between the control and the page that scrolls up and down.
+HWND ScrollingParent(HWND h, HWND page)
+{
+    for (HWND p = GetParent(h); p && p != page; p = GetParent(p))
+        if (GetWindowLongW(p, GWL_STYLE) & WS_VSCROLL)
+            return p;
+    return nullptr;
+}
+
+RECT ClientOnScreen(HWND h)
+{
+    RECT r;
+    GetClientRect(h, &r);
+    MapWindowPoints(h, nullptr, (POINT*)&r, 2);
+    return r;
+}
+
+// Scrolls the window as a person would drag its bar, until the rectangle's top
+// is at the top of its client area (or the end of the range is reached).
+void ScrollTo(HWND scroller, const RECT& r)
+{
+    SCROLLINFO info = {sizeof(info), SIF_ALL};
+    if (!GetScrollInfo(scroller, SB_VERT, &info))
+        return;
+    int pos = info.nPos + (r.top - ClientOnScreen(scroller).top);
+    pos = std::max(info.nMin, std::min(pos, info.nMax - (int)info.nPage + 1));
+    SendMessageW(scroller, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, pos), 0);
+}
+
 }  // namespace
 
 std::vector<std::wstring> PageProblems(HWND page)
@@ -88,12 +118,24 @@ std::vector<std::wstring> PageProblems(HWND page)
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&controls));
-    std::vector<HWND> shown;
+    std::vector<HWND> shown, scrolled;
     for (HWND h : controls) {
         RECT r;
         if (!Shown(h, page) || !GetWindowRect(h, &r) || IsRectEmpty(&r))
             continue;
         shown.push_back(h);
+        // A control of a page that scrolls is judged where scrolling brings it.
+        HWND scroller = ScrollingParent(h, page);
+        if (scroller && !Inside(r, ClientOnScreen(scroller))) {
+            if (std::find(scrolled.begin(), scrolled.end(), scroller) == scrolled.end())
+                scrolled.push_back(scroller);
+            ScrollTo(scroller, r);
+            GetWindowRect(h, &r);
+            if (!Inside(r, ClientOnScreen(scroller))) {
+                problems.push_back(Name(h) + L": not wholly shown even when its page scrolls, at " + Where(r));
+                continue;
+            }
+        }
         if (!Inside(r, screen))
             problems.push_back(Name(h) + L": off the screen at " + Where(r));
         else if (!Inside(r, room))
@@ -105,6 +147,8 @@ std::vector<std::wstring> PageProblems(HWND page)
                 problems.push_back(Name(h) + L": a tap at its centre reaches " + (hit ? Name(hit) : L"nothing"));
         }
     }
+    for (HWND scroller : scrolled)
+        SendMessageW(scroller, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
     // Controls side by side in the same window never lie on top of each other.
     for (size_t i = 0; i < shown.size(); ++i)
         for (size_t j = i + 1; j < shown.size(); ++j) {

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -21,20 +20,39 @@ namespace {
 
 const wchar_t kLocaleKey[] = L"SOFTWARE\\Nexalor\\QLX";
 
-// What the walk found and is not mended yet: on the low screens the task and
-// start page's last check boxes lie below the page. Their lines are printed,
-// not failed, until that page gets its landscape and square rows.
-const struct {
-    const wchar_t* shape;
-    int page;
-} kKnownFaults[] = {{L"320x240", 3}, {L"240x240", 3}};
+// What each page holds for a person to use, whatever the shape and language.
+const std::vector<int> kPageControls[] = {
+    {IDC_TAB_LIST, IDC_ADD_TAB, IDC_EDIT_TAB, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_DELETE_TAB},
+    {IDC_TITLE_SHOW, IDC_LARGE_TITLE, IDC_USE_CURRENT_HEIGHT, IDC_USE_TRANSITION},
+    {IDC_TASK_NOTE, IDC_TASK_BUTTON, IDC_TAP_X_CLOSES, IDC_SHOW_SYNC, IDC_AUTO_CLOSE_LABEL, IDC_AUTO_CLOSE,
+     IDC_AUTO_CLOSE_UNIT, IDC_SHOW_START, IDC_TAP_N_HOLD, IDC_OLD_START},
+};
 
-bool Known(const wchar_t* shape, int page)
+// The page in view: the shown dialog inside the tab control.
+HWND ShownPage(HWND dlg)
 {
-    for (const auto& known : kKnownFaults)
-        if (!wcscmp(known.shape, shape) && known.page == page)
-            return true;
-    return false;
+    HWND tabs = GetDlgItem(dlg, IDC_OPTIONS_TABS);
+    for (HWND h = GetWindow(tabs, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (IsWindowVisible(h))
+            return h;
+    return nullptr;
+}
+
+// A control the page should show that is hidden or has no size: the walk
+// passes over such a control, a person just does not find it.
+std::vector<std::wstring> MissingControls(HWND dlg, int page)
+{
+    std::vector<std::wstring> missing;
+    HWND shown = ShownPage(dlg);
+    if (!shown)
+        return {L"no page shown"};
+    for (int id : kPageControls[page]) {
+        HWND h = GetDlgItem(shown, id);
+        RECT r = {};
+        if (!h || !IsWindowVisible(h) || !GetWindowRect(h, &r) || IsRectEmpty(&r))
+            missing.push_back(std::to_wstring(id) + L": not shown");
+    }
+    return missing;
 }
 
 void SetLanguage(DWORD language)
@@ -97,12 +115,10 @@ TEST_F(OptionsShapes, EveryPageFitsEveryShapeInEnglishAndGerman)
                     SelectPage(dlg, page);
                     std::wstring name =
                         std::wstring(language.tag) + L"_" + shape.name + L"_page" + std::to_wstring(page + 1);
-                    for (const std::wstring& problem : testkit::PageProblems(dlg)) {
-                        if (Known(shape.name, page + 1))
-                            std::cout << "known: " << testkit::Utf8(name + L": " + problem) << std::endl;
-                        else
-                            problems.push_back(testkit::Utf8(name + L": " + problem));
-                    }
+                    for (const std::wstring& problem : testkit::PageProblems(dlg))
+                        problems.push_back(testkit::Utf8(name + L": " + problem));
+                    for (const std::wstring& problem : MissingControls(dlg, page))
+                        problems.push_back(testkit::Utf8(name + L": " + problem));
                     kept += testkit::KeepShapeShot(dlg, name) ? 1 : 0;
                 }
                 PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
