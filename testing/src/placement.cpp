@@ -156,6 +156,15 @@ std::wstring ReadingOrderFault(HWND page, const std::vector<int>& ids)
     return text;
 }
 
+bool InFront(HWND window)
+{
+    RECT r;
+    if (!IsWindowVisible(window) || !GetWindowRect(window, &r) || IsRectEmpty(&r))
+        return false;
+    HWND hit = WindowFromPoint(Centre(r));
+    return hit == window || IsChild(window, hit);
+}
+
 void ShowOnScreen(HWND window)
 {
     if (window)

@@ -9,6 +9,8 @@
 
 #include "ce/agent.h"
 #include "testkit/paths.h"
+#include "testkit/placement.h"
+#include "testkit/pump.h"
 #include "testkit/shapes.h"
 
 #include <gtest/gtest.h>
@@ -111,17 +113,22 @@ TEST_F(OptionsShapes, EveryPageFitsEveryShapeInEnglishAndGerman)
             ce::agent::SetDialogListener([&](HWND dlg, UINT templateId) {
                 if (templateId != IDD_OPTIONS)
                     return;
-                for (int page = 0; page < COptionsDlg::kPages; ++page) {
-                    SelectPage(dlg, page);
-                    std::wstring name =
-                        std::wstring(language.tag) + L"_" + shape.name + L"_page" + std::to_wstring(page + 1);
-                    for (const std::wstring& problem : testkit::PageProblems(dlg))
-                        problems.push_back(testkit::Utf8(name + L": " + problem));
-                    for (const std::wstring& problem : MissingControls(dlg, page))
-                        problems.push_back(testkit::Utf8(name + L": " + problem));
-                    kept += testkit::KeepShapeShot(dlg, name) ? 1 : 0;
-                }
-                PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                // The dialog is made before it is shown: walk it once it is in front.
+                testkit::When(
+                    dlg, [dlg] { return testkit::InFront(dlg); },
+                    [&, dlg] {
+                        for (int page = 0; page < COptionsDlg::kPages; ++page) {
+                            SelectPage(dlg, page);
+                            std::wstring name =
+                                std::wstring(language.tag) + L"_" + shape.name + L"_page" + std::to_wstring(page + 1);
+                            for (const std::wstring& problem : testkit::PageProblems(dlg))
+                                problems.push_back(testkit::Utf8(name + L": " + problem));
+                            for (const std::wstring& problem : MissingControls(dlg, page))
+                                problems.push_back(testkit::Utf8(name + L": " + problem));
+                            kept += testkit::KeepShapeShot(dlg, name) ? 1 : 0;
+                        }
+                        PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                    });
             });
             options.Run(nullptr);
             ce::agent::SetDialogListener(nullptr);

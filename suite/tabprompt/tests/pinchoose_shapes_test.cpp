@@ -10,6 +10,7 @@
 #include "testkit/clicks.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
+#include "testkit/placement.h"
 #include "testkit/pump.h"
 #include "testkit/shapes.h"
 
@@ -95,10 +96,15 @@ TEST_F(PinchooseShapes, ThePageFitsEveryShapeInEnglishAndGerman)
             ce::agent::SetDialogListener([&](HWND dlg, UINT templateId) {
                 if (templateId != IDD_TABPROMPT)
                     return;
-                shown = true;
-                problems = testkit::PageProblems(dlg);
-                kept = testkit::KeepShapeShot(dlg, name);
-                PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                // The page is made before it is shown: walk it once it is in front.
+                testkit::When(
+                    dlg, [dlg] { return testkit::InFront(dlg); },
+                    [&, dlg] {
+                        shown = true;
+                        problems = testkit::PageProblems(dlg);
+                        kept = testkit::KeepShapeShot(dlg, name);
+                        PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                    });
             });
             CTabPromptDlg dlg;
             dlg.DoModal(nullptr, GetModuleHandleW(nullptr), IDD_TABPROMPT);

@@ -20,6 +20,10 @@ std::vector<std::wstring> PlacementFaults(HWND page, const RECT* screen = nullpt
 // right, each top to bottom); else a line with the order they read in.
 std::wstring ReadingOrderFault(HWND page, const std::vector<int>& ids);
 
+// The window is shown and in front: a tap at its centre reaches it or one
+// of its controls. What a walk of its page waits for.
+bool InFront(HWND window);
+
 // Redraws the window and its children and lets the drawing reach the screen
 // (the emulator hands a window's pixels on when its thread next waits), so
 // that what is read back from the screen is what the window drew.
