@@ -14,6 +14,7 @@
 #include "testkit/paths.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -246,6 +247,60 @@ TEST(DupFinder, LoopsAndSecondNamesAreNoCopies)
     EXPECT_NE(groups[0].find("a\\f.bin"), std::string::npos);
     EXPECT_FALSE(CFSDupFileEnumerator::SameContents((loop + L"\\c\\g.bin").c_str(), (loop + L"\\c\\hard.bin").c_str()));
     EXPECT_TRUE(CFSDupFileEnumerator::SameContents((loop + L"\\a\\f.bin").c_str(), (loop + L"\\c\\hard.bin").c_str()));
+}
+
+// Many same-size groups, read ahead while the comparison runs: the groups
+// are the files of equal bytes, whether the copies' write times differ or
+// are all one, and a second name of a file is no copy of it.
+TEST(DupFinder, ManyGroupsEqualTheContentsWrittenWithAnyWriteTimes)
+{
+    std::wstring root = testkit::ScratchFolder(L"dup_many");
+    std::map<std::string, std::vector<std::string>> byContents;
+    for (int i = 0; i < 240; i++) {
+        // Twelve sizes; five contents per size, and every ninth file unlike any other.
+        size_t size = 100 + (i % 12) * 8;
+        int variant = i % 9 == 0 ? 1000 + i : (i * 7) % 5;
+        std::string bytes(size, '\0');
+        for (size_t b = 0; b < size; b++)
+            bytes[b] = (char)((b * 31 + variant * 17 + size) & 0xff);
+        std::string rel = "d" + std::to_string(i % 7) + "\\f" + std::to_string(i) + ".bin";
+        Write(root + L"\\" + std::wstring(rel.begin(), rel.end()), bytes);
+        byContents[bytes].push_back(rel);
+    }
+    std::vector<std::string> expected;
+    for (auto& c : byContents) {
+        if (c.second.size() < 2)
+            continue;
+        std::sort(c.second.begin(), c.second.end());
+        std::string g;
+        for (auto& m : c.second)
+            g += (g.empty() ? "" : "|") + m;
+        expected.push_back(g);
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_GT(expected.size(), 30u);
+    // A second name of a file of its own contents.
+    ::DeleteFileW((root + L"\\d0\\second name.bin").c_str());
+    ASSERT_TRUE(::CreateHardLinkW((root + L"\\d0\\second name.bin").c_str(), (root + L"\\d0\\f0.bin").c_str(), NULL));
+
+    const FILETIME one = {0x12345678, 0x01d00000};
+    for (int pass = 0; pass < 2; pass++) {
+        if (pass == 1) {
+            for (int i = 0; i < 240; i++) {
+                std::wstring path = root + L"\\d" + std::to_wstring(i % 7) + L"\\f" + std::to_wstring(i) + L".bin";
+                HANDLE h = ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                         OPEN_EXISTING, 0, NULL);
+                ASSERT_NE(h, INVALID_HANDLE_VALUE);
+                EXPECT_TRUE(::SetFileTime(h, NULL, NULL, &one));
+                ::CloseHandle(h);
+            }
+        }
+        CFSDupFileEnumerator e;
+        e.SetOptions(DupOptions(TRUE));
+        EXPECT_TRUE(e.EnumDuplicateFiles(root.c_str()));
+        EXPECT_EQ(Groups(e, root), expected) << "pass " << pass;
+        EXPECT_EQ(e.dwFilesSeen, 241u);
+    }
 }
 
 TEST(EmptyFolder, Cases)
