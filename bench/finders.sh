@@ -42,8 +42,10 @@ measure() {  # prints the seconds the command took
 }
 WINTREE="Z:$(echo "$TREE" | tr / '\\')"
 WINOUT="Z:$(echo "$WORK" | tr / '\\')"
-# Warm the page cache and Wine before timing.
+# Warm the page cache and Wine before timing; one server for the whole
+# bench, so no timed run pays for starting it.
 find "$TREE" -type f -exec cat {} + >/dev/null
+wineserver -p 60 2>/dev/null || true
 wine "$BUILD/bin/finders_bench.exe" folders "$WINTREE" "$WINOUT\\warm.txt" >/dev/null 2>&1 || true
 
 jd_s=$(measure jdupes -r -q "$TREE")

@@ -98,38 +98,27 @@ BOOL CFSDupFileEnumerator::SameContents(LPCWSTR pszPath1, LPCWSTR pszPath2)
     return bSame;
 }
 
-BOOL CFSDupFileEnumerator::Load(DWORD dwItem, BOOL bHold)
+void CFSDupFileEnumerator::ReadItem(DWORD dwItem, BOOL bHold, READRESULT& result)
 {
-    FILEREAD& r = m_arrRead[dwItem];
-    if (r.bState == kUnreadable)
-        return FALSE;
-    if (r.bState == kRead && (r.bHeld || !bHold))
-        return TRUE;
-    DUPFILEITEM& item = m_arrItems[dwItem];
+    result.bOk = FALSE;
+    result.bHeld = FALSE;
+    result.dwCRC = 0;
+    result.data.clear();
+    const DUPFILEITEM& item = m_arrItems[dwItem];
     CString strPath = GetItemPath(item);
     if (m_arrAttributes[dwItem] & CE_FILE_ATTRIBUTE_INROM) {
         AppLogWarn(L"  File '%s' is in ROM, skipping CRC calculation...", (LPCWSTR)strPath);
-        r.bState = kUnreadable;
-        return FALSE;
+        return;
     }
     HANDLE h = OpenForCompare(strPath);
     if (h == INVALID_HANDLE_VALUE) {
         AppLogErr(L"  Unable to open file '%s', skipping CRC calculation...", (LPCWSTR)strPath);
-        r.bState = kUnreadable;
-        return FALSE;
-    }
-    BY_HANDLE_FILE_INFORMATION info;
-    if (r.bState == kNotRead && ::GetFileInformationByHandle(h, &info)) {
-        r.dwVolume = info.dwVolumeSerialNumber;
-        r.qwIndex = ((ULONGLONG)info.nFileIndexHigh << 32) | info.nFileIndexLow;
+        return;
     }
     // Small files come whole in one read; larger ones in large blocks, kept
-    // only up to the hold limit. A first read keeps them anyway: the file
-    // is being compared, or is the first of its size.
-    bHold = (bHold || r.bState == kNotRead) && item.dwSize <= kHoldLimit &&
-            m_qwHeldBytes + item.dwSize <= kHoldBudget;
+    // only up to the hold limit.
     DWORD dwChunk = std::min<DWORD>(std::max<DWORD>(item.dwSize + 1, 4096), kReadBlockSize);
-    std::vector<BYTE> data;
+    std::vector<BYTE>& data = result.data;
     std::vector<BYTE> block;
     DWORD dwCRC = 0;
     BOOL bOk = TRUE;
@@ -156,25 +145,58 @@ BOOL CFSDupFileEnumerator::Load(DWORD dwItem, BOOL bHold)
         // A short read is the end of a file.
         if (n < dwChunk)
             break;
+        if (m_bAbort) {
+            bOk = FALSE;  // a stopped search wants no more of a large file
+            break;
+        }
         if (bHold && data.size() > kHoldLimit) {
             bHold = FALSE;  // it grew since the walk
             data.clear();
         }
     }
     ::CloseHandle(h);
-    if (!bOk) {
+    result.bOk = bOk;
+    result.bHeld = bOk && bHold;
+    result.dwCRC = dwCRC;
+    if (!result.bHeld)
+        std::vector<BYTE>().swap(data);
+}
+
+void CFSDupFileEnumerator::Store(DWORD dwItem, READRESULT& result, BOOL bFirst)
+{
+    FILEREAD& r = m_arrRead[dwItem];
+    if (bFirst && m_arrGroupOf[dwItem] >= 0 && --m_arrGroupLeft[m_arrGroupOf[dwItem]] == 0)
+        m_arrGroupsDone.push_back(m_arrGroupOf[dwItem]);
+    if (!result.bOk) {
         r.bState = kUnreadable;
-        return FALSE;
+        DropUnsharedCRCs();
+        return;
     }
+    m_arrItems[dwItem].dwCRC = result.dwCRC;
+    m_qwHeldBytes -= r.data.size();
+    r.data.swap(result.data);
+    m_qwHeldBytes += r.data.size();
+    r.bHeld = result.bHeld;
     r.bState = kRead;
-    item.dwCRC = dwCRC;
-    Release(dwItem);
-    r.bHeld = bHold;
-    if (bHold) {
-        r.data.swap(data);
-        m_qwHeldBytes += r.data.size();
-    }
-    return TRUE;
+    DropUnsharedCRCs();
+}
+
+BOOL CFSDupFileEnumerator::Load(DWORD dwItem, BOOL bHold)
+{
+    FILEREAD& r = m_arrRead[dwItem];
+    if (r.bState == kUnreadable)
+        return FALSE;
+    if (r.bState == kRead && (r.bHeld || !bHold))
+        return TRUE;
+    // A first read keeps the bytes anyway: the file is being compared, or
+    // is the first of its size.
+    BOOL bFirst = r.bState == kNotRead;
+    DWORD dwSize = m_arrItems[dwItem].dwSize;
+    bHold = (bHold || bFirst) && dwSize <= kHoldLimit && m_qwHeldBytes + dwSize <= kHoldBudget;
+    READRESULT result;
+    ReadItem(dwItem, bHold, result);
+    Store(dwItem, result, bFirst);
+    return r.bState == kRead;
 }
 
 void CFSDupFileEnumerator::Release(DWORD dwItem)
@@ -183,6 +205,28 @@ void CFSDupFileEnumerator::Release(DWORD dwItem)
     m_qwHeldBytes -= r.data.size();
     r.data = std::vector<BYTE>();
     r.bHeld = FALSE;
+}
+
+// Once every file of a group was read.
+void CFSDupFileEnumerator::DropUnsharedCRCs()
+{
+    // Bytes are compared only between files of equal CRC: a file whose CRC no
+    // other file of its group has needs its CRC alone.
+    for (int g : m_arrGroupsDone) {
+        std::map<DWORD, int> counts;
+        for (DWORD k : m_arrGroups[g])
+            if (m_arrRead[k].bState == kRead)
+                counts[m_arrItems[k].dwCRC]++;
+        for (DWORD k : m_arrGroups[g]) {
+            FILEREAD& r = m_arrRead[k];
+            if (r.bState != kRead || counts[m_arrItems[k].dwCRC] > 1 || !r.bHeld)
+                continue;
+            m_qwHeldBytes -= r.data.size();
+            r.data = std::vector<BYTE>();
+            r.bHeld = FALSE;
+        }
+    }
+    m_arrGroupsDone.clear();
 }
 
 BOOL CFSDupFileEnumerator::GetCRC(DWORD dwItem) { return Load(dwItem, FALSE); }
@@ -196,13 +240,36 @@ BOOL CFSDupFileEnumerator::SameItems(DWORD dwFirst, DWORD dwSecond)
     FILEREAD& b = m_arrRead[dwSecond];
     if (!a.bHeld || !b.bHeld)
         return SameContents(GetItemPath(m_arrItems[dwFirst]), GetItemPath(m_arrItems[dwSecond]));
+    if (a.data.size() != b.data.size() || memcmp(a.data.data(), b.data.data(), a.data.size()) != 0)
+        return FALSE;
     // Two names of one file (a link) are no copy: deleting one loses both.
-    if (a.qwIndex != 0 && a.qwIndex == b.qwIndex && a.dwVolume == b.dwVolume) {
+    // The listing shows both names one write time, so only then is it worth
+    // an open to ask.
+    if (::CompareFileTime(&m_arrWriteTimes[dwFirst], &m_arrWriteTimes[dwSecond]) == 0 && Identify(dwFirst) &&
+        Identify(dwSecond) && a.qwIndex != 0 && a.qwIndex == b.qwIndex && a.dwVolume == b.dwVolume) {
         AppLogWarn(L"  '%s' and '%s' are one file, not copies...", (LPCWSTR)GetItemPath(m_arrItems[dwFirst]),
                    (LPCWSTR)GetItemPath(m_arrItems[dwSecond]));
         return FALSE;
     }
-    return a.data.size() == b.data.size() && memcmp(a.data.data(), b.data.data(), a.data.size()) == 0;
+    return TRUE;
+}
+
+BOOL CFSDupFileEnumerator::Identify(DWORD dwItem)
+{
+    FILEREAD& r = m_arrRead[dwItem];
+    if (r.bIdentified)
+        return r.qwIndex != 0;
+    r.bIdentified = TRUE;
+    HANDLE h = OpenForCompare(GetItemPath(m_arrItems[dwItem]));
+    if (h == INVALID_HANDLE_VALUE)
+        return FALSE;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (::GetFileInformationByHandle(h, &info)) {
+        r.dwVolume = info.dwVolumeSerialNumber;
+        r.qwIndex = ((ULONGLONG)info.nFileIndexHigh << 32) | info.nFileIndexLow;
+    }
+    ::CloseHandle(h);
+    return r.qwIndex != 0;
 }
 
 BOOL CFSDupFileEnumerator::IsDuplicatePair(DWORD dwFirst, DWORD dwSecond)
@@ -246,6 +313,7 @@ BOOL CFSDupFileEnumerator::EnumDuplicateFiles(LPCWSTR pszPath)
     m_bAbort = FALSE;
     m_arrItems.clear();
     m_arrAttributes.clear();
+    m_arrWriteTimes.clear();
     AppLogNotice(L"  Enumerating files...");
     Notify(NULL, NULL, 0, 0, FSN_DUP_WALK_START);
     CFSUtil::EnumFS(pszPath, L"*.*", this, TRUE);
@@ -253,13 +321,43 @@ BOOL CFSDupFileEnumerator::EnumDuplicateFiles(LPCWSTR pszPath)
 
     DWORD n = (DWORD)m_arrItems.size();
     AppLogNotice(L"  %d %s found...", n, n == 1 ? L"file" : L"files");
-    m_arrRead.assign(n, FILEREAD{kNotRead, FALSE, 0, 0, {}});
+    m_arrRead.assign(n, FILEREAD{kNotRead, FALSE, FALSE, 0, 0, {}});
     m_qwHeldBytes = 0;
     if (n >= 2) {
         // Later files of each size, in walk order.
         std::map<DWORD, std::vector<DWORD>> bySize;
         for (DWORD k = 0; k < n; k++)
             bySize[m_arrItems[k].dwSize].push_back(k);
+        // The files a comparison will read: two or more of a size (and of a
+        // name, when names must match). Once a group is read whole, the bytes
+        // of a file whose CRC no other file of it has are dropped.
+        std::map<std::pair<DWORD, std::wstring>, std::vector<DWORD>> candidates;
+        if (m_options.bCompareCRC) {
+            for (DWORD k = 0; k < n; k++) {
+                const DUPFILEITEM& item = m_arrItems[k];
+                if (item.dwSize == 0 || bySize[item.dwSize].size() < 2)
+                    continue;
+                std::wstring strKey;
+                if (m_options.bStrictNameComparison) {
+                    CString strLower = item.strName;
+                    strLower.MakeLower();
+                    strKey = (LPCWSTR)strLower;
+                }
+                candidates[std::make_pair(item.dwSize, strKey)].push_back(k);
+            }
+        }
+        m_arrGroups.clear();
+        m_arrGroupOf.assign(n, -1);
+        m_arrGroupLeft.clear();
+        m_arrGroupsDone.clear();
+        for (auto& c : candidates) {
+            if (c.second.size() < 2)
+                continue;
+            for (DWORD k : c.second)
+                m_arrGroupOf[k] = (int)m_arrGroups.size();
+            m_arrGroupLeft.push_back((DWORD)c.second.size());
+            m_arrGroups.push_back(std::move(c.second));
+        }
         Notify(NULL, NULL, 0, n - 1, FSN_DUP_COMPARE_START);
         for (DWORD i = 0; i + 1 < n && !m_bAbort; i++) {
             DUPFILEITEM& first = m_arrItems[i];
@@ -277,11 +375,17 @@ BOOL CFSDupFileEnumerator::EnumDuplicateFiles(LPCWSTR pszPath)
                 first.nGroupMaster = second.nGroupMaster = (int)i;
                 dwDuplicates++;
                 qwWastedBytes += first.dwSize;
+                // A copy is compared again only as the first of a pair, and
+                // then only with a file of its CRC that is no copy of it.
+                Release(*it);
             }
             // Compared with every later file of its size: its bytes are done with.
             Release(i);
             Notify(NULL, NULL, 0, 0, FSN_DUP_COMPARE_DONE);
         }
+        m_arrGroups.clear();
+        m_arrGroupOf.clear();
+        m_arrGroupLeft.clear();
         LogGroups();
     }
     m_arrRead.clear();
@@ -338,6 +442,7 @@ BOOL CFSDupFileEnumerator::EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR pszFold
     item.nGroupMaster = 0;
     m_arrItems.push_back(item);
     m_arrAttributes.push_back(dwAttr);
+    m_arrWriteTimes.push_back(pFindData->ftLastWriteTime);
     Notify(item.strName, item.strFolder, 0, 0, FSN_FILE_EXAMINED);
     return TRUE;
 }

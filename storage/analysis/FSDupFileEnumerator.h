@@ -58,27 +58,44 @@ public:
 
 private:
     // What the comparison learnt of a collected file. Each file is read once
-    // for its CRC; its bytes are held only while it takes part in a comparison.
+    // for its CRC; its bytes are held only while a comparison may need them.
     struct FILEREAD {
         BYTE bState;  // kNotRead, kRead, kUnreadable
         BOOL bHeld;   // data holds the whole file
+        BOOL bIdentified;   // dwVolume and qwIndex asked for
         DWORD dwVolume;
         ULONGLONG qwIndex;  // 0 when the file system has no file numbers
         std::vector<BYTE> data;
     };
+    // One file's read, before it is stored.
+    struct READRESULT {
+        BOOL bOk;
+        BOOL bHeld;
+        DWORD dwCRC;
+        std::vector<BYTE> data;
+    };
     BOOL Load(DWORD dwItem, BOOL bHold);
+    void ReadItem(DWORD dwItem, BOOL bHold, READRESULT& result);
+    BOOL Identify(DWORD dwItem);
+    void Store(DWORD dwItem, READRESULT& result, BOOL bFirst);
     void Release(DWORD dwItem);
     BOOL SameItems(DWORD dwFirst, DWORD dwSecond);
     void Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent);
     BOOL GetCRC(DWORD dwItem);
     BOOL IsDuplicatePair(DWORD dwFirst, DWORD dwSecond);
     void LogGroups();
+    void DropUnsharedCRCs();
 
     volatile BOOL m_bAbort;
     DUPFILEOPTIONS m_options;
     std::vector<DUPFILEITEM> m_arrItems;
     std::vector<DWORD> m_arrAttributes;  // per item, from the walk
+    std::vector<FILETIME> m_arrWriteTimes;  // per item, from the walk
     std::vector<FILEREAD> m_arrRead;      // per item, during the comparison
     ULONGLONG m_qwHeldBytes;              // bytes in m_arrRead's data
+    std::vector<std::vector<DWORD>> m_arrGroups;  // files of a size (and name) that a comparison reads
+    std::vector<int> m_arrGroupOf;                // per item, its group or -1
+    std::vector<DWORD> m_arrGroupLeft;            // per group, files not read yet
+    std::vector<int> m_arrGroupsDone;             // groups read whole, their unshared bytes not dropped yet
     IFSNotify* m_pNotify;
 };
