@@ -165,6 +165,19 @@ bool InFront(HWND window)
     return hit == window || IsChild(window, hit);
 }
 
+std::vector<HWND> Descendants(HWND window)
+{
+    std::vector<HWND> windows;
+    EnumChildWindows(
+        window,
+        [](HWND h, LPARAM p) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
 void ShowOnScreen(HWND window)
 {
     if (window)
@@ -177,14 +190,7 @@ std::vector<std::wstring> BlankControls(HWND page)
 {
     std::vector<std::wstring> faults;
     ShowOnScreen(page);
-    std::vector<HWND> controls;
-    EnumChildWindows(
-        page,
-        [](HWND h, LPARAM p) -> BOOL {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&controls));
+    std::vector<HWND> controls = Descendants(page);
     HDC screen = GetDC(nullptr);
     for (HWND h : controls) {
         RECT r;

@@ -110,14 +110,7 @@ std::vector<std::wstring> PageProblems(HWND page)
     GetClientRect(page, &room);
     MapWindowPoints(page, nullptr, (POINT*)&room, 2);
 
-    std::vector<HWND> controls;
-    EnumChildWindows(
-        page,
-        [](HWND h, LPARAM p) -> BOOL {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&controls));
+    std::vector<HWND> controls = Descendants(page);
     std::vector<HWND> shown, scrolled;
     for (HWND h : controls) {
         RECT r;

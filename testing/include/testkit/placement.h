@@ -9,6 +9,9 @@
 
 namespace testkit {
 
+// The window's children and theirs, in the order the system lists them.
+std::vector<HWND> Descendants(HWND window);
+
 // One line per fault of the page's visible controls: one not wholly on the
 // screen (the work area, or the given rectangle in screen coordinates) or not
 // wholly inside the page's client area; two that overlap (a group box may

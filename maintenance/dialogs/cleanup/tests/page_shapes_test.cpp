@@ -25,6 +25,7 @@
 #include "testkit/placement.h"
 #include "testkit/pump.h"
 #include "testkit/textfit.h"
+#include "tests/title_band_faults.h"
 
 #include <functional>
 #include <memory>
@@ -55,28 +56,8 @@ std::vector<std::wstring> PageFaults(HWND h)
         faults.push_back(f);
     for (const std::wstring& f : BlankControls(h))
         faults.push_back(f);
-    std::vector<TITLEBANDTEXT> lines;
-    if (!GetPaintedTitleLines(h, lines)) {
-        faults.push_back(L"no title band painted");
-        return faults;
-    }
-    RECT rc;
-    ::GetClientRect(h, &rc);
-    const int s = IsHiResScreen() ? 2 : 1;
-    const int nIconLeft = rc.right - 34 * s;
-    for (const TITLEBANDTEXT& line : lines) {
-        const std::wstring text = (LPCWSTR)line.strText;
-        if (text.empty())
-            continue;
-        if (line.rcRoom.right > nIconLeft)
-            faults.push_back(L"title band \"" + text + L"\" runs to " + std::to_wstring(line.rcRoom.right) +
-                             L", the icon starts at " + std::to_wstring(nIconLeft));
-        if (!line.bShortened) {
-            std::wstring cut = ClippedPaintedText(h, L"title band", text, line.hFont, line.rcRoom, line.bWraps != 0);
-            if (!cut.empty())
-                faults.push_back(cut);
-        }
-    }
+    for (const std::wstring& f : TitleBandFaults(h))
+        faults.push_back(f);
     return faults;
 }
 
