@@ -3,6 +3,7 @@
 // each for a person to look at, and each answer given by a tap on its button.
 #include <ceplatform.h>
 
+#include "home_page.h"
 #include "testkit/clicks.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
@@ -13,25 +14,6 @@
 #include <iostream>
 #include <string>
 #include <vector>
-
-namespace {
-
-const wchar_t kWayvoKey[] = L"Software\\Nexalor\\Wayvo";
-const wchar_t kAboutUrlsKey[] = L"Software\\Microsoft\\Internet Explorer\\AboutURLs";
-
-std::wstring HomePage()
-{
-    wchar_t page[512] = L"";
-    DWORD size = sizeof(page) - 2;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAboutUrlsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return L"";
-    RegQueryValueExW(key, L"home", nullptr, nullptr, (BYTE*)page, &size);
-    RegCloseKey(key);
-    return page;
-}
-
-}  // namespace
 
 TEST(HomesetShapes, TheQuestionFitsEveryShapeAndEachAnswerTakesATap)
 {

@@ -2,6 +2,7 @@
 // and every thirtieth, and opens the portal in the browser every time.
 #include <ceplatform.h>
 
+#include "home_page.h"
 #include "testkit/events.h"
 #include "testkit/files.h"
 #include "testkit/pump.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-const wchar_t kWayvoKey[] = L"Software\\Nexalor\\Wayvo";
-const wchar_t kAboutUrlsKey[] = L"Software\\Microsoft\\Internet Explorer\\AboutURLs";
 const DWORD kNoCount = 0xFFFFFFFF;
 
 void SetCount(DWORD count)
@@ -50,17 +49,6 @@ void SetHomePage(const std::wstring& page)
     RegCloseKey(key);
 }
 
-std::wstring HomePage()
-{
-    wchar_t page[512] = L"";
-    DWORD size = sizeof(page) - 2;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAboutUrlsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return L"";
-    RegQueryValueExW(key, L"home", nullptr, nullptr, (BYTE*)page, &size);
-    RegCloseKey(key);
-    return page;
-}
 
 std::wstring Upper(std::wstring text)
 {

@@ -45,4 +45,16 @@ POINT CCanvas::Find(COLORREF c) const
     return {-1, -1};
 }
 
+std::unique_ptr<CCanvas> WindowPixels(HWND hwnd)
+{
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    std::unique_ptr<CCanvas> canvas(new CCanvas(rc.right, rc.bottom));
+    HDC dc = GetDC(hwnd);
+    BitBlt(canvas->m_dc, 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
+    ReleaseDC(hwnd, dc);
+    return canvas;
+}
+
 }  // namespace testkit

@@ -25,18 +25,6 @@ namespace {
 
 const wchar_t kItemDll[] = L"\\Windows\\datebelt.dll";
 
-// What the item window shows, repainted now.
-std::unique_ptr<testkit::CCanvas> Pixels(HWND hwnd)
-{
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    std::unique_ptr<testkit::CCanvas> canvas(new testkit::CCanvas(rc.right, rc.bottom));
-    HDC dc = GetDC(hwnd);
-    BitBlt(canvas->m_dc, 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
-    ReleaseDC(hwnd, dc);
-    return canvas;
-}
 
 bool Differ(const testkit::CCanvas& a, const testkit::CCanvas& b, int width, int height)
 {
@@ -104,13 +92,13 @@ TEST(DatebeltShapes, TheStripFitsEveryShapeAndItsButtonTakesATap)
         // A tap on the switch at the strip's left edge turns it to the month view.
         RECT rc;
         GetClientRect(item, &rc);
-        std::unique_ptr<testkit::CCanvas> before = Pixels(item);
+        std::unique_ptr<testkit::CCanvas> before = testkit::WindowPixels(item);
         POINT tap = {DatebeltScale(6), DatebeltScale(24)};
         ClientToScreen(item, &tap);
         EXPECT_TRUE(testkit::TapAt(tap));
         std::unique_ptr<testkit::CCanvas> after;
         EXPECT_TRUE(testkit::PumpUntil([&] {
-            after = Pixels(item);
+            after = testkit::WindowPixels(item);
             return Differ(*before, *after, rc.right, rc.bottom);
         })) << "the tap on the switch changed nothing";
         EXPECT_TRUE(testkit::KeepShapeShot(host.Window(), std::wstring(shape.name) + L"_month"));

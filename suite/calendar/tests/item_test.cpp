@@ -68,15 +68,7 @@ protected:
     // What the item window shows, repainted now.
     std::unique_ptr<testkit::CCanvas> ItemPixels()
     {
-        HWND hwnd = m_host->Item(0)->hwndCustom;
-        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        std::unique_ptr<testkit::CCanvas> canvas(new testkit::CCanvas(rc.right, rc.bottom));
-        HDC dc = GetDC(hwnd);
-        BitBlt(canvas->m_dc, 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
-        ReleaseDC(hwnd, dc);
-        return canvas;
+        return testkit::WindowPixels(m_host->Item(0)->hwndCustom);
     }
 
     void Tap(int logicalX, int logicalY)

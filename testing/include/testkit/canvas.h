@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 namespace testkit {
 
 class CCanvas {
@@ -27,5 +29,8 @@ private:
     HGDIOBJ m_old;
     DWORD* m_bits = nullptr;
 };
+
+// What the window shows in its client area, repainted now.
+std::unique_ptr<CCanvas> WindowPixels(HWND hwnd);
 
 }  // namespace testkit
