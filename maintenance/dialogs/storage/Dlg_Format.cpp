@@ -125,6 +125,7 @@ BOOL CDlg_Format::OnInitDialog()
     // the two group boxes are left out, their rows need the room.
     ModuleDlg::InitLayout(this, m_layout, 884, 881,
                           {
+                              {IDC_FMT_TYPE_LABEL, 5, 23, 50, 10, 0, NULL, 0},
                               {IDC_FMT_TYPE, 58, 21, 97, 60, 0, NULL, 0},
                               {IDC_FMT_CLUSTER_LABEL, 5, 36, 50, 10, 0, NULL, 0},
                               {IDC_FMT_CLUSTER, 58, 34, 97, 90, 0, NULL, 0},
@@ -145,7 +146,8 @@ BOOL CDlg_Format::OnInitDialog()
                               {IDC_FMT_START, 3, 140, 155, 17, BTN_KIND_ICON_ONLY, &m_btnFormat, DLF_KEEPCAPTION},
                           },
                           {
-                              {IDC_FMT_TYPE, 50, 21, 36, 60, 0, NULL, 0},
+                              {IDC_FMT_TYPE_LABEL, 5, 23, 38, 10, 0, NULL, 0},
+                              {IDC_FMT_TYPE, 45, 21, 42, 60, 0, NULL, 0},
                               {IDC_FMT_CLUSTER_LABEL, 90, 23, 42, 10, 0, NULL, 0},
                               {IDC_FMT_CLUSTER, 133, 21, 77, 90, 0, NULL, 0},
                               {IDC_FMT_LOW_LEVEL, 5, 34, 205, 10, 0, NULL, 0},
@@ -164,25 +166,29 @@ BOOL CDlg_Format::OnInitDialog()
                               {IDC_HDR_NEXT, 166, 105, 45, 17, BTN_KIND_NEXT, &m_btnNext, 0},
                               {IDC_FMT_START, 95, 105, 70, 17, BTN_KIND_ICON_ONLY, &m_btnFormat, DLF_KEEPCAPTION},
                           },
+                          // Square: the long check boxes take two lines, "Volume size:" and
+                          // "Root entries:" wrap beside their fields, and the Format button
+                          // gets two lines of caption from a narrower Back and Next.
                           {
-                              {IDC_FMT_TYPE, 58, 21, 97, 60, 0, NULL, 0},
+                              {IDC_FMT_TYPE_LABEL, 5, 22, 50, 9, 0, NULL, 0},
+                              {IDC_FMT_TYPE, 58, 20, 97, 60, 0, NULL, 0},
                               {IDC_FMT_CLUSTER_LABEL, 5, 33, 50, 9, 0, NULL, 0},
                               {IDC_FMT_CLUSTER, 58, 32, 97, 90, 0, NULL, 0},
-                              {IDC_FMT_LOW_LEVEL, 5, 43, 153, 9, 0, NULL, 0},
-                              {IDC_FMT_BACKUP_FAT, 5, 52, 153, 15, 0, NULL, 0},
-                              {IDC_FMT_QUICK, 5, 67, 153, 9, 0, NULL, 0},
-                              {IDC_FMT_WHOLE_DISK, 5, 76, 153, 15, 0, NULL, 0},
+                              {IDC_FMT_LOW_LEVEL, 5, 44, 153, 8, 0, NULL, 0},
+                              {IDC_FMT_BACKUP_FAT, 5, 52, 153, 16, 0, NULL, 0},
+                              {IDC_FMT_QUICK, 5, 68, 153, 8, 0, NULL, 0},
+                              {IDC_FMT_WHOLE_DISK, 5, 76, 153, 16, 0, NULL, 0},
                               {IDC_FMT_SETTINGS_GROUP, 3, 91, 155, 2, 0, NULL, DLF_HIDE},
                               {IDC_FMT_ADVANCED_GROUP, 3, 91, 155, 2, 0, NULL, DLF_HIDE},
-                              {IDC_FMT_VOLUME_SIZE_ON, 5, 93, 40, 9, 0, NULL, 0},
-                              {IDC_FMT_VOLUME_SIZE, 46, 92, 32, 11, 0, NULL, 0},
+                              {IDC_FMT_VOLUME_SIZE_ON, 3, 92, 40, 16, 0, NULL, 0},
+                              {IDC_FMT_VOLUME_SIZE, 44, 94, 32, 11, 0, NULL, 0},
                               {IDC_FMT_SECTORS, 3, 91, 2, 2, 0, NULL, DLF_HIDE},
-                              {IDC_FMT_ROOT_ENTRIES_ON, 80, 93, 44, 9, 0, NULL, 0},
-                              {IDC_FMT_ROOT_ENTRIES, 125, 92, 32, 11, 0, NULL, 0},
-                              {IDC_HDR_CANCEL, 3, 105, 37, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-                              {IDC_HDR_BACK, 41, 105, 37, 17, BTN_KIND_BACK, &m_btnBack, 0},
-                              {IDC_HDR_NEXT, 120, 105, 37, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-                              {IDC_FMT_START, 80, 105, 39, 17, BTN_KIND_ICON_ONLY, &m_btnFormat, DLF_KEEPCAPTION},
+                              {IDC_FMT_ROOT_ENTRIES_ON, 79, 92, 40, 16, 0, NULL, 0},
+                              {IDC_FMT_ROOT_ENTRIES, 120, 94, 38, 11, 0, NULL, 0},
+                              {IDC_HDR_CANCEL, 3, 108, 36, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
+                              {IDC_HDR_BACK, 40, 108, 31, 17, BTN_KIND_BACK, &m_btnBack, 0},
+                              {IDC_HDR_NEXT, 127, 108, 31, 17, BTN_KIND_NEXT, &m_btnNext, 0},
+                              {IDC_FMT_START, 72, 108, 54, 17, BTN_KIND_ICON_ONLY, &m_btnFormat, DLF_KEEPCAPTION},
                           },
                           NULL);
     SetWindowText(LoadResString(IDS_FMT_TITLE));

@@ -428,10 +428,10 @@ TEST_F(StorageDialogs, ChooserAndScanDiskLayOutPortraitAndLandscape)
     }
 }
 
-// The volume chooser, the Scan Disk options and run pages and the Defragment
-// page at every screen shape, as they open: each control on the screen and
-// inside its page, none over another, whole and reached by a tap at its
-// centre, the title band clear of the icon; Cancel answers a tap.
+// The volume chooser, the Scan Disk options and run pages, the Defragment
+// and the Format pages at every screen shape, as they open: each control on
+// the screen and inside its page, none over another, whole and reached by a
+// tap at its centre, the title band clear of the icon; Cancel answers a tap.
 TEST_F(StorageDialogs, PagesFitEveryScreenShapeAndCancelAnswersATap)
 {
     struct Page {
@@ -469,6 +469,13 @@ TEST_F(StorageDialogs, PagesFitEveryScreenShapeAndCancelAnswersATap)
              ready = [&dlg](HWND h) {
                  return dlg.m_bVolumeOpened && dlg.m_nTimer == 0 && IsWindowEnabled(GetDlgItem(h, IDC_DEFRAG_START));
              };
+             return dlg.DoModal();
+         }},
+        {L"format", IDD_FORMAT,
+         [](std::function<bool(HWND)>& ready) {
+             CDlg_Format dlg;
+             dlg.SetVolume(L"Storage Card");
+             ready = [](HWND h) { return SendDlgItemMessageW(h, IDC_FMT_TYPE, CB_GETCOUNT, 0, 0) == 3; };
              return dlg.DoModal();
          }},
     };
@@ -1069,6 +1076,97 @@ TEST_F(StorageDialogs, DefragmentRunsFromTheStartButtonAndDefersTheRelayoutOfATu
     EXPECT_EQ(4u, dlg.m_statsAfter.m_dwFilesDefragmented);
     EXPECT_EQ(100, bars[0]) << "a finished run leaves full bars, after the relayout too";
     EXPECT_EQ(100, bars[1]);
+}
+
+// Scan Disk and Defragment once their run has finished, at every screen
+// shape: the page fits as at its start, every line of the run reads whole,
+// both bars stand full, and Next answers a tap. The check only verifies; the
+// card was defragmented by the tests before, so later runs find it whole.
+TEST_F(StorageDialogs, FinishedRunPagesFitEveryScreenShapeAndNextAnswersATap)
+{
+    struct Page {
+        const wchar_t* name;
+        UINT dialog;
+        std::vector<int> bars;
+        std::function<INT_PTR(std::function<bool(HWND)>&, std::function<bool(HWND)>&)> run;  // ready to start, finished
+    };
+    const Page pages[] = {
+        {L"scandisk_finished", IDD_SCANDISK, {IDC_SD_PROGRESS},
+         [](std::function<bool(HWND)>& ready, std::function<bool(HWND)>& finished) {
+             CDlg_ScanDisk dlg;
+             dlg.SetVolume(L"Lost Verify");
+             ready = [&dlg](HWND h) {
+                 return dlg.m_bFirstPaint && dlg.m_nTimer == 0 && IsWindowEnabled(GetDlgItem(h, IDC_SD_START));
+             };
+             finished = [&dlg](HWND h) {
+                 return !dlg.m_bRunning && dlg.m_lstEvents.GetItemCount() > 0 &&
+                        IsWindowEnabled(GetDlgItem(h, IDC_HDR_NEXT));
+             };
+             return dlg.DoModal();
+         }},
+        {L"defragment_finished", IDD_DEFRAGMENT, {IDC_DEFRAG_MAIN_BAR, IDC_DEFRAG_EXT_BAR},
+         [](std::function<bool(HWND)>& ready, std::function<bool(HWND)>& finished) {
+             CDlg_Defragment dlg;
+             dlg.SetVolume(L"Frag Card");
+             ready = [&dlg](HWND h) {
+                 return dlg.m_bVolumeOpened && dlg.m_nTimer == 0 && IsWindowEnabled(GetDlgItem(h, IDC_DEFRAG_START));
+             };
+             finished = [&dlg](HWND) {
+                 return dlg.m_statsAfter.m_dwFiles != (DWORD)-1 && !dlg.m_bDefragmenting && !dlg.m_bRelayoutPending &&
+                        dlg.m_nTimer == 0 && IsWindowEnabled(dlg.m_btnStart.m_hWnd);
+             };
+             return dlg.DoModal();
+         }},
+    };
+    CCfg::m_recScanDisk = {1, 1, 1, 1, 0, 0, 0};
+    for (const ScreenShape& shape : kScreenShapes) {
+        SetScreen(shape.width, shape.height);
+        UpdateHiResFlag();
+        for (const Page& page : pages) {
+            SCOPED_TRACE(Utf8(std::wstring(page.name) + L" at " + shape.name));
+            std::function<bool(HWND)> ready, finished;
+            bool tapped = false;
+            std::vector<int> positions;
+            HWND shown = nullptr;
+            auto check = [&](HWND h) {
+                When(
+                    h, [&, h] { return finished(h) && TitleBandPainted(h) && IsWindowEnabled(h) && InFront(h); },
+                    [&, h] {
+                        for (int bar : page.bars)
+                            positions.push_back((int)SendDlgItemMessageW(h, bar, PBM_GETPOS, 0, 0));
+                        for (const std::wstring& f : PageProblems(h))
+                            ADD_FAILURE() << Utf8(f);
+                        for (const std::wstring& f : TitleBandFaults(h))
+                            ADD_FAILURE() << Utf8(f);
+                        EXPECT_TRUE(KeepShapeShot(h, std::wstring(page.name) + L"_" + shape.name));
+                        tapped = TapAtCentre(GetDlgItem(h, IDC_HDR_NEXT));
+                        if (!tapped && IsWindow(h))
+                            ce::agent::EndWith(h, -1);
+                    });
+            };
+            g_on[page.dialog] = [&](HWND h) {
+                shown = h;
+                When(
+                    h, [&, h] { return ready(h); },
+                    [&, h] {
+                        PostClick(h, page.dialog == IDD_SCANDISK ? IDC_SD_START : IDC_DEFRAG_START);
+                        check(h);
+                    });
+            };
+            // A box's wait replaces the page's: the page's is armed again after it.
+            g_on[kConfirmBox] = [](HWND h) { PostClick(h, kBoxYes); };
+            g_on[kNoticeBox] = [&](HWND box) {
+                PostClick(box, kBoxClose);
+                check(shown);
+            };
+            EXPECT_EQ(MODULE_END_NEXT, page.run(ready, finished));
+            EXPECT_TRUE(tapped) << "Next took no tap";
+            EXPECT_EQ(std::vector<int>(page.bars.size(), 100), positions) << "a finished run leaves full bars";
+            g_on.clear();
+        }
+    }
+    SetScreen(240, 320);
+    UpdateHiResFlag();
 }
 
 
