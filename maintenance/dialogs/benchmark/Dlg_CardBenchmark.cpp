@@ -232,6 +232,9 @@ void CDlg_CardBenchmark::SetTestState(DWORD dwTest, int nState, LPCWSTR pszText)
         if (pszText && *pszText)
             m_lstTests.SetItemText(nItem, 1, pszText);
     }
+    // Whole texts in both columns as results come in; the list scrolls
+    // sideways to a result the screen has no room for.
+    m_lstTests.AutoSizeColumns();
 }
 
 BOOL CDlg_CardBenchmark::StartWorkerThread()

@@ -58,17 +58,9 @@ BOOL CDlg_CardBenchmark_FileSystem::OnInitDialog()
         {IDC_BENCH_FS_UNBUFFERED_WRITE, 4, 51, 154, 10, 0, NULL, 0},
         {IDC_BENCH_FS_GENERAL, 4, 61, 154, 10, 0, NULL, 0},
     };
-    // Square screens are narrower.
-    const DLGLAYOUTITEM square[] = {
-        {IDC_BENCH_FS_BUFFERED_READ, 4, 21, 130, 10, 0, NULL, 0},
-        {IDC_BENCH_FS_UNBUFFERED_READ, 4, 31, 130, 10, 0, NULL, 0},
-        {IDC_BENCH_FS_BUFFERED_WRITE, 4, 41, 130, 10, 0, NULL, 0},
-        {IDC_BENCH_FS_UNBUFFERED_WRITE, 4, 51, 130, 10, 0, NULL, 0},
-        {IDC_BENCH_FS_GENERAL, 4, 61, 130, 10, 0, NULL, 0},
-    };
     ModuleDlg::InitLayout(this, m_layout, 1048, 1047, {boxes[0], boxes[1], boxes[2], boxes[3], boxes[4]},
                           {boxes[0], boxes[1], boxes[2], boxes[3], boxes[4]},
-                          {square[0], square[1], square[2], square[3], square[4]}, &header);
+                          {boxes[0], boxes[1], boxes[2], boxes[3], boxes[4]}, &header);
     SetWindowText(LoadResString(IDS_BENCH_FS_TITLE));
     m_bBufferedRead = CCfg::BENCH_TestFSBufferedRead ? 1 : 0;
     m_bUnbufferedRead = CCfg::BENCH_TestFSUnbufferedRead ? 1 : 0;

@@ -68,6 +68,9 @@ void CDlg_CardBenchmark_Results::FillResults()
         int n = m_lstResults.InsertItem(m_lstResults.GetItemCount(), r.strItem, r.bIndex ? IMG_INDEX : IMG_TEST);
         m_lstResults.SetItemText(n, 1, r.strValue);
     }
+    // Whole texts in both columns: a value wider than the screen leaves is
+    // reached by scrolling the list sideways.
+    m_lstResults.AutoSizeColumns();
 }
 
 void CDlg_CardBenchmark_Results::OnPaint()
