@@ -211,8 +211,17 @@ void CDlg_Report::KeepValuesInView()
     int cxItem = m_lstReport.GetColumnWidth(0), cxValue = m_lstReport.GetColumnWidth(1);
     if (cxItem + cxValue <= rc.right)
         return;
-    // A value too long even for that keeps its width and the list scrolls to it.
-    m_lstReport.SetColumnWidth(0, std::max((int)rc.right - cxValue, (int)rc.right / 4));
+    // A value too long even for the room beside a quarter of the list keeps
+    // its width and the list scrolls to it; it does not squeeze the item
+    // column for the short values of the other rows.
+    int cxShown = 0;
+    for (int i = 0; i < m_lstReport.GetItemCount(); ++i) {
+        CString strValue = m_lstReport.GetItemText(i, 1);
+        int cx = (int)::SendMessageW(m_lstReport.m_hWnd, LVM_GETSTRINGWIDTHW, 0, (LPARAM)(LPCWSTR)strValue) + 12;
+        if (cx <= rc.right * 3 / 4)
+            cxShown = std::max(cxShown, cx);
+    }
+    m_lstReport.SetColumnWidth(0, std::max((int)rc.right - cxShown, (int)rc.right / 4));
 }
 
 void CDlg_Report::FillList()
