@@ -132,16 +132,18 @@ BOOL CDlg_CardBenchmark::OnInitDialog()
                            {IDC_BENCH_EXT_BAR, 2, 116, 156, 10, 0, NULL, 0},
                            {IDC_BENCH_MAIN_STATUS, 2, 128, 156, 9, 0, NULL, 0},
                            {IDC_BENCH_MAIN_BAR, 2, 137, 156, 10, 0, NULL, 0}},
-                          {{IDC_BENCH_TESTS, 2, 21, 180, 30, 0, NULL, 0},
-                           {IDC_BENCH_EXT_STATUS, 2, 53, 180, 8, 0, NULL, 0},
-                           {IDC_BENCH_EXT_BAR, 2, 61, 180, 9, 0, NULL, 0},
-                           {IDC_BENCH_MAIN_STATUS, 2, 72, 180, 8, 0, NULL, 0},
-                           {IDC_BENCH_MAIN_BAR, 2, 80, 180, 9, 0, NULL, 0}},
-                          {{IDC_BENCH_TESTS, 2, 21, 134, 30, 0, NULL, 0},
-                           {IDC_BENCH_EXT_STATUS, 2, 53, 134, 8, 0, NULL, 0},
-                           {IDC_BENCH_EXT_BAR, 2, 61, 134, 9, 0, NULL, 0},
-                           {IDC_BENCH_MAIN_STATUS, 2, 72, 134, 8, 0, NULL, 0},
-                           {IDC_BENCH_MAIN_BAR, 2, 80, 134, 9, 0, NULL, 0}},
+                          // Landscape and square: the list takes the page's width and the
+                          // room down to the bars, which sit just above the header row.
+                          {{IDC_BENCH_TESTS, 2, 21, 209, 44, 0, NULL, 0},
+                           {IDC_BENCH_EXT_STATUS, 2, 67, 209, 8, 0, NULL, 0},
+                           {IDC_BENCH_EXT_BAR, 2, 75, 209, 9, 0, NULL, 0},
+                           {IDC_BENCH_MAIN_STATUS, 2, 86, 209, 8, 0, NULL, 0},
+                           {IDC_BENCH_MAIN_BAR, 2, 94, 209, 9, 0, NULL, 0}},
+                          {{IDC_BENCH_TESTS, 2, 21, 156, 44, 0, NULL, 0},
+                           {IDC_BENCH_EXT_STATUS, 2, 67, 156, 8, 0, NULL, 0},
+                           {IDC_BENCH_EXT_BAR, 2, 75, 156, 9, 0, NULL, 0},
+                           {IDC_BENCH_MAIN_STATUS, 2, 86, 156, 8, 0, NULL, 0},
+                           {IDC_BENCH_MAIN_BAR, 2, 94, 156, 9, 0, NULL, 0}},
                           &header);
     SetWindowText(LoadResString(IDS_BENCH_RUN_TITLE));
     if (!m_pStats) {
