@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # tarnwell's storage modules over two cards, driven from the main window as a
-# user would (tarnwell_drive): Next and Back between the volumes, and a second
-# card that cannot be read, is read-only, has bad sectors, or is formatted
-# alone. Every card a module must not write to is compared byte for byte; a
-# formatted one is read back by fsck.fat and our own decoder.
+# user would (tarnwell_drive): Next and Back between the volumes, a second
+# card that is read-only, has bad sectors, or is formatted alone, and a third
+# that holds no FAT volume. Every card a module must not write to is compared
+# byte for byte; a formatted one is read back by fsck.fat and our own decoder.
 . "$(dirname "$0")/lib.sh"
 has_fuse || { echo "no FUSE here: skipped"; exit 77; }
 [ -f "$BUILD_DIR/bin/tarnwell_drive.exe" ] || fail "the build has no tarnwell_drive.exe"
@@ -65,11 +65,6 @@ drive() {
 
 unchanged() { cmp -s "$IMG/$1" "$2" || fail "$3 changed $(basename "$2")"; }
 
-# The second card's boot sector is damaged: it is reported, never written.
-drive FragmentationStatusTwoVolumes frag.img bad.img
-unchanged frag.img "$CARD1" "fragmentation status"
-unchanged bad.img "$CARD2" "fragmentation status"
-
 # The second card is read-only: its view is read-only, and slack only reads.
 drive SlackAnalysisTwoVolumes frag.img ro.img ro
 unchanged frag.img "$CARD1" "slack analysis"
@@ -81,6 +76,18 @@ CARD3=$D/card3.img
 cp "$IMG/bad.img" "$CARD3"
 out=$(cedev add-card "$D" "$CARD3" 2>&1) || fail "add-card: $out"
 grep -qi 'Storage Card3' "$D/profile.ini" || fail "the third card is not \\Storage Card3: $out"
+
+# The third card's boot sector is damaged (no FAT volume, attached raw only):
+# neither Fragmentation status nor Defragment offers it, and the read-only
+# second card is only read.
+drive FragmentationStatusTwoVolumes frag.img ro.img ro
+unchanged frag.img "$CARD1" "fragmentation status"
+unchanged ro.img "$CARD2" "fragmentation status"
+unchanged bad.img "$CARD3" "fragmentation status"
+drive DefragmentOffersNoCardWithoutAFileSystem frag.img ro.img ro
+unchanged frag.img "$CARD1" "the defragment chooser"
+unchanged ro.img "$CARD2" "the defragment chooser"
+unchanged bad.img "$CARD3" "the defragment chooser"
 printf '\n[faults]\nDSK2.BadRead=%s\n' "$DRIVE_BAD_SECTORS" >>"$D/profile.ini"
 drive RecoverBadSectorsSeveralCards frag.img bad2.img
 unchanged frag.img "$CARD1" "bad sector recovery"

@@ -61,7 +61,11 @@ int FillVolumeList(CListCtrlEx& list, DWORD dwFileStores, DWORD dwNetwork, DWORD
         if (!fi)
             continue;
         int nImage = eImageCard;
-        if (fi->m_nRawIndex == -1 && !(dwRawOnly && fi->m_nRawOnlyIndex != -1)) {
+        // A card without a FAT volume is never a folder to work on: only the
+        // modules that reach the raw device list it.
+        if (fi->m_nRawOnlyIndex != -1 && !dwRawOnly)
+            continue;
+        if (fi->m_nRawIndex == -1 && fi->m_nRawOnlyIndex == -1) {
             DWORD dwShown = fi->m_bFileStore ? dwFileStores : fi->m_bNetwork ? dwNetwork : dwOther;
             if (!dwShown)
                 continue;

@@ -11,8 +11,8 @@ class CListCtrlEx;
 // the others by kind as the flags allow, the object store first on request.
 // Each row's data is the volume's index in the mounted-volume list (-1 for
 // the object store). A card without a FAT volume is a card row with
-// dwRawOnly, otherwise one of the others. Returns the number of mounted
-// volumes examined.
+// dwRawOnly and left out otherwise, whatever the other flags. Returns the
+// number of mounted volumes examined.
 int FillVolumeList(CListCtrlEx& list, DWORD dwFileStores, DWORD dwNetwork, DWORD dwOther, DWORD dwObjectStore,
                    DWORD dwRawOnly = 0);
 // Re-reads the raw devices and the mounted volumes under the wait cursor.

@@ -355,7 +355,11 @@ void OnDialog(HWND h, UINT id)
     }
     case 1003: {
         HWND list = GetDlgItem(h, 1027);
-        Await("the chooser's volumes", [&] { return ListView_GetItemCount(list) > 0; });
+        // The list is filled once after the first paint; it may stay empty.
+        Await("the chooser's volumes", [&] {
+            return ListView_GetItemCount(list) > 0 || LoggedSinceOpening("CDlg_ChooseVolume::OnInitDialog()...\r\n",
+                                                                         "CDlg_ChooseVolume::RefreshList()\r\n");
+        });
         std::vector<std::wstring> picks = {L"Storage Card"};
         if (!r.chooserPicks.empty()) {
             picks = r.chooserPicks.front();
@@ -869,16 +873,16 @@ TEST(Drive, DefragmentFullCard)
         EXPECT_EQ(std::wstring::npos, q.find(L"soft reset")) << "a reset asked for an unchanged card";
 }
 
-// A card whose boot sector is damaged: the page says that its file system
-// cannot be read, not that the volume lacks low-level access.
+// A card whose boot sector is damaged holds no FAT volume (the device
+// attaches it raw only): Defragment does not offer it, so nothing runs on it.
 TEST(Drive, DefragmentUnreadableCard)
 {
     DriveRun run;
     run.shotSuffix = L"_unreadable";
     Drive(run);
-    ASSERT_FALSE(run.notices.empty()) << "the card was not offered";
-    EXPECT_NE(std::wstring::npos, run.notices.front().find(L"file system of volume Storage Card cannot be read"))
-        << std::string(run.notices.front().begin(), run.notices.front().end());
+    EXPECT_TRUE(run.chooserRows.empty()) << "a card without a file system offered";
+    EXPECT_TRUE(run.notices.empty());
+    EXPECT_EQ(0, std::count(run.dialogs.begin(), run.dialogs.end(), 1008u)) << "the defragment page opened";
     EXPECT_EQ(L"<none>", Value(run, L"Error")) << "nothing ran";
 }
 
@@ -1116,10 +1120,11 @@ std::vector<std::wstring> ReportsSeen(const DriveRun& run)
 
 }  // namespace
 
-// Fragmentation status over a sound card and one whose boot sector is
-// damaged: Back on the second volume's page returns to the first volume's,
-// the first volume's report leads on with "Next", the second's ends with
-// "Ok", and the volume that cannot be read reports no figures.
+// Fragmentation status over the sound card and a read-only one, with a third
+// card in that holds no FAT volume: the chooser offers the two with a file
+// system only, Back on the second volume's page returns to the first
+// volume's, the first volume's report leads on with "Next", the second's ends
+// with "Ok", and each is measured.
 TEST(Drive, FragmentationStatusTwoVolumes)
 {
     DriveRun run;
@@ -1128,24 +1133,35 @@ TEST(Drive, FragmentationStatusTwoVolumes)
     run.chooserPicks = {{kCard1, kCard2}};
     run.pageMoves = {kNext, kBack, kNext, kNext};
     Drive(run);
+    EXPECT_EQ((std::vector<std::wstring>{kCard1, kCard2}), run.chooserRows) << "a card without a file system offered";
     EXPECT_EQ(Pages(1006, {kCard1, kCard2, kCard1, kCard2}), run.pagesSeen);
     ASSERT_EQ((std::vector<std::wstring>{L"Storage Card Next", L"Storage Card Next", L"Storage Card2 Ok"}),
               ReportsSeen(run));
-    const DriveRun::Report &sound = run.reports[0], &again = run.reports[1], &unread = run.reports[2];
+    const DriveRun::Report &sound = run.reports[0], &again = run.reports[1], &ro = run.reports[2];
     EXPECT_EQ(23u, sound.rows.size());
     EXPECT_NE(L"0", ReportValue(sound, L"Fragmented files"));
     for (const wchar_t* item : {L"Total fragmentation", L"Fragmented files", L"Total file clusters",
                                 L"Fragmented file clusters", L"Total number of folders"})
         EXPECT_EQ(ReportValue(sound, item), ReportValue(again, item)) << "measured again the same";
-    int unreadNotices = 0;
+    EXPECT_EQ(L"5", ReportValue(ro, L"Total number of files")) << "the read-only card's five files";
+    EXPECT_NE(L"N/A", ReportValue(ro, L"Total fragmentation"));
     for (const std::wstring& n : run.notices)
-        unreadNotices += n.find(L"Storage Card2 cannot be read") != std::wstring::npos;
-    EXPECT_EQ(2, unreadNotices) << "each visit of the damaged card says why";
-    for (const wchar_t* item : {L"Total fragmentation", L"File fragmentation", L"Folder fragmentation",
-                                L"Total number of files", L"Fragmented files", L"Total file clusters"})
-        EXPECT_EQ(L"N/A", ReportValue(unread, item)) << "no figure for a volume that was not read";
+        EXPECT_EQ(std::wstring::npos, n.find(L"cannot be read")) << n;
     for (const std::wstring& q : run.questions)
         EXPECT_EQ(std::wstring::npos, q.find(L"soft reset")) << "a reset asked for unchanged cards";
+}
+
+// Defragment with a third card in that holds no FAT volume: its chooser
+// offers only the cards with a file system; the run is left at the chooser.
+TEST(Drive, DefragmentOffersNoCardWithoutAFileSystem)
+{
+    DriveRun run;
+    run.shotSuffix = L"_two_defrag";
+    run.chooserPicks = {{}};
+    Drive(run);
+    EXPECT_EQ((std::vector<std::wstring>{kCard1, kCard2}), run.chooserRows);
+    EXPECT_TRUE(run.reports.empty());
+    EXPECT_EQ(0, std::count(run.dialogs.begin(), run.dialogs.end(), 1008u)) << "the defragment page opened";
 }
 
 // Slack analysis over the sound card and a read-only one: Back on the second

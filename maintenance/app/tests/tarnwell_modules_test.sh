@@ -169,8 +169,8 @@ landscape_device
 drive DefragmentFullCard full.img
 cmp -s "$IMG/full.img" "$D/cards/card1.img" || fail "a defragmentation that moved nothing changed the card"
 
-# A damaged boot sector: the run says the file system cannot be read, and
-# the card stays as it was.
+# A damaged boot sector: the card holds no FAT volume, Defragment does not
+# offer it, and the card stays as it was.
 drive DefragmentUnreadableCard bad.img
 cmp -s "$IMG/bad.img" "$D/cards/card1.img" || fail "the unreadable card was changed"
 

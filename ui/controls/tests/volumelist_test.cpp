@@ -3,6 +3,7 @@
 // recorder stand-in) started with the page's path, and the topic when given.
 #include <gtest/gtest.h>
 
+#include "Dsk.h"
 #include "FSUtil.h"
 #include "ListCtrlEx.h"
 #include "ProgramStart.h"
@@ -11,6 +12,7 @@
 #include "testkit/files.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
+#include "testkit/test_device.h"
 
 #include <string>
 
@@ -55,6 +57,55 @@ TEST_F(VolumeListTest, RebuildsColumnsAndRowsWithTheObjectStoreFirst)
             EXPECT_STREQ(fi->m_pszUsedShareShort, m_list.GetItemText(i, 3));
         }
     }
+}
+
+// A card without a FAT volume (attached raw only) is a row only where the
+// raw device is reached, never a volume of another kind that a file system
+// page would try to read.
+TEST_F(VolumeListTest, ACardWithoutAFatVolumeIsOnlyARawModuleRow)
+{
+    CFSUtil::Finalize();
+    {
+        testkit::CTestDevice device("[streams]\r\nDSK1:=raw.img\r\n\r\n[mounts]\r\nDSK1:=\\Raw Only\r\n");
+        ASSERT_TRUE(testkit::WriteBytes(device.Dir() + L"raw.img", std::string(1 << 20, '\x5A')));
+        CreateDirectoryW(L"\\Raw Only", NULL);
+        ce::ResetStorage();
+        CDsk::Refresh();
+        CFSUtil::Initialize();
+        FATINFO* fi = CFSUtil::GetVolumeFIByName(L"Raw Only");
+        ASSERT_NE(nullptr, fi);
+        ASSERT_NE(-1, fi->m_nRawOnlyIndex) << "the card is not taken for a raw-only one";
+        struct Case {
+            DWORD dwFileStores, dwNetwork, dwOther, dwRawOnly;
+            bool bListed;
+        } const cases[] = {
+            {1, 1, 1, 0, false},  // every other kind offered: still no row
+            {0, 0, 0, 0, false},
+            {0, 0, 0, 1, true},
+            {1, 1, 1, 1, true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.dwOther << c.dwRawOnly);
+            FillVolumeList(m_list, c.dwFileStores, c.dwNetwork, c.dwOther, 0, c.dwRawOnly);
+            int nRow = -1;
+            for (int i = 0; i < m_list.GetItemCount(); ++i)
+                if (m_list.GetItemText(i, 0) == L"Raw Only")
+                    nRow = i;
+            EXPECT_EQ(c.bListed, nRow != -1);
+            if (nRow != -1) {
+                LVITEMW item = {};
+                item.mask = LVIF_IMAGE;
+                item.iItem = nRow;
+                ASSERT_TRUE(m_list.GetItem(&item));
+                EXPECT_EQ(0, item.iImage) << "listed as a card";
+            }
+        }
+        CFSUtil::Finalize();
+        RemoveDirectoryW(L"\\Raw Only");
+    }
+    ce::ResetStorage();
+    CDsk::Refresh();
+    CFSUtil::Initialize();
 }
 
 TEST(ShowHelp, StartsTheViewerWithThePageAndTopic)
