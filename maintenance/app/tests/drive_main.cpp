@@ -1624,6 +1624,11 @@ TEST(Drive, BrokenShortcuts)
     EXPECT_EQ(links.end(), std::find(links.begin(), links.end(), L"good.lnk"));
     EXPECT_FALSE(FileExists(L"\\My Documents\\drive\\broken.lnk"));
     EXPECT_EQ(good, ReadBytes(L"\\My Documents\\drive\\good.lnk"));
+    EXPECT_EQ(1, std::count_if(run.notices.begin(), run.notices.end(),
+                               [](const std::wstring& n) {
+                                   return n.find(L" shortcut files were scanned. A total of ") != std::wstring::npos;
+                               }))
+        << "the results notice";
 }
 
 // The safe-mode restart accepted: the device restarts and runfold starts this

@@ -277,7 +277,7 @@ TEST_F(CardPages, WritingPagesStopOnAWriteProtectedCard)
              std::vector<Box> boxes;
              CDlg_File_Enumerator dlg;
              RunFinder(
-                 dlg, eFinderBadLinks, {0, 0}, [] { return SawBox(L"shortuct files were scanned"); },
+                 dlg, eFinderBadLinks, {0, 0}, [] { return SawBox(L"shortcut files were scanned"); },
                  [&](HWND h) {
                      HWND list = dlg.m_lstResults.m_hWnd;
                      for (int r = 0; r < ListView_GetItemCount(list); r++)
