@@ -10,7 +10,7 @@ payload=$(python3 -c 'print(";".join("line %04d of the card test" % i for i in r
 cedev run "$D" ceprobe write '\Storage Card\Documents\e2e.txt' "$payload" || fail "the program failed"
 cedev run "$D" ceprobe write '\Storage Card\top.txt' 'x' || fail "the program failed"
 
-# A raw writer's request takes the card's file view away until the restart.
+# A raw writer's request takes the card's file view away while it stands.
 touch "$D/state/DSK1.rawwriter"
 cedev run "$D" ceprobe write '\Temp\t.txt' t || fail "the program failed"
 ! mountpoint -q "$D/root/Storage Card" || fail "file view still there for the raw writer"

@@ -27,7 +27,7 @@ std::vector<CARDLEFTOUT> FindCardsLeftOut()
         if (!bAway && !(info.dwFlags & CE_VOLUME_FLAG_RAW_ONLY))
             continue;
         AppLogWarn(L"  The card of '%s' (%s) cannot be searched: %s", (LPCWSTR)strFolder, info.szStoreName,
-                   bAway ? L"its file view is away until the restart" : L"no file system");
+                   bAway ? L"its file view is away for a raw writer" : L"no file system");
         arrLeft.push_back({strFolder, bAway});
     } while (::FindNextFileW(hFind, &fd));
     ::FindClose(hFind);

@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace ce {
@@ -159,9 +161,13 @@ struct CardState {
     DWORD formatCalls = 0;
     bool viewAway = false;
     bool viewBusy = false;
+    std::set<HANDLE> writers;  // open handles of this process that wrote with the view away
 };
 
 std::mutex g_lock;
+// Orders a card's raw write requests and their ends within this process, so
+// that a request is never dropped after a newer one was made.
+std::mutex g_requestLock;
 std::map<HANDLE, OpenDevice> g_open;
 std::map<std::wstring, CardState> g_cards;
 
@@ -252,19 +258,102 @@ DWORD BadSectorError(const Card& c) { return ProfileDword(L"faults", c.key + L".
 
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// The raw writers of a card, one process id a line in state\<card>.rawwriter:
+// the tooling keeps the card's file view away while the file is there. The
+// programs of the device change it under one named lock.
+class CWriterList {
+public:
+    explicit CWriterList(const Card& c)
+        : m_path(DeviceDir() + L"state\\" + c.key + L".rawwriter"),
+          m_lock(::CreateMutexW(nullptr, FALSE, (L"ce-storage-rawwriter-" + c.key).c_str()))
+    {
+        if (m_lock)
+            ::WaitForSingleObject(m_lock, INFINITE);
+    }
+    ~CWriterList()
+    {
+        if (m_lock) {
+            ::ReleaseMutex(m_lock);
+            ::CloseHandle(m_lock);
+        }
+    }
+    CWriterList(const CWriterList&) = delete;
+    CWriterList& operator=(const CWriterList&) = delete;
+
+    // Adds this process (or takes it out); the file goes with its last line.
+    bool Set(bool present)
+    {
+        std::string me = std::to_string(GetCurrentProcessId());
+        std::vector<std::string> ids;
+        for (const std::string& id : Read())
+            if (id != me)
+                ids.push_back(id);
+        if (present)
+            ids.push_back(me);
+        if (ids.empty())
+            return ::DeleteFileW(m_path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+        std::string text;
+        for (const std::string& id : ids)
+            text += id + "\n";
+        HANDLE f = ::CreateFileW(m_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (f == INVALID_HANDLE_VALUE)
+            return false;
+        DWORD done = 0;
+        BOOL ok = ::WriteFile(f, text.data(), (DWORD)text.size(), &done, nullptr);
+        ::CloseHandle(f);
+        return ok && done == text.size();
+    }
+
+private:
+    std::vector<std::string> Read() const
+    {
+        std::vector<std::string> ids;
+        HANDLE f = ::CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+        if (f == INVALID_HANDLE_VALUE)
+            return ids;
+        char buf[4096];
+        DWORD n = 0;
+        std::string text;
+        while (::ReadFile(f, buf, sizeof buf, &n, nullptr) && n)
+            text.append(buf, n);
+        ::CloseHandle(f);
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            std::string id = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (!id.empty())
+                ids.push_back(id);
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return ids;
+    }
+
+    std::wstring m_path;
+    HANDLE m_lock;
+};
+
 // Before the first raw write or format on a card, its file view goes away:
-// the writer leaves state\<card>.rawwriter and waits until the tooling has
-// removed state\<card>.mounted (the marker of a writable view). The view
-// comes back at the device's restart. When a program keeps the view busy the
-// tooling answers state\<card>.viewbusy instead, and every later raw write of
-// this process to the card fails at once. Without a device there is no view.
-DWORD TakeFileViewAway(const Card& c)
+// the writer adds itself to state\<card>.rawwriter and waits until the tooling
+// has removed state\<card>.mounted (the marker of a writable view) and is not
+// mounting the view again (state\<card>.mounting, made before the tooling
+// looks for writers, so one of the two always sees the other). When the last
+// handle that wrote closes, the writer leaves the list and the tooling brings
+// the view back. When a program keeps the view busy the tooling answers
+// state\<card>.viewbusy instead, and every later raw write of this process to
+// the card fails at once. Without a device there is no view.
+DWORD TakeFileViewAway(const Card& c, HANDLE writer)
 {
+    std::lock_guard<std::mutex> order(g_requestLock);
     {
         std::lock_guard<std::mutex> g(g_lock);
-        if (g_cards[c.dev].viewAway)
+        CardState& s = g_cards[c.dev];
+        if (s.viewAway) {
+            s.writers.insert(writer);
             return 0;
-        if (g_cards[c.dev].viewBusy)
+        }
+        if (s.viewBusy)
             return ERROR_SHARING_VIOLATION;
     }
     std::wstring dir = DeviceDir();
@@ -273,32 +362,51 @@ DWORD TakeFileViewAway(const Card& c)
         CreateDirectoryW(state.c_str(), nullptr);
         std::wstring busy = state + c.key + L".viewbusy";
         DeleteFileW(busy.c_str());
-        HANDLE f = ::CreateFileW((state + c.key + L".rawwriter").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (f == INVALID_HANDLE_VALUE)
-            return GetLastError();
-        char text[32];
-        int len = wsprintfA(text, "%lu\n", GetCurrentProcessId());
-        DWORD done = 0;
-        WriteFile(f, text, (DWORD)len, &done, nullptr);
-        ::CloseHandle(f);
-        std::wstring marker = state + c.key + L".mounted";
+        if (!CWriterList(c).Set(true))
+            return GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+        std::wstring marker = state + c.key + L".mounted", mounting = state + c.key + L".mounting";
+        // In this order: the tooling leaves .mounting only once .mounted is there.
+        auto viewUp = [&] { return FileExists(mounting) || FileExists(marker); };
         // The tooling may itself wait minutes for a busy view on a loaded host.
         DWORD timeout = ProfileDword(L"store", L"ViewReleaseTimeoutMs", 300000);
         DWORD start = GetTickCount();
-        while (FileExists(marker) && !FileExists(busy) && GetTickCount() - start < timeout)
+        while (viewUp() && !FileExists(busy) && GetTickCount() - start < timeout)
             Sleep(50);
         // A view that is still writable stays untouched: the write fails instead.
-        if (FileExists(marker)) {
+        if (viewUp()) {
             bool refused = DeleteFileW(busy.c_str()) != FALSE;
+            CWriterList(c).Set(false);
             std::lock_guard<std::mutex> g(g_lock);
             g_cards[c.dev].viewBusy = refused;
             return ERROR_SHARING_VIOLATION;
         }
     }
     std::lock_guard<std::mutex> g(g_lock);
-    g_cards[c.dev].viewAway = true;
+    CardState& s = g_cards[c.dev];
+    s.viewAway = true;
+    s.writers.insert(writer);
     return 0;
+}
+
+// A handle closes: when it was the card's last one of this process that
+// wrote, the process leaves the card's writers, so that the view can come back.
+void EndRawWriter(HANDLE handle)
+{
+    std::lock_guard<std::mutex> order(g_requestLock);
+    Card card;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        auto it = g_open.find(handle);
+        if (it == g_open.end())
+            return;
+        card = it->second.card;
+        CardState& s = g_cards[card.dev];
+        if (!s.writers.erase(handle) || !s.writers.empty())
+            return;
+        s.viewAway = false;
+    }
+    if (!DeviceDir().empty())
+        CWriterList(card).Set(false);
 }
 
 struct Geometry {
@@ -539,7 +647,7 @@ BOOL DiskReadWrite(HANDLE h, const OpenDevice& d, bool write, LPVOID in, DWORD i
         // A write that touches a bad sector changes nothing on the card.
         if (BadSectorIn(c, true, req->sr_start, req->sr_num_sec) >= 0)
             return fail(BadSectorError(c));
-        if (DWORD e = TakeFileViewAway(c))
+        if (DWORD e = TakeFileViewAway(c, h))
             return fail(e);
         if (!WriteAt(h, offset, data.data(), (DWORD)bytes))
             return fail(GetLastError());
@@ -558,7 +666,7 @@ BOOL DiskFormatMedia(HANDLE h, const Card& c, DWORD code, LPDWORD returned)
         return Fail(ERROR_NOT_SUPPORTED, returned);
     if (WriteProtected(c))
         return Fail(ERROR_WRITE_PROTECT, returned);
-    if (DWORD e = TakeFileViewAway(c))
+    if (DWORD e = TakeFileViewAway(c, h))
         return Fail(e, returned);
     ULONGLONG size = 0;
     if (!ImageSize(h, size))
@@ -598,7 +706,8 @@ bool HoldsRunningProgram(const std::wstring& mountFolder)
     return p.compare(0, m.size(), m) == 0;
 }
 
-BOOL VolumeFormat(const Card& c, const std::wstring& mountFolder, LPVOID in, DWORD inSize, LPDWORD returned)
+BOOL VolumeFormat(HANDLE device, const Card& c, const std::wstring& mountFolder, LPVOID in, DWORD inSize,
+                  LPDWORD returned)
 {
     FormatParams p;
     if (in && inSize >= sizeof(FMTVOLREQ)) {
@@ -652,7 +761,7 @@ BOOL VolumeFormat(const Card& c, const std::wstring& mountFolder, LPVOID in, DWO
         return Fail(ERROR_ACCESS_DENIED, returned);
     if (WriteProtected(c))
         return Fail(ERROR_WRITE_PROTECT, returned);
-    if (DWORD e = TakeFileViewAway(c))
+    if (DWORD e = TakeFileViewAway(c, device))
         return Fail(e, returned);
     HANDLE f = OpenImage(c, true);
     if (f == INVALID_HANDLE_VALUE)
@@ -692,11 +801,11 @@ BOOL VolumeFormat(const Card& c, const std::wstring& mountFolder, LPVOID in, DWO
     return Succeed(returned, 0);
 }
 
-BOOL VolumeIoctl(const OpenDevice& d, const std::wstring& mount, DWORD code, LPVOID in, DWORD inSize, LPVOID out,
-                 DWORD outSize, LPDWORD returned)
+BOOL VolumeIoctl(HANDLE device, const OpenDevice& d, const std::wstring& mount, DWORD code, LPVOID in, DWORD inSize,
+                 LPVOID out, DWORD outSize, LPDWORD returned)
 {
     if (code == IOCTL_DISK_FORMAT_VOLUME)
-        return VolumeFormat(d.card, mount, in, inSize, returned);
+        return VolumeFormat(device, d.card, mount, in, inSize, returned);
     if (code != IOCTL_DISK_GET_VOLUME_PARAMETERS && code != IOCTL_DISK_GET_FREE_SPACE)
         return Fail(ERROR_NOT_SUPPORTED, returned);
     HANDLE f = OpenImage(d.card, false);
@@ -881,7 +990,7 @@ BOOL WINAPI ce_DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSiz
     if (d.kind == OpenDevice::Folder)
         return Fail(ERROR_NOT_SUPPORTED, returned);
     if (d.kind == OpenDevice::Volume)
-        return VolumeIoctl(d, d.mount, code, in, inSize, out, outSize, returned);
+        return VolumeIoctl(device, d, d.mount, code, in, inSize, out, outSize, returned);
     switch (code) {
     case IOCTL_DISK_GETINFO:
     case DISK_IOCTL_GETINFO:
@@ -904,6 +1013,7 @@ BOOL WINAPI ce_DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSiz
 
 BOOL WINAPI ce_CloseHandle(HANDLE handle)
 {
+    EndRawWriter(handle);
     {
         std::lock_guard<std::mutex> g(g_lock);
         g_open.erase(handle);

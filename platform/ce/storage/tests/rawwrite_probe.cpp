@@ -1,7 +1,8 @@
 // A device program that raw-writes one sector of a card, as the checker's
 // repairs or the defragmenter would, and reports whether the card's file view
-// was there before the write and gone after it. With a file of the view to
-// hold, it keeps that file open over the write and writes a second time.
+// was there before the write, gone after it while the device stays open, and
+// back once the device is closed. With a file of the view to hold, it keeps
+// that file open over the write and writes a second time.
 //   storage_rawwrite <device> <sector> <byte> <folder that only the file view holds> [file to hold]
 // The report goes to \Temp\rawwrite.txt.
 #include "ceplatform.h"
@@ -49,12 +50,17 @@ int wmain(int argc, wchar_t** argv)
         errorAgain = GetLastError();
         CloseHandle(held);
     }
-    CloseHandle(h);
     bool viewAfter = GetFileAttributesW(argv[4]) != INVALID_FILE_ATTRIBUTES;
+    CloseHandle(h);
+    // The writer is done: the view the write took away comes back by itself.
+    bool viewBack = viewAfter;
+    for (DWORD start = GetTickCount(); !viewBack && viewBefore && GetTickCount() - start < 120000; Sleep(100))
+        viewBack = GetFileAttributesW(argv[4]) != INVALID_FILE_ATTRIBUTES;
     // The report goes to a file: a device program's console is not the caller's.
     char text[200];
-    int len = snprintf(text, sizeof text, "view before: %s\nwrite: %s %lu\nview after: %s\n", viewBefore ? "yes" : "no",
-                       ok ? "ok" : "failed", ok ? 0ul : error, viewAfter ? "yes" : "no");
+    int len = snprintf(text, sizeof text, "view before: %s\nwrite: %s %lu\nview after: %s\nview back: %s\n",
+                       viewBefore ? "yes" : "no", ok ? "ok" : "failed", ok ? 0ul : error, viewAfter ? "yes" : "no",
+                       viewBack ? "yes" : "no");
     if (held != INVALID_HANDLE_VALUE)
         len += snprintf(text + len, sizeof text - len, "again: %s %lu\n", okAgain ? "ok" : "failed",
                         okAgain ? 0ul : errorAgain);

@@ -569,25 +569,61 @@ TEST_F(StorageDevice, VolumeFormatRefusesTheCardOfTheRunningProgram)
     EXPECT_EQ(e, (DWORD)ERROR_ACCESS_DENIED);
 }
 
-TEST_F(StorageDevice, RawWriterWaitsForTheFileViewToGoAway)
+// A raw writer names itself in the card's request and waits until the
+// tooling has taken the view away (and is not bringing it back); a refused
+// writer withdraws its request, and the last handle that wrote withdraws it
+// when it closes, so that the view can come back.
+TEST_F(StorageDevice, RawWriterWaitsForTheFileViewToGoAwayAndLeavesWhenDone)
 {
     std::wstring state = Fixture() + L"\\dev\\state\\";
+    const std::wstring request = state + L"SDC0.rawwriter", mounted = state + L"SDC0.mounted",
+                       mounting = state + L"SDC0.mounting";
+    const std::string me = std::to_string(GetCurrentProcessId()) + "\n";
+    auto requested = [&] { return GetFileAttributesW(request.c_str()) != INVALID_FILE_ATTRIBUTES; };
     HANDLE h = Open(L"SDC0:");
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     std::vector<BYTE> s(512, 0x5A);
     // Reads are fine under a mounted view.
     EXPECT_TRUE(Transfer(h, DISK_IOCTL_READ, 1, 1, {{s.data(), 512}}));
+    EXPECT_FALSE(requested()) << "a reader asked for the view";
     // The view stays writable (nobody acknowledges): the write is refused.
     std::vector<BYTE> pattern(512, 0xA5);
     SetLastError(0xdeadbeef);
     EXPECT_FALSE(Transfer(h, DISK_IOCTL_WRITE, 3, 1, {{pattern.data(), 512}}));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
-    EXPECT_NE(GetFileAttributesW((state + L"SDC0.rawwriter").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(requested()) << "a refused writer left its request";
     // The tooling took the view away: the write goes through.
-    ASSERT_TRUE(DeleteFileW((state + L"SDC0.mounted").c_str()));
+    ASSERT_TRUE(DeleteFileW(mounted.c_str()));
     EXPECT_TRUE(Transfer(h, DISK_IOCTL_WRITE, 3, 1, {{pattern.data(), 512}}));
     WriteResult(L"view_write_3.bin", pattern.data(), pattern.size());
+    EXPECT_EQ(me, testkit::ReadBytes(request));
     CloseHandle(h);
+    EXPECT_FALSE(requested()) << "the request outlived the writer";
+
+    // Two handles of one process: the request goes with the last that wrote.
+    auto open = [] {
+        return CreateFileW(L"SDC0:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    };
+    HANDLE a = open(), b = open(), reader = open();
+    ASSERT_NE(a, INVALID_HANDLE_VALUE);
+    ASSERT_NE(b, INVALID_HANDLE_VALUE);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    // The tooling is bringing the view back: the writer waits for it, and is refused here.
+    testkit::WriteBytes(mounting, "");
+    EXPECT_FALSE(Transfer(a, DISK_IOCTL_WRITE, 3, 1, {{pattern.data(), 512}}));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
+    EXPECT_FALSE(requested());
+    ASSERT_TRUE(DeleteFileW(mounting.c_str()));
+    EXPECT_TRUE(Transfer(a, DISK_IOCTL_WRITE, 3, 1, {{pattern.data(), 512}}));
+    EXPECT_TRUE(Transfer(b, DISK_IOCTL_WRITE, 3, 1, {{pattern.data(), 512}}));
+    EXPECT_TRUE(Transfer(reader, DISK_IOCTL_READ, 3, 1, {{s.data(), 512}}));
+    EXPECT_EQ(me, testkit::ReadBytes(request)) << "the process is named once";
+    CloseHandle(reader);
+    CloseHandle(a);
+    EXPECT_EQ(me, testkit::ReadBytes(request)) << "the request went while a writer was open";
+    CloseHandle(b);
+    EXPECT_FALSE(requested());
 }
 
 TEST_F(StorageDevice, LowLevelFormatAnswersOnTheNewCodeOnly)
