@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A card taken out with remove-card: its file view is stopped with the FAT's
 # flags put back (the image as it was), its lines leave the profile, its
-# folder goes; the device's other card stays; a card it does not have is refused.
+# folder goes; the device's other card stays; a card in use stays in, and a
+# card it does not have is refused.
 . "$(dirname "$0")/lib.sh"
 has_fuse || { echo "no FUSE here: skipped"; exit 77; }
 fresh_device >/dev/null
@@ -14,6 +15,15 @@ mountpoint -q "$mp" || fail "the new card has no file view"
 # Something written through the view, as a program would.
 echo note > "$mp/note.txt"
 sync
+# A card still in use stays in: remove-card refuses and says why, and the
+# card keeps its view and its line.
+exec 3<"$mp/note.txt"
+out=$(cedev remove-card "$D" DSK2 2>&1) && fail "a card in use was taken out: $out"
+echo "$out" | grep -q 'DSK2: is in use' || fail "the refusal does not say the card is in use: $out"
+mountpoint -q "$mp" || fail "the card in use lost its file view"
+grep -q '^DSK2:' "$D/profile.ini" || fail "the card in use left the profile"
+[ -e "$D/state/DSK2.mounted" ] || fail "the card in use lost its view's marker"
+exec 3<&-
 out=$(cedev remove-card "$D" DSK2) || fail "remove-card failed: $out"
 echo "$out"
 echo "$out" | grep -qF 'card DSK2: (' || fail "remove-card does not say what it took out: $out"
