@@ -74,6 +74,9 @@ public:
         m_events.push_back({dwEvent, dwPos, dwTotal, dwValue1, dwValue2});
         if (m_pTools && dwEvent == DSKTOOLS_EVENT_SECTOR && dwPos == m_dwStopAt)
             m_pTools->SetAbort(TRUE);
+        if (!m_strWatch.empty() && dwEvent == DSKTOOLS_EVENT_PASSED &&
+            GetFileAttributesW(m_strWatch.c_str()) != INVALID_FILE_ATTRIBUTES)
+            m_bWatchSeen = true;
     }
     size_t Count(DWORD code) const
     {
@@ -90,6 +93,9 @@ public:
     std::vector<Event> m_events;
     CDskTools* m_pTools = nullptr;
     DWORD m_dwStopAt = 0xFFFFFFFF;
+    // A file looked for while sectors pass, and whether it was there once.
+    std::wstring m_strWatch;
+    bool m_bWatchSeen = false;
 };
 
 class DskTools : public ::testing::Test {
@@ -224,13 +230,17 @@ TEST_F(DskTools, WriteTestLeavesAGoodCardByteIdentical)
     StorageSettings().DSKTOOLS_CFG_WriteTest = 1;
     CDskTools tools;
     CRecorder rec;
+    const std::wstring request = Env(L"CE_DEVICE_DIR") + L"state\\DSK3.rawwriter";
+    rec.m_strWatch = request;
     tools.SetNotify(&rec);
     tools.RecoverBadSectors(L"Good Card");
     EXPECT_GT(rec.Count(DSKTOOLS_EVENT_PASSED), 2000u);
     EXPECT_EQ(rec.Count(DSKTOOLS_EVENT_FAILED), 0u);
     EXPECT_TRUE(SameAsOriginal("good12"));
-    // The test did write: it asked for the card's file view to go away first.
-    EXPECT_NE(GetFileAttributesW((Env(L"CE_DEVICE_DIR") + L"state\\DSK3.rawwriter").c_str()), INVALID_FILE_ATTRIBUTES);
+    // The test did write: it asked for the card's file view to go away first,
+    // and its request ended with the run, so that the view can come back.
+    EXPECT_TRUE(rec.m_bWatchSeen) << "no request for the file view while the sectors were written";
+    EXPECT_EQ(GetFileAttributesW(request.c_str()), INVALID_FILE_ATTRIBUTES) << "the request outlived the run";
     EXPECT_EQ(Log().find("Error restoring"), std::string::npos);
 }
 
