@@ -218,11 +218,14 @@ BOOL CFATHelper::EnumFATFSLevel(FATVOLUME* pVol, const std::wstring& strFolder, 
             if (strSub.empty() || strSub.back() != L'\\')
                 strSub += L'\\';
             strSub += find.m_strName;
-            DWORD c = find.m_dwFirstCluster;
+            DWORD c = find.m_dwFirstCluster, v = 0;
             if (c < 2 || c > pVol->GetHighestCluster()) {
                 AppLogErr(
                     L"  Folder '%s' starts at cluster %d, which is not in the volume; not descending (corrupted)...",
                     strSub.c_str(), c);
+            } else if (GetFATClusterValue(pVol, c, &v) && IsFreeValue(pVol, v)) {
+                // What the free cluster holds are old bytes, not this folder's entries.
+                AppLogErr(L"  Folder '%s' starts at free cluster %d; not descending (corrupted)...", strSub.c_str(), c);
             } else if (std::find(ancestors.begin(), ancestors.end(), c) != ancestors.end()) {
                 AppLogErr(
                     L"  Folder '%s' points to cluster %d of one of its parent folders; not descending (corrupted)...",

@@ -234,6 +234,7 @@ private:
                    LPCWSTR pszLabel);
     void HandleCrossLinked(const SCANCHAIN& chain);
     void AddFileChain(const SCANCHAIN& chain);
+    BOOL IsDotSlotEntry(const FATFINDDATA* pFind) const;
     // A whole chain as the walk found it: its path and its clusters again.
     SCANCHAIN ExpandFileChain(const SCANFILECHAIN& rec) const;
     void GetFileChainClusters(const SCANFILECHAIN& rec, std::vector<DWORD>& arr) const;

@@ -130,16 +130,19 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
     }
     if (IsAborted())
         return FALSE;
-    if (pFind->m_strName == L"." || pFind->m_strName == L"..")
+    if (pFind->m_strName == L"." || pFind->m_strName == L".." || IsDotSlotEntry(pFind))
         return TRUE;
     BOOL bFAT32 = m_pVolume->m_bFATType == FAT_TYPE_FAT32;
+    BOOL bLabel = FALSE;
     if (pFind->m_dwAttributes & FAT_ATTR_VOLUMEID) {
         // Only the root's first label is the volume's name; anywhere else the
         // bit marks an ordinary entry, whose chain is walked like any other.
         BOOL bInRoot = pFind->m_bFixedRoot || (bFAT32 && pFind->m_dwDirStart == m_pVolume->m_dwRootCluster);
         if (bInRoot && !m_bLabelSeen) {
             m_bLabelSeen = TRUE;
-            return TRUE;
+            if (pFind->m_dwFirstCluster == 0 && pFind->m_dwSize == 0)
+                return TRUE;
+            bLabel = TRUE;
         }
     }
     SCANCHAIN chain;
@@ -159,8 +162,13 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
     else
         m_lCounters[SDC_FILES]++;
 
-    DWORD c = pFind->m_dwFirstCluster;
-    if (chain.m_bFolder && c >= 2 && c <= m_pVolume->GetHighestCluster() &&
+    DWORD c = pFind->m_dwFirstCluster, dwFirstValue = 0;
+    // A folder whose first cluster is free holds no entries: what that
+    // cluster holds are old bytes.
+    BOOL bFreeFirst = c >= 2 && c <= m_pVolume->GetHighestCluster() &&
+                      CFATHelper::GetFATClusterValue(m_pVolume, c, &dwFirstValue) &&
+                      CFATHelper::IsFreeValue(m_pVolume, dwFirstValue);
+    if (chain.m_bFolder && c >= 2 && c <= m_pVolume->GetHighestCluster() && !bFreeFirst &&
         !(bFAT32 && c == m_pVolume->m_dwRootCluster)) {
         // ".." of a folder in the root holds 0, also where the root has a cluster.
         DWORD dwParent = pFind->m_dwDirStart;
@@ -172,7 +180,15 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
     // its size check reports it.
     BOOL bEmpty = !chain.m_bFolder && pFind->m_dwSize == 0 && c == 0;
     WalkEnd end = WALK_OK;
-    if (bEmpty) {
+    if (bLabel) {
+        // The volume's name owns no clusters: a start or a size there is
+        // damage, and the repair clears both. What the start pointed at is
+        // left to the search for lost clusters.
+        AppLogWarn(L"  The volume label entry holds cluster %d and a size of %d bytes...", c, pFind->m_dwSize);
+        SetFlags(SCANDISK_ERROR | SCANDISK_CORRUPTED_CHAIN);
+        chain.m_dwKind = 2;
+        end = WALK_CORRUPTED;
+    } else if (bEmpty) {
         // nothing to walk
     } else if (c < 2 || c > m_pVolume->GetHighestCluster()) {
         // A start outside the data area is no chain at all; walking it would
@@ -183,8 +199,8 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
         end = WALK_CORRUPTED;
     } else {
         end = WalkChain(c, chain);
-        if (chain.m_arrClusters.empty() && !chain.m_bFolder) {
-            // Its first cluster is free: the file holds nothing.
+        if (chain.m_arrClusters.empty()) {
+            // Its first cluster is free: the file or folder holds nothing.
             AppLogWarn(L"  '%s' starts at free cluster %d...", chain.m_strName.c_str(), c);
             chain.m_dwKind = 2;
         }
@@ -215,6 +231,21 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
     else
         AddFileChain(chain);
     return TRUE;
+}
+
+// A folder entry in slot 0 or 1 of a folder that points at the folder itself
+// or at its parent is its "." or ".." entry with a damaged name, not a
+// subfolder: the folder check names it again (RestoreDotSlots takes the same
+// entries).
+BOOL CScanDisk::IsDotSlotEntry(const FATFINDDATA* pFind) const
+{
+    if (!(pFind->m_dwAttributes & FAT_ATTR_DIRECTORY) || pFind->m_bFixedRoot || pFind->m_dwFoundIndex > 1 ||
+        pFind->m_dwFoundUnit != pFind->m_dwDirStart)
+        return FALSE;
+    for (auto it = m_arrFolders.rbegin(); it != m_arrFolders.rend(); ++it)
+        if (it->m_dwFirst == pFind->m_dwDirStart)
+            return pFind->m_dwFirstCluster == (pFind->m_dwFoundIndex ? it->m_dwParent : it->m_dwFirst);
+    return FALSE;
 }
 
 void CScanDisk::AddFileChain(const SCANCHAIN& chain)

@@ -135,7 +135,14 @@ void CScanDisk::CheckFolder(const FOLDERREF* pFolder)
             }
             if ((e[DIR_ATTR] & 0x3F) == FAT_ATTR_LONGNAME) {
                 BYTE bOrder = e[LDIR_ORD] & 0x1F;
-                if (e[LDIR_ORD] & LDIR_LAST) {
+                if (e[DIR_ATTR] & ~0x3F) {
+                    // Reserved attribute bits: some readers take the part
+                    // for a label entry, so the long name it belongs to is
+                    // no longer one; it goes like any broken run.
+                    if (!run.m_arrEntries.empty() && bValid)
+                        AddOrphanedRun(run);
+                    bValid = FALSE;
+                } else if (e[LDIR_ORD] & LDIR_LAST) {
                     // The last part, stored first, starts a run.
                     AddOrphanedRun(run);
                     bValid = bOrder >= 1 && bOrder <= 20;
@@ -266,14 +273,17 @@ BOOL CScanDisk::RestoreDotSlots(FATVOLUME* pVol, const SCANDOTENTRY& d)
     BOOL bFAT32 = pVol->m_bFATType == FAT_TYPE_FAT32;
     DWORD targets[2] = {d.m_dwCluster, d.m_dwParent};
     // A folder entry in its own slot that points where the dot entry would,
-    // its name damaged: the dot entry itself, named again where it is.
+    // its name damaged (even its dot lost): the dot entry itself, named again
+    // where it is. No subfolder can point at its folder or at the parent; the
+    // walk took these entries for dot entries too (IsDotSlotEntry).
     BOOL bRenamed = FALSE;
     for (DWORD k = 0; k < 2 && n >= 2; k++) {
         BYTE* e = slot(k);
-        if (IsDotEntry(e, k) || IsFreeSlot(e) || e[DIR_NAME] != '.' || !(e[DIR_ATTR] & FAT_ATTR_DIRECTORY) ||
+        if (IsDotEntry(e, k) || IsFreeSlot(e) || !(e[DIR_ATTR] & FAT_ATTR_DIRECTORY) ||
             (e[DIR_ATTR] & 0x3F) == FAT_ATTR_LONGNAME || GetEntryCluster(e, bFAT32) != targets[k])
             continue;
         memcpy(e, kDotNames[k], 11);
+        PutLE32(e + DIR_FILESIZE, 0);
         bRenamed = TRUE;
     }
     if (bRenamed && IsDotEntry(slot(0), 0) && IsDotEntry(slot(1), 1)) {

@@ -190,13 +190,18 @@ void CScanDisk::MarkClustersInUse(CBMap& inUse, const std::vector<BOOL>& fixed)
 }
 
 // Sets an entry's start cluster and size to 0: it no longer owns any chain.
+// A folder without a cluster can hold no entries: it stays as an empty file,
+// under its name, and what it held comes back from the lost clusters.
 BOOL CScanDisk::EmptyEntry(const SCANCHAIN& chain)
 {
     FATFINDDATA find;
     BYTE entry[DIR_ENTRY_SIZE];
     if (!ReadChainEntry(chain, find, entry))
         return FALSE;
-    AppLogNotice(L"  Emptying '%s'...", chain.m_strName.c_str());
+    AppLogNotice(chain.m_bFolder ? L"  Keeping folder '%s' as an empty file..." : L"  Emptying '%s'...",
+                 chain.m_strName.c_str());
+    if (chain.m_bFolder)
+        entry[DIR_ATTR] &= ~FAT_ATTR_DIRECTORY;
     PutLE16(entry + DIR_FSTCLUSHI, 0);
     PutLE16(entry + DIR_FSTCLUSLO, 0);
     PutLE32(entry + DIR_FILESIZE, 0);

@@ -211,6 +211,45 @@ def reserved(v):
     v.set(cl[1], v.reserved_values + 3)
 
 
+def freedir(v):
+    # The folder's first cluster is free in every copy, its entries still in
+    # it: they are old bytes, not to be walked.
+    v.set(first(v, b"SUB        "), 0)
+
+
+def zerodir(v):
+    v.set_entry_first(v.find_slot(b"SUB        "), 0)
+
+
+def beyonddir(v):
+    v.set_entry_first(v.find_slot(b"SUB        "), v.clusters + 10)
+
+
+def dotname(v):
+    # SUB's "." and ".." and SUB\DEEP's ".." lost their dot ("." a size as
+    # well); they still point where they belong.
+    sub = first(v, b"SUB        ")
+    deep = v.entry_first(v.find_slot(b"DEEP       ", sub))
+    dot = v.find_slot(b".          ", sub)
+    v.data[dot] = ord("n")
+    v.set_entry_size(dot, 64)
+    v.data[v.find_slot(b"..         ", sub)] = ord("&")
+    v.data[v.find_slot(b"..         ", deep)] = ord("&")
+
+
+def lfnattr(v):
+    # The long name's part next to its short entry has a reserved attribute
+    # bit (fsck.fat reads a label there).
+    v.data[v.find_slot(LONG_SHORT) - 32 + 11] |= 0x40
+
+
+def labelsize(v):
+    # The volume label entry holds a size and a start cluster in A's chain.
+    e = v.find_slot(b"CARD       ")
+    v.set_entry_size(e, 12345)
+    v.set_entry_first(e, v.chain(first(v, b"A       BIN"))[1])
+
+
 DAMAGES = [
     ("clean", None, 0x0, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
     ("lost", lost, 0x41, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
@@ -237,6 +276,16 @@ DAMAGES = [
     ("emptycross", emptycross, 0x21, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
     ("labelsub", labelsub, 0x0, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
     ("reserved", reserved, 0xC1, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+    # Found by the random-damage test: a folder with no cluster of its own
+    # stays as an empty file, what it held comes back as recovery files; dot
+    # entries that lost their dot are named again; a long name with a
+    # reserved attribute bit goes; a label owns no clusters.
+    ("freedir", freedir, 0x241, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("zerodir", zerodir, 0x241, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("beyonddir", beyonddir, 0x241, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("dotname", dotname, 0x401, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT", "SUB/DEEP/INNER.BIN"]),
+    ("lfnattr", lfnattr, 0x801, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT", "LONGFI~1.BIN"]),
+    ("labelsize", labelsize, 0x201, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
 ]
 
 # Damages a FAT type cannot have: FAT12 keeps no root chain and no dirty bit.
@@ -249,6 +298,7 @@ EXTRA = {
     "dotslots": (["SUB"], [("SUB/X1.BIN", blob(300, 31)), ("SUB/X2.BIN", blob(700, 32))]),
     "emptycross": ([], [("EMPTY.TXT", b"")]),
     "labelsub": (["SUB"], [("SUB/LBL.BIN", blob(1500, 33))]),
+    "lfnattr": ([], [("Long file name.bin", blob(900, 34))]),
 }
 
 # The short name mtools gives the long-named file in SUB.
@@ -278,13 +328,18 @@ def main():
                 contents[fname] = data
             inner = blob(2 * 512 * spc + 7, 77)
             contents["SUB/INNER.BIN"] = inner
-            if dname in ("lostdir", "crossdir"):
+            if dname == "lfnattr":
+                # Once its long name is gone, the file answers to its short name.
+                contents["LONGFI~1.BIN"] = contents["Long file name.bin"]
+            if dname == "labelsize":
+                run("mlabel", "-i", path, "::CARD")
+            if dname in ("lostdir", "crossdir", "freedir", "zerodir", "beyonddir"):
                 run("mmd", "-i", path, "::/SUB")
                 src = os.path.join(OUT, name + ".inner")
                 open(src, "wb").write(inner)
                 run("mcopy", "-o", "-i", path, src, "::/SUB/INNER.BIN")
                 os.remove(src)
-            if dname == "dots":
+            if dname in ("dots", "dotname"):
                 run("mmd", "-i", path, "::/SUB", "::/SUB/DEEP")
                 src = os.path.join(OUT, name + ".inner")
                 open(src, "wb").write(inner)
@@ -336,7 +391,7 @@ def main():
                     a, b, cs = contents["A.BIN"], contents["B.BIN"], v.csize
                     f.write("chkprefix=A.BIN %d %s\n" % (2 * cs, hashlib.sha256(a[:2 * cs]).hexdigest()))
                     f.write("chkprefix=B.BIN %d %s\n" % (cs, hashlib.sha256(b[:cs]).hexdigest()))
-                if dname == "lostdir":
+                if dname in ("lostdir", "freedir", "zerodir", "beyonddir"):
                     # The folder is freed; the file it held comes back as a
                     # recovery file whose first bytes are the file's bytes.
                     f.write("chkprefix=FILE0001.CHK %d %s\n" % (len(inner), hashlib.sha256(inner).hexdigest()))

@@ -155,7 +155,7 @@ DWORD CheckWithoutWriting(const std::string& name, IScanDiskEvents* pSink)
 TEST(ScanDiskCheck, ReportsEachDamageWithoutWriting)
 {
     std::vector<std::string> names = Names();
-    ASSERT_EQ(ListedCases("images.txt", "sd", true).size(), 72u);
+    ASSERT_EQ(ListedCases("images.txt", "sd", true).size(), 90u);
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
@@ -915,8 +915,10 @@ TEST(ScanDiskRepair, RootFolderKeepsItsClustersWhenAChainRunsIntoThem)
 
 TEST(ScanDiskRepair, DamageLeftAfterTheRepairsFailsTheRunAndKeepsTheDirtyFlag)
 {
-    // SUB's entry starts at cluster 0: the checker cannot give the folder
-    // back its chain, so its own check afterwards still finds it.
+    // KEEP.TXT's entry becomes a second folder on SUB's cluster: a
+    // cross-linked folder is left on its clusters (a copy would keep its dot
+    // entries pointing at the old ones), so the checker's own check
+    // afterwards still finds it.
     struct Case {
         const char* what;
         BOOL autoFix;
@@ -929,12 +931,16 @@ TEST(ScanDiskRepair, DamageLeftAfterTheRepairsFailsTheRunAndKeepsTheDirtyFlag)
         CLogCapture log;
         MemVolume m("sd32_labelsub");
         ASSERT_TRUE(m.ok);
+        DWORD sub = FirstOf(&m.vol, L"\\SUB");
+        ASSERT_NE(sub, 0xFFFFFFFFu);
         FATFINDDATA find;
-        ASSERT_TRUE(CFATHelper::FATFindFirst(&find, &m.vol, L"\\SUB"));
+        ASSERT_TRUE(CFATHelper::FATFindFirst(&find, &m.vol, L"\\KEEP.TXT"));
         BYTE e[32];
         ASSERT_TRUE(CFATHelper::ReadDirEntry(&m.vol, &find, e));
-        PutLE16(e + 20, 0);
-        PutLE16(e + 26, 0);
+        e[DIR_ATTR] = FAT_ATTR_DIRECTORY;
+        PutLE16(e + 20, (WORD)(sub >> 16));
+        PutLE16(e + 26, (WORD)sub);
+        PutLE32(e + 28, 0);
         ASSERT_TRUE(CFATHelper::WriteDirEntry(&m.vol, &find, e));
         CFATHelper::FATFindClose(&find);
         DWORD v = 0;
