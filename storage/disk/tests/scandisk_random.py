@@ -9,7 +9,8 @@ For each case <name>.img it writes <name>.expect with "intact=<path> <sha256>"
 for every file whose entries, chain and folders the damage left alone (these
 must read back unchanged after the repair) and with "fsck=" what fsck.fat -n
 finds: "structural" damage, only "cosmetic" findings (names, the free-cluster
-hint), or "clean"; and lists the cases in random.txt.
+hint), or "clean", by scandisk_referee.py's rule; and lists the cases in
+random.txt.
 
 usage: scandisk_random.py <output folder> [cases] [seed]
 """
@@ -22,14 +23,10 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testing"))
 from fatimage import ATTR_DIR, ATTR_LABEL, ATTR_LONG_NAME, Volume  # noqa: E402
+from scandisk_referee import ENV, cosmetic, findings, fsck_report  # noqa: E402
 
-ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
 VOLUMES = [("12", 2048, 12, 1), ("16", 16384, 16, 4), ("32", 40960, 32, 1)]
 MODES = ["fat-all", "fat-one", "entries", "mixed", "flip-fat", "flip-root", "flip-sub"]
-# What fsck.fat reports that the checker does not check (names, long names,
-# the free-cluster hint); anything else it finds is structural.
-COSMETIC = ("Bad short file name", "Bad long file name", "Long filename", "long file name", "Duplicate directory entry",
-            "VFAT long filename", "Auto-renaming", "Free cluster summary", "Orphaned long file name", "Renaming")
 # The bytes of an entry worth changing: name, attribute, start cluster, size.
 ENTRY_BYTES = list(range(0, 12)) + [20, 21, 26, 27, 28, 29, 30, 31]
 
@@ -173,35 +170,12 @@ def changed_entries(v, before):
 
 
 def fsck_verdict(img):
-    """What fsck.fat -n finds: structural, cosmetic or clean. A finding is a
-    line at the margin with the indented lines after it; it is cosmetic when
-    it names a cosmetic matter and no cluster."""
-    r = subprocess.run(["fsck.fat", "-n", img], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    groups = []
-    for line in r.stdout.decode("utf-8", "replace").splitlines():
-        if not line.strip() or line.startswith(("fsck.fat ", "Checking we can", "Leaving filesystem", "Perform changes")):
-            continue
-        if ": " in line and " files, " in line:
-            continue
-        if line.startswith(" ") and groups:
-            groups[-1] += "\n" + line
-        else:
-            groups.append(line)
-    # A path line alone is followed by its finding in the next group.
-    merged = []
-    for g in groups:
-        if merged and "\n" not in merged[-1] and merged[-1].startswith("/"):
-            merged[-1] += "\n" + g
-        else:
-            merged.append(g)
-    if not merged:
+    """What fsck.fat -n finds: structural, cosmetic or clean."""
+    code, report = fsck_report(img)
+    found = findings(report)
+    if not found:
         return "clean"
-
-    def cosmetic(g):
-        rest = g.replace("Free cluster summary", "")
-        return any(c in g for c in COSMETIC) and "cluster" not in rest and "Expected a valid" not in g
-
-    if r.returncode == 0 or all(cosmetic(g) for g in merged):
+    if code == 0 or all(cosmetic(f) for f in found):
         return "cosmetic"
     return "structural"
 
@@ -244,17 +218,7 @@ class Base:
 VOLUME_OF = {}
 # Cases of the default seed that the checker does not yet repair to a clean
 # volume: open faults, left out of the run until they are mended.
-OPEN = {
-    # A folder whose first cluster is free, or whose entry now starts at
-    # cluster 0: the repair leaves it so and the second check finds it.
-    273, 408, 241, 262, 304, 325, 134, 164, 170, 260, 269, 323, 332,
-    # A "." or ".." entry whose name lost its dot: the folder is walked as
-    # its own subfolder, or its parent's.
-    207, 291,
-    # Damage fsck.fat finds and the check does not: a long-name part turned
-    # into a label entry, name-case bits on a dot entry, a renamed folder.
-    72, 143, 165, 355, 414, 122, 92,
-}
+OPEN = set()
 
 
 def make_case(out, seed, i):

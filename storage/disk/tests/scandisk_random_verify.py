@@ -9,38 +9,11 @@ usage: scandisk_random_verify.py <image folder> <repaired folder> [FAT width]
 """
 import hashlib
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testing"))
 from fatimage import ATTR_DIR, ATTR_LABEL, Volume  # noqa: E402
-
-ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
-# What fsck.fat reports about names and long names, and the free-cluster
-# hint, which the checker does not check. (A name holding a line break splits
-# its report.)
-COSMETIC = ("Bad short file name", "Bad long file name", "Long filename", "long file name", "Duplicate directory entry",
-            "VFAT long filename", "Auto-renaming", "Free cluster summary")
-
-
-def findings(report):
-    """fsck.fat's findings: one per reported item, its path line with the lines after it."""
-    out, cur = [], []
-    for line in report.splitlines():
-        if not line.strip() or line.startswith(("fsck.fat ", "Checking we can", "Leaving filesystem", "Perform changes")):
-            continue
-        if ": " in line and " files, " in line:
-            continue
-        # A path broken by a line break in a name, or fsck.fat's "Auto-..."
-        # answer, goes on the finding before.
-        goes_on = line.startswith("Auto-") or (len(cur) == 1 and cur[0].startswith("/") and not line.startswith("/"))
-        if not line.startswith(" ") and cur and not goes_on:
-            out.append("\n".join(cur))
-            cur = []
-        cur.append(line)
-    if cur:
-        out.append("\n".join(cur))
-    return out
+from scandisk_referee import cosmetic, findings, fsck_report  # noqa: E402
 
 
 def shared_clusters(v):
@@ -72,10 +45,10 @@ def main():
         if not os.path.exists(img):
             failures.append("%s: no repaired image" % name)
             continue
-        r = subprocess.run(["fsck.fat", "-n", img], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        if r.returncode != 0:
-            for f in findings(r.stdout.decode("utf-8", "replace")):
-                if any(c in f for c in COSMETIC) and "cluster chain" not in f and "share clusters" not in f:
+        code, report = fsck_report(img)
+        if code != 0:
+            for f in findings(report):
+                if cosmetic(f):
                     counts["cosmetic"] += 1
                     listed.append("%s: left as it is (names, free-cluster hint): %s" % (name, f.replace("\n", " /")))
                 else:
