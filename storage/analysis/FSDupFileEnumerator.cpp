@@ -19,6 +19,13 @@ const DWORD kHoldLimit = 1048576;
 // as the first of a pair, so most files are read once, not twice.
 const ULONGLONG kHoldBudget = 32 * 1048576;
 const BYTE kNotRead = 0, kRead = 1, kUnreadable = 2;
+// Read-ahead: a slot no reader took yet, one being read, one read and waiting
+// for the comparison, one the comparison took (or read itself).
+const BYTE kFree = 0, kTaken = 1, kReady = 2, kUsed = 3;
+const int kReaders = 4;
+// How far the readers may run ahead: files read and not taken yet.
+const DWORD kAheadFiles = 64;
+const ULONGLONG kAheadBytes = 16 * 1048576;
 
 HANDLE OpenForCompare(LPCWSTR pszPath)
 {
@@ -34,13 +41,17 @@ CFSDupFileEnumerator::CFSDupFileEnumerator()
       qwWastedBytes(0),
       m_bAbort(FALSE),
       m_qwHeldBytes(0),
-      m_pNotify(NULL)
+      m_pNotify(NULL),
+      m_nAheadNext(0),
+      m_dwAheadReady(0),
+      m_qwAheadBytes(0),
+      m_bAheadStop(FALSE)
 {
     memset(&m_options, 0, sizeof(m_options));
     m_options.dwMinFileSizeToCheck = 2;
 }
 
-CFSDupFileEnumerator::~CFSDupFileEnumerator() {}
+CFSDupFileEnumerator::~CFSDupFileEnumerator() { StopReadAhead(); }
 
 CString CFSDupFileEnumerator::GetItemPath(const DUPFILEITEM& item)
 {
@@ -100,24 +111,29 @@ BOOL CFSDupFileEnumerator::SameContents(LPCWSTR pszPath1, LPCWSTR pszPath2)
 
 void CFSDupFileEnumerator::ReadItem(DWORD dwItem, BOOL bHold, READRESULT& result)
 {
+    ReadPath(GetItemPath(m_arrItems[dwItem]), m_arrItems[dwItem].dwSize, m_arrAttributes[dwItem], bHold, result);
+}
+
+// Runs on the readers too: it touches nothing of the enumerator but the stop flag.
+void CFSDupFileEnumerator::ReadPath(LPCWSTR pszPath, DWORD dwSize, DWORD dwAttributes, BOOL bHold,
+                                    READRESULT& result)
+{
     result.bOk = FALSE;
     result.bHeld = FALSE;
     result.dwCRC = 0;
     result.data.clear();
-    const DUPFILEITEM& item = m_arrItems[dwItem];
-    CString strPath = GetItemPath(item);
-    if (m_arrAttributes[dwItem] & CE_FILE_ATTRIBUTE_INROM) {
-        AppLogWarn(L"  File '%s' is in ROM, skipping CRC calculation...", (LPCWSTR)strPath);
+    if (dwAttributes & CE_FILE_ATTRIBUTE_INROM) {
+        AppLogWarn(L"  File '%s' is in ROM, skipping CRC calculation...", pszPath);
         return;
     }
-    HANDLE h = OpenForCompare(strPath);
+    HANDLE h = OpenForCompare(pszPath);
     if (h == INVALID_HANDLE_VALUE) {
-        AppLogErr(L"  Unable to open file '%s', skipping CRC calculation...", (LPCWSTR)strPath);
+        AppLogErr(L"  Unable to open file '%s', skipping CRC calculation...", pszPath);
         return;
     }
     // Small files come whole in one read; larger ones in large blocks, kept
     // only up to the hold limit.
-    DWORD dwChunk = std::min<DWORD>(std::max<DWORD>(item.dwSize + 1, 4096), kReadBlockSize);
+    DWORD dwChunk = std::min<DWORD>(std::max<DWORD>(dwSize + 1, 4096), kReadBlockSize);
     std::vector<BYTE>& data = result.data;
     std::vector<BYTE> block;
     DWORD dwCRC = 0;
@@ -135,7 +151,7 @@ void CFSDupFileEnumerator::ReadItem(DWORD dwItem, BOOL bHold, READRESULT& result
         DWORD n = 0;
         if (!::ReadFile(h, p, dwChunk, &n, NULL)) {
             // A read error must not pass for the CRC of a shorter file.
-            AppLogErr(L"  Reading file '%s' failed, skipping CRC calculation...", (LPCWSTR)strPath);
+            AppLogErr(L"  Reading file '%s' failed, skipping CRC calculation...", pszPath);
             bOk = FALSE;
             break;
         }
@@ -194,9 +210,130 @@ BOOL CFSDupFileEnumerator::Load(DWORD dwItem, BOOL bHold)
     DWORD dwSize = m_arrItems[dwItem].dwSize;
     bHold = (bHold || bFirst) && dwSize <= kHoldLimit && m_qwHeldBytes + dwSize <= kHoldBudget;
     READRESULT result;
-    ReadItem(dwItem, bHold, result);
+    if (!bFirst || !TakeReadAhead(dwItem, result))
+        ReadItem(dwItem, bHold, result);
+    else if (result.bHeld && !bHold) {
+        result.bHeld = FALSE;  // read ahead whole; the budget has no room for it
+        std::vector<BYTE>().swap(result.data);
+    }
     Store(dwItem, result, bFirst);
     return r.bState == kRead;
+}
+
+void CFSDupFileEnumerator::StartReadAhead()
+{
+    // The comparison reads a group's files during its first file's pass, in
+    // walk order, so groups in the order of their first files.
+    std::vector<int> arrOrder;
+    for (size_t g = 0; g < m_arrGroups.size(); g++)
+        arrOrder.push_back((int)g);
+    std::sort(arrOrder.begin(), arrOrder.end(),
+              [this](int a, int b) { return m_arrGroups[a].front() < m_arrGroups[b].front(); });
+    m_arrAhead.clear();
+    m_arrAheadSlotOf.assign(m_arrItems.size(), -1);
+    for (int g : arrOrder)
+        for (DWORD k : m_arrGroups[g]) {
+            m_arrAheadSlotOf[k] = (int)m_arrAhead.size();
+            AHEADSLOT slot;
+            slot.bState = kFree;
+            slot.dwItem = k;
+            slot.strPath = (LPCWSTR)GetItemPath(m_arrItems[k]);
+            slot.result.bOk = FALSE;
+            slot.result.bHeld = FALSE;
+            slot.result.dwCRC = 0;
+            m_arrAhead.push_back(std::move(slot));
+        }
+    m_nAheadNext = 0;
+    m_dwAheadReady = 0;
+    m_qwAheadBytes = 0;
+    m_bAheadStop = FALSE;
+    if (m_arrAhead.size() < 2)
+        return;
+    for (int k = 0; k < kReaders; k++) {
+        try {
+            m_arrReaders.emplace_back(&CFSDupFileEnumerator::ReaderLoop, this);
+        } catch (...) {
+            // Fewer readers, or none: the comparison reads what no reader took.
+            AppLogWarn(L"  Unable to start reader %d, reading with %d...", k + 1, k);
+            break;
+        }
+    }
+}
+
+void CFSDupFileEnumerator::StopReadAhead()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_aheadLock);
+        m_bAheadStop = TRUE;
+    }
+    m_aheadRoom.notify_all();
+    // A reader in the middle of a file finishes it (a stopped search cuts a
+    // large one short); none waits on the comparison.
+    for (std::thread& t : m_arrReaders)
+        t.join();
+    m_arrReaders.clear();
+    m_arrAhead.clear();
+    m_arrAheadSlotOf.clear();
+    m_dwAheadReady = 0;
+    m_qwAheadBytes = 0;
+}
+
+void CFSDupFileEnumerator::ReaderLoop()
+{
+    for (;;) {
+        AHEADSLOT* pSlot;
+        {
+            std::unique_lock<std::mutex> lock(m_aheadLock);
+            m_aheadRoom.wait(lock, [this] {
+                return m_bAheadStop || m_bAbort || m_nAheadNext >= m_arrAhead.size() ||
+                       (m_dwAheadReady < kAheadFiles && m_qwAheadBytes < kAheadBytes);
+            });
+            // Slots the comparison read itself are passed over.
+            while (m_nAheadNext < m_arrAhead.size() && m_arrAhead[m_nAheadNext].bState != kFree)
+                m_nAheadNext++;
+            if (m_bAheadStop || m_bAbort || m_nAheadNext >= m_arrAhead.size())
+                return;
+            pSlot = &m_arrAhead[m_nAheadNext++];
+            pSlot->bState = kTaken;
+        }
+        // Neither the slot's path nor the item's size and attributes change
+        // while the comparison runs.
+        DWORD dwSize = m_arrItems[pSlot->dwItem].dwSize;
+        READRESULT result;
+        ReadPath(pSlot->strPath.c_str(), dwSize, m_arrAttributes[pSlot->dwItem], dwSize <= kHoldLimit, result);
+        {
+            std::lock_guard<std::mutex> lock(m_aheadLock);
+            m_qwAheadBytes += result.data.size();
+            pSlot->result = std::move(result);
+            pSlot->bState = kReady;
+            m_dwAheadReady++;
+        }
+        m_aheadRead.notify_all();
+    }
+}
+
+// TRUE with the file's read when a reader read it; FALSE when the caller
+// reads it itself (no reader took it, and none will now).
+BOOL CFSDupFileEnumerator::TakeReadAhead(DWORD dwItem, READRESULT& result)
+{
+    int nSlot = dwItem < m_arrAheadSlotOf.size() ? m_arrAheadSlotOf[dwItem] : -1;
+    if (nSlot < 0)
+        return FALSE;
+    std::unique_lock<std::mutex> lock(m_aheadLock);
+    AHEADSLOT& slot = m_arrAhead[nSlot];
+    if (slot.bState == kFree || slot.bState == kUsed) {
+        slot.bState = kUsed;
+        return FALSE;
+    }
+    // Being read: the reader ends the file without waiting on anyone.
+    m_aheadRead.wait(lock, [&slot] { return slot.bState == kReady; });
+    result = std::move(slot.result);
+    slot.bState = kUsed;
+    m_dwAheadReady--;
+    m_qwAheadBytes -= result.data.size();
+    lock.unlock();
+    m_aheadRoom.notify_all();
+    return TRUE;
 }
 
 void CFSDupFileEnumerator::Release(DWORD dwItem)
@@ -358,6 +495,8 @@ BOOL CFSDupFileEnumerator::EnumDuplicateFiles(LPCWSTR pszPath)
             m_arrGroupLeft.push_back((DWORD)c.second.size());
             m_arrGroups.push_back(std::move(c.second));
         }
+        if (m_options.bCompareCRC)
+            StartReadAhead();
         Notify(NULL, NULL, 0, n - 1, FSN_DUP_COMPARE_START);
         for (DWORD i = 0; i + 1 < n && !m_bAbort; i++) {
             DUPFILEITEM& first = m_arrItems[i];
@@ -383,6 +522,7 @@ BOOL CFSDupFileEnumerator::EnumDuplicateFiles(LPCWSTR pszPath)
             Release(i);
             Notify(NULL, NULL, 0, 0, FSN_DUP_COMPARE_DONE);
         }
+        StopReadAhead();
         m_arrGroups.clear();
         m_arrGroupOf.clear();
         m_arrGroupLeft.clear();

@@ -7,6 +7,10 @@
 #include "FSNotify.h"
 #include "FinderEvents.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 struct DUPFILEITEM {
@@ -74,8 +78,20 @@ private:
         DWORD dwCRC;
         std::vector<BYTE> data;
     };
+    // A file read ahead of the comparison by a reader thread.
+    struct AHEADSLOT {
+        BYTE bState;  // kFree, kTaken, kReady, kUsed
+        DWORD dwItem;
+        std::wstring strPath;
+        READRESULT result;
+    };
     BOOL Load(DWORD dwItem, BOOL bHold);
     void ReadItem(DWORD dwItem, BOOL bHold, READRESULT& result);
+    void ReadPath(LPCWSTR pszPath, DWORD dwSize, DWORD dwAttributes, BOOL bHold, READRESULT& result);
+    void StartReadAhead();
+    void StopReadAhead();
+    void ReaderLoop();
+    BOOL TakeReadAhead(DWORD dwItem, READRESULT& result);
     BOOL Identify(DWORD dwItem);
     void Store(DWORD dwItem, READRESULT& result, BOOL bFirst);
     void Release(DWORD dwItem);
@@ -98,4 +114,20 @@ private:
     std::vector<DWORD> m_arrGroupLeft;            // per group, files not read yet
     std::vector<int> m_arrGroupsDone;             // groups read whole, their unshared bytes not dropped yet
     IFSNotify* m_pNotify;
+
+    // Each open and read waits on the file system for most of its time; a
+    // few readers overlap those waits. They read the compared files in the
+    // order the comparison first needs them, a bounded way ahead of it, and
+    // never call back into the caller: the comparison and its notifications
+    // stay on the caller's thread.
+    std::vector<AHEADSLOT> m_arrAhead;
+    std::vector<int> m_arrAheadSlotOf;  // per item, its slot or -1
+    size_t m_nAheadNext;                // the next slot a reader looks at
+    DWORD m_dwAheadReady;               // slots read and not taken yet
+    ULONGLONG m_qwAheadBytes;           // their held bytes
+    BOOL m_bAheadStop;
+    std::mutex m_aheadLock;
+    std::condition_variable m_aheadRoom;  // readers wait for room ahead
+    std::condition_variable m_aheadRead;  // the comparison waits for a slot being read
+    std::vector<std::thread> m_arrReaders;
 };

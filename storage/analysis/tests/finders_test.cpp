@@ -303,6 +303,120 @@ TEST(DupFinder, ManyGroupsEqualTheContentsWrittenWithAnyWriteTimes)
     }
 }
 
+// The readers that read ahead of the comparison: what they read must be what
+// the comparison would have read itself, however the two meet. Each case is
+// searched, then searched again by the same enumerator to the end.
+TEST(DupFinder, ReadAheadCases)
+{
+    struct FILESPEC {
+        std::string name;
+        size_t size;
+        int variant;  // equal variants and sizes are equal bytes; 2 is 1 with its last byte changed
+    };
+    struct CASE {
+        const char* title;
+        std::vector<FILESPEC> files;
+        bool lockFirst;      // the first file of the largest group held open without sharing
+        int stopAtPair;      // the observer stops the first search there
+        std::vector<std::string> groups;
+    };
+    std::vector<CASE> cases = {
+        // Larger than what is held whole: read ahead for the CRC only, the
+        // bytes compared by a second read; the last byte tells two apart.
+        {"files above the hold size",
+         {{"a\\big1.bin", 1536 * 1024 + 3, 1},
+          {"b\\big2.bin", 1536 * 1024 + 3, 1},
+          {"c\\big3.bin", 1536 * 1024 + 3, 2},
+          {"c\\small.bin", 700, 1},
+          {"d\\small.bin", 700, 1}},
+         false,
+         -1,
+         {"a\\big1.bin|b\\big2.bin", "c\\small.bin|d\\small.bin"}},
+        // The group's first file in walk order cannot be read, so its pass
+        // reads none of the others: they are taken from the readers later,
+        // out of order. The groups are those found while it could be read,
+        // without it.
+        {"first file of a group unreadable",
+         {{"a\\one.bin", 5000, 1},
+          {"b\\two.bin", 5000, 1},
+          {"c\\three.bin", 5000, 1},
+          {"c\\other.bin", 900, 3},
+          {"d\\other.bin", 900, 3}},
+         true,
+         -1,
+         {"a\\one.bin|b\\two.bin|c\\three.bin", "c\\other.bin|d\\other.bin"}},
+        // Stopped while the readers are busy: the search ends and the same
+        // enumerator searches again from a clean start.
+        {"stop while reading ahead", {}, false, 3, {}},
+    };
+    // The stopped case: many copies of one size, so the readers have work.
+    std::vector<std::string> copies;
+    for (int i = 0; i < 300; i++) {
+        copies.push_back("s" + std::to_string(i % 5) + "\\f" + std::to_string(i) + ".bin");
+        cases[2].files.push_back({copies.back(), 3000, 7});
+    }
+    std::sort(copies.begin(), copies.end());
+    std::string all;
+    for (auto& n : copies)
+        all += (all.empty() ? "" : "|") + n;
+    cases[2].groups = {all};
+
+    int nCase = 0;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::wstring root = testkit::ScratchFolder((L"dup_ahead" + std::to_wstring(nCase++)).c_str());
+        for (const FILESPEC& f : c.files) {
+            std::string bytes(f.size, '\0');
+            for (size_t b = 0; b < f.size; b++)
+                bytes[b] = (char)((b * 13 + (f.variant == 2 ? 1 : f.variant) * 101) & 0xff);
+            if (f.variant == 2)  // the first variant but its last byte
+                bytes[f.size - 1] ^= 1;
+            Write(root + L"\\" + std::wstring(f.name.begin(), f.name.end()), bytes);
+        }
+        std::vector<std::string> groups = c.groups;
+        HANDLE hLocked = INVALID_HANDLE_VALUE;
+        if (c.lockFirst) {
+            CFSDupFileEnumerator before;
+            before.SetOptions(DupOptions(TRUE));
+            before.EnumDuplicateFiles(root.c_str());
+            ASSERT_EQ(Groups(before, root), groups);
+            // The master of the first listed group is the first of its files walked.
+            int nFirst = -1;
+            for (int k = 0; k < before.GetCount() && nFirst < 0; k++)
+                if (before.GetItem(k).bDuplicate && before.GetItem(k).dwSize == 5000)
+                    nFirst = before.GetItem(k).nGroupMaster;
+            ASSERT_GE(nFirst, 0);
+            CString strFirst = CFSDupFileEnumerator::GetItemPath(before.GetItem(nFirst));
+            hLocked = ::CreateFileW(strFirst, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+            ASSERT_NE(hLocked, INVALID_HANDLE_VALUE);
+            std::string strName = Relative(strFirst, root);
+            std::stringstream members(groups[0]);
+            std::string strMember, strKept;
+            while (std::getline(members, strMember, '|'))
+                if (strMember != strName)
+                    strKept += (strKept.empty() ? "" : "|") + strMember;
+            ASSERT_NE(strKept, groups[0]);
+            groups[0] = strKept;
+        }
+        CFSDupFileEnumerator e;
+        e.SetOptions(DupOptions(TRUE));
+        if (c.stopAtPair > 0) {
+            CEventLog log;
+            log.m_pDup = &e;
+            log.m_nStopAtPair = c.stopAtPair;
+            e.SetNotify(&log);
+            EXPECT_TRUE(e.EnumDuplicateFiles(root.c_str()));
+            EXPECT_EQ(log.m_events.back(), (DWORD)FSN_DUP_END);
+            EXPECT_LT(e.dwDuplicates, (DWORD)c.stopAtPair);
+            e.SetNotify(NULL);
+        }
+        EXPECT_TRUE(e.EnumDuplicateFiles(root.c_str()));
+        EXPECT_EQ(Groups(e, root), groups);
+        if (hLocked != INVALID_HANDLE_VALUE)
+            ::CloseHandle(hLocked);
+    }
+}
+
 TEST(EmptyFolder, Cases)
 {
     std::wstring root = testkit::ScratchFolder(L"empty_folders");
