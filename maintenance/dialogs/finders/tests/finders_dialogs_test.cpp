@@ -9,6 +9,7 @@
 #include "Cfg.h"
 #include "Dlg_File_Enumerator.h"
 #include "Dlg_Finder_Params.h"
+#include "MessagePump.h"
 #include "ModuleDlgFrame.h"
 #include "FSUtil.h"
 #include "RegHelper.h"
@@ -492,6 +493,26 @@ TEST_F(FinderDialogs, FailedFixShowsDespiteAStoredAnswer)
     ::DeleteFileW(L"\\Windows\\Start Menu\\Programs\\tool.lnk");
 }
 
+// The page that taps Cancel at a chosen comparison, as a user's tap arrives
+// while the page shows its progress: the stop lands there however fast the
+// files are read.
+class CTapCancelAt : public CDlg_File_Enumerator {
+public:
+    void Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD dwValue1,
+                DWORD dwValue2) override
+    {
+        CDlg_File_Enumerator::Notify(pszText1, pszText2, dwPos, dwTotal, dwEvent, dwValue1, dwValue2);
+        if (dwEvent == FSN_DUP_COMPARE_PAIR && ++m_nPairs == m_nTapAtPair) {
+            m_bTapped = m_bBusy && ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_HDR_CANCEL));
+            PostClick(m_hWnd, IDC_HDR_CANCEL);
+            ::PumpMessages();
+        }
+    }
+    int m_nPairs = 0;
+    int m_nTapAtPair = 0;
+    bool m_bTapped = false;
+};
+
 TEST_F(FinderDialogs, CancelDuringTheComparisonListsWhatWasFound)
 {
     // Many files of one size keep the comparison busy long enough to stop it.
@@ -502,33 +523,28 @@ TEST_F(FinderDialogs, CancelDuringTheComparisonListsWhatWasFound)
         swprintf(name, 32, L"\\f%04d.bin", i);
         ASSERT_TRUE(WriteBytes(base + name, std::string(20000, 'm')));
     }
-    CDlg_File_Enumerator dlg;
-    bool stopped = false, cancelUsable = false;
+    CTapCancelAt dlg;
+    dlg.m_nTapAtPair = 40;
+    bool cancelUsable = false;
     int rows = 0;
     dlg.SetMode(eFinderDupFiles);
     std::vector<DWORD> block(std::begin(kDupDefaults), std::end(kDupDefaults));
     dlg.SetOptions(block.data(), (int)block.size());
     g_on[IDD_FILE_ENUMERATOR] = [&](HWND h) {
         When(
-            h, [&dlg] { return dlg.m_bBusy && dlg.m_barExt.GetPos() > 10; },
+            h, [&dlg] { return Listed(dlg); },
             [&, h] {
-                stopped = true;
+                rows = ListView_GetItemCount(dlg.m_lstResults.m_hWnd);
+                cancelUsable = IsWindowEnabled(GetDlgItem(h, IDC_HDR_CANCEL)) != FALSE;
                 PostClick(h, IDC_HDR_CANCEL);
-                When(
-                    h, [&dlg] { return Listed(dlg); },
-                    [&, h] {
-                        rows = ListView_GetItemCount(dlg.m_lstResults.m_hWnd);
-                        cancelUsable = IsWindowEnabled(GetDlgItem(h, IDC_HDR_CANCEL)) != FALSE;
-                        PostClick(h, IDC_HDR_CANCEL);
-                    });
             });
     };
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(dlg.m_bTapped);
     EXPECT_TRUE(cancelUsable);
-    // The first file's pass was cut short: some copies are listed, not all.
-    EXPECT_GT(rows, 1);
-    EXPECT_LT(rows, 1500);
+    // The first file's pass was cut short at the tap: the master and the
+    // copies compared before it are listed, none after it.
+    EXPECT_EQ(rows, dlg.m_nTapAtPair);
     EXPECT_EQ((int)dlg.m_DupEnum.dwDuplicates + 1, rows);
 }
 
