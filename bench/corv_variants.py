@@ -78,10 +78,10 @@ def pxa27x(cpu=None, bus=None, memory=None, lcd=None):
     variants = 0
     for L in range(2, 32):
         for N2 in range(2, 16):
+            if N2 > PXA_MAX_2N:  # reserved codes are not scanned at all
+                continue
             for A, T, HT, FB in PXA_VARIANTS:
                 variants += 1
-                if N2 > PXA_MAX_2N:
-                    continue
                 c, b, m, l = pxa_rates(L, N2, A, T, HT, FB)
                 if within(c, cpu) and within(b, bus) and within(m, memory) and within(l, lcd):
                     out.add(pxa_pack(L, N2, A, 1, T, HT, FB))

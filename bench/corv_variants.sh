@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The filter dialogs' candidate rebuilds: the PXA27x filtered build (5,040
-# variants) and the S3C2440 build (about two million variants) run by
-# corvanta's engine under Wine, with the dialogs' bounded message pump, against
+# The filter dialogs' candidate rebuilds: the PXA27x filtered build (2,520
+# variants, the 2N codes the chip runs) and the S3C2440 build (about two
+# million variants) run by corvanta's engine under Wine, with the dialogs'
+# bounded message pump, against
 # bench/corv_variants.py, which enumerates the same bounds from the chips'
 # clock arithmetic alone. The first 256 candidates of each must agree; then
 # the best time of each side and their ratio.
