@@ -83,6 +83,53 @@ const DWORD kStretchMaxSectors = 128;
 // A move reads and writes at most this many bytes at a time.
 const DWORD kCopyBufferBytes = 1024 * 1024;
 
+// A free-run search reports its progress once per this many clusters: one
+// event per cluster costs more than the search itself.
+const DWORD kSearchNotifyClusters = 4096;
+
+// Reads the entries of the active FAT copy in cluster order, a whole cached
+// sector at a time where it can, so a scan over the FAT costs no cache lookup
+// per entry. FAT12 entries, which can straddle sectors, and copies outside the
+// cache go entry by entry. Nothing else may use the cache during the scan: a
+// dynamic cache could hand the sector's slot to another sector.
+class CEntryScan {
+public:
+    explicit CEntryScan(FATVOLUME* pVol) : m_pVol(pVol), m_p(NULL), m_dwFirst(0), m_dwEnd(0) {}
+    BOOL Get(DWORD k, DWORD* pdwValue)
+    {
+        if (k < m_dwFirst || k >= m_dwEnd) {
+            if (!Load(k))
+                return CFATHelper::GetFATClusterValue(m_pVol, k, pdwValue, -1);
+        }
+        *pdwValue = DecodeEntry(m_pVol, m_p + (k - m_dwFirst) * EntryBytes(m_pVol), k);
+        return TRUE;
+    }
+
+private:
+    BOOL Load(DWORD k)
+    {
+        m_dwFirst = m_dwEnd = 0;
+        FATVOLUME* pVol = m_pVol;
+        DWORD dwFAT = ActiveCopy(pVol, -1);
+        DWORD s, off;
+        if (pVol->m_bFATType == FAT_TYPE_FAT12 || !pVol->m_bFATCached || dwFAT != pVol->m_dwCachedFAT ||
+            !CFATHelper::GetFATEntry(pVol, k, dwFAT, &s, &off))
+            return FALSE;
+        BYTE* p = CFATHelper::GetFATSectorsFromCache(pVol, s, 1);
+        if (p == NULL)
+            return FALSE;
+        DWORD dwEntries = pVol->m_dwBytesPerSector / EntryBytes(pVol);
+        m_p = p;
+        m_dwFirst = k - off / EntryBytes(pVol);
+        m_dwEnd = m_dwFirst + dwEntries;
+        return TRUE;
+    }
+
+    FATVOLUME* m_pVol;
+    const BYTE* m_p;
+    DWORD m_dwFirst, m_dwEnd;
+};
+
 BOOL SetValuesInCopy(FATVOLUME* pVol, DWORD dwFAT, const std::vector<FATENTRYVALUE>& values)
 {
     struct Place {
@@ -517,10 +564,12 @@ BOOL CFATHelper::FindFreeChain(FATVOLUME* pVol, DWORD L, BOOL bFromStart, BOOL b
     } else if (bFromStart) {
         Notify(0, E, FSN_FREE_SEARCH_START, 2, 0);
         DWORD bestStart = 0, bestLen = 0, runStart = 0, run = 0;
+        CEntryScan scan(pVol);
         for (DWORD k = 2; k < E; k++) {
-            Notify(k, E, FSN_FREE_SEARCH_PROGRESS, 0, 0);
+            if (k % kSearchNotifyClusters == 2)
+                Notify(k, E, FSN_FREE_SEARCH_PROGRESS, 0, 0);
             DWORD v;
-            if (!GetFATClusterValue(pVol, k, &v, -1))
+            if (!scan.Get(k, &v))
                 break;
             if (v != 0) {
                 if (bExact) {
@@ -559,12 +608,14 @@ BOOL CFATHelper::FindFreeChain(FATVOLUME* pVol, DWORD L, BOOL bFromStart, BOOL b
         DWORD total = E > L ? E - L : 0;
         Notify(0, total, FSN_FREE_SEARCH_START, total, 0);
         if (L <= pVol->m_dwClusterCount) {
+            CEntryScan scan(pVol);
             for (DWORD i = E - L; i >= 2 && !bFound; i--) {
-                Notify(E - L - i, E - L, FSN_FREE_SEARCH_PROGRESS, i, 0);
+                if ((E - L - i) % kSearchNotifyClusters == 0)
+                    Notify(E - L - i, E - L, FSN_FREE_SEARCH_PROGRESS, i, 0);
                 DWORD run = 0, runStart = 0;
                 for (DWORD k = i; k < E; k++) {
                     DWORD v;
-                    if (!GetFATClusterValue(pVol, k, &v, -1) || v != 0)
+                    if (!scan.Get(k, &v) || v != 0)
                         break;
                     if (bCheckRsv && IsClusterReserved(k))
                         continue;
@@ -590,6 +641,42 @@ BOOL CFATHelper::FindFreeChain(FATVOLUME* pVol, DWORD L, BOOL bFromStart, BOOL b
         AppLogNotice(L"  Could not find a free chain...");
     }
     AppLogTrace(L"CFATHelper::FindFreeChain()");
+    return bFound;
+}
+
+BOOL CFATHelper::FindFreeChainFrom(FATVOLUME* pVol, DWORD L, DWORD dwFrom, DWORD* pdwStart, DWORD* pdwLen)
+{
+    DWORD E = pVol->m_dwClusterCount + 2;
+    if (L == 0 || dwFrom < 2 || dwFrom >= E)
+        return FALSE;
+    CEntryScan scan(pVol);
+    // A run that reaches dwFrom may begin before it.
+    DWORD k = dwFrom;
+    DWORD v;
+    while (k > 2 && scan.Get(k - 1, &v) && v == 0)
+        k--;
+    Notify(k, E, FSN_FREE_SEARCH_START, k, 0);
+    BOOL bFound = FALSE;
+    DWORD runStart = 0, run = 0;
+    for (; k < E; k++) {
+        if (k % kSearchNotifyClusters == 2)
+            Notify(k, E, FSN_FREE_SEARCH_PROGRESS, 0, 0);
+        if (!scan.Get(k, &v))
+            break;
+        if (v != 0) {
+            run = 0;
+            continue;
+        }
+        if (run == 0)
+            runStart = k;
+        if (++run >= L) {
+            *pdwStart = runStart;
+            *pdwLen = run;
+            bFound = TRUE;
+            break;
+        }
+    }
+    Notify(E, E, FSN_FREE_SEARCH_END, 0, 0);
     return bFound;
 }
 

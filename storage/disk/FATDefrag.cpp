@@ -4,6 +4,7 @@
 
 #include "StorageSettings.h"
 
+#include <algorithm>
 #include <cstring>
 
 IFSNotify* FATGetNotify();
@@ -21,6 +22,10 @@ std::wstring ItemPath(LPCWSTR pszFolder, const std::wstring& strName)
         s += L'\\';
     return s + strName;
 }
+
+// Run lengths (in clusters) below this have search floors; longer runs are
+// searched for from the start each time.
+const DWORD kSearchFloorLengths = 4096;
 
 DWORD Percent(DWORD dwPart, DWORD dwWhole) { return dwWhole ? (DWORD)((ULONGLONG)dwPart * 100 / dwWhole) : 0; }
 float PercentF(DWORD dwPart, DWORD dwWhole) { return dwWhole ? (float)dwPart * 100.0f / (float)dwWhole : 0.0f; }
@@ -264,10 +269,63 @@ BOOL CFATDefrag::FreeClusters(const std::vector<DWORD>& clusters)
     std::vector<FATENTRYVALUE> frees(clusters.size());
     for (size_t i = 0; i < clusters.size(); i++)
         frees[i] = {clusters[i], 0};
-    if (!CFATHelper::SetFATClusterValuesAll(m_pVolume, frees)) {
+    BOOL bFreed = CFATHelper::SetFATClusterValuesAll(m_pVolume, frees);
+    // Even a partial failure may have freed some of them.
+    NoteFreed(clusters);
+    if (!bFreed) {
         AppLogErr(L"  Could not free the %d clusters from cluster %d on...", (DWORD)clusters.size(), clusters[0]);
         return FALSE;
     }
+    return TRUE;
+}
+
+void CFATDefrag::NoteFreed(const std::vector<DWORD>& clusters)
+{
+    if (m_arrSearchFloor.empty() || clusters.empty())
+        return;
+    FATVOLUME* pVol = m_pVolume;
+    DWORD dwEnd = pVol->m_dwClusterCount + 2;
+    DWORD dwLongest = (DWORD)m_arrSearchFloor.size() - 1;
+    std::vector<DWORD> sorted(clusters);
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size();) {
+        size_t j = i + 1;
+        while (j < sorted.size() && sorted[j] <= sorted[j - 1] + 1)
+            j++;
+        // The free run the piece now lies in, measured up to the longest
+        // length with a floor. It is not wholly below its own start, so that
+        // start is a safe floor for every length it reaches.
+        DWORD lo = sorted[i], hi = sorted[j - 1] + 1, v;
+        while (lo > 2 && hi - lo < dwLongest && CFATHelper::GetFATClusterValue(pVol, lo - 1, &v, -1) && v == 0)
+            lo--;
+        while (hi < dwEnd && hi - lo < dwLongest && CFATHelper::GetFATClusterValue(pVol, hi, &v, -1) && v == 0)
+            hi++;
+        DWORD dwLen = hi - lo < dwLongest ? hi - lo : dwLongest;
+        for (DWORD L = 1; L <= dwLen; L++)
+            if (m_arrSearchFloor[L] > lo)
+                m_arrSearchFloor[L] = lo;
+        i = j;
+    }
+}
+
+BOOL CFATDefrag::FindRun(DWORD dwNeeded, BOOL bGrowth, DWORD* pdwStart, DWORD* pdwFound)
+{
+    FATVOLUME* pVol = m_pVolume;
+    // The floors hold for the plain first-fit search only.
+    BOOL bFloors = !bGrowth && !m_bReverseSearches && !m_bPreciseFreeClusterChainSearches && dwNeeded > 0 &&
+                   dwNeeded < m_arrSearchFloor.size();
+    BOOL bFound = bFloors && CFATHelper::FindFreeChainFrom(pVol, dwNeeded, m_arrSearchFloor[dwNeeded], pdwStart, pdwFound);
+    // Nothing long enough from the floor on: the whole search, which also
+    // finds the longest shorter run.
+    if (!bFound && !CFATHelper::FindFreeChain(pVol, dwNeeded, !m_bReverseSearches, m_bPreciseFreeClusterChainSearches,
+                                              pdwStart, pdwFound, bGrowth))
+        return FALSE;
+    // The first run that long starts here: none of that length or longer lies
+    // wholly below it.
+    if (bFloors && *pdwFound == dwNeeded)
+        for (size_t L = dwNeeded; L < m_arrSearchFloor.size(); L++)
+            if (m_arrSearchFloor[L] < *pdwStart)
+                m_arrSearchFloor[L] = *pdwStart;
     return TRUE;
 }
 
@@ -460,8 +518,7 @@ BOOL CFATDefrag::DefragmentItem(FATFINDDATA* pFind, LPCWSTR pszFolder)
     }
     BOOL bMoved = FALSE;
     DWORD dwStart = 0, dwFound = 0;
-    if (!CFATHelper::FindFreeChain(pVol, dwNeeded, !m_bReverseSearches, m_bPreciseFreeClusterChainSearches, &dwStart,
-                                   &dwFound, bGrowth)) {
+    if (!FindRun(dwNeeded, bGrowth, &dwStart, &dwFound)) {
         // Told for files too: on a full card this is why nothing moved.
         Notify(pszName, pszFolder, 0, 0, FSN_DEFRAG_NO_FREE_RUN, 0, dwClusters);
         if (bFolder)
@@ -567,7 +624,9 @@ BOOL CFATDefrag::DefragmentVolume(FATVOLUME* pVol)
     }
 
     m_dwMode = eFDM_Defragment;
+    m_arrSearchFloor.assign(kSearchFloorLengths, 2);
     CFATHelper::EnumFATFS(pVol, L"\\", L"*", this, TRUE);
+    std::vector<DWORD>().swap(m_arrSearchFloor);
     m_dwMode = eFDM_Idle;
     m_pItemSink = NULL;
 
@@ -606,7 +665,9 @@ BOOL CFATDefrag::DefragmentFile(FATVOLUME* pVol, LPCWSTR pszFolder, LPCWSTR pszN
     m_dwMode = eFDM_Defragment;
     m_bAbort = FALSE;
     m_pVolume = pVol;
+    m_arrSearchFloor.assign(kSearchFloorLengths, 2);
     CFATHelper::EnumFATFS(pVol, pszFolder, pszName, this, TRUE);
+    std::vector<DWORD>().swap(m_arrSearchFloor);
     m_dwMode = eFDM_Idle;
     m_pItemSink = NULL;
     if (!m_bForceFlush_WB_FAT_Cache && pVol->m_bFATCached && pVol->m_bFATWriteBack)

@@ -123,6 +123,11 @@ private:
     BOOL FreeClusters(const std::vector<DWORD>& clusters);
     void ReleaseRun(const std::vector<DWORD>& run);
     BOOL SetEntryAt(const ENTRYPOS& pos, DWORD dwCluster);
+    // The free run a move goes to, found as FindFreeChain finds it with the
+    // settings, but from the search floors where they apply.
+    BOOL FindRun(DWORD dwNeeded, BOOL bGrowth, DWORD* pdwStart, DWORD* pdwFound);
+    // Lowers the floors that clusters just freed may undercut.
+    void NoteFreed(const std::vector<DWORD>& clusters);
     BOOL FlushIfWriteBack();
 
     DWORD m_dwRunTotal;
@@ -132,4 +137,9 @@ private:
     BOOL m_bDotUpdateFailed;
     // Holds the clusters on their way to the new run, for the whole run.
     std::vector<BYTE> m_arrCopyBuffer;
+    // During a run, for each run length: no free run that long lies wholly
+    // below this cluster, so the first-fit search can start there instead of
+    // walking the whole used part of the FAT again for every item. Only the
+    // run's own moves change the FAT meanwhile; empty outside a run.
+    std::vector<DWORD> m_arrSearchFloor;
 };

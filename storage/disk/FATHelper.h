@@ -185,6 +185,11 @@ public:
     static BOOL GetChain(FATVOLUME* pVol, DWORD dwFirst, std::vector<DWORD>& chain, DWORD* pdwStop);
     static BOOL FindFreeChain(FATVOLUME* pVol, DWORD dwLen, BOOL bSeekFromStart, BOOL bExactMatchOnly, DWORD* pdwStart,
                               DWORD* pdwFoundLen, BOOL bCheckRsvMap);
+    // The first free run of dwLen clusters from the start, as FindFreeChain
+    // finds it forward, for a caller that knows no free run that long lies
+    // wholly below dwFrom: the scan starts there. FALSE when there is none
+    // from there on.
+    static BOOL FindFreeChainFrom(FATVOLUME* pVol, DWORD dwLen, DWORD dwFrom, DWORD* pdwStart, DWORD* pdwFoundLen);
     static BOOL MoveChain(FATVOLUME* pVol, DWORD dwSrc, DWORD dwDest, DWORD dwLen);
     // Copies the chain's clusters in order onto the run at dwDest: one read
     // per stretch of consecutive clusters, one write per buffer-full. The

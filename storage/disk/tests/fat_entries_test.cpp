@@ -287,6 +287,64 @@ TEST(FATEntries, FreeRunSearch)
     EXPECT_FALSE(CFATHelper::FindFreeChain(&v, v.m_dwClusterCount + 1, FALSE, FALSE, &start, &got, FALSE));
 }
 
+// The search reads whole cached FAT sectors where it can: runs that cross
+// sector boundaries, a dynamic cache of two slots that evicts on the way, and
+// FAT12 entries that straddle sectors must all give what the entry-by-entry
+// answer would. A search from a floor finds the run that reaches the floor
+// from below, not the part of it above the floor.
+TEST(FATEntries, FreeRunSearchInEveryCacheModeAndFromAFloor)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<DWORD, DWORD>> runs;
+        DWORD len, floor;
+        BOOL found;
+        DWORD start;
+    };
+    // Sector boundaries: entry 256 (FAT16), 128 and 256 (FAT32), 341 (FAT12).
+    const Case cases[] = {
+        {"run across a sector boundary", {{10, 2}, {250, 10}}, 8, 2, TRUE, 250},
+        {"short runs before it pass", {{120, 3}, {126, 4}, {300, 20}}, 5, 2, TRUE, 300},
+        {"floor at the run's start", {{10, 6}, {300, 8}}, 6, 300, TRUE, 300},
+        {"floor inside a run that began below it", {{330, 30}}, 12, 345, TRUE, 330},
+        {"floor past the first fit", {{10, 6}, {300, 8}}, 6, 17, TRUE, 300},
+        {"nothing long enough from the floor on", {{10, 9}, {300, 4}}, 6, 20, FALSE, 0},
+    };
+    const char* images[] = {"fat12_512", "fat16_1k", "fat32_512"};
+    for (const char* image : images) {
+        for (const CacheMode& m : kModes) {
+            ScopedSettings set;
+            Apply(m, 2);
+            Opened o(image);
+            ASSERT_TRUE(o.ok) << image << " " << m.name;
+            FATVOLUME& v = o.vol;
+            for (const Case& c : cases) {
+                std::vector<FATENTRYVALUE> values;
+                for (DWORD k = 2; k <= v.GetHighestCluster(); k++) {
+                    BOOL bFree = FALSE;
+                    for (auto& r : c.runs)
+                        bFree = bFree || (k >= r.first && k < r.first + r.second);
+                    values.push_back({k, bFree ? 0u : 0xFFF7u});
+                }
+                ASSERT_TRUE(CFATHelper::SetFATClusterValuesAll(&v, values));
+                std::string what = std::string(image) + " " + m.name + ": " + c.what;
+                DWORD start = 0, got = 0;
+                ASSERT_TRUE(CFATHelper::FindFreeChain(&v, c.len, TRUE, FALSE, &start, &got, FALSE)) << what;
+                DWORD first = start;
+                EXPECT_EQ(c.len, got) << what;
+                EXPECT_EQ(c.found, CFATHelper::FindFreeChainFrom(&v, c.len, c.floor, &start, &got)) << what;
+                if (c.found) {
+                    EXPECT_EQ(c.start, start) << what;
+                    EXPECT_EQ(c.len, got) << what;
+                    // From the cluster the whole search starts at, both agree.
+                    EXPECT_TRUE(CFATHelper::FindFreeChainFrom(&v, c.len, 2, &start, &got)) << what;
+                    EXPECT_EQ(first, start) << what;
+                }
+            }
+        }
+    }
+}
+
 TEST(FATEntries, PackedDatesAndTimes)
 {
     SYSTEMTIME st = {};
