@@ -174,6 +174,25 @@ def place():
     assert frag == 1
 
 
+def reuse():
+    # R.BIN and S.BIN: 4 clusters each, R.BIN split 2+2 with a free hole of 2
+    # right behind its head (bounded by B.BIN), S.BIN split 1+3. Moving R.BIN
+    # frees its head, which joins the hole into the first run of 4.
+    m = Maker("reuse12", 2048, 12, 1)
+    m.put("/A.BIN", 512)
+    m.put("/R.BIN", 4 * 512)
+    m.put("/B.BIN", 512)
+    m.put("/S.BIN", 4 * 512)
+    m.put("/C.BIN", 512)
+    v = Volume(m.path)
+    rhead = v.find("/R.BIN").first
+    move_tail(v, rhead, 2, 700)
+    v = Volume(m.path)
+    move_tail(v, v.find("/S.BIN").first, 1, 800)
+    v, frag = m.finish([("rhead", rhead)])
+    assert frag == 2
+
+
 def full():
     # X.BIN: 6 clusters split 3+3; the only free run left is 2 clusters long,
     # between used clusters.
@@ -203,6 +222,7 @@ def main():
     plain()
     trigger()
     place()
+    reuse()
     full()
 
 

@@ -377,6 +377,23 @@ TEST_F(DefragPlacement, SearchSettingsChooseTheRun)
     }
 }
 
+// The search for S.BIN starts no later than where R.BIN's own search found
+// its run, and must still see the run of 4 that moving R.BIN freed below it:
+// first fit takes R.BIN's old place.
+TEST_F(DefragPlacement, RunFreedByAMoveIsTheNextFirstFit)
+{
+    DWORD rhead = ExpectValue("reuse12", "rhead");
+    MemVolume m("reuse12");
+    ASSERT_TRUE(m.ok);
+    CFATDefrag d;
+    ASSERT_TRUE(d.DefragmentVolume(&m.vol));
+    EXPECT_NE(m.FirstCluster(L"\\R.BIN"), rhead);
+    EXPECT_EQ(m.FirstCluster(L"\\S.BIN"), rhead);
+    EXPECT_EQ(d.m_statsAfter.m_dwFragmentedFiles, 0u);
+    m.Close();
+    SaveOut("reuse_first", "reuse12", "full", m.io->m_data);
+}
+
 // Growth room: T.BIN (10 clusters) needs a run of 12 and takes the last 12
 // clusters; U.BIN, in one piece, is moved too and skips the two reserved
 // clusters behind T.BIN.
