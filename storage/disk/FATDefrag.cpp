@@ -314,7 +314,8 @@ BOOL CFATDefrag::FindRun(DWORD dwNeeded, BOOL bGrowth, DWORD* pdwStart, DWORD* p
     // The floors hold for the plain first-fit search only.
     BOOL bFloors = !bGrowth && !m_bReverseSearches && !m_bPreciseFreeClusterChainSearches && dwNeeded > 0 &&
                    dwNeeded < m_arrSearchFloor.size();
-    BOOL bFound = bFloors && CFATHelper::FindFreeChainFrom(pVol, dwNeeded, m_arrSearchFloor[dwNeeded], pdwStart, pdwFound);
+    BOOL bFound =
+        bFloors && CFATHelper::FindFreeChainFrom(pVol, dwNeeded, m_arrSearchFloor[dwNeeded], pdwStart, pdwFound);
     // Nothing long enough from the floor on: the whole search, which also
     // finds the longest shorter run.
     if (!bFound && !CFATHelper::FindFreeChain(pVol, dwNeeded, !m_bReverseSearches, m_bPreciseFreeClusterChainSearches,
