@@ -145,12 +145,37 @@ bool ReadMenuBarResource(HINSTANCE inst, UINT id, UINT& menuId, std::vector<Soft
 
 int SipCallCount() { return g_sipCalls.load(); }
 
-bool ShowsTitleBarOk(HWND hwnd)
+namespace {
+
+bool AskedForOk(HWND hwnd)
 {
-    if (!hwnd || !IsWindow(hwnd))
-        return false;
     return GetPropW(hwnd, kDoneProp) || (ce_GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN);
 }
+
+BOOL CALLBACK FindShownDoneChild(HWND child, LPARAM found)
+{
+    if (!GetPropW(child, kDoneProp) || !IsWindowVisible(child))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND TitleBarOkWindow(HWND hwnd)
+{
+    if (!hwnd || !IsWindow(hwnd))
+        return nullptr;
+    if (AskedForOk(hwnd))
+        return hwnd;
+    // A page shown inside the window (a tool page in its host's frame) may
+    // have asked for the done button: the OK is that page's.
+    HWND page = nullptr;
+    EnumChildWindows(hwnd, FindShownDoneChild, reinterpret_cast<LPARAM>(&page));
+    return page;
+}
+
+bool ShowsTitleBarOk(HWND hwnd) { return TitleBarOkWindow(hwnd) != nullptr; }
 
 }  // namespace ce
 

@@ -144,8 +144,9 @@ LRESULT CALLBACK CShellBars::BarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
             RecordShell(L"close pressed");
             // Where the window in front shows OK there, the button is its OK.
             HWND front = GetForegroundWindow();
-            if (front != hwnd && ShowsTitleBarOk(front))
-                PostMessageW(front, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            HWND ok = front != hwnd ? TitleBarOkWindow(front) : nullptr;
+            if (ok)
+                PostMessageW(ok, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         }
         return 0;
     case WM_MOUSEACTIVATE:

@@ -26,7 +26,11 @@ const COLORREF kTaskBarColour = RGB(16, 52, 140);
 
 // The window shows OK in the title bar instead of the close button: its
 // dialog asked for the done button, or it has the caption OK style.
+// A window shown inside it that asked for the done button counts too.
 bool ShowsTitleBarOk(HWND hwnd);
+// The window the title bar's OK goes to: the window itself, or the page
+// shown inside it that asked for the done button; null when it shows none.
+HWND TitleBarOkWindow(HWND hwnd);
 
 class CShellBars {
 public:
