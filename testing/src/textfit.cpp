@@ -197,6 +197,27 @@ std::vector<std::wstring> ClippedHeadings(HWND list)
     return faults;
 }
 
+std::vector<std::wstring> ClippedChoices(HWND combo)
+{
+    std::vector<std::wstring> faults;
+    COMBOBOXINFO info = {sizeof(info)};
+    if (!GetComboBoxInfo(combo, &info))
+        return faults;
+    SIZE room = {info.rcItem.right - info.rcItem.left, info.rcItem.bottom - info.rcItem.top};
+    int count = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        int length = (int)SendMessageW(combo, CB_GETLBTEXTLEN, i, 0);
+        if (length <= 0)
+            continue;
+        std::wstring text(length + 1, L'\0');
+        text.resize(SendMessageW(combo, CB_GETLBTEXT, i, (LPARAM)&text[0]));
+        SIZE need;
+        if (!Fits(combo, text, room, false, DT_NOPREFIX, need))
+            faults.push_back(Fault(combo, L"choice " + std::to_wstring(i), text, need, room));
+    }
+    return faults;
+}
+
 std::vector<std::wstring> ClippedTexts(HWND window)
 {
     std::vector<std::wstring> faults;

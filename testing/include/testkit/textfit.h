@@ -19,6 +19,10 @@ std::vector<std::wstring> ClippedTexts(HWND window);
 // "<list id> heading <column>: \"<text>\" needs <w>x0, has <w>x0".
 std::vector<std::wstring> ClippedHeadings(HWND list);
 
+// One line per choice of a combo box wider than the field that shows the
+// chosen one: "<combo id> choice <index>: \"<text>\" needs <w>x<h>, has <w>x<h>".
+std::vector<std::wstring> ClippedChoices(HWND combo);
+
 // A text the window paints itself (no control holds it), in that font and in
 // that room of its client area: empty when it reads whole, else
 // "<what>: \"<text>\" needs <w>x<h>, has <w>x<h>".
