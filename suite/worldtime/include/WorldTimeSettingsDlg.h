@@ -38,6 +38,8 @@ public:
     HWND m_hDlg;
     HWND m_hPages[WORLDTIME_SETTINGS_PAGES];
     HINSTANCE m_hModule;
+    // How far each city list moved up to fit a short page; its colour band follows.
+    int m_nCityShift[WORLDTIME_CITY_SLOTS];
 
 private:
     explicit CWorldTimeSettingsDlg(HWND dlg);
@@ -45,6 +47,10 @@ private:
     void OnInitDialog();
     void FillCities();
     void FillOther();
+    // The hour lists share the Other page's width right of their labels.
+    void WidenHourLists();
+    // The city lists come closer together where the page is too short for them.
+    void FitCityLists();
     void ShowPage(int page, bool show);
     void OnOk();
     // The item data of a list's selection; false without one.

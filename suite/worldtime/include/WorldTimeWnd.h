@@ -79,6 +79,8 @@ public:
 private:
     CWorldTimeWnd();
     void Layout();
+    // Places the cards, buttons and detail page in the client area.
+    void Place();
 
     static CWorldTimeWnd* s_pInstance;
     CWorldTimeCore* m_pCore;

@@ -35,18 +35,21 @@ void CCityPanel::SetSlot(int slot)
 
 void CCityPanel::Layout(const RECT& panel)
 {
-    WCHAR low[40], high[40];
-    swprintf(low, 40, L"worldBut_%ls_QVGA.png", kColours[m_nSlot]);
-    swprintf(high, 40, L"worldBut_%ls_VGA.png", kColours[m_nSlot]);
-    LoadNamed(m_world, low, high, false, 2);
+    // Loaded once: a new size of the page only moves them, their states kept.
+    if (!m_world.IsLoaded()) {
+        WCHAR low[40], high[40];
+        swprintf(low, 40, L"worldBut_%ls_QVGA.png", kColours[m_nSlot]);
+        swprintf(high, 40, L"worldBut_%ls_VGA.png", kColours[m_nSlot]);
+        LoadNamed(m_world, low, high, false, 2);
+        LoadNamed(m_check, L"check_QVGA.png", L"check_VGA.png", true, 2);
+        swprintf(low, 40, L"detailBut_%ls_QVGA.png", kColours[m_nSlot]);
+        swprintf(high, 40, L"detailBut_%ls_VGA.png", kColours[m_nSlot]);
+        LoadNamed(m_detail, low, high, true, 2);
+    }
     POINT at = {panel.left, panel.top};
     m_world.SetPosition(at);
-    LoadNamed(m_check, L"check_QVGA.png", L"check_VGA.png", true, 2);
     POINT corner = {panel.right - ScaleX(4) - m_check.FrameWidth(), panel.bottom - ScaleX(3) - m_check.FrameHeight()};
     m_check.SetPosition(corner);
-    swprintf(low, 40, L"detailBut_%ls_QVGA.png", kColours[m_nSlot]);
-    swprintf(high, 40, L"detailBut_%ls_VGA.png", kColours[m_nSlot]);
-    LoadNamed(m_detail, low, high, true, 2);
     POINT origin = {0, 0};
     m_detail.SetPosition(origin);
 }

@@ -46,7 +46,7 @@ LRESULT AddItem(HWND list, int index, const WCHAR* text, DWORD data)
 
 }  // namespace
 
-CWorldTimeSettingsDlg::CWorldTimeSettingsDlg(HWND dlg) : m_hDlg(dlg), m_hPages(), m_hModule(s_hRunModule) {}
+CWorldTimeSettingsDlg::CWorldTimeSettingsDlg(HWND dlg) : m_hDlg(dlg), m_hPages(), m_hModule(s_hRunModule), m_nCityShift() {}
 
 INT_PTR CWorldTimeSettingsDlg::Run(HINSTANCE module, HWND owner)
 {
@@ -68,7 +68,7 @@ INT_PTR CALLBACK CWorldTimeSettingsDlg::DialogProc(HWND dlg, UINT msg, WPARAM wp
     CWorldTimeSettingsDlg* self = s_pInstance;
     switch (msg) {
     case WM_INITDIALOG: {
-        SHINITDLGINFO init = {SHIDIM_FLAGS, dlg, SHIDIF_DONEBUTTON | SHIDIF_SIPDOWN};
+        SHINITDLGINFO init = {SHIDIM_FLAGS, dlg, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
         SHInitDialog(&init);
         delete s_pInstance;
         s_pInstance = new (std::nothrow) CWorldTimeSettingsDlg(dlg);
@@ -155,6 +155,67 @@ void CWorldTimeSettingsDlg::OnInitDialog()
     ShowPage(WORLDTIME_PAGE_CITIES, true);
     FillCities();
     FillOther();
+    WidenHourLists();
+    FitCityLists();
+}
+
+void CWorldTimeSettingsDlg::FitCityLists()
+{
+    HWND page = m_hPages[WORLDTIME_PAGE_CITIES];
+    HWND first = page ? GetDlgItem(page, IDC_WT_CITY_FIRST) : nullptr;
+    HWND last = page ? GetDlgItem(page, IDC_WT_CITY_FIRST + WORLDTIME_CITY_SLOTS - 1) : nullptr;
+    if (!first || !last)
+        return;
+    RECT room, top, bottom;
+    GetClientRect(page, &room);
+    GetWindowRect(first, &top);
+    GetWindowRect(last, &bottom);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&top), 2);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&bottom), 2);
+    const int margin = ScaleX(2);
+    if (bottom.bottom + margin <= room.bottom)
+        return;
+    const int height = top.bottom - top.top;
+    const int step = (room.bottom - margin - top.top - height) / (WORLDTIME_CITY_SLOTS - 1);
+    for (int i = 0; i < WORLDTIME_CITY_SLOTS; ++i) {
+        HWND list = GetDlgItem(page, IDC_WT_CITY_FIRST + i);
+        if (!list)
+            continue;
+        RECT r, dropped;
+        GetWindowRect(list, &r);
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+        SendMessageW(list, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+        int y = top.top + i * step;
+        m_nCityShift[i] = r.top - y;
+        MoveWindow(list, r.left, y, r.right - r.left, dropped.bottom - dropped.top, FALSE);
+    }
+}
+
+void CWorldTimeSettingsDlg::WidenHourLists()
+{
+    HWND page = m_hPages[WORLDTIME_PAGE_OTHER];
+    if (!page)
+        return;
+    RECT room;
+    GetClientRect(page, &room);
+    const int gap = ScaleX(2);
+    // Start and end list of each row, side by side.
+    for (int k = 0; k + 1 < WORLDTIME_HOUR_LISTS; k += 2) {
+        HWND start = GetDlgItem(page, kHourLists[k]), end = GetDlgItem(page, kHourLists[k + 1]);
+        if (!start || !end)
+            continue;
+        RECT first, dropped;
+        GetWindowRect(start, &first);
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&first), 2);
+        SendMessageW(start, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+        int width = (room.right - gap - first.left - gap) / 2;
+        if (width <= first.right - first.left)
+            continue;
+        // The height given is the open list's.
+        int height = dropped.bottom - dropped.top;
+        MoveWindow(start, first.left, first.top, width, height, FALSE);
+        MoveWindow(end, first.left + width + gap, first.top, width, height, FALSE);
+    }
 }
 
 void CWorldTimeSettingsDlg::ShowPage(int page, bool show)
@@ -355,7 +416,7 @@ INT_PTR CALLBACK CWorldTimeSettingsDlg::CitiesPageProc(HWND page, UINT msg, WPAR
     if (CWorldTimeCore::GetInstance() && wnd) {
         // Each slot's colour beside its list.
         for (int i = 0; i < WORLDTIME_CITY_SLOTS; ++i) {
-            POINT at = {0, ScaleX(3 + 45 * i)};
+            POINT at = {0, ScaleX(3 + 45 * i) - (s_pInstance ? s_pInstance->m_nCityShift[i] : 0)};
             wnd->m_panels[i].m_detail.DrawAt(&dc, 0, at);
         }
     }

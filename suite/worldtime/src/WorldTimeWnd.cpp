@@ -117,7 +117,14 @@ void CWorldTimeWnd::Layout()
     desc.twoState = true;
     desc.columns = WEATHER_ICON_CELLS;
     m_icons.Load(desc, false);
+    Place();
+}
 
+void CWorldTimeWnd::Place()
+{
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    RECT map = m_day.GetRect();
     POINT strip = {map.right - 4 * ScaleX(1) - ScaleX(24) - 3 * m_options.FrameWidth() - m_settings.FrameWidth(),
                    map.bottom - ScaleX(1) - m_options.FrameHeight()};
     RECT placed;
@@ -349,6 +356,12 @@ bool CWorldTimeWnd::OnMouseMove(WPARAM, LPARAM lp, LRESULT*)
 
 bool CWorldTimeWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
 {
+    // The host gives the page its size: the city cards keep to its corners.
+    if (msg == WM_SIZE && m_hWnd) {
+        Place();
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+        return false;
+    }
     if (msg == WM_COMMAND && LOWORD(wp) == IDOK && m_pDetailCity) {
         LeaveDetail();
         return true;

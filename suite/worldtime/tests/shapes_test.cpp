@@ -10,12 +10,14 @@
 #include "worldtime_fixture.h"
 
 #include "ce/agent.h"
+#include "ce/shell.h"
 #include "ce/shellbars.h"
 
 #include "testkit/clicks.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
 #include "testkit/shapes.h"
+#include "testkit/textfit.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -110,25 +112,46 @@ TEST_F(HoralumeShapes, EveryPageFitsEveryShapeInEnglishAndGermanAndClosesByATap)
             ASSERT_TRUE(wnd);
             HWND page = wnd->CreateToolWindow(frame.m_hWnd, GetModuleHandleW(nullptr));
             ASSERT_TRUE(page);
-            // Where the panel puts its tool windows.
-            SetWindowPos(page, HWND_TOP, 0, 0, ScaleX(240), ScaleX(214), SWP_NOACTIVATE | SWP_SHOWWINDOW);
+            // The host gives the page all of its frame, whatever the shape.
+            RECT room;
+            GetClientRect(frame.m_hWnd, &room);
+            SetWindowPos(page, HWND_TOP, 0, 0, room.right, room.bottom, SWP_NOACTIVATE | SWP_SHOWWINDOW);
             UpdateWindow(page);
 
             std::vector<std::wstring> problems = testkit::PageProblems(frame.m_hWnd);
+            // The cards fill the page: the last one ends at its lower right corner.
+            RECT last = wnd->m_panels[WORLDTIME_CITY_SLOTS - 1].m_world.GetRect();
+            if (room.right - last.right > ScaleX(2) || room.bottom - last.bottom > ScaleX(2))
+                problems.push_back(L"the city cards leave the page's right or lower part empty: the last ends at (" +
+                                   std::to_wstring(last.right) + L"," + std::to_wstring(last.bottom) + L") of (" +
+                                   std::to_wstring(room.right) + L"," + std::to_wstring(room.bottom) + L")");
             EXPECT_TRUE(testkit::KeepShapeShot(frame.m_hWnd, stem + L"_time"));
 
-            // A tap on the second city's world button opens its detail page; a tap on the page leaves it.
-            POINT world = CentreOnScreen(page, wnd->m_panels[1].m_world.GetRect());
-            EXPECT_TRUE(testkit::TapAt(world));
-            EXPECT_TRUE(testkit::PumpUntil([&] { return wnd->InDetail(); })) << "the world button opened nothing";
-            if (wnd->InDetail()) {
-                for (const std::wstring& problem : testkit::PageProblems(frame.m_hWnd))
-                    problems.push_back(L"detail: " + problem);
-                EXPECT_TRUE(testkit::KeepShapeShot(frame.m_hWnd, stem + L"_detail"));
+            // A tap on the second city's world button opens its detail page,
+            // which a tap on the page or on the title bar's OK leaves.
+            const struct {
+                const wchar_t* how;
+                bool titleBarOk;
+            } leaves[] = {{L"a tap on the page", false}, {L"a tap on the title bar's OK", true}};
+            for (const auto& leave : leaves) {
+                SCOPED_TRACE(testkit::Utf8(leave.how));
+                POINT world = CentreOnScreen(page, wnd->m_panels[1].m_world.GetRect());
+                EXPECT_TRUE(testkit::TapAt(world));
+                EXPECT_TRUE(testkit::PumpUntil([&] { return wnd->InDetail(); })) << "the world button opened nothing";
+                if (!wnd->InDetail())
+                    continue;
+                if (!leave.titleBarOk) {
+                    for (const std::wstring& problem : testkit::PageProblems(frame.m_hWnd))
+                        problems.push_back(L"detail: " + problem);
+                    EXPECT_TRUE(testkit::KeepShapeShot(frame.m_hWnd, stem + L"_detail"));
+                }
                 RECT client;
                 GetClientRect(page, &client);
-                EXPECT_TRUE(testkit::TapAt(CentreOnScreen(page, client)));
-                EXPECT_TRUE(testkit::PumpUntil([&] { return !wnd->InDetail(); })) << "a tap left the detail page open";
+                EXPECT_TRUE(testkit::TapAt(leave.titleBarOk ? TitleBarOk(bars) : CentreOnScreen(page, client)));
+                if (!testkit::PumpUntil([&] { return !wnd->InDetail(); })) {
+                    ADD_FAILURE() << testkit::Utf8(leave.how) << " left the detail page open";
+                    wnd->LeaveDetail();
+                }
             }
 
             // The settings button opens the dialog; its title bar's OK ends it.
@@ -139,6 +162,19 @@ TEST_F(HoralumeShapes, EveryPageFitsEveryShapeInEnglishAndGermanAndClosesByATap)
                 if (templateId != IDD_WORLDTIME_SETTINGS)
                     return;
                 HWND tabs = GetDlgItem(dlg, IDC_WT_TABS);
+                // A device dialog fills the screen between its bars.
+                RECT shown, work = ce::WorkArea();
+                GetWindowRect(dlg, &shown);
+                if (!EqualRect(&shown, &work))
+                    problems.push_back(L"settings: not full screen");
+                // Every hour and frequency reads whole in its list.
+                for (HWND page = FindWindowExW(tabs, nullptr, L"#32770", nullptr); page;
+                     page = FindWindowExW(tabs, page, L"#32770", nullptr))
+                    for (int id : {IDC_WT_AWAKE_START, IDC_WT_AWAKE_END, IDC_WT_WORK_START, IDC_WT_WORK_END,
+                                   IDC_WT_FREQUENCY})
+                        if (HWND list = GetDlgItem(page, id))
+                            for (const std::wstring& cut : testkit::ClippedChoices(list))
+                                problems.push_back(L"settings: text cut: " + cut);
                 for (int tab = 0; tab < WORLDTIME_SETTINGS_PAGES; ++tab) {
                     NMHDR header = {tabs, IDC_WT_TABS, (UINT)TCN_SELCHANGING};
                     SendMessageW(dlg, WM_NOTIFY, IDC_WT_TABS, (LPARAM)&header);
