@@ -51,6 +51,9 @@ public:
     // The cached Today background: made at the client size, painted by the Today screen.
     void EnsureBackground(HWND hwnd, HDC dc);
     void ResetBackground();
+    // The month's day grid keeps its left edge and stretches to the strip's
+    // right (never narrower than its picture).
+    void FitWidth(int width);
     COrbGDI& Background() { return m_background; }
     void RecreateFocusPen();
     // The month view's header: the month's name over the year, both above the

@@ -37,6 +37,7 @@ extern "C" LRESULT CALLBACK DatebeltWndProc(HWND hwnd, UINT msg, WPARAM wParam, 
         GetClientRect(hwnd, &rc);
         if (rc.right - rc.left != item.m_nLastWidth || rc.bottom - rc.top != item.Background().GetHeight()) {
             item.m_nLastWidth = rc.right - rc.left;
+            item.FitWidth(item.m_nLastWidth);
             item.ResetBackground();
         }
         item.EnsureBackground(hwnd, (HDC)wParam);

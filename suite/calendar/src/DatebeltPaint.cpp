@@ -87,6 +87,9 @@ int CDatebeltItem::Initialise(HWND hwnd)
     SetRect(&m_rcPrevious, DatebeltScale(19), top, DatebeltScale(19) + half, top + high);
     SetRect(&m_rcNext, DatebeltScale(33), top, DatebeltScale(33) + half, top + high);
     SetRect(&m_rcMain, DatebeltScale(47), 0, DatebeltScale(47) + m_imgBack.Width(), m_imgBack.Height());
+    RECT client;
+    GetClientRect(hwnd, &client);
+    FitWidth(client.right);
 
     ReleaseResources();
     m_hFont = MakeFont(FW_NORMAL, DatebeltScale(13));
@@ -159,6 +162,21 @@ void CDatebeltItem::EnsureBackground(HWND hwnd, HDC dc)
 
 void CDatebeltItem::ResetBackground() { m_background.Destroy(); }
 
+void CDatebeltItem::FitWidth(int width)
+{
+    const int left = DatebeltScale(47);
+    // The picture's width, and what it leaves clear at the right of the strip it was drawn for.
+    const int natural = m_imgBack.IsLoaded() ? m_imgBack.Width() : DatebeltScale(kDayColumnRight[6]) - left;
+    const int margin = std::max(0, DatebeltScale(DATEBELT_WIDTH) - left - natural);
+    const int room = std::max(natural, width - left - margin);
+    m_rcMain.left = left;
+    m_rcMain.right = left + room;
+    for (int c = 0; c < MONTHGRID_COLUMNS; ++c) {
+        g_DayColumnLeft[c] = (short)(left + (DatebeltScale(kDayColumnLeft[c]) - left) * room / natural);
+        g_DayColumnRight[c] = (short)(left + (DatebeltScale(kDayColumnRight[c]) - left) * room / natural);
+    }
+}
+
 void CDatebeltItem::DrawImage(HDC dc, CItemImage& image, int x, int y, int srcX, int width)
 {
     if (image.IsLoaded() && width > 0)
@@ -203,8 +221,8 @@ void CDatebeltItem::Paint(HWND, HDC dc, RECT& rc)
     if (m_nViewMode == DATEBELT_VIEW_MONTH) {
         DrawImage(wdc, m_imgMonthIcon, DatebeltScale(4), DatebeltScale(2), 0, m_imgMonthIcon.Width());
         if (m_imgBack.IsLoaded())
-            BitBlt(wdc, m_rcMain.left, m_rcMain.top, m_imgBack.Width(), m_imgBack.Height(), m_imgBack.GetDC(), 0, 0,
-                   SRCCOPY);
+            StretchBlt(wdc, m_rcMain.left, m_rcMain.top, m_rcMain.right - m_rcMain.left, m_imgBack.Height(),
+                       m_imgBack.GetDC(), 0, 0, m_imgBack.Width(), m_imgBack.Height(), SRCCOPY);
         if (m_nFocus == DATEBELT_FOCUS_MAIN && tinted) {
             RECT area;
             IntersectRect(&area, &m_rcMain, &rc);

@@ -102,6 +102,15 @@ TEST(DatebeltShapes, TheStripFitsEveryShapeAndItsButtonTakesATap)
             return Differ(*before, *after, rc.right, rc.bottom);
         })) << "the tap on the switch changed nothing";
         EXPECT_TRUE(testkit::KeepShapeShot(host.Window(), std::wstring(shape.name) + L"_month"));
+        // The day grid spans the strip: its frame's right edge, the colour of
+        // its left one, lies at the strip's right end.
+        std::unique_ptr<testkit::CCanvas> month = testkit::WindowPixels(item);
+        const int y = DatebeltScale(18), edge = DatebeltScale(47);
+        int right = rc.right - 1;
+        while (right > edge && month->At(right, y) != month->At(edge, y))
+            --right;
+        EXPECT_LE(rc.right - 1 - right, DatebeltScale(6))
+            << "the day grid ends at x " << right << " of a strip " << rc.right << " wide";
         for (const std::wstring& problem : HeaderProblems(rc.right, rc.bottom))
             ADD_FAILURE() << testkit::Utf8(problem);
     }
