@@ -32,7 +32,7 @@ public:
     // before a first pause of 1,000 ms). TRUE when the shell started the file.
     static BOOL ExecFile(LPCWSTR pszFile, LPCWSTR pszParams, BOOL bExplore, BOOL bWait, HWND hOwner);
 
-    // System facts and storage sizes (maintenance/engines/SystemFacts.cpp)
+    // System facts and storage sizes (system/SystemFacts.cpp)
     static void GetOSVersion(DWORD& dwMajor, DWORD& dwMinor, DWORD& dwBuild, CString& strServicePack);
     static CString GetPlatformType();
     static CString GetOEMInfo();
@@ -55,14 +55,16 @@ public:
     static BOOL AskSoftReset(BOOL bAsk);
     static BOOL RebootSpecial(DWORD eMode, int nUnused1 = 0, int nUnused2 = 0);
     static void PowerOffDevice();
-    static BOOL EnumApps();
-    static BOOL EnumProcesses();
-    static BOOL FindRunningApp(LPCWSTR pszApp, RUNAPPINFO* pInfo = NULL);
     static BOOL HibernateApp(HWND hWnd, LPCWSTR pszName);
     static BOOL HibernateApps(BOOL bEnum);
     static BOOL CompactHeaps(DWORD dwProcessID, LPCWSTR pszName);
     static BOOL ExecFile(LPCWSTR pchFullPath, LPCWSTR pchParams, BOOL bExplore, BOOL bWait);
     static void ExploreFolder(LPCWSTR pszFolder);
+
+    // The running applications and processes (system/RunningApps.cpp)
+    static BOOL EnumApps();
+    static BOOL EnumProcesses();
+    static BOOL FindRunningApp(LPCWSTR pszApp, RUNAPPINFO* pInfo = NULL);
     static std::vector<RUNAPPINFO> s_arrApps;
     static std::vector<RUNAPPINFO> s_arrProcesses;
 };

@@ -8,7 +8,7 @@ Layers, lowest first (README.md, "Layers"); a file may include headers of its
 own layer and of the layers below:
   platform    platform/
   foundation  foundation/, maintenance/settings/
-  engines     storage/, clock/engine/, suite/runtime/, maintenance/engines/
+  engines     storage/, system/, clock/engine/, suite/runtime/, maintenance/engines/
   controls    ui/
   dialogs     maintenance/dialogs/, clock/dialogs/
   programs    maintenance/app/, clock/app/, the other suite/ folders, device/,
@@ -32,6 +32,7 @@ FOLDERS = {
     "foundation/": "foundation",
     "maintenance/settings/": "foundation",
     "storage/": "engines",
+    "system/": "engines",
     "clock/engine/": "engines",
     "suite/runtime/": "engines",
     "maintenance/engines/": "engines",

@@ -674,7 +674,8 @@ BOOL CConfig::Startup()
     GetDeviceID();
     GetPlatformType();
     GetOEMInfo();
-    CDevId::FindDevice(DeviceTableId, DeviceDisplayName);
+    if (!CDevId::FindDevice(DeviceTableId, DeviceDisplayName))
+        DeviceDisplayName = LoadResString(32991);
     IdleTimeSupported = GetIdleTime() != 0xFFFFFFFF;
     AppLogNotice(IdleTimeSupported ? L"GetIdleTime() is supported by platform..."
                                    : L"GetIdleTime() not supported by platform...");

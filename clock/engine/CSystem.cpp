@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "CDevId.h"
 #include "EngineUI.h"
+#include "ProcessorNames.h"
 #include "SettingsStore.h"
 
 #include <shlobj.h>
@@ -47,40 +48,6 @@ std::wstring SystemText(UINT nAction)
         return L"N/A";
     buf[255] = 0;
     return FormatText(L"%s", buf);
-}
-
-LPCWSTR ArchitectureName(WORD arch)
-{
-    switch (arch) {
-    case 0:
-        return L"PROCESSOR_ARCHITECTURE_INTEL";
-    case 1:
-        return L"PROCESSOR_ARCHITECTURE_MIPS";
-    case 4:
-        return L"PROCESSOR_ARCHITECTURE_SHX";
-    case 5:
-        return L"PROCESSOR_ARCHITECTURE_ARM";
-    case 0xFFFF:
-        return L"PROCESSOR_ARCHITECTURE_UNKNOWN";
-    default:
-        return L"N/A";
-    }
-}
-
-LPCWSTR LevelName(WORD arch, WORD level)
-{
-    switch (arch) {
-    case 0:
-        return level == 4 ? L"Intel 80486" : level == 5 ? L"Pentium" : L"Unknown";
-    case 1:
-        return level == 3 ? L"MIPS R3000" : level == 4 ? L"MIPS R4000" : level == 5 ? L"MIPS R5000" : L"Unknown";
-    case 4:
-        return level == 3 ? L"SH3/SH3-DSP" : level == 4 ? L"SH4" : L"Unknown";
-    case 5:
-        return level == 4 ? L"ARMV4" : level == 5 ? L"ARMV5" : L"Unknown";
-    default:
-        return L"Unknown";
-    }
 }
 
 std::wstring ProgramFolder()
@@ -195,8 +162,8 @@ void CSystem::GetSystemInfo()
     ::GetSystemInfo(&si);
     AppLogNotice(L"  dwOemId=0x%x", si.dwOemId);
     AppLogNotice(L"  wProcessorArchitecture=0x%x (%s), si.wProcessorLevel=0x%x (%s), wProcessorRevision=0x%x)",
-                 si.wProcessorArchitecture, ArchitectureName(si.wProcessorArchitecture), si.wProcessorLevel,
-                 LevelName(si.wProcessorArchitecture, si.wProcessorLevel), si.wProcessorRevision);
+                 si.wProcessorArchitecture, ProcessorArchitectureName(si.wProcessorArchitecture), si.wProcessorLevel,
+                 ProcessorLevelName(si.wProcessorArchitecture, si.wProcessorLevel), si.wProcessorRevision);
     AppLogNotice(L"  dwPageSize=0x%x", si.dwPageSize);
     AppLogNotice(L"  lpMinimumApplicationAddress=0x%x", DWORD(ULONG_PTR(si.lpMinimumApplicationAddress)));
     AppLogNotice(L"  lpMaximumApplicationAddress=0x%x", DWORD(ULONG_PTR(si.lpMaximumApplicationAddress)));

@@ -1,7 +1,6 @@
 #include "EngineUI.h"
 
 #include "AppLog.h"
-#include "CDevId.h"
 
 #include <stdarg.h>
 
@@ -166,6 +165,3 @@ LPCWSTR GetProductName() { return L"Corvanta"; }
 LPCWSTR GetProductWebAddress() { return L"the product's web site"; }
 
 }  // namespace corvanta
-
-// The device table is shared with the other programs and lives outside the engine.
-std::wstring CDevId::UnknownDeviceName() { return corvanta::LoadResString(32991); }

@@ -1,20 +1,11 @@
 // tarnwell's system services (the CSystem operations of restart, special
-// restart, power off, application and process lists, hibernation, heap
-// compaction and program start). CSystem itself is declared in ProgramStart.h.
+// restart, power off, hibernation, heap compaction and program start; the
+// application and process lists are shared, RunningApps.h). CSystem itself
+// is declared in ProgramStart.h.
 #pragma once
 
 #include "ProgramStart.h"
-
-#include <vector>
-
-// One running application or one process.
-struct RUNAPPINFO {
-    CString strText1;    // module path (applications) / executable name (processes)
-    CString strText2;    // window title / full path
-    DWORD dwValue1 = 0;  // process handle value / process id
-    DWORD dwValue2 = 0;  // process id / thread count
-    DWORD dwValue3 = 0;  // top-level window / default heap id
-};
+#include "RunningApps.h"
 
 // Jobs of the next start, stored as the global setting "RebootMode".
 enum eStartUpMode {

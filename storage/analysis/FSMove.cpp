@@ -4,7 +4,7 @@
 #include "AppLog.h"
 #include "FSMoveStrings.h"
 #include "FileList.h"
-#include "System.h"
+#include "RunningApps.h"
 #include "SystemError.h"
 
 #include <string>

@@ -1,5 +1,6 @@
 // The ".benchmark" results files and the comparison samples.
 #include "FlshBench.h"
+#include "../StorageStrings.h"
 
 #include "AppLog.h"
 #include "CDevId.h"
@@ -75,7 +76,8 @@ CString CFlshBench::GetGenericSaveName()
     AppLogTrace(L"CFlshBench::GetGenericSaveName()...");
     int nId = 0;
     std::wstring strDevice;
-    CDevId::FindDevice(nId, strDevice);
+    if (!CDevId::FindDevice(nId, strDevice))
+        strDevice = (LPCWSTR)LoadResString(IDS_STG_UNKNOWN_DEVICE);
     CString strName;
     if (m_pStats) {
         m_pStats->m_dwDeviceId = nId;

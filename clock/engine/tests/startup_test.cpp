@@ -5,6 +5,7 @@
 #include "CDevId.h"
 #include "CSystem.h"
 #include "testkit/files.h"
+#include "testkit/test_device.h"
 
 #include <cstring>
 
@@ -118,11 +119,11 @@ TEST_F(StartupTest, DeviceTableLookup)
         {L"HP IPAQ HW6515", L"PocketPC", TRUE, 58, L"HP iPAQ hw6515"},
         {L"ASUS", L"PocketPC", TRUE, 11, L"Asus P505"},
         {L"ASUS", L"AD716", TRUE, 9, L"Asus A716"},
-        {L"ASUS", L"Other", FALSE, 0, L"Unkown device"},
+        {L"ASUS", L"Other", FALSE, 0, L""},
         {L"Dell Axim X3", L"Axim X3 Development Platform", TRUE, 17, L"Dell Axim X3i"},
         {L"Dell Axim X3", L"PocketPC", TRUE, 18, L"Dell Axim X3 PXA250"},
         {L"hp iPAQ h5000", L"", TRUE, 50, L"HP iPAQ h54xx"},
-        {L"Emulated Device", L"PocketPC", FALSE, 0, L"Unkown device"},
+        {L"Emulated Device", L"PocketPC", FALSE, 0, L""},
     };
     for (const Case& c : cases) {
         int id = 0;
@@ -134,6 +135,23 @@ TEST_F(StartupTest, DeviceTableLookup)
         EXPECT_EQ(name, c.name);
     }
     EXPECT_EQ(CDevId::RecordCount(), 122);
+
+    // The shared table leaves a device it lacks unnamed; the program's start
+    // names it from its own strings.
+    struct Start {
+        const char* profile;
+        LPCWSTR name;
+    };
+    const Start starts[] = {
+        {"[os]\r\nOem=Emulated Device\r\nPlatform=PocketPC\r\n", L"Unkown device"},
+        {"[os]\r\nOem=HP IPAQ HW6515\r\nPlatform=PocketPC\r\n", L"HP iPAQ hw6515"},
+    };
+    for (const Start& st : starts) {
+        testkit::CTestDevice device(st.profile);
+        ResetChip(Pxa255());
+        CCorvanta::Startup();
+        EXPECT_EQ(CConfig::DeviceDisplayName, st.name) << st.profile;
+    }
 }
 
 namespace {

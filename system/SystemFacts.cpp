@@ -3,6 +3,7 @@
 #include "DeviceName.h"
 #include "AppLog.h"
 #include "CDevId.h"
+#include "ProcessorNames.h"
 #include "RegHelper.h"
 #include "SystemError.h"
 
@@ -18,39 +19,6 @@ CString g_strServicePack;
 
 // Size of the files in ROM; all bits set until known.
 ULONGLONG g_qwROMFileSize = ~0ull;
-
-LPCWSTR ArchitectureName(WORD wArch)
-{
-    switch (wArch) {
-    case 0:
-        return L"PROCESSOR_ARCHITECTURE_INTEL";
-    case 1:
-        return L"PROCESSOR_ARCHITECTURE_MIPS";
-    case 4:
-        return L"PROCESSOR_ARCHITECTURE_SHX";
-    case 5:
-        return L"PROCESSOR_ARCHITECTURE_ARM";
-    case 0xFFFF:
-        return L"PROCESSOR_ARCHITECTURE_UNKNOWN";
-    default:
-        return L"N/A";
-    }
-}
-
-LPCWSTR LevelName(WORD wArch, WORD wLevel)
-{
-    struct Level {
-        WORD wArch, wLevel;
-        LPCWSTR pszName;
-    } static const kLevels[] = {
-        {0, 4, L"Intel 80486"}, {0, 5, L"Pentium"}, {1, 3, L"MIPS R3000"}, {1, 4, L"MIPS R4000"}, {1, 5, L"MIPS R5000"},
-        {4, 3, L"SH3/SH3-DSP"}, {4, 4, L"SH4"},     {5, 4, L"ARMV4"},      {5, 5, L"ARMV5"},
-    };
-    for (const Level& l : kLevels)
-        if (l.wArch == wArch && l.wLevel == wLevel)
-            return l.pszName;
-    return L"Unknown";
-}
 
 CString HexBytes(const BYTE* p, DWORD n)
 {
@@ -148,8 +116,6 @@ BOOL CSystem::GetDeviceID(CString& strId, CString& strPlatformId, DWORD& dwShort
     return TRUE;
 }
 
-std::wstring CDevId::UnknownDeviceName() { return (LPCWSTR)LoadResString(33657); }
-
 void CSystem::GetSystemInfo()
 {
     AppLogTrace(L"CSystem::GetSystemInfo()...");
@@ -179,8 +145,8 @@ void CSystem::GetSystemInfo()
     ::GetSystemInfo(&si);
     AppLogNotice(L"  dwOemId=0x%x", si.dwOemId);
     AppLogNotice(L"  wProcessorArchitecture=0x%x (%s), si.wProcessorLevel=0x%x (%s), wProcessorRevision=0x%x)",
-                 si.wProcessorArchitecture, ArchitectureName(si.wProcessorArchitecture), si.wProcessorLevel,
-                 LevelName(si.wProcessorArchitecture, si.wProcessorLevel), si.wProcessorRevision);
+                 si.wProcessorArchitecture, ProcessorArchitectureName(si.wProcessorArchitecture), si.wProcessorLevel,
+                 ProcessorLevelName(si.wProcessorArchitecture, si.wProcessorLevel), si.wProcessorRevision);
     AppLogNotice(L"  dwPageSize=0x%x", si.dwPageSize);
     AppLogNotice(L"  lpMinimumApplicationAddress=0x%x", (DWORD)(ULONG_PTR)si.lpMinimumApplicationAddress);
     AppLogNotice(L"  lpMaximumApplicationAddress=0x%x", (DWORD)(ULONG_PTR)si.lpMaximumApplicationAddress);

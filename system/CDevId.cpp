@@ -46,7 +46,7 @@ BOOL CDevId::FindDevice(const std::wstring& strOEM, const std::wstring& strPlatf
         strName = r->pszName;
         return TRUE;
     }
-    strName = UnknownDeviceName();
+    strName.clear();
     return FALSE;
 }
 

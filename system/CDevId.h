@@ -1,6 +1,7 @@
 // The table of known devices, looked up by OEM information and platform type.
 // Both programs link this code; it needs only the logger and the system's
-// parameter queries.
+// parameter queries. A device the table does not know has no name here: each
+// program names it from its own string table.
 #pragma once
 
 #include "ceplatform.h"
@@ -18,6 +19,7 @@ struct DeviceRecord {
 
 class CDevId {
 public:
+    // FALSE, nId untouched and an empty name for a device the table lacks.
     static BOOL FindDevice(int& nId, std::wstring& strName);
     // Lookup on given texts, without asking the system.
     static BOOL FindDevice(const std::wstring& strOEM, const std::wstring& strPlatform, int& nId,
@@ -30,8 +32,4 @@ public:
     static BOOL GetPlatformText(std::wstring& strPlatform);
     static int RecordCount();
     static BOOL HasFirmwareScaling(int nId);
-
-    // The name a device the table does not know gets. Each program takes it
-    // from its own string table, so each defines this once.
-    static std::wstring UnknownDeviceName();
 };
