@@ -17,6 +17,14 @@ Tests (files under a tests/ folder) are not checked: they drive a layer with
 the hooks a program above it installs. A header found in several folders (the
 same name in two products) counts as its lowest match.
 
+Each product keeps to its own folders: no file of a product (clock/,
+maintenance/, install/, homeset/, one program of suite/), tests included,
+includes a header of another product, and no shared folder (platform/,
+foundation/, storage/, system/, ui/ and the suite's shared libraries)
+includes a header of a product outside its tests. What several products use
+lives in a shared folder. A header found in the own product or in a shared
+folder as well as elsewhere counts as that one.
+
 With a build dir, the build is configured once more into <build dir>/layers
 with --graphviz, and any circle between libraries fails the check.
 """
@@ -46,6 +54,10 @@ FOLDERS = {
     "install/": "programs",
     "homeset/": "programs",
 }
+# Folders of the products; the suite's programs are each a product of their own,
+# beside its shared libraries.
+PRODUCTS = ("clock/", "maintenance/", "install/", "homeset/")
+SUITE_SHARED = ("suite/runtime/", "suite/launcher/", "suite/window/")
 SOURCES = (".c", ".cpp", ".h", ".hpp", ".rc")
 SKIPPED = {".git", "build", "devices", "node_modules"}
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([^"]+)"', re.M)
@@ -89,6 +101,44 @@ def include_violations(root):
             if ranks and min(ranks) > LAYERS.index(own):
                 above = min(candidates, key=lambda c: LAYERS.index(layer_of(c)) if layer_of(c) else 99)
                 found.append(f"{f}:{line_no}: {own} file includes {name} of the {layer_of(above)} layer ({above})")
+    return found
+
+
+def product_of(path):
+    """The product folder a file belongs to; None for a shared folder."""
+    for prefix in PRODUCTS:
+        if path.startswith(prefix):
+            return prefix
+    if path.startswith("suite/") and not path.startswith(SUITE_SHARED) and path.count("/") >= 2:
+        return "/".join(path.split("/")[:2]) + "/"
+    return None
+
+
+def product_violations(root):
+    files = list(product_files(root))
+    by_name = {}
+    for f in files:
+        by_name.setdefault(os.path.basename(f), []).append(f)
+    found = []
+    for f in files:
+        own = product_of(f)
+        if own is None and "/tests/" in "/" + f:
+            continue
+        with open(os.path.join(root, f), encoding="utf-8", errors="replace") as src:
+            text = src.read()
+        for line_no, name in ((text.count("\n", 0, m.start()) + 1, m.group(1)) for m in INCLUDE.finditer(text)):
+            beside = os.path.normpath(os.path.join(os.path.dirname(f), name)).replace(os.sep, "/")
+            if beside in files:
+                candidates = [beside]
+            else:
+                candidates = [c for c in by_name.get(os.path.basename(name), []) if c.endswith(name)]
+            owners = {product_of(c) for c in candidates}
+            if not candidates or own in owners or None in owners:
+                continue
+            other = sorted(o for o in owners if o)[0]
+            what = f"{own.rstrip('/')} file" if own else "shared file"
+            found.append(f"{f}:{line_no}: {what} includes {name} of the product {other.rstrip('/')} "
+                         f"({min(c for c in candidates if product_of(c) == other)})")
     return found
 
 
@@ -137,7 +187,7 @@ def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     root = os.path.abspath(sys.argv[1])
-    problems = include_violations(root)
+    problems = include_violations(root) + product_violations(root)
     if len(sys.argv) == 3:
         problems += library_cycles(root, os.path.abspath(sys.argv[2]))
     for p in problems:
