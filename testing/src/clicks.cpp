@@ -1,6 +1,7 @@
 #include "testkit/clicks.h"
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 namespace testkit {
 
@@ -10,6 +11,35 @@ void PostClick(HWND dlg, int id)
     if (c && IsWindowEnabled(c))
         PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)c);
 }
+
+bool Click(HWND dlg, int id)
+{
+    HWND c = GetDlgItem(dlg, id);
+    if (!c) {
+        ADD_FAILURE() << "no control " << id << " to tap";
+        return false;
+    }
+    // The dialog itself may still be on its way to the screen.
+    if (!(GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE)) {
+        ADD_FAILURE() << "control " << id << " is hidden";
+        return false;
+    }
+    if (!IsWindowEnabled(c)) {
+        ADD_FAILURE() << "control " << id << " is disabled";
+        return false;
+    }
+    // A button takes the tap itself, so a check box turns over as under a
+    // finger; other controls only tell the dialog.
+    wchar_t szClass[16] = L"";
+    GetClassNameW(c, szClass, 16);
+    if (_wcsicmp(szClass, L"Button") == 0)
+        SendMessageW(c, BM_CLICK, 0, 0);
+    else
+        SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)c);
+    return true;
+}
+
+void SendCommand(HWND wnd, UINT command) { SendMessageW(wnd, WM_COMMAND, MAKEWPARAM(command, 0), 0); }
 
 void PostCommand(HWND wnd, UINT command) { PostMessageW(wnd, WM_COMMAND, MAKEWPARAM(command, 0), 0); }
 

@@ -11,8 +11,14 @@ namespace testkit {
 
 // A tap on a button: only an enabled one reacts; the handler runs from the loop.
 void PostClick(HWND dlg, int id);
+// A tap on a button of dlg, its handler run before this returns. A tap needs
+// a control to land on: a missing, hidden or disabled one fails the test and
+// gives false, and nothing is sent.
+bool Click(HWND dlg, int id);
 // A menu or soft-key command.
 void PostCommand(HWND wnd, UINT command);
+// The same, handled before this returns.
+void SendCommand(HWND wnd, UINT command);
 
 // Texts of a list view's column, row by row.
 std::vector<std::wstring> ListTexts(HWND list, int column = 0);

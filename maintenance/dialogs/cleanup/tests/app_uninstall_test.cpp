@@ -146,7 +146,6 @@ protected:
             ListView_SetCheckState(dlg.m_wndList.m_hWnd, nRow, TRUE);
     }
     static bool Enabled(HWND h, int id) { return ::IsWindowEnabled(::GetDlgItem(h, id)) != FALSE; }
-    static void Tap(HWND h, int id) { ::SendMessageW(h, WM_COMMAND, id, 0); }
 
     std::vector<std::wstring> m_boxes;
 };
@@ -238,7 +237,7 @@ TEST_F(AppUninstallDialog, SingleRemovalWithItsBoxes)
         EXPECT_FALSE(Enabled(h, IDC_AU_UNINSTALL));
         CCfg::AppUnstl_UseUnload = CCfg::AppUnstl_UseTarnwell = 1;
         dlg.UpdateButtons();
-        Tap(h, IDC_AU_UNINSTALL);
+        Click(h, IDC_AU_UNINSTALL);
         EXPECT_LT(Row(dlg, L"Seed Solo Pack"), 0);
         EXPECT_GE(Row(dlg, L"Seed Batch A"), 0);
         EXPECT_TRUE(Enabled(h, IDC_HDR_CANCEL));
@@ -286,7 +285,7 @@ TEST_F(AppUninstallDialog, BatchWithARunningApplicationRemovesNothing)
         for (const wchar_t* name : {L"Seed Batch A", L"Seed Busy"})
             Tick(dlg, name);
         EXPECT_TRUE(Enabled(h, IDC_AU_UNINSTALL));
-        Tap(h, IDC_AU_UNINSTALL);
+        Click(h, IDC_AU_UNINSTALL);
         EXPECT_GE(Row(dlg, L"Seed Batch A"), 0);
         EXPECT_GE(Row(dlg, L"Seed Busy"), 0);
     });
@@ -328,7 +327,7 @@ TEST_F(AppUninstallDialog, BatchCountsFailuresAndSuccesses)
         Run(dlg, [&](HWND h) {
             for (const wchar_t* name : c.checked)
                 Tick(dlg, name);
-            Tap(h, IDC_AU_UNINSTALL);
+            Click(h, IDC_AU_UNINSTALL);
             for (const wchar_t* name : c.checked) {
                 bool left = std::find_if(c.rowsLeft.begin(), c.rowsLeft.end(),
                                          [&](const wchar_t* n) { return wcscmp(n, name) == 0; }) != c.rowsLeft.end();

@@ -65,7 +65,6 @@ void OnDialog(UINT id, std::vector<std::function<void(HWND)>> steps)
 
 bool Enabled(HWND h, int id) { return ::IsWindowEnabled(::GetDlgItem(h, id)) != FALSE; }
 bool Ticked(HWND h, int id) { return ::IsDlgButtonChecked(h, id) == BST_CHECKED; }
-void Tap(HWND h, int id) { ::SendDlgItemMessageW(h, id, BM_CLICK, 0, 0); }
 void Type(HWND h, int id, const wchar_t* text) { ::SetDlgItemTextW(h, id, text); }
 
 // Typing into a combo box's edit part, which the box reports as an edit change.
@@ -112,13 +111,13 @@ TEST_F(CleanupDialogs, NewIncludeFolderRule)
                                        bStayedOpen = true;
                                        Type(h, IDC_FSC_RULE_NAME, L"Empty ones");
                                        EXPECT_TRUE(Enabled(h, IDC_FSC_RULE_OK));
-                                       Tap(h, IDC_FSC_RULE_EMPTY_ONLY);
+                                       Click(h, IDC_FSC_RULE_EMPTY_ONLY);
                                        EXPECT_FALSE(Enabled(h, IDC_FSC_RULE_FILES_IN_SUBFOLDERS));
-                                       Tap(h, IDC_FSC_RULE_SUBFOLDERS);
+                                       Click(h, IDC_FSC_RULE_SUBFOLDERS);
                                        // Files in sub-folders is still ticked but does not count for empty folders.
                                        EXPECT_TRUE(Ticked(h, IDC_FSC_RULE_FILES_IN_SUBFOLDERS));
                                        EXPECT_FALSE(Enabled(h, IDC_FSC_RULE_OK));
-                                       Tap(h, IDC_FSC_RULE_ROOT);
+                                       Click(h, IDC_FSC_RULE_ROOT);
                                        EXPECT_TRUE(Enabled(h, IDC_FSC_RULE_OK));
                                        TypeInCombo(h, IDC_FSC_RULE_FOLDER, L"");
                                        EXPECT_FALSE(Enabled(h, IDC_FSC_RULE_OK));
@@ -157,10 +156,10 @@ TEST_F(CleanupDialogs, ExcludeFolderRuleAndCancel)
                  EXPECT_TRUE(Enabled(h, IDC_FSC_RULE_FILES_IN_SUBFOLDERS));
                  EXPECT_FALSE(Ticked(h, IDC_FSC_RULE_FILES_IN_SUBFOLDERS));
                  EXPECT_TRUE(Enabled(h, IDC_FSC_RULE_OK));
-                 Tap(h, IDC_FSC_RULE_SUBFOLDERS);
+                 Click(h, IDC_FSC_RULE_SUBFOLDERS);
                  EXPECT_FALSE(Enabled(h, IDC_FSC_RULE_OK));
                  Type(h, IDC_FSC_RULE_NAME, L"Changed");
-                 ::SendMessageW(h, WM_COMMAND, IDC_FSC_RULE_CANCEL, 0);
+                 Click(h, IDC_FSC_RULE_CANCEL);
              }});
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     EXPECT_EQ(L"Keep", std::wstring((LPCWSTR)dlg.GetRule().strRuleName));
@@ -180,7 +179,7 @@ TEST_F(CleanupDialogs, FolderRuleHelpOpensItsPage)
     OnDialog(IDD_FSC_FOLDER_RULE, {[](HWND h) {
                  HELPINFO info = {sizeof(info), HELPINFO_WINDOW, IDC_FSC_RULE_NAME, ::GetDlgItem(h, IDC_FSC_RULE_NAME)};
                  ::SendMessageW(h, WM_HELP, 0, (LPARAM)&info);
-                 ::SendMessageW(h, WM_COMMAND, IDC_FSC_RULE_CANCEL, 0);
+                 Click(h, IDC_FSC_RULE_CANCEL);
              }});
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     std::vector<std::string> started;
@@ -223,7 +222,7 @@ TEST_F(CleanupDialogs, FileRuleMasks)
                       Type(h, IDC_FSC_RULE_NAME, L"Masked");
                       EXPECT_TRUE(Enabled(h, IDC_FSC_RULE_OK));
                       if (bChoose) {
-                          Tap(h, IDC_FSC_RULE_ENABLE);
+                          Click(h, IDC_FSC_RULE_ENABLE);
                           HWND combo = ::GetDlgItem(h, IDC_FSC_RULE_MASK);
                           int n = (int)::SendMessageW(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)L"*.tmp");
                           ::SendMessageW(combo, CB_SETCURSEL, n, 0);
@@ -232,7 +231,7 @@ TEST_F(CleanupDialogs, FileRuleMasks)
                           EXPECT_FALSE(Ticked(h, IDC_FSC_RULE_ENABLE));
                       }
                   },
-                  [](HWND h) { ::SendMessageW(h, WM_COMMAND, IDC_FSC_RULE_OK, 0); }});
+                  [](HWND h) { Click(h, IDC_FSC_RULE_OK); }});
         EXPECT_EQ(IDOK, dlg.DoModal());
         EXPECT_EQ(std::wstring(k.result), std::wstring((LPCWSTR)dlg.GetRule().strFileSpec));
         EXPECT_EQ(L"Masked", std::wstring((LPCWSTR)dlg.GetRule().strRuleName));
@@ -252,7 +251,7 @@ TEST_F(CleanupDialogs, ClearingTheMaskDisablesOK)
                                      EXPECT_FALSE(Enabled(h, IDC_FSC_RULE_OK));
                                      PressEnter(h);
                                  },
-                                 [](HWND h) { ::SendMessageW(h, WM_COMMAND, IDC_FSC_RULE_CANCEL, 0); }});
+                                 [](HWND h) { Click(h, IDC_FSC_RULE_CANCEL); }});
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
 }
 
@@ -276,8 +275,6 @@ INT_PTR RunFilter(CFSCollect& c, std::vector<std::function<void(HWND)>> steps)
     OnDialog(IDD_FSC_FILTER, steps);
     return dlg.DoModal();
 }
-
-void Click(HWND h, int id) { ::SendMessageW(h, WM_COMMAND, id, 0); }
 
 TEST_F(CleanupDialogs, FilterPageAge)
 {
@@ -333,20 +330,20 @@ TEST_F(CleanupDialogs, FilterPageSizes)
     EXPECT_EQ(MODULE_END_NEXT, RunFilter(c, {[](HWND h) {
                                              EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
                                              EXPECT_FALSE(Enabled(h, IDC_FSC_MIN_SIZE));
-                                             Tap(h, IDC_FSC_MIN_ON);
+                                             Click(h, IDC_FSC_MIN_ON);
                                              EXPECT_EQ(L"", Text(h, IDC_FSC_MIN_SIZE));
                                              EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
                                              Type(h, IDC_FSC_MIN_SIZE, L"12abc");
                                              EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
-                                             Tap(h, IDC_FSC_MAX_ON);
+                                             Click(h, IDC_FSC_MAX_ON);
                                              Type(h, IDC_FSC_MAX_SIZE, L"x1");
                                              EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
                                              Type(h, IDC_FSC_MAX_SIZE, L"8589934592");
                                              EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
-                                             Tap(h, IDC_FSC_SKIP_RAM);
-                                             Tap(h, IDC_FSC_SKIP_CARDS);
+                                             Click(h, IDC_FSC_SKIP_RAM);
+                                             Click(h, IDC_FSC_SKIP_CARDS);
                                              EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
-                                             Tap(h, IDC_FSC_SKIP_CARDS);
+                                             Click(h, IDC_FSC_SKIP_CARDS);
                                              Click(h, IDC_HDR_NEXT);
                                          }}));
     EXPECT_EQ(12ull, c.MinSize);
@@ -363,8 +360,8 @@ TEST_F(CleanupDialogs, FilterPageSizes)
 
     // Cancel stores nothing.
     EXPECT_EQ(IDCANCEL, RunFilter(c, {[](HWND h) {
-                                      Tap(h, IDC_FSC_MIN_ON);
-                                      Tap(h, IDC_FSC_SKIP_RAM);
+                                      Click(h, IDC_FSC_MIN_ON);
+                                      Click(h, IDC_FSC_SKIP_RAM);
                                       Click(h, IDC_HDR_CANCEL);
                                   }}));
     EXPECT_EQ((DWORD)(0x40 | FSC_FILTER_SKIP_RAM | FSC_FILTER_MIN_SIZE), c.FilterFlags);
@@ -409,7 +406,7 @@ TEST_F(CleanupDialogs, RuleSetPage)
                  EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
                  TypeInCombo(h, IDC_FSC_SET_FOLDER, L"\\No such card\\Temp");
                  EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
-                 Tap(h, IDC_FSC_SET_ENABLE);
+                 Click(h, IDC_FSC_SET_ENABLE);
                  Click(h, IDC_HDR_NEXT);
              }});
     EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
@@ -454,26 +451,26 @@ TEST_F(CleanupDialogs, RulesPage)
                  // Sorted by name, a held row still names its own rule.
                  dlg.m_lstRules.SortByColumn(0);
                  Hold(dlg, L"Log");
-                 Click(h, ID_FSC_DISABLE_RULE);
+                 SendCommand(h, ID_FSC_DISABLE_RULE);
                  EXPECT_EQ(0u, c.IncludeFileRules()[1].bEnable);
                  EXPECT_EQ(1u, c.IncludeFileRules()[0].bEnable);
-                 Click(h, ID_FSC_ENABLE_SELECTED);  // nothing ticked: nothing changes
+                 SendCommand(h, ID_FSC_ENABLE_SELECTED);  // nothing ticked: nothing changes
                  EXPECT_EQ(0u, c.IncludeFileRules()[1].bEnable);
                  ListView_SetCheckState(dlg.m_lstRules.m_hWnd, FindRow(dlg.m_lstRules.m_hWnd, L"Tmp"), TRUE);
-                 Click(h, ID_FSC_DELETE_SELECTED);
+                 SendCommand(h, ID_FSC_DELETE_SELECTED);
                  EXPECT_EQ((Texts{L"Win", L"Log", L"Keep", L"Dollar"}), Column(dlg, 0));
-                 Click(h, ID_FSC_ADD_INCLUDE_FILE);
+                 SendCommand(h, ID_FSC_ADD_INCLUDE_FILE);
                  EXPECT_EQ(L"*.bak", std::wstring((LPCWSTR)c.IncludeFileRules().back().strFileSpec));
                  Hold(dlg, L"Win");
-                 Click(h, ID_FSC_EDIT_RULE);
+                 SendCommand(h, ID_FSC_EDIT_RULE);
                  EXPECT_EQ(L"\\Temp", std::wstring((LPCWSTR)c.IncludeFolderRules()[0].strFolder));
                  EXPECT_EQ(L"\\Temp", std::wstring((LPCWSTR)c.IncludeFolderRules()[0].strResolvedFolder));
                  Hold(dlg, L"Keep");
-                 Click(h, ID_FSC_DELETE_RULE);
+                 SendCommand(h, ID_FSC_DELETE_RULE);
                  EXPECT_EQ((Texts{L"Win", L"Log", L"Bak", L"Dollar"}), Column(dlg, 0));
-                 Click(h, ID_FSC_DISABLE_ALL);
+                 SendCommand(h, ID_FSC_DISABLE_ALL);
                  EXPECT_EQ((Texts{L"No", L"No", L"No", L"No"}), Column(dlg, 2));
-                 Click(h, ID_FSC_DELETE_ALL);
+                 SendCommand(h, ID_FSC_DELETE_ALL);
                  EXPECT_EQ(0, dlg.m_lstRules.GetItemCount());
                  Click(h, IDC_HDR_BACK);
              }});
@@ -509,14 +506,14 @@ TEST_F(CleanupDialogs, RegistryCleanupOptions)
                  EXPECT_FALSE(Ticked(h, IDC_RC_EMPTY_OPEN_KEYS) || Ticked(h, IDC_RC_EMPTY_KEYS));
                  expect(rule(h), {true, true, true, true}, "defaults");
                  // Only the two parts of the installation scan left: nothing to run.
-                 Tap(h, IDC_RC_BAD_APP_INFO);
-                 Tap(h, IDC_RC_CLSIDS);
-                 Tap(h, IDC_RC_INVALID_MIME_TYPES);
+                 Click(h, IDC_RC_BAD_APP_INFO);
+                 Click(h, IDC_RC_CLSIDS);
+                 Click(h, IDC_RC_INVALID_MIME_TYPES);
                  expect(rule(h), {false, false, false, false}, "installation parts only");
                  EXPECT_TRUE(Ticked(h, IDC_RC_ORPHANED_SETTINGS) && Ticked(h, IDC_RC_INVALID_FILES));
-                 Tap(h, IDC_RC_INVALID_MIME_TYPES);
-                 Tap(h, IDC_RC_EMPTY_OPEN_KEYS);
-                 Tap(h, IDC_RC_EMPTY_KEYS);
+                 Click(h, IDC_RC_INVALID_MIME_TYPES);
+                 Click(h, IDC_RC_EMPTY_OPEN_KEYS);
+                 Click(h, IDC_RC_EMPTY_KEYS);
                  // The empty-key scan takes over empty verbs: the box keeps its tick.
                  expect(rule(h), {false, false, false, true}, "empty keys");
                  EXPECT_TRUE(Ticked(h, IDC_RC_EMPTY_OPEN_KEYS));
@@ -533,18 +530,17 @@ TEST_F(CleanupDialogs, RegistryCleanupOptions)
     ASSERT_TRUE(RegHelper::GetDWORD(dwStored, RegHelper::GetProfileKey(), L"RC_CLSIDs", HKEY_LOCAL_MACHINE));
     EXPECT_EQ(0u, dwStored);
 
-    // Cancel and Back leave the configuration as it was.
-    for (int button : {IDC_HDR_CANCEL, IDC_HDR_BACK}) {
-        CCfg::m_recRegCleanup = defaults;
-        CDlg_Registry_Cleanup_Params again;
-        OnDialog(IDD_REGCLEANUP_PARAMS, {[button](HWND h) {
-                     Tap(h, IDC_RC_EMPTY_KEYS);
-                     // Back is disabled on the first page; its command still only ends the page.
-                     Click(h, button);
-                 }});
-        EXPECT_EQ(button == IDC_HDR_CANCEL ? IDCANCEL : MODULE_END_BACK, again.DoModal());
-        EXPECT_EQ(0, memcmp(&defaults, &CCfg::m_recRegCleanup, sizeof(defaults)));
-    }
+    // Cancel leaves the configuration as it was; the first page has no Back
+    // to press.
+    CCfg::m_recRegCleanup = defaults;
+    CDlg_Registry_Cleanup_Params again;
+    OnDialog(IDD_REGCLEANUP_PARAMS, {[](HWND h) {
+                 EXPECT_FALSE(Enabled(h, IDC_HDR_BACK));
+                 Click(h, IDC_RC_EMPTY_KEYS);
+                 Click(h, IDC_HDR_CANCEL);
+             }});
+    EXPECT_EQ(IDCANCEL, again.DoModal());
+    EXPECT_EQ(0, memcmp(&defaults, &CCfg::m_recRegCleanup, sizeof(defaults)));
 }
 
 namespace {
@@ -596,9 +592,9 @@ TEST_F(CleanupDialogs, RegistryCleanupDeletesTickedFindingsInListOrder)
                 bShot = ce::agent::CaptureWindow(h, Artifact(L"regclean\\results.png"));
                 EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
                 // The menu commands apply the Delete rule to the ticks as they stand.
-                Click(h, ID_FSC_SELECT_ALL);
+                SendCommand(h, ID_FSC_SELECT_ALL);
                 EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
-                Click(h, ID_FSC_UNSELECT_ALL);
+                SendCommand(h, ID_FSC_UNSELECT_ALL);
                 EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
                 // Keys sort before values: the key's deletion takes its value along.
                 dlg.m_wndList.SortByColumn(1);
@@ -613,8 +609,8 @@ TEST_F(CleanupDialogs, RegistryCleanupDeletesTickedFindingsInListOrder)
                         ++nRowsTicked;
                     }
                 }
-                Click(h, ID_FSC_INVERT);
-                Click(h, ID_FSC_INVERT);
+                SendCommand(h, ID_FSC_INVERT);
+                SendCommand(h, ID_FSC_INVERT);
                 EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
                 Click(h, IDC_HDR_NEXT);
                 // Never left open when Delete did nothing.

@@ -243,10 +243,10 @@ TEST_F(FileCleanupWizard, MeasuresCollectsAndDeletesTheTickedMatches)
                 EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
                 EXPECT_TRUE(ce::agent::CaptureWindow(h, Artifact(L"filecleanup\\step1.png")));
                 // Check marks are the rule sets' enabled flags, kept in their files.
-                ::SendMessageW(h, WM_COMMAND, ID_FSC_UNSELECT_ALL, 0);
+                SendCommand(h, ID_FSC_UNSELECT_ALL);
                 EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
                 EXPECT_TRUE(PumpUntil([] { return StoredEnabled(L"Logs") == 0; }));
-                ::SendMessageW(h, WM_COMMAND, ID_FSC_INVERT, 0);
+                SendCommand(h, ID_FSC_INVERT);
                 EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
                 EXPECT_TRUE(PumpUntil([] { return StoredEnabled(L"Text") == 1; }));
                 Tick(dlg, L"Text", FALSE);
@@ -255,7 +255,7 @@ TEST_F(FileCleanupWizard, MeasuresCollectsAndDeletesTheTickedMatches)
                     h, [] { return StoredEnabled(L"Text") == 0; },
                     [&, h] {
                         EXPECT_TRUE(PumpUntil([] { return StoredEnabled(L"Tmp files") == 1; }));
-                        ::SendMessageW(h, WM_COMMAND, IDC_HDR_NEXT, 0);
+                        Click(h, IDC_HDR_NEXT);
                         EXPECT_EQ(1, dlg.GetStep());
                         EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
                         EXPECT_TRUE(ce::agent::CaptureWindow(h, Artifact(L"filecleanup\\step2.png")));
@@ -290,7 +290,7 @@ TEST_F(FileCleanupWizard, MeasuresCollectsAndDeletesTheTickedMatches)
                                 When(
                                     h, [h] { return Enabled(h, IDC_HDR_NEXT); },
                                     [h] {
-                                        ::SendMessageW(h, WM_COMMAND, IDC_HDR_NEXT, 0);
+                                        Click(h, IDC_HDR_NEXT);
                                         PostClick(h, IDC_HDR_CANCEL);  // never left open
                                     });
                             });
@@ -355,8 +355,8 @@ TEST_F(FileCleanupWizard, BackDuringCollectionStopsTheWorker)
         When(
             h, [&, h] { return dlg.m_wndList.GetItemCount() == 1 && Enabled(h, IDC_HDR_NEXT); },
             [&, h] {
-                ::SendMessageW(h, WM_COMMAND, IDC_HDR_NEXT, 0);
-                ::SendMessageW(h, WM_COMMAND, IDC_HDR_BACK, 0);
+                Click(h, IDC_HDR_NEXT);
+                Click(h, IDC_HDR_BACK);
                 nStepAfterBack = dlg.GetStep();
                 // A collection that ended just before Back is not listed either.
                 When(
@@ -391,13 +391,13 @@ TEST_F(FileCleanupWizard, RuleSetFilesAddedRenamedAndDeleted)
             [&, h] {
                 ::SetDlgItemTextW(h, IDC_FSC_SET_NAME, typedName.c_str());
                 ::SetDlgItemTextW(h, IDC_FSC_SET_FOLDER, L"\\FscWiz");
-                ce::agent::Click(h, IDC_HDR_NEXT);
+                Click(h, IDC_HDR_NEXT);
             });
     };
     for (UINT id : {IDD_FSC_FILTER, IDD_FSC_RULES})
         g_on[id] = [](HWND h) {
             When(
-                h, [] { return true; }, [h] { ce::agent::Click(h, IDC_HDR_NEXT); });
+                h, [] { return true; }, [h] { Click(h, IDC_HDR_NEXT); });
         };
     int answer = IDNO;
     std::vector<std::wstring> questions;
@@ -413,7 +413,7 @@ TEST_F(FileCleanupWizard, RuleSetFilesAddedRenamedAndDeleted)
     CDlg_File_Cleanup dlg;
     auto command = [&](HWND h, UINT id, const wchar_t* name) {
         typedName = name ? name : L"";
-        ::SendMessageW(h, WM_COMMAND, id, 0);
+        SendCommand(h, id);
     };
     std::vector<std::wstring> names;
     g_on[IDD_FILE_CLEANUP] = [&](HWND h) {

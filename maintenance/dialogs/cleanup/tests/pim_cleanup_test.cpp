@@ -42,8 +42,6 @@ std::wstring Fixture(const wchar_t* name) { return HostPath(Env(L"PIM_FIXTURES")
 
 bool Enabled(HWND h, int id) { return ::IsWindowEnabled(::GetDlgItem(h, id)) != FALSE; }
 bool Ticked(HWND h, int id) { return ::IsDlgButtonChecked(h, id) == BST_CHECKED; }
-void Tap(HWND h, int id) { ::SendDlgItemMessageW(h, id, BM_CLICK, 0, 0); }
-void Click(HWND h, int id) { ::SendMessageW(h, WM_COMMAND, id, 0); }
 
 // The record ids of one database of a volume, in order.
 std::vector<CEOID> RecordIds(LPCWSTR pszVolume, LPCWSTR pszDatabase)
@@ -124,9 +122,9 @@ TEST_F(PimCleanupDialogs, OptionsPageStoresEachBoxInItsOwnSetting)
                     EXPECT_FALSE(Enabled(h, IDC_HDR_BACK));
                     EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
                     for (int id : boxes)
-                        Tap(h, id);
+                        Click(h, id);
                     EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT)) << "nothing to look for";
-                    Tap(h, IDC_PIM_MAIL_FILES);
+                    Click(h, IDC_PIM_MAIL_FILES);
                     EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
                     PostClick(h, IDC_HDR_NEXT);
                 });
@@ -149,8 +147,8 @@ TEST_F(PimCleanupDialogs, OptionsPageStoresEachBoxInItsOwnSetting)
                 [h] {
                     EXPECT_TRUE(Ticked(h, IDC_PIM_MAIL_FILES));
                     EXPECT_FALSE(Ticked(h, IDC_PIM_ATTACHMENT_FILES));
-                    Tap(h, IDC_PIM_ATTACHMENT_FILES);
-                    Tap(h, IDC_PIM_MAIL_FILES);
+                    Click(h, IDC_PIM_ATTACHMENT_FILES);
+                    Click(h, IDC_PIM_MAIL_FILES);
                     PostClick(h, IDC_HDR_CANCEL);
                 });
         };
@@ -187,7 +185,7 @@ TEST_F(PimCleanupDialogs, ResultsPageDeletesExactlyWhatWasChosen)
                 ASSERT_EQ(boxes.texts.size(), 1u);
                 // One mail file, held and deleted alone: no description between the parentheses.
                 HoldRow(dlg.m_wndList, L"0a000001aaaaaaaa.mpb");
-                Click(h, ID_PIM_DELETE);
+                SendCommand(h, ID_PIM_DELETE);
                 ASSERT_EQ(boxes.texts.size(), 2u);
                 EXPECT_NE(boxes.texts[1].find(L"delete the selected item ()?"), std::wstring::npos);
                 // Three ticked rows: a duplicate, a header record and a file that
@@ -200,7 +198,7 @@ TEST_F(PimCleanupDialogs, ResultsPageDeletesExactlyWhatWasChosen)
                     ASSERT_GE(nRow, 0) << Utf8(name);
                     ListView_SetCheckState(list, nRow, TRUE);
                 }
-                Click(h, ID_PIM_DELETE_SELECTED);
+                SendCommand(h, ID_PIM_DELETE_SELECTED);
                 ASSERT_EQ(boxes.texts.size(), 3u);
                 EXPECT_NE(boxes.texts[2].find(L"the selected 3 items"), std::wstring::npos);
                 nRowsAfterDeletes = (size_t)ListView_GetItemCount(list);
@@ -209,10 +207,10 @@ TEST_F(PimCleanupDialogs, ResultsPageDeletesExactlyWhatWasChosen)
                 dwDeletedBeforeRefresh = dlg.m_pimDupEnum.m_dwItemsDeleted;
                 ullReclaimedBeforeRefresh = dlg.m_pimDupEnum.m_ullBytesReclaimed;
                 // Nothing ticked: nothing asked.
-                Click(h, ID_PIM_UNSELECT_ALL);
-                Click(h, ID_PIM_DELETE_SELECTED);
+                SendCommand(h, ID_PIM_UNSELECT_ALL);
+                SendCommand(h, ID_PIM_DELETE_SELECTED);
                 EXPECT_EQ(boxes.texts.size(), 3u);
-                Click(h, ID_PIM_REFRESH);
+                SendCommand(h, ID_PIM_REFRESH);
                 dwIssuesAfterRefresh = dlg.m_pimDupEnum.m_dwIssues;
                 PostClick(h, IDC_HDR_NEXT);
             });

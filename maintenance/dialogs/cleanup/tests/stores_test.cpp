@@ -32,10 +32,8 @@ using namespace testkit;
 
 DialogHandlers g_on;
 
-void Click(HWND h, int id) { ::SendMessageW(h, WM_COMMAND, id, 0); }
 bool Enabled(HWND h, int id) { return ::IsWindowEnabled(::GetDlgItem(h, id)) != FALSE; }
 bool Ticked(HWND h, int id) { return ::IsDlgButtonChecked(h, id) == BST_CHECKED; }
-void Tap(HWND h, int id) { ::SendDlgItemMessageW(h, id, BM_CLICK, 0, 0); }
 // Painted at least once: nothing left to paint.
 bool Painted(HWND h) { return ::IsWindowVisible(h) && !::GetUpdateRect(h, NULL, FALSE); }
 // A picture of the page with every control drawn as it stands.
@@ -223,7 +221,7 @@ TEST_F(StoresDialogs, ViewerShowsEveryRecordAndItsDeletionsLast)
                     EXPECT_NE(std::wstring::npos, ItemText(list, 1, 2).find(L" bytes"));
                     EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
                     SelectRow(list, FindRow(list, L"Empty"));
-                    Click(h, ID_CEDB_DELETE_DB);
+                    SendCommand(h, ID_CEDB_DELETE_DB);
                     EXPECT_EQ((std::vector<std::wstring>{L"Appointments", L"Tasks"}), ListTexts(list, 0));
                     SelectRow(list, FindRow(list, L"Appointments"));
                     EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
@@ -273,18 +271,18 @@ TEST_F(StoresDialogs, ViewerShowsEveryRecordAndItsDeletionsLast)
                     Click(h, IDC_CEDB_GOTO);
                     EXPECT_EQ(g.index, records.GetCurrentIndex()) << Utf8(g.typed);
                 }
-                Click(h, ID_CEDB_VIEW_FIRST);
-                Click(h, ID_CEDB_VIEW_NEXT);
+                SendCommand(h, ID_CEDB_VIEW_FIRST);
+                SendCommand(h, ID_CEDB_VIEW_NEXT);
                 EXPECT_EQ(1, records.GetCurrentIndex());
                 // Without a selected property row the command does nothing.
-                Click(h, ID_CEDB_DELETE_RECORD);
+                SendCommand(h, ID_CEDB_DELETE_RECORD);
                 EXPECT_TRUE(boxes.texts.empty());
                 SelectRow(list.m_hWnd, 0);
-                Click(h, ID_CEDB_DELETE_RECORD);
+                SendCommand(h, ID_CEDB_DELETE_RECORD);
                 EXPECT_EQ(2, records.GetRecordCount());
                 EXPECT_EQ(0, records.GetCurrentIndex());
                 ExpectRecordShown(list, fixture[0]);
-                Click(h, ID_CEDB_VIEW_LAST);
+                SendCommand(h, ID_CEDB_VIEW_LAST);
                 ExpectRecordShown(list, fixture[2]);
                 Click(h, IDC_HDR_BACK);
             });
@@ -353,14 +351,14 @@ TEST_F(StoresDialogs, QueueOptionsPage)
                 EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
                 // The checks never decide; the kinds do.
                 for (int id : {IDC_NQ_CHECK_DUPLICATES, IDC_NQ_CHECK_DANGLING, IDC_NQ_CHECK_OUTDATED})
-                    Tap(h, id);
+                    Click(h, id);
                 EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
                 for (int id : {IDC_NQ_EVENT, IDC_NQ_TIME, IDC_NQ_CLASSIC_TIME, IDC_NQ_PERIOD})
-                    Tap(h, id);
+                    Click(h, id);
                 EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
-                Tap(h, IDC_NQ_PERIOD);
+                Click(h, IDC_NQ_PERIOD);
                 EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
-                Tap(h, IDC_NQ_CHECK_DANGLING);
+                Click(h, IDC_NQ_CHECK_DANGLING);
                 EXPECT_TRUE(Ticked(h, IDC_NQ_CHECK_DANGLING));
                 Click(h, IDC_HDR_NEXT);
             });
@@ -379,7 +377,7 @@ TEST_F(StoresDialogs, QueueOptionsPage)
             [h] {
                 EXPECT_TRUE(Ticked(h, IDC_NQ_PERIOD) && Ticked(h, IDC_NQ_CHECK_DANGLING));
                 EXPECT_FALSE(Ticked(h, IDC_NQ_TIME) || Ticked(h, IDC_NQ_CHECK_DUPLICATES));
-                Tap(h, IDC_NQ_TIME);
+                Click(h, IDC_NQ_TIME);
                 Click(h, IDC_HDR_CANCEL);
             });
     };
@@ -471,17 +469,17 @@ TEST_F(StoresDialogs, SeededQueueIssuesAndAnswers)
                 EXPECT_EQ((HANDLE)0, dlg.FindHandleByKey(2));
                 // While a listing runs the menus must not touch its rows.
                 dlg.m_bEnumerating = TRUE;
-                Click(h, ID_NQ_SELECT_ALL);
-                Click(h, ID_NQ_REFRESH);
+                SendCommand(h, ID_NQ_SELECT_ALL);
+                SendCommand(h, ID_NQ_REFRESH);
                 EXPECT_EQ(0, dlg.m_wndList.GetCheckedCount());
                 EXPECT_EQ(4, dlg.m_wndList.GetItemCount());
                 dlg.m_bEnumerating = FALSE;
                 // The marks follow the last check: the kept alarm is no extra
                 // copy, the expired one is gone, the dangling one is left.
-                Click(h, ID_NQ_SELECT_DUPLICATES);
-                Click(h, ID_NQ_SELECT_EXPIRED);
+                SendCommand(h, ID_NQ_SELECT_DUPLICATES);
+                SendCommand(h, ID_NQ_SELECT_EXPIRED);
                 EXPECT_EQ(0, dlg.m_wndList.GetCheckedCount());
-                Click(h, ID_NQ_SELECT_DANGLING);
+                SendCommand(h, ID_NQ_SELECT_DANGLING);
                 EXPECT_EQ(1, dlg.m_wndList.GetCheckedCount());
                 EXPECT_TRUE(nMissing >= 0 && dlg.m_wndList.GetCheck(nMissing));
                 Click(h, IDC_HDR_NEXT);
@@ -527,7 +525,7 @@ TEST_F(StoresDialogs, UnreadableQueue)
             [&, h] {
                 EXPECT_EQ(0, dlg.m_wndList.GetItemCount());
                 // Refresh lists again; the queue is still unreadable.
-                Click(h, ID_NQ_REFRESH);
+                SendCommand(h, ID_NQ_REFRESH);
                 Click(h, IDC_HDR_CANCEL);
             });
     };

@@ -1,0 +1,82 @@
+// The kit's tap: it reaches only a button a finger could reach.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "testkit/clicks.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<int> g_commands;
+
+LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED)
+        g_commands.push_back(LOWORD(wp));
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+class ClicksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = OwnerProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"ClicksTestOwner";
+        RegisterClassW(&wc);
+        m_owner = CreateWindowW(L"ClicksTestOwner", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+        ASSERT_TRUE(m_owner);
+        Button(m_owner, kShown, WS_VISIBLE);
+        Button(m_owner, kHidden, 0);
+        Button(m_owner, kDisabled, WS_VISIBLE | WS_DISABLED);
+        Button(m_owner, kCheck, WS_VISIBLE | BS_AUTOCHECKBOX);
+        g_commands.clear();
+    }
+    void TearDown() override { DestroyWindow(m_owner); }
+
+    static void Button(HWND parent, int id, DWORD style)
+    {
+        CreateWindowW(L"BUTTON", L"b", WS_CHILD | style, 0, 0, 40, 20, parent, (HMENU)(INT_PTR)id, nullptr, nullptr);
+    }
+
+    static const int kShown = 101, kHidden = 102, kDisabled = 103, kMissing = 104, kCheck = 105;
+    HWND m_owner = nullptr;
+};
+
+TEST_F(ClicksTest, ReachesAShownEnabledButtonAtOnce)
+{
+    EXPECT_TRUE(testkit::Click(m_owner, kShown));
+    EXPECT_EQ(g_commands, std::vector<int>{kShown});
+}
+
+TEST_F(ClicksTest, TurnsACheckBoxOverAsAFingerDoes)
+{
+    for (UINT expected : {BST_CHECKED, BST_UNCHECKED}) {
+        EXPECT_TRUE(testkit::Click(m_owner, kCheck));
+        EXPECT_EQ(IsDlgButtonChecked(m_owner, kCheck), expected);
+    }
+    EXPECT_EQ(g_commands, (std::vector<int>{kCheck, kCheck}));
+}
+
+TEST_F(ClicksTest, FailsOnAButtonNoFingerReaches)
+{
+    struct Case {
+        int id;
+        const char* why;
+    } const cases[] = {
+        {kMissing, "no control"},
+        {kHidden, "is hidden"},
+        {kDisabled, "is disabled"},
+    };
+    for (const Case& c : cases) {
+        bool bSent = true;
+        EXPECT_NONFATAL_FAILURE(bSent = testkit::Click(m_owner, c.id), c.why);
+        EXPECT_FALSE(bSent) << c.id;
+    }
+    EXPECT_TRUE(g_commands.empty()) << "nothing reached the owner";
+}
+
+}  // namespace
