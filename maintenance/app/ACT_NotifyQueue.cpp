@@ -8,9 +8,8 @@
 #include "Dlg_Notify_Queue.h"
 #include "Dlg_Notify_Queue_Params.h"
 #include "Dlg_Report.h"
+#include "ParamsPageReport.h"
 #include "TarnwellRes.h"
-
-#include <memory>
 
 void FillNotifyQueueReport(CDlg_Report& rep, const CDlg_Notify_Queue& page)
 {
@@ -26,32 +25,8 @@ void FillNotifyQueueReport(CDlg_Report& rep, const CDlg_Notify_Queue& page)
 BOOL CTarnwellProDlg::ACT_NotifiyQueue()
 {
     AppLogTrace(L"CTarnwellProDlg::ACT_NotifiyQueue()...");
-    for (BOOL bOptions = TRUE; bOptions;) {
-        CDlg_Notify_Queue_Params params;
-        if (params.DoModal() != WIZ_NEXT)
-            break;
-        CFG_NOTIFQUEUE options = params.GetOptions();
-        for (;;) {
-            std::unique_ptr<CDlg_Notify_Queue> pPage(new CDlg_Notify_Queue);
-            pPage->m_Options = options;
-            pPage->m_pfnWaitPopup = ShowWaitPopup;
-            INT_PTR nResult = pPage->DoModal();
-            if (nResult == WIZ_BACK)
-                break;
-            if (nResult != WIZ_NEXT) {
-                bOptions = FALSE;
-                break;
-            }
-            CDlg_Report rep;
-            rep.SetTitles(LoadResString(IDS_NQR_TITLE), LoadResString(IDS_NQR_SUBTITLE));
-            FillNotifyQueueReport(rep, *pPage);
-            rep.SetCompleted();
-            if (rep.DoModal() != WIZ_BACK) {
-                bOptions = FALSE;
-                break;
-            }
-        }
-    }
+    RunParamsPageReport<CDlg_Notify_Queue_Params, CDlg_Notify_Queue>(IDS_NQR_TITLE, IDS_NQR_SUBTITLE,
+                                                                     FillNotifyQueueReport);
     AppLogTrace(L"CTarnwellProDlg::ACT_NotifiyQueue()");
     return TRUE;
 }

@@ -8,12 +8,11 @@
 #include "Dlg_Registry_Cleanup.h"
 #include "Dlg_Registry_Cleanup_Params.h"
 #include "Dlg_Report.h"
+#include "ParamsPageReport.h"
 #include "FSUtil.h"
 #include "RegHelper.h"
 #include "SystemError.h"
 #include "TarnwellRes.h"
-
-#include <memory>
 
 namespace {
 
@@ -103,32 +102,8 @@ void FillRegistryCleanupReport(CDlg_Report& rep, const CDlg_Registry_Cleanup& pa
 BOOL CTarnwellProDlg::ACT_RegistryCleanup()
 {
     AppLogTrace(L"CTarnwellProDlg::ACT_RegistryCleanup()...");
-    for (BOOL bOptions = TRUE; bOptions;) {
-        CDlg_Registry_Cleanup_Params params;
-        if (params.DoModal() != WIZ_NEXT)
-            break;
-        CFG_REGCLEANUP options = params.GetOptions();
-        for (;;) {
-            std::unique_ptr<CDlg_Registry_Cleanup> pPage(new CDlg_Registry_Cleanup);
-            pPage->m_Options = options;
-            pPage->m_pfnWaitPopup = ShowWaitPopup;
-            INT_PTR nResult = pPage->DoModal();
-            if (nResult == WIZ_BACK)
-                break;
-            if (nResult != WIZ_NEXT) {
-                bOptions = FALSE;
-                break;
-            }
-            CDlg_Report rep;
-            rep.SetTitles(LoadResString(IDS_RCR_TITLE), LoadResString(IDS_RCR_SUBTITLE));
-            FillRegistryCleanupReport(rep, *pPage);
-            rep.SetCompleted();
-            if (rep.DoModal() != WIZ_BACK) {
-                bOptions = FALSE;
-                break;
-            }
-        }
-    }
+    RunParamsPageReport<CDlg_Registry_Cleanup_Params, CDlg_Registry_Cleanup>(IDS_RCR_TITLE, IDS_RCR_SUBTITLE,
+                                                                             FillRegistryCleanupReport);
     AppLogTrace(L"CTarnwellProDlg::ACT_RegistryCleanup()");
     return TRUE;
 }
