@@ -29,6 +29,8 @@
 #include "ui/ScreenModes.h"
 #include "ui/ScreenRotation.h"
 
+#include <algorithm>
+
 using namespace corvanta;
 
 namespace {
@@ -255,10 +257,13 @@ void CCorvantaDlg::ShowHelpOfRow(int nRow)
 void CCorvantaDlg::RecalcLayout()
 {
     UpdateHiResFlag();  // a rotation or another screen may have changed the mode
-    int W = GetSystemMetrics(SM_CXSCREEN), H = GetSystemMetrics(SM_CYSCREEN);
+    // The panes fill the client area, which the frame, the caption and the
+    // menu bar leave smaller than the screen.
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const int W = rcClient.Width(), H = rcClient.Height();
     if (m_wndHeaderBar.m_hWnd) {
-        CRect rcClient, rcBar;
-        GetClientRect(&rcClient);
+        CRect rcBar;
         m_wndHeaderBar.GetWindowRect(&rcBar);
         m_wndHeaderBar.MoveWindow(0, 0, rcClient.Width(), rcBar.Height());
         m_wndHeaderBar.RecalcLayout();
@@ -268,7 +273,9 @@ void CCorvantaDlg::RecalcLayout()
     int i = 0;
     if (CConfig::ShowInfoPane)
         i = ScaleForScreen(65);
-    H += ScaleForScreen(2);
+    // The help pane sits on the bottom edge, the list fills what lies above it.
+    const int helpTop = H - ScaleForScreen(1) - i;
+    const int listBottom = i ? helpTop - ScaleForScreen(2) : H - ScaleForScreen(1);
     static const int statusIds[] = {IDC_STATUS_DRIVE, IDC_STATUS_SPEED, IDC_STATUS_LOAD};
     for (int n = 0; n < 3; ++n) {
         HWND h = ::GetDlgItem(m_hWnd, statusIds[n]);
@@ -277,10 +284,9 @@ void CCorvantaDlg::RecalcLayout()
         ::ShowWindow(h, CConfig::ShowMonitorPane ? SW_SHOW : SW_HIDE);
     }
     ::SetWindowPos(m_lstInfo.m_hWnd, nullptr, ScaleForScreen(1), top + m, W - ScaleForScreen(2),
-                   H - ScaleForScreen(82) - i - m, SWP_NOZORDER);
+                   std::max(0, listBottom - top - m), SWP_NOZORDER);
     HWND hHelp = ::GetDlgItem(m_hWnd, IDC_HELP_TEXT);
-    ::SetWindowPos(hHelp, nullptr, ScaleForScreen(1), H - ScaleForScreen(82) - i + ScaleForScreen(2) + top,
-                   W - ScaleForScreen(2), i, SWP_NOZORDER);
+    ::SetWindowPos(hHelp, nullptr, ScaleForScreen(1), helpTop, W - ScaleForScreen(2), i, SWP_NOZORDER);
     ::ShowWindow(hHelp, i ? SW_SHOW : SW_HIDE);
     m_lstInfo.SendMessage(LVM_ARRANGE, LVA_ALIGNTOP, 0);
 }

@@ -64,10 +64,10 @@ BOOL CDlgAbout::OnInitDialog()
     };
     const LAYOUTITEM kLandscape[] = {
         {IDC_ABOUT_PRODUCT, 7, 19, 168, 8, 0, NULL, 0x89},
-        {IDC_ABOUT_VERSION, 7, 26, 168, 8, 0, NULL, 7},
-        {IDC_ABOUT_SITE, 7, 34, 168, 8, 0, NULL, 0x87},
-        {IDC_ABOUT_SUPPORT, 7, 41, 168, 8, 0, NULL, 0x87},
-        {IDC_ABOUT_MORE, 7, 48, 168, 8, 0, NULL, 7},
+        {IDC_ABOUT_VERSION, 7, 27, 168, 7, 0, NULL, 7},
+        {IDC_ABOUT_SITE, 7, 34, 168, 7, 0, NULL, 0x87},
+        {IDC_ABOUT_SUPPORT, 7, 41, 168, 7, 0, NULL, 0x87},
+        {IDC_ABOUT_MORE, 7, 48, 168, 7, 0, NULL, 7},
         {IDC_ABOUT_FRAME, 0, 56, 182, 32, 0, NULL, 0},
         {IDC_ABOUT_CREDITS, 7, 61, 168, 24, 0, NULL, 0},
         {IDC_ABOUT_CLOSE, 69, 91, 43, 13, SB_CLOSE, &m_btnClose, 0x88},
@@ -75,9 +75,9 @@ BOOL CDlgAbout::OnInitDialog()
     };
     const LAYOUTITEM kSquare[] = {
         {IDC_ABOUT_PRODUCT, 7, 19, 125, 8, 0, NULL, 0x89},
-        {IDC_ABOUT_VERSION, 7, 26, 125, 8, 0, NULL, 7},
-        {IDC_ABOUT_SITE, 7, 33, 125, 8, 0, NULL, 0x87},
-        {IDC_ABOUT_SUPPORT, 7, 40, 125, 8, 0, NULL, 0x87},
+        {IDC_ABOUT_VERSION, 7, 27, 125, 7, 0, NULL, 7},
+        {IDC_ABOUT_SITE, 7, 34, 125, 7, 0, NULL, 0x87},
+        {IDC_ABOUT_SUPPORT, 7, 41, 125, 7, 0, NULL, 0x87},
         {IDC_ABOUT_MORE, 0, 0, 0, 0, 0, NULL, LAYOUT_HIDDEN},
         {IDC_ABOUT_FRAME, 0, 49, 136, 39, 0, NULL, 0},
         {IDC_ABOUT_CREDITS, 7, 54, 125, 31, 0, NULL, 0},

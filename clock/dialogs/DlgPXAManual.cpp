@@ -100,7 +100,8 @@ BOOL CDlgPXAManual::OnInitDialog()
     SetWindowText(L"Manual speed setup");
     m_chkTurbo.SetWindowText(LoadResString(IDS_TURBO).c_str());
     m_chkHalfSDRAM.SetWindowText(LoadResString(IDS_HALF_SDRAM).c_str());
-    // Value rows: label at x 74, value at x 94, one every 8 units from y0.
+    // Value rows: label at x 74, value at x 100, one every 8 units from y0,
+    // each as tall as its pitch so that neighbours touch but never cover.
     auto rows = [](int y0) {
         const int ids[5][2] = {{IDC_MANUAL_TURBO_LABEL, IDC_MANUAL_TURBO_MHZ},
                                {IDC_MANUAL_RUN_LABEL, IDC_MANUAL_RUN_MHZ},
@@ -109,8 +110,8 @@ BOOL CDlgPXAManual::OnInitDialog()
                                {IDC_MANUAL_SDRAM_LABEL, IDC_MANUAL_SDRAM_MHZ}};
         std::vector<LAYOUTITEM> items;
         for (int i = 0; i < 5; ++i) {
-            items.push_back({ids[i][0], 74, y0 + 8 * i, 25, 9, 0, NULL, 0});
-            items.push_back({ids[i][1], 94, y0 + 8 * i, 35, 9, 0, NULL, 0});
+            items.push_back({ids[i][0], 74, y0 + 8 * i, 26, 8, 0, NULL, 0});
+            items.push_back({ids[i][1], 100, y0 + 8 * i, 34, 8, 0, NULL, 0});
         }
         return items;
     };
@@ -125,7 +126,7 @@ BOOL CDlgPXAManual::OnInitDialog()
         {IDC_MANUAL_N, 28, 55, 25, 8, 0, NULL, 0},
         {IDC_MANUAL_TURBO, 28, 70, 50, 10, 0, NULL, 0},
         {IDC_MANUAL_HALF_SDRAM, 28, 80, 100, 10, 0, NULL, 0},
-        {IDC_MANUAL_HELP, 2, 115, 134, 20, 0, NULL, 0},
+        {IDC_MANUAL_HELP, 2, 115, 134, 21, 0, NULL, 0},
         {IDC_MANUAL_OK, 25, 139, 43, 13, SB_OK, &m_btnOk, 0x88},
         {IDC_SPEED_CLOSE, 71, 139, 43, 13, SB_CANCEL, &m_btnCancel, 0x88},
     };
@@ -135,8 +136,8 @@ BOOL CDlgPXAManual::OnInitDialog()
         {IDC_MANUAL_L, 28, 28, 25, 8, 0, NULL, 0},
         {IDC_MANUAL_M_LABEL, 5, 43, 10, 9, 0, NULL, 0},
         {IDC_MANUAL_M, 28, 40, 25, 8, 0, NULL, 0},
-        {IDC_MANUAL_N_LABEL, 5, 55, 10, 9, 0, NULL, 0},
-        {IDC_MANUAL_N, 28, 51, 25, 8, 0, NULL, 0},
+        {IDC_MANUAL_N_LABEL, 5, 56, 10, 9, 0, NULL, 0},
+        {IDC_MANUAL_N, 28, 52, 25, 8, 0, NULL, 0},
         {IDC_MANUAL_TURBO, 28, 66, 30, 10, 0, NULL, 0},
         {IDC_MANUAL_HALF_SDRAM, 28, 76, 100, 10, 0, NULL, 0},
         {IDC_MANUAL_HELP, 2, 115, 180, 20, 0, NULL, LAYOUT_HIDDEN},

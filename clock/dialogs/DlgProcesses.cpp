@@ -12,6 +12,8 @@
 #include "ui/ScreenModes.h"
 #include "ui/StandardButton.h"
 
+#include <algorithm>
+
 using namespace corvanta;
 
 namespace {
@@ -21,6 +23,8 @@ const DWORD ALL_PROCESSES = 0xFFFFFFFF;
 const DWORD ALL_SNAPSHOT_KINDS = TH32CS_SNAPHEAPLIST | TH32CS_SNAPPROCESS | TH32CS_SNAPTHREAD | TH32CS_SNAPMODULE;
 // The rows show the list growing: messages let through after each.
 const int PUMPS_PER_ROW = 2;
+// Room the name column leaves beside a program name and its icon.
+const int NAME_MARGIN = 6;
 // How long a stopped process may take to leave the process list.
 const DWORD STOP_WAIT_MS = 5000;
 
@@ -212,7 +216,25 @@ void CDlgProcesses::FillList()
             CloseToolhelp32Snapshot(hSnapshot);
         }
     }
+    WidenNameColumn();
     corvanta::EndWaitCursor();
+}
+
+void CDlgProcesses::WidenNameColumn()
+{
+    // A program name longer than its column widens the column rather than
+    // being cut; the other columns move right and the list scrolls to them.
+    int nWidth = ScaleForScreen(kColumns[0].nWidth);
+    int cxIcon = 0, cyIcon = 0;
+    if (HIMAGELIST hImages = ListView_GetImageList(m_lstProcesses.m_hWnd, LVSIL_SMALL))
+        ImageList_GetIconSize(hImages, &cxIcon, &cyIcon);
+    for (int i = 0; i < m_lstProcesses.GetItemCount(); ++i) {
+        const CString strName = m_lstProcesses.GetItemText(i, 0);
+        const int nNeed = ListView_GetStringWidth(m_lstProcesses.m_hWnd, strName.GetString()) + cxIcon +
+                          ScaleForScreen(NAME_MARGIN);
+        nWidth = std::max(nWidth, nNeed);
+    }
+    m_lstProcesses.SetColumnWidth(0, nWidth);
 }
 
 void CDlgProcesses::OnStopProcess()

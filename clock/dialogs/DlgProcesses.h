@@ -41,6 +41,7 @@ protected:
 
 private:
     void FillList();
+    void WidenNameColumn();
 
     UINT_PTR m_nTimer = 0;
     BOOL m_bRefreshing = FALSE;

@@ -51,29 +51,29 @@ BOOL CDlgSpeedSettings::OnInitDialog()
     CCorvanta::ResetStatusCache();
     const DWORD dwFont = IsHiResScreen() ? 6 : 7;
     const LAYOUTITEM kPortrait[] = {
-        {IDC_SETTINGS_HEADING, 2, 19, 80, 9, 0, NULL, dwFont},
-        {IDC_SETTINGS_LIST, 1, 25, 135, 92, 0, NULL, dwFont},
-        {IDC_SETTINGS_LOAD, 2, 118, 134, 7, 0, NULL, dwFont},
+        {IDC_SETTINGS_HEADING, 2, 19, 80, 7, 0, NULL, dwFont},
+        {IDC_SETTINGS_LIST, 1, 26, 135, 91, 0, NULL, dwFont},
+        {IDC_SETTINGS_LOAD, 2, 117, 134, 7, 0, NULL, dwFont},
         {IDC_SETTINGS_SPEED, 2, 124, 134, 7, 0, NULL, dwFont},
-        {IDC_SETTINGS_SOURCE, 2, 130, 134, 7, 0, NULL, dwFont},
+        {IDC_SETTINGS_SOURCE, 2, 131, 134, 7, 0, NULL, dwFont},
         {IDC_SPEED_CLOSE, 93, 139, 43, 13, SB_CLOSE, &m_btnClose, 136},
         {0},
     };
     const LAYOUTITEM kLandscape[] = {
-        {IDC_SETTINGS_HEADING, 2, 19, 80, 9, 0, NULL, dwFont},
-        {IDC_SETTINGS_LIST, 1, 25, 181, 45, 0, NULL, dwFont},
+        {IDC_SETTINGS_HEADING, 2, 19, 80, 7, 0, NULL, dwFont},
+        {IDC_SETTINGS_LIST, 1, 26, 181, 46, 0, NULL, dwFont},
         {IDC_SETTINGS_LOAD, 2, 72, 180, 7, 0, NULL, dwFont},
-        {IDC_SETTINGS_SPEED, 2, 78, 180, 7, 0, NULL, dwFont},
-        {IDC_SETTINGS_SOURCE, 2, 84, 180, 7, 0, NULL, dwFont},
+        {IDC_SETTINGS_SPEED, 2, 79, 180, 7, 0, NULL, dwFont},
+        {IDC_SETTINGS_SOURCE, 2, 86, 180, 7, 0, NULL, dwFont},
         {IDC_SPEED_CLOSE, 139, 94, 43, 13, SB_CLOSE, &m_btnClose, 136},
         {0},
     };
     const LAYOUTITEM kSquare[] = {
-        {IDC_SETTINGS_HEADING, 2, 19, 80, 9, 0, NULL, dwFont},
-        {IDC_SETTINGS_LIST, 1, 25, 135, 45, 0, NULL, dwFont},
+        {IDC_SETTINGS_HEADING, 2, 19, 80, 7, 0, NULL, dwFont},
+        {IDC_SETTINGS_LIST, 1, 26, 135, 46, 0, NULL, dwFont},
         {IDC_SETTINGS_LOAD, 2, 72, 134, 7, 0, NULL, dwFont},
-        {IDC_SETTINGS_SPEED, 2, 78, 134, 7, 0, NULL, dwFont},
-        {IDC_SETTINGS_SOURCE, 2, 84, 134, 7, 0, NULL, dwFont},
+        {IDC_SETTINGS_SPEED, 2, 79, 134, 7, 0, NULL, dwFont},
+        {IDC_SETTINGS_SOURCE, 2, 86, 134, 7, 0, NULL, dwFont},
         {IDC_SPEED_CLOSE, 93, 94, 43, 13, SB_CLOSE, &m_btnClose, 136},
         {0},
     };

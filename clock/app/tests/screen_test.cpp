@@ -28,16 +28,22 @@ HMENU ViewMenu(CCorvantaDlg& dlg)
 
 bool Checked(HMENU hMenu, UINT nID) { return (GetMenuState(hMenu, nID, MF_BYCOMMAND) & MF_CHECKED) != 0; }
 
-// The list and the help pane fill the screen's width below each other.
-void ExpectLaidOut(CCorvantaDlg& dlg, int nWidth, const std::string& what)
+// The list and the help pane fill the client area's width below each other,
+// the help pane on its bottom edge (the frame and the menu bar leave the
+// client area smaller than the screen).
+void ExpectLaidOut(CCorvantaDlg& dlg, const std::string& what)
 {
     ce::agent::ControlState list = ce::agent::ReadControl(dlg.m_hWnd, IDC_INFO_LIST);
     ce::agent::ControlState help = ce::agent::ReadControl(dlg.m_hWnd, IDC_HELP_TEXT);
+    RECT client;
+    GetClientRect(dlg.m_hWnd, &client);
     EXPECT_EQ(list.rect.left, ScaleForScreen(1)) << what;
-    EXPECT_EQ(list.rect.right - list.rect.left, nWidth - ScaleForScreen(2)) << what;
-    EXPECT_EQ(help.rect.right - help.rect.left, nWidth - ScaleForScreen(2)) << what;
+    EXPECT_EQ(list.rect.right, client.right - ScaleForScreen(1)) << what;
+    EXPECT_EQ(help.rect.left, ScaleForScreen(1)) << what;
+    EXPECT_EQ(help.rect.right, client.right - ScaleForScreen(1)) << what;
     EXPECT_GT(list.rect.bottom - list.rect.top, 0) << what;
     EXPECT_LE(list.rect.bottom, help.rect.top) << what;
+    EXPECT_EQ(help.rect.bottom, client.bottom - ScaleForScreen(1)) << what;
 }
 
 struct ScreenCase {
@@ -61,7 +67,7 @@ TEST_F(ScreenTest, MainDialogOnEveryScreen)
         RunProgram([&](CCorvantaDlg& dlg) {
             EXPECT_EQ(GetScreenMode(), c.mode) << size;
             EXPECT_EQ(IsHiResScreen(), c.hiRes) << size;
-            ExpectLaidOut(dlg, c.w, size);
+            ExpectLaidOut(dlg, size);
             EXPECT_TRUE(ce::agent::CaptureScreen(
                 testkit::Artifact(L"corvanta\\main_" + std::wstring(size.begin(), size.end()) + L".png")));
         });
@@ -188,13 +194,13 @@ TEST_F(ScreenTest, RotationCommandsTurnAndRelayOut)
         SendMessageW(dlg.m_hWnd, WM_COMMAND, ID_ORIENT_90, 0);
         ASSERT_TRUE(testkit::PumpUntil([] { return GetScreenMode() == sm320x240; }));
         testkit::PumpMessages();
-        ExpectLaidOut(dlg, 320, "turned to 90");
+        ExpectLaidOut(dlg, "turned to 90");
         EXPECT_TRUE(Checked(hView, ID_ORIENT_90));
         EXPECT_FALSE(Checked(hView, ID_ORIENT_0));
         SendMessageW(dlg.m_hWnd, WM_COMMAND, ID_ROTATE_CW, 0);  // a quarter turn back
         ASSERT_TRUE(testkit::PumpUntil([] { return GetScreenMode() == sm240x320; }));
         testkit::PumpMessages();
-        ExpectLaidOut(dlg, 240, "turned back");
+        ExpectLaidOut(dlg, "turned back");
         EXPECT_TRUE(Checked(hView, ID_ORIENT_0));
     });
 }

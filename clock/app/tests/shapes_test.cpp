@@ -22,7 +22,6 @@
 #include "testkit/shapes.h"
 
 #include <functional>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +31,8 @@ struct DialogCase {
     const wchar_t* name;
     UINT templateId;
     std::function<void()> open;  // runs the dialog modally
+    // What the page shows once its first tick filled it; null: ready at once.
+    bool (*ready)(HWND page);
 };
 
 template <class T>
@@ -43,43 +44,26 @@ std::function<void()> Modal()
     };
 }
 
+// The manual set-ups fill their lists and values on their first tick and
+// only then let Cancel be tapped.
+bool CancelEnabled(HWND page) { return IsWindowEnabled(GetDlgItem(page, IDC_SPEED_CLOSE)) != FALSE; }
+
+bool ListFilled(HWND page, int id) { return SendDlgItemMessageW(page, id, LVM_GETITEMCOUNT, 0, 0) > 0; }
+bool ProcessesListed(HWND page) { return ListFilled(page, IDC_RUNNING_LIST); }
+
 const DialogCase kDialogs[] = {
-    {L"speeds", IDD_PXA_SPEEDS, Modal<CDlgPXASpeeds>()},
-    {L"manual", IDD_PXA_MANUAL, Modal<CDlgPXAManual>()},
-    {L"scaling", IDD_SCALING, Modal<CDlgScaling>()},
-    {L"monitor", IDD_CPU_MONITOR, Modal<CDlgCPUMonitor>()},
-    {L"device_speed", IDD_SPEED_SETTINGS, Modal<CDlgSpeedSettings>()},
-    {L"app_speeds", IDD_APP_SPEEDS, Modal<CDlgAppSpeeds>()},
-    {L"app_speed", IDD_APP_SPEED, Modal<CDlgAppSpeed>()},
-    {L"choose_speed", IDD_CHOOSE_SPEED, Modal<CDlgChooseSpeed>()},
-    {L"programs", IDD_PROGRAMS, Modal<CDlgPrograms>()},
-    {L"processes", IDD_PROCESSES, Modal<CDlgProcesses>()},
-    {L"about", IDD_ABOUT, Modal<CDlgAbout>()},
+    {L"speeds", IDD_PXA_SPEEDS, Modal<CDlgPXASpeeds>(), nullptr},
+    {L"manual", IDD_PXA_MANUAL, Modal<CDlgPXAManual>(), CancelEnabled},
+    {L"scaling", IDD_SCALING, Modal<CDlgScaling>(), nullptr},
+    {L"monitor", IDD_CPU_MONITOR, Modal<CDlgCPUMonitor>(), nullptr},
+    {L"device_speed", IDD_SPEED_SETTINGS, Modal<CDlgSpeedSettings>(), nullptr},
+    {L"app_speeds", IDD_APP_SPEEDS, Modal<CDlgAppSpeeds>(), nullptr},
+    {L"app_speed", IDD_APP_SPEED, Modal<CDlgAppSpeed>(), nullptr},
+    {L"choose_speed", IDD_CHOOSE_SPEED, Modal<CDlgChooseSpeed>(), nullptr},
+    {L"programs", IDD_PROGRAMS, Modal<CDlgPrograms>(), nullptr},
+    {L"processes", IDD_PROCESSES, Modal<CDlgProcesses>(), ProcessesListed},
+    {L"about", IDD_ABOUT, Modal<CDlgAbout>(), nullptr},
 };
-
-// What the walk found and is not mended yet, printed instead of failed until
-// these pages get rows that fit: on every shape the main dialog's list and help
-// pane end two pixels right of the screen; the PXA25x manual set-up's clock
-// lines, the status lines of the scaling, monitor and device-speed dialogs and
-// the labels above their lists and graphs overlap by a pixel or more; on
-// landscape and square screens the About box's lines overlap; at 480x640 the
-// processes list's name column is narrower than a long program name.
-const wchar_t* const kKnownFaults[] = {
-    L"240x320_main",         L"320x240_main",         L"240x240_main",         L"480x640_main",
-    L"240x320_manual",       L"320x240_manual",       L"240x240_manual",       L"480x640_manual",
-    L"240x320_scaling",      L"320x240_scaling",      L"240x240_scaling",      L"480x640_scaling",
-    L"240x320_monitor",      L"320x240_monitor",      L"240x240_monitor",      L"480x640_monitor",
-    L"240x320_device_speed", L"320x240_device_speed", L"240x240_device_speed", L"480x640_device_speed",
-    L"320x240_about",        L"240x240_about",        L"480x640_processes",
-};
-
-bool Known(const std::wstring& name)
-{
-    for (const wchar_t* known : kKnownFaults)
-        if (name == known)
-            return true;
-    return false;
-}
 
 }  // namespace
 
@@ -93,12 +77,8 @@ TEST_F(CorvantaShapes, EveryDialogFitsEveryShape)
         std::vector<std::string> problems;
         auto check = [&](HWND h, const std::wstring& name) {
             testkit::PumpMessages();
-            for (const std::wstring& problem : testkit::PageProblems(h)) {
-                if (Known(name))
-                    std::cout << "known: " << testkit::Utf8(name + L": " + problem) << std::endl;
-                else
-                    problems.push_back(testkit::Utf8(name + L": " + problem));
-            }
+            for (const std::wstring& problem : testkit::PageProblems(h))
+                problems.push_back(testkit::Utf8(name + L": " + problem));
             EXPECT_TRUE(testkit::KeepShapeShot(h, name)) << testkit::Utf8(name);
         };
         RunProgram([&](CCorvantaDlg& main) {
@@ -113,6 +93,9 @@ TEST_F(CorvantaShapes, EveryDialogFitsEveryShape)
                     if (templateId != c.templateId || shown)
                         return;
                     shown = true;
+                    if (c.ready) {
+                        EXPECT_TRUE(testkit::PumpUntil([&] { return c.ready(h); })) << testkit::Utf8(name);
+                    }
                     check(h, name);
                     ce::agent::EndWith(h, IDCANCEL);
                 });
