@@ -1,6 +1,7 @@
 // The application object, its message loop and the device's start-up.
 #include "afxwin.h"
 #include "ce/gestures.h"
+#include "ce/popups.h"
 
 #include <wctype.h>
 
@@ -239,6 +240,8 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow)
     ::InitCommonControlsEx(&icc);
     // Every list and tree of the program answers a held stylus as on the device.
     ce::EnableTapAndHold();
+    // Its menus and dropped lists open on the device screen.
+    ce::KeepPopupsOnScreen();
 
     if (!pApp->CheckSingleInstance())
         return 0;

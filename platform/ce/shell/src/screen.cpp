@@ -6,6 +6,7 @@
 
 #include "ce/device.h"
 #include "ce/gestures.h"
+#include "ce/popups.h"
 #include "ce/system.h"
 
 #include <cstring>
@@ -133,6 +134,8 @@ std::vector<BYTE> PrepareDialogTemplate(const void* tmpl, size_t size, DWORD* ce
         *ceExStyle = 0;
     // The lists and trees of the dialog answer a held stylus as on the device.
     EnableTapAndHold();
+    // Its menus and dropped lists open on the device screen.
+    KeepPopupsOnScreen();
     std::vector<BYTE> out;
     if (!tmpl || size < 18)
         return out;
