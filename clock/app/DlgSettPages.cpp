@@ -147,16 +147,17 @@ const SETTPLACE kScaleDefLandscape[] = {
     {IDC_SETT_TRIG_MAX_UNIT, 147, 61, 30, 8, eSettLabel},
     {0},
 };
+// Rows a little closer than the portrait ones: the last list stays clear of the buttons.
 const SETTPLACE kScaleDefSquare[] = {
-    {IDC_SETT_TRIG_UP_LABEL, 7, 21, 125, 8, eSettLabel},
-    {IDC_SETT_TRIG_UP, 7, 30, 45, 100, eSettList},
-    {IDC_SETT_TRIG_UP_UNIT, 56, 32, 76, 8, eSettLabel},
-    {IDC_SETT_TRIG_DOWN_LABEL, 7, 42, 125, 8, eSettLabel},
-    {IDC_SETT_TRIG_DOWN, 7, 51, 45, 100, eSettList},
-    {IDC_SETT_TRIG_DOWN_UNIT, 56, 53, 76, 8, eSettLabel},
-    {IDC_SETT_TRIG_MAX_LABEL, 7, 63, 125, 8, eSettLabel},
-    {IDC_SETT_TRIG_MAX, 7, 72, 45, 100, eSettList},
-    {IDC_SETT_TRIG_MAX_UNIT, 56, 74, 76, 8, eSettLabel},
+    {IDC_SETT_TRIG_UP_LABEL, 7, 19, 125, 8, eSettLabel},
+    {IDC_SETT_TRIG_UP, 7, 27, 45, 100, eSettList},
+    {IDC_SETT_TRIG_UP_UNIT, 56, 29, 76, 8, eSettLabel},
+    {IDC_SETT_TRIG_DOWN_LABEL, 7, 38, 125, 8, eSettLabel},
+    {IDC_SETT_TRIG_DOWN, 7, 46, 45, 100, eSettList},
+    {IDC_SETT_TRIG_DOWN_UNIT, 56, 48, 76, 8, eSettLabel},
+    {IDC_SETT_TRIG_MAX_LABEL, 7, 57, 125, 8, eSettLabel},
+    {IDC_SETT_TRIG_MAX, 7, 65, 45, 100, eSettList},
+    {IDC_SETT_TRIG_MAX_UNIT, 56, 67, 76, 8, eSettLabel},
     {0},
 };
 const SETTPAGEINFO kScaleDefInfo = {IDD_SETT_SCALE_DEF, IDS_SETT_SCALE_DEF, IDS_SETT_SCALE_DEF_SUB,

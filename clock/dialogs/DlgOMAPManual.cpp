@@ -102,18 +102,18 @@ void CDlgOMAPManual::BindLayout()
     const int kDividerTops[6] = {22, 34, 46, 58, 70, 83};
     const int kListTops[6] = {19, 31, 43, 55, 67, 79};
     for (int i = 0; i < 6; ++i) {
-        portrait.push_back({kFields[i].nLabel, 2, kDividerTops[i], 22, 9, 0, NULL, dwLabelFont});
-        portrait.push_back({kFields[i].nList, 26, kListTops[i], 15, 8, 0, NULL, dwValueFont});
+        portrait.push_back({kFields[i].nLabel, 1, kDividerTops[i], 26, 9, 0, NULL, dwLabelFont});
+        portrait.push_back({kFields[i].nList, 27, kListTops[i], 15, 8, 0, NULL, dwValueFont});
     }
     const LAYOUTITEM kPll[] = {
-        {IDC_OMAP_PLL_MULT_LABEL, 43, 70, 25, 9, 0, NULL, dwLabelFont},
-        {IDC_OMAP_PLL_MULT, 69, 67, 18, 8, 0, NULL, dwValueFont},
-        {IDC_OMAP_PLL_DIV_LABEL, 43, 83, 25, 9, 0, NULL, dwLabelFont},
-        {IDC_OMAP_PLL_DIV, 69, 79, 18, 8, 0, NULL, dwValueFont},
-        {IDC_OMAP_PLL_ENABLE_LABEL, 89, 70, 29, 9, 0, NULL, dwLabelFont},
-        {IDC_OMAP_PLL_ENABLE, 121, 67, 15, 8, 0, NULL, dwValueFont},
-        {IDC_OMAP_BYPASS_DIV_LABEL, 89, 83, 29, 9, 0, NULL, dwLabelFont},
-        {IDC_OMAP_BYPASS_DIV, 121, 79, 15, 8, 0, NULL, dwValueFont},
+        {IDC_OMAP_PLL_MULT_LABEL, 43, 70, 29, 9, 0, NULL, dwLabelFont},
+        {IDC_OMAP_PLL_MULT, 72, 67, 15, 8, 0, NULL, dwValueFont},
+        {IDC_OMAP_PLL_DIV_LABEL, 43, 83, 29, 9, 0, NULL, dwLabelFont},
+        {IDC_OMAP_PLL_DIV, 72, 79, 15, 8, 0, NULL, dwValueFont},
+        {IDC_OMAP_PLL_ENABLE_LABEL, 87, 70, 35, 9, 0, NULL, dwLabelFont},
+        {IDC_OMAP_PLL_ENABLE, 122, 67, 14, 8, 0, NULL, dwValueFont},
+        {IDC_OMAP_BYPASS_DIV_LABEL, 87, 83, 35, 9, 0, NULL, dwLabelFont},
+        {IDC_OMAP_BYPASS_DIV, 122, 79, 14, 8, 0, NULL, dwValueFont},
     };
     portrait.insert(portrait.end(), std::begin(kPll), std::end(kPll));
     const int kRates[2][4][2] = {
@@ -127,22 +127,20 @@ void CDlgOMAPManual::BindLayout()
             portrait.push_back({kRates[c][r][0], c ? 91 : 44, 20 + 8 * r, 15, 8, 0, NULL, dwLabelFont});
             portrait.push_back({kRates[c][r][1], c ? 106 : 59, 20 + 8 * r, 28, 8, 0, NULL, dwValueFont});
         }
+    // The body fits above the buttons of every screen: the other screens take
+    // it as it is and move only the buttons.
+    std::vector<LAYOUTITEM> landscape = portrait, square = portrait;
     portrait.push_back({IDC_MANUAL_OK, 25, 139, 43, 13, SB_OK, &m_btnApply, 0x88});
     portrait.push_back({IDC_OMAP_CANCEL, 71, 139, 43, 13, SB_CANCEL, &m_btnCancel, 0x88});
     portrait.push_back({0});
-    // The other screens move only the buttons.
-    const LAYOUTITEM kLandscape[] = {
-        {IDC_MANUAL_OK, 48, 94, 43, 13, SB_OK, &m_btnApply, 0x88},
-        {IDC_OMAP_CANCEL, 94, 94, 43, 13, SB_CANCEL, &m_btnCancel, 0x88},
-        {0},
-    };
-    const LAYOUTITEM kSquare[] = {
-        {IDC_MANUAL_OK, 25, 94, 43, 13, SB_OK, &m_btnApply, 0x88},
-        {IDC_OMAP_CANCEL, 71, 94, 43, 13, SB_CANCEL, &m_btnCancel, 0x88},
-        {0},
-    };
-    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_SPEEDS_TITLE, IDI_SPEEDS_TITLE_HIRES, portrait.data(), kLandscape,
-                  NULL, NULL, kSquare);
+    landscape.push_back({IDC_MANUAL_OK, 48, 94, 43, 13, SB_OK, &m_btnApply, 0x88});
+    landscape.push_back({IDC_OMAP_CANCEL, 94, 94, 43, 13, SB_CANCEL, &m_btnCancel, 0x88});
+    landscape.push_back({0});
+    square.push_back({IDC_MANUAL_OK, 25, 94, 43, 13, SB_OK, &m_btnApply, 0x88});
+    square.push_back({IDC_OMAP_CANCEL, 71, 94, 43, 13, SB_CANCEL, &m_btnCancel, 0x88});
+    square.push_back({0});
+    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_SPEEDS_TITLE, IDI_SPEEDS_TITLE_HIRES, portrait.data(), landscape.data(),
+                  NULL, NULL, square.data());
 }
 
 void CDlgOMAPManual::FillCombos()

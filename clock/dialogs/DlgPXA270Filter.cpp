@@ -109,7 +109,7 @@ void CDlgPXA270Filter::BindLayout()
     };
     const Table kTables[3] = {
         {{2, 21, 134, 57}, 30, {15, 65, 85, 90, 110}, {2, 80, 134, 40}, 0, {{25, 139}, {71, 139}}},
-        {{2, 18, 180, 51}, 24, {13, 63, 83, 87, 107}, {2, 70, 180, 20}, 0, {{48, 94}, {94, 94}}},
+        {{2, 18, 180, 51}, 24, {13, 63, 83, 87, 107}, {2, 70, 180, 21}, 0, {{48, 94}, {94, 94}}},
         {{2, 18, 134, 51}, 24, {13, 63, 83, 87, 107}, {2, 80, 134, 40}, LAYOUT_HIDDEN, {{25, 94}, {71, 94}}},
     };
     std::vector<LAYOUTITEM> tables[3];
@@ -119,7 +119,7 @@ void CDlgPXA270Filter::BindLayout()
         items.push_back({IDC_MANUAL_GROUP, k.group[0], k.group[1], k.group[2], k.group[3], 0, NULL, 0});
         for (int r = 0; r < ROWS; ++r) {
             const int y = k.nRowTop + 10 * r;
-            items.push_back({kRows[r].nCheck, k.x[0], y, 45, 10, 0, NULL, 0});
+            items.push_back({kRows[r].nCheck, k.x[0], y, k.x[1] - k.x[0], 10, 0, NULL, 0});
             items.push_back({kRows[r].nMinEdit, k.x[1], y, 18, 9, 0, NULL, 0x88});
             items.push_back({IDC_FILTER_DASH_FIRST + r, k.x[2], y + 2, 3, 9, 0, NULL, 0});
             items.push_back({kRows[r].nMaxEdit, k.x[3], y, 18, 9, 0, NULL, 0x88});

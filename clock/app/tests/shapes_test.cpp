@@ -116,11 +116,8 @@ const FamilyCase kFamilyDialogs[] = {
 // What the walk found and is not mended yet, printed instead of failed until
 // these pages get rows that fit.
 const wchar_t* const kKnownFaults[] = {
-    L"240x320_pxa270_manual", L"320x240_pxa270_manual", L"240x240_pxa270_manual", L"480x640_pxa270_manual",
-    L"240x320_pxa270_filter", L"320x240_pxa270_filter", L"240x240_pxa270_filter",
     L"240x320_s3c_manual",    L"320x240_s3c_manual",    L"240x240_s3c_manual",    L"480x640_s3c_manual",
     L"240x320_omap_manual",   L"320x240_omap_manual",   L"240x240_omap_manual",   L"480x640_omap_manual",
-    L"240x320_settings_3",    L"320x240_settings_3",    L"240x240_settings_3",    L"480x640_settings_3",
 };
 
 // Collects a page's problems, or prints them while the page is a known fault.
