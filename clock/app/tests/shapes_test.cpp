@@ -114,10 +114,9 @@ const FamilyCase kFamilyDialogs[] = {
 };
 
 // What the walk found and is not mended yet, printed instead of failed until
-// these pages get rows that fit.
+// the page gets rows that fit.
 const wchar_t* const kKnownFaults[] = {
-    L"240x320_s3c_manual",    L"320x240_s3c_manual",    L"240x240_s3c_manual",    L"480x640_s3c_manual",
-    L"240x320_omap_manual",   L"320x240_omap_manual",   L"240x240_omap_manual",   L"480x640_omap_manual",
+    L"240x240_s3c_manual",  // its rows need more height than the square screen leaves
 };
 
 // Collects a page's problems, or prints them while the page is a known fault.
