@@ -73,6 +73,12 @@ PY
   touch "$WORK/seed.done"
 fi
 KEYCOUNT=$(cat "$WORK/keys.txt")
+# The device's root as drive D:, so that "\Windows\ce.dll", the server of the
+# sound CLSIDs and the program of the sound file types, is there to be found.
+mkdir -p "$WORK/root/Windows" "$WINEPREFIX/dosdevices"
+cp "$BUILD/bin/ce.dll" "$WORK/root/Windows/"
+ln -sfn "$WORK/root" "$WINEPREFIX/dosdevices/d:"
+export CE_DEVICE_ROOT='D:\'
 
 measure() {  # prints the seconds the command took
   /usr/bin/time -f "%e" -o "$WORK/time.txt" "$@" >"$WORK/out.txt" 2>&1 || true
