@@ -79,15 +79,15 @@ def product_files(root):
                 yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
 
 
-def include_violations(root):
+def included(root, keep):
+    """(file, line, included name, the files it may name) for every include of a
+    file that keep(file) accepts."""
     files = list(product_files(root))
     by_name = {}
     for f in files:
         by_name.setdefault(os.path.basename(f), []).append(f)
-    found = []
     for f in files:
-        own = layer_of(f)
-        if own is None or "/tests/" in "/" + f:
+        if not keep(f):
             continue
         with open(os.path.join(root, f), encoding="utf-8", errors="replace") as src:
             text = src.read()
@@ -97,10 +97,18 @@ def include_violations(root):
                 candidates = [beside]
             else:
                 candidates = [c for c in by_name.get(os.path.basename(name), []) if c.endswith(name)]
-            ranks = [LAYERS.index(layer_of(c)) for c in candidates if layer_of(c)]
-            if ranks and min(ranks) > LAYERS.index(own):
-                above = min(candidates, key=lambda c: LAYERS.index(layer_of(c)) if layer_of(c) else 99)
-                found.append(f"{f}:{line_no}: {own} file includes {name} of the {layer_of(above)} layer ({above})")
+            yield f, line_no, name, candidates
+
+
+def include_violations(root):
+    found = []
+    for f, line_no, name, candidates in included(
+            root, lambda f: layer_of(f) is not None and "/tests/" not in "/" + f):
+        own = layer_of(f)
+        ranks = [LAYERS.index(layer_of(c)) for c in candidates if layer_of(c)]
+        if ranks and min(ranks) > LAYERS.index(own):
+            above = min(candidates, key=lambda c: LAYERS.index(layer_of(c)) if layer_of(c) else 99)
+            found.append(f"{f}:{line_no}: {own} file includes {name} of the {layer_of(above)} layer ({above})")
     return found
 
 
@@ -115,30 +123,17 @@ def product_of(path):
 
 
 def product_violations(root):
-    files = list(product_files(root))
-    by_name = {}
-    for f in files:
-        by_name.setdefault(os.path.basename(f), []).append(f)
     found = []
-    for f in files:
+    for f, line_no, name, candidates in included(
+            root, lambda f: product_of(f) is not None or "/tests/" not in "/" + f):
         own = product_of(f)
-        if own is None and "/tests/" in "/" + f:
+        owners = {product_of(c) for c in candidates}
+        if not candidates or own in owners or None in owners:
             continue
-        with open(os.path.join(root, f), encoding="utf-8", errors="replace") as src:
-            text = src.read()
-        for line_no, name in ((text.count("\n", 0, m.start()) + 1, m.group(1)) for m in INCLUDE.finditer(text)):
-            beside = os.path.normpath(os.path.join(os.path.dirname(f), name)).replace(os.sep, "/")
-            if beside in files:
-                candidates = [beside]
-            else:
-                candidates = [c for c in by_name.get(os.path.basename(name), []) if c.endswith(name)]
-            owners = {product_of(c) for c in candidates}
-            if not candidates or own in owners or None in owners:
-                continue
-            other = sorted(o for o in owners if o)[0]
-            what = f"{own.rstrip('/')} file" if own else "shared file"
-            found.append(f"{f}:{line_no}: {what} includes {name} of the product {other.rstrip('/')} "
-                         f"({min(c for c in candidates if product_of(c) == other)})")
+        other = sorted(o for o in owners if o)[0]
+        what = f"{own.rstrip('/')} file" if own else "shared file"
+        found.append(f"{f}:{line_no}: {what} includes {name} of the product {other.rstrip('/')} "
+                     f"({min(c for c in candidates if product_of(c) == other)})")
     return found
 
 
