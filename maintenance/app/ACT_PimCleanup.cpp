@@ -9,9 +9,8 @@
 #include "Dlg_Pim_Cleanup_Params.h"
 #include "Dlg_Report.h"
 #include "FindersDlgsRes.h"
+#include "ParamsPageReport.h"
 #include "TarnwellRes.h"
-
-#include <memory>
 
 namespace {
 
@@ -59,32 +58,11 @@ void FillPimCleanupReport(CDlg_Report& rep, const CPimDupEnum& e)
 BOOL CTarnwellProDlg::ACT_PimCleanup()
 {
     AppLogTrace(L"CTarnwellProDlg::ACT_PimCleanup()...");
-    for (BOOL bOptions = TRUE; bOptions;) {
-        {
-            CDlg_Pim_Cleanup_Params params;
-            if (params.DoModal() != WIZ_NEXT)
-                break;
-        }
-        for (;;) {
-            std::unique_ptr<CDlg_Pim_Cleanup> pPage(new CDlg_Pim_Cleanup);
-            pPage->m_pfnWaitPopup = ShowWaitPopup;
-            INT_PTR nResult = pPage->DoModal();
-            if (nResult == WIZ_BACK)
-                break;
-            if (nResult != WIZ_NEXT) {
-                bOptions = FALSE;
-                break;
-            }
-            CDlg_Report rep;
-            rep.SetTitles(LoadResString(IDS_PIMR_TITLE), LoadResString(IDS_PIMR_SUBTITLE));
-            FillPimCleanupReport(rep, pPage->m_pimDupEnum);
-            rep.SetCompleted();
-            if (rep.DoModal() != WIZ_BACK) {
-                bOptions = FALSE;
-                break;
-            }
-        }
-    }
+    // The options page leaves its choices in the program's settings record, where the page reads them.
+    RunParamsPageReport<CDlg_Pim_Cleanup_Params, CDlg_Pim_Cleanup>(
+        IDS_PIMR_TITLE, IDS_PIMR_SUBTITLE,
+        [](CDlg_Report& rep, const CDlg_Pim_Cleanup& page) { FillPimCleanupReport(rep, page.m_pimDupEnum); },
+        [](const CDlg_Pim_Cleanup_Params&, CDlg_Pim_Cleanup&) {});
     AppLogTrace(L"CTarnwellProDlg::ACT_PimCleanup()");
     return TRUE;
 }

@@ -11,16 +11,22 @@
 #include <memory>
 
 template <class TParams, class TPage>
-void RunParamsPageReport(UINT nTitle, UINT nSubtitle, void (*pfnFill)(CDlg_Report&, const TPage&))
+void TakeOptions(const TParams& params, TPage& page)
+{
+    page.m_Options = params.GetOptions();
+}
+
+template <class TParams, class TPage>
+void RunParamsPageReport(UINT nTitle, UINT nSubtitle, void (*pfnFill)(CDlg_Report&, const TPage&),
+                         void (*pfnPrepare)(const TParams&, TPage&) = TakeOptions<TParams, TPage>)
 {
     for (BOOL bOptions = TRUE; bOptions;) {
         TParams params;
         if (params.DoModal() != WIZ_NEXT)
             break;
-        const auto options = params.GetOptions();
         for (;;) {
             std::unique_ptr<TPage> pPage(new TPage);
-            pPage->m_Options = options;
+            pfnPrepare(params, *pPage);
             pPage->m_pfnWaitPopup = ShowWaitPopup;
             INT_PTR nResult = pPage->DoModal();
             if (nResult == WIZ_BACK)
