@@ -23,7 +23,7 @@
 #include "ScreenMetrics.h"
 #include "TarnwellRes.h"
 #include "ce/agent.h"
-#include "tests/title_band_faults.h"
+#include "page_checks.h"
 #include "testkit/clicks.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
@@ -56,23 +56,6 @@ void UseShape(const ScreenShape& shape)
 // Per-page reactions, by template id; message boxes are closed by a tap.
 std::map<UINT, std::function<void(HWND)>> g_on;
 std::function<void()> g_afterBox;
-
-void CheckPage(HWND h, const std::wstring& shot)
-{
-    for (const std::wstring& f : PageProblems(h))
-        ADD_FAILURE() << Utf8(f);
-    for (const std::wstring& f : TitleBandFaults(h))
-        ADD_FAILURE() << Utf8(f);
-    EXPECT_TRUE(KeepShapeShot(h, shot));
-}
-
-// A tap on the button, or an end of the page when it takes none.
-void TapOrEnd(HWND h, int id, bool& tapped)
-{
-    tapped = TapAtCentre(::GetDlgItem(h, id));
-    if (!tapped && ::IsWindow(h))
-        ce::agent::EndWith(h, -1);
-}
 
 int ItemImage(HWND list, int row)
 {
@@ -129,10 +112,10 @@ protected:
                     });
             };
         // A short run: one file test and one raw test, on a card that has both.
-        for (DWORD* p : {&CCfg::BENCH_TestFSUnbufferedRead, &CCfg::BENCH_TestFSBufferedRead,
-                         &CCfg::BENCH_TestFSUnbufferedWrite, &CCfg::BENCH_TestFSBufferedWrite,
-                         &CCfg::BENCH_TestRawBurstRead, &CCfg::BENCH_TestRawBurstWrite,
-                         &CCfg::BENCH_TestRawBurstReadUnbuffered, &CCfg::BENCH_TestRawBurstWriteUnbuffered})
+        for (DWORD* p :
+             {&CCfg::BENCH_TestFSUnbufferedRead, &CCfg::BENCH_TestFSBufferedRead, &CCfg::BENCH_TestFSUnbufferedWrite,
+              &CCfg::BENCH_TestFSBufferedWrite, &CCfg::BENCH_TestRawBurstRead, &CCfg::BENCH_TestRawBurstWrite,
+              &CCfg::BENCH_TestRawBurstReadUnbuffered, &CCfg::BENCH_TestRawBurstWriteUnbuffered})
             *p = 0;
         CCfg::BENCH_TestFSGeneral = CCfg::BENCH_TestRawBurstRead = 1;
         CCfg::BENCH_SkipCharts = CCfg::BENCH_SkipComparisons = 0;

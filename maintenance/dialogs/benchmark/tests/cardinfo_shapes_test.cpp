@@ -15,7 +15,7 @@
 #include "RegHelper.h"
 #include "ScreenMetrics.h"
 #include "ce/agent.h"
-#include "tests/title_band_faults.h"
+#include "page_checks.h"
 #include "testkit/clicks.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
@@ -47,23 +47,6 @@ void UseShape(const ScreenShape& shape)
 }
 
 std::function<void(HWND)> g_onPage;
-
-void CheckPage(HWND h, const std::wstring& shot)
-{
-    for (const std::wstring& f : PageProblems(h))
-        ADD_FAILURE() << Utf8(f);
-    for (const std::wstring& f : TitleBandFaults(h))
-        ADD_FAILURE() << Utf8(f);
-    EXPECT_TRUE(KeepShapeShot(h, shot));
-}
-
-// A tap on the control's button, or an end of the page when it takes none.
-void TapOrEnd(HWND h, int id, bool& tapped)
-{
-    tapped = TapAtCentre(::GetDlgItem(h, id));
-    if (!tapped && ::IsWindow(h))
-        ce::agent::EndWith(h, -1);
-}
 
 // Where on the screen a tap opens or closes the item: its "+" left of its
 // icon, found by asking the tree what lies along the item's row.
