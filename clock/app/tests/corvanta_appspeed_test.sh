@@ -25,6 +25,7 @@ log_lines() { { tr -d '\r' < "$D/root/Windows/Corvanta.log"; } 2>/dev/null || tr
 
 # What the probe reads: the core clock, the registers written, the monitor pane.
 IDC_STATUS_LOAD=1045 IDC_STATUS_SPEED=1046 IDC_STATUS_DRIVE=1047 ID_FAVORITE_FIRST=3336
+MSGID_CONFLICTS=16  # the last start-up notice every start looks up
 probe() {
   rm -f "$D/root/Temp/soc.txt"
   cedev run "$D" socstate_probe.exe 'D:\Temp\soc.txt' Corvanta $IDC_STATUS_LOAD Corvanta $IDC_STATUS_SPEED \
@@ -48,8 +49,8 @@ wait_probe() {
 
 # seed <chip> <slowest setting> <its key> <fastest setting> <its key>: a
 # fresh device of that chip, with two favourites and their SIs, the default
-# application speed at the slowest, the monitor pane on, and the start-up
-# questions answered before.
+# application speed at the slowest, the monitor pane on, the help pane off,
+# and the start-up questions answered before.
 seed() {
   fresh_device >/dev/null
   cedev stop "$D" >/dev/null
@@ -60,6 +61,9 @@ seed() {
   for v in AppLog_LogNotice AppLog_LogInfo AppLog_LogErr AppLog_LogWarn ShowMonitorPane; do
     reg add "$profile" /v $v /t REG_DWORD /d 1 /f >/dev/null || fail "could not seed $v"
   done
+  # The help pane off: beside the monitor pane the list then shows both its
+  # rows whole, without scrolling, and the row is where the tap lands.
+  reg add "$profile" /v ShowInfoPane /t REG_DWORD /d 0 /f >/dev/null || fail "could not seed ShowInfoPane"
   reg add "$profile" /v Favorites /t REG_DWORD /d 2 /f >/dev/null &&
     reg add "$profile" /v Favorite1 /t REG_DWORD /d "$2" /f >/dev/null &&
     reg add "$profile" /v "$3" /t REG_DWORD /d 500 /f >/dev/null &&
@@ -95,6 +99,7 @@ when dialog 153 appears: text 1028 \Windows\cewindowhelper.exe, check 1168, clic
 when dialog 154 appears: check 1073 0, check 1074, click 1179
 EOF
   start
+  cedev screenshot "$D" "$SHOTS/appspeed_$chip.png" >/dev/null 2>&1 || true
   xdo mousemove "$APP_ROW_X" "$APP_ROW_Y" click 1
   wait_for 300 "the application speeds dialog after a tap on its row" logged $'^closed\t152'
   [ "$(value EnableAppSS)" = 0x1 ] || fail "$chip: the dialog's switch did not turn application speeds on"
@@ -138,6 +143,10 @@ check_refused() {
   # The switch clears the stable mark before it touches the chip.
   began() { [ "$(value LastSettingIsStable)" = 0x0 ]; }
   wait_for 300 "$chip: the switch to the fastest favourite" began
+  # The start-up notices, answered before, are still looked up once the dialog
+  # shows, and that may come after the switch: their lines are no tick's.
+  noticed() { log_lines | grep -q "Setting 'DS$MSGID_CONFLICTS'"; }
+  wait_for 300 "$chip: the start-up notices looked up" noticed
   probe
   local before_writes before_lines
   before_writes=$(writes)
