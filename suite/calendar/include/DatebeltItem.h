@@ -102,6 +102,9 @@ private:
     void Invalidate();
     // The focus the table gives for the current one (-1: the key is not the item's).
     LRESULT MoveFocus(const int (&to)[4]);
+    // The appointments as the strip shows them, read again when older than
+    // DATEBELT_REQUERY_MS or empty; a tap before the first paint acts on them too.
+    void ReadAppointments();
     void StepAppointment(bool next);
     void LaunchCalendar(bool monthView);
     void LoadImages(HDC dc);

@@ -159,8 +159,21 @@ LRESULT CDatebeltItem::FocusLeft()
     return MoveFocus(kLeft);
 }
 
+void CDatebeltItem::ReadAppointments()
+{
+    // Re-read at most every 10 seconds; an empty calendar every time.
+    DWORD now = GetTickCount();
+    if (m_list.Count() == 0 || m_dwLastQuery == 0 || now < m_dwLastQuery || now - m_dwLastQuery > DATEBELT_REQUERY_MS) {
+        QueryAppointments(m_work, m_list);
+        m_dwLastQuery = now ? now : 1;
+    }
+    if (m_nShown >= m_list.Count())
+        m_nShown = 0;
+}
+
 void CDatebeltItem::StepAppointment(bool next)
 {
+    ReadAppointments();
     if (next) {
         if (m_nShown + 1 < m_list.Count())
             ++m_nShown;
@@ -235,11 +248,16 @@ LRESULT CDatebeltItem::OnPenUp(POINT pt)
 void CDatebeltItem::LaunchCalendar(bool monthView)
 {
     SYSTEMTIME date;
+    const APPTINFO* shown = nullptr;
+    if (!monthView) {
+        ReadAppointments();
+        shown = m_list.At(m_nShown);
+    }
     if (monthView) {
         date.wYear = m_wYear;
         date.wMonth = m_wMonth;
         date.wDay = 1;
-    } else if (const APPTINFO* shown = m_list.At(m_nShown)) {
+    } else if (shown) {
         date = shown->stStart;
     } else {
         // The user's day, not UTC's: near midnight the two differ.

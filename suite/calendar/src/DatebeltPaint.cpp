@@ -368,14 +368,7 @@ void CDatebeltItem::DrawAppointment(HDC dc, RECT& rc)
                     rc.bottom - DatebeltScale(2)};
         DrawFocusBox(dc, box);
     }
-    // Re-read at most every 10 seconds; an empty calendar at every paint.
-    DWORD now = GetTickCount();
-    if (m_list.Count() == 0 || m_dwLastQuery == 0 || now < m_dwLastQuery || now - m_dwLastQuery > DATEBELT_REQUERY_MS) {
-        QueryAppointments(m_work, m_list);
-        m_dwLastQuery = now ? now : 1;
-    }
-    if (m_nShown >= m_list.Count())
-        m_nShown = 0;
+    ReadAppointments();
 
     RECT line1 = {left, DatebeltScale(2), rc.right, DatebeltScale(17)};
     RECT line2 = {left, DatebeltScale(18), rc.right, DatebeltScale(33)};

@@ -92,6 +92,9 @@ protected:
         if (!started)
             return "(no program started)";
         m_starts = lines.size();
+        // One tap starts one program: more would be a tap that missed its button.
+        if (lines.size() > before + 1)
+            return lines[before] + " (and " + std::to_string(lines.size() - before - 1) + " more)";
         return lines[before];
     }
 
@@ -210,6 +213,19 @@ TEST_F(DatebeltItemTest, TheAgendaOpensAtTheShownAppointmentsDate)
         TapMainArea();
         EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -va -d20300610");
     }
+}
+
+TEST_F(DatebeltItemTest, TapsBeforeTheFirstPaintStepThroughTheAppointments)
+{
+    std::wstring store = testkit::HostPath(testkit::Env(L"CALENDAR_STORES")) + L"\\mixed.vol";
+    ASSERT_TRUE(CopyFileW(store.c_str(), POOM_STORE, FALSE));
+    ASSERT_TRUE(ce::SetDeviceLocalTime(LocalTime(2030, 6, 10, 9, 0)));
+    // No message is pumped before the taps: the strip has not painted yet.
+    ASSERT_NE(Start(240, 320), nullptr);
+    Tap(33 + 4, 24);
+    Tap(33 + 4, 24);
+    TapMainArea();
+    EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -va -d20300611");
 }
 
 TEST_F(DatebeltItemTest, AnUnreadableStoreStillPaintsAndOpensTheAgendaToday)
