@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -42,13 +41,8 @@ TEST(HomesetShapes, TheQuestionFitsEveryShapeAndEachAnswerTakesATap)
             }));
             ASSERT_TRUE(box) << "no question";
             ASSERT_TRUE(testkit::PumpUntil([&] { return IsWindowVisible(box) && GetDlgItem(box, answer.answer); }));
-            // What the walk found and is not mended here: the question is the
-            // platform's message box without owner, which the platform places
-            // and lays out for the host's desktop (off the device screen, its
-            // text cut). Its lines are printed, not failed, until the platform
-            // puts such a box on the device screen.
             for (const std::wstring& problem : testkit::PageProblems(box))
-                std::cout << "known: " << testkit::Utf8(name + L": " + problem) << std::endl;
+                ADD_FAILURE() << testkit::Utf8(problem);
             EXPECT_TRUE(testkit::KeepShapeShot(box, name));
             HWND button = GetDlgItem(box, answer.answer);
             RECT rc;

@@ -31,11 +31,25 @@ std::wstring TextOf(HWND h)
 SIZE Measure(HWND control, const std::wstring& text, int wrapWidth, UINT format, HFONT font = NULL)
 {
     HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, font ? font : (HFONT)SendMessageW(control, WM_GETFONT, 0, 0));
+    if (!font)
+        font = (HFONT)SendMessageW(control, WM_GETFONT, 0, 0);
+    // Another program's font handle means nothing here: its windows are
+    // measured in the system's message font, which its system boxes use.
+    HFONT borrowed = NULL;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(control, &pid);
+    if (pid != GetCurrentProcessId()) {
+        NONCLIENTMETRICSW metrics = {sizeof metrics};
+        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+            font = borrowed = CreateFontIndirectW(&metrics.lfMessageFont);
+    }
+    HGDIOBJ old = SelectObject(dc, font);
     RECT r = {0, 0, wrapWidth > 0 ? wrapWidth : 0, 0};
     DrawTextW(dc, text.c_str(), (int)text.size(), &r,
               DT_CALCRECT | format | (wrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
     SelectObject(dc, old);
+    if (borrowed)
+        DeleteObject(borrowed);
     ReleaseDC(control, dc);
     return SIZE{r.right - r.left, r.bottom - r.top};
 }

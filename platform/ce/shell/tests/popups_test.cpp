@@ -1,12 +1,15 @@
-// Pop-up menus, their submenus and combo boxes' dropped lists open wholly on
-// the device screen, which is smaller than the host's display they are
+// Pop-up menus, their submenus, combo boxes' dropped lists and the system's
+// message boxes open wholly on the device screen, which is smaller than the host's display they are
 // placed on: near the right edge a submenu opens inside the screen, near the
 // bottom a dropped list opens above its box.
 #include <gtest/gtest.h>
 
 #include "ce/popups.h"
 #include "ceplatform.h"
+#include "testkit/clicks.h"
+#include "testkit/paths.h"
 #include "testkit/pump.h"
+#include "testkit/shapes.h"
 #include "testkit/test_device.h"
 
 #include <string>
@@ -148,5 +151,45 @@ TEST_F(PopupsTest, DroppedListWithoutRoomBelowOpensAboveItsBox)
                 EXPECT_GE(list.top, field.bottom) << what << ": the list at " << Where(list);
             SendMessageW(box, CB_SHOWDROPDOWN, FALSE, 0);
             DestroyWindow(frame);
+        }
+}
+
+TEST_F(PopupsTest, MessageBoxesOpenInTheWorkAreaLaidOutForIt)
+{
+    const wchar_t kText[] =
+        L"The card in the slot holds no file system this program can read. Format it now and lose what it holds?";
+    struct Case {
+        bool owned;
+        UINT type;
+        int answer;
+    } const cases[] = {{false, MB_YESNO | MB_ICONQUESTION, IDNO}, {false, MB_OKCANCEL, IDCANCEL},
+                       {true, MB_YESNO, IDYES}};
+    for (const ScreenCase& c : kScreens)
+        for (const Case& k : cases) {
+            const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) +
+                                     (k.owned ? " owned" : " without owner") + " type " + std::to_string(k.type);
+            testkit::CTestDevice dev(testkit::ScreenProfile(c.w, c.h));
+            const RECT work = ce::WorkArea();
+            std::vector<std::wstring> problems;
+            RECT at = {};
+            bool seen = false;
+            testkit::When(
+                m_owner, [] { return FindWindowW(L"#32770", L"Card") != nullptr; },
+                [&] {
+                    HWND box = FindWindowW(L"#32770", L"Card");
+                    seen = true;
+                    GetWindowRect(box, &at);
+                    problems = testkit::PageProblems(box);
+                    testkit::KeepShapeShot(box, L"msgbox_" + std::wstring(what.begin(), what.end()));
+                    testkit::PostClick(box, k.answer);
+                });
+            int answer = MessageBoxW(k.owned ? m_owner : nullptr, kText, L"Card", k.type);
+            ASSERT_TRUE(seen) << what;
+            EXPECT_EQ(answer, k.answer) << what;
+            EXPECT_TRUE(at.left >= work.left && at.top >= work.top && at.right <= work.right &&
+                        at.bottom <= work.bottom)
+                << what << ": the box at " << Where(at);
+            for (const std::wstring& p : problems)
+                ADD_FAILURE() << what << ": " << testkit::Utf8(p);
         }
 }

@@ -153,6 +153,9 @@ HWND WINAPI ce_CreateDialogParamW(HINSTANCE inst, LPCWSTR name, HWND parent, DLG
 // record (at least up to its tip); each change is recorded as
 // "tray<TAB><add|modify|delete><TAB><id><TAB><callback message>".
 BOOL WINAPI ce_Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data);
+// The system's message box, laid out for the device screen: in the middle of
+// the work area (one without an owner opened off the device) and no wider.
+int WINAPI ce_MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 // Pop-up menus the test agent can read and answer.
 BOOL WINAPI ce_TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
@@ -234,6 +237,8 @@ void SetNextGesture(int gesture);
 #define CreateDialog(i, n, p, f) ce_CreateDialogParamW(i, n, p, f, 0)
 #undef TrackPopupMenu
 #define TrackPopupMenu ce_TrackPopupMenu
+#undef MessageBoxW
+#define MessageBoxW ce_MessageBoxW
 #undef Shell_NotifyIcon
 #define Shell_NotifyIcon ce_Shell_NotifyIconW
 #define Shell_NotifyIconW ce_Shell_NotifyIconW
