@@ -6,7 +6,6 @@
 #include "FSUtil.h"
 #include "MessagePump.h"
 #include "ModuleDlgFrame.h"
-#include "VolumeMap.h"
 #include "MsgBox.h"
 #include "ProductName.h"
 #include "ProgramStart.h"
@@ -22,33 +21,20 @@ const DWORD kMsgErrorsFound = 28, kMsgNoErrors = 29;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlg_BadSectors, CDialog)
-    ON_WM_PAINT()
-    ON_WM_TIMER()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
+BEGIN_MESSAGE_MAP(CDlg_BadSectors, CDlg_VolumePage)
     ON_BN_CLICKED(IDC_BS_START, OnStartStop)
-    ON_BN_CLICKED(IDC_HDR_BACK, OnBack)
-    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
-    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
 END_MESSAGE_MAP()
 
 CDlg_BadSectors::CDlg_BadSectors()
-    : CDialog(IDD_BADSECT, NULL),
+    : CDlg_VolumePage(IDD_BADSECT, IDT_BADSECT_PREPARE, 500, IDS_BS_TITLE, IDS_DF_SUBTITLE),
       m_bUnattended(FALSE),
-      m_nTimer(0),
-      m_bVolumeOpened(FALSE),
       m_bRunning(FALSE),
-      m_nScreenMode(0),
       m_dwLastPos(0),
       m_dwBarTick(0),
       m_dwTextTick(0),
-      m_bInCallback(FALSE),
-      m_bFirstPaint(FALSE),
       m_dwDataSectors((DWORD)-1),
       m_dwSectorsVerified((DWORD)-1),
       m_bRunFailed(FALSE),
-      m_bRelayoutPending(FALSE),
       m_bRunStarted(FALSE)
 {
 }
@@ -57,13 +43,10 @@ CDlg_BadSectors::~CDlg_BadSectors() { m_DskTools.SetNotify(NULL); }
 
 void CDlg_BadSectors::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CDlg_VolumePage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_BS_START, m_btnStart);
     DDX_Control(pDX, IDC_BS_PROGRESS, m_barProgress);
     DDX_Control(pDX, IDC_BS_MAP, m_ctlMap);
-    DDX_Control(pDX, IDC_HDR_NEXT, m_btnNext);
-    DDX_Control(pDX, IDC_HDR_CANCEL, m_btnCancel);
-    DDX_Control(pDX, IDC_HDR_BACK, m_btnBack);
     DDX_Text(pDX, IDC_BS_STATUS, m_strStatus);
 }
 
@@ -114,12 +97,6 @@ BOOL CDlg_BadSectors::OnInitDialog()
 
 void CDlg_BadSectors::EnableButtons(BOOL bEnable) { ModuleDlg::EnableHeaderButtons(this, bEnable); }
 
-void CDlg_BadSectors::Repaint()
-{
-    m_bInCallback = FALSE;
-    ModuleDlg::Repaint(this);
-}
-
 void CDlg_BadSectors::SetReady()
 {
     m_btnStart.SetWindowText(LoadResString(IDS_BS_START_CAPTION, (LPCWSTR)m_strVolume));
@@ -134,100 +111,19 @@ void CDlg_BadSectors::SetReady()
     Repaint();
 }
 
-void CDlg_BadSectors::OnPaint()
-{
-    if (!m_bFirstPaint) {
-        m_bFirstPaint = TRUE;
-        m_nTimer = SetTimer(IDT_BADSECT_PREPARE, 500);
-    }
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_BS_TITLE),
-                          LoadResString(IDS_DF_SUBTITLE, (LPCWSTR)m_strVolume), m_bInCallback);
-}
-
-void CDlg_BadSectors::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent == IDT_BADSECT_PREPARE && m_nTimer != 0) {
-        KillTimer(IDT_BADSECT_PREPARE);
-        m_nTimer = 0;
-        if (m_bRunning)
-            // Preparing now would end the ready state under the running check.
-            m_bRelayoutPending = TRUE;
-        else
-            Prepare();
-    }
-    CDialog::OnTimer(nIDEvent);
-}
-
-void CDlg_BadSectors::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-    if (!m_layout.m_dwApplied)
-        return;
-    int nMode = GetScreenMode();
-    if (nMode == m_nScreenMode)
-        return;
-    m_nScreenMode = nMode;
-    if (m_bRunning) {
-        m_bRelayoutPending = TRUE;
-        return;
-    }
-    m_ctlMap.ReleaseBuffers();
-    m_nTimer = SetTimer(IDT_BADSECT_PREPARE, 500);
-}
-
-void CDlg_BadSectors::OnDestroy()
-{
-    if (m_nTimer) {
-        KillTimer(IDT_BADSECT_PREPARE);
-        m_nTimer = 0;
-    }
-    if (m_bVolumeOpened)
-        CFATHelper::FATClose(&m_vol);
-    CFATHelper::SetNotify(NULL);
-    m_bVolumeOpened = FALSE;
-    CDialog::OnDestroy();
-    m_layout.Destroy();
-}
-
-void CDlg_BadSectors::OnNext()
-{
-    if (!m_bRunning)
-        EndDialog(MODULE_END_NEXT);
-}
-
-void CDlg_BadSectors::OnBack()
-{
-    if (!m_bRunning)
-        EndDialog(MODULE_END_BACK);
-}
-
-void CDlg_BadSectors::OnCancelButton()
-{
-    if (!m_bRunning)
-        EndDialog(IDCANCEL);
-}
-
 void CDlg_BadSectors::Prepare()
 {
     AppLogTrace(L"CDlg_BadSectors::Prepare()...");
     BeginWaitCursor();
     EnableButtons(FALSE);
     m_btnStart.EnableWindow(FALSE);
-    if (!m_bVolumeOpened) {
-        CFATHelper::SetNotify(static_cast<IFSNotify*>(this));
-        m_bVolumeOpened = VolumeMap::Open(m_vol, m_strVolume);
-    }
-    m_ctlMap.InitGrid();
+    OpenVolume(static_cast<IFSNotify*>(this));
+    DrawMap(static_cast<IFSNotify*>(this));
+    EndWaitCursor();
     if (m_bVolumeOpened) {
-        VolumeMap::Draw(m_ctlMap, m_FATGfx, m_vol, static_cast<IFSNotify*>(this));
-        EndWaitCursor();
         m_ctlMap.InvalidateMap();
         SetReady();
     } else {
-        EndWaitCursor();
-        m_ctlMap.SetUnavailable(TRUE);
-        m_ctlMap.InvalidateMap();
         EnableButtons(TRUE);
         m_btnStart.EnableWindow(FALSE);
         if (m_bUnattended) {
@@ -288,11 +184,7 @@ void CDlg_BadSectors::StartRecovery()
     m_DskTools.SetAbort(FALSE);
     m_DskTools.RecoverBadSectors(m_strVolume);
     m_DskTools.SetNotify(NULL);
-    if (m_bRelayoutPending && m_hWnd) {
-        m_bRelayoutPending = FALSE;
-        m_ctlMap.ReleaseBuffers();
-        m_nTimer = SetTimer(IDT_BADSECT_PREPARE, 500);
-    }
+    RelayoutAfterWork();
     AppLogTrace(L"CDlg_BadSectors::StartRecovery()");
 }
 

@@ -8,21 +8,17 @@
 #include "afxwin.h"
 #include "afxctrl.h"
 #include "afxcoll.h"
-#include "DlgLayout.h"
+#include "Dlg_VolumePage.h"
 #include "DskTools.h"
-#include "FATGfx.h"
-#include "FATMapCtrl.h"
 #include "FSNotify.h"
 #include "FlatButton.h"
 #include "StorageDlgsRes.h"
 #include "TextProgressCtrl.h"
 
-class CDlg_BadSectors : public CDialog, public IFSNotify {
+class CDlg_BadSectors : public CDlg_VolumePage, public IFSNotify {
 public:
     CDlg_BadSectors();
     ~CDlg_BadSectors() override;
-
-    void SetVolume(LPCWSTR pszVolume) { m_strVolume = pszVolume; }
 
     // IFSNotify: the FAT engine, the map and the sector checker.
     void Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD dwValue1,
@@ -34,22 +30,11 @@ public:
 
     CFlatButton m_btnStart;
     CTextProgressCtrl m_barProgress;
-    CFATMapCtrl m_ctlMap;
-    CFlatButton m_btnNext, m_btnCancel, m_btnBack;
     CString m_strStatus;
-    FATVOLUME m_vol;
-    CFATGfx m_FATGfx;
-    CString m_strVolume;
-    DlgLayout m_layout;
-    UINT_PTR m_nTimer;
-    BOOL m_bVolumeOpened;
     BOOL m_bRunning;
-    int m_nScreenMode;
     DWORD m_dwLastPos;
     DWORD m_dwBarTick, m_dwTextTick;
-    BOOL m_bInCallback;
     CDskTools m_DskTools;
-    BOOL m_bFirstPaint;
     // Results, read after DoModal: the last run's failures (text and sector,
     // in the order they failed) and its totals (-1 until a run set them).
     CStringArray m_arrFailures;
@@ -58,30 +43,21 @@ public:
     DWORD m_dwSectorsVerified;
     // The last run never started: the volume could not be opened or bound.
     BOOL m_bRunFailed;
-    // A screen turn during a run: the map is prepared again afterwards.
-    BOOL m_bRelayoutPending;
     // The checker announced the start of its run (event 71).
     BOOL m_bRunStarted;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    afx_msg void OnPaint();
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
     afx_msg void OnStartStop();
-    afx_msg void OnNext();
-    afx_msg void OnBack();
-    afx_msg void OnCancelButton();
     DECLARE_MESSAGE_MAP()
 
-    void Prepare();
+    BOOL IsBusy() const override { return m_bRunning; }
+    void Prepare() override;
     void StartRecovery();
     void StopRecovery();
     void SetReady();
     void ShowResult();
-    void Repaint();
     void EnableButtons(BOOL bEnable);
     BOOL UpdateBar(DWORD dwPos, DWORD dwTotal, BOOL bForce);
     void SetStatus(LPCWSTR pszText);

@@ -8,7 +8,6 @@
 #include "FSUtil.h"
 #include "MessagePump.h"
 #include "ModuleDlgFrame.h"
-#include "VolumeMap.h"
 #include "MsgBox.h"
 #include "ProductName.h"
 #include "ProgramStart.h"
@@ -26,15 +25,8 @@ DWORD Percent(DWORD dwPos, DWORD dwTotal)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlg_Defragment, CDialog)
-    ON_WM_PAINT()
-    ON_WM_TIMER()
-    ON_WM_DESTROY()
-    ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlg_Defragment, CDlg_VolumePage)
     ON_BN_CLICKED(IDC_DEFRAG_START, OnStartStop)
-    ON_BN_CLICKED(IDC_HDR_BACK, OnBack)
-    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
-    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
 END_MESSAGE_MAP()
 
 void CDlg_Defragment::ClearStats(DEFRAGSTATS& st)
@@ -58,15 +50,11 @@ void CDlg_Defragment::SetVerifyOnly(CScanDisk& check)
 }
 
 CDlg_Defragment::CDlg_Defragment()
-    : CDialog(IDD_DEFRAGMENT, NULL),
+    : CDlg_VolumePage(IDD_DEFRAGMENT, IDT_DEFRAG_PREPARE, 100, IDS_DF_TITLE, IDS_DF_SUBTITLE),
       m_bUnattended(FALSE),
       m_bInSafeMode(FALSE),
       m_pfnSafeModeRestart(NULL),
       m_bClearingDirtyFlag(FALSE),
-      m_bInCallback(FALSE),
-      m_nScreenMode(0),
-      m_nTimer(0),
-      m_bVolumeOpened(FALSE),
       m_bDefragmenting(FALSE),
       m_bChecking(FALSE),
       m_bRunFinished(FALSE),
@@ -77,11 +65,8 @@ CDlg_Defragment::CDlg_Defragment()
       m_dwMainTextTick(0),
       m_dwLastPos(0),
       m_bVolumeModified(FALSE),
-      m_bFirstPaint(FALSE),
-      m_bRelayoutPending(FALSE),
       m_bUnattendedJobDone(FALSE)
 {
-    m_cache = FATCACHESTATS();
     ClearStats(m_statsBefore);
     ClearStats(m_statsAfter);
 }
@@ -94,11 +79,8 @@ CDlg_Defragment::~CDlg_Defragment()
 
 void CDlg_Defragment::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CDlg_VolumePage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_DEFRAG_START, m_btnStart);
-    DDX_Control(pDX, IDC_HDR_NEXT, m_btnNext);
-    DDX_Control(pDX, IDC_HDR_CANCEL, m_btnCancel);
-    DDX_Control(pDX, IDC_HDR_BACK, m_btnBack);
     DDX_Control(pDX, IDC_DEFRAG_MAP, m_ctlMap);
     DDX_Control(pDX, IDC_DEFRAG_EXT_BAR, m_barExtended);
     DDX_Control(pDX, IDC_DEFRAG_MAIN_BAR, m_barMain);
@@ -160,12 +142,6 @@ BOOL CDlg_Defragment::OnInitDialog()
     return FALSE;
 }
 
-void CDlg_Defragment::Repaint()
-{
-    m_bInCallback = FALSE;
-    ModuleDlg::Repaint(this);
-}
-
 void CDlg_Defragment::SetReady()
 {
     // A finished run leaves full bars: "0%" would read as nothing done.
@@ -193,86 +169,13 @@ void CDlg_Defragment::TransferTexts()
         UpdateData(FALSE);
 }
 
-void CDlg_Defragment::OnPaint()
+void CDlg_Defragment::OnPageTimer(UINT_PTR)
 {
-    if (!m_bFirstPaint) {
-        m_bFirstPaint = TRUE;
-        m_nTimer = SetTimer(IDT_DEFRAG_PREPARE, 100);
+    Prepare();
+    if (m_bUnattended && !m_bUnattendedJobDone && m_bVolumeOpened && m_hWnd) {
+        m_bUnattendedJobDone = TRUE;
+        RunJob();
     }
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_DF_TITLE),
-                          LoadResString(IDS_DF_SUBTITLE, (LPCWSTR)m_strVolume), m_bInCallback);
-}
-
-void CDlg_Defragment::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent == IDT_DEFRAG_PREPARE && m_nTimer != 0) {
-        KillTimer(IDT_DEFRAG_PREPARE);
-        m_nTimer = 0;
-        if (IsJobRunning()) {
-            // Measuring and redrawing now would pull the volume out from under
-            // the job: the map is rebuilt when the job has returned.
-            m_bRelayoutPending = TRUE;
-        } else {
-            Prepare();
-            if (m_bUnattended && !m_bUnattendedJobDone && m_bVolumeOpened && m_hWnd) {
-                m_bUnattendedJobDone = TRUE;
-                RunJob();
-            }
-        }
-    }
-    CDialog::OnTimer(nIDEvent);
-}
-
-void CDlg_Defragment::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-    if (!m_layout.m_dwApplied)
-        return;
-    int nMode = GetScreenMode();
-    if (nMode == m_nScreenMode)
-        return;
-    m_nScreenMode = nMode;
-    if (IsJobRunning()) {
-        m_bRelayoutPending = TRUE;
-        return;
-    }
-    m_ctlMap.ReleaseBuffers();
-    m_nTimer = SetTimer(IDT_DEFRAG_PREPARE, 500);
-}
-
-void CDlg_Defragment::OnDestroy()
-{
-    if (m_nTimer) {
-        KillTimer(IDT_DEFRAG_PREPARE);
-        m_nTimer = 0;
-    }
-    if (m_bVolumeOpened) {
-        m_cache = CFATHelper::GetCacheStats(&m_vol);
-        CFATHelper::FATClose(&m_vol);
-    }
-    CFATHelper::SetNotify(NULL);
-    m_bVolumeOpened = FALSE;
-    CDialog::OnDestroy();
-    m_layout.Destroy();
-}
-
-void CDlg_Defragment::OnNext()
-{
-    if (!IsJobRunning())
-        EndDialog(MODULE_END_NEXT);
-}
-
-void CDlg_Defragment::OnBack()
-{
-    if (!IsJobRunning())
-        EndDialog(MODULE_END_BACK);
-}
-
-void CDlg_Defragment::OnCancelButton()
-{
-    if (!IsJobRunning())
-        EndDialog(IDCANCEL);
 }
 
 void CDlg_Defragment::Prepare()
@@ -281,16 +184,10 @@ void CDlg_Defragment::Prepare()
     BeginWaitCursor();
     ModuleDlg::EnableHeaderButtons(this, FALSE);
     m_btnStart.EnableWindow(FALSE);
-    if (!m_bVolumeOpened) {
-        CFATHelper::SetNotify(static_cast<IFSNotify*>(this));
-        m_bVolumeOpened = VolumeMap::Open(m_vol, m_strVolume);
-        if (!m_bVolumeOpened)
-            CFATHelper::SetNotify(NULL);
-    }
-    m_ctlMap.InitGrid();
+    OpenVolume(static_cast<IFSNotify*>(this));
+    DrawMap(static_cast<IFSNotify*>(this));
+    EndWaitCursor();
     if (m_bVolumeOpened) {
-        VolumeMap::Draw(m_ctlMap, m_FATGfx, m_vol, static_cast<IFSNotify*>(this));
-        EndWaitCursor();
         m_FATDefrag.CheckFragmentation(&m_vol, NULL);
         // After a defragmentation the before figures are the run's own; a
         // later preparation (a screen turn) only redraws the map.
@@ -298,9 +195,6 @@ void CDlg_Defragment::Prepare()
             m_statsBefore = m_FATDefrag.m_stats;
         SetReady();
     } else {
-        EndWaitCursor();
-        m_ctlMap.SetUnavailable(TRUE);
-        m_ctlMap.InvalidateMap();
         ModuleDlg::EnableHeaderButtons(this, TRUE);
         if (m_bUnattended) {
             AppLogWarn(L"  Volume '%s' cannot be opened, unattended run ends", (LPCWSTR)m_strVolume);
@@ -308,11 +202,9 @@ void CDlg_Defragment::Prepare()
             EndDialog(IDCANCEL);
             return;
         }
-        // A card (not a file store or network drive) whose volume could not be
-        // opened: its raw device is not matched to it or its file system does
-        // not read, and the user is told that rather than about file stores.
-        FATINFO* pFI = CFSUtil::GetVolumeFIByName(m_strVolume);
-        if (pFI && !pFI->m_bFileStore && !pFI->m_bNetwork)
+        // A card is told that its file system does not read rather than
+        // about file stores.
+        if (IsUnreadableCard())
             MsgBoxWarning(LoadResString(IDS_DF_UNREADABLE, (LPCWSTR)m_strVolume), L"",
                           LoadResString(IDS_DF_UNREADABLE_SUBTITLE));
         else
@@ -432,11 +324,7 @@ void CDlg_Defragment::RunJob()
         EndDialog(IDCANCEL);
         return;
     }
-    if (m_bRelayoutPending && m_hWnd) {
-        m_bRelayoutPending = FALSE;
-        m_ctlMap.ReleaseBuffers();
-        m_nTimer = SetTimer(IDT_DEFRAG_PREPARE, 500);
-    }
+    RelayoutAfterWork();
     AppLogTrace(L"CDlg_Defragment::RunJob()");
 }
 

@@ -8,13 +8,11 @@
 #include "afxwin.h"
 #include "afxctrl.h"
 #include "afxcoll.h"
-#include "DlgLayout.h"
+#include "Dlg_VolumePage.h"
 #include "FlatButton.h"
 #include "StorageDlgsRes.h"
 #include "TextProgressCtrl.h"
 #include "FATDefrag.h"
-#include "FATGfx.h"
-#include "FATMapCtrl.h"
 #include "FSNotify.h"
 #include "ScanDisk.h"
 #include "ScanDiskEvents.h"
@@ -24,12 +22,10 @@
 // returns when the device did not restart (and safe mode was left again).
 typedef void (*PFN_SAFEMODE_RESTART)();
 
-class CDlg_Defragment : public CDialog, public IFSNotify, public IScanDiskEvents {
+class CDlg_Defragment : public CDlg_VolumePage, public IFSNotify, public IScanDiskEvents {
 public:
     CDlg_Defragment();
     ~CDlg_Defragment() override;
-
-    void SetVolume(LPCWSTR pszVolume) { m_strVolume = pszVolume; }
 
     // IFSNotify: the FAT engine, the defragmenter and the map.
     void Notify(LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwEvent, DWORD dwValue1,
@@ -48,17 +44,9 @@ public:
     // The repair of the clean-shutdown bit alone runs: its question is answered Yes.
     BOOL m_bClearingDirtyFlag;
 
-    CFlatButton m_btnStart, m_btnNext, m_btnCancel, m_btnBack;
-    CFATMapCtrl m_ctlMap;
+    CFlatButton m_btnStart;
     CTextProgressCtrl m_barExtended, m_barMain;
     CString m_strMainStatus, m_strExtStatus;
-    BOOL m_bInCallback;
-    DlgLayout m_layout;
-    int m_nScreenMode;
-    CFATGfx m_FATGfx;
-    UINT_PTR m_nTimer;
-    CString m_strVolume;
-    BOOL m_bVolumeOpened;
     BOOL m_bDefragmenting;
     BOOL m_bChecking;
     // The last run went to its end (no stop): its bars stay full.
@@ -71,17 +59,11 @@ public:
     // Results, read after DoModal.
     // The device should be restarted so the system drops its view of the volume.
     BOOL m_bVolumeModified;
-    BOOL m_bFirstPaint;
-    FATVOLUME m_vol;
-    // The volume's cache settings and counters, taken before it is closed.
-    FATCACHESTATS m_cache;
     // Before: the preparation's measurement, replaced by the defragmenter's own;
     // after: the end of a defragmentation. Fields are -1 (-1.0) when not measured.
     DEFRAGSTATS m_statsBefore;
     DEFRAGSTATS m_statsAfter;
     CStringArray m_arrErrors;
-    // A screen-mode change during a job: the map is rebuilt after the job.
-    BOOL m_bRelayoutPending;
     // The unattended job runs once, on the first preparation only.
     BOOL m_bUnattendedJobDone;
 
@@ -93,22 +75,17 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    afx_msg void OnPaint();
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
     afx_msg void OnStartStop();
-    afx_msg void OnNext();
-    afx_msg void OnBack();
-    afx_msg void OnCancelButton();
     DECLARE_MESSAGE_MAP()
 
+    BOOL IsBusy() const override { return IsJobRunning(); }
+    void Prepare() override;
+    // The unattended job starts after the first preparation.
+    void OnPageTimer(UINT_PTR nIDEvent) override;
     void SetReady();
-    void Prepare();
     void RunJob();
     BOOL ClearDirtyFlag();
     void StopJob();
-    void Repaint();
     BOOL IsJobRunning() const { return m_bChecking || m_bDefragmenting; }
     // Throttled updates; each pumps messages after a change.
     void UpdateMainBar(DWORD dwPos, DWORD dwTotal, DWORD dwCode, DWORD dwForceCode, BOOL* pbUpdated = NULL);

@@ -8,7 +8,6 @@
 #include "FSUtil.h"
 #include "MessagePump.h"
 #include "ModuleDlgFrame.h"
-#include "VolumeMap.h"
 #include "MsgBox.h"
 #include "ProgramStart.h"
 #include "ScanDisk.h"
@@ -24,34 +23,21 @@ enum { eColFile, eColFragmentation, eColStart, eColSize, eColFragmented, eColPat
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlg_FragStatus, CDialog)
-    ON_WM_PAINT()
-    ON_WM_TIMER()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
+BEGIN_MESSAGE_MAP(CDlg_FragStatus, CDlg_VolumePage)
     ON_COMMAND(IDM_FS_DEFRAGMENT, OnDefragmentItem)
     ON_COMMAND(IDM_FS_REFRESH, OnRefresh)
     ON_NOTIFY(NM_CLICK, IDC_FS_LIST, OnListClick)
-    ON_BN_CLICKED(IDC_HDR_BACK, OnBack)
-    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
-    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
 END_MESSAGE_MAP()
 
 CDlg_FragStatus::CDlg_FragStatus()
-    : CDialog(IDD_FRAG_STATUS, NULL),
+    : CDlg_VolumePage(IDD_FRAG_STATUS, IDT_FS_PREPARE, 100, IDS_FS_TITLE, IDS_FS_SUBTITLE),
       m_pfnWaitPopup(NULL),
       m_bAnalysisStarted(FALSE),
       m_bVolumeModified(FALSE),
-      m_nScreenMode(0),
-      m_nTimer(0),
-      m_bVolumeOpened(FALSE),
-      m_bFirstPaint(FALSE),
       m_dwCheckResult(0),
-      m_bBusy(FALSE),
-      m_bRelayoutPending(FALSE)
+      m_bBusy(FALSE)
 {
     CDlg_Defragment::ClearStats(m_stats);
-    m_cache = FATCACHESTATS();
 }
 
 CDlg_FragStatus::~CDlg_FragStatus() {}
@@ -63,11 +49,8 @@ int CDlg_FragStatus::RowImage(BOOL bFolder, float fFragmentation)
 
 void CDlg_FragStatus::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CDlg_VolumePage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FS_LIST, m_lstItems);
-    DDX_Control(pDX, IDC_HDR_NEXT, m_btnNext);
-    DDX_Control(pDX, IDC_HDR_BACK, m_btnBack);
-    DDX_Control(pDX, IDC_HDR_CANCEL, m_btnCancel);
     DDX_Control(pDX, IDC_FS_MAP, m_ctlMap);
 }
 
@@ -132,91 +115,19 @@ BOOL CDlg_FragStatus::OnInitDialog()
 
 void CDlg_FragStatus::EnableButtons(BOOL bEnable) { ModuleDlg::EnableHeaderButtons(this, bEnable); }
 
-void CDlg_FragStatus::ArmTimer(UINT nId, UINT nElapse)
+BOOL CDlg_FragStatus::IsPageTimer(UINT_PTR nIDEvent) const
 {
-    if (m_nTimer)
-        KillTimer(m_nTimer);
-    m_nTimer = SetTimer(nId, nElapse);
+    return nIDEvent == IDT_FS_PREPARE || nIDEvent == IDT_FS_ANALYZE;
 }
 
-void CDlg_FragStatus::OnPaint()
+void CDlg_FragStatus::OnPageTimer(UINT_PTR nIDEvent)
 {
-    if (!m_bFirstPaint) {
-        m_bFirstPaint = TRUE;
-        ArmTimer(IDT_FS_PREPARE, 100);
+    if (nIDEvent == IDT_FS_PREPARE) {
+        Prepare();
+    } else if (!m_bAnalysisStarted) {
+        m_bAnalysisStarted = TRUE;
+        Analyze();
     }
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_FS_TITLE),
-                          LoadResString(IDS_FS_SUBTITLE, (LPCWSTR)m_strVolume), FALSE);
-}
-
-void CDlg_FragStatus::OnTimer(UINT_PTR nIDEvent)
-{
-    if ((nIDEvent == IDT_FS_PREPARE || nIDEvent == IDT_FS_ANALYZE) && m_nTimer != 0) {
-        KillTimer(nIDEvent);
-        m_nTimer = 0;
-        if (m_bBusy) {
-            // Measuring or redrawing now would pull the map out from under the
-            // running step: the map is rebuilt when it has returned.
-            m_bRelayoutPending = TRUE;
-        } else if (nIDEvent == IDT_FS_PREPARE) {
-            Prepare();
-        } else if (!m_bAnalysisStarted) {
-            m_bAnalysisStarted = TRUE;
-            Analyze();
-        }
-    }
-    CDialog::OnTimer(nIDEvent);
-}
-
-void CDlg_FragStatus::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-    if (!m_layout.m_dwApplied)
-        return;
-    int nMode = GetScreenMode();
-    if (nMode == m_nScreenMode)
-        return;
-    m_nScreenMode = nMode;
-    if (m_bBusy) {
-        m_bRelayoutPending = TRUE;
-        return;
-    }
-    m_ctlMap.ReleaseBuffers();
-    ArmTimer(IDT_FS_PREPARE, 500);
-}
-
-void CDlg_FragStatus::OnDestroy()
-{
-    if (m_nTimer) {
-        KillTimer(m_nTimer);
-        m_nTimer = 0;
-    }
-    if (m_bVolumeOpened) {
-        m_cache = CFATHelper::GetCacheStats(&m_vol);
-        CFATHelper::FATClose(&m_vol);
-    }
-    m_bVolumeOpened = FALSE;
-    CDialog::OnDestroy();
-    m_layout.Destroy();
-}
-
-void CDlg_FragStatus::OnNext()
-{
-    if (!m_bBusy)
-        EndDialog(MODULE_END_NEXT);
-}
-
-void CDlg_FragStatus::OnBack()
-{
-    if (!m_bBusy)
-        EndDialog(MODULE_END_BACK);
-}
-
-void CDlg_FragStatus::OnCancelButton()
-{
-    if (!m_bBusy)
-        EndDialog(IDCANCEL);
 }
 
 void CDlg_FragStatus::Prepare()
@@ -224,25 +135,16 @@ void CDlg_FragStatus::Prepare()
     AppLogTrace(L"CDlg_FragStatus::Prepare()...");
     BeginWaitCursor();
     EnableButtons(FALSE);
-    if (!m_bVolumeOpened)
-        m_bVolumeOpened = VolumeMap::Open(m_vol, m_strVolume);
-    m_ctlMap.InitGrid();
+    // The page hears only the failures of a single item's defragmentation.
+    OpenVolume(NULL);
     m_ctlMap.SetBlinkEnabled(TRUE);
-    if (m_bVolumeOpened) {
-        VolumeMap::Draw(m_ctlMap, m_FATGfx, m_vol, static_cast<IFSNotify*>(this));
-        EndWaitCursor();
-        EnableButtons(TRUE);
-    } else {
-        EndWaitCursor();
-        m_ctlMap.SetUnavailable(TRUE);
-        m_ctlMap.InvalidateMap();
-        EnableButtons(TRUE);
-        // A card (not a file store or network drive) whose volume does not
-        // open: a damaged boot sector also leaves its raw device unmatched,
-        // so the user is told that its file system does not read rather than
+    DrawMap(static_cast<IFSNotify*>(this));
+    EndWaitCursor();
+    EnableButtons(TRUE);
+    if (!m_bVolumeOpened) {
+        // A card is told that its file system does not read rather than
         // about file stores.
-        FATINFO* pFI = CFSUtil::GetVolumeFIByName(m_strVolume);
-        if (pFI && !pFI->m_bFileStore && !pFI->m_bNetwork)
+        if (IsUnreadableCard())
             MsgBoxWarning(LoadResString(IDS_DF_UNREADABLE, (LPCWSTR)m_strVolume), L"",
                           LoadResString(IDS_DF_UNREADABLE_SUBTITLE));
         else
@@ -283,11 +185,7 @@ void CDlg_FragStatus::Analyze()
 void CDlg_FragStatus::EndBusy()
 {
     m_bBusy = FALSE;
-    if (m_bRelayoutPending && m_hWnd) {
-        m_bRelayoutPending = FALSE;
-        m_ctlMap.ReleaseBuffers();
-        ArmTimer(IDT_FS_PREPARE, 500);
-    }
+    RelayoutAfterWork();
 }
 
 void CDlg_FragStatus::OnFragItem(LPCWSTR pszFolder, FATFINDDATA* pFind, DWORD dwFragmented, DWORD dwClusters)

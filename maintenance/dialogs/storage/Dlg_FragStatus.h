@@ -8,24 +8,20 @@
 #include "afxwin.h"
 #include "afxctrl.h"
 #include "afxcoll.h"
-#include "DlgLayout.h"
+#include "Dlg_VolumePage.h"
 #include "FlatButton.h"
 #include "ListCtrlEx.h"
 #include "StorageDlgsRes.h"
 #include "FATDefrag.h"
-#include "FATGfx.h"
-#include "FATMapCtrl.h"
 #include "FSNotify.h"
 #include "ScanDiskEvents.h"
 #include "WaitPopupHook.h"
 
 
-class CDlg_FragStatus : public CDialog, public IFragItemSink, public IFSNotify {
+class CDlg_FragStatus : public CDlg_VolumePage, public IFragItemSink, public IFSNotify {
 public:
     CDlg_FragStatus();
     ~CDlg_FragStatus() override;
-
-    void SetVolume(LPCWSTR pszVolume) { m_strVolume = pszVolume; }
 
     // IFragItemSink: one row per fragmented file or folder.
     void OnFragItem(LPCWSTR pszFolder, FATFINDDATA* pFind, DWORD dwFragmented, DWORD dwClusters) override;
@@ -40,24 +36,12 @@ public:
     PFN_WAIT_POPUP m_pfnWaitPopup;
 
     CListCtrlEx m_lstItems;
-    CFlatButton m_btnNext, m_btnBack, m_btnCancel;
-    CFATMapCtrl m_ctlMap;
     BOOL m_bAnalysisStarted;
     // Results, read after DoModal.
     // A single-item defragmentation changed the volume: the device should restart.
     BOOL m_bVolumeModified;
-    DlgLayout m_layout;
-    int m_nScreenMode;
-    CFATGfx m_FATGfx;
-    UINT_PTR m_nTimer;
-    CString m_strVolume;
-    BOOL m_bVolumeOpened;
-    BOOL m_bFirstPaint;
-    FATVOLUME m_vol;
     // The last measurement; fields -1 (-1.0) when none ran.
     DEFRAGSTATS m_stats;
-    // The volume's cache settings and counters, taken before it is closed.
-    FATCACHESTATS m_cache;
     CStringArray m_arrErrors;
     // The verify-only check before a single-item defragmentation; its result
     // stays for the caller.
@@ -65,28 +49,23 @@ public:
     // An analysis, a refresh or a single-item defragmentation pumps messages:
     // a screen turn then only marks the map for a rebuild afterwards.
     BOOL m_bBusy;
-    BOOL m_bRelayoutPending;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    afx_msg void OnPaint();
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
-    afx_msg void OnNext();
-    afx_msg void OnBack();
-    afx_msg void OnCancelButton();
     afx_msg void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDefragmentItem();
     afx_msg void OnRefresh();
     DECLARE_MESSAGE_MAP()
 
-    void Prepare();
+    BOOL IsBusy() const override { return m_bBusy; }
+    void Prepare() override;
+    // The measurement runs on a timer of its own after the preparation.
+    BOOL IsPageTimer(UINT_PTR nIDEvent) const override;
+    void OnPageTimer(UINT_PTR nIDEvent) override;
     void Analyze();
     void Refresh();
     void EnableButtons(BOOL bEnable);
-    void ArmTimer(UINT nId, UINT nElapse);
     // The verify-only check: TRUE when the volume is clean.
     BOOL CheckVolume();
     void EndBusy();
