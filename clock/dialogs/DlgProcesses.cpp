@@ -18,7 +18,6 @@ using namespace corvanta;
 
 namespace {
 
-const UINT FIRST_FILL_DELAY_MS = 250;
 const DWORD ALL_PROCESSES = 0xFFFFFFFF;
 const DWORD ALL_SNAPSHOT_KINDS = TH32CS_SNAPHEAPLIST | TH32CS_SNAPPROCESS | TH32CS_SNAPTHREAD | TH32CS_SNAPMODULE;
 // The rows show the list growing: messages let through after each.
@@ -94,68 +93,26 @@ std::wstring ProcessFolder(DWORD dwProcess, const std::wstring& strImage)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgProcesses, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_WM_TIMER()
-    ON_NOTIFY(NM_RCLICK, IDC_RUNNING_LIST, OnListContextMenu)
-    ON_BN_CLICKED(IDC_RUNNING_REFRESH, Refresh)
+BEGIN_MESSAGE_MAP(CDlgProcesses, CDlgListTool)
     ON_COMMAND(ID_PROCESSES_REFRESH, Refresh)
     ON_COMMAND(ID_PROCESSES_STOP, OnStopProcess)
-    ON_BN_CLICKED(IDC_SPEED_CLOSE, OnCloseButton)
 END_MESSAGE_MAP()
 
-CDlgProcesses::CDlgProcesses(CWnd* pParent) : CDialog(IDD_PROCESSES, pParent) {}
-
-void CDlgProcesses::DoDataExchange(CDataExchange* pDX)
+CDlgProcesses::CDlgProcesses(CWnd* pParent)
+    : CDlgListTool(IDD_PROCESSES, pParent, L"Running processes", IDS_PROCESSES_TITLE, IDS_PROCESSES_SUBTITLE,
+                   IDR_PROCESS_ITEM_MENU, IDR_PROCESS_LIST_MENU, 20)
 {
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_RUNNING_REFRESH, m_btnRefresh);
-    DDX_Control(pDX, IDC_SPEED_CLOSE, m_btnClose);
-    DDX_Control(pDX, IDC_RUNNING_LIST, m_lstProcesses);
 }
 
-BOOL CDlgProcesses::OnInitDialog()
+void CDlgProcesses::AddColumns()
 {
-    CDialog::OnInitDialog();
-    SetWindowText(L"Running processes");
-    const DWORD dwFont = IsHiResScreen() ? 6 : 7;
-    const LAYOUTITEM kPortrait[] = {
-        {IDC_RUNNING_LIST, 1, 20, 135, 116, 0, NULL, dwFont},
-        {IDC_RUNNING_REFRESH, 25, 139, 43, 13, SB_REFRESH, &m_btnRefresh, 136},
-        {IDC_SPEED_CLOSE, 71, 139, 43, 13, SB_CLOSE, &m_btnClose, 136},
-        {0},
-    };
-    const LAYOUTITEM kLandscape[] = {
-        {IDC_RUNNING_LIST, 1, 20, 181, 70, 0, NULL, dwFont},
-        {IDC_RUNNING_REFRESH, 48, 94, 43, 13, SB_REFRESH, &m_btnRefresh, 136},
-        {IDC_SPEED_CLOSE, 94, 94, 43, 13, SB_CLOSE, &m_btnClose, 136},
-        {0},
-    };
-    const LAYOUTITEM kSquare[] = {
-        {IDC_RUNNING_LIST, 1, 20, 135, 70, 0, NULL, dwFont},
-        {IDC_RUNNING_REFRESH, 25, 94, 43, 13, SB_REFRESH, &m_btnRefresh, 136},
-        {IDC_SPEED_CLOSE, 71, 94, 43, 13, SB_CLOSE, &m_btnClose, 136},
-        {0},
-    };
-    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_PROCESSES_TITLE, IDI_PROCESSES_TITLE_HIRES, kPortrait, kLandscape, NULL,
-                  NULL, kSquare);
-
-    SetUpRowList(m_lstProcesses, this, IDR_PROCESS_ITEM_MENU, IDR_PROCESS_LIST_MENU);
-    AttachProgramImages(m_lstProcesses, IDI_PROCESSES_TITLE);
+    AttachProgramImages(m_lstItems, IDI_PROCESSES_TITLE);
     for (int c = 0; c < int(ARRAYSIZE(kColumns)); ++c)
-        m_lstProcesses.InsertColumn(c, LoadResString(kColumns[c].nHeading).c_str(), c == 0 ? LVCFMT_RIGHT : LVCFMT_LEFT,
-                                    ScaleForScreen(kColumns[c].nWidth));
+        m_lstItems.InsertColumn(c, LoadResString(kColumns[c].nHeading).c_str(), c == 0 ? LVCFMT_RIGHT : LVCFMT_LEFT,
+                                ScaleForScreen(kColumns[c].nWidth));
     // The thread and module counts sort as numbers.
-    m_lstProcesses.SetColumnType(1, eColInteger);
-    m_lstProcesses.SetColumnType(2, eColInteger);
-
-    UpdateData(FALSE);
-    m_nTimer = SetTimer(IDT_SPEED_FIRST_TICK, FIRST_FILL_DELAY_MS, NULL);
-    SetActiveWindow();
-    m_btnClose.SetFocus();
-    return FALSE;
+    m_lstItems.SetColumnType(1, eColInteger);
+    m_lstItems.SetColumnType(2, eColInteger);
 }
 
 void CDlgProcesses::Refresh()
@@ -177,8 +134,8 @@ void CDlgProcesses::Refresh()
 void CDlgProcesses::FillList()
 {
     corvanta::BeginWaitCursor();
-    m_lstProcesses.DeleteAllItems();
-    AttachProgramImages(m_lstProcesses, IDI_PROCESSES_TITLE);
+    m_lstItems.DeleteAllItems();
+    AttachProgramImages(m_lstItems, IDI_PROCESSES_TITLE);
     {
         CKernelAccess access;
         HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -201,15 +158,15 @@ void CDlgProcesses::FillList()
                 const std::wstring strPath = strFolder == L"\\"
                                                  ? FormatText(L"\\%s", pe.szExeFile)
                                                  : FormatText(L"%s\\%s", strFolder.c_str(), pe.szExeFile);
-                m_lstProcesses.InsertItem(n, pe.szExeFile, AddProgramImage(m_lstProcesses, strPath));
-                m_lstProcesses.SetItemData(n, pe.th32ProcessID);
+                m_lstItems.InsertItem(n, pe.szExeFile, AddProgramImage(m_lstItems, strPath));
+                m_lstItems.SetItemData(n, pe.th32ProcessID);
                 const std::wstring cells[] = {
                     FormatText(L"%d", int(pe.cntThreads)),    FormatText(L"%d", nModules),
                     FormatText(L"0x%08x", pe.th32ProcessID),  FormatText(L"0x%08x", pe.th32ParentProcessID),
                     FormatText(L"0x%08x", pe.th32MemoryBase), strFolder,
                 };
                 for (int c = 0; c < int(ARRAYSIZE(cells)); ++c)
-                    m_lstProcesses.SetItemText(n, c + 1, cells[c].c_str());
+                    m_lstItems.SetItemText(n, c + 1, cells[c].c_str());
                 for (int k = 0; k < PUMPS_PER_ROW; ++k)
                     PumpPendingMessage();
             }
@@ -226,24 +183,24 @@ void CDlgProcesses::WidenNameColumn()
     // being cut; the other columns move right and the list scrolls to them.
     int nWidth = ScaleForScreen(kColumns[0].nWidth);
     int cxIcon = 0, cyIcon = 0;
-    if (HIMAGELIST hImages = ListView_GetImageList(m_lstProcesses.m_hWnd, LVSIL_SMALL))
+    if (HIMAGELIST hImages = ListView_GetImageList(m_lstItems.m_hWnd, LVSIL_SMALL))
         ImageList_GetIconSize(hImages, &cxIcon, &cyIcon);
-    for (int i = 0; i < m_lstProcesses.GetItemCount(); ++i) {
-        const CString strName = m_lstProcesses.GetItemText(i, 0);
-        const int nNeed = ListView_GetStringWidth(m_lstProcesses.m_hWnd, strName.GetString()) + cxIcon +
-                          ScaleForScreen(NAME_MARGIN);
+    for (int i = 0; i < m_lstItems.GetItemCount(); ++i) {
+        const CString strName = m_lstItems.GetItemText(i, 0);
+        const int nNeed =
+            ListView_GetStringWidth(m_lstItems.m_hWnd, strName.GetString()) + cxIcon + ScaleForScreen(NAME_MARGIN);
         nWidth = std::max(nWidth, nNeed);
     }
-    m_lstProcesses.SetColumnWidth(0, nWidth);
+    m_lstItems.SetColumnWidth(0, nWidth);
 }
 
 void CDlgProcesses::OnStopProcess()
 {
-    const int nRow = m_lstProcesses.GetNextItem(-1, LVNI_SELECTED);
+    const int nRow = m_lstItems.GetNextItem(-1, LVNI_SELECTED);
     if (nRow < 0)
         return;
-    const std::wstring strName = m_lstProcesses.GetItemText(nRow, 0).GetString();
-    const DWORD dwProcess = DWORD(m_lstProcesses.GetItemData(nRow));
+    const std::wstring strName = m_lstItems.GetItemText(nRow, 0).GetString();
+    const DWORD dwProcess = DWORD(m_lstItems.GetItemData(nRow));
     if (dwProcess == GetCurrentProcessId()) {
         EngineMessage(0, LoadResString(IDS_CANNOT_STOP_SELF_TITLE),
                       FormatText(LoadResString(IDS_CANNOT_STOP_SELF).c_str(), GetProductName()),
@@ -272,55 +229,13 @@ void CDlgProcesses::OnStopProcess()
         }
     }
     if (!bStopped) {
-        EngineMessage(0, LoadResString(IDS_STOP_FAILED_TITLE),
-                      FormatText(LoadResString(IDS_STOP_FAILED).c_str(), strName.c_str(), GetErrorText(dwError).c_str()),
-                      MB_OK | MB_ICONWARNING);
+        EngineMessage(
+            0, LoadResString(IDS_STOP_FAILED_TITLE),
+            FormatText(LoadResString(IDS_STOP_FAILED).c_str(), strName.c_str(), GetErrorText(dwError).c_str()),
+            MB_OK | MB_ICONWARNING);
         return;
     }
     EngineMessage(0, LoadResString(IDS_STOPPED_TITLE), FormatText(LoadResString(IDS_STOPPED).c_str(), strName.c_str()),
                   MB_OK | MB_ICONINFORMATION);
     Refresh();
-}
-
-void CDlgProcesses::OnListContextMenu(NMHDR*, LRESULT* pResult)
-{
-    *pResult = 1;
-    ShowListMenu(this, m_lstProcesses, IDR_PROCESS_ITEM_MENU, IDR_PROCESS_LIST_MENU);
-}
-
-void CDlgProcesses::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent != IDT_SPEED_FIRST_TICK) {
-        CDialog::OnTimer(nIDEvent);
-        return;
-    }
-    if (!m_nTimer)
-        return;
-    KillTimer(m_nTimer);
-    m_nTimer = 0;
-    Refresh();
-}
-
-void CDlgProcesses::OnCloseButton() { EndDialog(IDCANCEL); }
-
-void CDlgProcesses::OnPaint()
-{
-    CPaintDC dc(this);
-    PaintDialogTitle(m_hWnd, dc.m_hDC, LoadResString(IDS_PROCESSES_TITLE).c_str(),
-                     LoadResString(IDS_PROCESSES_SUBTITLE).c_str(), m_layout.GetTitleIcon(), 2);
-}
-
-void CDlgProcesses::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlgProcesses::OnDestroy()
-{
-    if (m_nTimer)
-        KillTimer(m_nTimer);
-    m_nTimer = 0;
-    CDialog::OnDestroy();
-    m_layout.Destroy();
 }

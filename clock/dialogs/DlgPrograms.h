@@ -3,41 +3,25 @@
 // result (m_strSelected after IDOK).
 #pragma once
 
-#include "ClockDlgsRes.h"
-#include "FlatButton.h"
-#include "ListCtrlEx.h"
-#include "afxwin.h"
-#include "afxctrl.h"
-#include "ui/DlgLayout.h"
+#include "DlgListTool.h"
 
 #include <string>
 
-class CDlgPrograms : public CDialog {
+class CDlgPrograms : public CDlgListTool {
 public:
     explicit CDlgPrograms(CWnd* pParent = NULL);
 
     std::wstring m_strSelected;
-    CFlatButton m_btnRefresh, m_btnClose;
-    CListCtrlEx m_lstPrograms;
-    DlgLayout m_layout;
 
-    afx_msg void OnRefresh();
+    afx_msg void Refresh() override;
     afx_msg void OnChoose();
 
 protected:
-    BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     // Enter or the title bar's OK: the selected program, if any.
     void OnOK() override { ChooseSelected(); }
-    void OnCancel() override { EndDialog(IDCANCEL); }
+    void AddColumns() override;
 
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnListDblClick(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg void OnListContextMenu(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg void OnCloseButton();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -45,6 +29,4 @@ private:
     BOOL ChooseSelected();
     void AddWindow(HWND hWnd);
     static BOOL CALLBACK EnumWindowsProc(HWND hWnd, LPARAM lParam);
-
-    UINT_PTR m_nTimer = 0;
 };
