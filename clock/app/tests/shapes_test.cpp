@@ -113,23 +113,6 @@ const FamilyCase kFamilyDialogs[] = {
     {L"omap_manual", ce::soc::Chip::OMAP850, IDD_OMAP_MANUAL, ModalOver<CDlgOMAPManual>(), OmapCancelEnabled},
 };
 
-// What the walk found and is not mended yet, printed instead of failed until
-// the page gets rows that fit.
-const wchar_t* const kKnownFaults[] = {
-    L"240x240_s3c_manual",  // its rows need more height than the square screen leaves
-};
-
-// Collects a page's problems, or prints them while the page is a known fault.
-void Collect(const std::wstring& name, const std::string& problem, std::vector<std::string>& problems)
-{
-    for (const wchar_t* known : kKnownFaults)
-        if (name == known) {
-            std::cout << "known: " << problem << std::endl;
-            return;
-        }
-    problems.push_back(problem);
-}
-
 // A combo box's dropped list is a popup of its own: it opens wholly on the screen.
 std::vector<std::string> DroppedListProblems(HWND page, const std::wstring& name)
 {
@@ -225,9 +208,9 @@ TEST_F(CorvantaShapes, FamilyDialogsFitEveryShape)
                     EXPECT_TRUE(testkit::PumpUntil([&] { return c.ready(h); })) << testkit::Utf8(name);
                     testkit::PumpMessages();
                     for (const std::wstring& problem : testkit::PageProblems(h))
-                        Collect(name, testkit::Utf8(name + L": " + problem), problems);
+                        problems.push_back(testkit::Utf8(name + L": " + problem));
                     for (const std::string& problem : DroppedListProblems(h, name))
-                        Collect(name, problem, problems);
+                        problems.push_back(problem);
                     EXPECT_TRUE(testkit::KeepShapeShot(h, name)) << testkit::Utf8(name);
                     ce::agent::EndWith(h, IDCANCEL);
                 });
@@ -263,9 +246,9 @@ TEST_F(CorvantaShapes, EverySettingsPageFitsEveryShape)
                 testkit::PumpMessages();
                 const std::wstring name = std::wstring(shape.name) + L"_settings_" + std::to_wstring(i);
                 for (const std::wstring& problem : testkit::PageProblems(page))
-                    Collect(name, testkit::Utf8(name + L": " + problem), problems);
+                    problems.push_back(testkit::Utf8(name + L": " + problem));
                 for (const std::string& problem : DroppedListProblems(page, name))
-                    Collect(name, problem, problems);
+                    problems.push_back(problem);
                 EXPECT_TRUE(testkit::KeepShapeShot(sheet, name)) << testkit::Utf8(name);
             }
             testkit::PostClick((HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), IDC_SETT_CANCEL);
