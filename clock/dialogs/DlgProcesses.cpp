@@ -110,6 +110,7 @@ void CDlgProcesses::AddColumns()
     for (int c = 0; c < int(ARRAYSIZE(kColumns)); ++c)
         m_lstItems.InsertColumn(c, LoadResString(kColumns[c].nHeading).c_str(), c == 0 ? LVCFMT_RIGHT : LVCFMT_LEFT,
                                 ScaleForScreen(kColumns[c].nWidth));
+    WidenColumnsToTexts(m_lstItems, -1);
     // The thread and module counts sort as numbers.
     m_lstItems.SetColumnType(1, eColInteger);
     m_lstItems.SetColumnType(2, eColInteger);

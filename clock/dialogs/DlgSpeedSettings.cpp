@@ -91,6 +91,7 @@ BOOL CDlgSpeedSettings::OnInitDialog()
                                  ScaleForScreen(columns[i].nWidth));
     AttachRowImages(m_lstSpeeds);
     SetUpRowList(m_lstSpeeds, this, IDR_SETTINGS_MENU, IDR_SETTINGS_MENU);
+    WidenColumnsToTexts(m_lstSpeeds, -1);
 
     CCorvanta::GetStatusText(m_strLoad, m_strSpeed, m_strSource, this);
     UpdateData(FALSE);

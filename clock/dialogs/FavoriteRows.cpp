@@ -21,6 +21,9 @@ void InsertFavoriteColumns(CListCtrlEx& list, BOOL bOmapStatus)
     for (int i = 0; i < int(columns.size()); ++i)
         list.InsertColumn(i, LoadResString(columns[i].nHeading).c_str(), LVCFMT_RIGHT,
                           ScaleForScreen(columns[i].nWidth));
+    // The widths above leave some headings short of the header's margins: a
+    // heading reads whole, and the list scrolls sideways to what lies beyond.
+    WidenColumnsToTexts(list, -1);
 }
 
 void FillFavoriteRows(CListCtrlEx& list, int nDataBase, BOOL bOmapStatus)

@@ -10,7 +10,8 @@
 #include <string>
 
 // The clock columns of the running family, then SI, MIPS and Memory; the
-// OMAP status column when asked. No columns without a driver.
+// OMAP status column when asked, each wide enough for its heading. No
+// columns without a driver.
 void InsertFavoriteColumns(CListCtrlEx& list, BOOL bOmapStatus);
 
 // Row i for favourite i; its data is i + nDataBase, with the favourite bit on

@@ -31,7 +31,8 @@ public:
 // One line per fault of the page's visible controls (the page's descendants):
 // partly off the device screen or outside the page's client area, on top of
 // another control of its window (a group box may frame others), a text cut
-// (ClippedTexts), showing nothing on the screen (BlankControls), or, for an
+// (ClippedTexts, and a report list's headings: ClippedHeadings), showing
+// nothing on the screen (BlankControls), or, for an
 // enabled control that takes taps (no label, group box or page), not reached
 // by a tap at its centre.
 std::vector<std::wstring> PageProblems(HWND page);
