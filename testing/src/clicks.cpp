@@ -5,29 +5,43 @@
 
 namespace testkit {
 
-void PostClick(HWND dlg, int id)
+namespace {
+
+// The control a finger could tap, or null (the test failed, naming it and why).
+HWND Tappable(HWND dlg, int id)
 {
     HWND c = GetDlgItem(dlg, id);
-    if (c && IsWindowEnabled(c))
+    if (!c) {
+        ADD_FAILURE() << "the tap on control " << id << " found it missing";
+        return nullptr;
+    }
+    // The dialog itself may still be on its way to the screen.
+    if (!(GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE)) {
+        ADD_FAILURE() << "the tap on control " << id << " found it hidden";
+        return nullptr;
+    }
+    if (!IsWindowEnabled(c)) {
+        ADD_FAILURE() << "the tap on control " << id << " found it disabled";
+        return nullptr;
+    }
+    return c;
+}
+
+}  // namespace
+
+bool PostClick(HWND dlg, int id)
+{
+    HWND c = Tappable(dlg, id);
+    if (c)
         PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)c);
+    return c != nullptr;
 }
 
 bool Click(HWND dlg, int id)
 {
-    HWND c = GetDlgItem(dlg, id);
-    if (!c) {
-        ADD_FAILURE() << "no control " << id << " to tap";
+    HWND c = Tappable(dlg, id);
+    if (!c)
         return false;
-    }
-    // The dialog itself may still be on its way to the screen.
-    if (!(GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE)) {
-        ADD_FAILURE() << "control " << id << " is hidden";
-        return false;
-    }
-    if (!IsWindowEnabled(c)) {
-        ADD_FAILURE() << "control " << id << " is disabled";
-        return false;
-    }
     // A button takes the tap itself, so a check box turns over as under a
     // finger; other controls only tell the dialog.
     wchar_t szClass[16] = L"";

@@ -1,9 +1,13 @@
-// The kit's tap: it reaches only a button a finger could reach.
+// The kit's taps and the agent's click: they reach only a button a finger
+// could reach, and fail the test on any other.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "ce/agent.h"
 #include "testkit/clicks.h"
+#include "testkit/pump.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -61,21 +65,47 @@ TEST_F(ClicksTest, TurnsACheckBoxOverAsAFingerDoes)
     EXPECT_EQ(g_commands, (std::vector<int>{kCheck, kCheck}));
 }
 
-TEST_F(ClicksTest, FailsOnAButtonNoFingerReaches)
+// Every way a test taps: the kit's at once and through the loop, and the agent's.
+struct Tap {
+    const char* name;
+    bool (*tap)(HWND dlg, int id);
+};
+const Tap kTaps[] = {
+    {"Click", testkit::Click},
+    {"PostClick", testkit::PostClick},
+    {"ce::agent::Click", ce::agent::Click},
+};
+
+TEST_F(ClicksTest, EveryTapReachesAShownEnabledButton)
+{
+    for (const Tap& t : kTaps) {
+        g_commands.clear();
+        EXPECT_TRUE(t.tap(m_owner, kShown)) << t.name;
+        testkit::PumpMessages();
+        EXPECT_EQ(g_commands, std::vector<int>{kShown}) << t.name;
+    }
+}
+
+TEST_F(ClicksTest, EveryTapFailsOnAButtonNoFingerReaches)
 {
     struct Case {
         int id;
         const char* why;
     } const cases[] = {
-        {kMissing, "no control"},
-        {kHidden, "is hidden"},
-        {kDisabled, "is disabled"},
+        {kMissing, "missing"},
+        {kHidden, "hidden"},
+        {kDisabled, "disabled"},
     };
-    for (const Case& c : cases) {
-        bool bSent = true;
-        EXPECT_NONFATAL_FAILURE(bSent = testkit::Click(m_owner, c.id), c.why);
-        EXPECT_FALSE(bSent) << c.id;
+    for (const Tap& t : kTaps) {
+        for (const Case& c : cases) {
+            // The failure names the control and why.
+            const std::string expected = "control " + std::to_string(c.id) + " found it " + c.why;
+            bool bSent = true;
+            EXPECT_NONFATAL_FAILURE(bSent = t.tap(m_owner, c.id), expected);
+            EXPECT_FALSE(bSent) << t.name << " " << c.id;
+        }
     }
+    testkit::PumpMessages();
     EXPECT_TRUE(g_commands.empty()) << "nothing reached the owner";
 }
 

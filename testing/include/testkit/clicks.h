@@ -9,11 +9,13 @@
 
 namespace testkit {
 
-// A tap on a button: only an enabled one reacts; the handler runs from the loop.
-void PostClick(HWND dlg, int id);
-// A tap on a button of dlg, its handler run before this returns. A tap needs
-// a control to land on: a missing, hidden or disabled one fails the test and
-// gives false, and nothing is sent.
+// A tap needs a control to land on: a missing, hidden or disabled one fails
+// the test (naming the control and why) and gives false, and nothing is sent.
+// So does the agent's click (ce::agent::Click) in every test that links the kit.
+//
+// A tap on a button of dlg, its handler run from the dialog's loop.
+bool PostClick(HWND dlg, int id);
+// A tap on a button of dlg, its handler run before this returns.
 bool Click(HWND dlg, int id);
 // A menu or soft-key command.
 void PostCommand(HWND wnd, UINT command);

@@ -41,6 +41,7 @@ struct State {
     std::vector<Rule> rules;
     DialogListener listener;
     MenuListener menuListener;
+    RefusalListener refusalListener;
     std::map<HWND, std::pair<UINT, std::vector<Action>>> pending;
     std::map<DWORD, HHOOK> hooks;
 };
@@ -356,11 +357,37 @@ ControlState ReadControl(HWND dlg, int id)
     return st;
 }
 
-void Click(HWND dlg, int id)
+void SetRefusalListener(RefusalListener listener)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    S().refusalListener = std::move(listener);
+}
+
+bool Click(HWND dlg, int id)
 {
     HWND c = GetDlgItem(dlg, id);
-    if (c && IsWindowEnabled(c))
+    const wchar_t* why = nullptr;
+    if (!c)
+        why = L"missing";
+    else if (!(GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE))
+        why = L"hidden";
+    else if (!IsWindowEnabled(c))
+        why = L"disabled";
+    if (!why) {
         SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)c);
+        return true;
+    }
+    // A script or test that taps where no finger could has gone wrong: say so.
+    if (Enabled())
+        Log(L"refused\tclick " + std::to_wstring(id) + L" " + why);
+    RefusalListener listener;
+    {
+        std::lock_guard<std::recursive_mutex> g(g_lock);
+        listener = S().refusalListener;
+    }
+    if (listener)
+        listener(id, why);
+    return false;
 }
 
 void SetCheck(HWND dlg, int id, int state)

@@ -54,7 +54,14 @@ struct ControlState {
 ControlState ReadControl(HWND dlg, int id);
 
 // Actions, as a user would cause them (the notifications follow).
-void Click(HWND dlg, int id);
+// A click needs a control a finger could reach: a missing, hidden or disabled
+// one gets nothing, and the click gives false, logs the refusal
+// ("refused\tclick <id> <why>") and tells the refusal listener.
+bool Click(HWND dlg, int id);
+// Told of each refused action: the control's id and why ("missing", "hidden",
+// "disabled"). The test kit fails the running test from here.
+using RefusalListener = std::function<void(int id, const std::wstring& why)>;
+void SetRefusalListener(RefusalListener listener);
 void SetCheck(HWND dlg, int id, int state);
 void SetText(HWND dlg, int id, const std::wstring& text);
 void SelectCombo(HWND dlg, int id, int index);
