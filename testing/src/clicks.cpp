@@ -53,6 +53,20 @@ bool Click(HWND dlg, int id)
     return true;
 }
 
+bool Tick(HWND dlg, int id, bool bOn)
+{
+    const UINT wanted = bOn ? BST_CHECKED : BST_UNCHECKED;
+    if (IsDlgButtonChecked(dlg, id) == wanted)
+        return true;
+    if (!Click(dlg, id))
+        return false;
+    if (IsDlgButtonChecked(dlg, id) != wanted) {
+        ADD_FAILURE() << "control " << id << " did not turn " << (bOn ? "on" : "off") << " under a tap";
+        return false;
+    }
+    return true;
+}
+
 void SendCommand(HWND wnd, UINT command) { SendMessageW(wnd, WM_COMMAND, MAKEWPARAM(command, 0), 0); }
 
 void PostCommand(HWND wnd, UINT command) { PostMessageW(wnd, WM_COMMAND, MAKEWPARAM(command, 0), 0); }

@@ -65,6 +65,29 @@ TEST_F(ClicksTest, TurnsACheckBoxOverAsAFingerDoes)
     EXPECT_EQ(g_commands, (std::vector<int>{kCheck, kCheck}));
 }
 
+TEST_F(ClicksTest, TickTapsACheckBoxOnlyWhenItShowsTheOtherState)
+{
+    struct Case {
+        bool bOn;
+        UINT shown;
+        std::vector<int> taps;
+    } const cases[] = {
+        {true, BST_CHECKED, {kCheck}},
+        {true, BST_CHECKED, {}},
+        {false, BST_UNCHECKED, {kCheck}},
+        {false, BST_UNCHECKED, {}},
+    };
+    for (const Case& c : cases) {
+        g_commands.clear();
+        EXPECT_TRUE(testkit::Tick(m_owner, kCheck, c.bOn));
+        EXPECT_EQ(IsDlgButtonChecked(m_owner, kCheck), c.shown);
+        EXPECT_EQ(g_commands, c.taps) << "a tap only where the tick must change";
+    }
+    // A plain button never shows a tick: the tap lands but the state stays.
+    EXPECT_NONFATAL_FAILURE(testkit::Tick(m_owner, kShown, true), "did not turn on");
+    EXPECT_NONFATAL_FAILURE(testkit::Tick(m_owner, kDisabled, true), "found it disabled");
+}
+
 // Every way a test taps: the kit's at once and through the loop, and the agent's.
 struct Tap {
     const char* name;

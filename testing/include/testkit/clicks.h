@@ -17,6 +17,10 @@ namespace testkit {
 bool PostClick(HWND dlg, int id);
 // A tap on a button of dlg, its handler run before this returns.
 bool Click(HWND dlg, int id);
+// Taps a check box (or radio button) of dlg until it shows the tick wanted;
+// no tap when it shows it already. False when it could not be tapped or did
+// not turn (both fail the test).
+bool Tick(HWND dlg, int id, bool bOn);
 // A menu or soft-key command.
 void PostCommand(HWND wnd, UINT command);
 // The same, handled before this returns.
