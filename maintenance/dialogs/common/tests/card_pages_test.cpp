@@ -203,11 +203,11 @@ void RunCleanup(const std::wstring& folder, std::function<bool()> ready,
         When(
             h, [&dlg] { return dlg.GetStep() == 0 && ::IsWindowEnabled(::GetDlgItem(dlg.m_hWnd, IDC_HDR_NEXT)); },
             [&dlg, ready, act, h] {
-                ::SendMessageW(h, WM_COMMAND, IDC_HDR_NEXT, 0);
+                Click(h, IDC_HDR_NEXT);
                 When(
                     h, [&dlg, ready] { return dlg.GetStep() == 2 && ready() && NoBoxOpen(); },
                     [&dlg, act, h] {
-                        ::SendMessageW(h, WM_COMMAND, ID_FSC_SELECT_ALL, 0);
+                        SendCommand(h, ID_FSC_SELECT_ALL);
                         act(dlg, h);
                         PostClick(h, IDC_HDR_CANCEL);
                     });
@@ -246,7 +246,7 @@ TEST_F(CardPages, WritingPagesStopOnAWriteProtectedCard)
                  card, [] { return SawBox(L"occupying a total"); },
                  [&](CDlg_File_Cleanup& dlg, HWND h) {
                      EXPECT_EQ(2, dlg.m_wndList.GetCheckedCount());
-                     boxes = BoxesOf([h] { ::SendMessageW(h, WM_COMMAND, IDC_HDR_NEXT, 0); });
+                     boxes = BoxesOf([h] { Click(h, IDC_HDR_NEXT); });
                  });
              return boxes;
          }},
