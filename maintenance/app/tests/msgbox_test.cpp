@@ -12,6 +12,7 @@
 #include "TarnwellRes.h"
 #include "ce/agent.h"
 #include "ce/shell.h"
+#include "testkit/clicks.h"
 #include "testkit/events.h"
 #include "testkit/test_device.h"
 #include "testkit/textfit.h"
@@ -151,7 +152,13 @@ TEST_F(MsgBoxTest, ResultsOfEveryButtonAndTheOkCommand)
         {5, IDCANCEL, IDCANCEL},
     };
     for (const Case& c : cases) {
-        Driver d([&](HWND dlg, UINT) { PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0); });
+        Driver d([&](HWND dlg, UINT) {
+            // OK and Cancel come from the caption and the keys: no button carries them.
+            if (c.button == IDOK || c.button == IDCANCEL)
+                testkit::PostCommand(dlg, c.button);
+            else
+                testkit::PostClick(dlg, c.button);
+        });
         EXPECT_EQ(c.result, ShowMessageDlg(c.kind, L"t", L"", L"", 0)) << c.kind << "/" << c.button;
     }
     // Closing through OK after ticking stores nothing.
