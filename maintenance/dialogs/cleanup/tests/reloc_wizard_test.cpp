@@ -281,16 +281,14 @@ TEST_F(RelocWizard, KindPageEnablesAndStores)
         EXPECT_FALSE(Enabled(h, IDC_RELOC_UNLOAD));
         EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
         // Folders: both file rewrites can be chosen; ".unload" alone is not enough.
-        // The radio ids enclose the check boxes' ids: one button at a time.
-        ::CheckDlgButton(h, IDC_RELOC_KIND_DATA, BST_UNCHECKED);
-        ::CheckDlgButton(h, IDC_RELOC_KIND_FOLDER, BST_CHECKED);
         ::CheckDlgButton(h, IDC_RELOC_SHORTCUTS, BST_UNCHECKED);
-        ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_RELOC_KIND_FOLDER, BN_CLICKED), 0);
+        Click(h, IDC_RELOC_KIND_FOLDER);
+        EXPECT_FALSE(Ticked(h, IDC_RELOC_KIND_DATA)) << "one kind at a time";
         EXPECT_TRUE(Enabled(h, IDC_RELOC_SHORTCUTS));
         EXPECT_TRUE(Ticked(h, IDC_RELOC_UNLOAD));
         EXPECT_FALSE(Enabled(h, IDC_HDR_NEXT));
-        ::CheckDlgButton(h, IDC_RELOC_FILES, BST_CHECKED);
-        ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_RELOC_FILES, BN_CLICKED), 0);
+        EXPECT_FALSE(Ticked(h, IDC_RELOC_FILES));
+        Click(h, IDC_RELOC_FILES);
         EXPECT_TRUE(Enabled(h, IDC_HDR_NEXT));
         ::RedrawWindow(h, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         bShot = ce::agent::CaptureWindow(h, Artifact(L"reloc\\kind_page_1059.png"));
@@ -336,9 +334,7 @@ TEST_F(RelocWizard, DataPageShowsSizesAndSetsTheKind)
                 almanookLabel = Text(h, IDC_RELOC_DATA_FIRST + eRelocData_AlmanookCache);
                 ::RedrawWindow(h, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
                 bShot = ce::agent::CaptureWindow(h, Artifact(L"reloc\\data_page_1065.png"));
-                ::CheckRadioButton(h, IDC_RELOC_DATA_FIRST, IDC_RELOC_DATA_FIRST + 5,
-                                   IDC_RELOC_DATA_FIRST + eRelocData_IECache);
-                ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_RELOC_DATA_FIRST + 1, BN_CLICKED), 0);
+                Click(h, IDC_RELOC_DATA_FIRST + eRelocData_IECache);
                 PostClick(h, IDC_HDR_NEXT);
             });
     };
