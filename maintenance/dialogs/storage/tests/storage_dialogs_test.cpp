@@ -1937,12 +1937,6 @@ void SelectByData(HWND combo, int data)
             SendMessageW(combo, CB_SETCURSEL, i, 0);
 }
 
-void Tick(HWND page, int id, bool on)
-{
-    SendMessageW(GetDlgItem(page, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-    SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(page, id));
-}
-
 // Sets the choice once the page has read the volume, taps Format, answers
 // Yes, closes each message and leaves by Next when it is open, else Cancel.
 INT_PTR RunFormat(CDlg_Format& dlg, const FormatChoice& c, FormatRun& run)
