@@ -225,7 +225,7 @@ TEST_F(DeskInstall, WalksTheWizardAndHandsTheChosenPackagesToTheManager)
     EXPECT_TRUE(Enabled(dlg, IDC_NEXT));
     Next(dlg, onGeneration);
     EXPECT_FALSE(Enabled(dlg, IDC_NEXT));
-    SendMessageW(GetDlgItem(dlg, IDC_GENERATION_FIRST + 1), BM_CLICK, 0, 0);
+    testkit::Click(dlg, IDC_GENERATION_FIRST + 1);
     ASSERT_TRUE(testkit::PumpUntil([&] { return Enabled(dlg, IDC_NEXT); }));
     Back(dlg, onExtras);
     Next(dlg, onGeneration);
@@ -256,13 +256,13 @@ TEST_F(DeskInstall, AMissingManagerIsReportedOnTheFinishPage)
         testkit::PostClick(dlg, IDC_NEXT);
     ASSERT_TRUE(testkit::PumpUntil([&] { return Visible(dlg, IDC_EXTRA_FIRST); }));
     Next(dlg, [&] { return Visible(dlg, IDC_GENERATION_FIRST); });
-    SendMessageW(GetDlgItem(dlg, IDC_GENERATION_FIRST + 3), BM_CLICK, 0, 0);
+    testkit::Click(dlg, IDC_GENERATION_FIRST + 3);
     ASSERT_TRUE(testkit::PumpUntil([&] { return Enabled(dlg, IDC_NEXT); }));
     testkit::PostClick(dlg, IDC_NEXT);
     HWND box = nullptr;
     ASSERT_TRUE(testkit::PumpUntil([&] { return (box = FindDialog(pi.dwProcessId, false)) != nullptr; }));
     EXPECT_EQ(Text(box, 0xFFFF), L"Setup failed to install. Please make sure Windows CE Services are installed.");
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    testkit::PostClick(box, IDOK);
     ASSERT_TRUE(testkit::PumpUntil([&] { return !IsWindow(box); }));
     EXPECT_TRUE(IsWindow(dlg));
     EXPECT_EQ(Text(dlg, IDC_NEXT), L"Finish");
