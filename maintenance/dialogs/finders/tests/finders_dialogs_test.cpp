@@ -154,12 +154,10 @@ TEST_F(FinderDialogs, OptionPagesLoadRuleAndStoreTheirBlocks)
                 [&, h] {
                     backDisabled = !IsWindowEnabled(GetDlgItem(h, IDC_HDR_BACK));
                     // Both locations skipped leaves nothing to search.
-                    CheckDlgButton(h, IDC_FP_SKIP_RAM, BST_CHECKED);
-                    CheckDlgButton(h, IDC_FP_SKIP_STORAGE, BST_CHECKED);
-                    SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_FP_SKIP_STORAGE, BN_CLICKED), 0);
+                    Tick(h, IDC_FP_SKIP_RAM, true);
+                    Tick(h, IDC_FP_SKIP_STORAGE, true);
                     bothDisable = !IsWindowEnabled(GetDlgItem(h, IDC_HDR_NEXT));
-                    CheckDlgButton(h, IDC_FP_SKIP_STORAGE, BST_UNCHECKED);
-                    SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_FP_SKIP_STORAGE, BN_CLICKED), 0);
+                    Tick(h, IDC_FP_SKIP_STORAGE, false);
                     PostClick(h, IDC_HDR_NEXT);
                 });
         };
@@ -293,7 +291,7 @@ TEST_F(FinderDialogs, NumbersAreCheckedAndCRCOffTicksNames)
             h, [h] { return IsWindowVisible(h) != FALSE; },
             [&, h] {
                 SetDlgItemTextW(h, IDC_FP_COUNT, L"12x");
-                SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_HDR_NEXT, BN_CLICKED), 0);
+                Click(h, IDC_HDR_NEXT);
                 stayed = IsWindow(h) && IsWindowVisible(h);
                 SetDlgItemTextW(h, IDC_FP_COUNT, L"25");
                 PostClick(h, IDC_HDR_NEXT);
@@ -324,8 +322,9 @@ TEST_F(FinderDialogs, NumbersAreCheckedAndCRCOffTicksNames)
         When(
             h, [h] { return IsWindowVisible(h) != FALSE; },
             [&, h] {
+                // Posted: the handler's message box runs its own loop.
                 CheckDlgButton(h, IDC_FP_CRC, BST_UNCHECKED);
-                PostMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_FP_CRC, BN_CLICKED), 0);
+                PostClick(h, IDC_FP_CRC);
                 When(
                     h, [] { return !g_boxTexts.empty(); },
                     [h] {
