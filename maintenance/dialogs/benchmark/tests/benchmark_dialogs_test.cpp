@@ -318,7 +318,7 @@ TEST_F(BenchmarkDialogs, FullRunThenChartsResultsSaveAndComparison)
                 nPoints = chart.m_ctlChart.GetPointCount();
                 ce::agent::CaptureWindow(h, Artifact(L"benchmark_1047_240x320.png"));
                 for (nNexts = 1; nNexts <= BENCH_CHART_KINDS; nNexts++)
-                    ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_HDR_NEXT, BN_CLICKED), 0);
+                    Click(h, IDC_HDR_NEXT);
             });
     };
     ASSERT_EQ(MODULE_END_NEXT, chart.DoModal());
