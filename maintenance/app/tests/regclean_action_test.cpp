@@ -144,8 +144,15 @@ TEST(RegistryCleanupModule, DeletesThenScansAgainFromTheReport)
                     listed.push_back(nRow >= 0);
                     if (nSeen == 1 && nRow >= 0) {
                         ListView_SetCheckState(list, nRow, TRUE);
-                        // Ticked without a tap: Delete's rule has not looked yet.
-                        PostMessageW(h, WM_COMMAND, IDC_HDR_NEXT, 0);
+                        // The tap that ticks the row, as the list reports it: Delete
+                        // stays off until the page has looked at the ticks after it.
+                        NMITEMACTIVATE tap = {};
+                        tap.hdr = {list, (UINT_PTR)IDC_RC_LIST, (UINT)NM_CLICK};
+                        tap.iItem = nRow;
+                        SendMessageW(h, WM_NOTIFY, IDC_RC_LIST, (LPARAM)&tap);
+                        testkit::When(
+                            h, [h] { return IsWindowEnabled(GetDlgItem(h, IDC_HDR_NEXT)) != FALSE; },
+                            [h] { testkit::PostClick(h, IDC_HDR_NEXT); });
                     } else {
                         testkit::PostClick(h, IDC_HDR_CANCEL);
                     }
