@@ -134,7 +134,7 @@ void Type(HWND h, int id, const wchar_t* text)
 }
 
 // A tap on "Enable": the box toggles and the page hears of it at once.
-void TapEnable(HWND h) { SendDlgItemMessageW(h, IDC_SC_ENABLE, BM_CLICK, 0, 0); }
+void TapEnable(HWND h) { Click(h, IDC_SC_ENABLE); }
 
 // A list entry picked by its text.
 void Pick(HWND h, int id, const wchar_t* entry)
@@ -191,8 +191,7 @@ protected:
         ce::agent::SetDialogListener([](HWND h, UINT id) {
             if (id == IDD_MSGBOX_NOTICE || id == IDD_MSGBOX_DONTSHOW) {
                 g_boxes.push_back(ce::agent::ReadControl(h, IDC_MSG_TEXT).text);
-                PostClick(h, IDC_MSG_CLOSE);
-                PostClick(h, IDC_MSG_YES);
+                PostClick(h, GetDlgItem(h, IDC_MSG_YES) ? IDC_MSG_YES : IDC_MSG_CLOSE);
                 return;
             }
             auto it = g_on.find(id);
