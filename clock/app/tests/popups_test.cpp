@@ -10,6 +10,7 @@
 #include "DlgPleaseWait.h"
 #include "ScreenMetrics.h"
 #include "ce/agent.h"
+#include "testkit/clicks.h"
 #include "testkit/pump.h"
 #include "ui/ScreenModes.h"
 #include "ui/StandardButton.h"
@@ -62,7 +63,7 @@ TEST_F(PopupsTest, BenchProgressShowsEachStepInTheFontOfTheScreen)
         EXPECT_EQ(dlg.m_progress.SendMessage(PBM_GETPOS), 40);
 
         // Tapping Cancel stops nothing: the popup stays until its job closes it.
-        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BENCH_CANCEL, BN_CLICKED), (LPARAM)dlg.m_btnCancel.m_hWnd);
+        testkit::Click(dlg.m_hWnd, IDC_BENCH_CANCEL);
         testkit::PumpMessages();
         EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
         dlg.DestroyWindow();
