@@ -5,6 +5,7 @@
 
 #include "SetupResource.h"
 #include "ce/agent.h"
+#include "testkit/clicks.h"
 #include "testkit/events.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
@@ -178,13 +179,13 @@ protected:
 // The agreement's soft key of that label, as a tap on it.
 void PressSoftKey(HWND dlg, const wchar_t* label)
 {
-    HWND key = nullptr;
-    for (HWND bar = FindWindowExW(nullptr, nullptr, CE_MENUBAR_CLASS, nullptr); bar && !key;
+    HWND key = nullptr, bar = nullptr;
+    for (bar = FindWindowExW(nullptr, nullptr, CE_MENUBAR_CLASS, nullptr); bar;
          bar = FindWindowExW(nullptr, bar, CE_MENUBAR_CLASS, nullptr))
-        if (GetWindow(bar, GW_OWNER) == dlg)
-            key = FindWindowExW(bar, nullptr, L"Button", label);
+        if (GetWindow(bar, GW_OWNER) == dlg && (key = FindWindowExW(bar, nullptr, L"Button", label)) != nullptr)
+            break;
     ASSERT_TRUE(key) << testkit::Utf8(label);
-    PostMessageW(key, BM_CLICK, 0, 0);
+    testkit::PostClick(bar, GetDlgCtrlID(key));
 }
 
 }  // namespace
