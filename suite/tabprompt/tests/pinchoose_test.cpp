@@ -112,8 +112,9 @@ DialogRun RunDialog(const std::function<void(HWND dlg, HWND list)>& act)
             wchar_t text[512] = L"";
             GetDlgItemTextW(h, 0xFFFF, text, 512);
             run.messages.push_back(text);
-            PostMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            testkit::PostClick(h, IDOK);
+            // The dialog has no Cancel button: the key's command.
+            testkit::PostCommand(dialog, IDCANCEL);
         }
     });
     CTabPromptDlg dlg;
@@ -371,7 +372,7 @@ TEST_F(TabPrompt, ASecondStartRaisesTheFirstAndEnds)
     EXPECT_TRUE(testkit::PumpUntil([&] { return GetForegroundWindow() == window; }));
     DestroyWindow(other);
     EXPECT_EQ(WaitForSingleObject(first.hProcess, 0), (DWORD)WAIT_TIMEOUT);
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    testkit::PostCommand(window, IDCANCEL);
     EXPECT_EQ(testkit::RunToEnd(first), 0);
     EXPECT_EQ(Value(LAUNCHER_KEY, L"Link"), m_link);
 }
