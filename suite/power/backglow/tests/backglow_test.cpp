@@ -7,6 +7,7 @@
 
 #include "ce/agent.h"
 
+#include "testkit/clicks.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
 
@@ -169,7 +170,7 @@ TEST_F(Backglow, SwitchAlternatesBlackAndRedEverySecondAndSwitchesBackToWhite)
     ExpectColours(page, kWhite, kBlack, "steady");
     EXPECT_TRUE(ce::agent::CaptureWindow(page, testkit::Artifact(L"ampdeck\\flashlight_white.png")));
 
-    SendMessageW(page, WM_COMMAND, IDC_SWITCH, 0);
+    testkit::Click(page, IDC_SWITCH);
     // The device's own timer, not one the test sends.
     ASSERT_TRUE(testkit::PumpUntil([&] { return At(page, 2, 2) == kBlack; }));
     ExpectColours(page, kBlack, kWhite, "first second");
@@ -178,19 +179,19 @@ TEST_F(Backglow, SwitchAlternatesBlackAndRedEverySecondAndSwitchesBackToWhite)
     ExpectColours(page, kRed, kBlack, "second second");
     EXPECT_TRUE(ce::agent::CaptureWindow(page, testkit::Artifact(L"ampdeck\\flashlight_red.png")));
 
-    SendMessageW(page, WM_COMMAND, IDC_SWITCH, 0);
+    testkit::Click(page, IDC_SWITCH);
     ExpectColours(page, kWhite, kBlack, "switched off");
 }
 
 TEST_F(Backglow, BlinkingStartedAgainContinuesWhereItStopped)
 {
     HWND page = Page();
-    SendMessageW(page, WM_COMMAND, IDC_SWITCH, 0);
+    testkit::Click(page, IDC_SWITCH);
     // Three ticks: black, red, black.
     for (int i = 0; i < 3; ++i)
         SendMessageW(page, WM_TIMER, kBlinkTimer, 0);
-    SendMessageW(page, WM_COMMAND, IDC_SWITCH, 0);
-    SendMessageW(page, WM_COMMAND, IDC_SWITCH, 0);
+    testkit::Click(page, IDC_SWITCH);
+    testkit::Click(page, IDC_SWITCH);
     SendMessageW(page, WM_TIMER, kBlinkTimer, 0);
     EXPECT_EQ(At(page, 2, 2), kRed);
     SendMessageW(page, WM_TIMER, kBlinkTimer + 1, 0);
