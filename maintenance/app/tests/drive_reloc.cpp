@@ -116,8 +116,7 @@ void DriveRelocation(RelocRun& run)
                 h, [h] { return IsWindowVisible(h) != FALSE; },
                 [h] {
                     const int nCache = IDC_RELOC_DATA_FIRST + eRelocData_IECache;
-                    CheckRadioButton(h, IDC_RELOC_DATA_FIRST, IDC_RELOC_DATA_FIRST + eRelocData_Count - 1, nCache);
-                    SendMessageW(h, WM_COMMAND, MAKEWPARAM(nCache, BN_CLICKED), (LPARAM)GetDlgItem(h, nCache));
+                    Click(h, nCache);
                     PostClick(h, IDC_HDR_NEXT);
                 });
             break;
