@@ -274,7 +274,7 @@ int NextMove(std::vector<int>& moves)
 void LeavePage(HWND page)
 {
     int id = NextMove(g_run->pageMoves);
-    PostMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(page, id));
+    PostClick(page, id);
 }
 
 // The volume a storage page works on, from the page itself.
@@ -483,7 +483,7 @@ void OnDialog(HWND h, UINT id)
             },
             [h, &r] {
                 r.shotsTaken = ce::agent::CaptureScreen(Shot(L"cardinfo")) && r.shotsTaken;
-                PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022));
+                PostClick(h, 1022);
             });
         break;
     }
@@ -507,7 +507,7 @@ void OnDialog(HWND h, UINT id)
                 if (r.onResults) {
                     r.onResults(h, list);
                     r.shotsTaken = ce::agent::CaptureScreen(Shot(L"finder_results")) && r.shotsTaken;
-                    PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022));
+                    PostClick(h, 1022);
                     return;
                 }
                 for (int i = 0; i < ListView_GetItemCount(list); ++i) {
@@ -522,7 +522,7 @@ void OnDialog(HWND h, UINT id)
                 }
                 r.shotsTaken = ce::agent::CaptureScreen(Shot(L"finder_results")) && r.shotsTaken;
                 SendMessageW(h, WM_COMMAND, 32823, 0);
-                PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022));
+                PostClick(h, 1022);
             });
         break;
     }
@@ -614,7 +614,7 @@ void OnDialog(HWND h, UINT id)
         r.shotsTaken = ce::agent::CaptureScreen(Shot(L"cleanup_step3")) && r.shotsTaken;
         CheckFit(h, 1033);
         SendMessageW(h, WM_COMMAND, 32815, 0);  // Select all
-        PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022));
+        PostClick(h, 1022);
         break;
     }
     case 1055: {
@@ -628,13 +628,18 @@ void OnDialog(HWND h, UINT id)
                 SelectRow(list, FindRow(list, kDriveApp));
                 r.shotsTaken = ce::agent::CaptureScreen(Shot(L"uninstall")) && r.shotsTaken;
                 CheckFit(h, 1055);  // its title band, now painted
-                PostMessageW(h, WM_COMMAND, MAKEWPARAM(1193, BN_CLICKED), (LPARAM)GetDlgItem(h, 1193));
+                PostClick(h, 1193);
+                // The page keeps its buttons off until the unloader's run is over.
                 When(
-                    h, [list] { return FindRow(list, kDriveApp) < 0 && g_answered.empty(); },
+                    h,
+                    [h, list] {
+                        return FindRow(list, kDriveApp) < 0 && g_answered.empty() &&
+                               IsWindowEnabled(GetDlgItem(h, 1026));
+                    },
                     [h, &r] {
                         r.uninstalledAt = GetTickCount();
                         g_page = nullptr;
-                        PostMessageW(h, WM_COMMAND, MAKEWPARAM(1026, BN_CLICKED), (LPARAM)GetDlgItem(h, 1026));
+                        PostClick(h, 1026);
                         SetTimer(nullptr, 0, 200, LeaveWhenBack);
                     });
             });
@@ -654,7 +659,7 @@ void OnDialog(HWND h, UINT id)
             When(
                 h, [h] { return ListView_GetItemCount(GetDlgItem(h, 1090)) > 0; },
                 [h, &r] {
-                    PostMessageW(h, WM_COMMAND, MAKEWPARAM(1026, BN_CLICKED), (LPARAM)GetDlgItem(h, 1026));
+                    PostClick(h, 1026);
                     // No report follows: the scenario leaves once the module is back.
                     if (!r.leaveArmed)
                         SetTimer(nullptr, 0, 200, LeaveWhenBack);
@@ -668,7 +673,7 @@ void OnDialog(HWND h, UINT id)
                 r.shotsTaken = ce::agent::CaptureScreen(Shot(L"benchmark_run")) && r.shotsTaken;
                 When(
                     h, [h] { return IsWindowEnabled(GetDlgItem(h, 1022)) != FALSE; },
-                    [h] { PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022)); });
+                    [h] { PostClick(h, 1022); });
             });
         break;
     case 1047:  // the benchmark charts: every page in turn
@@ -677,7 +682,7 @@ void OnDialog(HWND h, UINT id)
             [h, &r] {
                 r.shotsTaken = ce::agent::CaptureScreen(Shot(L"benchmark_chart")) && r.shotsTaken;
                 for (int page = 0; page < 12; ++page)
-                    PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022));
+                    PostClick(h, 1022);
             });
         break;
     case 1049:  // the benchmark results
@@ -686,7 +691,7 @@ void OnDialog(HWND h, UINT id)
             h, [h] { return IsWindowVisible(h) != FALSE; },
             [h, id, &r] {
                 r.shotsTaken = ce::agent::CaptureScreen(Shot(L"benchmark_" + std::to_wstring(id))) && r.shotsTaken;
-                PostMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), (LPARAM)GetDlgItem(h, 1022));
+                PostClick(h, 1022);
             });
         break;
     case 1051:
@@ -711,7 +716,7 @@ void OnDialog(HWND h, UINT id)
                                L"|" + ce::agent::ReadControl(h, 1207).text;
                 r.shotsTaken = ce::agent::CaptureScreen(Shot(L"storage_cache")) && r.shotsTaken;
                 g_page = nullptr;
-                PostMessageW(h, WM_COMMAND, MAKEWPARAM(1033, BN_CLICKED), (LPARAM)GetDlgItem(h, 1033));
+                PostClick(h, 1033);
                 SetTimer(nullptr, 0, 200, LeaveWhenBack);
             });
         break;
@@ -723,7 +728,7 @@ void OnDialog(HWND h, UINT id)
             h, [h] { return IsWindowVisible(h) && IsWindowEnabled(GetDlgItem(h, 1196)); },
             [h, &r] {
                 r.shotsTaken = ce::agent::CaptureScreen(Shot(L"free_ram")) && r.shotsTaken;
-                PostMessageW(h, WM_COMMAND, MAKEWPARAM(1196, BN_CLICKED), (LPARAM)GetDlgItem(h, 1196));
+                PostClick(h, 1196);
             });
         break;
     case 1015: {
