@@ -17,6 +17,8 @@
 #include "SettingsSnapshot.h"
 #include "TarnwellRes.h"
 
+#include <algorithm>
+
 namespace {
 
 // Lengths of the layout in pixels, doubled on high-resolution screens: the
@@ -287,15 +289,15 @@ void CTarnwellProDlg::RecalcLayout(BOOL bRedraw)
     }
     m_edtDescription.ShowWindow(CCfg::ShowDetailsView ? SW_SHOW : SW_HIDE);
 
-    int nListTop = rc.top + lm.H;
-    if (!CCfg::ShowHeaderBar)
-        nListTop = rc.top + lm.H + lm.m - nHeaderHeight;
+    // Below the header's space, or below the bar where its buttons make it
+    // taller; without the bar, the margin only.
+    int nListTop = CCfg::ShowHeaderBar ? rc.top + std::max(lm.H, nHeaderHeight) : rc.top + lm.m;
     // A position never stored takes two thirds of the height; a stored one
     // is kept where list and pane both keep their least heights.
     int p = (int)CCfg::LauncherSliderPos;
     if (p < 1 || p >= rc.bottom + lm.d)
         p = rc.Height() / 3 * 2;
-    int nMin = rc.top + lm.H + lm.h1 + 1, nMax = rc.bottom - lm.m - lm.h2 - lm.d;
+    int nMin = nListTop + lm.h1 + 1, nMax = rc.bottom - lm.m - lm.h2 - lm.d;
     if (p > nMax)
         p = nMax;
     if (p < nMin)

@@ -23,6 +23,7 @@
 #include "testkit/threads.h"
 #include "testkit/test_device.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -219,7 +220,7 @@ TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
 
     // 240x268 client on 240x320: the divider at two thirds.
     EXPECT_EQ(CRect(0, 0, 240, 268), rcClient);
-    EXPECT_EQ(24, rcList.top);
+    EXPECT_EQ(std::max(24, nHeaderHeight), rcList.top) << "the list starts below the header bar";
     EXPECT_EQ(178, rcList.bottom);
     EXPECT_EQ(182, rcPane.top);
     EXPECT_EQ(267, rcPane.bottom);
@@ -241,7 +242,7 @@ TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
 
     EXPECT_TRUE(headerHidden);
     EXPECT_FALSE(headerCheckedOff);
-    EXPECT_EQ(24 + 1 - nHeaderHeight, rcNoHeader.top);
+    EXPECT_EQ(1, rcNoHeader.top) << "without the header bar, the list starts at the margin";
     EXPECT_EQ(267, rcNoDetails.bottom);
     EXPECT_EQ(149, rcDetailsAgain.bottom);
 
