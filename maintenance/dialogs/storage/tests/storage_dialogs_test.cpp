@@ -53,6 +53,8 @@ using namespace testkit;
 // five buttons (1013), and their buttons.
 const UINT kNoticeBox = 853, kConfirmBox = 1011, kYesNoAllBox = 1013;
 const int kBoxClose = 1045, kBoxYes = 1046, kBoxNo = 1049, kBoxText = 1047, kBoxYesToAll = 1051;
+// Whole lines a list that follows a run shows at once.
+const int kLinesShown = 3;
 
 std::wstring Cards() { return HostPath(Env(L"STORAGE_CARDS")); }
 std::wstring Card(const wchar_t* img) { return Cards() + L"\\" + img; }
@@ -1080,7 +1082,8 @@ TEST_F(StorageDialogs, DefragmentRunsFromTheStartButtonAndDefersTheRelayoutOfATu
 
 // Scan Disk and Defragment once their run has finished, at every screen
 // shape: the page fits as at its start, every line of the run reads whole,
-// both bars stand full, and Next answers a tap. The check only verifies; the
+// several lines of it show at once, both bars stand full, and Next answers a
+// tap. The check only verifies; the
 // card was defragmented by the tests before, so later runs find it whole.
 TEST_F(StorageDialogs, FinishedRunPagesFitEveryScreenShapeAndNextAnswersATap)
 {
@@ -1088,10 +1091,11 @@ TEST_F(StorageDialogs, FinishedRunPagesFitEveryScreenShapeAndNextAnswersATap)
         const wchar_t* name;
         UINT dialog;
         std::vector<int> bars;
+        int lines;  // the list of the run's lines, 0 for none
         std::function<INT_PTR(std::function<bool(HWND)>&, std::function<bool(HWND)>&)> run;  // ready to start, finished
     };
     const Page pages[] = {
-        {L"scandisk_finished", IDD_SCANDISK, {IDC_SD_PROGRESS},
+        {L"scandisk_finished", IDD_SCANDISK, {IDC_SD_PROGRESS}, IDC_SD_EVENTS,
          [](std::function<bool(HWND)>& ready, std::function<bool(HWND)>& finished) {
              CDlg_ScanDisk dlg;
              dlg.SetVolume(L"Lost Verify");
@@ -1104,7 +1108,7 @@ TEST_F(StorageDialogs, FinishedRunPagesFitEveryScreenShapeAndNextAnswersATap)
              };
              return dlg.DoModal();
          }},
-        {L"defragment_finished", IDD_DEFRAGMENT, {IDC_DEFRAG_MAIN_BAR, IDC_DEFRAG_EXT_BAR},
+        {L"defragment_finished", IDD_DEFRAGMENT, {IDC_DEFRAG_MAIN_BAR, IDC_DEFRAG_EXT_BAR}, 0,
          [](std::function<bool(HWND)>& ready, std::function<bool(HWND)>& finished) {
              CDlg_Defragment dlg;
              dlg.SetVolume(L"Frag Card");
@@ -1134,6 +1138,11 @@ TEST_F(StorageDialogs, FinishedRunPagesFitEveryScreenShapeAndNextAnswersATap)
                     [&, h] {
                         for (int bar : page.bars)
                             positions.push_back((int)SendDlgItemMessageW(h, bar, PBM_GETPOS, 0, 0));
+                        // A list a person follows the run in shows more than a line or two of it.
+                        if (page.lines) {
+                            EXPECT_LE(kLinesShown, ListView_GetCountPerPage(GetDlgItem(h, page.lines)))
+                                << "whole lines the run's list shows";
+                        }
                         for (const std::wstring& f : PageProblems(h))
                             ADD_FAILURE() << Utf8(f);
                         for (const std::wstring& f : TitleBandFaults(h))
