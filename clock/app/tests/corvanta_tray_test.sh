@@ -46,7 +46,13 @@ wait_for 300 "corvanta's icon in the top bar" bar_icon
 # A real tap on the icon: the tray menu opens and its Restore is chosen.
 xdo mousemove "$ICON_X" "$ICON_Y" click 1
 wait_for 300 "the tray menu after a tap on the icon" logged $'^menu\t.*32853 Restore'
-shot restored
+# The menu is logged before Restore is chosen: the dialog is back once the
+# speeds row's icon is on screen where the desktop was one flat colour.
+speeds_shown() {
+  painted_shot "$SHOTS/tray_restored.png" &&
+    [ "$(convert "$SHOTS/tray_restored.png" -crop 30x30+23+83 -format '%k' info:)" -gt 2 ]
+}
+wait_for 300 "the main dialog after Restore" speeds_shown
 
 # A tap on the first icon of the info list (the speeds) opens the speed list.
 tap_speeds() { xdo mousemove 38 98 click 1; }

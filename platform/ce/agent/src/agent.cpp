@@ -19,6 +19,7 @@ namespace {
 
 const wchar_t kTemplateProp[] = L"CeAgentTemplate";
 const UINT_PTR kActionTimer = 0xCEA6;
+const wchar_t kHiddenWaitsProp[] = L"CeAgentHiddenWaits";
 
 struct Action {
     std::wstring verb;  // click, check, text, combo, end, ok, answer
@@ -190,6 +191,17 @@ void RunAction(HWND dlg, const Action& a)
 void CALLBACK ActionTimer(HWND dlg, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(dlg, id);
+    // A dialog box is shown when its loop first finds the queue empty; on a
+    // busy machine this timer comes first. Act on what is on screen: wait for
+    // the showing, and answer a dialog that stays hidden after a while anyway.
+    const int kHiddenWaits = 100;
+    int nWaits = (int)(INT_PTR)GetPropW(dlg, kHiddenWaitsProp);
+    if (!IsWindowVisible(dlg) && nWaits < kHiddenWaits) {
+        SetPropW(dlg, kHiddenWaitsProp, (HANDLE)(INT_PTR)(nWaits + 1));
+        SetTimer(dlg, kActionTimer, 10, ActionTimer);
+        return;
+    }
+    RemovePropW(dlg, kHiddenWaitsProp);
     UINT templateId = 0;
     std::vector<Action> actions;
     DialogListener listener;
