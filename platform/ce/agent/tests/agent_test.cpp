@@ -104,6 +104,34 @@ protected:
 
 }  // namespace
 
+// A dialog box is shown when its loop first finds the queue empty. Here the
+// first message keeps the loop busy past the agent's timer, as a busy machine
+// does: the listener still meets the dialog on screen.
+static const UINT kBusyFirst = WM_APP + 7;
+static INT_PTR CALLBACK BusyFirstProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_INITDIALOG) {
+        PostMessageW(dlg, kBusyFirst, 0, 0);
+        return TRUE;
+    }
+    if (msg == kBusyFirst) {
+        Sleep(100);  // the work of a slow first message, not a wait
+        return TRUE;
+    }
+    return SampleProc(dlg, msg, wp, lp);
+}
+
+TEST_F(Agent, ListenerMeetsTheDialogOnScreen)
+{
+    bool bVisible = false;
+    ce::agent::SetDialogListener([&](HWND dlg, UINT) {
+        bVisible = IsWindowVisible(dlg) != FALSE;
+        EndDialog(dlg, IDOK);
+    });
+    EXPECT_EQ(IDOK, DialogBoxParam(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(500), nullptr, BusyFirstProc, 0));
+    EXPECT_TRUE(bVisible);
+}
+
 TEST_F(Agent, OffByDefaultButAListenerStillDrivesDialogs)
 {
     SetEnvironmentVariableW(L"CE_AGENT", nullptr);
