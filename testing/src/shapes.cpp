@@ -156,11 +156,6 @@ std::vector<std::wstring> PageProblems(HWND page)
         }
     for (const std::wstring& cut : ClippedTexts(page))
         problems.push_back(L"text cut: " + cut);
-    // A heading the header shortens to "..." says nothing of its column.
-    for (HWND h : shown)
-        if (!_wcsicmp(ClassOf(h).c_str(), WC_LISTVIEWW) && (GetWindowLongW(h, GWL_STYLE) & LVS_TYPEMASK) == LVS_REPORT)
-            for (const std::wstring& cut : ClippedHeadings(h))
-                problems.push_back(L"text cut: " + cut);
     for (const std::wstring& blank : BlankControls(page))
         problems.push_back(blank);
     return problems;

@@ -156,6 +156,9 @@ void CheckList(HWND h, std::vector<std::wstring>& faults)
                                        SIZE{need, 0}, SIZE{width, 0}));
         }
     }
+    // A heading the header shortens to "..." says nothing of its column.
+    for (const std::wstring& cut : ClippedHeadings(h))
+        faults.push_back(cut);
 }
 
 BOOL CALLBACK CheckChild(HWND h, LPARAM param)

@@ -289,14 +289,35 @@ void CListCtrlEx::AutoSizeColumns()
     SetRedraw(TRUE);
 }
 
+int CListCtrlEx::HeadingWidth(int nColumn) const
+{
+    HWND hHeader = (HWND)::SendMessageW(m_hWnd, LVM_GETHEADER, 0, 0);
+    wchar_t szText[256] = L"";
+    HDITEMW hdi = {};
+    hdi.mask = HDI_TEXT;
+    hdi.pszText = szText;
+    hdi.cchTextMax = 256;
+    if (!hHeader || !::SendMessageW(hHeader, HDM_GETITEMW, nColumn, (LPARAM)&hdi) || !szText[0])
+        return 0;
+    HDC hDC = ::GetDC(hHeader);
+    HGDIOBJ hOld = ::SelectObject(hDC, (HFONT)::SendMessageW(hHeader, WM_GETFONT, 0, 0));
+    SIZE sz = {};
+    ::GetTextExtentPoint32W(hDC, szText, (int)wcslen(szText), &sz);
+    ::SelectObject(hDC, hOld);
+    ::ReleaseDC(hHeader, hDC);
+    // The header keeps three edges clear at either side of a heading.
+    return sz.cx + 6 * ::GetSystemMetrics(SM_CXEDGE);
+}
+
 void CListCtrlEx::FitColumn(int nColumn)
 {
-    // The last column's header width is whatever room is left, which can be
-    // less than its texts need: never narrower than the texts.
+    // The last column's header width is whatever room is left, and the
+    // others' leave the heading a pixel short of the header's own margins:
+    // never narrower than the texts or the heading.
     ::SendMessageW(m_hWnd, LVM_SETCOLUMNWIDTH, nColumn, MAKELPARAM(LVSCW_AUTOSIZE, 0));
     int cxContent = (int)::SendMessageW(m_hWnd, LVM_GETCOLUMNWIDTH, nColumn, 0);
     ::SendMessageW(m_hWnd, LVM_SETCOLUMNWIDTH, nColumn, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
-    int cx = std::max(cxContent, (int)::SendMessageW(m_hWnd, LVM_GETCOLUMNWIDTH, nColumn, 0));
+    int cx = std::max({cxContent, (int)::SendMessageW(m_hWnd, LVM_GETCOLUMNWIDTH, nColumn, 0), HeadingWidth(nColumn)});
     if (nColumn == 0)
         cx += m_nColumn0Margin;
     ::SendMessageW(m_hWnd, LVM_SETCOLUMNWIDTH, nColumn, MAKELPARAM(cx, 0));

@@ -68,6 +68,8 @@ public:
     void AutoSizeColumns();
     // Sizes a column to its header and texts, whichever is wider.
     void FitColumn(int nColumn);
+    // The room a column's heading needs in the header.
+    int HeadingWidth(int nColumn) const;
     void SortByColumn(int nCol);
 
     int GetSelectedItems(int nCount, int* pIndex) const;

@@ -1,5 +1,5 @@
 // Texts a person cannot read whole: static texts, button captions and
-// report-list cells wider (or, for wrapping texts, taller) than their
+// report-list cells and headings wider (or, for wrapping texts, taller) than their
 // control, measured in the control's own font with the control's DC.
 #pragma once
 

@@ -5,6 +5,7 @@
 
 #include "ListCtrlEx.h"
 #include "ce/shell.h"
+#include "testkit/textfit.h"
 
 #include <algorithm>
 #include <string>
@@ -156,6 +157,25 @@ TEST_F(ListCtrlExTest, FittedColumnsHoldTheirTexts)
         EXPECT_GE(m_list.GetColumnWidth(c), widest);
     }
     EXPECT_GT(m_list.GetColumnWidth(0), 300) << "the long name is not cut to the list's width";
+}
+
+// Headings wider than every text, first, middle and last: sized to fit, each
+// reads whole in the header.
+TEST_F(ListCtrlExTest, FittedColumnsHoldTheirHeadings)
+{
+    auto heading = [this](int c, const wchar_t* text) {
+        LVCOLUMNW col = {};
+        col.mask = LVCF_TEXT;
+        col.pszText = const_cast<wchar_t*>(text);
+        ListView_SetColumn(m_list.m_hWnd, c, &col);
+    };
+    heading(0, L"Duplicate of:");
+    heading(1, L"Parameters:");
+    m_list.InsertColumn(2, L"Fragmented files after", LVCFMT_LEFT, 20);
+    Fill({{L"a", L"1"}, {L"b", L"2"}});
+    m_list.SetItemText(0, 2, L"0");
+    m_list.AutoSizeColumns();
+    EXPECT_EQ(std::vector<std::wstring>{}, testkit::ClippedHeadings(m_list.m_hWnd));
 }
 
 TEST_F(ListCtrlExTest, HeaderClickSortsOnlyWhenEnabled)
