@@ -154,9 +154,8 @@ void WidenColumnsToTexts(CListCtrlEx& list, int nRow)
 {
     HWND hHeader = (HWND)list.SendMessage(LVM_GETHEADER, 0, 0);
     const int nColumns = hHeader ? (int)::SendMessageW(hHeader, HDM_GETITEMCOUNT, 0, 0) : 0;
-    // The header keeps a margin of three edges at either side of a heading;
-    // a cell less, and the first column holds the check box and the row image.
-    const int nHeadingMargin = 6 * ::GetSystemMetrics(SM_CXEDGE) + ScaleForScreen(2);
+    // A heading gets a little more than the header's own margins; the first
+    // column's cells hold the check box and the row image too.
     const int nCellMargin = ScaleForScreen(12);
     int nImages = 0;
     for (int nList : {LVSIL_SMALL, LVSIL_STATE}) {
@@ -165,21 +164,14 @@ void WidenColumnsToTexts(CListCtrlEx& list, int nRow)
         if (hImages && ImageList_GetIconSize(hImages, &cx, &cy))
             nImages += cx + ScaleForScreen(2);
     }
-    HDC hDC = nRow < 0 ? ::GetDC(hHeader) : NULL;
-    HGDIOBJ hOld = hDC ? ::SelectObject(hDC, (HFONT)::SendMessageW(hHeader, WM_GETFONT, 0, 0)) : NULL;
     for (int c = 0; c < nColumns; ++c) {
-        wchar_t szText[256] = L"";
         int nNeed = 0;
         if (nRow < 0) {
-            HDITEMW hdi = {};
-            hdi.mask = HDI_TEXT;
-            hdi.pszText = szText;
-            hdi.cchTextMax = 256;
-            ::SendMessageW(hHeader, HDM_GETITEMW, c, (LPARAM)&hdi);
-            SIZE sz = {};
-            if (szText[0] && ::GetTextExtentPoint32W(hDC, szText, (int)wcslen(szText), &sz))
-                nNeed = sz.cx + nHeadingMargin;
+            const int nHeading = list.HeadingWidth(c);
+            if (nHeading)
+                nNeed = nHeading + ScaleForScreen(2);
         } else {
+            wchar_t szText[256] = L"";
             LVITEMW lvi = {};
             lvi.iSubItem = c;
             lvi.pszText = szText;
@@ -191,10 +183,6 @@ void WidenColumnsToTexts(CListCtrlEx& list, int nRow)
         }
         if (nNeed > (int)list.SendMessage(LVM_GETCOLUMNWIDTH, c, 0))
             list.SendMessage(LVM_SETCOLUMNWIDTH, c, MAKELPARAM(nNeed, 0));
-    }
-    if (hDC) {
-        ::SelectObject(hDC, hOld);
-        ::ReleaseDC(hHeader, hDC);
     }
 }
 

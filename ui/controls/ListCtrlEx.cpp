@@ -125,6 +125,10 @@ int CListCtrlEx::InsertColumn(int nCol, LPCWSTR pszHeading, int nFormat, int nWi
     int n = (int)::SendMessageW(m_hWnd, LVM_INSERTCOLUMNW, nCol, (LPARAM)&col);
     if (n < 0)
         return -1;
+    // A heading the header shortens to "..." says nothing of its column.
+    const int cxHeading = HeadingWidth(n);
+    if ((int)::SendMessageW(m_hWnd, LVM_GETCOLUMNWIDTH, n, 0) < cxHeading)
+        ::SendMessageW(m_hWnd, LVM_SETCOLUMNWIDTH, n, MAKELPARAM(cxHeading, 0));
     if (nWidth < 0)
         nWidth = (int)::SendMessageW(m_hWnd, LVM_GETCOLUMNWIDTH, n, 0);
     if (nCol >= m_nColumnCount) {

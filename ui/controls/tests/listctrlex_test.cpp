@@ -159,8 +159,8 @@ TEST_F(ListCtrlExTest, FittedColumnsHoldTheirTexts)
     EXPECT_GT(m_list.GetColumnWidth(0), 300) << "the long name is not cut to the list's width";
 }
 
-// Headings wider than every text, first, middle and last: sized to fit, each
-// reads whole in the header.
+// Headings wider than every text, first, middle and last: inserted narrower
+// and sized to fit, each reads whole in the header.
 TEST_F(ListCtrlExTest, FittedColumnsHoldTheirHeadings)
 {
     auto heading = [this](int c, const wchar_t* text) {
@@ -172,6 +172,7 @@ TEST_F(ListCtrlExTest, FittedColumnsHoldTheirHeadings)
     heading(0, L"Duplicate of:");
     heading(1, L"Parameters:");
     m_list.InsertColumn(2, L"Fragmented files after", LVCFMT_LEFT, 20);
+    EXPECT_EQ(std::vector<std::wstring>{}, testkit::ClippedHeadings(m_list.m_hWnd)) << "as inserted";
     Fill({{L"a", L"1"}, {L"b", L"2"}});
     m_list.SetItemText(0, 2, L"0");
     m_list.AutoSizeColumns();
