@@ -4,6 +4,8 @@
 #include "ScreenMetrics.h"
 #include "SystemError.h"
 
+#include <climits>
+
 namespace {
 
 const COLORREF kWhite = 0xFFFFFF;
@@ -284,6 +286,9 @@ void CChartCtrl::DrawYAxis(HDC hdc)
     SetTextColor(hdc, kBlack);
     CRect P = GetPlotRect();
     if (dMax > 0 && dStep > 0) {
+        // On a short plot the steps can lie closer than a label is tall: a
+        // step gets its label only where it clears the one below.
+        int yLabelTop = INT_MAX;
         for (double v = 0; v < dMax; v += dStep) {
             int y = (int)(P.bottom - (P.bottom - P.top) * v * (1 / dMax));
             if (v != 0 || !m_bSkipZeroLine) {
@@ -293,7 +298,10 @@ void CChartCtrl::DrawYAxis(HDC hdc)
             CString strLabel = FormatLabel(v);
             CSize ext = TextExtent(hdc, strLabel);
             CRect rc(P.left - 2 - ext.cx, y - ext.cy / 2, P.left - 2, y + ext.cy / 2);
+            if (rc.bottom > yLabelTop)
+                continue;
             DrawTextW(hdc, strLabel, strLabel.GetLength(), &rc, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+            yLabelTop = rc.top;
         }
     }
     SelectObject(hdc, hOldFont);

@@ -87,6 +87,15 @@ protected:
         SelectObject(hdc, hOld);
         return size.cx;
     }
+    int LabelHeight() const
+    {
+        HDC hdc = m_chart.GetBackBufferDC();
+        HGDIOBJ hOld = SelectObject(hdc, FontCache::GetFont(7 | PF_BOLD));
+        SIZE size = {};
+        GetTextExtentPoint32W(hdc, L"0%", 2, &size);
+        SelectObject(hdc, hOld);
+        return size.cy;
+    }
     int GridY(double v, double dMax) const
     {
         CRect P = m_chart.GetPlotRect();
@@ -278,6 +287,32 @@ TEST_F(Chart, PaintsRedWithoutABackBufferAndRebuildsItAtTheNewSize)
     EXPECT_EQ(bm.bmHeight, 240);
     m_chart.Refresh();
     EXPECT_EQ(m_chart.GetPlotRect().right, 320 - 3);
+}
+
+// A plot shorter than its labels stacked: every grid line stays, labels go
+// where they would run into the one below, and none overlaps another.
+TEST_F(Chart, StepsCloserThanALabelIsTallKeepTheLabelsApart)
+{
+    m_chart.SetWindowPos(NULL, 0, 0, kWidth, 90, SWP_NOZORDER);
+    ASSERT_TRUE(m_chart.CreateBackBuffer());
+    EightPercentBars();
+    CRect P = m_chart.GetPlotRect();
+    ASSERT_LT(GridY(0, 100) - GridY(10, 100), LabelHeight()) << "the steps must crowd for this case";
+    EXPECT_EQ(GridRows().size(), 9u);
+    // Rows left of the plot with label ink, in runs: one run per label.
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < 90; y++) {
+        bool bInk = false;
+        for (int x = 1; x < P.left - 1 && !bInk; x++)
+            bInk = IsDark(At(x, y));
+        if (bInk && !runs.empty() && runs.back().second == y - 1)
+            runs.back().second = y;
+        else if (bInk)
+            runs.push_back({y, y});
+    }
+    EXPECT_GT(runs.size(), 2u);
+    for (const auto& r : runs)
+        EXPECT_LE(r.second - r.first + 1, LabelHeight()) << "labels run together at rows " << r.first << "-" << r.second;
 }
 
 TEST_F(Chart, FewerPointsThanBarsOrANonPositiveStepDrawsWithoutBars)
