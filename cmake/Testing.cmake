@@ -38,32 +38,49 @@ function(uses_gmock out)
 endfunction()
 
 # One Wine prefix and one persistent wineserver serve the whole test run; the
-# tests inside a device have a prefix of their own, with no drive of the host.
-set(TEST_DEVICE_WINEPREFIX ${CMAKE_BINARY_DIR}/deviceprefix)
+# tests inside a device take one of a few device prefixes of their own, with no
+# drive of the host and a display of their own. A device prefix has one D:, so
+# its tests run one at a time; several prefixes let them run beside each other.
+set(TEST_DEVICE_PREFIX_COUNT 4)
+set(TEST_DEVICE_WINEPREFIXES ${CMAKE_BINARY_DIR}/deviceprefix)
+math(EXPR last "${TEST_DEVICE_PREFIX_COUNT} - 1")
+foreach(i RANGE 1 ${last})
+  list(APPEND TEST_DEVICE_WINEPREFIXES ${CMAKE_BINARY_DIR}/deviceprefix${i})
+endforeach()
 add_test(NAME wine_prefix_up
-         COMMAND ${CMAKE_SOURCE_DIR}/scripts/test-prefix.sh up ${TEST_WINEPREFIX} ${TEST_DEVICE_WINEPREFIX})
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/test-prefix.sh up ${TEST_WINEPREFIX} ${TEST_DEVICE_WINEPREFIXES})
 set_tests_properties(wine_prefix_up PROPERTIES FIXTURES_SETUP wine)
 add_test(NAME wine_prefix_down
-         COMMAND ${CMAKE_SOURCE_DIR}/scripts/test-prefix.sh down ${TEST_WINEPREFIX} ${TEST_DEVICE_WINEPREFIX})
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/test-prefix.sh down ${TEST_WINEPREFIX} ${TEST_DEVICE_WINEPREFIXES})
 set_tests_properties(wine_prefix_down PROPERTIES FIXTURES_CLEANUP wine)
+
+# run_alone(<test>): the test runs with no other test beside it. ctest stops
+# starting tests while one such test waits for the running ones to end, so
+# they all come last (a set COST outweighs the times of earlier runs): the
+# run empties once, not once for each.
+function(run_alone name)
+  set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE COST -1)
+endfunction()
 
 # add_wine_test(<name> SOURCES ... [LIBS ...] [WINDOWS [SCREEN]] [DEVICE [PROFILE <file>]] [ENV k=v ...]
 #               [SHARDS <n>])
 # One ctest test per executable: every discovered case would start Wine again.
 # WINDOWS marks tests that open windows and so need the display.
-# SCREEN marks tests that read the shared display itself (its pixels, the
-# foreground window): they run alone, since the windows other tests open
-# meanwhile would cover what they read.
+# SCREEN marks tests that read the display itself (its pixels, the foreground
+# window): outside a device they run alone, since the windows other tests open
+# meanwhile would cover what they read; inside one the display is the device
+# prefix's own.
 # DEVICE runs the test inside a throw-away device: a fresh device folder
 # <build>/<folder>/<name>.device (root/ with the device folders and the build's
 # programs copied into \Windows, state/, events.log, and profile.ini copied from
-# PROFILE, a file beside the test, when given), in the device prefix, which has
-# no drive of the host. Its root/ is drive D: and the current drive, the folder
-# itself is T: (CE_DEVICE_DIR); the test program runs from a copy in
-# T:\tests\bin. A host folder the test names in ENV (a value starting with /),
-# and TEST_ARTIFACT_DIR (<build>/artifacts), are linked into the device folder
-# and the variable names them as T:\<folder name>. The test may write its own
-# profile.ini. DEVICE tests run one at a time, since the prefix has one D:.
+# PROFILE, a file beside the test, when given), in one of the device prefixes
+# (taken in turn), which have no drive of the host. Its root/ is drive D: and
+# the current drive, the folder itself is T: (CE_DEVICE_DIR); the test program
+# runs from a copy in T:\tests\bin. A host folder the test names in ENV (a
+# value starting with /), and TEST_ARTIFACT_DIR (<build>/artifacts), are linked
+# into the device folder and the variable names them as T:\<folder name>. The
+# test may write its own profile.ini. The DEVICE tests of one prefix run one at
+# a time.
 function(add_wine_test name)
   cmake_parse_arguments(T "WINDOWS;SCREEN;DEVICE" "PROFILE;SHARDS" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -78,7 +95,7 @@ function(add_wine_test name)
   if(T_DEVICE)
     set(dev ${CMAKE_CURRENT_BINARY_DIR}/${name}.device)
     file(MAKE_DIRECTORY ${dev})
-    set(env "WINEPREFIX=${TEST_DEVICE_WINEPREFIX}" "TEST_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts" ${T_ENV})
+    set(env "TEST_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts" ${T_ENV})
     set(data TEST_ARTIFACT_DIR)
     foreach(kv ${T_ENV})
       if(kv MATCHES "^([A-Za-z0-9_]+)=/")
@@ -90,7 +107,15 @@ function(add_wine_test name)
     if(T_PROFILE)
       list(APPEND env "CE_TEST_PROFILE=${CMAKE_CURRENT_SOURCE_DIR}/${T_PROFILE}")
     endif()
-    set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${dev} RESOURCE_LOCK ce_test_device)
+    get_property(slot GLOBAL PROPERTY CE_TEST_DEVICE_SLOT)
+    if(NOT slot)
+      set(slot 0)
+    endif()
+    math(EXPR next "(${slot} + 1) % ${TEST_DEVICE_PREFIX_COUNT}")
+    set_property(GLOBAL PROPERTY CE_TEST_DEVICE_SLOT ${next})
+    list(GET TEST_DEVICE_WINEPREFIXES ${slot} prefix)
+    list(PREPEND env "WINEPREFIX=${prefix}")
+    set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${dev} RESOURCE_LOCK ce_test_device${slot})
   else()
     set(env "WINEPREFIX=${TEST_WINEPREFIX}" "TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}"
             "TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" ${T_ENV})
@@ -102,8 +127,8 @@ function(add_wine_test name)
   if(T_WINDOWS)
     set_tests_properties(${name} PROPERTIES LABELS windows)
   endif()
-  if(T_SCREEN)
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  if(T_SCREEN AND NOT T_DEVICE)
+    run_alone(${name})
   endif()
   # A long program's cases are spread over SHARDS entries by GoogleTest's own
   # sharding: <name> runs the first share, <name>_<i> the others.
@@ -123,7 +148,7 @@ endfunction()
 function(add_wine_test_variant base name)
   cmake_parse_arguments(V "" "" "ARGS;ENV" ${ARGN})
   add_test(NAME ${name} COMMAND ${base} ${V_ARGS})
-  foreach(prop ENVIRONMENT FIXTURES_REQUIRED FIXTURES_SETUP RESOURCE_LOCK LABELS RUN_SERIAL WORKING_DIRECTORY)
+  foreach(prop ENVIRONMENT FIXTURES_REQUIRED FIXTURES_SETUP RESOURCE_LOCK LABELS RUN_SERIAL COST WORKING_DIRECTORY)
     get_test_property(${base} ${prop} value)
     if(prop STREQUAL "ENVIRONMENT")
       foreach(kv ${V_ENV})

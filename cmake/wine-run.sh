@@ -57,6 +57,12 @@ if [ -n "${CE_TEST_DEVICE:-}" ]; then
     ln -sfn "$host" "$dev/$(basename "$host")"
     export "$var=T:\\$(basename "$host")"
   done
+  # The device prefix's own display (scripts/test-prefix.sh up).
+  if [ ! -s "$WINEPREFIX/display" ]; then
+    echo "wine-run: $WINEPREFIX has no display of its own (the wine_prefix_up fixture makes it)" >&2
+    exit 1
+  fi
+  export DISPLAY=":$(cat "$WINEPREFIX/display")"
   mkdir -p "$WINEPREFIX/dosdevices"
   ln -sfn "$dev/root" "$WINEPREFIX/dosdevices/d:"
   ln -sfn "$dev" "$WINEPREFIX/dosdevices/t:"
@@ -88,4 +94,9 @@ else
   grep -v -E '^(wine: |[0-9a-f]{4}:(fixme|err):)' "$err" >&2 || true
 fi
 rm -f "$err" "$out"
+# A device that passed keeps its logs and files but not its copies of the
+# build's programs: eighty devices of them would take tens of gigabytes.
+if [ -n "${CE_TEST_DEVICE:-}" ] && [ $rc -eq 0 ] && ! grep -q " $CE_TEST_DEVICE/" /proc/mounts; then
+  rm -rf "$CE_TEST_DEVICE/root/Windows" "$CE_TEST_DEVICE/tests/bin"
+fi
 exit $rc

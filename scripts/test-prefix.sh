@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# up <prefix> <device prefix>: make the test Wine prefixes once and keep one
+# up <prefix> <device prefix>...: make the test Wine prefixes once and keep one
 # wineserver running for each.
-# down <prefix> <device prefix>: stop those wineservers (they save the registry
-# on the way out).
-# The device prefix serves the tests that run inside a throw-away device: it
-# has no drive of the host (Wine's Z: is "/"), only C: and the D: and T: that
-# each such test maps to its own device folder.
+# down <prefix> <device prefix>...: stop those wineservers (they save the
+# registry on the way out).
+# The device prefixes serve the tests that run inside a throw-away device: they
+# have no drive of the host (Wine's Z: is "/"), only C: and the D: and T: that
+# each such test maps to its own device folder. Each has an X server of its own
+# (its number in <device prefix>/display), so that tests in two devices never
+# cover each other's windows nor take each other's foreground.
 set -eu
 action=$1
 shift
@@ -47,16 +49,47 @@ seal_prefix() {
   find "$1/drive_c/users" -type l -exec sh -c 'rm -f "$1" && mkdir "$1"' _ {} \;
 }
 
+# A further device prefix is a copy of the first: a copy takes a second where
+# Wine's own set-up takes many.
+copy_prefix() {
+  [ -f "$2/system.reg" ] && [ -e "$2/drive_c/windows/system32/kernel32.dll" ] && return 0
+  rm -rf "$2" "$2.new"
+  cp -a "$1" "$2.new" && mv "$2.new" "$2"
+}
+
+# An X server for a device prefix, on a number it picks itself; it outlives
+# this script, so none of its output goes to ctest's pipes.
+start_display() {
+  stop_display "$1"
+  local fifo=$1/display.fifo
+  rm -f "$fifo" && mkfifo "$fifo"
+  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 </dev/null &
+  echo $! >"$1/display.pid"
+  read -r number <"$fifo"
+  rm -f "$fifo"
+  echo "$number" >"$1/display"
+}
+
+stop_display() {
+  if [ -f "$1/display.pid" ]; then kill "$(cat "$1/display.pid")" 2>/dev/null || true; fi
+  rm -f "$1/display" "$1/display.pid"
+}
+
 case $action in
 up)
-  make_prefix "$1" & shared=$!
-  make_prefix "$2"
-  wait $shared
-  seal_prefix "$2"
-  for p in "$@"; do add_symbol_font "$p"; quiet_crashes "$p"; done
-  for p in "$@"; do WINEPREFIX=$p wineserver -p >/dev/null 2>&1 </dev/null & done
+  shared=$1
+  shift
+  make_prefix "$shared" & made=$!
+  make_prefix "$1"
+  wait $made
+  seal_prefix "$1"
+  for p in "$shared" "$1"; do add_symbol_font "$p"; quiet_crashes "$p"; done
+  for p in "${@:2}"; do copy_prefix "$1" "$p"; done
+  for p in "$@"; do start_display "$p"; done
+  for p in "$shared" "$@"; do WINEPREFIX=$p wineserver -p >/dev/null 2>&1 </dev/null & done
   ;;
 down)
   for p in "$@"; do WINEPREFIX=$p wineserver -k >/dev/null 2>&1 || true; done
+  for p in "${@:2}"; do stop_display "$p"; done
   ;;
 esac
