@@ -32,63 +32,44 @@ std::wstring SIText(int nEntry)
     return FormatText(L"%d", int(t.dwSI[nEntry]));
 }
 
+const ListToolParts kParts = {
+    {IDC_APP_SPEEDS_LIST, IDC_APP_SPEEDS_ADD, IDC_SPEED_CLOSE, SB_ADD, SB_CLOSE},
+    {IDI_APP_SPEEDS_TITLE, IDI_APP_SPEEDS_TITLE_HIRES},
+    {{1, 19, 135, 107, 47}, {1, 19, 181, 60, 93}, {1, 19, 135, 60, 47}},
+    {IDT_APP_SPEEDS_FIRST_TICK, FIRST_FILL_DELAY_MS},
+    {L"Application speeds", IDS_APP_SPEEDS_TITLE, IDS_APP_SPEEDS_SUBTITLE, IDR_APP_SPEEDS_MENU, IDR_APP_SPEEDS_MENU}};
+
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgAppSpeeds, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_WM_TIMER()
-    ON_NOTIFY(NM_RCLICK, IDC_APP_SPEEDS_LIST, OnListContextMenu)
+BEGIN_MESSAGE_MAP(CDlgAppSpeeds, CDlgListTool)
     ON_BN_CLICKED(IDC_APP_SPEEDS_ADD, OnAddNew)
     ON_COMMAND(ID_APP_SPEEDS_ADD, OnAddNew)
     ON_COMMAND(ID_APP_SPEEDS_SET_DEFAULT, OnSetDefault)
     ON_COMMAND(ID_APP_SPEEDS_EDIT, OnEdit)
     ON_COMMAND(ID_APP_SPEEDS_REMOVE, OnRemove)
     ON_BN_CLICKED(IDC_APP_SPEEDS_ENABLE, OnEnableAppSpeeds)
-    ON_BN_CLICKED(IDC_SPEED_CLOSE, OnCloseButton)
 END_MESSAGE_MAP()
 
-CDlgAppSpeeds::CDlgAppSpeeds(CWnd* pParent) : CDialog(IDD_APP_SPEEDS, pParent) {}
+CDlgAppSpeeds::CDlgAppSpeeds(CWnd* pParent)
+    : CDlgListTool(IDD_APP_SPEEDS, pParent, kParts, m_lstApps, m_btnAdd, m_btnClose)
+{
+}
 
 void CDlgAppSpeeds::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_APP_SPEEDS_LIST, m_lstApps);
-    DDX_Control(pDX, IDC_APP_SPEEDS_ADD, m_btnAdd);
-    DDX_Control(pDX, IDC_SPEED_CLOSE, m_btnClose);
+    CDlgListTool::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_APP_SPEEDS_ENABLE, m_bEnable);
 }
 
-BOOL CDlgAppSpeeds::OnInitDialog()
+void CDlgAppSpeeds::AddLayoutItems(std::vector<LAYOUTITEM>& items, ScreenShape shape)
 {
-    CDialog::OnInitDialog();
-    SetWindowText(L"Application speeds");
-    const DWORD dwFont = IsHiResScreen() ? 6 : 7;
-    const LAYOUTITEM kPortrait[] = {
-        {IDC_APP_SPEEDS_LIST, 1, 19, 135, 107, 0, NULL, dwFont},
-        {IDC_APP_SPEEDS_ENABLE, 2, 127, 134, 10, 0, NULL, dwFont},
-        {IDC_APP_SPEEDS_ADD, 47, 139, 43, 13, SB_ADD, &m_btnAdd, 0x88},
-        {IDC_SPEED_CLOSE, 93, 139, 43, 13, SB_CLOSE, &m_btnClose, 0x88},
-        {0},
-    };
-    const LAYOUTITEM kLandscape[] = {
-        {IDC_APP_SPEEDS_LIST, 1, 19, 181, 60, 0, NULL, dwFont},
-        {IDC_APP_SPEEDS_ENABLE, 2, 81, 180, 10, 0, NULL, dwFont},
-        {IDC_APP_SPEEDS_ADD, 93, 94, 43, 13, SB_ADD, &m_btnAdd, 0x88},
-        {IDC_SPEED_CLOSE, 139, 94, 43, 13, SB_CLOSE, &m_btnClose, 0x88},
-        {0},
-    };
-    const LAYOUTITEM kSquare[] = {
-        {IDC_APP_SPEEDS_LIST, 1, 19, 135, 60, 0, NULL, dwFont},
-        {IDC_APP_SPEEDS_ENABLE, 2, 81, 134, 10, 0, NULL, dwFont},
-        {IDC_APP_SPEEDS_ADD, 47, 94, 43, 13, SB_ADD, &m_btnAdd, 0x88},
-        {IDC_SPEED_CLOSE, 93, 94, 43, 13, SB_CLOSE, &m_btnClose, 0x88},
-        {0},
-    };
-    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_APP_SPEEDS_TITLE, IDI_APP_SPEEDS_TITLE_HIRES, kPortrait, kLandscape,
-                  NULL, NULL, kSquare);
+    const int y = shape == shapePortrait ? 127 : 81;
+    const int cx = shape == shapeLandscape ? 180 : 134;
+    items.push_back({IDC_APP_SPEEDS_ENABLE, 2, y, cx, 10, 0, NULL, ListFont()});
+}
 
+void CDlgAppSpeeds::SetUpList()
+{
     AttachProgramImages(m_lstApps, IDI_APP_SPEEDS_TITLE);
     SetUpRowList(m_lstApps, this, IDR_APP_SPEEDS_MENU, IDR_APP_SPEEDS_MENU);
     m_lstApps.InsertColumn(0, LoadResString(IDS_COL_APPLICATION).c_str(), LVCFMT_RIGHT, ScaleForScreen(120));
@@ -96,10 +77,6 @@ BOOL CDlgAppSpeeds::OnInitDialog()
     m_lstApps.InsertColumn(2, LoadResString(IDS_COL_SI).c_str(), LVCFMT_LEFT, ScaleForScreen(90));
 
     m_bEnable = CSpeedState::AppSpeedsOn ? TRUE : FALSE;
-    UpdateData(FALSE);
-    m_nTimer = SetTimer(IDT_APP_SPEEDS_FIRST_TICK, FIRST_FILL_DELAY_MS, NULL);
-    m_btnClose.SetFocus();
-    return FALSE;
 }
 
 void CDlgAppSpeeds::InsertRow(int nRow, int nEntry)
@@ -243,47 +220,4 @@ void CDlgAppSpeeds::OnEnableAppSpeeds()
     UpdateData(TRUE);
     CCorvanta::EnableAppSpeeds(m_bEnable ? TRUE : FALSE);
     RegHelper::SetProfileDWORD(L"EnableAppSS", m_bEnable ? 1 : 0);
-}
-
-void CDlgAppSpeeds::OnListContextMenu(NMHDR*, LRESULT* pResult)
-{
-    *pResult = 1;
-    ShowListMenu(this, m_lstApps, IDR_APP_SPEEDS_MENU, IDR_APP_SPEEDS_MENU);
-}
-
-void CDlgAppSpeeds::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent != IDT_APP_SPEEDS_FIRST_TICK) {
-        CDialog::OnTimer(nIDEvent);
-        return;
-    }
-    if (!m_nTimer)
-        return;
-    KillTimer(m_nTimer);
-    m_nTimer = 0;
-    FillList();
-}
-
-void CDlgAppSpeeds::OnCloseButton() { EndDialog(IDCANCEL); }
-
-void CDlgAppSpeeds::OnPaint()
-{
-    CPaintDC dc(this);
-    PaintDialogTitle(m_hWnd, dc.m_hDC, LoadResString(IDS_APP_SPEEDS_TITLE).c_str(),
-                     LoadResString(IDS_APP_SPEEDS_SUBTITLE).c_str(), m_layout.GetTitleIcon(), 2);
-}
-
-void CDlgAppSpeeds::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlgAppSpeeds::OnDestroy()
-{
-    if (m_nTimer)
-        KillTimer(m_nTimer);
-    m_nTimer = 0;
-    CDialog::OnDestroy();
-    m_layout.Destroy();
 }

@@ -3,23 +3,17 @@
 // once, so the engine works on the new table at its next run.
 #pragma once
 
-#include "ClockDlgsRes.h"
-#include "FlatButton.h"
-#include "ListCtrlEx.h"
-#include "afxwin.h"
-#include "afxctrl.h"
-#include "ui/DlgLayout.h"
+#include "DlgListTool.h"
 
 #include <string>
 
-class CDlgAppSpeeds : public CDialog {
+class CDlgAppSpeeds : public CDlgListTool {
 public:
     explicit CDlgAppSpeeds(CWnd* pParent = NULL);
 
     CListCtrlEx m_lstApps;
     CFlatButton m_btnAdd, m_btnClose;
     int m_bEnable = FALSE;
-    DlgLayout m_layout;
 
     afx_msg void OnAddNew();
     afx_msg void OnSetDefault();
@@ -28,17 +22,13 @@ public:
     afx_msg void OnEnableAppSpeeds();
 
 protected:
-    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override {}
-    void OnCancel() override { EndDialog(IDCANCEL); }
+    void SetUpList() override;
+    void FirstFill() override { FillList(); }
+    // The switch of the application speeds below the list.
+    void AddLayoutItems(std::vector<LAYOUTITEM>& items, ScreenShape shape) override;
 
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
-    afx_msg void OnListContextMenu(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg void OnCloseButton();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -50,6 +40,4 @@ private:
     int SelectedRowOrWarn();
     // Saves the table and reads it back, as the engine will; the rows follow.
     void SaveAndReload();
-
-    UINT_PTR m_nTimer = 0;
 };

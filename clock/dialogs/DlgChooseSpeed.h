@@ -3,14 +3,9 @@
 // ends with the favourite's setting, 1 (fastest), 2 (slowest) or 0 (none).
 #pragma once
 
-#include "ClockDlgsRes.h"
-#include "FlatButton.h"
-#include "ListCtrlEx.h"
-#include "afxwin.h"
-#include "afxctrl.h"
-#include "ui/DlgLayout.h"
+#include "DlgListTool.h"
 
-class CDlgChooseSpeed : public CDialog {
+class CDlgChooseSpeed : public CDlgListTool {
 public:
     explicit CDlgChooseSpeed(CWnd* pParent = NULL);
 
@@ -21,24 +16,21 @@ public:
     CFlatButton m_btnCancel, m_btnOk;
     CListCtrlEx m_lstSpeeds;
     int m_nSpeedKind = -1;
-    DlgLayout m_layout;
 
     afx_msg void UpdateOkButton();
     afx_msg void OnOk();
 
 protected:
-    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override { OnOk(); }
     void OnCancel() override { EndDialog(0); }
+    void SetUpList() override;
+    void FirstFill() override { FillList(); }
+    // The group of the speed kinds below the list.
+    void AddLayoutItems(std::vector<LAYOUTITEM>& items, ScreenShape shape) override;
 
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListDblClick(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg void OnCancelButton();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -46,6 +38,4 @@ private:
     // The selected favourite's setting (bit 31 cleared on the families that
     // mark favourites with it) and its SI in m_nSI; 0 without a selection.
     DWORD GetSelectedSetting();
-
-    UINT_PTR m_nTimer = 0;
 };

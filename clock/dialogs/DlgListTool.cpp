@@ -10,11 +10,13 @@ using namespace corvanta;
 
 namespace {
 
-const UINT FIRST_FILL_DELAY_MS = 250;
-// The list reaches down to the buttons: their row in portrait, and in
-// landscape and on square screens.
-const int LIST_BOTTOM_PORTRAIT = 136;
-const int LIST_HEIGHT_SHORT = 70;
+// The buttons' row in portrait, and in landscape and on square screens.
+const int BUTTONS_Y_PORTRAIT = 139;
+const int BUTTONS_Y_SHORT = 94;
+const int BUTTON_CX = 43;
+const int BUTTON_CY = 13;
+const int BUTTON_STEP = 46;
+const DWORD BUTTON_FONT = 0x88;
 
 }  // namespace
 
@@ -23,78 +25,94 @@ BEGIN_MESSAGE_MAP(CDlgListTool, CDialog)
     ON_WM_SIZE()
     ON_WM_DESTROY()
     ON_WM_TIMER()
-    ON_NOTIFY(NM_RCLICK, IDC_RUNNING_LIST, OnListContextMenu)
-    ON_BN_CLICKED(IDC_RUNNING_REFRESH, OnRefreshButton)
-    ON_BN_CLICKED(IDC_SPEED_CLOSE, OnCloseButton)
 END_MESSAGE_MAP()
 
-CDlgListTool::CDlgListTool(UINT nIDTemplate, CWnd* pParent, LPCWSTR pszCaption, UINT nTitle, UINT nSubtitle,
-                           UINT nItemMenu, UINT nListMenu, int nListTop)
+CDlgListTool::CDlgListTool(UINT nIDTemplate, CWnd* pParent, const ListToolParts& parts, CListCtrlEx& list,
+                           CFlatButton& action, CFlatButton& close)
     : CDialog(nIDTemplate, pParent),
-      m_pszCaption(pszCaption),
-      m_nTitle(nTitle),
-      m_nSubtitle(nSubtitle),
-      m_nItemMenu(nItemMenu),
-      m_nListMenu(nListMenu),
-      m_nListTop(nListTop)
+      m_parts(parts),
+      m_pList(&list),
+      m_pAction(&action),
+      m_pClose(&close)
 {
 }
+
+DWORD CDlgListTool::ListFont() { return IsHiResScreen() ? 6 : 7; }
+
+std::wstring CDlgListTool::GetCaption() const { return m_parts.texts.pszCaption; }
+
+std::wstring CDlgListTool::GetTitle() const { return LoadResString(m_parts.texts.nTitle); }
+
+std::wstring CDlgListTool::GetSubtitle() const { return LoadResString(m_parts.texts.nSubtitle); }
 
 void CDlgListTool::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_RUNNING_REFRESH, m_btnRefresh);
-    DDX_Control(pDX, IDC_SPEED_CLOSE, m_btnClose);
-    DDX_Control(pDX, IDC_RUNNING_LIST, m_lstItems);
+    DDX_Control(pDX, m_parts.controls.nList, *m_pList);
+    DDX_Control(pDX, m_parts.controls.nAction, *m_pAction);
+    DDX_Control(pDX, m_parts.controls.nClose, *m_pClose);
+}
+
+std::vector<LAYOUTITEM> CDlgListTool::LayoutItems(const ListToolPlace& place, int yButtons, ScreenShape shape)
+{
+    std::vector<LAYOUTITEM> items = {
+        {m_parts.controls.nList, place.x, place.y, place.cx, place.cy, 0, NULL, ListFont()}};
+    AddLayoutItems(items, shape);
+    items.push_back({m_parts.controls.nAction, place.xButtons, yButtons, BUTTON_CX, BUTTON_CY,
+                     m_parts.controls.nActionLook, m_pAction, BUTTON_FONT});
+    items.push_back({m_parts.controls.nClose, place.xButtons + BUTTON_STEP, yButtons, BUTTON_CX, BUTTON_CY,
+                     m_parts.controls.nCloseLook, m_pClose, BUTTON_FONT});
+    items.push_back({0});
+    return items;
 }
 
 BOOL CDlgListTool::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SetWindowText(m_pszCaption);
-    const DWORD dwFont = IsHiResScreen() ? 6 : 7;
-    const LAYOUTITEM kPortrait[] = {
-        {IDC_RUNNING_LIST, 1, m_nListTop, 135, LIST_BOTTOM_PORTRAIT - m_nListTop, 0, NULL, dwFont},
-        {IDC_RUNNING_REFRESH, 25, 139, 43, 13, SB_REFRESH, &m_btnRefresh, 136},
-        {IDC_SPEED_CLOSE, 71, 139, 43, 13, SB_CLOSE, &m_btnClose, 136},
-        {0},
-    };
-    const LAYOUTITEM kLandscape[] = {
-        {IDC_RUNNING_LIST, 1, m_nListTop, 181, LIST_HEIGHT_SHORT, 0, NULL, dwFont},
-        {IDC_RUNNING_REFRESH, 48, 94, 43, 13, SB_REFRESH, &m_btnRefresh, 136},
-        {IDC_SPEED_CLOSE, 94, 94, 43, 13, SB_CLOSE, &m_btnClose, 136},
-        {0},
-    };
-    const LAYOUTITEM kSquare[] = {
-        {IDC_RUNNING_LIST, 1, m_nListTop, 135, LIST_HEIGHT_SHORT, 0, NULL, dwFont},
-        {IDC_RUNNING_REFRESH, 25, 94, 43, 13, SB_REFRESH, &m_btnRefresh, 136},
-        {IDC_SPEED_CLOSE, 71, 94, 43, 13, SB_CLOSE, &m_btnClose, 136},
-        {0},
-    };
-    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_PROCESSES_TITLE, IDI_PROCESSES_TITLE_HIRES, kPortrait, kLandscape, NULL,
-                  NULL, kSquare);
+    SetWindowText(GetCaption().c_str());
+    const std::vector<LAYOUTITEM> portrait = LayoutItems(m_parts.places.portrait, BUTTONS_Y_PORTRAIT, shapePortrait);
+    const std::vector<LAYOUTITEM> landscape = LayoutItems(m_parts.places.landscape, BUTTONS_Y_SHORT, shapeLandscape);
+    const std::vector<LAYOUTITEM> square = LayoutItems(m_parts.places.square, BUTTONS_Y_SHORT, shapeSquare);
+    m_layout.Init(this, DLGLAYOUT_STANDARD, m_parts.icon.nLowRes, m_parts.icon.nHiRes, portrait.data(),
+                  landscape.data(), NULL, NULL, square.data());
 
-    SetUpRowList(m_lstItems, this, m_nItemMenu, m_nListMenu);
-    AddColumns();
+    SetUpList();
 
     UpdateData(FALSE);
-    m_nTimer = SetTimer(IDT_SPEED_FIRST_TICK, FIRST_FILL_DELAY_MS, NULL);
-    SetActiveWindow();
-    m_btnClose.SetFocus();
+    m_nTimer = SetTimer(m_parts.firstFill.nTimer, m_parts.firstFill.nDelayMs, NULL);
+    m_pClose->SetFocus();
     return FALSE;
 }
 
-void CDlgListTool::OnRefreshButton() { Refresh(); }
-
-void CDlgListTool::OnListContextMenu(NMHDR*, LRESULT* pResult)
+BOOL CDlgListTool::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    if (CDialog::OnCommand(wParam, lParam))
+        return TRUE;
+    if (lParam && HIWORD(wParam) == BN_CLICKED && int(LOWORD(wParam)) == m_parts.controls.nClose) {
+        OnCancel();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CDlgListTool::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (CDialog::OnNotify(wParam, lParam, pResult))
+        return TRUE;
+    const NMHDR* pNMHDR = reinterpret_cast<const NMHDR*>(lParam);
+    if (!pNMHDR || pNMHDR->code != UINT(NM_RCLICK) || int(pNMHDR->idFrom) != m_parts.controls.nList)
+        return FALSE;
+    const UINT nItemMenu = GetItemMenu(), nListMenu = GetListMenu();
+    if (!nItemMenu && !nListMenu)
+        return FALSE;
     *pResult = 1;
-    ShowListMenu(this, m_lstItems, m_nItemMenu, m_nListMenu);
+    ShowListMenu(this, *m_pList, nItemMenu, nListMenu);
+    return TRUE;
 }
 
 void CDlgListTool::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent != IDT_SPEED_FIRST_TICK) {
+    if (nIDEvent != m_parts.firstFill.nTimer) {
         CDialog::OnTimer(nIDEvent);
         return;
     }
@@ -102,16 +120,13 @@ void CDlgListTool::OnTimer(UINT_PTR nIDEvent)
         return;
     KillTimer(m_nTimer);
     m_nTimer = 0;
-    Refresh();
+    FirstFill();
 }
-
-void CDlgListTool::OnCloseButton() { EndDialog(IDCANCEL); }
 
 void CDlgListTool::OnPaint()
 {
     CPaintDC dc(this);
-    PaintDialogTitle(m_hWnd, dc.m_hDC, LoadResString(m_nTitle).c_str(), LoadResString(m_nSubtitle).c_str(),
-                     m_layout.GetTitleIcon(), 2);
+    PaintDialogTitle(m_hWnd, dc.m_hDC, GetTitle().c_str(), GetSubtitle().c_str(), m_layout.GetTitleIcon(), 2);
 }
 
 void CDlgListTool::OnSize(UINT nType, int cx, int cy)

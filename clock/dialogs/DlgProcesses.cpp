@@ -93,14 +93,14 @@ std::wstring ProcessFolder(DWORD dwProcess, const std::wstring& strImage)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgProcesses, CDlgListTool)
+BEGIN_MESSAGE_MAP(CDlgProcesses, CDlgRunningList)
     ON_COMMAND(ID_PROCESSES_REFRESH, Refresh)
     ON_COMMAND(ID_PROCESSES_STOP, OnStopProcess)
 END_MESSAGE_MAP()
 
 CDlgProcesses::CDlgProcesses(CWnd* pParent)
-    : CDlgListTool(IDD_PROCESSES, pParent, L"Running processes", IDS_PROCESSES_TITLE, IDS_PROCESSES_SUBTITLE,
-                   IDR_PROCESS_ITEM_MENU, IDR_PROCESS_LIST_MENU, 20)
+    : CDlgRunningList(IDD_PROCESSES, pParent, L"Running processes", IDS_PROCESSES_TITLE, IDS_PROCESSES_SUBTITLE,
+                      IDR_PROCESS_ITEM_MENU, IDR_PROCESS_LIST_MENU, 20)
 {
 }
 

@@ -3,11 +3,11 @@
 // user confirmed it, never this program itself.
 #pragma once
 
-#include "DlgListTool.h"
+#include "DlgRunningList.h"
 
 #include <string>
 
-class CDlgProcesses : public CDlgListTool {
+class CDlgProcesses : public CDlgRunningList {
 public:
     explicit CDlgProcesses(CWnd* pParent = NULL);
 

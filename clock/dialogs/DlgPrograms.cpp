@@ -18,14 +18,14 @@ const DWORD MODULE_PATH_CHARS = 512;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgPrograms, CDlgListTool)
+BEGIN_MESSAGE_MAP(CDlgPrograms, CDlgRunningList)
     ON_NOTIFY(NM_DBLCLK, IDC_RUNNING_LIST, OnListDblClick)
     ON_COMMAND(ID_PROGRAMS_CHOOSE, OnChoose)
 END_MESSAGE_MAP()
 
 CDlgPrograms::CDlgPrograms(CWnd* pParent)
-    : CDlgListTool(IDD_PROGRAMS, pParent, L"Running programs", IDS_PROGRAMS_TITLE, IDS_PROGRAMS_SUBTITLE,
-                   IDR_PROGRAMS_MENU, IDR_PROGRAMS_MENU, 19)
+    : CDlgRunningList(IDD_PROGRAMS, pParent, L"Running programs", IDS_PROGRAMS_TITLE, IDS_PROGRAMS_SUBTITLE,
+                      IDR_PROGRAMS_MENU, IDR_PROGRAMS_MENU, 19)
 {
 }
 

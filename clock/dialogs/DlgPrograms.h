@@ -3,11 +3,11 @@
 // result (m_strSelected after IDOK).
 #pragma once
 
-#include "DlgListTool.h"
+#include "DlgRunningList.h"
 
 #include <string>
 
-class CDlgPrograms : public CDlgListTool {
+class CDlgPrograms : public CDlgRunningList {
 public:
     explicit CDlgPrograms(CWnd* pParent = NULL);
 

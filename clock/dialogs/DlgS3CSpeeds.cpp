@@ -10,10 +10,6 @@
 using namespace corvanta;
 
 // The family's template has its own list id: its menus come from there.
-BEGIN_MESSAGE_MAP(CDlgS3CSpeeds, CDlgFamilySpeeds)
-    ON_NOTIFY(NM_RCLICK, IDC_S3C_SPEED_LIST, OnListContextMenu)
-END_MESSAGE_MAP()
-
 CDlgS3CSpeeds::CDlgS3CSpeeds(CWnd* pParent)
     : CDlgFamilySpeeds(IDD_S3C_SPEEDS, PLATFORM_S3C24XX, pParent, IDC_S3C_SPEED_LIST)
 {

@@ -20,6 +20,4 @@ protected:
     UINT GetItemMenu() const override { return IDR_S3C_ITEM_MENU; }
     UINT GetListMenu() const override { return IDR_S3C_LIST_MENU; }
     UINT GetTitleId() const override { return IDS_S3C_SPEEDS_TITLE; }
-
-    DECLARE_MESSAGE_MAP()
 };

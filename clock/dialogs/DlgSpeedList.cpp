@@ -31,13 +31,19 @@ BOOL IsFavorite(DWORD dwSetting)
     return FALSE;
 }
 
+// The family's dialog gives its texts and menus.
+ListToolParts SpeedListParts(int nListID)
+{
+    return {{nListID, IDC_SPEED_TEST, IDC_SPEED_CLOSE, SB_TEST, SB_CLOSE},
+            {IDI_SPEEDS_TITLE, IDI_SPEEDS_TITLE_HIRES},
+            {{2, 22, 134, 113, 25}, {2, 20, 180, 71, 48}, {2, 21, 134, 70, 25}},
+            {IDT_SPEED_FIRST_TICK, FIRST_TICK_MS},
+            {NULL, 0, 0, 0, 0}};
+}
+
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgSpeedList, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_WM_TIMER()
+BEGIN_MESSAGE_MAP(CDlgSpeedList, CDlgListTool)
     ON_COMMAND(ID_SPEED_TEST_ROW, OnTestSetting)
     ON_COMMAND(ID_SPEED_SET_FAVORITE, OnSetFavorite)
     ON_COMMAND(ID_SPEED_REMOVE_FAVORITE, OnRemoveFavorite)
@@ -46,51 +52,18 @@ BEGIN_MESSAGE_MAP(CDlgSpeedList, CDialog)
     ON_COMMAND(ID_SPEED_SELECT_ALL, OnSelectAll)
     ON_COMMAND(ID_SPEED_UNSELECT_ALL, OnUnselectAll)
     ON_BN_CLICKED(IDC_SPEED_TEST, OnTestTicked)
-    ON_BN_CLICKED(IDC_SPEED_CLOSE, OnCloseButton)
-    ON_NOTIFY(NM_RCLICK, IDC_SPEED_LIST, OnListContextMenu)
 END_MESSAGE_MAP()
 
 CDlgSpeedList::CDlgSpeedList(UINT nIDTemplate, int nPlatform, CWnd* pParent, int nListID)
-    : CDialog(nIDTemplate, pParent),
-      m_nPlatform(nPlatform),
-      m_nListID(nListID)
+    : CDlgListTool(nIDTemplate, pParent, SpeedListParts(nListID), m_lstSpeeds, m_btnTest, m_btnClose),
+      m_nPlatform(nPlatform)
 {
 }
 
-void CDlgSpeedList::DoDataExchange(CDataExchange* pDX)
-{
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, m_nListID, m_lstSpeeds);
-    DDX_Control(pDX, IDC_SPEED_TEST, m_btnTest);
-    DDX_Control(pDX, IDC_SPEED_CLOSE, m_btnClose);
-}
+std::wstring CDlgSpeedList::GetTitle() const { return LoadResString(GetTitleId()); }
 
-BOOL CDlgSpeedList::OnInitDialog()
+void CDlgSpeedList::SetUpList()
 {
-    CDialog::OnInitDialog();
-    SetWindowText(GetCaption().c_str());
-    const DWORD dwListFont = IsHiResScreen() ? 6 : 7;
-    const LAYOUTITEM kPortrait[] = {
-        {m_nListID, 2, 22, 134, 113, 0, NULL, dwListFont},
-        {IDC_SPEED_TEST, 25, 139, 43, 13, SB_TEST, &m_btnTest, 0x88},
-        {IDC_SPEED_CLOSE, 71, 139, 43, 13, SB_CLOSE, &m_btnClose, 0x88},
-        {0},
-    };
-    const LAYOUTITEM kLandscape[] = {
-        {m_nListID, 2, 20, 180, 71, 0, NULL, dwListFont},
-        {IDC_SPEED_TEST, 48, 94, 43, 13, SB_TEST, &m_btnTest, 0x88},
-        {IDC_SPEED_CLOSE, 94, 94, 43, 13, SB_CLOSE, &m_btnClose, 0x88},
-        {0},
-    };
-    const LAYOUTITEM kSquare[] = {
-        {m_nListID, 2, 21, 134, 70, 0, NULL, dwListFont},
-        {IDC_SPEED_TEST, 25, 94, 43, 13, SB_TEST, &m_btnTest, 0x88},
-        {IDC_SPEED_CLOSE, 71, 94, 43, 13, SB_CLOSE, &m_btnClose, 0x88},
-        {0},
-    };
-    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_SPEEDS_TITLE, IDI_SPEEDS_TITLE_HIRES, kPortrait, kLandscape, NULL, NULL,
-                  kSquare);
-
     std::vector<SpeedColumn> columns = GetClockColumns(m_nPlatform);
     m_nClockColumns = int(columns.size());
     const int nResultWidth = GetResultColumnWidth(m_nPlatform);
@@ -106,19 +79,10 @@ BOOL CDlgSpeedList::OnInitDialog()
     WidenColumnsToTexts(m_lstSpeeds, -1);
 
     SetFocus();
-    m_btnClose.SetFocus();
-    m_nTimer = SetTimer(IDT_SPEED_FIRST_TICK, FIRST_TICK_MS, NULL);
-    return FALSE;
 }
 
-void CDlgSpeedList::OnTimer(UINT_PTR nIDEvent)
+void CDlgSpeedList::FirstFill()
 {
-    if (nIDEvent != IDT_SPEED_FIRST_TICK) {
-        CDialog::OnTimer(nIDEvent);
-        return;
-    }
-    KillTimer(m_nTimer);
-    m_nTimer = 0;
     if (CConfig::Favorites.nCount == 0)
         Warn(IDS_NOTICE_SPEED_LIST, MSGID_SPEED_LIST_NOTICE);
     FillSpeedList();
@@ -287,33 +251,3 @@ void CDlgSpeedList::TickAll(BOOL bTick)
 void CDlgSpeedList::OnSelectAll() { TickAll(TRUE); }
 
 void CDlgSpeedList::OnUnselectAll() { TickAll(FALSE); }
-
-void CDlgSpeedList::OnCloseButton() { EndDialog(IDCANCEL); }
-
-void CDlgSpeedList::OnListContextMenu(NMHDR*, LRESULT* pResult)
-{
-    *pResult = 1;
-    ShowListMenu(this, m_lstSpeeds, GetItemMenu(), GetListMenu());
-}
-
-void CDlgSpeedList::OnPaint()
-{
-    CPaintDC dc(this);
-    PaintDialogTitle(m_hWnd, dc.m_hDC, LoadResString(GetTitleId()).c_str(), GetSubtitle().c_str(),
-                     m_layout.GetTitleIcon(), 2);
-}
-
-void CDlgSpeedList::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlgSpeedList::OnDestroy()
-{
-    if (m_nTimer)
-        KillTimer(m_nTimer);
-    m_nTimer = 0;
-    CDialog::OnDestroy();
-    m_layout.Destroy();
-}

@@ -6,17 +6,12 @@
 // cells, its menus, its title line and how its candidate list is built.
 #pragma once
 
-#include "ClockDlgsRes.h"
-#include "FlatButton.h"
-#include "ListCtrlEx.h"
-#include "afxwin.h"
-#include "afxctrl.h"
-#include "ui/DlgLayout.h"
+#include "DlgListTool.h"
 
 #include <string>
 #include <vector>
 
-class CDlgSpeedList : public CDialog {
+class CDlgSpeedList : public CDlgListTool {
 public:
     // nListID: the list control of the family's template.
     CDlgSpeedList(UINT nIDTemplate, int nPlatform, CWnd* pParent, int nListID = IDC_SPEED_LIST);
@@ -32,25 +27,25 @@ public:
 
     CListCtrlEx m_lstSpeeds;
     CFlatButton m_btnTest, m_btnClose;
-    DlgLayout m_layout;
 
 protected:
     // Clears the driver's candidate list and builds it anew; the number built.
     virtual int BuildCandidates() = 0;
-    virtual std::wstring GetSubtitle() const = 0;
-    virtual std::wstring GetCaption() const = 0;
-    virtual UINT GetItemMenu() const = 0;
-    virtual UINT GetListMenu() const = 0;
+    std::wstring GetSubtitle() const override = 0;
+    std::wstring GetCaption() const override = 0;
+    UINT GetItemMenu() const override = 0;
+    UINT GetListMenu() const override = 0;
     virtual UINT GetTitleId() const { return IDS_SPEEDS_TITLE; }
     // The message id of the "choose a setting first" warning.
     virtual UINT GetChooseFirstMsgId() const { return MSGID_CHOOSE_SPEED_FIRST; }
     // After the rows of a fill were added.
     virtual void OnListFilled() {}
 
-    BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
-    void OnCancel() override { EndDialog(IDCANCEL); }
+    std::wstring GetTitle() const override;
     void OnOK() override {}
+    void SetUpList() override;
+    // The notice of a first fill without favourites, then the fill.
+    void FirstFill() override;
 
     // Rebuilds the candidates and lists them, one row per candidate.
     void FillSpeedList();
@@ -61,10 +56,6 @@ protected:
     // The selected row, or -1 after the "choose a setting first" warning.
     int RequireSelectedRow();
 
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnTestSetting();
     afx_msg void OnTestTicked();
     afx_msg void OnSetFavorite();
@@ -73,8 +64,6 @@ protected:
     afx_msg void OnUnselect();
     afx_msg void OnSelectAll();
     afx_msg void OnUnselectAll();
-    afx_msg void OnCloseButton();
-    afx_msg void OnListContextMenu(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -86,7 +75,5 @@ private:
     static void FavoritesChanged();
 
     const int m_nPlatform;
-    const int m_nListID;
     int m_nClockColumns = 0;
-    UINT_PTR m_nTimer = 0;
 };
