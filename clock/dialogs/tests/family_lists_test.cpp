@@ -18,6 +18,7 @@
 #include "EngineUI.h"
 #include "SpeedColumns.h"
 #include "ce/agent.h"
+#include "ce/shell.h"
 #include "ce/soc.h"
 #include "drivers/COmapClk.h"
 #include "drivers/CPXA270Ctrl.h"
@@ -653,4 +654,57 @@ TEST_F(FamilyListsTest, FamilyListsFitAHighResolutionScreen)
         });
     }
     UseScreen(240, 320);
+}
+
+// Each family's list has a control id of its own: a held stylus on a row
+// opens that family's row menu there too, and a tap opens none.
+TEST_F(FamilyListsTest, EveryFamilyListOpensItsRowMenuOnAHeldStylus)
+{
+    struct Family {
+        const wchar_t* name;
+        ce::soc::Chip chip;
+        UINT nTemplate;
+        void (CCorvantaDlg::*open)();
+    };
+    const Family kFamilies[] = {
+        {L"pxa270", ce::soc::Chip::PXA27x, IDD_PXA270_SPEEDS, &CCorvantaDlg::OpenPXA270Speeds},
+        {L"s3c", ce::soc::Chip::S3C2440A, IDD_S3C_SPEEDS, &CCorvantaDlg::OpenS3CSpeeds},
+        {L"omap", ce::soc::Chip::OMAP850, IDD_OMAP_SPEEDS, &CCorvantaDlg::OpenOMAPSpeeds},
+    };
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(testing::Message() << std::string(f.name, f.name + wcslen(f.name)));
+        UseChip(f.chip);
+        RunList<CDlgSpeedList>(f.nTemplate, f.open, [&](CDlgSpeedList& dlg) {
+            HWND hList = dlg.m_lstSpeeds.m_hWnd;
+            std::vector<UINT> firstItems;
+            ce::agent::SetMenuListener([&](const ce::agent::PopupMenu& m) {
+                firstItems.push_back(m.items.empty() ? 0 : m.items[0].id);
+                return 0;
+            });
+            RECT rc;
+            dlg.m_lstSpeeds.GetItemRect(2, &rc, LVIR_BOUNDS);
+            // On the row's first cell, past its check box and image.
+            const POINT pt = {rc.left + dlg.m_lstSpeeds.GetColumnWidth(0) - 4, (rc.top + rc.bottom) / 2};
+            struct Gesture {
+                const char* name;
+                int nGesture;  // 1 held, 0 tap
+                std::vector<UINT> menus;
+            } const kGestures[] = {
+                {"held", 1, {ID_SPEED_TEST_ROW}},
+                {"tap", 0, {}},
+            };
+            for (const Gesture& g : kGestures) {
+                SCOPED_TRACE(g.name);
+                dlg.m_lstSpeeds.SetItemState(-1, 0, LVIS_SELECTED);
+                firstItems.clear();
+                ce::SetNextGesture(g.nGesture);
+                ::PostMessageW(hList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+                ::PostMessageW(hList, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+                ASSERT_TRUE(testkit::PumpUntil([&] { return dlg.GetSelectedRow() == 2; }));
+                testkit::PumpMessages();
+                EXPECT_EQ(firstItems, g.menus);
+            }
+            ce::agent::SetMenuListener(nullptr);
+        });
+    }
 }
