@@ -5,55 +5,16 @@
 // them (at most 256); it then ends with IDOK. Cancel changes nothing.
 #pragma once
 
-#include "CandidateRebuild.h"
-#include "ClockDlgsRes.h"
-#include "FlatButton.h"
-#include "afxwin.h"
-#include "afxctrl.h"
-#include "ui/DlgLayout.h"
+#include "DlgClockFilter.h"
 
-class CDlgPXA270Filter : public CDialog {
+class CDlgPXA270Filter : public CDlgClockFilter {
 public:
     enum Row { rowCPU, rowBus, rowRAM, rowLCD, ROWS };
-    struct RowBounds {
-        BOOL bEnabled;
-        int nMin, nMax;            // MHz, as the edits hold them
-        BOOL bNumbers;             // both edits held whole numbers
-        int nAllowedMin, nAllowedMax;
-    };
 
     explicit CDlgPXA270Filter(CWnd* pParent = NULL);
 
-    // Each row's stored bounds, its defaults where a value cannot be read.
-    void LoadBounds();
-    // One warning per failing check of a ticked row; FALSE when any failed.
-    BOOL ValidateBounds();
-
-    RowBounds m_Rows[ROWS];
-    PleaseWaitShower m_showPleaseWait;
-    // Variants and message pumps of the last rebuild.
-    unsigned m_nBuildVariants = 0, m_nBuildPumps = 0;
-
-    CFlatButton m_btnOk, m_btnCancel;
-    DlgLayout m_layout;
-
 protected:
-    BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
-    void OnOK() override;
-    void OnCancel() override { EndDialog(IDCANCEL); }
-
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
-    afx_msg void OnRowSwitch();
-    afx_msg void OnEditFocus(UINT nID);
-    afx_msg void OnCancelButton();
-    DECLARE_MESSAGE_MAP()
-
-private:
-    void BindLayout();
-    void UpdateEnables();
-    void SaveBounds();
-    void BuildCandidates();
+    void FinishInit() override { m_btnCancel.SetFocus(); }
+    void ClearCandidates() override;
+    int AddFilteredCandidates(const std::function<void()>& onVariant) override;
 };
