@@ -8,11 +8,14 @@
 #include "CCorvanta.h"
 #include "ControlsHost.h"
 #include "CorvantaDlg.h"
+#include "DlgLayout.h"
 #include "EngineUI.h"
+#include "ErrorText.h"
+#include "ScreenModes.h"
 #include "SettingsStore.h"
-#include "ui/ErrorText.h"
+#include "StandardButton.h"
+#include "StandardButtonRes.h"
 #include "ui/MessageBoxes.h"
-#include "ui/ScreenModes.h"
 
 using namespace corvanta;
 
@@ -28,6 +31,45 @@ int EngineMessageBox(UINT nMsgId, const std::wstring& strCaption, const std::wst
         dwKind = nIcon == MB_ICONWARNING ? 7 : 5;
     return ShowMessageDlg(dwKind, strText, strCaption, L"", nMsgId);
 }
+
+// corvanta's eight screen sizes: every VGA-sized one doubles, the tall and
+// wide ones take the VGA tables, and square screens may squeeze the portrait
+// table. Dialogs pick the fallbacks through their layout flags.
+const SCREENMODEINFO kScreenModes[] = {
+    {240, 320, eScreenMode_240x320, FALSE, {0, 26, 240, 268}, eLayoutTable_240x320, eLayoutTable_None, 0, FALSE},
+    {320, 240, eScreenMode_320x240, FALSE, {0, 26, 320, 188}, eLayoutTable_320x240, eLayoutTable_None, 0, FALSE},
+    {480, 640, eScreenMode_480x640, TRUE, {0, 52, 480, 536}, eLayoutTable_480x640, eLayoutTable_240x320,
+     DLGLAYOUT_VGA_FALLBACK, FALSE},
+    {640, 480, eScreenMode_640x480, TRUE, {0, 52, 640, 376}, eLayoutTable_640x480, eLayoutTable_320x240,
+     DLGLAYOUT_VGA_FALLBACK, FALSE},
+    {240, 240, eScreenMode_240x240, FALSE, {0, 26, 240, 188}, eLayoutTable_240x240, eLayoutTable_240x320,
+     DLGLAYOUT_SQUARE_FALLBACK, TRUE},
+    {480, 480, eScreenMode_480x480, TRUE, {0, 52, 480, 376}, eLayoutTable_240x240, eLayoutTable_240x320,
+     DLGLAYOUT_SQUARE_FALLBACK, TRUE},
+    {480, 800, eScreenMode_480x800, TRUE, {0, 52, 480, 536}, eLayoutTable_480x640, eLayoutTable_240x320,
+     DLGLAYOUT_VGA_FALLBACK, FALSE},
+    {800, 480, eScreenMode_800x480, TRUE, {0, 52, 640, 376}, eLayoutTable_640x480, eLayoutTable_320x240,
+     DLGLAYOUT_VGA_FALLBACK, FALSE},
+    {0},
+};
+
+// The standard buttons: one icon at the caption's left.
+const STANDARDBUTTONLOOK kStandardButtons[] = {
+    {SB_OK - 7, IDS_BTN_OK, IDI_BTN_OK, IDI_BTN_OK_HIRES, 0},
+    {SB_YES - 7, IDS_BTN_YES, IDI_BTN_OK, IDI_BTN_OK_HIRES, 0},
+    {SB_NO - 7, IDS_BTN_NO, IDI_BTN_NO, IDI_BTN_NO_HIRES, 0},
+    {SB_YES_TO_ALL - 7, IDS_BTN_YES_TO_ALL, IDI_BTN_YES_TO_ALL, IDI_BTN_YES_TO_ALL_HIRES, 0},
+    {SB_NO_TO_ALL - 7, IDS_BTN_NO_TO_ALL, IDI_BTN_NO_TO_ALL, IDI_BTN_NO_TO_ALL_HIRES, 0},
+    {SB_CANCEL - 7, IDS_BTN_CANCEL, IDI_BTN_CANCEL, IDI_BTN_CANCEL_HIRES, 0},
+    {SB_CLOSE - 7, IDS_BTN_CLOSE, IDI_BTN_CLOSE, IDI_BTN_CLOSE_HIRES, 0},
+    {SB_REFRESH - 7, IDS_BTN_REFRESH, IDI_BTN_REFRESH, IDI_BTN_REFRESH_HIRES, 0},
+    {SB_ADD - 7, IDS_BTN_ADD, IDI_BTN_ADD, IDI_BTN_ADD_HIRES, 0},
+    {SB_TEST - 7, IDS_BTN_TEST, IDI_BTN_TEST, IDI_BTN_TEST_HIRES, 0},
+    {SB_CAPTURE - 7, IDS_BTN_CAPTURE, IDI_BTN_CAPTURE, IDI_BTN_CAPTURE_HIRES, 0},
+    {SB_SELECT - 7, IDS_BTN_SELECT, IDI_BTN_SELECT, IDI_BTN_SELECT_HIRES, 0},
+    {SB_BROWSE - 7, IDS_BTN_BROWSE, IDI_BTN_BROWSE, IDI_BTN_BROWSE_HIRES, 0},
+    {-1},
+};
 
 // The extended list logs icons it cannot load with the program's error text.
 CString ListErrorText(DWORD dwError) { return FormatErrorText(dwError).c_str(); }
@@ -55,7 +97,7 @@ BOOL AppShutdown()
 void InstallProgramHooks()
 {
     // The shared controls and painting read corvanta's look switches and
-    // its own high-resolution modes.
+    // its own screen modes.
     CONTROLSHOST host = {};
     host.pBtn_Is_Flat = &CCfg::Btn_Is_Flat;
     host.pBtn_Draw_Flat_Border = &CCfg::Btn_Draw_Flat_Border;
@@ -65,7 +107,10 @@ void InstallProgramHooks()
     host.pPrgCtrl_Show_Status = &CCfg::PrgCtrl_Show_Status;
     host.pPrgCtrl_Show_Total_Time = &CCfg::PrgCtrl_Show_Total_Time;
     host.pUseClearType = &CCfg::UseClearType;
-    host.pfnIsHiResScreen = IsHiResScreen;
+    host.pStandardButtons = kStandardButtons;
+    host.pScreenModes = kScreenModes;
+    host.nLayoutUnitX = 7;
+    host.nLayoutUnitY = 14;
     host.pfnErrorText = ListErrorText;
     InstallControlsHost(host);
     SetEngineMessageHandler(EngineMessageBox);

@@ -26,8 +26,8 @@
 #include "EngineUI.h"
 #include "ScreenMetrics.h"
 #include "SettingsStore.h"
-#include "ui/ScreenModes.h"
-#include "ui/ScreenRotation.h"
+#include "ScreenModes.h"
+#include "ScreenRotation.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 // The standard buttons' captions and icons.
-#include "ui/StandardButtonRes.h"
+#include "StandardButtonRes.h"
 
 // Dialogs.
 #define IDD_CORVANTA_DIALOG 102

@@ -3,7 +3,7 @@
 #include "AppServices.h"
 #include "EngineUI.h"
 #include "ScreenMetrics.h"
-#include "ui/StandardButton.h"
+#include "StandardButton.h"
 
 #include <vector>
 
@@ -51,7 +51,7 @@ void CDlgAbout::DoDataExchange(CDataExchange* pDX)
 BOOL CDlgAbout::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    const LAYOUTITEM kPortrait[] = {
+    const DLGLAYOUTITEM kPortrait[] = {
         {IDC_ABOUT_PRODUCT, 7, 21, 125, 8, 0, NULL, 0x89},
         {IDC_ABOUT_VERSION, 7, 29, 125, 8, 0, NULL, 7},
         {IDC_ABOUT_SITE, 7, 39, 125, 8, 0, NULL, 0x87},
@@ -62,7 +62,7 @@ BOOL CDlgAbout::OnInitDialog()
         {IDC_ABOUT_CLOSE, 48, 136, 43, 13, SB_CLOSE, &m_btnClose, 0x88},
         {0},
     };
-    const LAYOUTITEM kLandscape[] = {
+    const DLGLAYOUTITEM kLandscape[] = {
         {IDC_ABOUT_PRODUCT, 7, 19, 168, 8, 0, NULL, 0x89},
         {IDC_ABOUT_VERSION, 7, 27, 168, 7, 0, NULL, 7},
         {IDC_ABOUT_SITE, 7, 34, 168, 7, 0, NULL, 0x87},
@@ -73,12 +73,12 @@ BOOL CDlgAbout::OnInitDialog()
         {IDC_ABOUT_CLOSE, 69, 91, 43, 13, SB_CLOSE, &m_btnClose, 0x88},
         {0},
     };
-    const LAYOUTITEM kSquare[] = {
+    const DLGLAYOUTITEM kSquare[] = {
         {IDC_ABOUT_PRODUCT, 7, 19, 125, 8, 0, NULL, 0x89},
         {IDC_ABOUT_VERSION, 7, 27, 125, 7, 0, NULL, 7},
         {IDC_ABOUT_SITE, 7, 34, 125, 7, 0, NULL, 0x87},
         {IDC_ABOUT_SUPPORT, 7, 41, 125, 7, 0, NULL, 0x87},
-        {IDC_ABOUT_MORE, 0, 0, 0, 0, 0, NULL, LAYOUT_HIDDEN},
+        {IDC_ABOUT_MORE, 0, 0, 0, 0, 0, NULL, DLF_HIDE},
         {IDC_ABOUT_FRAME, 0, 49, 136, 39, 0, NULL, 0},
         {IDC_ABOUT_CREDITS, 7, 54, 125, 31, 0, NULL, 0},
         {IDC_ABOUT_CLOSE, 48, 91, 43, 13, SB_CLOSE, &m_btnClose, 0x88},

@@ -5,7 +5,7 @@
 #include "CorvantaRes.h"
 #include "CreditsCtrl.h"
 #include "FlatButton.h"
-#include "ui/DlgLayout.h"
+#include "DlgLayout.h"
 
 #include <afxwin.h>
 

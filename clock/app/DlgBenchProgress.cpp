@@ -3,8 +3,8 @@
 #include "AppServices.h"
 #include "EngineUI.h"
 #include "ScreenMetrics.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 BEGIN_MESSAGE_MAP(CDlgBenchProgress, CDialog)
     ON_WM_PAINT()
@@ -41,7 +41,7 @@ BOOL CDlgBenchProgress::OnInitDialog()
     const DWORD dwFont = bHiRes ? 134 : 7;
     FontCache::SetWindowFont(dwFont, m_wndSpeed.m_hWnd);
     FontCache::SetWindowFont(dwFont, m_wndStatus.m_hWnd);
-    InitStandardButton(m_btnCancel, SB_CANCEL, FALSE);
+    InitStandardButton(m_btnCancel.m_hWnd, FALSE, SB_CANCEL - 7);
     return TRUE;
 }
 

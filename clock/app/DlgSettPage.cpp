@@ -3,8 +3,8 @@
 #include "EngineUI.h"
 #include "ScreenMetrics.h"
 #include "SettSheetRes.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 #include "CorvantaRes.h"
 
@@ -40,7 +40,7 @@ void CDlg_Sett_Page::DoDataExchange(CDataExchange* pDX)
 }
 
 void CDlg_Sett_Page::BuildTable(const SETTPLACE* pPlaces, int nOkX, int nCancelX, int nButtonY,
-                                std::vector<LAYOUTITEM>& items)
+                                std::vector<DLGLAYOUTITEM>& items)
 {
     const DWORD dwFont = IsHiResScreen() ? 134 : 7;
     items.push_back({IDC_SETT_CANCEL, nCancelX, nButtonY, 43, 13, SB_CANCEL, &m_btnCancel, 136});
@@ -54,7 +54,7 @@ BOOL CDlg_Sett_Page::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     // Built for each page object: the tables point at this page's buttons.
-    std::vector<LAYOUTITEM> portrait, landscape, square;
+    std::vector<DLGLAYOUTITEM> portrait, landscape, square;
     BuildTable(m_info.pPortrait, 71, 25, 127, portrait);
     BuildTable(m_info.pLandscape ? m_info.pLandscape : m_info.pPortrait, 94, 48, 82, landscape);
     BuildTable(m_info.pSquare ? m_info.pSquare : m_info.pPortrait, 71, 25, 82, square);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "FlatButton.h"
-#include "ui/DlgLayout.h"
+#include "DlgLayout.h"
 
 #include <afxwin.h>
 
@@ -102,5 +102,5 @@ private:
     const SETTBOX* m_pBoxes;
     int m_nBoxes = 0;
 
-    void BuildTable(const SETTPLACE* pPlaces, int nOkX, int nCancelX, int nButtonY, std::vector<LAYOUTITEM>& items);
+    void BuildTable(const SETTPLACE* pPlaces, int nOkX, int nCancelX, int nButtonY, std::vector<DLGLAYOUTITEM>& items);
 };

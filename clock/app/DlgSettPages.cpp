@@ -7,7 +7,7 @@
 #include "CSystem.h"
 #include "SettSheetRes.h"
 #include "drivers/CXScaleCtrl.h"
-#include "ui/ScreenModes.h"
+#include "ScreenModes.h"
 
 #include <ce/fs.h>
 #include <ce/shell.h>

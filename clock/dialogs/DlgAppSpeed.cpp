@@ -7,8 +7,8 @@
 #include "ScreenMetrics.h"
 #include "SpeedTypes.h"
 #include "ceplatform.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 using namespace corvanta;
 
@@ -63,7 +63,7 @@ BOOL CDlgAppSpeed::OnInitDialog()
     SetWindowText(L"Application speed setting");
     const BOOL bHiRes = IsHiResScreen();
     const DWORD dwGroupFont = bHiRes ? 134 : 7;
-    const LAYOUTITEM kPortrait[] = {
+    const DLGLAYOUTITEM kPortrait[] = {
         {IDC_APP_SPEED_APP_GROUP, 2, 20, 134, 37, 0, NULL, dwGroupFont},
         {IDC_APP_SPEED_APPLICATION, 5, 27, 128, 8, 0, NULL, 0x88},
         {IDC_APP_SPEED_CAPTURE, 90, 40, 43, 13, SB_CAPTURE, &m_btnCapture, 0x88},
@@ -76,7 +76,7 @@ BOOL CDlgAppSpeed::OnInitDialog()
         {IDC_DLG_CANCEL, 71, 139, 43, 13, SB_CANCEL, &m_btnClose, 0x88},
         {0},
     };
-    const LAYOUTITEM kLandscape[] = {
+    const DLGLAYOUTITEM kLandscape[] = {
         {IDC_APP_SPEED_APP_GROUP, 2, 18, 180, 33, 0, NULL, dwGroupFont},
         {IDC_APP_SPEED_APPLICATION, 5, 24, 174, 8, 0, NULL, 0x88},
         {IDC_APP_SPEED_CAPTURE, 136, 36, 43, 13, SB_CAPTURE, &m_btnCapture, 0x88},
@@ -89,7 +89,7 @@ BOOL CDlgAppSpeed::OnInitDialog()
         {IDC_DLG_CANCEL, 94, 94, 43, 13, SB_CANCEL, &m_btnClose, 0x88},
         {0},
     };
-    const LAYOUTITEM kSquare[] = {
+    const DLGLAYOUTITEM kSquare[] = {
         {IDC_APP_SPEED_APP_GROUP, 2, 18, 134, 33, 0, NULL, dwGroupFont},
         {IDC_APP_SPEED_APPLICATION, 5, 24, 128, 8, 0, NULL, 0x88},
         {IDC_APP_SPEED_CAPTURE, 90, 36, 43, 13, SB_CAPTURE, &m_btnCapture, 0x88},

@@ -8,7 +8,7 @@
 #include "FlatButton.h"
 #include "FolderTreeCombo.h"
 #include "afxwin.h"
-#include "ui/DlgLayout.h"
+#include "DlgLayout.h"
 
 #include <string>
 

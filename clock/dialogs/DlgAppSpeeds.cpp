@@ -9,8 +9,8 @@
 #include "SettingsStore.h"
 #include "SpeedColumns.h"
 #include "SpeedState.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 using namespace corvanta;
 
@@ -61,7 +61,7 @@ void CDlgAppSpeeds::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_APP_SPEEDS_ENABLE, m_bEnable);
 }
 
-void CDlgAppSpeeds::AddLayoutItems(std::vector<LAYOUTITEM>& items, ScreenShape shape)
+void CDlgAppSpeeds::AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, ScreenShape shape)
 {
     const int y = shape == shapePortrait ? 127 : 81;
     const int cx = shape == shapeLandscape ? 180 : 134;

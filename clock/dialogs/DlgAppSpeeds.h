@@ -27,7 +27,7 @@ protected:
     void SetUpList() override;
     void FirstFill() override { FillList(); }
     // The switch of the application speeds below the list.
-    void AddLayoutItems(std::vector<LAYOUTITEM>& items, ScreenShape shape) override;
+    void AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, ScreenShape shape) override;
 
     DECLARE_MESSAGE_MAP()
 

@@ -3,8 +3,8 @@
 #include "CCorvanta.h"
 #include "EngineUI.h"
 #include "ScreenMetrics.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 using namespace corvanta;
 
@@ -68,7 +68,7 @@ BOOL CDlgCPUMonitor::OnInitDialog()
     SetWindowText(L"CPU load monitor");
     CCorvanta::ResetStatusCache();
     const DWORD dwFont = IsHiResScreen() ? 6 : 7;
-    const LAYOUTITEM kPortrait[] = {
+    const DLGLAYOUTITEM kPortrait[] = {
         {IDC_MONITOR_INSTANT_LABEL, 2, 18, 80, 7, 0, NULL, dwFont},
         {IDC_MONITOR_INSTANT, 2, 25, 133, 40, 0, NULL, 0},
         {IDC_MONITOR_AVERAGE_LABEL, 2, 67, 80, 7, 0, NULL, dwFont},
@@ -79,7 +79,7 @@ BOOL CDlgCPUMonitor::OnInitDialog()
         {IDC_SPEED_CLOSE, 93, 139, 43, 13, SB_CLOSE, &m_btnClose, 136},
         {0},
     };
-    const LAYOUTITEM kLandscape[] = {
+    const DLGLAYOUTITEM kLandscape[] = {
         {IDC_MONITOR_INSTANT_LABEL, 2, 18, 80, 7, 0, NULL, dwFont},
         {IDC_MONITOR_INSTANT, 2, 25, 179, 18, 0, NULL, 0},
         {IDC_MONITOR_AVERAGE_LABEL, 2, 45, 80, 7, 0, NULL, dwFont},
@@ -90,7 +90,7 @@ BOOL CDlgCPUMonitor::OnInitDialog()
         {IDC_SPEED_CLOSE, 139, 94, 43, 13, SB_CLOSE, &m_btnClose, 136},
         {0},
     };
-    const LAYOUTITEM kSquare[] = {
+    const DLGLAYOUTITEM kSquare[] = {
         {IDC_MONITOR_INSTANT_LABEL, 2, 18, 80, 7, 0, NULL, dwFont},
         {IDC_MONITOR_INSTANT, 2, 25, 133, 18, 0, NULL, 0},
         {IDC_MONITOR_AVERAGE_LABEL, 2, 45, 80, 7, 0, NULL, dwFont},

@@ -7,7 +7,7 @@
 #include "FlatButton.h"
 #include "MonitorGraphCtrl.h"
 #include "afxwin.h"
-#include "ui/DlgLayout.h"
+#include "DlgLayout.h"
 
 #include <string>
 

@@ -5,8 +5,8 @@
 #include "FavoriteRows.h"
 #include "ScreenMetrics.h"
 #include "SpeedColumns.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 using namespace corvanta;
 
@@ -45,7 +45,7 @@ void CDlgChooseSpeed::DoDataExchange(CDataExchange* pDX)
     DDX_Radio(pDX, IDC_CHOOSE_USER_DEFINED, m_nSpeedKind);
 }
 
-void CDlgChooseSpeed::AddLayoutItems(std::vector<LAYOUTITEM>& items, ScreenShape shape)
+void CDlgChooseSpeed::AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, ScreenShape shape)
 {
     const int y = shape == shapePortrait ? 102 : 57;
     const int cx = shape == shapeLandscape ? 180 : shape == shapeSquare ? 135 : 134;

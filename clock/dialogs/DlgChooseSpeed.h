@@ -27,7 +27,7 @@ protected:
     void SetUpList() override;
     void FirstFill() override { FillList(); }
     // The group of the speed kinds below the list.
-    void AddLayoutItems(std::vector<LAYOUTITEM>& items, ScreenShape shape) override;
+    void AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, ScreenShape shape) override;
 
     afx_msg void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListDblClick(NMHDR* pNMHDR, LRESULT* pResult);

@@ -5,7 +5,7 @@
 #include "ScreenMetrics.h"
 #include "SettingsStore.h"
 #include "ce/shell.h"
-#include "ui/StandardButton.h"
+#include "StandardButton.h"
 
 using namespace corvanta;
 
@@ -66,10 +66,10 @@ BOOL CDlgClockFilter::OnInitDialog()
 
 void CDlgClockFilter::BindLayout()
 {
-    std::vector<LAYOUTITEM> tables[3];
+    std::vector<DLGLAYOUTITEM> tables[3];
     for (int t = 0; t < 3; ++t) {
         const Shape& k = m_family.shapes[t];
-        std::vector<LAYOUTITEM>& items = tables[t];
+        std::vector<DLGLAYOUTITEM>& items = tables[t];
         items.push_back({IDC_MANUAL_GROUP, k.group[0], k.group[1], k.group[2], k.group[3], 0, NULL, 0});
         for (int r = 0; r < m_family.nRows; ++r) {
             const RowSpec& spec = m_family.pRows[r];

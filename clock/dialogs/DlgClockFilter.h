@@ -13,7 +13,7 @@
 #include "afxwin.h"
 #include "afxctrl.h"
 #include "drivers/IClockDriver.h"
-#include "ui/DlgLayout.h"
+#include "DlgLayout.h"
 
 #include <functional>
 #include <string>
@@ -86,7 +86,7 @@ protected:
     corvanta::ClockBound BoundOf(int nRow) const;
     // Controls below the rows on a screen shape (0 portrait, 1 landscape,
     // 2 square).
-    virtual void AddLayoutItems(std::vector<LAYOUTITEM>&, int) {}
+    virtual void AddLayoutItems(std::vector<DLGLAYOUTITEM>&, int) {}
     // The last step of opening, with the rows filled in and the dialog focused.
     virtual void FinishInit() {}
     // Ok's choices beyond the rows, before the rows are checked.

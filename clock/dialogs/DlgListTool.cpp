@@ -3,8 +3,8 @@
 #include "EngineUI.h"
 #include "ScreenMetrics.h"
 #include "SpeedColumns.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 using namespace corvanta;
 
@@ -53,9 +53,9 @@ void CDlgListTool::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, m_parts.controls.nClose, *m_pClose);
 }
 
-std::vector<LAYOUTITEM> CDlgListTool::LayoutItems(const ListToolPlace& place, int yButtons, ScreenShape shape)
+std::vector<DLGLAYOUTITEM> CDlgListTool::LayoutItems(const ListToolPlace& place, int yButtons, ScreenShape shape)
 {
-    std::vector<LAYOUTITEM> items = {
+    std::vector<DLGLAYOUTITEM> items = {
         {m_parts.controls.nList, place.x, place.y, place.cx, place.cy, 0, NULL, ListFont()}};
     AddLayoutItems(items, shape);
     items.push_back({m_parts.controls.nAction, place.xButtons, yButtons, BUTTON_CX, BUTTON_CY,
@@ -70,9 +70,9 @@ BOOL CDlgListTool::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetWindowText(GetCaption().c_str());
-    const std::vector<LAYOUTITEM> portrait = LayoutItems(m_parts.places.portrait, BUTTONS_Y_PORTRAIT, shapePortrait);
-    const std::vector<LAYOUTITEM> landscape = LayoutItems(m_parts.places.landscape, BUTTONS_Y_SHORT, shapeLandscape);
-    const std::vector<LAYOUTITEM> square = LayoutItems(m_parts.places.square, BUTTONS_Y_SHORT, shapeSquare);
+    const std::vector<DLGLAYOUTITEM> portrait = LayoutItems(m_parts.places.portrait, BUTTONS_Y_PORTRAIT, shapePortrait);
+    const std::vector<DLGLAYOUTITEM> landscape = LayoutItems(m_parts.places.landscape, BUTTONS_Y_SHORT, shapeLandscape);
+    const std::vector<DLGLAYOUTITEM> square = LayoutItems(m_parts.places.square, BUTTONS_Y_SHORT, shapeSquare);
     m_layout.Init(this, DLGLAYOUT_STANDARD, m_parts.icon.nLowRes, m_parts.icon.nHiRes, portrait.data(),
                   landscape.data(), NULL, NULL, square.data());
 

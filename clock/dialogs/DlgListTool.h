@@ -10,7 +10,7 @@
 #include "ListCtrlEx.h"
 #include "afxwin.h"
 #include "afxctrl.h"
-#include "ui/DlgLayout.h"
+#include "DlgLayout.h"
 
 #include <string>
 #include <vector>
@@ -75,7 +75,7 @@ protected:
     // Fills the list the first time, once the dialog shows.
     virtual void FirstFill() = 0;
     // Controls standing between the list and the buttons on a screen shape.
-    virtual void AddLayoutItems(std::vector<LAYOUTITEM>&, ScreenShape) {}
+    virtual void AddLayoutItems(std::vector<DLGLAYOUTITEM>&, ScreenShape) {}
 
     virtual std::wstring GetCaption() const;
     virtual std::wstring GetTitle() const;
@@ -93,7 +93,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    std::vector<LAYOUTITEM> LayoutItems(const ListToolPlace& place, int yButtons, ScreenShape shape);
+    std::vector<DLGLAYOUTITEM> LayoutItems(const ListToolPlace& place, int yButtons, ScreenShape shape);
 
     const ListToolParts m_parts;
     CListCtrlEx* const m_pList;

@@ -3,8 +3,8 @@
 #include "CConfig.h"
 #include "EngineUI.h"
 #include "ScreenMetrics.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 #include <vector>
 
@@ -98,14 +98,14 @@ void CDlgOMAPManual::BindLayout()
 {
     const DWORD dwLabelFont = IsHiResScreen() ? 6 : 7;
     const DWORD dwValueFont = IsHiResScreen() ? 134 : 7;
-    std::vector<LAYOUTITEM> portrait;
+    std::vector<DLGLAYOUTITEM> portrait;
     const int kDividerTops[6] = {22, 34, 46, 58, 70, 83};
     const int kListTops[6] = {19, 31, 43, 55, 67, 79};
     for (int i = 0; i < 6; ++i) {
         portrait.push_back({kFields[i].nLabel, 1, kDividerTops[i], 26, 9, 0, NULL, dwLabelFont});
         portrait.push_back({kFields[i].nList, 27, kListTops[i], 15, 8, 0, NULL, dwValueFont});
     }
-    const LAYOUTITEM kPll[] = {
+    const DLGLAYOUTITEM kPll[] = {
         {IDC_OMAP_PLL_MULT_LABEL, 43, 70, 29, 9, 0, NULL, dwLabelFont},
         {IDC_OMAP_PLL_MULT, 72, 67, 15, 8, 0, NULL, dwValueFont},
         {IDC_OMAP_PLL_DIV_LABEL, 43, 83, 29, 9, 0, NULL, dwLabelFont},
@@ -129,7 +129,7 @@ void CDlgOMAPManual::BindLayout()
         }
     // The body fits above the buttons of every screen: the other screens take
     // it as it is and move only the buttons.
-    std::vector<LAYOUTITEM> landscape = portrait, square = portrait;
+    std::vector<DLGLAYOUTITEM> landscape = portrait, square = portrait;
     portrait.push_back({IDC_MANUAL_OK, 25, 139, 43, 13, SB_OK, &m_btnApply, 0x88});
     portrait.push_back({IDC_OMAP_CANCEL, 71, 139, 43, 13, SB_CANCEL, &m_btnCancel, 0x88});
     portrait.push_back({0});

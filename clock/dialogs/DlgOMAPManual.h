@@ -9,7 +9,7 @@
 #include "afxwin.h"
 #include "afxctrl.h"
 #include "drivers/COmapClk.h"
-#include "ui/DlgLayout.h"
+#include "DlgLayout.h"
 
 class CDlgOMAPManual : public CDialog {
 public:

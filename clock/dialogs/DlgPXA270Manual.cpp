@@ -5,7 +5,7 @@
 #include "EngineUI.h"
 #include "ScreenMetrics.h"
 #include "drivers/CPXA270Ctrl.h"
-#include "ui/StandardButton.h"
+#include "StandardButton.h"
 
 #include <vector>
 
@@ -115,10 +115,10 @@ void CDlgPXA270Manual::BindLayout()
          {28, 90, 50, 10, 0}, {28, 100, 50, 10, 0}, {2, 111, 134, 28, 0}},
         {{2, 20, 180, 71, 0}, {5, 31, 20, 9, 0}, {28, 28, 25, 8, 0}, {5, 43, 20, 9, 0}, {28, 40, 25, 8, 0},
          {5, 56, 20, 9, 0}, {28, 52, 25, 8, 0}, {5, 67, 23, 9, 0}, {28, 64, 25, 8, 0}, {28, 76, 30, 10, 0},
-         {61, 76, 40, 10, 0}, {102, 76, 40, 10, 0}, {2, 115, 180, 20, LAYOUT_HIDDEN}},
+         {61, 76, 40, 10, 0}, {102, 76, 40, 10, 0}, {2, 115, 180, 20, DLF_HIDE}},
         {{2, 20, 134, 71, 0}, {5, 31, 20, 9, 0}, {28, 28, 25, 8, 0}, {5, 43, 20, 9, 0}, {28, 40, 25, 8, 0},
          {5, 56, 20, 9, 0}, {28, 52, 25, 8, 0}, {5, 67, 23, 9, 0}, {28, 64, 25, 8, 0}, {5, 76, 30, 10, 0},
-         {38, 76, 40, 10, 0}, {79, 76, 40, 10, 0}, {2, 115, 134, 20, LAYOUT_HIDDEN}},
+         {38, 76, 40, 10, 0}, {79, 76, 40, 10, 0}, {2, 115, 134, 20, DLF_HIDE}},
     };
     const int clockIds[4][2] = {{IDC_PXA270_CPU_LABEL, IDC_PXA270_CPU_MHZ},
                                 {IDC_PXA270_BUS_LABEL, IDC_PXA270_BUS_MHZ},
@@ -126,7 +126,7 @@ void CDlgPXA270Manual::BindLayout()
                                 {IDC_PXA270_LCD_LABEL, IDC_PXA270_LCD_MHZ}};
     const int kClockTop[3] = {32, 28, 28};
     const int kButtons[3][2][2] = {{{25, 139}, {71, 139}}, {{48, 94}, {94, 94}}, {{25, 94}, {71, 94}}};
-    std::vector<LAYOUTITEM> tables[3];
+    std::vector<DLGLAYOUTITEM> tables[3];
     for (int t = 0; t < 3; ++t) {
         for (int i = 0; i < 13; ++i) {
             const Place& p = kPlaces[t][i];

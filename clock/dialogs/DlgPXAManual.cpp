@@ -5,7 +5,7 @@
 #include "EngineUI.h"
 #include "ScreenMetrics.h"
 #include "drivers/CXScaleCtrl.h"
-#include "ui/StandardButton.h"
+#include "StandardButton.h"
 
 using namespace corvanta;
 
@@ -108,7 +108,7 @@ BOOL CDlgPXAManual::OnInitDialog()
                                {IDC_MANUAL_PXBUS_LABEL, IDC_MANUAL_PXBUS_MHZ},
                                {IDC_MANUAL_MEMORY_LABEL, IDC_MANUAL_MEMORY_MHZ},
                                {IDC_MANUAL_SDRAM_LABEL, IDC_MANUAL_SDRAM_MHZ}};
-        std::vector<LAYOUTITEM> items;
+        std::vector<DLGLAYOUTITEM> items;
         for (int i = 0; i < 5; ++i) {
             items.push_back({ids[i][0], 74, y0 + 8 * i, 26, 8, 0, NULL, 0});
             items.push_back({ids[i][1], 100, y0 + 8 * i, 34, 8, 0, NULL, 0});
@@ -116,7 +116,7 @@ BOOL CDlgPXAManual::OnInitDialog()
         return items;
     };
     // The help text shows only in portrait.
-    std::vector<LAYOUTITEM> portrait = {
+    std::vector<DLGLAYOUTITEM> portrait = {
         {IDC_MANUAL_GROUP, 2, 21, 134, 82, 0, NULL, 0},
         {IDC_MANUAL_L_LABEL, 5, 34, 10, 9, 0, NULL, 0},
         {IDC_MANUAL_L, 28, 31, 25, 8, 0, NULL, 0},
@@ -130,7 +130,7 @@ BOOL CDlgPXAManual::OnInitDialog()
         {IDC_MANUAL_OK, 25, 139, 43, 13, SB_OK, &m_btnOk, 0x88},
         {IDC_SPEED_CLOSE, 71, 139, 43, 13, SB_CANCEL, &m_btnCancel, 0x88},
     };
-    std::vector<LAYOUTITEM> landscape = {
+    std::vector<DLGLAYOUTITEM> landscape = {
         {IDC_MANUAL_GROUP, 2, 20, 180, 71, 0, NULL, 0},
         {IDC_MANUAL_L_LABEL, 5, 31, 10, 9, 0, NULL, 0},
         {IDC_MANUAL_L, 28, 28, 25, 8, 0, NULL, 0},
@@ -140,19 +140,19 @@ BOOL CDlgPXAManual::OnInitDialog()
         {IDC_MANUAL_N, 28, 52, 25, 8, 0, NULL, 0},
         {IDC_MANUAL_TURBO, 28, 66, 30, 10, 0, NULL, 0},
         {IDC_MANUAL_HALF_SDRAM, 28, 76, 100, 10, 0, NULL, 0},
-        {IDC_MANUAL_HELP, 2, 115, 180, 20, 0, NULL, LAYOUT_HIDDEN},
+        {IDC_MANUAL_HELP, 2, 115, 180, 20, 0, NULL, DLF_HIDE},
         {IDC_MANUAL_OK, 48, 94, 43, 13, SB_OK, &m_btnOk, 0x88},
         {IDC_SPEED_CLOSE, 94, 94, 43, 13, SB_CANCEL, &m_btnCancel, 0x88},
     };
-    std::vector<LAYOUTITEM> square = landscape;
+    std::vector<DLGLAYOUTITEM> square = landscape;
     square[0].cx = 134;
     square[5].y = 56;
     square[6].y = 52;
     square[9].cx = 134;
     square[10].x = 25;
     square[11].x = 71;
-    for (std::vector<LAYOUTITEM>* pTable : {&portrait, &landscape, &square}) {
-        const std::vector<LAYOUTITEM> values = rows(pTable == &portrait ? 30 : 28);
+    for (std::vector<DLGLAYOUTITEM>* pTable : {&portrait, &landscape, &square}) {
+        const std::vector<DLGLAYOUTITEM> values = rows(pTable == &portrait ? 30 : 28);
         pTable->insert(pTable->end(), values.begin(), values.end());
         pTable->push_back({0});
     }

@@ -7,7 +7,7 @@
 #include "FlatButton.h"
 #include "afxwin.h"
 #include "afxctrl.h"
-#include "ui/DlgLayout.h"
+#include "DlgLayout.h"
 
 #include <string>
 

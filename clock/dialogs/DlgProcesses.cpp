@@ -8,9 +8,9 @@
 #include "SpeedColumns.h"
 #include "ceplatform.h"
 #include "ce/toolhelp.h"
-#include "ui/ErrorText.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ErrorText.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include "SpeedColumns.h"
 #include "ceplatform.h"
 #include "ce/toolhelp.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 using namespace corvanta;
 

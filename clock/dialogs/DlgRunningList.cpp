@@ -1,7 +1,7 @@
 #include "DlgRunningList.h"
 
 #include "SpeedColumns.h"
-#include "ui/StandardButton.h"
+#include "StandardButton.h"
 
 namespace {
 

@@ -28,8 +28,8 @@ const CDlgClockFilter::Family kFamily = {
     18,
     {
         {{2, 21, 134, 70}, 32, 12, {10, 60, 85, 91, 116}, {2, 96, 134, 30}, 0, {{25, 139}, {71, 139}}},
-        {{2, 16, 180, 60}, 24, 11, {10, 60, 85, 91, 116}, {2, 78, 180, 14}, LAYOUT_HIDDEN, {{48, 94}, {94, 94}}},
-        {{2, 16, 134, 60}, 24, 11, {10, 60, 85, 91, 116}, {2, 78, 134, 14}, LAYOUT_HIDDEN, {{25, 94}, {71, 94}}},
+        {{2, 16, 180, 60}, 24, 11, {10, 60, 85, 91, 116}, {2, 78, 180, 14}, DLF_HIDE, {{48, 94}, {94, 94}}},
+        {{2, 16, 134, 60}, 24, 11, {10, 60, 85, 91, 116}, {2, 78, 134, 14}, DLF_HIDE, {{25, 94}, {71, 94}}},
     },
     L"S3C Filter",
     IDS_S3C_FILTER_TITLE,
@@ -55,7 +55,7 @@ void CDlgS3CFilter::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_S3C_VOLTAGE, m_cmbVoltage);
 }
 
-void CDlgS3CFilter::AddLayoutItems(std::vector<LAYOUTITEM>& items, int nShape)
+void CDlgS3CFilter::AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, int nShape)
 {
     const int y = VOLTAGE_Y[nShape];
     items.push_back({IDC_S3C_VOLTAGE_LABEL, 10, y, 40, 9, 0, NULL, 0});

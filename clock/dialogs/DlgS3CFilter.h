@@ -21,7 +21,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     // The voltage list below the clocks.
-    void AddLayoutItems(std::vector<LAYOUTITEM>& items, int nShape) override;
+    void AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, int nShape) override;
     void FinishInit() override;
     void ReadChoices() override;
     void ClearCandidates() override;

@@ -4,8 +4,8 @@
 #include "CConfig.h"
 #include "EngineUI.h"
 #include "ScreenMetrics.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 #include <vector>
 
@@ -138,12 +138,12 @@ void CDlgS3CManual::BindLayout()
         {IDC_S3C_PCLK, {26, 122, 40, 9}, {144, 76, 38, 9}, {26, 85, 40, 7}},
     };
     const DWORD dwSquareFont = IsHiResScreen() ? 6 : 7;
-    std::vector<LAYOUTITEM> portrait, landscape, square;
+    std::vector<DLGLAYOUTITEM> portrait, landscape, square;
     for (const Item& c : kItems) {
         portrait.push_back({c.nID, c.portrait[0], c.portrait[1], c.portrait[2], c.portrait[3], 0, NULL, 0});
         landscape.push_back({c.nID, c.landscape[0], c.landscape[1], c.landscape[2], c.landscape[3], 0, NULL, 0});
         square.push_back({c.nID, c.square[0], c.square[1], c.square[2], c.square[3], 0, NULL,
-                          c.nID == IDC_S3C_GROUP ? DWORD(LAYOUT_HIDDEN) : dwSquareFont});
+                          c.nID == IDC_S3C_GROUP ? DWORD(DLF_HIDE) : dwSquareFont});
     }
     portrait.push_back({IDC_MANUAL_OK, 25, 139, 43, 13, SB_OK, &m_btnApply, 0x88});
     portrait.push_back({IDC_SPEED_CLOSE, 71, 139, 43, 13, SB_CANCEL, &m_btnCancel, 0x88});

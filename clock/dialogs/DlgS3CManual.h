@@ -9,7 +9,7 @@
 #include "afxwin.h"
 #include "afxctrl.h"
 #include "drivers/CS3C2410.h"
-#include "ui/DlgLayout.h"
+#include "DlgLayout.h"
 
 class CDlgS3CManual : public CDialog {
 public:

@@ -8,8 +8,8 @@
 #include "ScreenMetrics.h"
 #include "SettingsStore.h"
 #include "SpeedColumns.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 using namespace corvanta;
 
@@ -66,7 +66,7 @@ BOOL CDlgScaling::OnInitDialog()
     const BOOL bHiRes = IsHiResScreen();
     const DWORD dwFont = bHiRes ? 6 : 7;
     const DWORD dwComboFont = bHiRes ? 134 : 7;
-    const LAYOUTITEM kPortrait[] = {
+    const DLGLAYOUTITEM kPortrait[] = {
         {IDC_SCALING_HEADING, 2, 19, 80, 7, 0, NULL, dwFont},
         {IDC_SCALING_LIST, 1, 26, 135, 79, 0, NULL, dwFont},
         {IDC_SCALING_LABEL, 2, 107, 24, 8, 0, NULL, dwFont},
@@ -78,7 +78,7 @@ BOOL CDlgScaling::OnInitDialog()
         {IDC_SPEED_CLOSE, 93, 139, 43, 13, SB_CLOSE, &m_btnClose, 136},
         {0},
     };
-    const LAYOUTITEM kLandscape[] = {
+    const DLGLAYOUTITEM kLandscape[] = {
         {IDC_SCALING_HEADING, 2, 19, 80, 7, 0, NULL, dwFont},
         {IDC_SCALING_LIST, 1, 26, 181, 35, 0, NULL, dwFont},
         {IDC_SCALING_LABEL, 2, 63, 24, 8, 0, NULL, dwFont},
@@ -90,7 +90,7 @@ BOOL CDlgScaling::OnInitDialog()
         {IDC_SPEED_CLOSE, 139, 94, 43, 13, SB_CLOSE, &m_btnClose, 136},
         {0},
     };
-    const LAYOUTITEM kSquare[] = {
+    const DLGLAYOUTITEM kSquare[] = {
         {IDC_SCALING_HEADING, 2, 19, 80, 7, 0, NULL, dwFont},
         {IDC_SCALING_LIST, 1, 26, 135, 35, 0, NULL, dwFont},
         {IDC_SCALING_LABEL, 2, 63, 24, 8, 0, NULL, dwFont},

@@ -8,8 +8,8 @@
 #include "ScreenMetrics.h"
 #include "SpeedColumns.h"
 #include "ce/shell.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 using namespace corvanta;
 

@@ -5,8 +5,8 @@
 #include "EngineUI.h"
 #include "ScreenMetrics.h"
 #include "SpeedColumns.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 using namespace corvanta;
 
@@ -50,7 +50,7 @@ BOOL CDlgSpeedSettings::OnInitDialog()
     SetWindowText(L"CPU Speed Settings");
     CCorvanta::ResetStatusCache();
     const DWORD dwFont = IsHiResScreen() ? 6 : 7;
-    const LAYOUTITEM kPortrait[] = {
+    const DLGLAYOUTITEM kPortrait[] = {
         {IDC_SETTINGS_HEADING, 2, 19, 80, 7, 0, NULL, dwFont},
         {IDC_SETTINGS_LIST, 1, 26, 135, 91, 0, NULL, dwFont},
         {IDC_SETTINGS_LOAD, 2, 117, 134, 7, 0, NULL, dwFont},
@@ -59,7 +59,7 @@ BOOL CDlgSpeedSettings::OnInitDialog()
         {IDC_SPEED_CLOSE, 93, 139, 43, 13, SB_CLOSE, &m_btnClose, 136},
         {0},
     };
-    const LAYOUTITEM kLandscape[] = {
+    const DLGLAYOUTITEM kLandscape[] = {
         {IDC_SETTINGS_HEADING, 2, 19, 80, 7, 0, NULL, dwFont},
         {IDC_SETTINGS_LIST, 1, 26, 181, 46, 0, NULL, dwFont},
         {IDC_SETTINGS_LOAD, 2, 72, 180, 7, 0, NULL, dwFont},
@@ -68,7 +68,7 @@ BOOL CDlgSpeedSettings::OnInitDialog()
         {IDC_SPEED_CLOSE, 139, 94, 43, 13, SB_CLOSE, &m_btnClose, 136},
         {0},
     };
-    const LAYOUTITEM kSquare[] = {
+    const DLGLAYOUTITEM kSquare[] = {
         {IDC_SETTINGS_HEADING, 2, 19, 80, 7, 0, NULL, dwFont},
         {IDC_SETTINGS_LIST, 1, 26, 135, 46, 0, NULL, dwFont},
         {IDC_SETTINGS_LOAD, 2, 72, 134, 7, 0, NULL, dwFont},

@@ -8,7 +8,7 @@
 #include "ListCtrlEx.h"
 #include "afxwin.h"
 #include "afxctrl.h"
-#include "ui/DlgLayout.h"
+#include "DlgLayout.h"
 
 #include <string>
 

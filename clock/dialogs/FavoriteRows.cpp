@@ -4,7 +4,7 @@
 #include "ClockDlgsRes.h"
 #include "EngineUI.h"
 #include "SpeedColumns.h"
-#include "ui/ScreenModes.h"
+#include "ScreenModes.h"
 
 using namespace corvanta;
 

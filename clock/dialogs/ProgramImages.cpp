@@ -1,7 +1,7 @@
 #include "ProgramImages.h"
 
 #include "ceplatform.h"
-#include "ui/ScreenModes.h"
+#include "ScreenModes.h"
 
 void AttachProgramImages(CListCtrlEx& list, UINT nDefaultIcon)
 {

@@ -5,7 +5,7 @@
 #include "CConfig.h"
 #include "SettingsStore.h"
 #include "SpeedTypes.h"
-#include "ui/ScreenModes.h"
+#include "ScreenModes.h"
 #include "drivers/COmapClk.h"
 #include "drivers/CPXA270Ctrl.h"
 #include "drivers/CS3C2410.h"

@@ -14,6 +14,7 @@
 #include "ProgramHooks.h"
 #include "ProgramStart.h"
 #include "ScreenMetrics.h"
+#include "ScreenRotation.h"
 #include "SettingsSnapshot.h"
 #include "TarnwellRes.h"
 

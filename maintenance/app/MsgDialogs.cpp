@@ -19,59 +19,30 @@ namespace {
 const UINT IDS_REFRESH = 87, IDS_REPORT = 88, IDS_LEGEND = 89, IDS_DEFRAGMENT_BUTTON = 91, IDS_DELETE = 33260,
            IDS_INFO = 33737;
 
-struct STANDARDBUTTON {
-    BOOL bListed;
-    UINT nCaption;  // 0: the caption stays
-    WORD nIconHi, nIconLo;
-    UINT nAlign;
-};
-
 // Ids 813, 815, 816 and 817 name no icon: those buttons show none.
-const STANDARDBUTTON kStandardButtons[] = {
-    {TRUE, IDS_NEXT, 1017, 1015, 2},             // 0
-    {TRUE, IDS_BACK, 1016, 1014, 0},             // 1
-    {TRUE, IDS_OK, 842, 841, 0},                 // 2
-    {TRUE, IDS_YES, 842, 841, 0},                // 3
-    {TRUE, IDS_NO, 866, 867, 0},                 // 4
-    {TRUE, IDS_YES_TO_ALL, 890, 892, 0},         // 5
-    {TRUE, IDS_NO_TO_ALL, 889, 891, 0},          // 6
-    {TRUE, IDS_CANCEL, 1019, 1018, 0},           // 7
-    {TRUE, IDS_CLOSE, 863, 862, 0},              // 8
-    {TRUE, IDS_REFRESH, 816, 815, 0},            // 9
-    {TRUE, IDS_REPORT, 817, 813, 0},             // 10
-    {TRUE, IDS_LEGEND, 818, 814, 0},             // 11
-    {TRUE, IDS_DEFRAGMENT_BUTTON, 835, 836, 0},  // 12
-    {TRUE, IDS_DELETE, 1000, 1001, 0},           // 13
-    {TRUE, IDS_INFO, 818, 814, 0},               // 14
-    {FALSE, 0, 0, 0, 0},                         // 15
-    {TRUE, 0, 835, 836, 0},                      // 16: icon only
+const STANDARDBUTTONLOOK kStandardButtons[] = {
+    {0, IDS_NEXT, 1015, 1017, 2},
+    {1, IDS_BACK, 1014, 1016, 0},
+    {2, IDS_OK, 841, 842, 0},
+    {3, IDS_YES, 841, 842, 0},
+    {4, IDS_NO, 867, 866, 0},
+    {5, IDS_YES_TO_ALL, 892, 890, 0},
+    {6, IDS_NO_TO_ALL, 891, 889, 0},
+    {7, IDS_CANCEL, 1018, 1019, 0},
+    {8, IDS_CLOSE, 862, 863, 0},
+    {9, IDS_REFRESH, 815, 816, 0},
+    {10, IDS_REPORT, 813, 817, 0},
+    {11, IDS_LEGEND, 814, 818, 0},
+    {12, IDS_DEFRAGMENT_BUTTON, 836, 835, 0},
+    {13, IDS_DELETE, 1001, 1000, 0},
+    {14, IDS_INFO, 814, 818, 0},
+    {16, 0, 836, 835, 0},  // icon only
+    {-1},
 };
 
 }  // namespace
 
-void InitStandardButton(HWND hButton, BOOL bKeepCaption, int nKind)
-{
-    if (!hButton || nKind < 0 || nKind >= (int)(sizeof kStandardButtons / sizeof kStandardButtons[0]))
-        return;
-    const STANDARDBUTTON& btn = kStandardButtons[nKind];
-    if (!btn.bListed)
-        return;
-    if (!bKeepCaption && btn.nCaption) {
-        CString str = LoadResString(btn.nCaption);
-        if (!str.IsEmpty())
-            SetWindowTextW(hButton, str);
-    }
-    // Icons and look need the button object the dialog bound to the control.
-    CFlatButton* pButton = DYNAMIC_DOWNCAST(CFlatButton, CWnd::FromHandlePermanent(hButton));
-    if (!pButton)
-        return;
-    BOOL bHiRes = IsHiResScreen() == 1;
-    WORD nIcon = bHiRes ? btn.nIconHi : btn.nIconLo;
-    DWORD dwSize = bHiRes ? 32 : 16;
-    pButton->SetIcons(nIcon, dwSize, dwSize, nIcon, dwSize, dwSize, nIcon, dwSize, dwSize);
-    pButton->m_bFlat = CCfg::Btn_Is_Flat != 0;
-    pButton->SetAlign(btn.nAlign);
-}
+const STANDARDBUTTONLOOK* StandardButtonLooks() { return kStandardButtons; }
 
 BEGIN_MESSAGE_MAP(CDlg_MsgBox_Base, CDialog)
     ON_WM_PAINT()

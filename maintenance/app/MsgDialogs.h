@@ -4,6 +4,7 @@
 
 #include "ControlsHost.h"
 #include "FlatButton.h"
+#include "StandardButton.h"
 #include "afxwin.h"
 
 class CDlg_MsgBox_Base : public CDialog {
@@ -129,11 +130,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// Standard caption, icons, look and icon alignment of a button by its
-// standard kind (0 "Next" ... 14 "Info", 16 icon only; other kinds change
-// nothing). Icons and look need a CFlatButton bound to the control; any
-// other button gets the caption only.
-void InitStandardButton(HWND hButton, BOOL bKeepCaption, int nKind);
+// tarnwell's standard buttons for InitStandardButton: kinds 0 "Next" ... 14
+// "Info" and 16 icon only.
+const STANDARDBUTTONLOOK* StandardButtonLooks();
 // The message box of the request's kind, as the shared controls' ShowMessageDlg
 // asks for it (tarnwell installs it with its other hooks).
 int RunMessageDlg(const MSGDLGREQUEST& req, BOOL& bDontShow);

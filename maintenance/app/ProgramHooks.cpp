@@ -72,7 +72,7 @@ void InstallProgramHooks()
 {
     CONTROLSHOST host = {};
     host.pfnRunMessageDlg = RunMessageDlg;
-    host.pfnInitStandardButton = InitStandardButton;
+    host.pStandardButtons = StandardButtonLooks();
     host.pBtn_Is_Flat = &CCfg::Btn_Is_Flat;
     host.pBtn_Draw_Flat_Border = &CCfg::Btn_Draw_Flat_Border;
     host.pBtn_Draw_Flat_Focus = &CCfg::Btn_Draw_Flat_Focus;

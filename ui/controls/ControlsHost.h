@@ -1,8 +1,9 @@
 // What the program that links the shared controls lends them: its message
-// dialogs, its standard buttons, and where it keeps the look switches of
-// buttons and progress bars. Each program installs its own at start (and its
-// tests do); without one, message boxes answer IDCANCEL, standard buttons keep
-// their captions and every switch reads as off.
+// dialogs, its standard buttons, its screen modes, and where it keeps the look
+// switches of buttons and progress bars. Each program installs its own at
+// start (and its tests do); without one, message boxes answer IDCANCEL,
+// standard buttons keep their captions, the six screen modes apply and every
+// switch reads as off.
 #pragma once
 
 #include "ceplatform.h"
@@ -25,9 +26,15 @@ typedef void (*PFN_INITSTANDARDBUTTON)(HWND hButton, BOOL bKeepCaption, int nKin
 // The program's text of a system error code, for its log lines.
 typedef CString (*PFN_ERRORTEXT)(DWORD dwError);
 
+struct SCREENMODEINFO;
+struct STANDARDBUTTONLOOK;
+
 struct CONTROLSHOST {
     PFN_RUNMESSAGEDLG pfnRunMessageDlg;
+    // Null: InitStandardButton (StandardButton.h) with the looks below.
     PFN_INITSTANDARDBUTTON pfnInitStandardButton;
+    // The program's standard buttons by kind; null: none has a look.
+    const STANDARDBUTTONLOOK* pStandardButtons;
     // The program's switches, read at each use so that a changed setting shows
     // on the next control; null reads as off.
     const DWORD* pBtn_Is_Flat;
@@ -38,8 +45,14 @@ struct CONTROLSHOST {
     const DWORD* pPrgCtrl_Show_Status;
     const DWORD* pPrgCtrl_Show_Total_Time;
     const DWORD* pUseClearType;  // fonts the cache creates from then on
-    // The program's own high-resolution test (its screen modes); null: IsHiResScreen.
+    // The program's own high-resolution test; null: IsHiResScreen.
     int (*pfnIsHiResScreen)();
+    // The screen sizes the program lays out for (ScreenModes.h); null: the six
+    // of ScreenModes.cpp.
+    const SCREENMODEINFO* pScreenModes;
+    // Pixels per 4 and 8 dialog units of the layout tables on a low-resolution
+    // screen, doubled on a high-resolution one; 0: the system's dialog units.
+    int nLayoutUnitX, nLayoutUnitY;
     // Null: "Error code: 0x%x, description: %s" with the system's message.
     PFN_ERRORTEXT pfnErrorText;
 };

@@ -41,9 +41,6 @@ int ScreenCaps(int nIndex)
 
 }  // namespace
 
-int GetScreenWidth() { return ScreenCaps(HORZRES); }
-int GetScreenHeight() { return ScreenCaps(VERTRES); }
-
 HFONT FontCache::GetFont(DWORD dwPackedFont, int, int, int)
 {
     DWORD dwKey = dwPackedFont & PF_KEY_MASK;

@@ -15,7 +15,7 @@
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
 #include "ui/DlgMsgBoxYesNoAll.h"
-#include "ui/ScreenModes.h"
+#include "ScreenModes.h"
 
 using namespace corvanta;
 

@@ -3,10 +3,11 @@
 #include "app_fixture.h"
 
 #include "AppServices.h"
+#include "CorvantaApp.h"
 #include "CSystem.h"
-#include "ui/ErrorText.h"
-#include "ui/ScreenModes.h"
-#include "ui/ScreenRotation.h"
+#include "ErrorText.h"
+#include "ScreenModes.h"
+#include "ScreenRotation.h"
 
 using LibraryTest = AppTest;
 
@@ -56,13 +57,17 @@ TEST(ScreenModesTable, SizesGiveModesAndResolution)
 {
     struct Case {
         int w, h;
-        ScreenMode mode;
+        int mode;
         BOOL hiRes;
     } const cases[] = {
-        {240, 320, sm240x320, FALSE}, {320, 240, sm320x240, FALSE}, {480, 640, sm480x640, TRUE},
-        {640, 480, sm640x480, TRUE},  {240, 240, sm240x240, FALSE}, {480, 480, sm480x480, TRUE},
-        {480, 800, sm480x800, TRUE},  {800, 480, sm800x480, TRUE},  {320, 320, smOther, FALSE},
+        {240, 320, eScreenMode_240x320, FALSE}, {320, 240, eScreenMode_320x240, FALSE},
+        {480, 640, eScreenMode_480x640, TRUE},   {640, 480, eScreenMode_640x480, TRUE},
+        {240, 240, eScreenMode_240x240, FALSE}, {480, 480, eScreenMode_480x480, TRUE},
+        {480, 800, eScreenMode_480x800, TRUE},   {800, 480, eScreenMode_800x480, TRUE},
+        {320, 320, eScreenMode_Other, FALSE},
     };
+    // The program lends the shared controls its table.
+    InstallProgramHooks();
     for (const Case& c : cases) {
         EXPECT_EQ(ScreenModeOf(c.w, c.h), c.mode) << c.w << "x" << c.h;
         EXPECT_EQ(IsHiResMode(c.mode), c.hiRes) << c.w << "x" << c.h;

@@ -8,7 +8,7 @@
 #include "ui/DlgMsgBoxDontShow.h"
 #include "ui/DlgMsgBoxYesNoAll.h"
 #include "ui/MessageBoxes.h"
-#include "ui/ScreenModes.h"
+#include "ScreenModes.h"
 
 namespace {
 

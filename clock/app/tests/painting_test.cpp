@@ -7,7 +7,7 @@
 #include "CCfg.h"
 #include "ScreenMetrics.h"
 #include "testkit/canvas.h"
-#include "ui/ScreenModes.h"
+#include "ScreenModes.h"
 #include "ui/ShadedBox.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "testkit/paths.h"
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
-#include "ui/ScreenModes.h"
-#include "ui/ScreenRotation.h"
+#include "ScreenModes.h"
+#include "ScreenRotation.h"
 
 namespace {
 
@@ -48,11 +48,12 @@ void ExpectLaidOut(CCorvantaDlg& dlg, const std::string& what)
 
 struct ScreenCase {
     int w, h;
-    ScreenMode mode;
+    int mode;
     int hiRes;
 } const kScreens[] = {
-    {240, 320, sm240x320, 0}, {320, 240, sm320x240, 0}, {480, 640, sm480x640, 1}, {640, 480, sm640x480, 1},
-    {240, 240, sm240x240, 0}, {480, 480, sm480x480, 1}, {480, 800, sm480x800, 1}, {800, 480, sm800x480, 1},
+    {240, 320, eScreenMode_240x320, 0}, {320, 240, eScreenMode_320x240, 0}, {480, 640, eScreenMode_480x640, 1},
+    {640, 480, eScreenMode_640x480, 1}, {240, 240, eScreenMode_240x240, 0}, {480, 480, eScreenMode_480x480, 1},
+    {480, 800, eScreenMode_480x800, 1}, {800, 480, eScreenMode_800x480, 1},
 };
 
 }  // namespace
@@ -192,13 +193,13 @@ TEST_F(ScreenTest, RotationCommandsTurnAndRelayOut)
         ASSERT_TRUE(hView);
         EXPECT_TRUE(Checked(hView, ID_ORIENT_0));
         SendMessageW(dlg.m_hWnd, WM_COMMAND, ID_ORIENT_90, 0);
-        ASSERT_TRUE(testkit::PumpUntil([] { return GetScreenMode() == sm320x240; }));
+        ASSERT_TRUE(testkit::PumpUntil([] { return GetScreenMode() == eScreenMode_320x240; }));
         testkit::PumpMessages();
         ExpectLaidOut(dlg, "turned to 90");
         EXPECT_TRUE(Checked(hView, ID_ORIENT_90));
         EXPECT_FALSE(Checked(hView, ID_ORIENT_0));
         SendMessageW(dlg.m_hWnd, WM_COMMAND, ID_ROTATE_CW, 0);  // a quarter turn back
-        ASSERT_TRUE(testkit::PumpUntil([] { return GetScreenMode() == sm240x320; }));
+        ASSERT_TRUE(testkit::PumpUntil([] { return GetScreenMode() == eScreenMode_240x320; }));
         testkit::PumpMessages();
         ExpectLaidOut(dlg, "turned back");
         EXPECT_TRUE(Checked(hView, ID_ORIENT_0));
@@ -213,7 +214,7 @@ TEST_F(ScreenTest, DeviceThatCannotRotateGreysTheSubMenu)
         ASSERT_TRUE(hView);
         EXPECT_TRUE(GetMenuState(hView, 3, MF_BYPOSITION) & MF_GRAYED);
         SendMessageW(dlg.m_hWnd, WM_COMMAND, ID_ORIENT_90, 0);
-        EXPECT_EQ(GetScreenMode(), sm240x320) << "nothing turns";
+        EXPECT_EQ(GetScreenMode(), eScreenMode_240x320) << "nothing turns";
     });
     testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320));
 }

@@ -3,8 +3,8 @@
 #include "CSystem.h"
 #include "CorvantaRes.h"
 #include "ScreenMetrics.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ BOOL CDlg_MsgBox_Base::OnInitDialog()
     CDialog::OnInitDialog();
     m_bFullScreen = FALSE;
     for (int i = 0; i < m_nButtons; ++i)
-        InitStandardButton(m_btn[i], StandardCode(i), FALSE);
+        InitStandardButton(m_btn[i].m_hWnd, FALSE, StandardCode(i) - 7);
     const KindLook& look = kLooks[LookKind()];
     look.pfnSound();
     for (int i = 0; i < m_nButtons; ++i)

@@ -1,8 +1,8 @@
 #include "DlgMsgBoxDontShow.h"
 
 #include "CorvantaRes.h"
-#include "ui/ScreenModes.h"
-#include "ui/StandardButton.h"
+#include "ScreenModes.h"
+#include "StandardButton.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "DlgMsgBoxNotice.h"
 
 #include "CorvantaRes.h"
-#include "ui/StandardButton.h"
+#include "StandardButton.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "DlgMsgBoxYesNoAll.h"
 
 #include "CorvantaRes.h"
-#include "ui/StandardButton.h"
+#include "StandardButton.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "Dlg_WaitPopup.h"
 #include "FATImageIO.h"
 #include "SystemError.h"
+#include "ScreenRotation.h"
 #include "AppHelpers.h"
 #include "ce/agent.h"
 #include "testkit/files.h"

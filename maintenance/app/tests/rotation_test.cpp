@@ -5,6 +5,7 @@
 
 #include "Cfg.h"
 #include "DlgLayout.h"
+#include "ScreenRotation.h"
 #include "StorageDlgsRes.h"
 #include "TarnwellProDlg.h"
 #include "TarnwellRes.h"

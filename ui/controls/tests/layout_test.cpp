@@ -5,7 +5,8 @@
 #include "ControlsHost.h"
 #include "DlgLayout.h"
 #include "ProgramStart.h"
-#include "ScreenMetrics.h"
+#include "ScreenModes.h"
+#include "ScreenRotation.h"
 #include "ce/agent.h"
 #include "testkit/paths.h"
 #include "testkit/test_device.h"
@@ -42,13 +43,17 @@ const DLGLAYOUTITEM kSquare[] = {
 
 class CSampleDlg : public CDialog {
 public:
-    CSampleDlg() : CDialog(700, NULL) { m_bFullScreen = FALSE; }
+    explicit CSampleDlg(DWORD dwFlags = DLGLAYOUT_STANDARD) : CDialog(700, NULL), m_dwFlags(dwFlags)
+    {
+        m_bFullScreen = FALSE;
+    }
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
-        m_layout.Init(this, 0x80000026, 0, 0, kPortrait, kLandscape, nullptr, nullptr, kSquare);
+        m_layout.Init(this, m_dwFlags, 0, 0, kPortrait, kLandscape, nullptr, nullptr, kSquare);
         return TRUE;
     }
+    DWORD m_dwFlags;
     afx_msg void OnSize(UINT nType, int cx, int cy)
     {
         m_layout.OnSize(nType);
@@ -147,6 +152,70 @@ TEST(ControlsLayout, EachScreenModeUsesItsTableAndDialogArea)
     InstallControlsHost({});
 }
 
+TEST(ControlsLayout, ProgramsModesPickFallbacksSquashAndUnits)
+{
+    // A program whose VGA screens have tables of their own and fall back to
+    // the small ones only when a dialog allows it, whose square screens may
+    // squeeze the portrait table, with units of its own.
+    static const SCREENMODEINFO kModes[] = {
+        {480, 640, 3, TRUE, {0, 52, 480, 536}, eLayoutTable_480x640, eLayoutTable_240x320, DLGLAYOUT_VGA_FALLBACK,
+         FALSE},
+        {240, 240, 5, FALSE, {0, 26, 240, 188}, eLayoutTable_240x240, eLayoutTable_240x320,
+         DLGLAYOUT_SQUARE_FALLBACK, TRUE},
+        {0},
+    };
+    CONTROLSHOST host = {};
+    host.pScreenModes = kModes;
+    host.nLayoutUnitX = 7;
+    host.nLayoutUnitY = 14;
+    InstallControlsHost(host);
+    const DWORD kSmall = DLGLAYOUT_240x320 | DLGLAYOUT_320x240;
+    struct Case {
+        int w, h;
+        DWORD flags;
+        RECT dlg;
+        BOOL laidOut;
+        int unit;  // pixels per 4 units across
+        BOOL squashed;
+    } const cases[] = {
+        {480, 640, kSmall | DLGLAYOUT_VGA_FALLBACK, {0, 52, 480, 588}, TRUE, 14, FALSE},
+        {480, 640, kSmall, {0, 52, 480, 588}, FALSE, 0, FALSE},
+        {240, 240, kSmall | DLGLAYOUT_SQUARE_FALLBACK, {0, 26, 240, 214}, TRUE, 7, TRUE},
+        {240, 240, kSmall | DLGLAYOUT_VGA_FALLBACK, {0, 26, 240, 214}, FALSE, 0, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " flags " + std::to_string(c.flags));
+        testkit::CTestDevice dev(testkit::ScreenProfile(c.w, c.h));
+        CSampleDlg dlg(c.flags);
+        ASSERT_TRUE(dlg.Create(700));
+        HWND h = dlg.m_hWnd;
+        RECT r = WindowRect(h);
+        EXPECT_TRUE(EqualRect(&r, &c.dlg)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        RECT a = ce::agent::ReadControl(h, 1004).rect;
+        if (c.laidOut) {
+            const DLGLAYOUTITEM& it = kPortrait[3];
+            int y = it.y, cy = it.cy;
+            if (c.squashed) {
+                y = y * 158 / 238;
+                cy = cy * 158 / 238;
+            }
+            const int bx = c.unit, by = c.unit * 2;
+            RECT e = {it.x * bx / 4, y * by / 8, (it.x + it.cx) * bx / 4, (y + cy) * by / 8};
+            EXPECT_TRUE(EqualRect(&a, &e)) << a.left << "," << a.top << "," << a.right << "," << a.bottom << " vs "
+                                           << e.left << "," << e.top << "," << e.right << "," << e.bottom;
+        } else {
+            // The template's place: origin and size mapped apart, as the dialog made it.
+            RECT m = {5, 35, 20, 10};
+            MapDialogRect(h, &m);
+            m.right += m.left;
+            m.bottom += m.top;
+            EXPECT_TRUE(EqualRect(&a, &m)) << a.left << "," << a.top << "," << a.right << "," << a.bottom;
+        }
+        dlg.DestroyWindow();
+    }
+    InstallControlsHost({});
+}
+
 TEST(ControlsLayout, MinimizedSizeIsIgnoredAndRotationRelaysOut)
 {
     testkit::CTestDevice dev(testkit::ScreenProfile(240, 320));
@@ -175,7 +244,7 @@ TEST(ControlsLayout, MinimizedSizeIsIgnoredAndRotationRelaysOut)
     // AddControls replaces records by id and lays out again; unknown ids are not added.
     const DLGLAYOUTITEM more[] = {{1004, 8, 30, 100, 40, 0, nullptr, 0}, {1009, 1, 1, 1, 1, 0, nullptr, 0}, {0}};
     EXPECT_EQ(1, dlg.m_layout.AddControls(more, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_EQ(3u, dlg.m_layout.m_arrPortrait.size() - 1);
+    EXPECT_EQ(3u, dlg.m_layout.m_tables[eLayoutTable_240x320].size() - 1);
     ExpectAt(h, more[0]);
     dlg.m_layout.Destroy();
     EXPECT_NE(DWORD(DLGLAYOUT_MAGIC), dlg.m_layout.m_dwMagic);

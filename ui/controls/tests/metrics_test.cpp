@@ -1,7 +1,8 @@
 // Screen modes, the font cache, colour shading and gradients.
 #include <gtest/gtest.h>
 
-#include "ScreenMetrics.h"
+#include "ControlsHost.h"
+#include "ScreenModes.h"
 #include "testkit/test_device.h"
 
 #include <string>
@@ -22,6 +23,37 @@ TEST(ControlsMetrics, ScreenModeClassificationAndHighResolutionFlag)
         EXPECT_EQ(c.hires, IsHiResScreen());
         EXPECT_EQ(c.hires ? 14 : 7, ScaleForScreen(7));
     }
+}
+
+TEST(ControlsMetrics, ProgramsTableDecidesModesAndHighResolution)
+{
+    // A program with its own sizes: 480x480 and 800x480 double, 240x320 is
+    // unknown to it.
+    static const SCREENMODEINFO kModes[] = {
+        {320, 240, 2, FALSE, {0, 26, 320, 188}, eLayoutTable_320x240, eLayoutTable_None, 0, FALSE},
+        {480, 480, 6, TRUE, {0, 52, 480, 376}, eLayoutTable_240x240, eLayoutTable_None, 0, FALSE},
+        {800, 480, 8, TRUE, {0, 52, 640, 376}, eLayoutTable_640x480, eLayoutTable_None, 0, FALSE},
+        {0},
+    };
+    CONTROLSHOST host = {};
+    host.pScreenModes = kModes;
+    InstallControlsHost(host);
+    struct Case {
+        int w, h, mode, hires;
+    } const cases[] = {{320, 240, 2, 0}, {480, 480, 6, 1}, {800, 480, 8, 1}, {240, 320, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        testkit::CTestDevice dev(testkit::ScreenProfile(c.w, c.h));
+        EXPECT_EQ(c.mode, UpdateHiResFlag());
+        EXPECT_EQ(c.hires, IsHiResScreen());
+        EXPECT_EQ(c.hires ? 14 : 7, ScaleForScreen(7));
+        EXPECT_EQ(c.hires, IsHiResMode(c.mode));
+    }
+    EXPECT_EQ(kModes + 1, FindScreenMode(6));
+    EXPECT_EQ(nullptr, FindScreenMode(1));
+    InstallControlsHost({});
+    EXPECT_EQ(eScreenMode_240x320, ScreenModeOf(240, 320)) << "the six again without the program";
+    EXPECT_FALSE(IsHiResMode(eScreenMode_480x480));
 }
 
 TEST(ControlsMetrics, FontCacheKeysShareOneFontPerKey)

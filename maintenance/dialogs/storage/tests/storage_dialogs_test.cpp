@@ -24,6 +24,7 @@
 #include "FSUtil.h"
 #include "ModuleDlgFrame.h"
 #include "RegHelper.h"
+#include "ScreenRotation.h"
 #include "ce/agent.h"
 #include "ce/shell.h"
 #include "tests/title_band_faults.h"

@@ -1,4 +1,4 @@
-// Turning the display from the main dialog's rotation commands.
+// Turning the display by the programs' rotation commands.
 #pragma once
 
 #include "ceplatform.h"

@@ -1,18 +1,13 @@
 #include "ScreenRotation.h"
 
-#include "CSystem.h"
-
-using namespace corvanta;
-
 namespace {
 
 // The supported turns and the current one; FALSE when the display cannot turn.
 BOOL QueryOrientation(DWORD& dwSupported, DWORD& dwCurrent)
 {
-    int nMajor = 0, nMinor = 0, nBuild = 0;
-    std::wstring sp;
-    GetOSVersion(nMajor, nMinor, nBuild, sp);
-    if (nMajor < 4 || (nMajor == 4 && nMinor < 20))
+    OSVERSIONINFOW vi = {sizeof vi};
+    GetVersionExW(&vi);
+    if (vi.dwMajorVersion < 4 || (vi.dwMajorVersion == 4 && vi.dwMinorVersion < 20))
         return FALSE;
     DEVMODEW dm = {};
     dm.dmSize = sizeof(dm);
