@@ -5,6 +5,7 @@
 #include "ModuleDlgFrame.h"
 #include "MsgBox.h"
 #include "ProgramStart.h"
+#include "ScreenMetrics.h"
 #include "SystemError.h"
 
 namespace {
@@ -16,22 +17,12 @@ const DWORD kMsgSlackSummary = 18;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlg_Slack, CDialog)
-    ON_WM_PAINT()
-    ON_WM_TIMER()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_BN_CLICKED(IDC_HDR_BACK, OnBack)
-    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
-    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
-END_MESSAGE_MAP()
-
 CDlg_Slack::CDlg_Slack()
-    : CDialog(IDD_SLACK, NULL),
+    : CDlg_VolumePage(IDD_SLACK, IDT_SLACK_START, 100, IDS_SLACK_TITLE, IDS_SLACK_SUBTITLE),
       m_pfnWaitPopup(NULL),
-      m_nTimer(0),
       m_dwLastUpdate(0),
-      m_bFirstPaint(FALSE)
+      m_bAnalysisStarted(FALSE),
+      m_bBusy(FALSE)
 {
     m_FSStats.Reset(&m_stats);
 }
@@ -61,10 +52,7 @@ CString CDlg_Slack::PointLabel(DWORD dwClusterSize, DWORD dwCurrent)
 
 void CDlg_Slack::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_HDR_BACK, m_btnBack);
-    DDX_Control(pDX, IDC_HDR_NEXT, m_btnNext);
-    DDX_Control(pDX, IDC_HDR_CANCEL, m_btnCancel);
+    CDlg_VolumePage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SLACK_CHART, m_ctlChart);
 }
 
@@ -78,6 +66,8 @@ BOOL CDlg_Slack::OnInitDialog()
                           {{IDC_SLACK_CHART, 3, 21, 155, 81, 0, NULL, 0}}, &header);
     SetWindowText(LoadResString(IDS_SLACK_TITLE));
     ModuleDlg::EnableHeaderButtons(this, FALSE);
+    m_nScreenMode = GetScreenMode();
+    m_bAnalysisStarted = FALSE;
     m_FSStats.Reset(&m_stats);
     m_ctlChart.CreateBackBuffer();
     UpdateChart();
@@ -86,56 +76,18 @@ BOOL CDlg_Slack::OnInitDialog()
     return FALSE;
 }
 
-void CDlg_Slack::OnPaint()
+void CDlg_Slack::Prepare()
 {
-    if (!m_bFirstPaint) {
-        m_bFirstPaint = TRUE;
-        m_nTimer = SetTimer(IDT_SLACK_START, 100);
-    }
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_SLACK_TITLE),
-                          LoadResString(IDS_SLACK_SUBTITLE, (LPCWSTR)m_strVolume), FALSE);
-}
-
-void CDlg_Slack::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent == IDT_SLACK_START && m_nTimer != 0) {
-        KillTimer(IDT_SLACK_START);
-        m_nTimer = 0;
+    if (!m_bAnalysisStarted) {
+        m_bAnalysisStarted = TRUE;
         RunAnalysis();
-        UpdateChart();
-        PumpMessages();
+    } else {
+        // After a screen turn: the chart at its new size.
+        m_ctlChart.CreateBackBuffer();
     }
-    CDialog::OnTimer(nIDEvent);
+    UpdateChart();
+    PumpMessages();
 }
-
-void CDlg_Slack::OnSize(UINT nType, int cx, int cy)
-{
-    if (nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED) {
-        m_layout.OnSize(nType);
-        if (m_ctlChart.m_hWnd) {
-            m_ctlChart.CreateBackBuffer();
-            UpdateChart();
-            PumpMessages();
-        }
-    }
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlg_Slack::OnDestroy()
-{
-    if (m_nTimer) {
-        KillTimer(IDT_SLACK_START);
-        m_nTimer = 0;
-    }
-    CDialog::OnDestroy();
-    m_layout.Destroy();
-}
-
-void CDlg_Slack::OnNext() { EndDialog(MODULE_END_NEXT); }
-
-void CDlg_Slack::OnBack() { EndDialog(MODULE_END_BACK); }
-
-void CDlg_Slack::OnCancelButton() { EndDialog(IDCANCEL); }
 
 void CDlg_Slack::RunAnalysis()
 {
@@ -143,11 +95,15 @@ void CDlg_Slack::RunAnalysis()
     if (m_pfnWaitPopup)
         m_pfnWaitPopup(LoadResString(IDS_SLACK_WAIT_TITLE), LoadResString(IDS_SLACK_WAIT, (LPCWSTR)m_strVolume));
     BeginWaitCursor();
+    m_bBusy = TRUE;
     CString strFolder;
     strFolder.Format(L"\\%s", (LPCWSTR)m_strVolume);
     m_FSStats.CollectStats(strFolder, &m_stats, static_cast<IFSStatsNotify*>(this));
     EndWaitCursor();
     ModuleDlg::EnableHeaderButtons(this, TRUE);
+    // The summary leaves the buttons to the user: the page is no longer busy.
+    m_bBusy = FALSE;
+    RelayoutAfterWork();
     if (m_pfnWaitPopup)
         m_pfnWaitPopup(NULL, NULL);
     SetForegroundWindow();
@@ -172,6 +128,10 @@ void CDlg_Slack::OnItem(CFSSTATS*)
     if (dwNow - m_dwLastUpdate < kLiveUpdateMs)
         return;
     m_dwLastUpdate = dwNow;
+    // A screen turn during the walk: the live chart takes the new size now,
+    // the chart does not hold the volume.
+    if (m_bRelayoutPending)
+        m_ctlChart.CreateBackBuffer();
     m_FSStats.ComputeSlack();
     UpdateChart();
     PumpMessages();

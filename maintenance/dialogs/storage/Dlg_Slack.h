@@ -1,24 +1,23 @@
 // Slack analysis dialog (dialog 1026): walks one volume with CFSStats right
 // after it is shown and charts, for the eight cluster sizes from 512 bytes to
 // 64 KB, the share of the files' space lost to partly used clusters; the
-// chart grows during the walk and a summary follows.
+// chart grows during the walk and a summary follows. The walk opens the volume
+// itself: the page's own preparation is the walk (once), then the chart drawn
+// again after a screen turn.
 #pragma once
 
 #include "afxwin.h"
 #include "ChartCtrl.h"
-#include "DlgLayout.h"
+#include "Dlg_VolumePage.h"
 #include "FSStats.h"
-#include "FlatButton.h"
 #include "StorageDlgsRes.h"
 #include "WaitPopupHook.h"
 
 
-class CDlg_Slack : public CDialog, public IFSStatsNotify {
+class CDlg_Slack : public CDlg_VolumePage, public IFSStatsNotify {
 public:
     CDlg_Slack();
     ~CDlg_Slack() override;
-
-    void SetVolume(LPCWSTR pszVolume) { m_strVolume = pszVolume; }
 
     // IFSStatsNotify: the live chart, at most every 1,501 ms.
     void OnItem(CFSSTATS* pStats) override;
@@ -32,29 +31,21 @@ public:
     // Input, set before DoModal; without it no popup is shown.
     PFN_WAIT_POPUP m_pfnWaitPopup;
 
-    CFlatButton m_btnBack, m_btnNext, m_btnCancel;
     CChartCtrl m_ctlChart;
-    DlgLayout m_layout;
-    CString m_strVolume;
     CFSStats m_FSStats;
     // Result, read after DoModal.
     CFSSTATS m_stats;
-    UINT_PTR m_nTimer;
     DWORD m_dwLastUpdate;
-    BOOL m_bFirstPaint;
+    BOOL m_bAnalysisStarted;
+    // The walk pumps messages: the header buttons wait for it.
+    BOOL m_bBusy;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    afx_msg void OnPaint();
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
-    afx_msg void OnNext();
-    afx_msg void OnBack();
-    afx_msg void OnCancelButton();
-    DECLARE_MESSAGE_MAP()
 
+    BOOL IsBusy() const override { return m_bBusy; }
+    void Prepare() override;
     void RunAnalysis();
     void UpdateChart();
     void RedrawChart();

@@ -1895,6 +1895,77 @@ TEST_F(StorageDialogs, SlackMeasuresTheEightClusterSizes)
     EXPECT_EQ(ReadBytes(Pristine(L"bs_write.img")), ReadBytes(Card(L"bs_write.img"))) << "the walk wrote nothing";
 }
 
+// The width of the picture a chart paints from, 0 without one.
+int BackBufferWidth(const CChartCtrl& chart)
+{
+    HDC dc = chart.GetBackBufferDC();
+    BITMAP bm = {};
+    if (!dc || !GetObjectW(GetCurrentObject(dc, OBJ_BITMAP), sizeof bm, &bm))
+        return 0;
+    return bm.bmWidth;
+}
+
+int ClientWidth(HWND h)
+{
+    RECT rc = {};
+    GetClientRect(h, &rc);
+    return rc.right;
+}
+
+// A turn during the walk: the walk runs once to its one summary, the live
+// chart takes the new width at its next update, and the page draws it again
+// once the walk is over.
+class CTurnSlackDlg : public CDlg_Slack {
+public:
+    void OnItem(CFSSTATS* pStats) override
+    {
+        bool turnNow = !m_bTurned;
+        if (turnNow) {
+            m_bTurned = true;
+            RotateScreen(90);
+            m_page = LookAtPage(m_hWnd);
+            m_bPendingAfterTurn = m_bRelayoutPending != FALSE;
+        }
+        CDlg_Slack::OnItem(pStats);
+        if (turnNow)
+            m_bLiveChartFollowed = BackBufferWidth(m_ctlChart) == ClientWidth(m_ctlChart.m_hWnd);
+    }
+    bool m_bTurned = false, m_bPendingAfterTurn = false, m_bLiveChartFollowed = false;
+    PageAfterTurn m_page;
+};
+
+TEST_F(StorageDialogs, SlackTurnedDuringTheWalkChartsItOnceAtTheNewSize)
+{
+    CTurnSlackDlg dlg;
+    dlg.SetVolume(L"Bad Write");
+    HWND page = nullptr;
+    int chartWidth = -1, bufferWidth = -2;
+    g_on[IDD_SLACK] = [&](HWND h) { page = h; };
+    g_on[kNoticeBox] = [&](HWND box) {
+        PostClick(box, kBoxClose);
+        When(
+            page, [&, box] { return !IsWindow(box) && !dlg.m_bRelayoutPending && dlg.m_nTimer == 0; },
+            [&] {
+                HWND chart = GetDlgItem(page, IDC_SLACK_CHART);
+                chartWidth = ClientWidth(chart);
+                bufferWidth = BackBufferWidth(dlg.m_ctlChart);
+                Shot(page, L"slack_turned_320x240.png");
+                PostClick(page, IDC_HDR_NEXT);
+            });
+    };
+    EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    ASSERT_TRUE(dlg.m_bTurned);
+    EXPECT_TRUE(dlg.m_bPendingAfterTurn) << "the page waits for the walk";
+    EXPECT_TRUE(dlg.m_bLiveChartFollowed) << "the live chart takes the new width";
+    EXPECT_TRUE(dlg.m_page.fillsWorkArea);
+    EXPECT_TRUE(dlg.m_page.offPage.empty()) << Ids(dlg.m_page.offPage);
+    EXPECT_EQ(1, Count(kNoticeBox)) << "one summary: the walk ran once";
+    EXPECT_EQ(12u, dlg.m_stats.m_dwFiles);
+    EXPECT_EQ(chartWidth, bufferWidth) << "the chart drawn at its new width";
+    EXPECT_EQ(8, dlg.m_ctlChart.GetPointCount());
+    EXPECT_EQ(ReadBytes(Pristine(L"bs_write.img")), ReadBytes(Card(L"bs_write.img"))) << "the walk wrote nothing";
+}
+
 // ------------------------------------------------------------------ Format
 
 // The format page's cards and their profile (make_cards.py); the suite's own
