@@ -132,6 +132,32 @@ void CheckButton(HWND h, std::vector<std::wstring>& faults)
         faults.push_back(Fault(h, L"button", text, need, room));
 }
 
+// An edit field's text the program put there: a read-only field's, or one
+// the user has not changed since it was set. A user's own long text scrolls,
+// and so does a field with a scroll bar; a combo box's field is measured with
+// its choices (ClippedChoices).
+void CheckEdit(HWND h, std::vector<std::wstring>& faults)
+{
+    LONG style = GetWindowLongW(h, GWL_STYLE);
+    if (style & (ES_PASSWORD | WS_VSCROLL | WS_HSCROLL))
+        return;
+    if (!(style & ES_READONLY) && SendMessageW(h, EM_GETMODIFY, 0, 0))
+        return;
+    wchar_t parent[64] = L"";
+    GetClassNameW(GetParent(h), parent, 64);
+    if (_wcsicmp(parent, WC_COMBOBOXW) == 0)
+        return;
+    std::wstring text = TextOf(h);
+    if (text.empty())
+        return;
+    // The formatting rectangle: the client area less the field's margins.
+    RECT rc = {};
+    SendMessageW(h, EM_GETRECT, 0, (LPARAM)&rc);
+    SIZE room = {rc.right - rc.left, rc.bottom - rc.top}, need;
+    if (!Fits(h, text, room, (style & ES_MULTILINE) != 0, DT_NOPREFIX | DT_EDITCONTROL, need))
+        faults.push_back(Fault(h, L"edit", text, need, room));
+}
+
 void CheckList(HWND h, std::vector<std::wstring>& faults)
 {
     if ((GetWindowLongW(h, GWL_STYLE) & LVS_TYPEMASK) != LVS_REPORT)
@@ -171,6 +197,8 @@ BOOL CALLBACK CheckChild(HWND h, LPARAM param)
         CheckStatic(h, faults);
     else if (_wcsicmp(cls.c_str(), L"Button") == 0)
         CheckButton(h, faults);
+    else if (_wcsicmp(cls.c_str(), L"Edit") == 0)
+        CheckEdit(h, faults);
     else if (_wcsicmp(cls.c_str(), WC_LISTVIEWW) == 0)
         CheckList(h, faults);
     return TRUE;
