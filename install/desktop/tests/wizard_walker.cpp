@@ -37,8 +37,23 @@ std::wstring Text(HWND dlg, int id)
     return text;
 }
 
-// A click on a button of the wizard, as the stylus or mouse gives it.
-void Click(HWND dlg, int id) { PostMessageW(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
+// A click on a button of the wizard, as the stylus or mouse gives it. A
+// button a user could not click (missing, hidden or disabled) is not clicked:
+// false, and the reason is printed.
+bool Click(HWND dlg, int id)
+{
+    HWND button = GetDlgItem(dlg, id);
+    const char* why = !button                     ? "missing"
+                      : !IsWindowVisible(button) ? "hidden"
+                      : !IsWindowEnabled(button) ? "disabled"
+                                                 : nullptr;
+    if (why) {
+        fprintf(stderr, "wizard_walker: the click on button %d found it %s\n", id, why);
+        return false;
+    }
+    PostMessageW(button, BM_CLICK, 0, 0);
+    return true;
+}
 
 // The finish page as the screen shows it, as a bitmap file for a person to
 // look at; false while it shows no more than a blank window's colours.
@@ -106,7 +121,8 @@ int wmain(int argc, wchar_t** argv)
     for (int i = 0; i < 8 && !Visible(dlg, IDC_EXTRA_FIRST); ++i) {
         std::wstring before = Text(dlg, IDC_PRODUCT_TEXT);
         bool product = Visible(dlg, IDC_PRODUCT_TEXT);
-        Click(dlg, IDC_NEXT);
+        if (!Click(dlg, IDC_NEXT))
+            return Fail("Next cannot be clicked on the welcome or a product page");
         if (!WaitFor([&] {
                 return Visible(dlg, IDC_EXTRA_FIRST) || (Visible(dlg, IDC_PRODUCT_TEXT) &&
                                                          (!product || Text(dlg, IDC_PRODUCT_TEXT) != before));
@@ -116,22 +132,26 @@ int wmain(int argc, wchar_t** argv)
     if (!Visible(dlg, IDC_EXTRA_FIRST))
         return Fail("no extras page");
     for (int id = IDC_EXTRA_FIRST; id < IDC_EXTRA_FIRST + 3; ++id)
-        if (SendMessageW(GetDlgItem(dlg, id), BM_GETCHECK, 0, 0) != BST_CHECKED)
-            SendMessageW(GetDlgItem(dlg, id), BM_CLICK, 0, 0);
-    Click(dlg, IDC_NEXT);
+        if (SendMessageW(GetDlgItem(dlg, id), BM_GETCHECK, 0, 0) != BST_CHECKED && !Click(dlg, id))
+            return Fail("an extra package cannot be chosen");
+    if (!Click(dlg, IDC_NEXT))
+        return Fail("Next cannot be clicked on the extras page");
     if (!WaitFor([&] { return Visible(dlg, IDC_GENERATION_FIRST + 3); }))
         return Fail("no generation page");
-    SendMessageW(GetDlgItem(dlg, IDC_GENERATION_FIRST + 3), BM_CLICK, 0, 0);
+    if (!Click(dlg, IDC_GENERATION_FIRST + 3))
+        return Fail("the newest generation cannot be chosen");
     if (!WaitFor([&] { return IsWindowEnabled(GetDlgItem(dlg, IDC_NEXT)) != FALSE; }))
         return Fail("Next stays disabled after a generation was chosen");
-    Click(dlg, IDC_NEXT);
+    if (!Click(dlg, IDC_NEXT))
+        return Fail("Next cannot be clicked on the generation page");
     if (!WaitFor([&] { return Text(dlg, IDC_NEXT) == L"Finish"; }))
         return Fail("no finish page");
     SetForegroundWindow(dlg);
     RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     if (!WaitFor([&] { return SavePicture(dlg, std::wstring(argv[2]) + L"\\deskinstall_finish.bmp"); }))
         return Fail("the finish page is not painted");
-    Click(dlg, IDC_NEXT);
+    if (!Click(dlg, IDC_NEXT))
+        return Fail("Finish cannot be clicked");
     if (WaitForSingleObject(pi.hProcess, kWaitMs) != WAIT_OBJECT_0)
         return Fail("setup.exe did not end after Finish");
     DWORD code = 1;

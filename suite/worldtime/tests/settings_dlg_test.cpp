@@ -8,6 +8,7 @@
 
 #include "ce/agent.h"
 
+#include "testkit/clicks.h"
 #include "testkit/pump.h"
 
 #include <commctrl.h>
@@ -127,7 +128,8 @@ protected:
                 m_bKept = answer == IDRETRY || answer == IDNO;
                 if (!m_answers.empty())
                     m_answers.erase(m_answers.begin());
-                PostMessageW(dlg, WM_COMMAND, answer, 0);
+                // The box's own button: a box without it fails the test.
+                testkit::PostClick(dlg, answer);
             } else if (id == IDD_WORLDTIME_SETTINGS && m_act) {
                 auto act = m_act;
                 m_act = nullptr;

@@ -7,6 +7,7 @@
 
 #include "ce/agent.h"
 
+#include "testkit/clicks.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
@@ -133,7 +134,7 @@ protected:
             if (templateId != 0)
                 return;
             m_boxes.push_back(BoxText(box));
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            testkit::PostClick(box, IDOK);
         });
     }
     void TearDown() override
@@ -154,7 +155,8 @@ protected:
             SetWindowPos(page, HWND_TOP, 0, 0, 240, 214, SWP_SHOWWINDOW);
         return page;
     }
-    static void Command(HWND page, int id) { SendMessageW(page, WM_COMMAND, id, 0); }
+    // The panel's own OK and Cancel, which it sends to the page it shows.
+    static void Command(HWND page, int id) { testkit::SendCommand(page, id); }
     DWORD Launcher(const wchar_t* name) { return ReadDword(HKEY_CURRENT_USER, LAUNCHER_KEY, name); }
 
     SavedRegistry m_saved;
@@ -229,7 +231,7 @@ TEST_F(Gridwatt, AdjustPageWritesTheValuesOfEachControl)
         EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, key, L"Nm"), face) << testkit::Utf8(key);
 
     ce::agent::SetText(page, IDC_TWEAK_HOME_PAGE, L"http://home.invalid/start");
-    Command(page, IDC_TOOL_UPDATE);
+    testkit::Click(page, IDC_TOOL_UPDATE);
     EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kAboutUrlsKey, L"home"), L"http://home.invalid/start");
     ASSERT_EQ(m_boxes.size(), 1u) << "the soft reset is asked for";
     EXPECT_THAT(testkit::Utf8(m_boxes[0]), ::testing::HasSubstr("soft reset"));
@@ -289,7 +291,7 @@ TEST_F(Gridwatt, CleanPageReportsWhatItDeleted)
     EXPECT_TRUE(ce::agent::CaptureWindow(page, testkit::Artifact(L"ampdeck\\page_501.png")));
     ce::agent::SetCheck(page, IDC_CLEAN_HOURLY, BST_CHECKED);
     EXPECT_EQ(Launcher(L"AC"), 1u);
-    Command(page, IDC_CLEAN_NOW);
+    testkit::Click(page, IDC_CLEAN_NOW);
     EXPECT_THAT(m_boxes, ::testing::ElementsAre(L"Deleted 1 file - a total of 2 KB."));
     EXPECT_FALSE(testkit::FileExists(L"\\Temp\\page.tmp"));
     EXPECT_TRUE(IsWindowVisible(page)) << "the page stays in the panel after its message";
@@ -329,7 +331,7 @@ TEST_F(Gridwatt, AlertPageListsTheDevicesSoundsAndStoresItsChoices)
     ce::agent::SelectCombo(page, IDC_ALERT_VOLUME, 3);
     ce::agent::SelectCombo(page, IDC_ALERT_REPEAT_MINUTES, 10);
     ce::agent::SetCheck(page, IDC_ALERT_ENABLE, BST_UNCHECKED);
-    Command(page, IDC_TOOL_UPDATE);
+    testkit::Click(page, IDC_TOOL_UPDATE);
     EXPECT_EQ(ReadText(HKEY_CURRENT_USER, LAUNCHER_KEY, L"NWC"), L"OvZeta");
     EXPECT_EQ(Launcher(L"NV"), 3u);
     EXPECT_EQ(Launcher(L"NT1"), 0u) << "nothing selected stores 0";
@@ -410,7 +412,7 @@ TEST_F(Gridwatt, EachLanguageGetsItsTranslatedPagesAndCleanerTexts)
         EXPECT_EQ(ce::agent::ReadControl(clean, IDC_CLEAN_TEMP).check, BST_CHECKED) << c.language;
         EXPECT_TRUE(ce::agent::CaptureWindow(clean, testkit::Artifact((L"ampdeck\\page_501" + suffix).c_str())));
         m_boxes.clear();
-        Command(clean, IDC_CLEAN_NOW);
+        testkit::Click(clean, IDC_CLEAN_NOW);
         EXPECT_THAT(m_boxes, ::testing::ElementsAre(c.oneFile)) << c.language;
         EXPECT_FALSE(testkit::FileExists(L"\\Temp\\page.tmp")) << c.language;
     }
