@@ -34,13 +34,13 @@ std::wstring NameOf(const std::wstring& path)
 }
 
 // The device's view of what Wine reports for one path.
-DWORD DeviceAttributes(const std::wstring& devicePath, DWORD wineAttributes)
+DWORD DeviceAttributes(const DeviceProfile& profile, const std::wstring& devicePath, DWORD wineAttributes)
 {
-    if (IsMountFolder(devicePath))
+    if (profile.IsMountFolder(devicePath))
         return CE_FILE_ATTRIBUTE_MOUNT;
     DWORD attrs = wineAttributes & ~CE_FILE_ATTRIBUTE_ROMBITS;
     if (!(attrs & FILE_ATTRIBUTE_DIRECTORY))
-        attrs |= RomAttributes(devicePath);
+        attrs |= profile.RomAttributes(devicePath);
     return attrs;
 }
 
@@ -68,6 +68,8 @@ HANDLE WINAPI ce_FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
     std::wstring nameMask = NameOf(host);
     auto state = new FindState;
     std::set<std::wstring> listedMounts;
+    // One read of the profile for the whole listing.
+    const DeviceProfile profile;
 
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileW(host.c_str(), &fd);
@@ -77,7 +79,7 @@ HANDLE WINAPI ce_FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
             if (!wcscmp(fd.cFileName, L".") || !wcscmp(fd.cFileName, L".."))
                 continue;
             std::wstring devicePath = folder + fd.cFileName;
-            fd.dwFileAttributes = DeviceAttributes(devicePath, fd.dwFileAttributes);
+            fd.dwFileAttributes = DeviceAttributes(profile, devicePath, fd.dwFileAttributes);
             if (fd.dwFileAttributes == CE_FILE_ATTRIBUTE_MOUNT)
                 listedMounts.insert(devicePath);
             state->entries.push_back(fd);
@@ -85,7 +87,7 @@ HANDLE WINAPI ce_FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
         FindClose(h);
     }
     // A mount folder whose file view is away is still listed.
-    for (auto& m : MountFolders()) {
+    for (auto& m : profile.MountFolders()) {
         if (CompareStringOrdinal(FolderOf(m).c_str(), -1, folder.c_str(), -1, TRUE) != CSTR_EQUAL)
             continue;
         bool listed = false;
@@ -145,12 +147,13 @@ DWORD WINAPI ce_GetFileAttributesW(LPCWSTR path)
     }
     std::wstring host = ToHostPath(path);
     std::wstring device = ToDevicePath(host);
-    if (IsMountFolder(device))
+    const DeviceProfile profile;
+    if (profile.IsMountFolder(device))
         return CE_FILE_ATTRIBUTE_MOUNT;
     DWORD attrs = GetFileAttributesW(host.c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES)
         return attrs;
-    return DeviceAttributes(device, attrs);
+    return DeviceAttributes(profile, device, attrs);
 }
 
 BOOL WINAPI ce_GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID info)
@@ -162,12 +165,13 @@ BOOL WINAPI ce_GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, 
     std::wstring host = ToHostPath(path);
     std::wstring device = ToDevicePath(host);
     auto data = (WIN32_FILE_ATTRIBUTE_DATA*)info;
+    const DeviceProfile profile;
     if (!GetFileAttributesExW(host.c_str(), level, info)) {
-        if (!IsMountFolder(device))
+        if (!profile.IsMountFolder(device))
             return FALSE;
         ZeroMemory(data, sizeof(*data));
     }
-    data->dwFileAttributes = DeviceAttributes(device, data->dwFileAttributes);
+    data->dwFileAttributes = DeviceAttributes(profile, device, data->dwFileAttributes);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }

@@ -69,14 +69,17 @@ struct ProfileCache {
 std::mutex g_cacheLock;
 ProfileCache g_cache;
 
-Section ProfileSection(const wchar_t* section)
+// Both sections with one look at the profile file.
+void ProfileSections(Section& mounts, Section& rom)
 {
+    mounts.clear();
+    rom.clear();
     std::wstring ini = ProfilePath();
     if (ini.empty())
-        return Section();
+        return;
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     if (!GetFileAttributesExW(ini.c_str(), GetFileExInfoStandard, &data))
-        return Section();
+        return;
     ULONGLONG size = ((ULONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
     std::lock_guard<std::mutex> lock(g_cacheLock);
     if (g_cache.path != ini || CompareFileTime(&g_cache.written, &data.ftLastWriteTime) != 0 || g_cache.size != size) {
@@ -86,7 +89,19 @@ Section ProfileSection(const wchar_t* section)
         g_cache.mounts = ReadSection(ini, L"mounts");
         g_cache.rom = ReadSection(ini, L"rom");
     }
-    return wcscmp(section, L"mounts") == 0 ? g_cache.mounts : g_cache.rom;
+    mounts = g_cache.mounts;
+    rom = g_cache.rom;
+}
+
+std::vector<std::wstring> MountFoldersOf(const Section& mounts)
+{
+    std::vector<std::wstring> out;
+    for (auto& kv : mounts) {
+        std::wstring folder = Normalise(kv.second);
+        if (folder.size() > 1 && folder[0] == L'\\')
+            out.push_back(folder);
+    }
+    return out;
 }
 
 }  // namespace
@@ -105,9 +120,10 @@ std::wstring RootDrive()
     return DeviceDir().empty() ? std::wstring() : std::wstring(L"D:");
 }
 
-std::wstring ToDevicePath(const std::wstring& path)
+namespace {
+
+std::wstring ToDevicePathOn(const std::wstring& drive, const std::wstring& path)
 {
-    std::wstring drive = RootDrive();
     if (drive.empty() || path.size() < 2 || !EqualNoCase(path.substr(0, 2), drive))
         return path;
     std::wstring rest = path.substr(2);
@@ -115,6 +131,10 @@ std::wstring ToDevicePath(const std::wstring& path)
         return L"\\";
     return rest;
 }
+
+}  // namespace
+
+std::wstring ToDevicePath(const std::wstring& path) { return ToDevicePathOn(RootDrive(), path); }
 
 std::wstring ToHostPath(const std::wstring& path)
 {
@@ -129,31 +149,36 @@ std::wstring ToHostPath(const std::wstring& path)
 
 std::vector<std::wstring> MountFolders()
 {
-    std::vector<std::wstring> out;
-    for (auto& kv : ProfileSection(L"mounts")) {
-        std::wstring folder = Normalise(kv.second);
-        if (folder.size() > 1 && folder[0] == L'\\')
-            out.push_back(folder);
-    }
-    return out;
+    Section mounts, rom;
+    ProfileSections(mounts, rom);
+    return MountFoldersOf(mounts);
 }
 
-bool IsMountFolder(const std::wstring& devicePath)
+DeviceProfile::DeviceProfile() : m_drive(RootDrive())
 {
-    std::wstring p = Normalise(ToDevicePath(devicePath));
-    for (auto& m : MountFolders())
-        if (EqualNoCase(m, p))
+    Section mounts, rom;
+    ProfileSections(mounts, rom);
+    m_mounts = MountFoldersOf(mounts);
+    for (auto& kv : rom)
+        m_rom.emplace_back(Normalise(kv.first), kv.second);
+}
+
+bool DeviceProfile::IsMountFolder(const std::wstring& devicePath) const
+{
+    std::wstring p = Normalise(ToDevicePathOn(m_drive, devicePath));
+    for (auto& m : m_mounts)
+        if (m.size() == p.size() && EqualNoCase(m, p))
             return true;
     return false;
 }
 
 // The manifest lists device paths; a value gives the CE bits in hex, otherwise
 // modules (.exe, .dll) are ROM modules and other files are plain ROM files.
-DWORD RomAttributes(const std::wstring& devicePath)
+DWORD DeviceProfile::RomAttributes(const std::wstring& devicePath) const
 {
-    std::wstring p = Normalise(ToDevicePath(devicePath));
-    for (auto& kv : ProfileSection(L"rom")) {
-        if (!EqualNoCase(Normalise(kv.first), p))
+    std::wstring p = Normalise(ToDevicePathOn(m_drive, devicePath));
+    for (auto& kv : m_rom) {
+        if (kv.first.size() != p.size() || !EqualNoCase(kv.first, p))
             continue;
         if (!kv.second.empty())
             return (DWORD)wcstoul(kv.second.c_str(), nullptr, 16) & CE_FILE_ATTRIBUTE_ROMBITS;
@@ -164,6 +189,10 @@ DWORD RomAttributes(const std::wstring& devicePath)
     }
     return 0;
 }
+
+bool IsMountFolder(const std::wstring& devicePath) { return DeviceProfile().IsMountFolder(devicePath); }
+
+DWORD RomAttributes(const std::wstring& devicePath) { return DeviceProfile().RomAttributes(devicePath); }
 
 }  // namespace ce
 

@@ -78,6 +78,22 @@ bool IsMountFolder(const std::wstring& devicePath);
 // CE ROM attribute bits of a file listed in the profile's [rom] manifest, 0 otherwise.
 DWORD RomAttributes(const std::wstring& devicePath);
 
+// The root drive, mount folders and ROM manifest read once, for a caller that
+// asks about many paths: a listing asks about every entry, and each read of
+// the profile and the environment costs more than the entry itself.
+class DeviceProfile {
+public:
+    DeviceProfile();
+    bool IsMountFolder(const std::wstring& devicePath) const;
+    DWORD RomAttributes(const std::wstring& devicePath) const;
+    const std::vector<std::wstring>& MountFolders() const { return m_mounts; }
+
+private:
+    std::wstring m_drive;
+    std::vector<std::wstring> m_mounts;
+    std::vector<std::pair<std::wstring, std::wstring>> m_rom;  // normalised path, CE bits
+};
+
 // The file text of a CE shortcut to the target, and the target read back from a
 // shortcut file's bytes (ANSI or UTF-16); false when the bytes are no shortcut.
 std::string ShortcutText(const std::wstring& target);
