@@ -1,6 +1,7 @@
 // The file-system walk through the system's find-first/find-next search.
 #include "FSUtil.h"
 #include "AppLog.h"
+#include "FinderEvents.h"
 
 #include <string>
 #include <utility>
@@ -26,8 +27,24 @@ FolderId IdentifyFolder(const std::wstring& strFolder)
     return id;
 }
 
-void Walk(const std::wstring& strFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive,
-          std::vector<FolderId>& arrAncestors);
+// A folder of the path being walked; identified only once a loop is possible.
+struct Ancestor {
+    std::wstring strPath;
+    BOOL bIdentified;
+    FolderId id;
+};
+
+// A folder is reached again below itself only through a link (or a mount),
+// which its listing shows; a plain folder below plain folders never closes a
+// loop. So the folders are opened to be identified only from the first link
+// down, not once each.
+BOOL MayLink(DWORD dwAttr)
+{
+    return (dwAttr & FILE_ATTRIBUTE_REPARSE_POINT) || (dwAttr & FINDER_ATTR_MOUNT) == FINDER_ATTR_MOUNT;
+}
+
+void Walk(const std::wstring& strFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive, BOOL bBelowLink,
+          std::vector<Ancestor>& arrAncestors);
 
 }  // namespace
 
@@ -37,28 +54,40 @@ BOOL CFSUtil::EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL 
         AppLogWarn(L"  pEnumFS is NULL, exiting...");
         return FALSE;
     }
-    std::vector<FolderId> arrAncestors;
-    Walk(pszFolder ? pszFolder : L"", pszMask, pEnumFS, bRecursive, arrAncestors);
+    std::vector<Ancestor> arrAncestors;
+    Walk(pszFolder ? pszFolder : L"", pszMask, pEnumFS, bRecursive, FALSE, arrAncestors);
     return TRUE;
 }
 
 namespace {
 
-void Walk(const std::wstring& strFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive,
-          std::vector<FolderId>& arrAncestors)
+// A folder reached again below itself (a link to an ancestor) is walked
+// once: otherwise every file below it would be met over and over, each
+// time under a new path, as if it were a copy of itself.
+BOOL LeadsBack(const std::wstring& strFolder, std::vector<Ancestor>& arrAncestors)
 {
-    // A folder reached again below itself (a link to an ancestor) is walked
-    // once: otherwise every file below it would be met over and over, each
-    // time under a new path, as if it were a copy of itself.
-    FolderId id = bRecursive ? IdentifyFolder(strFolder) : FolderId(0, 0);
-    if (id.second != 0) {
-        for (const FolderId& a : arrAncestors)
-            if (a == id) {
-                AppLogWarn(L"  Folder '%s' leads back to a folder above it, not walked again", strFolder.c_str());
-                return;
-            }
+    FolderId id = IdentifyFolder(strFolder);
+    if (id.second == 0)
+        return FALSE;
+    for (Ancestor& a : arrAncestors) {
+        if (!a.bIdentified) {
+            a.id = IdentifyFolder(a.strPath);
+            a.bIdentified = TRUE;
+        }
+        if (a.id == id) {
+            AppLogWarn(L"  Folder '%s' leads back to a folder above it, not walked again", strFolder.c_str());
+            return TRUE;
+        }
     }
-    arrAncestors.push_back(id);
+    return FALSE;
+}
+
+void Walk(const std::wstring& strFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive, BOOL bBelowLink,
+          std::vector<Ancestor>& arrAncestors)
+{
+    if (bBelowLink && LeadsBack(strFolder, arrAncestors))
+        return;
+    arrAncestors.push_back(Ancestor{strFolder, FALSE, FolderId(0, 0)});
     std::wstring strBase = strFolder;
     if (strBase.empty() || strBase.back() != L'\\')
         strBase += L'\\';
@@ -74,7 +103,8 @@ void Walk(const std::wstring& strFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL
             break;
         if (bRecursive && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && wcscmp(fd.cFileName, L".") != 0 &&
             wcscmp(fd.cFileName, L"..") != 0) {
-            Walk(strBase + fd.cFileName, pszMask, pEnumFS, bRecursive, arrAncestors);
+            Walk(strBase + fd.cFileName, pszMask, pEnumFS, bRecursive, bBelowLink || MayLink(fd.dwFileAttributes),
+                 arrAncestors);
         }
     } while (::FindNextFileW(hFind, &fd));
     ::FindClose(hFind);

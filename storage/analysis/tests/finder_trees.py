@@ -4,6 +4,10 @@
 loop/: a folder link back to its parent, a file and a copy of it, and a
 second name (hard link) of the copy.
 
+loop_in_link/: a folder link into a folder whose own link leads back to that
+folder's parent, so that a plain folder comes round again below the first
+link; one file.
+
 dup/: groups of 2, 3 and 5 copies in different folders, same-size files
 with other bytes, a pair with equal CRC-32 but other bytes, empty files,
 files below 16 bytes, and read-only, hidden and system copies (named ro_,
@@ -118,6 +122,13 @@ write(os.path.join(loop, "a", "f.bin"), g2)
 os.symlink("..", os.path.join(loop, "a", "back"))
 write(os.path.join(loop, "c", "g.bin"), g2)
 os.link(os.path.join(loop, "c", "g.bin"), os.path.join(loop, "c", "hard.bin"))
+
+# loop_in_link/l -> p/z and p/z/m -> p: through l and m, p's plain folder z
+# comes round again.
+loop_in_link = os.path.join(out, "loop_in_link")
+write(os.path.join(loop_in_link, "p", "z", "f.bin"), g2)
+os.symlink(os.path.join("p", "z"), os.path.join(loop_in_link, "l"))
+os.symlink("..", os.path.join(loop_in_link, "p", "z", "m"))
 
 # Large files and folders.
 large = os.path.join(out, "large")

@@ -249,6 +249,35 @@ TEST(DupFinder, LoopsAndSecondNamesAreNoCopies)
     EXPECT_TRUE(CFSDupFileEnumerator::SameContents((loop + L"\\a\\f.bin").c_str(), (loop + L"\\c\\hard.bin").c_str()));
 }
 
+// A folder reached again through links is entered once on each path, in
+// both finders: a link straight back to a parent, and a plain folder that
+// comes round again below a link.
+TEST(Finders, NoFolderIsWalkedAgainBelowItself)
+{
+    const struct {
+        const wchar_t* tree;
+        DWORD dwFiles;  // names met once each
+        size_t nGroups;
+    } cases[] = {
+        {L"loop", 3, 1},
+        {L"loop_in_link", 2, 0},  // l\f.bin and p\z\f.bin: one file, no copy
+    };
+    for (const auto& c : cases) {
+        std::wstring root = Trees() + L"\\" + c.tree;
+        CFSDupFileEnumerator dup;
+        dup.SetOptions(DupOptions(TRUE));
+        dup.EnumDuplicateFiles(root.c_str());
+        EXPECT_EQ(dup.dwFilesSeen, c.dwFiles) << testkit::Utf8(c.tree);
+        EXPECT_EQ(Groups(dup, root).size(), c.nGroups) << testkit::Utf8(c.tree);
+
+        DWORD dwFiles = 0, dwFolders = 0;
+        ULONGLONG qwSize = 0, qwOnDisk = 0;
+        CFSLargeFolderEnumerator folders;
+        EXPECT_TRUE(folders.GetFolderUsedSpace(root.c_str(), &dwFiles, &dwFolders, &qwSize, &qwOnDisk));
+        EXPECT_EQ(dwFiles, c.dwFiles) << testkit::Utf8(c.tree);
+    }
+}
+
 // Many same-size groups, read ahead while the comparison runs: the groups
 // are the files of equal bytes, whether the copies' write times differ or
 // are all one, and a second name of a file is no copy of it.
