@@ -13,5 +13,12 @@ trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 export DISPLAY=:$disp
 
 cd "$BUILD"
+# A build that has not run its tests yet starts them in the order they are
+# defined, the long ones among the last; the times of a whole run kept beside
+# this script start those first. ctest keeps its own times after each run.
+if [ ! -f Testing/Temporary/CTestCostData.txt ]; then
+  mkdir -p Testing/Temporary
+  cp "$ROOT/scripts/test-costs.txt" Testing/Temporary/CTestCostData.txt
+fi
 # A test that hangs fails after 25 minutes instead of holding the run.
 ctest --output-on-failure --timeout 1500 -j"${TEST_JOBS:-$(nproc)}" "$@"
