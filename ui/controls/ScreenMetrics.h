@@ -23,7 +23,7 @@ int GetScreenHeight();
 int GetScreenMode();
 int IsHiResScreen();
 int UpdateHiResFlag();
-// Sets the flag as a layout pass does (1 for modes 3 and 4, else 0).
+// Sets the flag as a layout pass does (from the program's mode table).
 void SetHiResFlagForMode(int nMode);
 int ScaleForScreen(int n);
 
