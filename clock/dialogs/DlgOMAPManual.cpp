@@ -4,9 +4,6 @@
 #include "EngineUI.h"
 #include "ScreenMetrics.h"
 #include "ScreenModes.h"
-#include "StandardButton.h"
-
-#include <vector>
 
 using namespace corvanta;
 
@@ -32,14 +29,12 @@ const FieldList kFields[] = {
     {IDC_OMAP_BYPASS_DIV, IDC_OMAP_BYPASS_DIV_LABEL, &OmapClockFields::BYPASS_DIV, 4},
 };
 
-CString MHz(DWORD dwHz) { return FormatText(L"%.2fMHz", double(float(dwHz) * 0.000001f)).c_str(); }
+const CDlgClockManual::Family kFamily = {IDS_OMAP_MANUAL_TITLE, IDS_OMAP_MANUAL_SUBTITLE, &CConfig::CpuName,
+                                         IDC_OMAP_CANCEL};
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgOMAPManual, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
+BEGIN_MESSAGE_MAP(CDlgOMAPManual, CDlgClockManual)
     ON_CBN_SELCHANGE(IDC_OMAP_ARMDIV, UpdateRates)
     ON_CBN_SELCHANGE(IDC_OMAP_DSPDIV, UpdateRates)
     ON_CBN_SELCHANGE(IDC_OMAP_DSPMMUDIV, UpdateRates)
@@ -50,15 +45,13 @@ BEGIN_MESSAGE_MAP(CDlgOMAPManual, CDialog)
     ON_CBN_SELCHANGE(IDC_OMAP_PLL_DIV, UpdateRates)
     ON_CBN_SELCHANGE(IDC_OMAP_PLL_ENABLE, UpdateRates)
     ON_CBN_SELCHANGE(IDC_OMAP_BYPASS_DIV, UpdateRates)
-    ON_BN_CLICKED(IDC_MANUAL_OK, OnApply)
-    ON_BN_CLICKED(IDC_OMAP_CANCEL, OnCancelButton)
 END_MESSAGE_MAP()
 
-CDlgOMAPManual::CDlgOMAPManual(CWnd* pParent) : CDialog(IDD_OMAP_MANUAL, pParent) {}
+CDlgOMAPManual::CDlgOMAPManual(CWnd* pParent) : CDlgClockManual(IDD_OMAP_MANUAL, pParent, kFamily) {}
 
 void CDlgOMAPManual::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CDlgClockManual::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_OMAP_BYPASS_DIV, m_cmbBypassDiv);
     DDX_Control(pDX, IDC_OMAP_PLL_ENABLE, m_cmbPllEnable);
     DDX_Control(pDX, IDC_OMAP_PLL_DIV, m_cmbPllDiv);
@@ -69,8 +62,6 @@ void CDlgOMAPManual::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_OMAP_DSPMMUDIV, m_cmbDSPMMUDiv);
     DDX_Control(pDX, IDC_OMAP_DSPDIV, m_cmbDSPDiv);
     DDX_Control(pDX, IDC_OMAP_ARMDIV, m_cmbARMDiv);
-    DDX_Control(pDX, IDC_MANUAL_OK, m_btnApply);
-    DDX_Control(pDX, IDC_OMAP_CANCEL, m_btnCancel);
     DDX_Text(pDX, IDC_OMAP_CPU, m_strCPU);
     DDX_Text(pDX, IDC_OMAP_PLL, m_strPLL);
     DDX_Text(pDX, IDC_OMAP_DSP, m_strDSP);
@@ -81,29 +72,22 @@ void CDlgOMAPManual::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_OMAP_XTAL, m_strXTAL);
 }
 
-BOOL CDlgOMAPManual::OnInitDialog()
+void CDlgOMAPManual::InitChoices()
 {
-    CDialog::OnInitDialog();
-    SetWindowText(L"Manual speed setup");
-    BindLayout();
     FillCombos();
     LoadRunningSetting();
     UpdateRates();
-    SetFocus();
-    m_btnCancel.SetFocus();
-    return FALSE;
 }
 
-void CDlgOMAPManual::BindLayout()
+void CDlgOMAPManual::AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, int)
 {
     const DWORD dwLabelFont = IsHiResScreen() ? 6 : 7;
     const DWORD dwValueFont = IsHiResScreen() ? 134 : 7;
-    std::vector<DLGLAYOUTITEM> portrait;
     const int kDividerTops[6] = {22, 34, 46, 58, 70, 83};
     const int kListTops[6] = {19, 31, 43, 55, 67, 79};
     for (int i = 0; i < 6; ++i) {
-        portrait.push_back({kFields[i].nLabel, 1, kDividerTops[i], 26, 9, 0, NULL, dwLabelFont});
-        portrait.push_back({kFields[i].nList, 27, kListTops[i], 15, 8, 0, NULL, dwValueFont});
+        items.push_back({kFields[i].nLabel, 1, kDividerTops[i], 26, 9, 0, NULL, dwLabelFont});
+        items.push_back({kFields[i].nList, 27, kListTops[i], 15, 8, 0, NULL, dwValueFont});
     }
     const DLGLAYOUTITEM kPll[] = {
         {IDC_OMAP_PLL_MULT_LABEL, 43, 70, 29, 9, 0, NULL, dwLabelFont},
@@ -115,7 +99,7 @@ void CDlgOMAPManual::BindLayout()
         {IDC_OMAP_BYPASS_DIV_LABEL, 87, 83, 35, 9, 0, NULL, dwLabelFont},
         {IDC_OMAP_BYPASS_DIV, 122, 79, 14, 8, 0, NULL, dwValueFont},
     };
-    portrait.insert(portrait.end(), std::begin(kPll), std::end(kPll));
+    items.insert(items.end(), std::begin(kPll), std::end(kPll));
     const int kRates[2][4][2] = {
         {{IDC_OMAP_CPU_LABEL, IDC_OMAP_CPU}, {IDC_OMAP_DSP_LABEL, IDC_OMAP_DSP},
          {IDC_OMAP_PER_LABEL, IDC_OMAP_PER}, {IDC_OMAP_LCD_LABEL, IDC_OMAP_LCD}},
@@ -124,23 +108,9 @@ void CDlgOMAPManual::BindLayout()
     };
     for (int c = 0; c < 2; ++c)
         for (int r = 0; r < 4; ++r) {
-            portrait.push_back({kRates[c][r][0], c ? 91 : 44, 20 + 8 * r, 15, 8, 0, NULL, dwLabelFont});
-            portrait.push_back({kRates[c][r][1], c ? 106 : 59, 20 + 8 * r, 28, 8, 0, NULL, dwValueFont});
+            items.push_back({kRates[c][r][0], c ? 91 : 44, 20 + 8 * r, 15, 8, 0, NULL, dwLabelFont});
+            items.push_back({kRates[c][r][1], c ? 106 : 59, 20 + 8 * r, 28, 8, 0, NULL, dwValueFont});
         }
-    // The body fits above the buttons of every screen: the other screens take
-    // it as it is and move only the buttons.
-    std::vector<DLGLAYOUTITEM> landscape = portrait, square = portrait;
-    portrait.push_back({IDC_MANUAL_OK, 25, 139, 43, 13, SB_OK, &m_btnApply, 0x88});
-    portrait.push_back({IDC_OMAP_CANCEL, 71, 139, 43, 13, SB_CANCEL, &m_btnCancel, 0x88});
-    portrait.push_back({0});
-    landscape.push_back({IDC_MANUAL_OK, 48, 94, 43, 13, SB_OK, &m_btnApply, 0x88});
-    landscape.push_back({IDC_OMAP_CANCEL, 94, 94, 43, 13, SB_CANCEL, &m_btnCancel, 0x88});
-    landscape.push_back({0});
-    square.push_back({IDC_MANUAL_OK, 25, 94, 43, 13, SB_OK, &m_btnApply, 0x88});
-    square.push_back({IDC_OMAP_CANCEL, 71, 94, 43, 13, SB_CANCEL, &m_btnCancel, 0x88});
-    square.push_back({0});
-    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_SPEEDS_TITLE, IDI_SPEEDS_TITLE_HIRES, portrait.data(), landscape.data(),
-                  NULL, NULL, square.data());
 }
 
 void CDlgOMAPManual::FillCombos()
@@ -182,16 +152,17 @@ BOOL CDlgOMAPManual::ReadCombos()
 void CDlgOMAPManual::UpdateRates()
 {
     if (ReadCombos()) {
+        auto mhz = [](DWORD dwHz) { return MHzText(float(dwHz) * 0.000001f); };
         OmapClockRates r = {};
         COmapClk::CalcClocks(m_Fields, r);
-        m_strCPU = MHz(r.dwARM);
-        m_strPLL = MHz(r.dwPLL);
-        m_strDSP = MHz(r.dwDSP);
-        m_strMMU = MHz(r.dwDSPMMU);
-        m_strLCD = MHz(r.dwLCD);
-        m_strTC = MHz(r.dwTC);
-        m_strPER = MHz(r.dwPER);
-        m_strXTAL = MHz(r.dwCrystal);
+        m_strCPU = mhz(r.dwARM);
+        m_strPLL = mhz(r.dwPLL);
+        m_strDSP = mhz(r.dwDSP);
+        m_strMMU = mhz(r.dwDSPMMU);
+        m_strLCD = mhz(r.dwLCD);
+        m_strTC = mhz(r.dwTC);
+        m_strPER = mhz(r.dwPER);
+        m_strXTAL = mhz(r.dwCrystal);
     } else {
         const CString strNA = LoadResString(IDS_NA).c_str();
         m_strCPU = m_strPLL = m_strDSP = m_strMMU = m_strLCD = m_strTC = m_strPER = m_strXTAL = strNA;
@@ -203,32 +174,10 @@ void CDlgOMAPManual::UpdateRates()
     UpdateData(FALSE);
 }
 
-void CDlgOMAPManual::OnApply()
+DWORD CDlgOMAPManual::ChosenSetting()
 {
     ReadCombos();
     OmapClockRates r = {};
     COmapClk::CalcClocks(m_Fields, r);
-    EndDialog(int(COmapClk::PackSetting(m_Fields)));
-}
-
-void CDlgOMAPManual::OnCancelButton() { EndDialog(0); }
-
-void CDlgOMAPManual::OnPaint()
-{
-    CPaintDC dc(this);
-    PaintDialogTitle(m_hWnd, dc.m_hDC, LoadResString(IDS_OMAP_MANUAL_TITLE).c_str(),
-                     FormatText(LoadResString(IDS_OMAP_MANUAL_SUBTITLE).c_str(), CConfig::CpuName.c_str()).c_str(),
-                     m_layout.GetTitleIcon(), 2);
-}
-
-void CDlgOMAPManual::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlgOMAPManual::OnDestroy()
-{
-    CDialog::OnDestroy();
-    m_layout.Destroy();
+    return COmapClk::PackSetting(m_Fields);
 }

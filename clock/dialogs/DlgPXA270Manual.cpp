@@ -3,11 +3,7 @@
 #include "AppLog.h"
 #include "CConfig.h"
 #include "EngineUI.h"
-#include "ScreenMetrics.h"
 #include "drivers/CPXA270Ctrl.h"
-#include "StandardButton.h"
-
-#include <vector>
 
 using namespace corvanta;
 
@@ -16,6 +12,9 @@ namespace {
 // Only the codes the chip runs: a reserved one could only be refused.
 const DWORD MIN_L = CPXA270Ctrl::MIN_L, MAX_L = CPXA270Ctrl::MAX_L;
 const DWORD MIN_N = CPXA270Ctrl::MIN_2N, MAX_N = CPXA270Ctrl::MAX_2N;
+
+const CDlgClockManual::Family kFamily = {IDS_PXA270_MANUAL_TITLE, IDS_PXA270_MANUAL_SUBTITLE, &CConfig::CpuName,
+                                         IDC_SPEED_CLOSE};
 
 // Selects the first item whose text begins with the value written "%d".
 void SelectFirstMatch(CComboBox& list, DWORD dwValue)
@@ -33,10 +32,7 @@ void SelectFirstMatch(CComboBox& list, DWORD dwValue)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgPXA270Manual, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
+BEGIN_MESSAGE_MAP(CDlgPXA270Manual, CDlgClockManual)
     ON_CBN_SELCHANGE(IDC_MANUAL_L, OnChoiceChanged)
     ON_CBN_SELCHANGE(IDC_MANUAL_N, OnChoiceChanged)
     ON_CBN_SELCHANGE(IDC_PXA270_A, OnChoiceChanged)
@@ -44,11 +40,9 @@ BEGIN_MESSAGE_MAP(CDlgPXA270Manual, CDialog)
     ON_BN_CLICKED(IDC_PXA270_TURBO, OnChoiceChanged)
     ON_BN_CLICKED(IDC_PXA270_FAST_BUS, OnChoiceChanged)
     ON_BN_CLICKED(IDC_PXA270_HALF_TURBO, OnChoiceChanged)
-    ON_BN_CLICKED(IDC_MANUAL_OK, OnOkButton)
-    ON_BN_CLICKED(IDC_SPEED_CLOSE, OnCancelButton)
 END_MESSAGE_MAP()
 
-CDlgPXA270Manual::CDlgPXA270Manual(CWnd* pParent) : CDialog(IDD_PXA270_MANUAL, pParent)
+CDlgPXA270Manual::CDlgPXA270Manual(CWnd* pParent) : CDlgClockManual(IDD_PXA270_MANUAL, pParent, kFamily)
 {
     for (ChoiceTable* pTable : {&m_L, &m_N})
         for (BYTE& nValue : pTable->nValue)
@@ -69,13 +63,11 @@ BOOL CDlgPXA270Manual::AddChoice(ChoiceTable& table, LPCWSTR pszText, BYTE nValu
 
 void CDlgPXA270Manual::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CDlgClockManual::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_MANUAL_L, m_cmbL);
     DDX_Control(pDX, IDC_MANUAL_N, m_cmbN);
     DDX_Control(pDX, IDC_PXA270_A, m_cmbA);
     DDX_Control(pDX, IDC_PXA270_LCD26, m_cmbLCD26);
-    DDX_Control(pDX, IDC_MANUAL_OK, m_btnOk);
-    DDX_Control(pDX, IDC_SPEED_CLOSE, m_btnCancel);
     DDX_Check(pDX, IDC_PXA270_TURBO, m_bT);
     DDX_Check(pDX, IDC_PXA270_FAST_BUS, m_bFB);
     DDX_Check(pDX, IDC_PXA270_HALF_TURBO, m_bHT);
@@ -85,20 +77,14 @@ void CDlgPXA270Manual::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_PXA270_LCD_MHZ, m_strLCD);
 }
 
-BOOL CDlgPXA270Manual::OnInitDialog()
+void CDlgPXA270Manual::InitChoices()
 {
-    CDialog::OnInitDialog();
-    SetWindowText(L"Manual speed setup");
-    BindLayout();
     FillLists();
     m_btnOk.EnableWindow(FALSE);
     UpdateClocks();
-    SetFocus();
-    m_btnCancel.SetFocus();
-    return FALSE;
 }
 
-void CDlgPXA270Manual::BindLayout()
+void CDlgPXA270Manual::AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, int nShape)
 {
     struct Place {
         int x, y, cx, cy;
@@ -125,24 +111,14 @@ void CDlgPXA270Manual::BindLayout()
                                 {IDC_PXA270_RAM_LABEL, IDC_PXA270_RAM_MHZ},
                                 {IDC_PXA270_LCD_LABEL, IDC_PXA270_LCD_MHZ}};
     const int kClockTop[3] = {32, 28, 28};
-    const int kButtons[3][2][2] = {{{25, 139}, {71, 139}}, {{48, 94}, {94, 94}}, {{25, 94}, {71, 94}}};
-    std::vector<DLGLAYOUTITEM> tables[3];
-    for (int t = 0; t < 3; ++t) {
-        for (int i = 0; i < 13; ++i) {
-            const Place& p = kPlaces[t][i];
-            tables[t].push_back({ids[i], p.x, p.y, p.cx, p.cy, 0, NULL, p.dwFlags});
-        }
-        for (int r = 0; r < 4; ++r) {
-            tables[t].push_back({clockIds[r][0], 66, kClockTop[t] + 10 * r, 32, 9, 0, NULL, 0});
-            tables[t].push_back({clockIds[r][1], 98, kClockTop[t] + 10 * r, 36, 9, 0, NULL, 0});
-        }
-        tables[t].push_back({IDC_MANUAL_OK, kButtons[t][0][0], kButtons[t][0][1], 43, 13, SB_OK, &m_btnOk, 0x88});
-        tables[t].push_back(
-            {IDC_SPEED_CLOSE, kButtons[t][1][0], kButtons[t][1][1], 43, 13, SB_CANCEL, &m_btnCancel, 0x88});
-        tables[t].push_back({0});
+    for (int i = 0; i < 13; ++i) {
+        const Place& p = kPlaces[nShape][i];
+        items.push_back({ids[i], p.x, p.y, p.cx, p.cy, 0, NULL, p.dwFlags});
     }
-    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_SPEEDS_TITLE, IDI_SPEEDS_TITLE_HIRES, tables[0].data(),
-                  tables[1].data(), NULL, NULL, tables[2].data());
+    for (int r = 0; r < 4; ++r) {
+        items.push_back({clockIds[r][0], 66, kClockTop[nShape] + 10 * r, 32, 9, 0, NULL, 0});
+        items.push_back({clockIds[r][1], 98, kClockTop[nShape] + 10 * r, 36, 9, 0, NULL, 0});
+    }
 }
 
 void CDlgPXA270Manual::FillLists()
@@ -200,11 +176,10 @@ void CDlgPXA270Manual::UpdateClocks()
                   CPXA270Ctrl::DecodeFrequencies(m_dwL, m_dwN, m_bFB, m_dwA, m_bT, m_bHT);
     if (bValid) {
         const PXA270Frequencies& r = CPXA270Ctrl::m_Freq;
-        auto mhz = [](float f) { return CString(FormatText(L"%.2fMHz", double(f)).c_str()); };
-        m_strCPU = mhz(m_bT ? r.fTurbo : r.fRun);
-        m_strBus = mhz(r.fBus);
-        m_strRAM = mhz(r.fMemory);
-        m_strLCD = mhz(r.fLCD);
+        m_strCPU = MHzText(m_bT ? r.fTurbo : r.fRun);
+        m_strBus = MHzText(r.fBus);
+        m_strRAM = MHzText(r.fMemory);
+        m_strLCD = MHzText(r.fLCD);
     } else {
         const CString strNA = LoadResString(IDS_NA).c_str();
         m_strCPU = m_strBus = m_strRAM = m_strLCD = strNA;
@@ -215,33 +190,9 @@ void CDlgPXA270Manual::UpdateClocks()
 
 void CDlgPXA270Manual::OnChoiceChanged() { UpdateClocks(); }
 
-void CDlgPXA270Manual::OnOkButton()
+DWORD CDlgPXA270Manual::ChosenSetting()
 {
-    if (!ValidateDlgData() || !CPXA270Ctrl::IsValidSetting(PackedFields())) {
-        EndDialog(0);
-        return;
-    }
-    EndDialog(int(PackedFields()));
-}
-
-void CDlgPXA270Manual::OnCancelButton() { EndDialog(0); }
-
-void CDlgPXA270Manual::OnPaint()
-{
-    CPaintDC dc(this);
-    PaintDialogTitle(m_hWnd, dc.m_hDC, LoadResString(IDS_PXA270_MANUAL_TITLE).c_str(),
-                     FormatText(LoadResString(IDS_PXA270_MANUAL_SUBTITLE).c_str(), CConfig::CpuName.c_str()).c_str(),
-                     m_layout.GetTitleIcon(), 2);
-}
-
-void CDlgPXA270Manual::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlgPXA270Manual::OnDestroy()
-{
-    CDialog::OnDestroy();
-    m_layout.Destroy();
+    if (!ValidateDlgData() || !CPXA270Ctrl::IsValidSetting(PackedFields()))
+        return 0;
+    return PackedFields();
 }

@@ -3,15 +3,11 @@
 // the clocks it gives. DoModal returns the packed setting, or 0.
 #pragma once
 
-#include "ClockDlgsRes.h"
-#include "FlatButton.h"
-#include "afxwin.h"
-#include "afxctrl.h"
-#include "DlgLayout.h"
+#include "DlgClockManual.h"
 
 #include <string>
 
-class CDlgPXA270Manual : public CDialog {
+class CDlgPXA270Manual : public CDlgClockManual {
 public:
     static const int MAX_CHOICES = 32;
     // A list's choices: the text shown and the field value.
@@ -34,26 +30,19 @@ public:
     CString m_strCPU, m_strBus, m_strRAM, m_strLCD;
 
     CComboBox m_cmbL, m_cmbN, m_cmbA, m_cmbLCD26;
-    CFlatButton m_btnOk, m_btnCancel;
-    DlgLayout m_layout;
 
 protected:
-    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnOK() override {}
-    void OnCancel() override { EndDialog(0); }
+    void AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, int nShape) override;
+    void InitChoices() override;
+    void FinishInit() override { m_btnCancel.SetFocus(); }
+    DWORD ChosenSetting() override;
 
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
     afx_msg void OnChoiceChanged();
-    afx_msg void OnOkButton();
-    afx_msg void OnCancelButton();
     DECLARE_MESSAGE_MAP()
 
 private:
     static BOOL AddChoice(ChoiceTable& table, LPCWSTR pszText, BYTE nValue);
-    void BindLayout();
     void FillLists();
     void UpdateClocks();
     DWORD PackedFields() const;

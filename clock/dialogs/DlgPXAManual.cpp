@@ -3,9 +3,7 @@
 #include "AppLog.h"
 #include "CConfig.h"
 #include "EngineUI.h"
-#include "ScreenMetrics.h"
 #include "drivers/CXScaleCtrl.h"
-#include "StandardButton.h"
 
 using namespace corvanta;
 
@@ -21,6 +19,9 @@ struct Choice {
 const Choice kL[] = {{L"27", 1}, {L"32", 2}, {L"36", 3}, {L"40", 4}, {L"45", 5}};
 const Choice kM[] = {{L"1", 1}, {L"2", 2}, {L"4", 3}};
 const Choice kN[] = {{L"1", 2}, {L"1.5", 3}, {L"2", 4}, {L"2.5", 5}, {L"3", 6}, {L"5", 7}};
+
+const CDlgClockManual::Family kFamily = {IDS_ADD_MANUAL_TITLE, IDS_PROCESSOR_SUBTITLE, &CConfig::CpuName,
+                                         IDC_SPEED_CLOSE};
 
 // The code of the selected choice, or 0 without a selection.
 DWORD SelectedCode(const CComboBox& list, const CDlgPXAManual::ChoiceTable& table)
@@ -42,9 +43,7 @@ void SelectFirstMatch(CComboBox& list, const CDlgPXAManual::ChoiceTable& table, 
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgPXAManual, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgPXAManual, CDlgClockManual)
     ON_WM_DESTROY()
     ON_WM_TIMER()
     ON_CBN_SELCHANGE(IDC_MANUAL_L, OnChoiceChanged)
@@ -52,11 +51,9 @@ BEGIN_MESSAGE_MAP(CDlgPXAManual, CDialog)
     ON_CBN_SELCHANGE(IDC_MANUAL_N, OnChoiceChanged)
     ON_BN_CLICKED(IDC_MANUAL_TURBO, OnChoiceChanged)
     ON_BN_CLICKED(IDC_MANUAL_HALF_SDRAM, OnChoiceChanged)
-    ON_BN_CLICKED(IDC_MANUAL_OK, OnOkButton)
-    ON_BN_CLICKED(IDC_SPEED_CLOSE, OnCancelButton)
 END_MESSAGE_MAP()
 
-CDlgPXAManual::CDlgPXAManual(CWnd* pParent) : CDialog(IDD_PXA_MANUAL, pParent)
+CDlgPXAManual::CDlgPXAManual(CWnd* pParent) : CDlgClockManual(IDD_PXA_MANUAL, pParent, kFamily)
 {
     for (ChoiceTable* pTable : {&m_L, &m_M, &m_N})
         for (BYTE& nCode : pTable->nCode)
@@ -77,14 +74,12 @@ BOOL CDlgPXAManual::AddChoice(ChoiceTable& table, LPCWSTR pszText, BYTE nCode)
 
 void CDlgPXAManual::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CDlgClockManual::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_MANUAL_L, m_cmbL);
     DDX_Control(pDX, IDC_MANUAL_M, m_cmbM);
     DDX_Control(pDX, IDC_MANUAL_N, m_cmbN);
     DDX_Control(pDX, IDC_MANUAL_TURBO, m_chkTurbo);
     DDX_Control(pDX, IDC_MANUAL_HALF_SDRAM, m_chkHalfSDRAM);
-    DDX_Control(pDX, IDC_MANUAL_OK, m_btnOk);
-    DDX_Control(pDX, IDC_SPEED_CLOSE, m_btnCancel);
     DDX_Check(pDX, IDC_MANUAL_TURBO, m_bTurbo);
     DDX_Check(pDX, IDC_MANUAL_HALF_SDRAM, m_bHalfSDRAM);
     DDX_Text(pDX, IDC_MANUAL_TURBO_MHZ, m_strTurboMHz);
@@ -94,29 +89,10 @@ void CDlgPXAManual::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_MANUAL_SDRAM_MHZ, m_strSDRAMMHz);
 }
 
-BOOL CDlgPXAManual::OnInitDialog()
+void CDlgPXAManual::AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, int nShape)
 {
-    CDialog::OnInitDialog();
-    SetWindowText(L"Manual speed setup");
-    m_chkTurbo.SetWindowText(LoadResString(IDS_TURBO).c_str());
-    m_chkHalfSDRAM.SetWindowText(LoadResString(IDS_HALF_SDRAM).c_str());
-    // Value rows: label at x 74, value at x 100, one every 8 units from y0,
-    // each as tall as its pitch so that neighbours touch but never cover.
-    auto rows = [](int y0) {
-        const int ids[5][2] = {{IDC_MANUAL_TURBO_LABEL, IDC_MANUAL_TURBO_MHZ},
-                               {IDC_MANUAL_RUN_LABEL, IDC_MANUAL_RUN_MHZ},
-                               {IDC_MANUAL_PXBUS_LABEL, IDC_MANUAL_PXBUS_MHZ},
-                               {IDC_MANUAL_MEMORY_LABEL, IDC_MANUAL_MEMORY_MHZ},
-                               {IDC_MANUAL_SDRAM_LABEL, IDC_MANUAL_SDRAM_MHZ}};
-        std::vector<DLGLAYOUTITEM> items;
-        for (int i = 0; i < 5; ++i) {
-            items.push_back({ids[i][0], 74, y0 + 8 * i, 26, 8, 0, NULL, 0});
-            items.push_back({ids[i][1], 100, y0 + 8 * i, 34, 8, 0, NULL, 0});
-        }
-        return items;
-    };
     // The help text shows only in portrait.
-    std::vector<DLGLAYOUTITEM> portrait = {
+    const DLGLAYOUTITEM kPortrait[] = {
         {IDC_MANUAL_GROUP, 2, 21, 134, 82, 0, NULL, 0},
         {IDC_MANUAL_L_LABEL, 5, 34, 10, 9, 0, NULL, 0},
         {IDC_MANUAL_L, 28, 31, 25, 8, 0, NULL, 0},
@@ -127,10 +103,8 @@ BOOL CDlgPXAManual::OnInitDialog()
         {IDC_MANUAL_TURBO, 28, 70, 50, 10, 0, NULL, 0},
         {IDC_MANUAL_HALF_SDRAM, 28, 80, 100, 10, 0, NULL, 0},
         {IDC_MANUAL_HELP, 2, 115, 134, 21, 0, NULL, 0},
-        {IDC_MANUAL_OK, 25, 139, 43, 13, SB_OK, &m_btnOk, 0x88},
-        {IDC_SPEED_CLOSE, 71, 139, 43, 13, SB_CANCEL, &m_btnCancel, 0x88},
     };
-    std::vector<DLGLAYOUTITEM> landscape = {
+    const DLGLAYOUTITEM kLandscape[] = {
         {IDC_MANUAL_GROUP, 2, 20, 180, 71, 0, NULL, 0},
         {IDC_MANUAL_L_LABEL, 5, 31, 10, 9, 0, NULL, 0},
         {IDC_MANUAL_L, 28, 28, 25, 8, 0, NULL, 0},
@@ -141,35 +115,50 @@ BOOL CDlgPXAManual::OnInitDialog()
         {IDC_MANUAL_TURBO, 28, 66, 30, 10, 0, NULL, 0},
         {IDC_MANUAL_HALF_SDRAM, 28, 76, 100, 10, 0, NULL, 0},
         {IDC_MANUAL_HELP, 2, 115, 180, 20, 0, NULL, DLF_HIDE},
-        {IDC_MANUAL_OK, 48, 94, 43, 13, SB_OK, &m_btnOk, 0x88},
-        {IDC_SPEED_CLOSE, 94, 94, 43, 13, SB_CANCEL, &m_btnCancel, 0x88},
     };
-    std::vector<DLGLAYOUTITEM> square = landscape;
-    square[0].cx = 134;
-    square[5].y = 56;
-    square[6].y = 52;
-    square[9].cx = 134;
-    square[10].x = 25;
-    square[11].x = 71;
-    for (std::vector<DLGLAYOUTITEM>* pTable : {&portrait, &landscape, &square}) {
-        const std::vector<DLGLAYOUTITEM> values = rows(pTable == &portrait ? 30 : 28);
-        pTable->insert(pTable->end(), values.begin(), values.end());
-        pTable->push_back({0});
+    if (nShape == 0)
+        items.assign(std::begin(kPortrait), std::end(kPortrait));
+    else
+        items.assign(std::begin(kLandscape), std::end(kLandscape));
+    if (nShape == 2) {
+        // The landscape places in the square's width.
+        items[0].cx = 134;
+        items[5].y = 56;
+        items[6].y = 52;
+        items[9].cx = 134;
     }
-    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_SPEEDS_TITLE, IDI_SPEEDS_TITLE_HIRES, portrait.data(), landscape.data(),
-                  NULL, NULL, square.data());
+    // Value rows: label at x 74, value at x 100, one every 8 units, each as
+    // tall as its pitch so that neighbours touch but never cover.
+    const int ids[5][2] = {{IDC_MANUAL_TURBO_LABEL, IDC_MANUAL_TURBO_MHZ},
+                           {IDC_MANUAL_RUN_LABEL, IDC_MANUAL_RUN_MHZ},
+                           {IDC_MANUAL_PXBUS_LABEL, IDC_MANUAL_PXBUS_MHZ},
+                           {IDC_MANUAL_MEMORY_LABEL, IDC_MANUAL_MEMORY_MHZ},
+                           {IDC_MANUAL_SDRAM_LABEL, IDC_MANUAL_SDRAM_MHZ}};
+    const int y0 = nShape == 0 ? 30 : 28;
+    for (int i = 0; i < 5; ++i) {
+        items.push_back({ids[i][0], 74, y0 + 8 * i, 26, 8, 0, NULL, 0});
+        items.push_back({ids[i][1], 100, y0 + 8 * i, 34, 8, 0, NULL, 0});
+    }
+}
+
+void CDlgPXAManual::InitChoices()
+{
+    m_chkTurbo.SetWindowText(LoadResString(IDS_TURBO).c_str());
+    m_chkHalfSDRAM.SetWindowText(LoadResString(IDS_HALF_SDRAM).c_str());
     m_btnOk.EnableWindow(FALSE);
     m_btnCancel.EnableWindow(FALSE);
-    SetFocus();
+}
+
+void CDlgPXAManual::FinishInit()
+{
     m_nTimer = SetTimer(IDT_SPEED_FIRST_TICK, FIRST_TICK_MS, NULL);
     m_btnCancel.SetFocus();
-    return FALSE;
 }
 
 void CDlgPXAManual::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent != IDT_SPEED_FIRST_TICK) {
-        CDialog::OnTimer(nIDEvent);
+        CDlgClockManual::OnTimer(nIDEvent);
         return;
     }
     KillTimer(m_nTimer);
@@ -223,12 +212,11 @@ void CDlgPXAManual::UpdateFrequencies()
     const BOOL bValid = ValidateDlgData();
     if (bValid) {
         const DWORD c = m_dwCCCR;
-        auto mhz = [](float f) { return CString(FormatText(L"%.2fMHz", double(f)).c_str()); };
-        m_strTurboMHz = mhz(CXScaleCtrl::GetTurboMHz(c));
-        m_strRunMHz = mhz(CXScaleCtrl::GetRunMHz(c));
-        m_strPXBusMHz = mhz(CXScaleCtrl::GetPXBusMHz(c));
-        m_strMemoryMHz = mhz(CXScaleCtrl::GetSDRAMMHz(c, 1.0f));
-        m_strSDRAMMHz = mhz(CXScaleCtrl::GetSDRAMMHz(c, m_bHalfSDRAM ? 0.5f : 1.0f));
+        m_strTurboMHz = MHzText(CXScaleCtrl::GetTurboMHz(c));
+        m_strRunMHz = MHzText(CXScaleCtrl::GetRunMHz(c));
+        m_strPXBusMHz = MHzText(CXScaleCtrl::GetPXBusMHz(c));
+        m_strMemoryMHz = MHzText(CXScaleCtrl::GetSDRAMMHz(c, 1.0f));
+        m_strSDRAMMHz = MHzText(CXScaleCtrl::GetSDRAMMHz(c, m_bHalfSDRAM ? 0.5f : 1.0f));
     } else {
         const CString strNA = LoadResString(IDS_NA).c_str();
         m_strTurboMHz = m_strRunMHz = m_strPXBusMHz = m_strMemoryMHz = m_strSDRAMMHz = strNA;
@@ -239,31 +227,13 @@ void CDlgPXAManual::UpdateFrequencies()
 
 void CDlgPXAManual::OnChoiceChanged() { UpdateFrequencies(); }
 
-void CDlgPXAManual::OnOkButton()
+DWORD CDlgPXAManual::ChosenSetting()
 {
-    if (!ValidateDlgData()) {
-        EndDialog(0);
-        return;
-    }
+    if (!ValidateDlgData())
+        return 0;
     CXScaleCtrl::DecodeCCCR(m_dwCCCR);
-    EndDialog(int(CXScaleCtrl::PackSetting(CXScaleCtrl::m_fL, CXScaleCtrl::m_fM, CXScaleCtrl::m_fN, m_bTurbo,
-                                           m_bHalfSDRAM ? 0.5f : 1.0f)));
-}
-
-void CDlgPXAManual::OnCancelButton() { EndDialog(0); }
-
-void CDlgPXAManual::OnPaint()
-{
-    CPaintDC dc(this);
-    PaintDialogTitle(m_hWnd, dc.m_hDC, LoadResString(IDS_ADD_MANUAL_TITLE).c_str(),
-                     FormatText(LoadResString(IDS_PROCESSOR_SUBTITLE).c_str(), CConfig::CpuName.c_str()).c_str(),
-                     m_layout.GetTitleIcon(), 2);
-}
-
-void CDlgPXAManual::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
+    return CXScaleCtrl::PackSetting(CXScaleCtrl::m_fL, CXScaleCtrl::m_fM, CXScaleCtrl::m_fN, m_bTurbo,
+                                    m_bHalfSDRAM ? 0.5f : 1.0f);
 }
 
 void CDlgPXAManual::OnDestroy()
@@ -271,6 +241,5 @@ void CDlgPXAManual::OnDestroy()
     if (m_nTimer)
         KillTimer(m_nTimer);
     m_nTimer = 0;
-    CDialog::OnDestroy();
-    m_layout.Destroy();
+    CDlgClockManual::OnDestroy();
 }

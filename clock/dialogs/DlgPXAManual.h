@@ -3,15 +3,11 @@
 // the choice gives. DoModal returns the packed setting, or 0.
 #pragma once
 
-#include "ClockDlgsRes.h"
-#include "FlatButton.h"
-#include "afxwin.h"
-#include "afxctrl.h"
-#include "DlgLayout.h"
+#include "DlgClockManual.h"
 
 #include <string>
 
-class CDlgPXAManual : public CDialog {
+class CDlgPXAManual : public CDlgClockManual {
 public:
     static const int MAX_CHOICES = 32;
     // A list's choices: the text shown and the CCCR field code.
@@ -37,22 +33,18 @@ public:
 
     CComboBox m_cmbL, m_cmbM, m_cmbN;
     CButton m_chkTurbo, m_chkHalfSDRAM;
-    CFlatButton m_btnOk, m_btnCancel;
-    DlgLayout m_layout;
 
 protected:
-    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnOK() override {}
-    void OnCancel() override { EndDialog(0); }
+    void AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, int nShape) override;
+    // Both buttons wait for the first tick, which fills the lists.
+    void InitChoices() override;
+    void FinishInit() override;
+    DWORD ChosenSetting() override;
 
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnChoiceChanged();
-    afx_msg void OnOkButton();
-    afx_msg void OnCancelButton();
     DECLARE_MESSAGE_MAP()
 
 private:

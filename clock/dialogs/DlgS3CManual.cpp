@@ -5,9 +5,6 @@
 #include "EngineUI.h"
 #include "ScreenMetrics.h"
 #include "ScreenModes.h"
-#include "StandardButton.h"
-
-#include <vector>
 
 using namespace corvanta;
 
@@ -15,6 +12,9 @@ namespace {
 
 const int VOLTAGE_STEPS = 15;  // 0.70 V to 1.40 V
 const DWORD SLOW_VAL_MAX = 7;
+
+const CDlgClockManual::Family kFamily = {IDS_S3C_MANUAL_TITLE, IDS_S3C_MANUAL_SUBTITLE, &CS3C2410::m_strChipName,
+                                         IDC_SPEED_CLOSE};
 
 void FillHex(CComboBox& list, DWORD dwLast)
 {
@@ -30,10 +30,7 @@ void SelectHex(CComboBox& list, DWORD dwValue)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgS3CManual, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
+BEGIN_MESSAGE_MAP(CDlgS3CManual, CDlgClockManual)
     ON_CBN_SELCHANGE(IDC_S3C_MDIV, OnFieldChanged)
     ON_CBN_SELCHANGE(IDC_S3C_PDIV, OnFieldChanged)
     ON_CBN_SELCHANGE(IDC_S3C_SDIV, OnFieldChanged)
@@ -48,15 +45,13 @@ BEGIN_MESSAGE_MAP(CDlgS3CManual, CDialog)
     ON_BN_CLICKED(IDC_S3C_ASYNC, OnFieldChanged)
     ON_BN_CLICKED(IDC_S3C_AUTOMATIC, OnFieldChanged)
     ON_BN_CLICKED(IDC_S3C_SLOW, OnFieldChanged)
-    ON_BN_CLICKED(IDC_MANUAL_OK, OnApply)
-    ON_BN_CLICKED(IDC_SPEED_CLOSE, OnCancelButton)
 END_MESSAGE_MAP()
 
-CDlgS3CManual::CDlgS3CManual(CWnd* pParent) : CDialog(IDD_S3C_MANUAL, pParent) {}
+CDlgS3CManual::CDlgS3CManual(CWnd* pParent) : CDlgClockManual(IDD_S3C_MANUAL, pParent, kFamily) {}
 
 void CDlgS3CManual::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CDlgClockManual::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_S3C_MDIV, m_cmbMDIV);
     DDX_Control(pDX, IDC_S3C_PDIV, m_cmbPDIV);
     DDX_Control(pDX, IDC_S3C_SDIV, m_cmbSDIV);
@@ -64,8 +59,6 @@ void CDlgS3CManual::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_S3C_PDIVN, m_cmbPDIVN);
     DDX_Control(pDX, IDC_S3C_SLOW_VAL, m_cmbSlowVal);
     DDX_Control(pDX, IDC_S3C_VOLTAGE, m_cmbVoltage);
-    DDX_Control(pDX, IDC_MANUAL_OK, m_btnApply);
-    DDX_Control(pDX, IDC_SPEED_CLOSE, m_btnCancel);
     DDX_Check(pDX, IDC_S3C_HCLK3_HALF, m_bHCLK3Half);
     DDX_Check(pDX, IDC_S3C_HCLK4_HALF, m_bHCLK4Half);
     DDX_Check(pDX, IDC_S3C_SLOW, m_bSlow);
@@ -76,28 +69,23 @@ void CDlgS3CManual::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_S3C_PCLK, m_strPCLK);
 }
 
-BOOL CDlgS3CManual::OnInitDialog()
+void CDlgS3CManual::InitChoices()
 {
-    CDialog::OnInitDialog();
-    SetWindowText(L"Manual speed setup");
     SetDlgItemText(IDC_S3C_GROUP,
                    FormatText(LoadResString(IDS_S3C_MANUAL_GROUP).c_str(), CS3C2410::m_strChipName.c_str()).c_str());
-    BindLayout();
     const BOOL b2440 = CS3C2410::Is2440();
     Enable(IDC_S3C_HCLK3_HALF, b2440);
     Enable(IDC_S3C_HCLK4_HALF, b2440);
     Enable(IDC_S3C_SYNC, !b2440);
     FillLists();
-    m_btnApply.EnableWindow(FALSE);
+    m_btnOk.EnableWindow(FALSE);
     m_Fields.DVS = 0;
     SelectRunningSetting();
     UpdateData(FALSE);
     UpdateFrequencies();
-    SetFocus();
-    return FALSE;
 }
 
-void CDlgS3CManual::BindLayout()
+void CDlgS3CManual::AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, int nShape)
 {
     // Portrait: the template's places. Landscape: fields left, switches in
     // the middle, bus mode and rates right. Square: without the group box and
@@ -138,24 +126,11 @@ void CDlgS3CManual::BindLayout()
         {IDC_S3C_PCLK, {26, 122, 40, 9}, {144, 76, 38, 9}, {26, 85, 40, 7}},
     };
     const DWORD dwSquareFont = IsHiResScreen() ? 6 : 7;
-    std::vector<DLGLAYOUTITEM> portrait, landscape, square;
     for (const Item& c : kItems) {
-        portrait.push_back({c.nID, c.portrait[0], c.portrait[1], c.portrait[2], c.portrait[3], 0, NULL, 0});
-        landscape.push_back({c.nID, c.landscape[0], c.landscape[1], c.landscape[2], c.landscape[3], 0, NULL, 0});
-        square.push_back({c.nID, c.square[0], c.square[1], c.square[2], c.square[3], 0, NULL,
-                          c.nID == IDC_S3C_GROUP ? DWORD(DLF_HIDE) : dwSquareFont});
+        const int* p = nShape == 0 ? c.portrait : nShape == 1 ? c.landscape : c.square;
+        const DWORD dwFlags = nShape != 2 ? 0 : c.nID == IDC_S3C_GROUP ? DWORD(DLF_HIDE) : dwSquareFont;
+        items.push_back({c.nID, p[0], p[1], p[2], p[3], 0, NULL, dwFlags});
     }
-    portrait.push_back({IDC_MANUAL_OK, 25, 139, 43, 13, SB_OK, &m_btnApply, 0x88});
-    portrait.push_back({IDC_SPEED_CLOSE, 71, 139, 43, 13, SB_CANCEL, &m_btnCancel, 0x88});
-    landscape.push_back({IDC_MANUAL_OK, 48, 94, 43, 13, SB_OK, &m_btnApply, 0x88});
-    landscape.push_back({IDC_SPEED_CLOSE, 94, 94, 43, 13, SB_CANCEL, &m_btnCancel, 0x88});
-    square.push_back({IDC_MANUAL_OK, 25, 94, 43, 13, SB_OK, &m_btnApply, 0x88});
-    square.push_back({IDC_SPEED_CLOSE, 71, 94, 43, 13, SB_CANCEL, &m_btnCancel, 0x88});
-    portrait.push_back({0});
-    landscape.push_back({0});
-    square.push_back({0});
-    m_layout.Init(this, DLGLAYOUT_STANDARD, IDI_SPEEDS_TITLE, IDI_SPEEDS_TITLE_HIRES, portrait.data(),
-                  landscape.data(), NULL, NULL, square.data());
 }
 
 void CDlgS3CManual::FillLists()
@@ -255,48 +230,24 @@ void CDlgS3CManual::UpdateFrequencies()
         m_fFCLK = CS3C2410::CalcMPLL(f.MDIV, f.PDIV, f.SDIV, f.Slow, f.SlowVal);
         m_fHCLK = CS3C2410::CalcHCLK(m_fFCLK, f.HDIVN, f.PDIVN, f.HCLK3_HALF, f.HCLK4_HALF, f.Slow, f.SlowVal);
         m_fPCLK = CS3C2410::CalcPCLK(m_fFCLK, f.HDIVN, f.PDIVN, f.HCLK3_HALF, f.HCLK4_HALF, f.Slow, f.SlowVal);
-        auto text = [&](float fRate) {
-            return fRate == -1.0f ? strNA : CString(FormatText(L"%.2fMHz", double(fRate)).c_str());
-        };
+        auto text = [&](float fRate) { return fRate == -1.0f ? strNA : MHzText(fRate); };
         m_strFCLK = text(m_fFCLK);
         m_strHCLK = text(m_fHCLK);
         m_strPCLK = text(m_fPCLK);
         // A crossed HALF combination has no bus clock: every switch refuses it.
         bValid = m_fHCLK != -1.0f && m_fPCLK != -1.0f;
     }
-    m_btnApply.EnableWindow(bValid);
+    m_btnOk.EnableWindow(bValid);
     UpdateData(FALSE);
 }
 
 void CDlgS3CManual::OnFieldChanged() { UpdateFrequencies(); }
 
-void CDlgS3CManual::OnApply()
+DWORD CDlgS3CManual::ChosenSetting()
 {
     GetDlgData();
     S3CFields f = m_Fields;
     f.BusMode = m_nBusMode < 0 ? MODE_DONTCHANGE : DWORD(m_nBusMode);
     f.DVS = 0;
-    EndDialog(int(CS3C2410::PackSetting(f)));
-}
-
-void CDlgS3CManual::OnCancelButton() { EndDialog(0); }
-
-void CDlgS3CManual::OnPaint()
-{
-    CPaintDC dc(this);
-    PaintDialogTitle(m_hWnd, dc.m_hDC, LoadResString(IDS_S3C_MANUAL_TITLE).c_str(),
-                     FormatText(LoadResString(IDS_S3C_MANUAL_SUBTITLE).c_str(), CS3C2410::m_strChipName.c_str()).c_str(),
-                     m_layout.GetTitleIcon(), 2);
-}
-
-void CDlgS3CManual::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlgS3CManual::OnDestroy()
-{
-    CDialog::OnDestroy();
-    m_layout.Destroy();
+    return CS3C2410::PackSetting(f);
 }

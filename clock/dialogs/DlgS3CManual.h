@@ -4,14 +4,10 @@
 // (Apply), or 0 (Cancel).
 #pragma once
 
-#include "ClockDlgsRes.h"
-#include "FlatButton.h"
-#include "afxwin.h"
-#include "afxctrl.h"
+#include "DlgClockManual.h"
 #include "drivers/CS3C2410.h"
-#include "DlgLayout.h"
 
-class CDlgS3CManual : public CDialog {
+class CDlgS3CManual : public CDlgClockManual {
 public:
     explicit CDlgS3CManual(CWnd* pParent = NULL);
 
@@ -26,25 +22,18 @@ public:
     CString m_strFCLK, m_strHCLK, m_strPCLK;
 
     CComboBox m_cmbMDIV, m_cmbPDIV, m_cmbSDIV, m_cmbHDIVN, m_cmbPDIVN, m_cmbSlowVal, m_cmbVoltage;
-    CFlatButton m_btnApply, m_btnCancel;
-    DlgLayout m_layout;
 
 protected:
-    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnOK() override {}
-    void OnCancel() override { EndDialog(0); }
+    void AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, int nShape) override;
+    void InitChoices() override;
+    // Apply packs the fields as they stand.
+    DWORD ChosenSetting() override;
 
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
     afx_msg void OnFieldChanged();
-    afx_msg void OnApply();
-    afx_msg void OnCancelButton();
     DECLARE_MESSAGE_MAP()
 
 private:
-    void BindLayout();
     void FillLists();
     void SelectRunningSetting();
     void UpdateFrequencies();
