@@ -12,6 +12,7 @@
 #include "DlgPXA270Filter.h"
 #include "DlgPXA270Manual.h"
 #include "DlgPXA270Speeds.h"
+#include "DlgPXAManual.h"
 #include "DlgS3CFilter.h"
 #include "DlgS3CManual.h"
 #include "DlgS3CSpeeds.h"
@@ -112,6 +113,16 @@ protected:
             [nReadyID](HWND h) { return ce::agent::ReadControl(h, nReadyID).enabled; },
             [&](HWND h) { steps(DialogOf<TDlg>(h), h); }, 0);
         return nResult;
+    }
+
+    // Runs a manual set-up alone once its nReadyID is enabled; the steps get
+    // its page and end it. The result of DoModal.
+    template <class TDlg>
+    std::function<INT_PTR(const std::function<void(HWND)>&)> ManualRunner(UINT nTemplate, int nReadyID)
+    {
+        return [this, nTemplate, nReadyID](const std::function<void(HWND)>& steps) {
+            return RunAlone<TDlg>(nTemplate, [](TDlg&) {}, nReadyID, [&](TDlg&, HWND h) { steps(h); });
+        };
     }
 
     static void Screenshot(const std::wstring& name)
@@ -707,4 +718,46 @@ TEST_F(FamilyListsTest, EveryFamilyListOpensItsRowMenuOnAHeldStylus)
             ce::agent::SetMenuListener(nullptr);
         });
     }
+}
+
+// ---------------------------------------------------------------------------
+// Every manual set-up, the PXA25x's too
+
+// Enter leaves a set-up open; its own Cancel button (the OMAP's has an id of
+// its own) and Esc end it with no setting.
+TEST_F(FamilyListsTest, EveryManualSetupEndsWithNoSettingOnCancelOrEscButNotOnEnter)
+{
+    struct Family {
+        const char* name;
+        ce::soc::Chip chip;
+        int nCancel;
+        std::function<INT_PTR(const std::function<void(HWND)>&)> run;
+    };
+    const Family kFamilies[] = {
+        {"pxa25x", ce::soc::Chip::PXA25x, IDC_SPEED_CLOSE,
+         ManualRunner<CDlgPXAManual>(IDD_PXA_MANUAL, IDC_SPEED_CLOSE)},
+        {"pxa270", ce::soc::Chip::PXA27x, IDC_SPEED_CLOSE,
+         ManualRunner<CDlgPXA270Manual>(IDD_PXA270_MANUAL, IDC_SPEED_CLOSE)},
+        {"s3c", ce::soc::Chip::S3C2440A, IDC_SPEED_CLOSE, ManualRunner<CDlgS3CManual>(IDD_S3C_MANUAL, IDC_SPEED_CLOSE)},
+        {"omap", ce::soc::Chip::OMAP850, IDC_OMAP_CANCEL,
+         ManualRunner<CDlgOMAPManual>(IDD_OMAP_MANUAL, IDC_OMAP_CANCEL)},
+    };
+    for (const Family& f : kFamilies)
+        for (int nEnd : {f.nCancel, IDCANCEL}) {
+            SCOPED_TRACE(testing::Message() << f.name << (nEnd == IDCANCEL ? " Esc" : " Cancel"));
+            UseChip(f.chip);
+            const INT_PTR nResult = f.run([&](HWND h) {
+                wchar_t szCaption[64] = L"";
+                ::GetWindowTextW(h, szCaption, 64);
+                EXPECT_STREQ(szCaption, L"Manual speed setup");
+                ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                testkit::PumpMessages();
+                EXPECT_TRUE(::IsWindowVisible(h)) << "Enter ended the set-up";
+                if (nEnd == IDCANCEL)
+                    ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                else
+                    EXPECT_TRUE(ce::agent::Click(h, nEnd));
+            });
+            EXPECT_EQ(nResult, 0);
+        }
 }
