@@ -1,4 +1,7 @@
 #include "testkit/files.h"
+#include "testkit/paths.h"
+
+#include <cstdio>
 
 namespace testkit {
 
@@ -114,8 +117,16 @@ DWORD RunProgram(const std::wstring& commandLine, std::string* output)
         si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     }
     PROCESS_INFORMATION pi = {};
-    std::wstring cmd = commandLine;
-    BOOL ok = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, output != nullptr, 0, nullptr, nullptr, &si, &pi);
+    // Wine now and then fails to start a process while other tests start
+    // theirs; the program never ran, so it is started once more.
+    BOOL ok = FALSE;
+    for (int attempt = 0; attempt < 2 && !ok; ++attempt) {
+        std::wstring cmd = commandLine;
+        ok = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, output != nullptr, 0, nullptr, nullptr, &si, &pi);
+        if (!ok)
+            fprintf(stderr, "testkit: could not start %s (error %lu)\n", Utf8(commandLine).c_str(),
+                    (unsigned long)GetLastError());
+    }
     if (wr)
         CloseHandle(wr);
     DWORD code = (DWORD)-1;
