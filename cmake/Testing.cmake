@@ -54,6 +54,20 @@ add_test(NAME wine_prefix_down
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/test-prefix.sh down ${TEST_WINEPREFIX} ${TEST_DEVICE_WINEPREFIXES})
 set_tests_properties(wine_prefix_down PROPERTIES FIXTURES_CLEANUP wine)
 
+# next_device_prefix(<prefix var> <slot var>): the device prefix the next
+# test inside a device takes, in turn, and the number of its lock.
+function(next_device_prefix prefix_var slot_var)
+  get_property(slot GLOBAL PROPERTY CE_TEST_DEVICE_SLOT)
+  if(NOT slot)
+    set(slot 0)
+  endif()
+  math(EXPR next "(${slot} + 1) % ${TEST_DEVICE_PREFIX_COUNT}")
+  set_property(GLOBAL PROPERTY CE_TEST_DEVICE_SLOT ${next})
+  list(GET TEST_DEVICE_WINEPREFIXES ${slot} prefix)
+  set(${prefix_var} ${prefix} PARENT_SCOPE)
+  set(${slot_var} ${slot} PARENT_SCOPE)
+endfunction()
+
 # run_alone(<test>): the test runs with no other test beside it. ctest stops
 # starting tests while one such test waits for the running ones to end, so
 # they all come last (a set COST outweighs the times of earlier runs): the
@@ -107,13 +121,7 @@ function(add_wine_test name)
     if(T_PROFILE)
       list(APPEND env "CE_TEST_PROFILE=${CMAKE_CURRENT_SOURCE_DIR}/${T_PROFILE}")
     endif()
-    get_property(slot GLOBAL PROPERTY CE_TEST_DEVICE_SLOT)
-    if(NOT slot)
-      set(slot 0)
-    endif()
-    math(EXPR next "(${slot} + 1) % ${TEST_DEVICE_PREFIX_COUNT}")
-    set_property(GLOBAL PROPERTY CE_TEST_DEVICE_SLOT ${next})
-    list(GET TEST_DEVICE_WINEPREFIXES ${slot} prefix)
+    next_device_prefix(prefix slot)
     list(PREPEND env "WINEPREFIX=${prefix}")
     set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${dev} RESOURCE_LOCK ce_test_device${slot})
   else()
@@ -131,12 +139,25 @@ function(add_wine_test name)
     run_alone(${name})
   endif()
   # A long program's cases are spread over SHARDS entries by GoogleTest's own
-  # sharding: <name> runs the first share, <name>_<i> the others.
+  # sharding: <name> runs the first share, <name>_<i> the others. Inside a
+  # device each share has a device folder and a device prefix of its own, so
+  # that the shares run beside each other.
   if(T_SHARDS GREATER 1)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT GTEST_TOTAL_SHARDS=${T_SHARDS} GTEST_SHARD_INDEX=0)
     math(EXPR last "${T_SHARDS} - 1")
     foreach(i RANGE 1 ${last})
-      add_wine_test_variant(${name} ${name}_${i} ENV GTEST_SHARD_INDEX=${i})
+      if(T_DEVICE)
+        set(share ${CMAKE_CURRENT_BINARY_DIR}/${name}_${i}.device)
+        file(MAKE_DIRECTORY ${share})
+        next_device_prefix(prefix slot)
+        add_wine_test_variant(${name} ${name}_${i}
+                              ENV GTEST_SHARD_INDEX=${i} WINEPREFIX=${prefix} CE_TEST_DEVICE=${share})
+        get_test_property(${name}_${i} RESOURCE_LOCK locks)
+        list(TRANSFORM locks REPLACE "^ce_test_device[0-9]+$" ce_test_device${slot})
+        set_tests_properties(${name}_${i} PROPERTIES WORKING_DIRECTORY ${share} RESOURCE_LOCK "${locks}")
+      else()
+        add_wine_test_variant(${name} ${name}_${i} ENV GTEST_SHARD_INDEX=${i})
+      endif()
     endforeach()
   endif()
 endfunction()
