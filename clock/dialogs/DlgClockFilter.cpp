@@ -41,11 +41,11 @@ void CDlgClockFilter::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_MANUAL_OK, m_btnOk);
     DDX_Control(pDX, IDC_SPEED_CLOSE, m_btnCancel);
     for (int i = 0; i < m_family.nRows; ++i) {
-        const RowSpec& spec = m_family.pRows[i];
-        DDX_Check(pDX, spec.nCheck, m_Rows[i].bEnabled);
+        const BoundRow& row = m_family.pRows[i];
+        DDX_Check(pDX, row.nCheck, m_Rows[i].bEnabled);
         BOOL bMin = TRUE, bMax = TRUE;
-        DDX_Bound(pDX, spec.nMinEdit, m_Rows[i].nMin, bMin);
-        DDX_Bound(pDX, spec.nMaxEdit, m_Rows[i].nMax, bMax);
+        DDX_Bound(pDX, row.nMinEdit, m_Rows[i].nMin, bMin);
+        DDX_Bound(pDX, row.nMaxEdit, m_Rows[i].nMax, bMax);
         m_Rows[i].bNumbers = bMin && bMax;
     }
     m_nSipGuard = 1;
@@ -72,12 +72,12 @@ void CDlgClockFilter::BindLayout()
         std::vector<DLGLAYOUTITEM>& items = tables[t];
         items.push_back({IDC_MANUAL_GROUP, k.group[0], k.group[1], k.group[2], k.group[3], 0, NULL, 0});
         for (int r = 0; r < m_family.nRows; ++r) {
-            const RowSpec& spec = m_family.pRows[r];
+            const BoundRow& row = m_family.pRows[r];
             const int y = k.nRowTop + k.nRowStep * r;
-            items.push_back({spec.nCheck, k.x[0], y, m_family.cxCheck, 10, 0, NULL, 0});
-            items.push_back({spec.nMinEdit, k.x[1], y, m_family.cxEdit, m_family.cyEdit, 0, NULL, 0x88});
+            items.push_back({row.nCheck, k.x[0], y, m_family.cxCheck, 10, 0, NULL, 0});
+            items.push_back({row.nMinEdit, k.x[1], y, m_family.cxEdit, m_family.cyEdit, 0, NULL, 0x88});
             items.push_back({IDC_FILTER_DASH_FIRST + r, k.x[2], y + 2, 3, 9, 0, NULL, 0});
-            items.push_back({spec.nMaxEdit, k.x[3], y, m_family.cxEdit, m_family.cyEdit, 0, NULL, 0x88});
+            items.push_back({row.nMaxEdit, k.x[3], y, m_family.cxEdit, m_family.cyEdit, 0, NULL, 0x88});
             items.push_back({IDC_FILTER_MHZ_FIRST + r, k.x[4], y + 2, m_family.cxMHz, 9, 0, NULL, 0});
         }
         AddLayoutItems(items, t);
@@ -93,10 +93,10 @@ void CDlgClockFilter::BindLayout()
 void CDlgClockFilter::LoadBounds()
 {
     for (int i = 0; i < m_family.nRows; ++i) {
-        const RowSpec& spec = m_family.pRows[i];
+        const BoundRow& row = m_family.pRows[i];
         DWORD dw = 0;
-        m_Rows[i].nMin = RegHelper::QueryProfileDWORD(dw, spec.pszMinValue) ? int(dw) : spec.nDefaultMin;
-        m_Rows[i].nMax = RegHelper::QueryProfileDWORD(dw, spec.pszMaxValue) ? int(dw) : spec.nDefaultMax;
+        m_Rows[i].nMin = RegHelper::QueryProfileDWORD(dw, row.pszMinValue) ? int(dw) : row.nDefaultMin;
+        m_Rows[i].nMax = RegHelper::QueryProfileDWORD(dw, row.pszMaxValue) ? int(dw) : row.nDefaultMax;
     }
 }
 
@@ -104,10 +104,10 @@ void CDlgClockFilter::UpdateEnables()
 {
     BOOL bAny = FALSE;
     for (int i = 0; i < m_family.nRows; ++i) {
-        const RowSpec& spec = m_family.pRows[i];
-        const BOOL bTicked = IsDlgButtonChecked(spec.nCheck) == BST_CHECKED;
-        GetDlgItem(spec.nMinEdit)->EnableWindow(bTicked);
-        GetDlgItem(spec.nMaxEdit)->EnableWindow(bTicked);
+        const BoundRow& row = m_family.pRows[i];
+        const BOOL bTicked = IsDlgButtonChecked(row.nCheck) == BST_CHECKED;
+        GetDlgItem(row.nMinEdit)->EnableWindow(bTicked);
+        GetDlgItem(row.nMaxEdit)->EnableWindow(bTicked);
         bAny = bAny || bTicked;
     }
     m_btnOk.EnableWindow(bAny);
@@ -122,12 +122,12 @@ BOOL CDlgClockFilter::OnCommand(WPARAM wParam, LPARAM lParam)
     const int nID = LOWORD(wParam);
     const UINT nCode = HIWORD(wParam);
     for (int i = 0; i < m_family.nRows; ++i) {
-        const RowSpec& spec = m_family.pRows[i];
-        if (nCode == BN_CLICKED && nID == spec.nCheck) {
+        const BoundRow& row = m_family.pRows[i];
+        if (nCode == BN_CLICKED && nID == row.nCheck) {
             UpdateEnables();
             return TRUE;
         }
-        if (nCode == EN_SETFOCUS && (nID == spec.nMinEdit || nID == spec.nMaxEdit)) {
+        if (nCode == EN_SETFOCUS && (nID == row.nMinEdit || nID == row.nMaxEdit)) {
             OnEditFocus();
             return TRUE;
         }
@@ -152,17 +152,17 @@ BOOL CDlgClockFilter::ValidateBounds()
 {
     BOOL bValid = TRUE;
     for (int i = 0; i < m_family.nRows; ++i) {
-        const RowSpec& spec = m_family.pRows[i];
+        const BoundRow& row = m_family.pRows[i];
         const RowBounds& r = m_Rows[i];
         if (!r.bEnabled)
             continue;
-        if (!r.bNumbers || r.nMax > spec.nAllowedMax || r.nMin < spec.nAllowedMin) {
-            Warn(FormatText(LoadResString(m_family.nLimitsText).c_str(), spec.pszName, spec.nAllowedMin,
-                            spec.nAllowedMax));
+        if (!r.bNumbers || r.nMax > row.nAllowedMax || r.nMin < row.nAllowedMin) {
+            Warn(FormatText(LoadResString(m_family.nLimitsText).c_str(), row.pszName, row.nAllowedMin,
+                            row.nAllowedMax));
             bValid = FALSE;
         }
         if (r.bNumbers && r.nMax < r.nMin) {
-            Warn(FormatText(LoadResString(m_family.nCrossedText).c_str(), spec.pszName));
+            Warn(FormatText(LoadResString(m_family.nCrossedText).c_str(), row.pszName));
             bValid = FALSE;
         }
     }

@@ -24,7 +24,7 @@ public:
     // One clock's row: its controls, its name in the warnings, the limits a
     // bound may not pass, its profile values and the bounds where a value
     // cannot be read.
-    struct RowSpec {
+    struct BoundRow {
         int nCheck, nMinEdit, nMaxEdit;
         LPCWSTR pszName;
         int nAllowedMin, nAllowedMax;
@@ -50,7 +50,7 @@ public:
     // landscape and square screens, its texts and the chip name the subtitle
     // shows.
     struct Family {
-        const RowSpec* pRows;
+        const BoundRow* pRows;
         int nRows;
         // The widths of a row's check box, edits and "MHz", and the edits' height.
         int cxCheck, cxEdit, cyEdit, cxMHz;

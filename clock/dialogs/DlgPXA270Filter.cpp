@@ -7,7 +7,7 @@ using namespace corvanta;
 
 namespace {
 
-const CDlgClockFilter::RowSpec kRows[CDlgPXA270Filter::ROWS] = {
+const CDlgClockFilter::BoundRow kRows[CDlgPXA270Filter::ROWS] = {
     {IDC_PXA270_FILTER_CPU, IDC_PXA270_CPU_MIN, IDC_PXA270_CPU_MAX, L"CPU", 50, 1000, L"PXA270CPULO_F",
      L"PXA270CPUHI_F", 50, 700},
     {IDC_PXA270_FILTER_BUS, IDC_PXA270_BUS_MIN, IDC_PXA270_BUS_MAX, L"Bus", 50, 400, L"PXA270BUSLO_F", L"PXA270BUSHI_F",

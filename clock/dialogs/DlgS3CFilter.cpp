@@ -8,7 +8,7 @@ using namespace corvanta;
 namespace {
 
 // A bound may not pass the clock's defaults.
-const CDlgClockFilter::RowSpec kClocks[CDlgS3CFilter::CLOCKS] = {
+const CDlgClockFilter::BoundRow kClocks[CDlgS3CFilter::CLOCKS] = {
     {IDC_S3C_FILTER_FCLK, IDC_S3C_FCLK_MIN, IDC_S3C_FCLK_MAX, L"FCLK", 20, 500, L"S3CFCLKMIN_F", L"S3CFCLKMAX_F", 20,
      500},
     {IDC_S3C_FILTER_HCLK, IDC_S3C_HCLK_MIN, IDC_S3C_HCLK_MAX, L"HCLK", 20, 300, L"S3CHCLKMIN_F", L"S3CHCLKMAX_F", 20,
