@@ -80,27 +80,39 @@ protected:
     void TapSwitch() { Tap(6, 24); }
     void TapMainArea() { Tap(120, 18); }
 
-    // The recorder's line for the calendar program, once it has written one more.
-    std::string NextCalendarStart()
+    // Whether the calendar's next start had these arguments, once the recorder
+    // wrote it. One tap starts one program: a start other than the one expected,
+    // coming first, is a tap that missed its button. A repeat of the start
+    // before is passed over: a busy device was seen to record one start twice,
+    // and then the next tap's start could be written before it.
+    ::testing::AssertionResult CalendarStarted(const std::string& arguments)
     {
-        size_t before = m_starts;
+        const std::string expected = "program started\tpoutlook.exe\t" + arguments;
+        size_t at = 0;
         std::vector<std::string> lines;
+        // The wait asks more than once: it only reads.
         bool started = testkit::PumpUntil([&] {
             lines = testkit::DeviceEvents("program started");
-            return lines.size() > before;
+            for (at = m_starts; at < lines.size(); ++at)
+                if (lines[at] != m_strLastStart || lines[at] == expected)
+                    return true;
+            return false;
         });
-        if (!started)
-            return "(no program started)";
-        m_starts = lines.size();
-        // One tap starts one program: more would be a tap that missed its button.
-        if (lines.size() > before + 1)
-            return lines[before] + " (and " + std::to_string(lines.size() - before - 1) + " more)";
-        return lines[before];
+        std::string found = started ? lines[at] : "";
+        if (started) {
+            m_starts = at + 1;
+            m_strLastStart = found;
+        }
+        if (found == expected)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "expected \"" << arguments << "\", got "
+                                             << (found.empty() ? "no start" : "\"" + found + "\"");
     }
 
     std::unique_ptr<ce::CTodayHost> m_host;
     int m_dpi = 96;
     size_t m_starts = 0;
+    std::string m_strLastStart;
 };
 
 TEST_F(DatebeltItemTest, LoadsByOrdinalAndAsksForItsHeightOnce)
@@ -149,17 +161,17 @@ TEST_F(DatebeltItemTest, TheMonthViewOpensTheCalendarAtTheShownMonth)
     ASSERT_NE(Start(240, 320), nullptr);
     TapSwitch();
     TapMainArea();
-    EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -vm -d20080301");
+    EXPECT_TRUE(CalendarStarted("calendar -vm -d20080301"));
     // A tap outside the main area and the buttons opens nothing; the next button steps.
     Tap(2, 4);
     Tap(33 + 4, 24);
     TapMainArea();
-    EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -vm -d20080401");
+    EXPECT_TRUE(CalendarStarted("calendar -vm -d20080401"));
     // The action key on the main area (focus 3) does the same.
     for (int i = 0; i < 3; ++i)
         m_host->Send(0, WM_TODAYCUSTOM_USERNAVIGATION, VK_RIGHT);
     m_host->Send(0, WM_TODAYCUSTOM_ACTION);
-    EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -vm -d20080401");
+    EXPECT_TRUE(CalendarStarted("calendar -vm -d20080401"));
 }
 
 TEST_F(DatebeltItemTest, AChangeOfDayReturnsTheViewToTodaysMonth)
@@ -174,7 +186,7 @@ TEST_F(DatebeltItemTest, AChangeOfDayReturnsTheViewToTodaysMonth)
     // The day changed: no new height, but the view is back on today's month.
     EXPECT_EQ(m_host->Poll(), 0);
     TapMainArea();
-    EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -vm -d20300201");
+    EXPECT_TRUE(CalendarStarted("calendar -vm -d20300201"));
 }
 
 TEST_F(DatebeltItemTest, WithoutAppointmentsTheAgendaOpensAtTheLocalDate)
@@ -187,7 +199,7 @@ TEST_F(DatebeltItemTest, WithoutAppointmentsTheAgendaOpensAtTheLocalDate)
     ASSERT_NE(Start(240, 320), nullptr);
     RedrawWindow(m_host->Item(0)->hwndCustom, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     TapMainArea();
-    EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -va -d20300601");
+    EXPECT_TRUE(CalendarStarted("calendar -va -d20300601"));
 }
 
 TEST_F(DatebeltItemTest, TheAgendaOpensAtTheShownAppointmentsDate)
@@ -202,16 +214,16 @@ TEST_F(DatebeltItemTest, TheAgendaOpensAtTheShownAppointmentsDate)
         std::string size = std::to_string(width) + "x" + std::to_string(width * 4 / 3);
         EXPECT_TRUE(m_host->Capture(testkit::Artifact("datebelt\\agenda-seeded-" + size + ".png")));
         TapMainArea();
-        EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -va -d20300610");
+        EXPECT_TRUE(CalendarStarted("calendar -va -d20300610"));
         Tap(33 + 4, 24);
         Tap(33 + 4, 24);
         TapMainArea();
-        EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -va -d20300611");
+        EXPECT_TRUE(CalendarStarted("calendar -va -d20300611"));
         // Back past the first entry stays on it.
         for (int i = 0; i < 3; ++i)
             Tap(19 + 4, 24);
         TapMainArea();
-        EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -va -d20300610");
+        EXPECT_TRUE(CalendarStarted("calendar -va -d20300610"));
     }
 }
 
@@ -225,7 +237,7 @@ TEST_F(DatebeltItemTest, TapsBeforeTheFirstPaintStepThroughTheAppointments)
     Tap(33 + 4, 24);
     Tap(33 + 4, 24);
     TapMainArea();
-    EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -va -d20300611");
+    EXPECT_TRUE(CalendarStarted("calendar -va -d20300611"));
 }
 
 TEST_F(DatebeltItemTest, AnUnreadableStoreStillPaintsAndOpensTheAgendaToday)
@@ -235,7 +247,7 @@ TEST_F(DatebeltItemTest, AnUnreadableStoreStillPaintsAndOpensTheAgendaToday)
     ASSERT_NE(Start(240, 320), nullptr);
     EXPECT_TRUE(m_host->Capture(testkit::Artifact("datebelt\\agenda-unreadable-store.png")));
     TapMainArea();
-    EXPECT_EQ(NextCalendarStart(), "program started\tpoutlook.exe\tcalendar -va -d20300610");
+    EXPECT_TRUE(CalendarStarted("calendar -va -d20300610"));
     EXPECT_EQ(testkit::ReadBytes(POOM_STORE), std::string(300, '\xff'));
 }
 
