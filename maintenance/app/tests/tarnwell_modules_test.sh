@@ -9,8 +9,9 @@
 #   tarnwell_modules_test.sh <group>
 #
 # Each group runs in a device of its own (CEDEV_TEST_DIR), so that the groups
-# are separate tests that can run side by side: screen-240x320 and
-# screen-320x240 (the modules at that screen), restart (the safe-mode restart
+# are separate tests that can run side by side: screen-<shape> (the card
+# modules at that screen, 240x320 or 320x240), pages-<shape> (the storage
+# cache, Free RAM and uninstaller pages there), restart (the safe-mode restart
 # declined and accepted), cards (full, unreadable and busy cards, bad sectors,
 # format), scandisk, finders, benchmark and fresh (every module on a fresh
 # installation, whose logging is off).
@@ -64,12 +65,30 @@ sums_unchanged() {
 
 group=${1:?usage: tarnwell_modules_test.sh <group>}
 
-# The modules at one screen shape.
+# screen_device <shape>: a fresh device at that screen, its screenshots apart.
+screen_device() {
+  fresh_device --screen $1 >/dev/null
+  export DRIVE_SHOT_SUFFIX=_$1
+  rm -rf "$D/shots"
+}
+
+# keep_shots <shape> <name>...: each page's screenshot is there at the screen's
+# size, and goes to the artifacts with the message boxes'.
+keep_shots() {
+  local screen=$1 s f
+  shift
+  for s in "$@"; do
+    f=$D/shots/${s}_$screen.png
+    [ "$(identify -format '%wx%h' "$f")" = $screen ] || fail "$s: no $screen screenshot"
+    cp "$f" "$SHOTS/"
+  done
+  cp "$D/shots"/*_box*.png "$SHOTS/" || fail "no message box screenshots ($screen)"
+}
+
+# The card modules at one screen shape.
 screen_group() {
   local screen=$1
-  fresh_device --screen $screen >/dev/null
-  export DRIVE_SHOT_SUFFIX=_$screen
-  rm -rf "$D/shots"
+  screen_device $screen
   drive Defragment frag.img
   check_clean "$D/cards/card1.img" "defragment $screen"
   sums_unchanged "defragment $screen"
@@ -110,6 +129,13 @@ for line in open(sys.argv[3]):
     if bytes.fromhex(head) in after:
         sys.exit("the bytes of %s are still on the card" % path)
 PY
+  keep_shots $screen main chooser defragment_page report frag_status slack cleanup_step1 cleanup_step3 scandisk_page
+}
+
+# The pages that work on the device rather than the card, at one screen shape.
+pages_group() {
+  local screen=$1
+  screen_device $screen
   # Storage cache: OK without a change asks nothing; the 4 MB preset writes
   # the settings and offers the restart, declined at its second question.
   drive StorageCacheUnchanged frag.img
@@ -122,21 +148,11 @@ PY
   # unloader, and the program still closes when asked a few seconds later.
   drive UninstallThenClose frag.img
   sums_unchanged "uninstall $screen"
-  for s in main chooser defragment_page report frag_status slack cleanup_step1 cleanup_step3 uninstall scandisk_page \
-    storage_cache free_ram; do
-    f=$D/shots/${s}_$screen.png
-    [ "$(identify -format '%wx%h' "$f")" = $screen ] || fail "$s: no $screen screenshot"
-    cp "$f" "$SHOTS/"
-  done
-  cp "$D/shots"/*_box*.png "$SHOTS/" || fail "no message box screenshots ($screen)"
+  keep_shots $screen main uninstall storage_cache free_ram
 }
 
 # The groups below run on the landscape screen.
-landscape_device() {
-  fresh_device --screen 320x240 >/dev/null
-  export DRIVE_SHOT_SUFFIX=_320x240
-  rm -rf "$D/shots"
-}
+landscape_device() { screen_device 320x240; }
 
 restart_group() {
 landscape_device
@@ -300,6 +316,7 @@ drive EveryModuleOpenedWithLoggingOff frag.img
 
 case $group in
   screen-240x320 | screen-320x240) screen_group "${group#screen-}" ;;
+  pages-240x320 | pages-320x240) pages_group "${group#pages-}" ;;
   restart | cards | scandisk | finders | benchmark | fresh) "${group}_group" ;;
   *) fail "no test group $group" ;;
 esac
