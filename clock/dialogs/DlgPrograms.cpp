@@ -77,6 +77,9 @@ void CDlgPrograms::Refresh()
     m_lstItems.DeleteAllItems();
     AttachProgramImages(m_lstItems, IDI_PROCESSES_TITLE);
     ::EnumWindows(EnumWindowsProc, reinterpret_cast<LPARAM>(this));
+    // A program's path is what tells two of one name apart: it reads whole,
+    // the list scrolling sideways to it.
+    m_lstItems.AutoSizeColumns();
     corvanta::EndWaitCursor();
 }
 

@@ -63,7 +63,8 @@ std::function<void()> Modal()
 bool CancelEnabled(HWND page) { return IsWindowEnabled(GetDlgItem(page, IDC_SPEED_CLOSE)) != FALSE; }
 
 bool ListFilled(HWND page, int id) { return SendDlgItemMessageW(page, id, LVM_GETITEMCOUNT, 0, 0) > 0; }
-bool ProcessesListed(HWND page) { return ListFilled(page, IDC_RUNNING_LIST); }
+// The running lists fill on their first tick; the walk's own window is always among them.
+bool RunningListed(HWND page) { return ListFilled(page, IDC_RUNNING_LIST); }
 
 const DialogCase kDialogs[] = {
     {L"speeds", IDD_PXA_SPEEDS, Modal<CDlgPXASpeeds>(), nullptr},
@@ -74,8 +75,8 @@ const DialogCase kDialogs[] = {
     {L"app_speeds", IDD_APP_SPEEDS, Modal<CDlgAppSpeeds>(), nullptr},
     {L"app_speed", IDD_APP_SPEED, Modal<CDlgAppSpeed>(), nullptr},
     {L"choose_speed", IDD_CHOOSE_SPEED, Modal<CDlgChooseSpeed>(), nullptr},
-    {L"programs", IDD_PROGRAMS, Modal<CDlgPrograms>(), nullptr},
-    {L"processes", IDD_PROCESSES, Modal<CDlgProcesses>(), ProcessesListed},
+    {L"programs", IDD_PROGRAMS, Modal<CDlgPrograms>(), RunningListed},
+    {L"processes", IDD_PROCESSES, Modal<CDlgProcesses>(), RunningListed},
     {L"about", IDD_ABOUT, Modal<CDlgAbout>(), nullptr},
 };
 
