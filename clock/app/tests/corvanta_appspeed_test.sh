@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# corvanta in the emulated device, once on a PXA25x and once on a PXA27x.
+# corvanta in the emulated device on a PXA25x or a PXA27x:
+#
+#   corvanta_appspeed_test.sh PXA25x|PXA27x
+#
 # An application speed set in its dialogs (the program, foreground only, at
 # the fastest favourite; the table's default at the slowest) moves the chip's
 # clock when that program comes to the front and back when corvanta does; the
@@ -8,6 +11,8 @@
 # check off: over the 50 ticks that mark a setting stable nothing is written to
 # the chip or the log.
 . "$(dirname "$0")/../../../device/tests/lib.sh"
+chip=${1:-}
+case $chip in PXA25x | PXA27x) ;; *) fail "no chip '$chip' (PXA25x or PXA27x)" ;; esac
 for p in Corvanta.exe socstate_probe.exe cewindowhelper.exe; do
   [ -f "$BUILD_DIR/bin/$p" ] || fail "the build has no $p"
 done
@@ -166,11 +171,16 @@ check_refused() {
 # The application speeds row of the main dialog's list.
 APP_ROW_X=120 APP_ROW_Y=195
 
-seed PXA25x 0x3241 'QVRSPD[L27.0:M2.0:N2.0][T][MEM1.0x]' 0x31C5 'QVRSPD[L45.0:M2.0:N1.5][T][MEM1.0x]'
-check_app_speed PXA25x 398.13 497.66
-check_refused PXA25x FailMap=1 XScaleSticky
-
-seed PXA27x 0x2E90 'QVRSPD[L16:N4:A1:LCD261:T=Y:HT=N:FB=Y]' 0x2ED0 'QVRSPD[L16:N6:A1:LCD261:T=Y:HT=N:FB=Y]'
-check_app_speed PXA27x 416 624
-check_refused PXA27x ReadbackNeverMatches=1 PXA270Sticky
-echo "corvanta application speed test passed"
+case $chip in
+  PXA25x)
+    seed PXA25x 0x3241 'QVRSPD[L27.0:M2.0:N2.0][T][MEM1.0x]' 0x31C5 'QVRSPD[L45.0:M2.0:N1.5][T][MEM1.0x]'
+    check_app_speed PXA25x 398.13 497.66
+    check_refused PXA25x FailMap=1 XScaleSticky
+    ;;
+  PXA27x)
+    seed PXA27x 0x2E90 'QVRSPD[L16:N4:A1:LCD261:T=Y:HT=N:FB=Y]' 0x2ED0 'QVRSPD[L16:N6:A1:LCD261:T=Y:HT=N:FB=Y]'
+    check_app_speed PXA27x 416 624
+    check_refused PXA27x ReadbackNeverMatches=1 PXA270Sticky
+    ;;
+esac
+echo "corvanta application speed test ($chip) passed"
