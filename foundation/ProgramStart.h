@@ -54,6 +54,9 @@ public:
     static BOOL __SoftReset();
     static BOOL AskSoftReset(BOOL bAsk);
     static BOOL RebootSpecial(DWORD eMode, int nUnused1 = 0, int nUnused2 = 0);
+    // TRUE while RebootSpecial asks for its restart: the start-up mode it set
+    // is the next start's, not the running program's.
+    static BOOL IsRestartAsked();
     static void PowerOffDevice();
     static BOOL HibernateApp(HWND hWnd, LPCWSTR pszName);
     static BOOL HibernateApps(BOOL bEnum);

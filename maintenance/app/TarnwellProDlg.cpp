@@ -288,8 +288,8 @@ void CTarnwellProDlg::OnTimer(UINT_PTR nIDEvent)
     } else if (nIDEvent == IDT_STARTUP_WORK && m_nOneShotTimer) {
         KillTimer(IDT_STARTUP_WORK);
         m_nOneShotTimer = 0;
-        if (!CheckSpecialStartupMode())
-            ProcessCommandLine();
+        if (!DoStartUpWork())
+            m_nOneShotTimer = SetTimer(IDT_STARTUP_WORK, 2000, NULL);
     }
     m_wndHeaderBar.m_wndGraph.UpdateFromMonitor();
     Default();
@@ -326,6 +326,17 @@ void CTarnwellProDlg::CleanUpRelocatedCache()
     // Used once: a stale value must never drive a later deletion.
     RegHelper::SetGlobalString(L"RelocSrc", L"");
     RegHelper::SetGlobalString(RELOC_MOVED_SOURCE_VALUE, L"");
+}
+
+BOOL CTarnwellProDlg::DoStartUpWork()
+{
+    if (CSystem::IsRestartAsked()) {
+        AppLogNotice(L"  The start-up work waits: a restart is being asked");
+        return FALSE;
+    }
+    if (!CheckSpecialStartupMode())
+        ProcessCommandLine();
+    return TRUE;
 }
 
 BOOL CTarnwellProDlg::CheckSpecialStartupMode()

@@ -73,6 +73,10 @@ public:
     BOOL Initialize();
     BOOL Finalize();
     BOOL CheckSpecialStartupMode();
+    // The start's own work, once its notices are done: the job a special
+    // restart left, else the command line. FALSE: not now, a module is asking
+    // for its restart (what it set is for the next start); ask again later.
+    BOOL DoStartUpWork();
     BOOL ProcessCommandLine();
 
     void BuildModuleList();

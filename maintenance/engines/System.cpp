@@ -8,6 +8,7 @@ namespace {
 
 PFN_RESTART g_pfnRestart = NULL;
 RESTARTHANDLER g_restartHandler = {};
+BOOL g_bRestartAsked = FALSE;
 
 LPCWSTR BoolText(BOOL b) { return b ? L"TRUE" : L"FALSE"; }
 
@@ -60,10 +61,12 @@ BOOL CSystem::AskSoftReset(BOOL bAsk)
 BOOL CSystem::RebootSpecial(DWORD eMode, int, int)
 {
     AppLogTrace(L"CSystem::RebootSpecial(eMode = 0x%x)", eMode);
+    g_bRestartAsked = TRUE;
     if (g_restartHandler.pfnScheduleStart)
         g_restartHandler.pfnScheduleStart();
     RegHelper::SetGlobalDWORD(L"RebootMode", eMode);
     AskSoftReset(TRUE);
+    g_bRestartAsked = FALSE;
     // Still running: declined, or the restart did not happen. Nothing may be
     // left for a later start.
     if (g_restartHandler.pfnWithdrawStart)
@@ -72,6 +75,8 @@ BOOL CSystem::RebootSpecial(DWORD eMode, int, int)
     AppLogTrace(L"CSystem::RebootSpecial()");
     return TRUE;
 }
+
+BOOL CSystem::IsRestartAsked() { return g_bRestartAsked; }
 
 void CSystem::PowerOffDevice()
 {

@@ -4,7 +4,9 @@
 #include "AppHelpers.h"
 #include "Dlg_Relloc_Request.h"
 #include "RegHelper.h"
+#include "System.h"
 #include "TarnwellProDlg.h"
+#include "TarnwellRes.h"
 #include "ce/agent.h"
 
 namespace {
@@ -97,6 +99,41 @@ TEST(TarnwellStartup, PendingJobRunsOnceAndIsCleared)
     EXPECT_EQ(7u, mode);
     RegHelper::SetGlobalDWORD(L"RebootMode", 0);
     RemoveDirectoryW(L"\\New Cache");
+}
+
+// A module asking for its restart has set the start-up mode and the start-up
+// link for the next start. The running program's own start-up work, due while
+// the question is open, must leave them: used up now, the accepted restart
+// would come back to nothing to do.
+TEST(TarnwellStartup, AModeSetForTheNextStartIsLeftWhileTheRestartIsAsked)
+{
+    RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
+    RegHelper::SetProfileName(L"Default");
+    RegHelper::DeleteKey(TARNWELL_SETTINGS_ROOT, HKEY_LOCAL_MACHINE);
+    CTarnwellProDlg dlg;
+    BOOL bWorkDone = TRUE;
+    DWORD dwMode = 0;
+    bool bLinked = false;
+    int nQuestions = 0;
+    ce::agent::SetDialogListener([&](HWND h, UINT) {
+        ++nQuestions;
+        bWorkDone = dlg.DoStartUpWork();
+        RegHelper::GetGlobalDWORD(dwMode, L"RebootMode", 0);
+        bLinked = GetFileAttributesW(L"\\Windows\\StartUp\\Runfold.lnk") != INVALID_FILE_ATTRIBUTES;
+        ce::agent::Click(h, IDC_MSG_NO);
+    });
+    CSystem::RebootSpecial(eStartUpMode_RelocateIECache);
+    ce::agent::SetDialogListener(nullptr);
+    EXPECT_EQ(1, nQuestions);
+    EXPECT_FALSE(bWorkDone);
+    EXPECT_EQ((DWORD)eStartUpMode_RelocateIECache, dwMode);
+    EXPECT_TRUE(bLinked);
+    // Declined: nothing is left for a later start, and the work may run.
+    EXPECT_FALSE(CSystem::IsRestartAsked());
+    DWORD dwAfter = 9;
+    RegHelper::GetGlobalDWORD(dwAfter, L"RebootMode", 9);
+    EXPECT_EQ(0u, dwAfter);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows\\StartUp\\Runfold.lnk"));
 }
 
 // A move that took the whole source away leaves the start-up nothing to
