@@ -79,27 +79,47 @@ void CDlgOMAPManual::InitChoices()
     UpdateRates();
 }
 
-void CDlgOMAPManual::AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, int)
+void CDlgOMAPManual::AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, int nShape)
 {
     const DWORD dwLabelFont = IsHiResScreen() ? 6 : 7;
     const DWORD dwValueFont = IsHiResScreen() ? 134 : 7;
+    // A list as wide as its arrow and two digits: narrower, its value showed
+    // as a sliver beside the arrow.
+    const int kList = 22;
     const int kDividerTops[6] = {22, 34, 46, 58, 70, 83};
     const int kListTops[6] = {19, 31, 43, 55, 67, 79};
     for (int i = 0; i < 6; ++i) {
         items.push_back({kFields[i].nLabel, 1, kDividerTops[i], 26, 9, 0, NULL, dwLabelFont});
-        items.push_back({kFields[i].nList, 27, kListTops[i], 15, 8, 0, NULL, dwValueFont});
+        items.push_back({kFields[i].nList, 27, kListTops[i], kList, 8, 0, NULL, dwValueFont});
     }
-    const DLGLAYOUTITEM kPll[] = {
-        {IDC_OMAP_PLL_MULT_LABEL, 43, 70, 29, 9, 0, NULL, dwLabelFont},
-        {IDC_OMAP_PLL_MULT, 72, 67, 15, 8, 0, NULL, dwValueFont},
-        {IDC_OMAP_PLL_DIV_LABEL, 43, 83, 29, 9, 0, NULL, dwLabelFont},
-        {IDC_OMAP_PLL_DIV, 72, 79, 15, 8, 0, NULL, dwValueFont},
-        {IDC_OMAP_PLL_ENABLE_LABEL, 87, 70, 35, 9, 0, NULL, dwLabelFont},
-        {IDC_OMAP_PLL_ENABLE, 122, 67, 14, 8, 0, NULL, dwValueFont},
-        {IDC_OMAP_BYPASS_DIV_LABEL, 87, 83, 35, 9, 0, NULL, dwLabelFont},
-        {IDC_OMAP_BYPASS_DIV, 122, 79, 14, 8, 0, NULL, dwValueFont},
-    };
-    items.insert(items.end(), std::begin(kPll), std::end(kPll));
+    if (nShape == 1) {
+        // Landscape: the PLL's label and list pairs side by side below the rates.
+        const DLGLAYOUTITEM kPll[] = {
+            {IDC_OMAP_PLL_MULT_LABEL, 51, 70, 29, 9, 0, NULL, dwLabelFont},
+            {IDC_OMAP_PLL_MULT, 80, 67, kList, 8, 0, NULL, dwValueFont},
+            {IDC_OMAP_PLL_DIV_LABEL, 51, 83, 29, 9, 0, NULL, dwLabelFont},
+            {IDC_OMAP_PLL_DIV, 80, 79, kList, 8, 0, NULL, dwValueFont},
+            {IDC_OMAP_PLL_ENABLE_LABEL, 104, 70, 35, 9, 0, NULL, dwLabelFont},
+            {IDC_OMAP_PLL_ENABLE, 139, 67, kList, 8, 0, NULL, dwValueFont},
+            {IDC_OMAP_BYPASS_DIV_LABEL, 104, 83, 35, 9, 0, NULL, dwLabelFont},
+            {IDC_OMAP_BYPASS_DIV, 139, 79, kList, 8, 0, NULL, dwValueFont},
+        };
+        items.insert(items.end(), std::begin(kPll), std::end(kPll));
+    } else {
+        // Portrait and square are too narrow for two pairs in a row: each
+        // label stands over its list, in the rates' two columns.
+        const DLGLAYOUTITEM kPll[] = {
+            {IDC_OMAP_PLL_MULT_LABEL, 51, 54, 29, 7, 0, NULL, dwLabelFont},
+            {IDC_OMAP_PLL_MULT, 51, 61, kList, 8, 0, NULL, dwValueFont},
+            {IDC_OMAP_PLL_DIV_LABEL, 51, 73, 29, 7, 0, NULL, dwLabelFont},
+            {IDC_OMAP_PLL_DIV, 51, 80, kList, 8, 0, NULL, dwValueFont},
+            {IDC_OMAP_PLL_ENABLE_LABEL, 94, 54, 35, 7, 0, NULL, dwLabelFont},
+            {IDC_OMAP_PLL_ENABLE, 94, 61, kList, 8, 0, NULL, dwValueFont},
+            {IDC_OMAP_BYPASS_DIV_LABEL, 94, 73, 35, 7, 0, NULL, dwLabelFont},
+            {IDC_OMAP_BYPASS_DIV, 94, 80, kList, 8, 0, NULL, dwValueFont},
+        };
+        items.insert(items.end(), std::begin(kPll), std::end(kPll));
+    }
     const int kRates[2][4][2] = {
         {{IDC_OMAP_CPU_LABEL, IDC_OMAP_CPU}, {IDC_OMAP_DSP_LABEL, IDC_OMAP_DSP},
          {IDC_OMAP_PER_LABEL, IDC_OMAP_PER}, {IDC_OMAP_LCD_LABEL, IDC_OMAP_LCD}},
@@ -108,8 +128,8 @@ void CDlgOMAPManual::AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, int)
     };
     for (int c = 0; c < 2; ++c)
         for (int r = 0; r < 4; ++r) {
-            items.push_back({kRates[c][r][0], c ? 91 : 44, 20 + 8 * r, 15, 8, 0, NULL, dwLabelFont});
-            items.push_back({kRates[c][r][1], c ? 106 : 59, 20 + 8 * r, 28, 8, 0, NULL, dwValueFont});
+            items.push_back({kRates[c][r][0], c ? 94 : 51, 20 + 8 * r, 15, 8, 0, NULL, dwLabelFont});
+            items.push_back({kRates[c][r][1], c ? 109 : 66, 20 + 8 * r, 28, 8, 0, NULL, dwValueFont});
         }
 }
 

@@ -21,7 +21,8 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    // The same places on every screen: only the buttons move.
+    // The lists and rates in the same places on every screen; the PLL's
+    // pairs side by side in landscape, each label over its list elsewhere.
     void AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, int nShape) override;
     void InitChoices() override;
     void FinishInit() override { m_btnCancel.SetFocus(); }

@@ -10,6 +10,8 @@ const int kPushButtonMargin = 4;
 const int kCheckMarkWidth = 16;
 // A list cell's text starts this far in and keeps as much clear at its end.
 const int kCellMargin = 6;
+// A combo box draws its chosen item inside the focus frame of its field.
+const int kComboFieldMargin = 2;
 
 std::wstring ClassOf(HWND h)
 {
@@ -135,7 +137,7 @@ void CheckButton(HWND h, std::vector<std::wstring>& faults)
 // An edit field's text the program put there: a read-only field's, or one
 // the user has not changed since it was set. A user's own long text scrolls,
 // and so does a field with a scroll bar; a combo box's field is measured with
-// its choices (ClippedChoices).
+// its chosen item (CheckCombo).
 void CheckEdit(HWND h, std::vector<std::wstring>& faults)
 {
     LONG style = GetWindowLongW(h, GWL_STYLE);
@@ -156,6 +158,25 @@ void CheckEdit(HWND h, std::vector<std::wstring>& faults)
     SIZE room = {rc.right - rc.left, rc.bottom - rc.top}, need;
     if (!Fits(h, text, room, (style & ES_MULTILINE) != 0, DT_NOPREFIX | DT_EDITCONTROL, need))
         faults.push_back(Fault(h, L"edit", text, need, room));
+}
+
+// A combo box's field shows its chosen item: a value shown as a sliver beside
+// the arrow reads as nothing. Text the user typed in a field is not an item.
+void CheckCombo(HWND h, std::vector<std::wstring>& faults)
+{
+    const int chosen = (int)SendMessageW(h, CB_GETCURSEL, 0, 0);
+    if (chosen < 0)
+        return;
+    const int length = (int)SendMessageW(h, CB_GETLBTEXTLEN, chosen, 0);
+    COMBOBOXINFO info = {sizeof(info)};
+    if (length <= 0 || !GetComboBoxInfo(h, &info))
+        return;
+    std::wstring text(length + 1, L'\0');
+    text.resize(SendMessageW(h, CB_GETLBTEXT, chosen, (LPARAM)&text[0]));
+    SIZE room = {info.rcItem.right - info.rcItem.left - 2 * kComboFieldMargin, info.rcItem.bottom - info.rcItem.top},
+         need;
+    if (!Fits(h, text, room, false, DT_NOPREFIX, need))
+        faults.push_back(Fault(h, L"combo box", text, need, room));
 }
 
 void CheckList(HWND h, std::vector<std::wstring>& faults)
@@ -199,6 +220,8 @@ BOOL CALLBACK CheckChild(HWND h, LPARAM param)
         CheckButton(h, faults);
     else if (_wcsicmp(cls.c_str(), L"Edit") == 0)
         CheckEdit(h, faults);
+    else if (_wcsicmp(cls.c_str(), WC_COMBOBOXW) == 0)
+        CheckCombo(h, faults);
     else if (_wcsicmp(cls.c_str(), WC_LISTVIEWW) == 0)
         CheckList(h, faults);
     return TRUE;

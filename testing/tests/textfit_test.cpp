@@ -1,5 +1,6 @@
 // The kit's text check on edit fields: a text the program put in a field must
-// read whole; what the user typed, or a field that scrolls, may run on.
+// read whole; what the user typed, or a field that scrolls, may run on. A
+// combo box's field reads its chosen item whole.
 #include <gtest/gtest.h>
 
 #include "testkit/textfit.h"
@@ -80,6 +81,41 @@ TEST_F(TextFitTest, ComboBoxFieldIsLeftToItsChoices)
     ASSERT_TRUE(combo);
     SetWindowTextW(combo, kLong);
     EXPECT_TRUE(testkit::ClippedTexts(m_owner).empty());
+}
+
+// A drop-down list's field shows the chosen value whole, whatever the other
+// items are; with nothing chosen it shows nothing to cut.
+TEST_F(TextFitTest, ComboBoxFieldShowsItsChosenItemWhole)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        int width;
+        int chosen;  // -1: none
+        bool clipped;
+    } const cases[] = {
+        {"a short value in a wide list", CBS_DROPDOWNLIST, 120, 0, false},
+        {"a short value in a list hardly wider than its arrow", CBS_DROPDOWNLIST, 24, 0, true},
+        {"a long value in a wide list", CBS_DROPDOWNLIST, 120, 1, true},
+        {"nothing chosen in a narrow list", CBS_DROPDOWNLIST, 24, -1, false},
+        {"a value chosen in an editable list too narrow for it", CBS_DROPDOWN | CBS_AUTOHSCROLL, 24, 0, true},
+    };
+    const wchar_t* const items[] = {L"31", kLong};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND combo = CreateWindowW(L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | c.style, 0, 0, c.width, 100,
+                                   m_owner, (HMENU)(INT_PTR)kEdit, nullptr, nullptr);
+        ASSERT_TRUE(combo);
+        for (const wchar_t* item : items)
+            SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)item);
+        SendMessageW(combo, CB_SETCURSEL, c.chosen, 0);
+        std::vector<std::wstring> faults = testkit::ClippedTexts(m_owner);
+        EXPECT_EQ(c.clipped ? 1u : 0u, faults.size());
+        if (c.clipped && faults.size() == 1) {
+            EXPECT_EQ(0u, faults[0].find(std::to_wstring(kEdit) + L" combo box: \"" + items[c.chosen] + L"\" needs "));
+        }
+        DestroyWindow(combo);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Texts a person cannot read whole: static texts, button captions, the text
-// the program put in an edit field (read-only, or not changed by the user) and
-// report-list cells and headings wider (or, for wrapping texts, taller) than their
+// the program put in an edit field (read-only, or not changed by the user), a
+// combo box's chosen item in its field and report-list cells and headings wider (or, for wrapping texts, taller) than their
 // control, measured in the control's own font with the control's DC.
 #pragma once
 
