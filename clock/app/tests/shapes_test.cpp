@@ -65,6 +65,7 @@ bool CancelEnabled(HWND page) { return IsWindowEnabled(GetDlgItem(page, IDC_SPEE
 bool ListFilled(HWND page, int id) { return SendDlgItemMessageW(page, id, LVM_GETITEMCOUNT, 0, 0) > 0; }
 // The running lists fill on their first tick; the walk's own window is always among them.
 bool RunningListed(HWND page) { return ListFilled(page, IDC_RUNNING_LIST); }
+bool SpeedsListed(HWND page) { return ListFilled(page, IDC_CHOOSE_LIST); }
 
 const DialogCase kDialogs[] = {
     {L"speeds", IDD_PXA_SPEEDS, Modal<CDlgPXASpeeds>(), nullptr},
@@ -74,7 +75,7 @@ const DialogCase kDialogs[] = {
     {L"device_speed", IDD_SPEED_SETTINGS, Modal<CDlgSpeedSettings>(), nullptr},
     {L"app_speeds", IDD_APP_SPEEDS, Modal<CDlgAppSpeeds>(), nullptr},
     {L"app_speed", IDD_APP_SPEED, Modal<CDlgAppSpeed>(), nullptr},
-    {L"choose_speed", IDD_CHOOSE_SPEED, Modal<CDlgChooseSpeed>(), nullptr},
+    {L"choose_speed", IDD_CHOOSE_SPEED, Modal<CDlgChooseSpeed>(), SpeedsListed},
     {L"programs", IDD_PROGRAMS, Modal<CDlgPrograms>(), RunningListed},
     {L"processes", IDD_PROCESSES, Modal<CDlgProcesses>(), RunningListed},
     {L"about", IDD_ABOUT, Modal<CDlgAbout>(), nullptr},
