@@ -18,7 +18,8 @@ const CDlgClockFilter::BoundRow kClocks[CDlgS3CFilter::CLOCKS] = {
 };
 
 // Portrait as the template; landscape and square keep the rows tighter and
-// show the help text only where it fits.
+// show the help text only where it fits. The group starts below the title
+// band's rule, which cut its caption higher up.
 const CDlgClockFilter::Family kFamily = {
     kClocks,
     CDlgS3CFilter::CLOCKS,
@@ -28,8 +29,8 @@ const CDlgClockFilter::Family kFamily = {
     18,
     {
         {{2, 21, 134, 70}, 32, 12, {10, 60, 85, 91, 116}, {2, 96, 134, 30}, 0, {{25, 139}, {71, 139}}},
-        {{2, 16, 180, 60}, 24, 11, {10, 60, 85, 91, 116}, {2, 78, 180, 14}, DLF_HIDE, {{48, 94}, {94, 94}}},
-        {{2, 16, 134, 60}, 24, 11, {10, 60, 85, 91, 116}, {2, 78, 134, 14}, DLF_HIDE, {{25, 94}, {71, 94}}},
+        {{2, 18, 180, 58}, 26, 11, {10, 60, 85, 91, 116}, {2, 78, 180, 14}, DLF_HIDE, {{48, 94}, {94, 94}}},
+        {{2, 18, 134, 58}, 26, 11, {10, 60, 85, 91, 116}, {2, 78, 134, 14}, DLF_HIDE, {{25, 94}, {71, 94}}},
     },
     L"S3C Filter",
     IDS_S3C_FILTER_TITLE,
@@ -42,7 +43,7 @@ const CDlgClockFilter::Family kFamily = {
 const int VOLTAGE_STEPS = 15;  // 0.70 V to 1.40 V
 // The voltage row: y of its label on each screen shape; the list stands a
 // little higher, right of the label.
-const int VOLTAGE_Y[3] = {72, 59, 59};
+const int VOLTAGE_Y[3] = {72, 61, 61};
 const int VOLTAGE_LIST_X = 60;
 
 }  // namespace

@@ -88,7 +88,8 @@ void CDlgS3CManual::InitChoices()
 void CDlgS3CManual::AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, int nShape)
 {
     // Portrait: the template's places. Landscape: fields left, switches in
-    // the middle, bus mode and rates right. Square: without the group box and
+    // the middle, bus mode and rates right, the group below the title band's
+    // rule, which cut its caption higher up. Square: without the group box and
     // in the small font, since in the dialog's own the rows of lists, boxes
     // and rates need more height than the page has; Automatic beside the
     // voltage, the bus modes in one row.
@@ -97,33 +98,33 @@ void CDlgS3CManual::AddLayoutItems(std::vector<DLGLAYOUTITEM>& items, int nShape
         int portrait[4], landscape[4], square[4];
     };
     const Item kItems[] = {
-        {IDC_S3C_GROUP, {2, 18, 134, 116}, {2, 16, 180, 76}, {2, 14, 134, 80}},
-        {IDC_S3C_MDIV_LABEL, {5, 30, 22, 9}, {5, 22, 22, 9}, {5, 20, 22, 7}},
-        {IDC_S3C_MDIV, {28, 28, 34, 8}, {28, 20, 30, 8}, {28, 18, 32, 8}},
-        {IDC_S3C_PDIV_LABEL, {68, 30, 22, 9}, {5, 34, 22, 9}, {66, 20, 26, 7}},
-        {IDC_S3C_PDIV, {94, 28, 34, 8}, {28, 32, 30, 8}, {94, 18, 36, 8}},
-        {IDC_S3C_SDIV_LABEL, {5, 42, 22, 9}, {5, 46, 22, 9}, {5, 31, 22, 7}},
-        {IDC_S3C_SDIV, {28, 40, 34, 8}, {28, 44, 30, 8}, {28, 29, 32, 8}},
-        {IDC_S3C_HDIVN_LABEL, {68, 42, 24, 9}, {5, 58, 22, 9}, {66, 31, 26, 7}},
-        {IDC_S3C_HDIVN, {94, 40, 34, 8}, {28, 56, 30, 8}, {94, 29, 36, 8}},
-        {IDC_S3C_PDIVN_LABEL, {5, 54, 22, 9}, {5, 70, 22, 9}, {5, 42, 22, 7}},
-        {IDC_S3C_PDIVN, {28, 52, 34, 8}, {28, 68, 30, 8}, {28, 40, 32, 8}},
-        {IDC_S3C_SLOW, {68, 53, 26, 10}, {62, 21, 26, 10}, {66, 41, 26, 8}},
-        {IDC_S3C_SLOW_VAL, {94, 52, 34, 8}, {90, 20, 30, 8}, {94, 40, 36, 8}},
-        {IDC_S3C_AUTOMATIC, {5, 77, 60, 10}, {62, 54, 56, 10}, {5, 52, 58, 8}},
-        {IDC_S3C_VOLTAGE_LABEL, {68, 78, 26, 9}, {62, 66, 28, 9}, {66, 53, 28, 7}},
-        {IDC_S3C_VOLTAGE, {94, 76, 34, 8}, {90, 64, 30, 8}, {94, 51, 36, 8}},
-        {IDC_S3C_HCLK3_HALF, {5, 65, 60, 10}, {62, 32, 56, 10}, {5, 62, 58, 8}},
-        {IDC_S3C_HCLK4_HALF, {68, 65, 60, 10}, {62, 43, 56, 10}, {66, 62, 58, 8}},
-        {IDC_S3C_FAST_BUS, {5, 89, 40, 10}, {124, 21, 56, 10}, {5, 70, 37, 8}},
-        {IDC_S3C_SYNC, {48, 89, 52, 10}, {124, 32, 56, 10}, {43, 70, 45, 8}},
-        {IDC_S3C_ASYNC, {5, 99, 60, 10}, {124, 43, 56, 10}, {89, 70, 47, 8}},
-        {IDC_S3C_FCLK_LABEL, {5, 112, 20, 9}, {124, 56, 20, 9}, {5, 78, 20, 7}},
-        {IDC_S3C_FCLK, {26, 112, 40, 9}, {144, 56, 38, 9}, {26, 78, 40, 7}},
-        {IDC_S3C_HCLK_LABEL, {68, 112, 22, 9}, {124, 66, 20, 9}, {66, 78, 22, 7}},
-        {IDC_S3C_HCLK, {92, 112, 42, 9}, {144, 66, 38, 9}, {90, 78, 44, 7}},
-        {IDC_S3C_PCLK_LABEL, {5, 122, 20, 9}, {124, 76, 20, 9}, {5, 85, 20, 7}},
-        {IDC_S3C_PCLK, {26, 122, 40, 9}, {144, 76, 38, 9}, {26, 85, 40, 7}},
+        {IDC_S3C_GROUP, {2, 18, 134, 116}, {2, 18, 180, 74}, {2, 14, 134, 80}},
+        {IDC_S3C_MDIV_LABEL, {5, 30, 22, 9}, {5, 27, 22, 9}, {5, 20, 22, 7}},
+        {IDC_S3C_MDIV, {28, 28, 34, 8}, {28, 25, 30, 8}, {28, 18, 32, 8}},
+        {IDC_S3C_PDIV_LABEL, {68, 30, 22, 9}, {5, 39, 22, 9}, {66, 20, 26, 7}},
+        {IDC_S3C_PDIV, {94, 28, 34, 8}, {28, 37, 30, 8}, {94, 18, 36, 8}},
+        {IDC_S3C_SDIV_LABEL, {5, 42, 22, 9}, {5, 51, 22, 9}, {5, 31, 22, 7}},
+        {IDC_S3C_SDIV, {28, 40, 34, 8}, {28, 49, 30, 8}, {28, 29, 32, 8}},
+        {IDC_S3C_HDIVN_LABEL, {68, 42, 24, 9}, {5, 63, 22, 9}, {66, 31, 26, 7}},
+        {IDC_S3C_HDIVN, {94, 40, 34, 8}, {28, 61, 30, 8}, {94, 29, 36, 8}},
+        {IDC_S3C_PDIVN_LABEL, {5, 54, 22, 9}, {5, 75, 22, 9}, {5, 42, 22, 7}},
+        {IDC_S3C_PDIVN, {28, 52, 34, 8}, {28, 73, 30, 8}, {28, 40, 32, 8}},
+        {IDC_S3C_SLOW, {68, 53, 26, 10}, {62, 26, 26, 10}, {66, 41, 26, 8}},
+        {IDC_S3C_SLOW_VAL, {94, 52, 34, 8}, {90, 25, 30, 8}, {94, 40, 36, 8}},
+        {IDC_S3C_AUTOMATIC, {5, 77, 60, 10}, {62, 59, 56, 10}, {5, 52, 58, 8}},
+        {IDC_S3C_VOLTAGE_LABEL, {68, 78, 26, 9}, {62, 71, 28, 9}, {66, 53, 28, 7}},
+        {IDC_S3C_VOLTAGE, {94, 76, 34, 8}, {90, 69, 30, 8}, {94, 51, 36, 8}},
+        {IDC_S3C_HCLK3_HALF, {5, 65, 60, 10}, {62, 37, 56, 10}, {5, 62, 58, 8}},
+        {IDC_S3C_HCLK4_HALF, {68, 65, 60, 10}, {62, 48, 56, 10}, {66, 62, 58, 8}},
+        {IDC_S3C_FAST_BUS, {5, 89, 40, 10}, {124, 26, 56, 10}, {5, 70, 37, 8}},
+        {IDC_S3C_SYNC, {48, 89, 52, 10}, {124, 37, 56, 10}, {43, 70, 45, 8}},
+        {IDC_S3C_ASYNC, {5, 99, 60, 10}, {124, 48, 56, 10}, {89, 70, 47, 8}},
+        {IDC_S3C_FCLK_LABEL, {5, 112, 20, 9}, {124, 61, 20, 9}, {5, 78, 20, 7}},
+        {IDC_S3C_FCLK, {26, 112, 40, 9}, {144, 61, 38, 9}, {26, 78, 40, 7}},
+        {IDC_S3C_HCLK_LABEL, {68, 112, 22, 9}, {124, 71, 20, 9}, {66, 78, 22, 7}},
+        {IDC_S3C_HCLK, {92, 112, 42, 9}, {144, 71, 38, 9}, {90, 78, 44, 7}},
+        {IDC_S3C_PCLK_LABEL, {5, 122, 20, 9}, {124, 81, 20, 9}, {5, 85, 20, 7}},
+        {IDC_S3C_PCLK, {26, 122, 40, 9}, {144, 81, 38, 9}, {26, 85, 40, 7}},
     };
     const DWORD dwSquareFont = IsHiResScreen() ? 6 : 7;
     for (const Item& c : kItems) {

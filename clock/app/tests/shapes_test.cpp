@@ -2,8 +2,9 @@
 // PXA27x, S3C24xx and OMAP families' dialogs on their chips and every page of
 // the settings sheet, at every screen shape: every control on the screen and
 // inside its page, none on top of another, texts whole, each reached by a
-// finger, a dropped list on the screen; and a picture of each for a person to
-// look at. corvanta ships English only.
+// finger, a dropped list on the screen, a group's caption below the title
+// band; and a picture of each for a person to look at. corvanta ships English
+// only.
 #include "app_fixture.h"
 
 #include "DlgAbout.h"
@@ -24,6 +25,7 @@
 #include "DlgPrograms.h"
 #include "DlgScaling.h"
 #include "DlgSpeedSettings.h"
+#include "ScreenMetrics.h"
 
 #include "ce/agent.h"
 #include "ce/shell.h"
@@ -34,6 +36,7 @@
 #include "testkit/pump.h"
 #include "testkit/shapes.h"
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -143,6 +146,34 @@ std::vector<std::string> DroppedListProblems(HWND page, const std::wstring& name
     return problems;
 }
 
+// A group box's caption is drawn at its top: started on the title band's
+// lines (the subtitle stands on the band's rule), the rule cuts it.
+std::vector<std::string> CaptionOnBandProblems(HWND page, const std::wstring& name)
+{
+    std::vector<std::string> problems;
+    std::vector<TITLEBANDTEXT> lines;
+    if (!GetPaintedTitleLines(page, lines))
+        return problems;
+    LONG bandBottom = 0;
+    for (const TITLEBANDTEXT& line : lines)
+        bandBottom = std::max(bandBottom, line.rcRoom.bottom);
+    for (HWND h : testkit::Descendants(page)) {
+        wchar_t cls[32] = L"";
+        GetClassNameW(h, cls, 32);
+        if (_wcsicmp(cls, L"Button") != 0 || (GetWindowLongW(h, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX ||
+            !IsWindowVisible(h) || GetWindowTextLengthW(h) == 0)
+            continue;
+        RECT r = {};
+        GetWindowRect(h, &r);
+        MapWindowPoints(nullptr, page, (POINT*)&r, 2);
+        if (r.top <= bandBottom)
+            problems.push_back(testkit::Utf8(name) + ": caption of group box " + std::to_string(GetDlgCtrlID(h)) +
+                               " starts at " + std::to_string(r.top) + ", on the title band down to " +
+                               std::to_string(bandBottom));
+    }
+    return problems;
+}
+
 }  // namespace
 
 using CorvantaShapes = AppTest;
@@ -158,6 +189,9 @@ TEST_F(CorvantaShapes, EveryDialogFitsEveryShape)
             for (const std::wstring& problem : testkit::PageProblems(h))
                 problems.push_back(testkit::Utf8(name + L": " + problem));
             EXPECT_TRUE(testkit::KeepShapeShot(h, name)) << testkit::Utf8(name);
+            // The shot painted the title band.
+            for (const std::string& problem : CaptionOnBandProblems(h, name))
+                problems.push_back(problem);
         };
         RunProgram([&](CCorvantaDlg& main) {
             check(main.m_hWnd, std::wstring(shape.name) + L"_main");
@@ -214,6 +248,8 @@ TEST_F(CorvantaShapes, FamilyDialogsFitEveryShape)
                     for (const std::string& problem : DroppedListProblems(h, name))
                         problems.push_back(problem);
                     EXPECT_TRUE(testkit::KeepShapeShot(h, name)) << testkit::Utf8(name);
+                    for (const std::string& problem : CaptionOnBandProblems(h, name))
+                        problems.push_back(problem);
                     ce::agent::EndWith(h, IDCANCEL);
                 });
                 c.open(main);
@@ -252,6 +288,8 @@ TEST_F(CorvantaShapes, EverySettingsPageFitsEveryShape)
                 for (const std::string& problem : DroppedListProblems(page, name))
                     problems.push_back(problem);
                 EXPECT_TRUE(testkit::KeepShapeShot(sheet, name)) << testkit::Utf8(name);
+                for (const std::string& problem : CaptionOnBandProblems(page, name))
+                    problems.push_back(problem);
             }
             testkit::PostClick((HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), IDC_SETT_CANCEL);
         });
