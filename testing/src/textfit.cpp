@@ -161,9 +161,12 @@ void CheckEdit(HWND h, std::vector<std::wstring>& faults)
 }
 
 // A combo box's field shows its chosen item: a value shown as a sliver beside
-// the arrow reads as nothing. Text the user typed in a field is not an item.
+// the arrow reads as nothing. Text the user typed in a field is not an item,
+// and a disabled box offers no choice (what it shows then is a notice).
 void CheckCombo(HWND h, std::vector<std::wstring>& faults)
 {
+    if (!IsWindowEnabled(h))
+        return;
     const int chosen = (int)SendMessageW(h, CB_GETCURSEL, 0, 0);
     if (chosen < 0)
         return;

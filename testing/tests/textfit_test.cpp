@@ -92,13 +92,15 @@ TEST_F(TextFitTest, ComboBoxFieldShowsItsChosenItemWhole)
         DWORD style;
         int width;
         int chosen;  // -1: none
+        bool enabled;
         bool clipped;
     } const cases[] = {
-        {"a short value in a wide list", CBS_DROPDOWNLIST, 120, 0, false},
-        {"a short value in a list hardly wider than its arrow", CBS_DROPDOWNLIST, 24, 0, true},
-        {"a long value in a wide list", CBS_DROPDOWNLIST, 120, 1, true},
-        {"nothing chosen in a narrow list", CBS_DROPDOWNLIST, 24, -1, false},
-        {"a value chosen in an editable list too narrow for it", CBS_DROPDOWN | CBS_AUTOHSCROLL, 24, 0, true},
+        {"a short value in a wide list", CBS_DROPDOWNLIST, 120, 0, true, false},
+        {"a short value in a list hardly wider than its arrow", CBS_DROPDOWNLIST, 24, 0, true, true},
+        {"a long value in a wide list", CBS_DROPDOWNLIST, 120, 1, true, true},
+        {"nothing chosen in a narrow list", CBS_DROPDOWNLIST, 24, -1, true, false},
+        {"a value chosen in an editable list too narrow for it", CBS_DROPDOWN | CBS_AUTOHSCROLL, 24, 0, true, true},
+        {"a long notice in a disabled list", CBS_DROPDOWNLIST, 120, 1, false, false},
     };
     const wchar_t* const items[] = {L"31", kLong};
     for (const Case& c : cases) {
@@ -109,6 +111,7 @@ TEST_F(TextFitTest, ComboBoxFieldShowsItsChosenItemWhole)
         for (const wchar_t* item : items)
             SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)item);
         SendMessageW(combo, CB_SETCURSEL, c.chosen, 0);
+        EnableWindow(combo, c.enabled);
         std::vector<std::wstring> faults = testkit::ClippedTexts(m_owner);
         EXPECT_EQ(c.clipped ? 1u : 0u, faults.size());
         if (c.clipped && faults.size() == 1) {
