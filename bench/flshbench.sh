@@ -3,7 +3,8 @@
 # card image attached to an emulated device with a FUSE file view, against
 # fio at the same block sizes and buffering: the file-test series against fio
 # on the same mount, the raw burst series against fio on the image file
-# (writes on a copy of it). Prints both speeds and their ratio per block size,
+# (writes on a copy of it), and the file series on a plain file too, without
+# the view, so the view's share shows. Prints the speeds and their ratio per block size,
 # then checks that the raw tests left every byte of the card as it was
 # (sha256), that the full run left a sound file system (fsck.fat -n, no
 # temporary tree, the live file intact), and that no speed of a test that ran
@@ -106,6 +107,7 @@ fio_bw() {  # <rw> <direct> <bs> <size> <file> [more fio options]: bytes per sec
     echo 0
 }
 FIOFILE="$MP/fio.tmp"
+HOSTFILE="$WORK/fio-plain.tmp"
 declare -A FIO
 for k in $(seq 3 12); do
   bs=$((512 << k))
@@ -118,6 +120,16 @@ for k in $(seq 3 12); do
   rm -f "$FIOFILE"
 done
 cedev stop "$D" >/dev/null
+# The same file series on a plain file beside the image, no FUSE: what the
+# file view itself costs, apart from Wine and the program.
+for k in $(seq 3 12); do
+  bs=$((512 << k))
+  FIO[12,$k]=$(fio_bw write 1 $bs $((bs * 10)) "$HOSTFILE" --end_fsync=1)
+  FIO[10,$k]=$(fio_bw read 1 $bs $((bs * 10)) "$HOSTFILE")
+  FIO[11,$k]=$(fio_bw read 0 $bs $bs "$HOSTFILE" --loops=5)
+  FIO[13,$k]=$(fio_bw write 0 $bs $((bs * 5)) "$HOSTFILE")
+  rm -f "$HOSTFILE"
+done
 cp "$IMG" "$WORK/fio.img"
 for k in $(seq 3 12); do
   bs=$((512 << k))
@@ -145,11 +157,16 @@ names = ["file read, unbuffered", "file read, buffered", "file write, unbuffered
          "raw burst write, buffered"]
 bad = []
 ratios = []
+views = []
 for s, name in enumerate(names):
     series = [int(v) for v in ours["series%d" % s].split(",")]
     first = 4 if s in (6, 7) else 3
+    # File series: fio also on a plain file, and the view's share (fio on
+    # the view / fio on the plain file); the rest of "ratio" is Wine and ours.
+    plain = s < 4
     print("%s (bytes/s)" % name)
-    print("  %8s %14s %14s %7s" % ("block", "ours", "fio", "ratio"))
+    print("  %8s %14s %14s %7s" % ("block", "ours", "fio", "ratio") +
+          (" %14s %7s" % ("fio, plain", "view") if plain else ""))
     for k in range(first, 13):
         mine, theirs = series[k], fio.get((s, k), 0)
         if mine in (0, 0xFFFFFFFF):
@@ -157,12 +174,22 @@ for s, name in enumerate(names):
         ratio = mine / theirs if theirs else 0
         if theirs:
             ratios.append((name, ratio))
-        print("  %8d %14d %14d %7.2f" % (512 << k, mine, theirs, ratio))
+        line = "  %8d %14d %14d %7.2f" % (512 << k, mine, theirs, ratio)
+        if plain:
+            host = fio.get((s + 10, k), 0)
+            line += " %14d %7.2f" % (host, theirs / host if host else 0)
+            if host:
+                views.append((name, theirs / host))
+        print(line)
 print("result %s, general index %s" % (ours["result"], ours["general"]))
 for name in names:
     r = [x for n, x in ratios if n == name]
     if r:
         print("ratio ours/fio, %s: median %.2f (%.2f to %.2f)" % (name, sorted(r)[len(r) // 2], min(r), max(r)))
+    v = [x for n, x in views if n == name]
+    if v:
+        print("  the file view's share, fio on the view / on a plain file: median %.2f (%.2f to %.2f)" %
+              (sorted(v)[len(v) // 2], min(v), max(v)))
 print("card after the raw tests: sha256 %s" % ("unchanged" if before == after else "CHANGED (sectors $changed)"))
 print("card after the full run: fsck.fat -n %s, temporary entries left %s, DATA.BIN %s" % (fsck, left, data))
 print("speeds of 0 or the failure mark: %s" % ("none" if not bad else "; ".join(bad)))
