@@ -93,7 +93,8 @@ void Walk(const std::wstring& strFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL
         strBase += L'\\';
     std::wstring strSearch = strBase + (pszMask ? pszMask : L"");
     WIN32_FIND_DATAW fd;
-    HANDLE hFind = ::FindFirstFileW(strSearch.c_str(), &fd);
+    HANDLE hFind = ::FindFirstFileExW(strSearch.c_str(), FindExInfoStandard, &fd, FindExSearchNameMatch, NULL,
+                                      FIND_FIRST_EX_LARGE_FETCH);
     if (hFind == INVALID_HANDLE_VALUE) {
         arrAncestors.pop_back();
         return;
