@@ -47,6 +47,9 @@ CFSDupFileEnumerator::CFSDupFileEnumerator()
       m_qwAheadBytes(0),
       m_bAheadStop(FALSE)
 {
+    ::InitializeSRWLock(&m_aheadLock);
+    ::InitializeConditionVariable(&m_aheadRoom);
+    ::InitializeConditionVariable(&m_aheadRead);
     memset(&m_options, 0, sizeof(m_options));
     m_options.dwMinFileSizeToCheck = 2;
 }
@@ -262,11 +265,10 @@ void CFSDupFileEnumerator::StartReadAhead()
 
 void CFSDupFileEnumerator::StopReadAhead()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_aheadLock);
-        m_bAheadStop = TRUE;
-    }
-    m_aheadRoom.notify_all();
+    ::AcquireSRWLockExclusive(&m_aheadLock);
+    m_bAheadStop = TRUE;
+    ::ReleaseSRWLockExclusive(&m_aheadLock);
+    ::WakeAllConditionVariable(&m_aheadRoom);
     // A reader in the middle of a file finishes it (a stopped search cuts a
     // large one short); none waits on the comparison.
     for (std::thread& t : m_arrReaders)
@@ -281,34 +283,32 @@ void CFSDupFileEnumerator::StopReadAhead()
 void CFSDupFileEnumerator::ReaderLoop()
 {
     for (;;) {
-        AHEADSLOT* pSlot;
-        {
-            std::unique_lock<std::mutex> lock(m_aheadLock);
-            m_aheadRoom.wait(lock, [this] {
-                return m_bAheadStop || m_bAbort || m_nAheadNext >= m_arrAhead.size() ||
-                       (m_dwAheadReady < kAheadFiles && m_qwAheadBytes < kAheadBytes);
-            });
-            // Slots the comparison read itself are passed over.
-            while (m_nAheadNext < m_arrAhead.size() && m_arrAhead[m_nAheadNext].bState != kFree)
-                m_nAheadNext++;
-            if (m_bAheadStop || m_bAbort || m_nAheadNext >= m_arrAhead.size())
-                return;
-            pSlot = &m_arrAhead[m_nAheadNext++];
-            pSlot->bState = kTaken;
+        ::AcquireSRWLockExclusive(&m_aheadLock);
+        while (!(m_bAheadStop || m_bAbort || m_nAheadNext >= m_arrAhead.size() ||
+                 (m_dwAheadReady < kAheadFiles && m_qwAheadBytes < kAheadBytes)))
+            ::SleepConditionVariableSRW(&m_aheadRoom, &m_aheadLock, INFINITE, 0);
+        // Slots the comparison read itself are passed over.
+        while (m_nAheadNext < m_arrAhead.size() && m_arrAhead[m_nAheadNext].bState != kFree)
+            m_nAheadNext++;
+        if (m_bAheadStop || m_bAbort || m_nAheadNext >= m_arrAhead.size()) {
+            ::ReleaseSRWLockExclusive(&m_aheadLock);
+            return;
         }
+        AHEADSLOT* pSlot = &m_arrAhead[m_nAheadNext++];
+        pSlot->bState = kTaken;
+        ::ReleaseSRWLockExclusive(&m_aheadLock);
         // Neither the slot's path nor the item's size and attributes change
         // while the comparison runs.
         DWORD dwSize = m_arrItems[pSlot->dwItem].dwSize;
         READRESULT result;
         ReadPath(pSlot->strPath.c_str(), dwSize, m_arrAttributes[pSlot->dwItem], dwSize <= kHoldLimit, result);
-        {
-            std::lock_guard<std::mutex> lock(m_aheadLock);
-            m_qwAheadBytes += result.data.size();
-            pSlot->result = std::move(result);
-            pSlot->bState = kReady;
-            m_dwAheadReady++;
-        }
-        m_aheadRead.notify_all();
+        ::AcquireSRWLockExclusive(&m_aheadLock);
+        m_qwAheadBytes += result.data.size();
+        pSlot->result = std::move(result);
+        pSlot->bState = kReady;
+        m_dwAheadReady++;
+        ::ReleaseSRWLockExclusive(&m_aheadLock);
+        ::WakeAllConditionVariable(&m_aheadRead);
     }
 }
 
@@ -319,20 +319,22 @@ BOOL CFSDupFileEnumerator::TakeReadAhead(DWORD dwItem, READRESULT& result)
     int nSlot = dwItem < m_arrAheadSlotOf.size() ? m_arrAheadSlotOf[dwItem] : -1;
     if (nSlot < 0)
         return FALSE;
-    std::unique_lock<std::mutex> lock(m_aheadLock);
+    ::AcquireSRWLockExclusive(&m_aheadLock);
     AHEADSLOT& slot = m_arrAhead[nSlot];
     if (slot.bState == kFree || slot.bState == kUsed) {
         slot.bState = kUsed;
+        ::ReleaseSRWLockExclusive(&m_aheadLock);
         return FALSE;
     }
     // Being read: the reader ends the file without waiting on anyone.
-    m_aheadRead.wait(lock, [&slot] { return slot.bState == kReady; });
+    while (slot.bState != kReady)
+        ::SleepConditionVariableSRW(&m_aheadRead, &m_aheadLock, INFINITE, 0);
     result = std::move(slot.result);
     slot.bState = kUsed;
     m_dwAheadReady--;
     m_qwAheadBytes -= result.data.size();
-    lock.unlock();
-    m_aheadRoom.notify_all();
+    ::ReleaseSRWLockExclusive(&m_aheadLock);
+    ::WakeAllConditionVariable(&m_aheadRoom);
     return TRUE;
 }
 

@@ -7,8 +7,6 @@
 #include "FSNotify.h"
 #include "FinderEvents.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,8 +124,11 @@ private:
     DWORD m_dwAheadReady;               // slots read and not taken yet
     ULONGLONG m_qwAheadBytes;           // their held bytes
     BOOL m_bAheadStop;
-    std::mutex m_aheadLock;
-    std::condition_variable m_aheadRoom;  // readers wait for room ahead
-    std::condition_variable m_aheadRead;  // the comparison waits for a slot being read
+    // The system's slim lock and condition variables: under Wine they wait
+    // without a server call, which a lock of the thread library makes for
+    // every wait and wake, as many as the files read.
+    SRWLOCK m_aheadLock;
+    CONDITION_VARIABLE m_aheadRoom;  // readers wait for room ahead
+    CONDITION_VARIABLE m_aheadRead;  // the comparison waits for a slot being read
     std::vector<std::thread> m_arrReaders;
 };
