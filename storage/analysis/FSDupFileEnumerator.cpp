@@ -22,7 +22,9 @@ const BYTE kNotRead = 0, kRead = 1, kUnreadable = 2;
 // Read-ahead: a slot no reader took yet, one being read, one read and waiting
 // for the comparison, one the comparison took (or read itself).
 const BYTE kFree = 0, kTaken = 1, kReady = 2, kUsed = 3;
-const int kReaders = 4;
+// Two: more only queue on the system's handle lock, as the opens and closes
+// of one process are served one at a time.
+const int kReaders = 2;
 // How far the readers may run ahead: files read and not taken yet.
 const DWORD kAheadFiles = 64;
 const ULONGLONG kAheadBytes = 16 * 1048576;
