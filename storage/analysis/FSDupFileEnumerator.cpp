@@ -545,15 +545,19 @@ void CFSDupFileEnumerator::LogGroups()
         return;
     }
     AppLogNotice(L"  Duplicates found:");
+    // Each master's copies gathered in one pass: looking through the later
+    // files once per master grew with the square of the files.
+    std::vector<std::vector<size_t>> arrCopies(m_arrItems.size());
+    for (size_t l = 0; l < m_arrItems.size(); l++)
+        if (m_arrItems[l].bDuplicate && m_arrItems[l].nGroupMaster < (int)l)
+            arrCopies[m_arrItems[l].nGroupMaster].push_back(l);
     int nLines = 0;
     for (size_t k = 0; k < m_arrItems.size(); k++) {
         const DUPFILEITEM& master = m_arrItems[k];
         if (!master.bDuplicate || master.nGroupMaster != (int)k)
             continue;
-        for (size_t l = k + 1; l < m_arrItems.size(); l++) {
+        for (size_t l : arrCopies[k]) {
             const DUPFILEITEM& copy = m_arrItems[l];
-            if (!copy.bDuplicate || copy.nGroupMaster != (int)k)
-                continue;
             AppLogNotice(L"    File '%s' is a duplicate of file '%s' (size = %d bytes, CRC = 0x%x)...",
                          (LPCWSTR)GetItemPath(copy), (LPCWSTR)GetItemPath(master), copy.dwSize, copy.dwCRC);
             nLines++;
