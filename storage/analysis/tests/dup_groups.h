@@ -20,15 +20,19 @@ inline std::string Utf8Text(const std::wstring& w)
 
 inline std::vector<std::string> DupGroupLines(const CFSDupFileEnumerator& e, size_t nBaseLength)
 {
+    // Each master's members gathered in one pass, not one pass per master.
+    std::vector<std::vector<int>> byMaster(e.GetCount());
+    for (int l = 0; l < e.GetCount(); l++)
+        if (e.GetItem(l).bDuplicate && e.GetItem(l).nGroupMaster <= l)
+            byMaster[e.GetItem(l).nGroupMaster].push_back(l);
     std::vector<std::string> groups;
     for (int k = 0; k < e.GetCount(); k++) {
         if (!e.GetItem(k).bDuplicate || e.GetItem(k).nGroupMaster != k)
             continue;
         std::vector<std::string> members;
-        for (int l = k; l < e.GetCount(); l++)
-            if (e.GetItem(l).bDuplicate && e.GetItem(l).nGroupMaster == k)
-                members.push_back(Utf8Text(
-                    std::wstring((LPCWSTR)CFSDupFileEnumerator::GetItemPath(e.GetItem(l))).substr(nBaseLength + 1)));
+        for (int l : byMaster[k])
+            members.push_back(Utf8Text(
+                std::wstring((LPCWSTR)CFSDupFileEnumerator::GetItemPath(e.GetItem(l))).substr(nBaseLength + 1)));
         std::sort(members.begin(), members.end());
         std::string g;
         for (auto& m : members)
