@@ -5,6 +5,7 @@
 #include "CCfg.h"
 #include "CConfig.h"
 #include "CSystem.h"
+#include "CorvantaRes.h"
 #include "SettSheetRes.h"
 #include "drivers/CXScaleCtrl.h"
 #include "ScreenModes.h"
@@ -42,7 +43,7 @@ const SETTPLACE kStartupLandscape[] = {
     {0},
 };
 const SETTPAGEINFO kStartupInfo = {IDD_SETT_STARTUP, IDS_SETT_STARTUP, IDS_SETT_STARTUP_SUB,
-                                   kStartupPortrait, kStartupLandscape, NULL, FALSE};
+                                   IDR_MAINFRAME, IDR_MAINFRAME, kStartupPortrait, kStartupLandscape, NULL, FALSE};
 
 // ---- Shell ----
 const SETTBOX kShellBoxes[] = {
@@ -61,7 +62,7 @@ const SETTPLACE kShellLandscape[] = {
     {0},
 };
 const SETTPAGEINFO kShellInfo = {IDD_SETT_SHELL, IDS_SETT_SHELL, IDS_SETT_SHELL_SUB,
-                                 kShellPortrait, kShellLandscape, NULL, FALSE};
+                                 IDR_MAINFRAME, IDR_MAINFRAME, kShellPortrait, kShellLandscape, NULL, FALSE};
 
 // ---- Debug ----
 AppLogSettings& Log() { return AppLogConfig(); }
@@ -120,7 +121,7 @@ const SETTPLACE kDebugSquare[] = {
     {0},
 };
 const SETTPAGEINFO kDebugInfo = {IDD_SETT_DEBUG, IDS_SETT_DEBUG, IDS_SETT_DEBUG_SUB,
-                                 kDebugPortrait, kDebugLandscape, kDebugSquare, TRUE};
+                                 IDR_MAINFRAME, IDR_MAINFRAME, kDebugPortrait, kDebugLandscape, kDebugSquare, TRUE};
 
 // ---- Scale (Def) ----
 const SETTPLACE kScaleDefPortrait[] = {
@@ -161,7 +162,8 @@ const SETTPLACE kScaleDefSquare[] = {
     {0},
 };
 const SETTPAGEINFO kScaleDefInfo = {IDD_SETT_SCALE_DEF, IDS_SETT_SCALE_DEF, IDS_SETT_SCALE_DEF_SUB,
-                                    kScaleDefPortrait, kScaleDefLandscape, kScaleDefSquare, FALSE};
+                                    IDR_MAINFRAME,      IDR_MAINFRAME,      kScaleDefPortrait,
+                                    kScaleDefLandscape, kScaleDefSquare,    FALSE};
 
 // ---- AVGN ----
 const SETTPLACE kAvgnPortrait[] = {
@@ -171,7 +173,7 @@ const SETTPLACE kAvgnPortrait[] = {
     {0},
 };
 const SETTPAGEINFO kAvgnInfo = {IDD_SETT_SCALE_AVGN, IDS_SETT_AVGN, IDS_SETT_AVGN_SUB,
-                                kAvgnPortrait, NULL, NULL, FALSE};
+                                IDR_MAINFRAME, IDR_MAINFRAME, kAvgnPortrait, NULL, NULL, FALSE};
 
 // ---- Advanced, XScale, Sounds ----
 const SETTBOX kAdvancedBoxes[] = {
@@ -180,7 +182,7 @@ const SETTBOX kAdvancedBoxes[] = {
 };
 const SETTPLACE kAdvancedPortrait[] = {{IDC_SETT_NO_BUILTIN_SCALING, 7, 27, 125, 10, eSettCheck}, {0}};
 const SETTPAGEINFO kAdvancedInfo = {IDD_SETT_ADVANCED, IDS_SETT_ADVANCED, IDS_SETT_ADVANCED_SUB,
-                                    kAdvancedPortrait, NULL, NULL, FALSE};
+                                    IDR_MAINFRAME, IDR_MAINFRAME, kAdvancedPortrait, NULL, NULL, FALSE};
 
 // The flicker switch changes only the running value; the start-up reads it again.
 const SETTBOX kXScaleBoxes[] = {
@@ -189,12 +191,12 @@ const SETTBOX kXScaleBoxes[] = {
 };
 const SETTPLACE kXScalePortrait[] = {{IDC_SETT_REDUCE_FLICKER, 7, 27, 125, 10, eSettCheck}, {0}};
 const SETTPAGEINFO kXScaleInfo = {IDD_SETT_XSCALE, IDS_SETT_XSCALE, IDS_SETT_XSCALE_SUB,
-                                  kXScalePortrait, NULL, NULL, FALSE};
+                                  IDR_MAINFRAME, IDR_MAINFRAME, kXScalePortrait, NULL, NULL, FALSE};
 
 const SETTBOX kSoundsBoxes[] = {{IDC_SETT_SOUNDS, &CCfg::Enable_Sounds, SETT_CHANGED_SOUNDS}, {0}};
 const SETTPLACE kSoundsPortrait[] = {{IDC_SETT_SOUNDS, 7, 27, 125, 10, eSettCheck}, {0}};
 const SETTPAGEINFO kSoundsInfo = {IDD_SETT_SOUNDS, IDS_SETT_SOUNDS, IDS_SETT_SOUNDS_SUB,
-                                  kSoundsPortrait, NULL, NULL, TRUE};
+                                  IDR_MAINFRAME, IDR_MAINFRAME, kSoundsPortrait, NULL, NULL, TRUE};
 
 // ---- Buttons ----
 const SETTBOX kButtonBoxes[] = {
@@ -219,13 +221,13 @@ const SETTPLACE kButtonsLandscape[] = {
     {0},
 };
 const SETTPAGEINFO kButtonsInfo = {IDD_SETT_BTN_CTRL, IDS_SETT_BUTTONS, IDS_SETT_BUTTONS_SUB,
-                                   kButtonsPortrait, kButtonsLandscape, NULL, FALSE};
+                                   IDR_MAINFRAME, IDR_MAINFRAME, kButtonsPortrait, kButtonsLandscape, NULL, FALSE};
 
 }  // namespace
 
 // ---- Startup ----
 
-CDlg_Sett_Startup::CDlg_Sett_Startup() : CDlg_Sett_Page(kStartupInfo, kStartupBoxes) {}
+CDlg_Sett_Startup::CDlg_Sett_Startup() : CDlg_Sett_Page(g_SettSheet, kStartupInfo, kStartupBoxes) {}
 
 std::wstring CDlg_Sett_Startup::AutoStartLinkPath()
 {
@@ -260,11 +262,11 @@ void CDlg_Sett_Startup::OnBoxClicked(int nID)
 
 // ---- Shell ----
 
-CDlg_Sett_Shell::CDlg_Sett_Shell() : CDlg_Sett_Page(kShellInfo, kShellBoxes) {}
+CDlg_Sett_Shell::CDlg_Sett_Shell() : CDlg_Sett_Page(g_SettSheet, kShellInfo, kShellBoxes) {}
 
 // ---- Debug ----
 
-CDlg_Sett_Debug::CDlg_Sett_Debug() : CDlg_Sett_Page(kDebugInfo, kDebugBoxes) {}
+CDlg_Sett_Debug::CDlg_Sett_Debug() : CDlg_Sett_Page(g_SettSheet, kDebugInfo, kDebugBoxes) {}
 
 void CDlg_Sett_Debug::DoDataExchange(CDataExchange* pDX)
 {
@@ -331,7 +333,7 @@ BOOL CDlg_Sett_Debug::OnCommand(WPARAM wParam, LPARAM lParam)
 
 // ---- Scale (Def) ----
 
-CDlg_Sett_Scale_Def::CDlg_Sett_Scale_Def() : CDlg_Sett_Page(kScaleDefInfo) {}
+CDlg_Sett_Scale_Def::CDlg_Sett_Scale_Def() : CDlg_Sett_Page(g_SettSheet, kScaleDefInfo) {}
 
 void CDlg_Sett_Scale_Def::DoDataExchange(CDataExchange* pDX)
 {
@@ -387,7 +389,7 @@ void CDlg_Sett_Scale_Def::OnPageOK()
 
 // ---- AVGN ----
 
-CDlg_Sett_Scale_AVGN::CDlg_Sett_Scale_AVGN() : CDlg_Sett_Page(kAvgnInfo) {}
+CDlg_Sett_Scale_AVGN::CDlg_Sett_Scale_AVGN() : CDlg_Sett_Page(g_SettSheet, kAvgnInfo) {}
 
 void CDlg_Sett_Scale_AVGN::DoDataExchange(CDataExchange* pDX)
 {
@@ -413,15 +415,15 @@ void CDlg_Sett_Scale_AVGN::OnListChanged(int nID)
 
 // ---- Advanced, XScale, Sounds ----
 
-CDlg_Sett_Advanced::CDlg_Sett_Advanced() : CDlg_Sett_Page(kAdvancedInfo, kAdvancedBoxes) {}
+CDlg_Sett_Advanced::CDlg_Sett_Advanced() : CDlg_Sett_Page(g_SettSheet, kAdvancedInfo, kAdvancedBoxes) {}
 
-CDlg_Sett_XScale::CDlg_Sett_XScale() : CDlg_Sett_Page(kXScaleInfo, kXScaleBoxes) {}
+CDlg_Sett_XScale::CDlg_Sett_XScale() : CDlg_Sett_Page(g_SettSheet, kXScaleInfo, kXScaleBoxes) {}
 
-CDlg_Sett_Sounds::CDlg_Sett_Sounds() : CDlg_Sett_Page(kSoundsInfo, kSoundsBoxes) {}
+CDlg_Sett_Sounds::CDlg_Sett_Sounds() : CDlg_Sett_Page(g_SettSheet, kSoundsInfo, kSoundsBoxes) {}
 
 // ---- Buttons ----
 
-CDlg_Sett_Btn_Ctrl::CDlg_Sett_Btn_Ctrl() : CDlg_Sett_Page(kButtonsInfo, kButtonBoxes) {}
+CDlg_Sett_Btn_Ctrl::CDlg_Sett_Btn_Ctrl() : CDlg_Sett_Page(g_SettSheet, kButtonsInfo, kButtonBoxes) {}
 
 void CDlg_Sett_Btn_Ctrl::UpdateControls()
 {

@@ -2,7 +2,7 @@
 // the process-wide settings at once and marks its group in g_dwSettChangeMask.
 #pragma once
 
-#include "DlgSettPage.h"
+#include "SettChangeMask.h"
 #include "FolderTreeCombo.h"
 
 class CDlg_Sett_Startup : public CDlg_Sett_Page {

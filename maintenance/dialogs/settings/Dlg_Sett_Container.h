@@ -1,5 +1,5 @@
 // The settings sheet: thirteen pages, built anew for each run; each page
-// writes its changes straight into the configuration (see SettingsPage.h).
+// writes its changes straight into the configuration (see DlgSettPage.h).
 #pragma once
 
 #include "SettInterfacePages.h"

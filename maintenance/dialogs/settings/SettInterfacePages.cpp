@@ -72,9 +72,9 @@ const SETTBOX kSoundBoxes[] = {{IDC_SETT_SOUNDS, &CCfg::Enable_Sounds, SETT_DIRT
 
 }  // namespace
 
-CDlg_Sett_Shell::CDlg_Sett_Shell() : CSettingsPage(kShellInfo, kShellBoxes) {}
+CDlg_Sett_Shell::CDlg_Sett_Shell() : CDlg_Sett_Page(g_SettingsSheet, kShellInfo, kShellBoxes) {}
 
-CDlg_Sett_Btn_Ctrl::CDlg_Sett_Btn_Ctrl() : CSettingsPage(kButtonInfo, kButtonBoxes) {}
+CDlg_Sett_Btn_Ctrl::CDlg_Sett_Btn_Ctrl() : CDlg_Sett_Page(g_SettingsSheet, kButtonInfo, kButtonBoxes) {}
 
 void CDlg_Sett_Btn_Ctrl::UpdateControls()
 {
@@ -84,8 +84,8 @@ void CDlg_Sett_Btn_Ctrl::UpdateControls()
     RefreshFlatButtons();
 }
 
-CDlg_Sett_Prg_Ctrl::CDlg_Sett_Prg_Ctrl() : CSettingsPage(kProgressInfo, kProgressBoxes) {}
+CDlg_Sett_Prg_Ctrl::CDlg_Sett_Prg_Ctrl() : CDlg_Sett_Page(g_SettingsSheet, kProgressInfo, kProgressBoxes) {}
 
 void CDlg_Sett_Prg_Ctrl::UpdateControls() { EnableControl(IDC_SETT_PRG_TOTAL_TIME, IsTicked(IDC_SETT_PRG_STATUS)); }
 
-CDlg_Sett_Sounds::CDlg_Sett_Sounds() : CSettingsPage(kSoundInfo, kSoundBoxes) {}
+CDlg_Sett_Sounds::CDlg_Sett_Sounds() : CDlg_Sett_Page(g_SettingsSheet, kSoundInfo, kSoundBoxes) {}

@@ -2,14 +2,14 @@
 // fonts, the button look, the progress bars and the event sounds.
 #pragma once
 
-#include "SettingsPage.h"
+#include "SettingsDirty.h"
 
-class CDlg_Sett_Shell : public CSettingsPage {
+class CDlg_Sett_Shell : public CDlg_Sett_Page {
 public:
     CDlg_Sett_Shell();
 };
 
-class CDlg_Sett_Btn_Ctrl : public CSettingsPage {
+class CDlg_Sett_Btn_Ctrl : public CDlg_Sett_Page {
 public:
     CDlg_Sett_Btn_Ctrl();
 
@@ -18,7 +18,7 @@ protected:
     void UpdateControls() override;
 };
 
-class CDlg_Sett_Prg_Ctrl : public CSettingsPage {
+class CDlg_Sett_Prg_Ctrl : public CDlg_Sett_Page {
 public:
     CDlg_Sett_Prg_Ctrl();
 
@@ -26,7 +26,7 @@ protected:
     void UpdateControls() override;
 };
 
-class CDlg_Sett_Sounds : public CSettingsPage {
+class CDlg_Sett_Sounds : public CDlg_Sett_Page {
 public:
     CDlg_Sett_Sounds();
 };

@@ -125,11 +125,11 @@ const DWORD kRefreshStepMs = 250;
 
 // ---- Defragment ----
 
-CDlg_Sett_Defrag::CDlg_Sett_Defrag() : CSettingsPage(kDefragInfo, kDefragBoxes) {}
+CDlg_Sett_Defrag::CDlg_Sett_Defrag() : CDlg_Sett_Page(g_SettingsSheet, kDefragInfo, kDefragBoxes) {}
 
 void CDlg_Sett_Defrag::DoDataExchange(CDataExchange* pDX)
 {
-    CSettingsPage::DoDataExchange(pDX);
+    CDlg_Sett_Page::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SETT_DEFRAG_TRIGGER, m_cmbTrigger);
     DDX_Control(pDX, IDC_SETT_DEFRAG_POLICY, m_cmbPolicy);
     DDX_Control(pDX, IDC_SETT_DEFRAG_GROWTH, m_cmbGrowth);
@@ -145,7 +145,7 @@ void CDlg_Sett_Defrag::LoadValues()
     m_cmbPolicy.SetCurSel(CCfg::Defrag_Policy == 1 ? 1 : 0);
     SelectStoredValue(m_cmbGrowth, CCfg::Defrag_FileGrowth);
     SelectStoredValue(m_cmbTrigger, CCfg::Defrag_FragmentationTrigger);
-    CSettingsPage::LoadValues();
+    CDlg_Sett_Page::LoadValues();
 }
 
 void CDlg_Sett_Defrag::UpdateControls() { EnableControl(IDC_SETT_DEFRAG_GROWTH, m_cmbPolicy.GetCurSel() == 1); }
@@ -165,7 +165,7 @@ void CDlg_Sett_Defrag::OnListChanged(int nID)
 
 // ---- Defragment 2 ----
 
-CDlg_Sett_Defrag2::CDlg_Sett_Defrag2() : CSettingsPage(kDefrag2Info, kDefrag2Boxes) {}
+CDlg_Sett_Defrag2::CDlg_Sett_Defrag2() : CDlg_Sett_Page(g_SettingsSheet, kDefrag2Info, kDefrag2Boxes) {}
 
 void CDlg_Sett_Defrag2::OnActivated()
 {
@@ -176,7 +176,7 @@ void CDlg_Sett_Defrag2::OnActivated()
 
 CSettCachePage::CSettCachePage(const SETTPAGEINFO& info, const SETTBOX* pBoxes, const DWORD* pSizes, int nSizes,
                                DWORD& dwSize, DWORD dwGroup)
-    : CSettingsPage(info, pBoxes),
+    : CDlg_Sett_Page(g_SettingsSheet, info, pBoxes),
       m_pSizes(pSizes),
       m_nSizes(nSizes),
       m_dwSize(dwSize),
@@ -186,7 +186,7 @@ CSettCachePage::CSettCachePage(const SETTPAGEINFO& info, const SETTBOX* pBoxes, 
 
 void CSettCachePage::DoDataExchange(CDataExchange* pDX)
 {
-    CSettingsPage::DoDataExchange(pDX);
+    CDlg_Sett_Page::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SETT_CACHE_SIZE, m_cmbSize);
 }
 
@@ -194,7 +194,7 @@ void CSettCachePage::LoadValues()
 {
     FillValueList(m_cmbSize, m_pSizes, m_nSizes, L"%u");
     SelectStoredValue(m_cmbSize, m_dwSize);
-    CSettingsPage::LoadValues();
+    CDlg_Sett_Page::LoadValues();
 }
 
 void CSettCachePage::OnListChanged(int nID)
@@ -230,11 +230,11 @@ void CDlg_Sett_Cache::UpdateControls() { EnableControl(IDC_SETT_CACHE_SIZE, IsTi
 
 // ---- FAT map ----
 
-CDlg_Sett_FAT_Bitmap::CDlg_Sett_FAT_Bitmap() : CSettingsPage(kMapInfo, kMapBoxes) {}
+CDlg_Sett_FAT_Bitmap::CDlg_Sett_FAT_Bitmap() : CDlg_Sett_Page(g_SettingsSheet, kMapInfo, kMapBoxes) {}
 
 void CDlg_Sett_FAT_Bitmap::DoDataExchange(CDataExchange* pDX)
 {
-    CSettingsPage::DoDataExchange(pDX);
+    CDlg_Sett_Page::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SETT_MAP_REFRESH, m_cmbRefresh);
     DDX_Control(pDX, IDC_SETT_MAP_CELL, m_cmbCellSize);
 }
@@ -252,7 +252,7 @@ void CDlg_Sett_FAT_Bitmap::LoadValues()
     int nRefresh =
         dwRefresh % kRefreshStepMs == 0 && dwRefresh > kRefreshStepMs ? (int)(dwRefresh / kRefreshStepMs) - 1 : 0;
     m_cmbRefresh.SetCurSel(nRefresh);
-    CSettingsPage::LoadValues();
+    CDlg_Sett_Page::LoadValues();
 }
 
 void CDlg_Sett_FAT_Bitmap::UpdateControls()

@@ -2,9 +2,9 @@
 // the FAT sector cache, the cluster cache and the cluster map display.
 #pragma once
 
-#include "SettingsPage.h"
+#include "SettingsDirty.h"
 
-class CDlg_Sett_Defrag : public CSettingsPage {
+class CDlg_Sett_Defrag : public CDlg_Sett_Page {
 public:
     CDlg_Sett_Defrag();
     CComboBox m_cmbTrigger, m_cmbPolicy, m_cmbGrowth;
@@ -17,7 +17,7 @@ protected:
     void OnListChanged(int nID) override;
 };
 
-class CDlg_Sett_Defrag2 : public CSettingsPage {
+class CDlg_Sett_Defrag2 : public CDlg_Sett_Page {
 public:
     CDlg_Sett_Defrag2();
 
@@ -28,7 +28,7 @@ protected:
 };
 
 // A cache page: an enabling box and the list of sizes to try.
-class CSettCachePage : public CSettingsPage {
+class CSettCachePage : public CDlg_Sett_Page {
 public:
     CSettCachePage(const SETTPAGEINFO& info, const SETTBOX* pBoxes, const DWORD* pSizes, int nSizes, DWORD& dwSize,
                    DWORD dwGroup);
@@ -62,7 +62,7 @@ protected:
     void UpdateControls() override;
 };
 
-class CDlg_Sett_FAT_Bitmap : public CSettingsPage {
+class CDlg_Sett_FAT_Bitmap : public CDlg_Sett_Page {
 public:
     CDlg_Sett_FAT_Bitmap();
     CComboBox m_cmbRefresh, m_cmbCellSize;

@@ -107,11 +107,11 @@ const SETTBOX kUninstallBoxes[] = {
 
 // ---- Debug ----
 
-CDlg_Sett_Debug::CDlg_Sett_Debug() : CSettingsPage(kDebugInfo, kDebugBoxes) {}
+CDlg_Sett_Debug::CDlg_Sett_Debug() : CDlg_Sett_Page(g_SettingsSheet, kDebugInfo, kDebugBoxes) {}
 
 void CDlg_Sett_Debug::DoDataExchange(CDataExchange* pDX)
 {
-    CSettingsPage::DoDataExchange(pDX);
+    CDlg_Sett_Page::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SETT_LOG_FOLDER, m_cmbFolder);
 }
 
@@ -119,7 +119,7 @@ void CDlg_Sett_Debug::LoadValues()
 {
     m_cmbFolder.SetOptions(IsHiResScreen() == 1 ? kFolderOptionsHiRes : kFolderOptionsLoRes);
     m_cmbFolder.SetPath(CCfg::AppLog_Folder, FALSE);
-    CSettingsPage::LoadValues();
+    CDlg_Sett_Page::LoadValues();
 }
 
 void CDlg_Sett_Debug::StoreFolder()
@@ -136,14 +136,14 @@ BOOL CDlg_Sett_Debug::OnKillActive()
 {
     UpdateData(TRUE);
     StoreFolder();
-    return CSettingsPage::OnKillActive();
+    return CDlg_Sett_Page::OnKillActive();
 }
 
 void CDlg_Sett_Debug::OnPageOK()
 {
     UpdateData(TRUE);
     StoreFolder();
-    CSettingsPage::OnPageOK();
+    CDlg_Sett_Page::OnPageOK();
 }
 
 BOOL CDlg_Sett_Debug::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -166,7 +166,7 @@ BOOL CDlg_Sett_Debug::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         }
     }
-    return CSettingsPage::OnCommand(wParam, lParam);
+    return CDlg_Sett_Page::OnCommand(wParam, lParam);
 }
 
 void CDlg_Sett_Debug::OnListChanged(int nID)
@@ -185,13 +185,13 @@ int CDlg_Sett_Debug::TitleStyle() const
 
 // ---- Privacy and safe mode ----
 
-CDlg_Sett_Delete::CDlg_Sett_Delete() : CSettingsPage(kPrivacyInfo, kPrivacyBoxes) {}
+CDlg_Sett_Delete::CDlg_Sett_Delete() : CDlg_Sett_Page(g_SettingsSheet, kPrivacyInfo, kPrivacyBoxes) {}
 
-CDlg_Sett_SafeMode::CDlg_Sett_SafeMode() : CSettingsPage(kSafeModeInfo, kSafeModeBoxes) {}
+CDlg_Sett_SafeMode::CDlg_Sett_SafeMode() : CDlg_Sett_Page(g_SettingsSheet, kSafeModeInfo, kSafeModeBoxes) {}
 
 // ---- Uninstall ----
 
-CDlg_Sett_Uninstall::CDlg_Sett_Uninstall() : CSettingsPage(kUninstallInfo, kUninstallBoxes) {}
+CDlg_Sett_Uninstall::CDlg_Sett_Uninstall() : CDlg_Sett_Page(g_SettingsSheet, kUninstallInfo, kUninstallBoxes) {}
 
 void CDlg_Sett_Uninstall::UpdateControls()
 {

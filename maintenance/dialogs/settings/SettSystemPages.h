@@ -2,9 +2,9 @@
 #pragma once
 
 #include "FolderTreeCombo.h"
-#include "SettingsPage.h"
+#include "SettingsDirty.h"
 
-class CDlg_Sett_Debug : public CSettingsPage {
+class CDlg_Sett_Debug : public CDlg_Sett_Page {
 public:
     CDlg_Sett_Debug();
     CFolderTreeCombo m_cmbFolder;
@@ -21,17 +21,17 @@ protected:
     void StoreFolder();
 };
 
-class CDlg_Sett_Delete : public CSettingsPage {
+class CDlg_Sett_Delete : public CDlg_Sett_Page {
 public:
     CDlg_Sett_Delete();
 };
 
-class CDlg_Sett_SafeMode : public CSettingsPage {
+class CDlg_Sett_SafeMode : public CDlg_Sett_Page {
 public:
     CDlg_Sett_SafeMode();
 };
 
-class CDlg_Sett_Uninstall : public CSettingsPage {
+class CDlg_Sett_Uninstall : public CDlg_Sett_Page {
 public:
     CDlg_Sett_Uninstall();
 

@@ -1,6 +1,7 @@
-// What every page of the settings sheet shares: its title band, its own OK
-// and Cancel buttons that end the sheet, the layout for each screen mode,
-// and check boxes that write their configuration value on every click.
+// What every page of a program's settings sheet shares: its title band, its
+// own OK and Cancel buttons that end the sheet, the layout for each screen
+// mode, and check boxes that write their value and mark their group in the
+// program's changed-groups word on every click.
 #pragma once
 
 #include "DlgLayout.h"
@@ -8,25 +9,9 @@
 
 #include <afxwin.h>
 
-// Groups of settings a page changed while the sheet ran; the Settings command
-// clears the word before the sheet and re-applies the groups set after OK.
-enum {
-    SETT_DIRTY_DEBUG = 0x001,
-    SETT_DIRTY_DEFRAG = 0x002,
-    SETT_DIRTY_FAT_CACHE = 0x004,
-    SETT_DIRTY_CLUSTER_CACHE = 0x008,
-    SETT_DIRTY_PROGRESS = 0x010,
-    SETT_DIRTY_BUTTONS = 0x020,
-    SETT_DIRTY_FAT_MAP = 0x040,
-    SETT_DIRTY_SOUNDS = 0x080,
-    SETT_DIRTY_ACTIVATION = 0x100,
-    SETT_DIRTY_CLEARTYPE = 0x200,
-    SETT_DIRTY_UNINSTALL = 0x400,
-    SETT_DIRTY_SAFETY = 0x800,
-};
-extern DWORD g_dwSettingsDirty;
+#include <vector>
 
-enum eSettControl { eSettCheck, eSettList, eSettLabel };
+enum eSettControl { eSettCheck, eSettList, eSettLabel, eSettFolder };
 
 // A control's place in one screen mode, in dialog units; a size of 0 takes
 // the kind's default (check box 120 by 10, list height 8, label height 9).
@@ -36,13 +21,25 @@ struct SETTPLACE {
     eSettControl kind;
 };
 
-// A check box bound to a configuration value; an inverted box is ticked
-// while the value is 0.
+// A check box bound to a value, and the group a click marks; an inverted box
+// is ticked while the value is 0.
 struct SETTBOX {
     int nID;
     DWORD* pValue;
     DWORD dwGroup;
     BOOL bInverted;
+};
+
+// What one program gives all pages of its sheet.
+struct SETTSHEETINFO {
+    int nOkID, nCancelID;
+    // The groups its pages changed while the sheet ran; the program clears it
+    // before the sheet and applies the marked groups after OK.
+    DWORD* pdwChanged;
+    // The group whose change gives the pages' own buttons a new look.
+    DWORD dwButtonsGroup;
+    // Labels' packed font on a high-resolution screen (else the small font).
+    DWORD dwHiResLabelFont;
 };
 
 struct SETTPAGEINFO {
@@ -57,14 +54,14 @@ struct SETTPAGEINFO {
     BOOL bRefreshOnActivate;
 };
 
-class CSettingsPage : public CPropertyPage {
-    DECLARE_DYNAMIC(CSettingsPage)
+class CDlg_Sett_Page : public CPropertyPage {
+    DECLARE_DYNAMIC(CDlg_Sett_Page)
 public:
     // Boxes: a table ending with an id of 0, or none.
-    explicit CSettingsPage(const SETTPAGEINFO& info, const SETTBOX* pBoxes = NULL);
-    ~CSettingsPage() override;
+    CDlg_Sett_Page(const SETTSHEETINFO& sheet, const SETTPAGEINFO& info, const SETTBOX* pBoxes = NULL);
+    ~CDlg_Sett_Page() override;
 
-    // Both buttons take the configuration's button look and are redrawn at once.
+    // Both buttons take the stored button look and are redrawn at once.
     void RefreshFlatButtons();
 
     enum { kMaxBoxes = 12 };
@@ -78,13 +75,16 @@ protected:
     BOOL OnSetActive() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-    // Exchange fields and lists from the configuration, then shown.
+    // Exchange fields and lists from the stored values, then shown.
     virtual void LoadValues();
     // The page's enabling rules; after loading and after every change.
     virtual void UpdateControls() {}
     // Before the base activation, after a button refresh.
     virtual void OnActivated() {}
+    // After a box wrote its value and marked its group.
+    virtual void OnBoxClicked(int /*nID*/) {}
     virtual void OnListChanged(int /*nID*/) {}
+    // The page's own OK button; pages that capture values do so first.
     virtual void OnPageOK();
     virtual int TitleStyle() const { return 2; }
 
@@ -101,12 +101,20 @@ protected:
     static DWORD SelectedValue(CComboBox& list);
     static void FillStringList(CComboBox& list, const UINT* pStrings, int nCount);
 
+    // Number lists: each item carries its number as item data.
+    static void FillNumberList(CComboBox& list, int nFirst, int nLast, int nStep, LPCWSTR pszFormat);
+    // The item carrying the value, or no selection.
+    static void SelectNumber(CComboBox& list, DWORD dwValue);
+    // The selected item's number, or -1 without a selection.
+    static int SelectedNumber(CComboBox& list);
+
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
+    const SETTSHEETINFO& m_sheet;
     const SETTPAGEINFO& m_info;
     const SETTBOX* m_pBoxes;
     int m_nBoxes = 0;

@@ -1,27 +1,19 @@
-#include "SettingsPage.h"
+#include "DlgSettPage.h"
 
 #include "ScreenMetrics.h"
-#include "SettingsDlgsRes.h"
+#include "StandardButton.h"
 
-DWORD g_dwSettingsDirty = 0;
+IMPLEMENT_DYNAMIC(CDlg_Sett_Page, CPropertyPage)
 
-namespace {
-
-// Standard-button kinds plus 7 as the layout tables carry them.
-enum { kLayoutLabel = 1, kLayoutOk = 2 + 7, kLayoutCancel = 7 + 7, kLayoutCheck = 28, kLayoutList = 30 };
-
-}  // namespace
-
-IMPLEMENT_DYNAMIC(CSettingsPage, CPropertyPage)
-
-BEGIN_MESSAGE_MAP(CSettingsPage, CPropertyPage)
+BEGIN_MESSAGE_MAP(CDlg_Sett_Page, CPropertyPage)
     ON_WM_PAINT()
     ON_WM_SIZE()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CSettingsPage::CSettingsPage(const SETTPAGEINFO& info, const SETTBOX* pBoxes)
+CDlg_Sett_Page::CDlg_Sett_Page(const SETTSHEETINFO& sheet, const SETTPAGEINFO& info, const SETTBOX* pBoxes)
     : CPropertyPage(info.nTemplate),
+      m_sheet(sheet),
       m_info(info),
       m_pBoxes(pBoxes)
 {
@@ -30,43 +22,41 @@ CSettingsPage::CSettingsPage(const SETTPAGEINFO& info, const SETTBOX* pBoxes)
         ++m_nBoxes;
 }
 
-CSettingsPage::~CSettingsPage() {}
+CDlg_Sett_Page::~CDlg_Sett_Page() {}
 
-void CSettingsPage::DoDataExchange(CDataExchange* pDX)
+void CDlg_Sett_Page::DoDataExchange(CDataExchange* pDX)
 {
     CPropertyPage::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_SETT_OK, m_btnOK);
-    DDX_Control(pDX, IDC_SETT_CANCEL, m_btnCancel);
+    DDX_Control(pDX, m_sheet.nOkID, m_btnOK);
+    DDX_Control(pDX, m_sheet.nCancelID, m_btnCancel);
     for (int i = 0; i < m_nBoxes; ++i)
         DDX_Check(pDX, m_pBoxes[i].nID, m_arrChecks[i]);
 }
 
-void CSettingsPage::BuildLayout(const SETTPLACE* pPlaces, int nOkX, int nCancelX, int nButtonY,
-                                std::vector<DLGLAYOUTITEM>& items)
+void CDlg_Sett_Page::BuildLayout(const SETTPLACE* pPlaces, int nOkX, int nCancelX, int nButtonY,
+                                 std::vector<DLGLAYOUTITEM>& items)
 {
     BOOL bHiRes = IsHiResScreen() == 1;
-    DWORD dwInputFont = bHiRes ? 134 : 7, dwLabelFont = bHiRes ? 6 : 7;
-    items.push_back({IDC_SETT_CANCEL, nCancelX, nButtonY, 43, 13, kLayoutCancel, &m_btnCancel, 136});
-    items.push_back({IDC_SETT_OK, nOkX, nButtonY, 43, 13, kLayoutOk, &m_btnOK, 136});
+    DWORD dwInputFont = bHiRes ? 134 : 7, dwLabelFont = bHiRes ? m_sheet.dwHiResLabelFont : 7;
+    items.push_back({m_sheet.nCancelID, nCancelX, nButtonY, 43, 13, SB_CANCEL, &m_btnCancel, 136});
+    items.push_back({m_sheet.nOkID, nOkX, nButtonY, 43, 13, SB_OK, &m_btnOK, 136});
     for (const SETTPLACE* p = pPlaces; p && p->nID; ++p) {
-        DLGLAYOUTITEM item = {p->nID, p->x, p->y, p->cx, p->cy, kLayoutCheck, NULL, dwInputFont};
+        DLGLAYOUTITEM item = {p->nID, p->x, p->y, p->cx, p->cy, 0, NULL, dwInputFont};
         if (p->kind == eSettCheck) {
             item.cx = p->cx ? p->cx : 120;
             item.cy = p->cy ? p->cy : 10;
-        } else if (p->kind == eSettList) {
-            item.nKind = kLayoutList;
-            item.cy = p->cy ? p->cy : 8;
-        } else {
-            item.nKind = kLayoutLabel;
+        } else if (p->kind == eSettLabel) {
             item.cy = p->cy ? p->cy : 9;
             item.dwFlags = dwLabelFont;
+        } else {
+            item.cy = p->cy ? p->cy : 8;
         }
         items.push_back(item);
     }
     items.push_back({0});
 }
 
-BOOL CSettingsPage::OnInitDialog()
+BOOL CDlg_Sett_Page::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     // Built for each page object: the tables point at this page's buttons.
@@ -74,15 +64,15 @@ BOOL CSettingsPage::OnInitDialog()
     BuildLayout(m_info.pPortrait, 71, 25, 127, portrait);
     BuildLayout(m_info.pLandscape ? m_info.pLandscape : m_info.pPortrait, 94, 48, 82, landscape);
     BuildLayout(m_info.pSquare ? m_info.pSquare : m_info.pPortrait, 71, 25, 82, square);
-    m_layout.Init(this, 0x80000026, m_info.nIconLo, m_info.nIconHi, portrait.data(), landscape.data(), NULL, NULL,
-                  square.data());
+    m_layout.Init(this, DLGLAYOUT_STANDARD, m_info.nIconLo, m_info.nIconHi, portrait.data(), landscape.data(), NULL,
+                  NULL, square.data());
     LoadValues();
     UpdateControls();
     m_btnCancel.SetFocus();
     return FALSE;
 }
 
-void CSettingsPage::LoadValues()
+void CDlg_Sett_Page::LoadValues()
 {
     for (int i = 0; i < m_nBoxes; ++i) {
         BOOL bSet = *m_pBoxes[i].pValue != 0;
@@ -91,15 +81,15 @@ void CSettingsPage::LoadValues()
     UpdateData(FALSE);
 }
 
-BOOL CSettingsPage::OnSetActive()
+BOOL CDlg_Sett_Page::OnSetActive()
 {
-    if (m_info.bRefreshOnActivate && (g_dwSettingsDirty & SETT_DIRTY_BUTTONS))
+    if (m_info.bRefreshOnActivate && (*m_sheet.pdwChanged & m_sheet.dwButtonsGroup))
         RefreshFlatButtons();
     OnActivated();
     return CPropertyPage::OnSetActive();
 }
 
-void CSettingsPage::RefreshFlatButtons()
+void CDlg_Sett_Page::RefreshFlatButtons()
 {
     for (CFlatButton* pButton : {&m_btnOK, &m_btnCancel}) {
         pButton->LoadStyleSettings();
@@ -110,24 +100,24 @@ void CSettingsPage::RefreshFlatButtons()
     }
 }
 
-void CSettingsPage::StoreBox(int nIndex)
+void CDlg_Sett_Page::StoreBox(int nIndex)
 {
     const SETTBOX& box = m_pBoxes[nIndex];
     BOOL bTicked = m_arrChecks[nIndex] != 0;
     *box.pValue = (box.bInverted ? !bTicked : bTicked) ? 1 : 0;
-    g_dwSettingsDirty |= box.dwGroup;
+    *m_sheet.pdwChanged |= box.dwGroup;
 }
 
-BOOL CSettingsPage::OnCommand(WPARAM wParam, LPARAM lParam)
+BOOL CDlg_Sett_Page::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     int nID = LOWORD(wParam);
     UINT nCode = HIWORD(wParam);
     if (nCode == BN_CLICKED) {
-        if (nID == IDC_SETT_OK) {
+        if (nID == m_sheet.nOkID) {
             OnPageOK();
             return TRUE;
         }
-        if (nID == IDC_SETT_CANCEL) {
+        if (nID == m_sheet.nCancelID) {
             EndSheet(IDCANCEL);
             return TRUE;
         }
@@ -135,6 +125,7 @@ BOOL CSettingsPage::OnCommand(WPARAM wParam, LPARAM lParam)
             if (m_pBoxes[i].nID == nID) {
                 UpdateData(TRUE);
                 StoreBox(i);
+                OnBoxClicked(nID);
                 UpdateControls();
                 return TRUE;
             }
@@ -148,24 +139,23 @@ BOOL CSettingsPage::OnCommand(WPARAM wParam, LPARAM lParam)
     return CPropertyPage::OnCommand(wParam, lParam);
 }
 
-void CSettingsPage::OnPageOK() { EndSheet(IDOK); }
+void CDlg_Sett_Page::OnPageOK() { EndSheet(IDOK); }
 
-void CSettingsPage::EndSheet(int nResult)
+void CDlg_Sett_Page::EndSheet(int nResult)
 {
     if (GetSheet())
         GetSheet()->EndDialog(nResult);
 }
 
-void CSettingsPage::EnableControl(int nID, BOOL bEnable)
+void CDlg_Sett_Page::EnableControl(int nID, BOOL bEnable)
 {
-    HWND hCtl = ::GetDlgItem(m_hWnd, nID);
-    if (hCtl)
+    if (HWND hCtl = ::GetDlgItem(m_hWnd, nID))
         ::EnableWindow(hCtl, bEnable);
 }
 
-BOOL CSettingsPage::IsTicked(int nID) const { return ::IsDlgButtonChecked(m_hWnd, nID) == BST_CHECKED; }
+BOOL CDlg_Sett_Page::IsTicked(int nID) const { return ::IsDlgButtonChecked(m_hWnd, nID) == BST_CHECKED; }
 
-void CSettingsPage::FillValueList(CComboBox& list, const DWORD* pValues, int nCount, LPCWSTR pszFormat)
+void CDlg_Sett_Page::FillValueList(CComboBox& list, const DWORD* pValues, int nCount, LPCWSTR pszFormat)
 {
     list.ResetContent();
     for (int i = 0; i < nCount; ++i) {
@@ -176,7 +166,7 @@ void CSettingsPage::FillValueList(CComboBox& list, const DWORD* pValues, int nCo
     }
 }
 
-void CSettingsPage::SelectStoredValue(CComboBox& list, DWORD dwValue)
+void CDlg_Sett_Page::SelectStoredValue(CComboBox& list, DWORD dwValue)
 {
     int nPick = 0;
     for (int i = 0; i < list.GetCount(); ++i) {
@@ -191,13 +181,13 @@ void CSettingsPage::SelectStoredValue(CComboBox& list, DWORD dwValue)
     list.SetCurSel(nPick);
 }
 
-DWORD CSettingsPage::SelectedValue(CComboBox& list)
+DWORD CDlg_Sett_Page::SelectedValue(CComboBox& list)
 {
     int nItem = list.GetCurSel();
     return (DWORD)list.GetItemData(nItem < 0 ? 0 : nItem);
 }
 
-void CSettingsPage::FillStringList(CComboBox& list, const UINT* pStrings, int nCount)
+void CDlg_Sett_Page::FillStringList(CComboBox& list, const UINT* pStrings, int nCount)
 {
     list.ResetContent();
     for (int i = 0; i < nCount; ++i) {
@@ -207,7 +197,32 @@ void CSettingsPage::FillStringList(CComboBox& list, const UINT* pStrings, int nC
     }
 }
 
-void CSettingsPage::OnPaint()
+void CDlg_Sett_Page::FillNumberList(CComboBox& list, int nFirst, int nLast, int nStep, LPCWSTR pszFormat)
+{
+    list.ResetContent();
+    for (int n = nFirst; n <= nLast; n += nStep) {
+        CString strItem;
+        strItem.Format(pszFormat, n);
+        list.SetItemData(list.AddString(strItem), (DWORD_PTR)n);
+    }
+}
+
+void CDlg_Sett_Page::SelectNumber(CComboBox& list, DWORD dwValue)
+{
+    int nPick = -1;
+    for (int i = 0; i < list.GetCount() && nPick < 0; ++i)
+        if ((DWORD)list.GetItemData(i) == dwValue)
+            nPick = i;
+    list.SetCurSel(nPick);
+}
+
+int CDlg_Sett_Page::SelectedNumber(CComboBox& list)
+{
+    int nItem = list.GetCurSel();
+    return nItem < 0 ? -1 : (int)list.GetItemData(nItem);
+}
+
+void CDlg_Sett_Page::OnPaint()
 {
     PAINTSTRUCT ps;
     HDC hdc = ::BeginPaint(m_hWnd, &ps);
@@ -218,13 +233,13 @@ void CSettingsPage::OnPaint()
     ::EndPaint(m_hWnd, &ps);
 }
 
-void CSettingsPage::OnSize(UINT nType, int cx, int cy)
+void CDlg_Sett_Page::OnSize(UINT nType, int cx, int cy)
 {
     m_layout.OnSize(nType);
     CPropertyPage::OnSize(nType, cx, cy);
 }
 
-void CSettingsPage::OnDestroy()
+void CDlg_Sett_Page::OnDestroy()
 {
     CPropertyPage::OnDestroy();
     m_layout.Destroy();
