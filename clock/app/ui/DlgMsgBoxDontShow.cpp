@@ -6,7 +6,7 @@
 
 namespace {
 
-const MsgBoxButton kButtons[] = {{IDC_MSG_YES, SB_YES, IDYES}, {IDC_MSG_NO, SB_NO, IDNO}};
+const MSGBOXBUTTON kButtons[] = {{IDC_MSG_YES, SB_YES, IDYES}, {IDC_MSG_NO, SB_NO, IDNO}};
 
 }  // namespace
 
@@ -15,13 +15,9 @@ BEGIN_MESSAGE_MAP(CDlg_MsgBox_DontShow, CDlg_MsgBox_Base)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CDlg_MsgBox_DontShow::CDlg_MsgBox_DontShow() : CDlg_MsgBox_Base(IDD_MSGBOX_DONTSHOW, 4, kButtons, 2, TRUE) {}
-
-void CDlg_MsgBox_DontShow::SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszSubtitle,
-                                      DWORD dwMsgId)
+CDlg_MsgBox_DontShow::CDlg_MsgBox_DontShow()
+    : CDlg_MsgBox_Base(g_MsgBoxFrame, IDD_MSGBOX_DONTSHOW, 4, kButtons, 2, TRUE)
 {
-    SetTexts(dwKind, pszText, pszTitle, pszSubtitle);
-    m_dwMsgId = dwMsgId;
 }
 
 DWORD CDlg_MsgBox_DontShow::LookKind() const

@@ -3,7 +3,7 @@
 // and "Close" (kind 14); "Don't show again" when the message has an id.
 #pragma once
 
-#include "DlgMsgBoxBase.h"
+#include "MsgBoxFrame.h"
 
 #define IDT_BULB 3328
 const UINT BULB_DELAY_MS = 1000;
@@ -13,9 +13,6 @@ public:
     static const DWORD KIND_TIP = 14;
 
     CDlg_MsgBox_DontShow();
-    void SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszSubtitle, DWORD dwMsgId);
-    void SetButton1Text(LPCWSTR pszText) { SetCaption(0, pszText); }
-    void SetButton2Text(LPCWSTR pszText) { SetCaption(1, pszText); }
 
 protected:
     DWORD LookKind() const override;

@@ -2,13 +2,11 @@
 // again" when the message has an id (kinds 0-3).
 #pragma once
 
-#include "DlgMsgBoxBase.h"
+#include "MsgBoxFrame.h"
 
 class CDlg_MsgBox_Notice : public CDlg_MsgBox_Base {
 public:
     CDlg_MsgBox_Notice();
-    void SetMessage(DWORD dwKind, LPCWSTR pszText, LPCWSTR pszTitle, LPCWSTR pszSubtitle, DWORD dwMsgId);
-    void SetButtonText(LPCWSTR pszText) { SetCaption(0, pszText); }
 
 protected:
     DWORD LookKind() const override { return m_dwKind <= 3 ? m_dwKind : 0; }

@@ -5,7 +5,7 @@
 
 namespace {
 
-const MsgBoxButton kButtons[] = {
+const MSGBOXBUTTON kButtons[] = {
     {IDC_MSG_YES, SB_YES, IDYES},
     {IDC_MSG_NO, SB_NO, IDNO},
     {IDC_MSG_YES_TO_ALL, SB_YES_TO_ALL, IDYESTOALL},
@@ -15,6 +15,9 @@ const MsgBoxButton kButtons[] = {
 
 }  // namespace
 
-CDlg_MsgBox_YesNoAll::CDlg_MsgBox_YesNoAll() : CDlg_MsgBox_Base(IDD_MSGBOX_YESNOALL, 9, kButtons, 5, FALSE) {}
+CDlg_MsgBox_YesNoAll::CDlg_MsgBox_YesNoAll()
+    : CDlg_MsgBox_Base(g_MsgBoxFrame, IDD_MSGBOX_YESNOALL, 9, kButtons, 5, FALSE)
+{
+}
 
 UINT CDlg_MsgBox_YesNoAll::FocusButton() const { return IDC_MSG_CANCEL; }

@@ -15,7 +15,7 @@ int RunAndStore(CDlg_MsgBox_Base& dlg, DWORD dwMsgId)
 {
     dlg.m_bFullScreen = FALSE;
     int nResult = int(dlg.DoModal());
-    if (nResult != -1 && dlg.GetDontShow())
+    if (nResult != -1 && dlg.IsDontShowChecked())
         SetDontShowAnswer(dwMsgId, nResult);
     return nResult;
 }
@@ -50,31 +50,31 @@ int ShowMessageDlg(DWORD dwKind, const std::wstring& strText, const std::wstring
         CDlg_MsgBox_Notice dlg;
         dlg.SetMessage(dwKind, strText.c_str(), strTitle.c_str(), strSubtitle.c_str(), dwMsgId);
         if (!strCaption1.empty())
-            dlg.SetButtonText(strCaption1.c_str());
+            dlg.SetCaption(0, strCaption1.c_str());
         return RunAndStore(dlg, dwMsgId);
     }
     if (dwKind <= 8 || dwKind == CDlg_MsgBox_DontShow::KIND_TIP) {
         CDlg_MsgBox_DontShow dlg;
         dlg.SetMessage(dwKind, strText.c_str(), strTitle.c_str(), strSubtitle.c_str(), dwMsgId);
         if (!strCaption1.empty())
-            dlg.SetButton1Text(strCaption1.c_str());
+            dlg.SetCaption(0, strCaption1.c_str());
         if (!strCaption2.empty())
-            dlg.SetButton2Text(strCaption2.c_str());
+            dlg.SetCaption(1, strCaption2.c_str());
         return RunAndStore(dlg, dwMsgId);
     }
     if (dwKind <= 13) {
         CDlg_MsgBox_YesNoAll dlg;
         dlg.SetMessage(dwKind, strText.c_str(), strTitle.c_str(), strSubtitle.c_str());
         if (!strCaption1.empty())
-            dlg.SetYesText(strCaption1.c_str());
+            dlg.SetCaption(0, strCaption1.c_str());
         if (!strCaption2.empty())
-            dlg.SetNoText(strCaption2.c_str());
+            dlg.SetCaption(1, strCaption2.c_str());
         if (!strCaption3.empty())
-            dlg.SetYesToAllText(strCaption3.c_str());
+            dlg.SetCaption(2, strCaption3.c_str());
         if (!strCaption4.empty())
-            dlg.SetNoToAllText(strCaption4.c_str());
+            dlg.SetCaption(3, strCaption4.c_str());
         if (!strCaption5.empty())
-            dlg.SetCancelText(strCaption5.c_str());
+            dlg.SetCaption(4, strCaption5.c_str());
         // Without a check box this box never stores its answer.
         return RunAndStore(dlg, dwMsgId);
     }
