@@ -76,7 +76,7 @@
 #define IDC_BENCH_CARDTYPE_LABEL 1186
 #define IDC_BENCH_CARDTYPE 1187
 // Comparison page: this run's name and bar, then four rows of a sample
-// combo over its bar.
+// combo over its bar, or the notice that no sample is stored.
 #define IDC_BENCH_THIS_RUN 1190
 #define IDC_BENCH_THIS_BAR 1171
 #define IDC_BENCH_COMBO1 1176
@@ -87,6 +87,7 @@
 #define IDC_BENCH_BAR2 1173
 #define IDC_BENCH_BAR3 1174
 #define IDC_BENCH_BAR4 1180
+#define IDC_BENCH_NO_SAMPLES 1200
 
 // Icons of the test states (first on other screens, second on
 // high-resolution ones) and of the results rows.

@@ -6,6 +6,7 @@
 #include "ProgramStart.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -70,7 +71,8 @@ BOOL CDlg_CardBenchmark_Compare::OnInitDialog()
                            {IDC_BENCH_COMBO3, 4, 102, 150, 60, 0, NULL, 0},
                            {IDC_BENCH_BAR3, 4, 116, 150, 10, 0, NULL, 0},
                            {IDC_BENCH_COMBO4, 4, 128, 150, 60, 0, NULL, 0},
-                           {IDC_BENCH_BAR4, 4, 142, 150, 10, 0, NULL, 0}},
+                           {IDC_BENCH_BAR4, 4, 142, 150, 10, 0, NULL, 0},
+                           {IDC_BENCH_NO_SAMPLES, 0, 0, 0, 0, 0, NULL, DLF_HIDE}},
                           {{IDC_BENCH_THIS_RUN, 4, 21, 176, 16, 0, NULL, 0},
                            {IDC_BENCH_THIS_BAR, 4, 37, 176, 9, 0, NULL, 0},
                            {IDC_BENCH_COMBO1, 4, 48, 86, 60, 0, NULL, 0},
@@ -80,7 +82,8 @@ BOOL CDlg_CardBenchmark_Compare::OnInitDialog()
                            {IDC_BENCH_COMBO3, 4, 73, 86, 60, 0, NULL, 0},
                            {IDC_BENCH_BAR3, 4, 87, 86, 9, 0, NULL, 0},
                            {IDC_BENCH_COMBO4, 94, 73, 86, 60, 0, NULL, 0},
-                           {IDC_BENCH_BAR4, 94, 87, 86, 9, 0, NULL, 0}},
+                           {IDC_BENCH_BAR4, 94, 87, 86, 9, 0, NULL, 0},
+                           {IDC_BENCH_NO_SAMPLES, 0, 0, 0, 0, 0, NULL, DLF_HIDE}},
                           {{IDC_BENCH_THIS_RUN, 4, 21, 130, 16, 0, NULL, 0},
                            {IDC_BENCH_THIS_BAR, 4, 37, 130, 9, 0, NULL, 0},
                            {IDC_BENCH_COMBO1, 4, 48, 64, 60, 0, NULL, 0},
@@ -90,7 +93,8 @@ BOOL CDlg_CardBenchmark_Compare::OnInitDialog()
                            {IDC_BENCH_COMBO3, 4, 73, 64, 60, 0, NULL, 0},
                            {IDC_BENCH_BAR3, 4, 87, 64, 9, 0, NULL, 0},
                            {IDC_BENCH_COMBO4, 70, 73, 64, 60, 0, NULL, 0},
-                           {IDC_BENCH_BAR4, 70, 87, 64, 9, 0, NULL, 0}},
+                           {IDC_BENCH_BAR4, 70, 87, 64, 9, 0, NULL, 0},
+                           {IDC_BENCH_NO_SAMPLES, 0, 0, 0, 0, 0, NULL, DLF_HIDE}},
                           &header);
     SetWindowText(LoadResString(IDS_BENCH_COMPARE_TITLE));
     m_btnCancel.SetFocus();
@@ -118,6 +122,8 @@ void CDlg_CardBenchmark_Compare::Initialize()
         bar.HideTimes();
     for (CComboBox& cmb : m_cmbSamples)
         FillSampleCombo(cmb);
+    if (m_bench.m_arrAllSamples.empty())
+        ShowNoSamples();
     AppLogTrace(L"CDlg_CardBenchmark_Compare::Initialize()");
 }
 
@@ -126,7 +132,6 @@ void CDlg_CardBenchmark_Compare::FillSampleCombo(CComboBox& cmb)
     cmb.ResetContent();
     if (m_bench.m_arrAllSamples.empty()) {
         cmb.EnableWindow(FALSE);
-        cmb.SetCurSel(cmb.AddString(LoadResString(IDS_BENCH_NO_SAMPLES)));
         return;
     }
     for (size_t i = 0; i < m_bench.m_arrAllSamples.size(); i++) {
@@ -134,6 +139,25 @@ void CDlg_CardBenchmark_Compare::FillSampleCombo(CComboBox& cmb)
         cmb.SetItemData(n, (DWORD)i);
     }
     cmb.EnableWindow(TRUE);
+}
+
+// With nothing stored to compare with, the rows give way to one notice across
+// the page: inside each list it was cut at the narrower shapes.
+void CDlg_CardBenchmark_Compare::ShowNoSamples()
+{
+    const DLGLAYOUTITEM notices[3] = {{IDC_BENCH_NO_SAMPLES, 4, 50, 150, 24, 0, NULL, 0},
+                                      {IDC_BENCH_NO_SAMPLES, 4, 48, 176, 24, 0, NULL, 0},
+                                      {IDC_BENCH_NO_SAMPLES, 4, 48, 130, 24, 0, NULL, 0}};
+    std::vector<DLGLAYOUTITEM> tables[3];
+    for (int t = 0; t < 3; t++) {
+        tables[t].push_back(notices[t]);
+        for (int i = 0; i < BENCH_COMPARE_ROWS; i++)
+            for (UINT nId : {kComboIds[i], kBarIds[i]})
+                tables[t].push_back({(int)nId, 0, 0, 0, 0, 0, NULL, DLF_HIDE});
+        tables[t].push_back(DLGLAYOUTITEM{});
+    }
+    SetDlgItemText(IDC_BENCH_NO_SAMPLES, LoadResString(IDS_BENCH_NO_SAMPLES));
+    m_layout.AddControls(tables[0].data(), tables[1].data(), NULL, NULL, tables[2].data());
 }
 
 void CDlg_CardBenchmark_Compare::UpdateBars()

@@ -1,5 +1,6 @@
 // Benchmark comparison (dialog 1050): this run's hardware index beside up to
-// four saved or shipped samples, each row's sample chosen in its combo.
+// four saved or shipped samples, each row's sample chosen in its combo; with
+// none stored, a notice in the rows' place.
 #pragma once
 
 #include "afxwin.h"
@@ -47,6 +48,7 @@ protected:
 
     void Initialize();
     void FillSampleCombo(CComboBox& cmb);
+    void ShowNoSamples();
     void ShowSample(CTextProgressCtrl& bar, const BENCHSAMPLE* pSample, CComboBox* pCombo, ULONGLONG qwMax);
     void UpdateBars();
     void OnSelChange(int nRow);

@@ -19,6 +19,7 @@
 #include "Dsk.h"
 #include "FSUtil.h"
 #include "ModuleDlgFrame.h"
+#include "ProgramStart.h"
 #include "RegHelper.h"
 #include "ScreenMetrics.h"
 #include "TarnwellRes.h"
@@ -31,6 +32,7 @@
 #include "testkit/pump.h"
 #include "testkit/shapes.h"
 #include "testkit/test_device.h"
+#include "testkit/textfit.h"
 
 #include <commctrl.h>
 
@@ -64,6 +66,33 @@ int ItemImage(HWND list, int row)
     it.iItem = row;
     ListView_GetItem(list, &it);
     return it.iImage;
+}
+
+// No benchmark is stored before the walk's runs: the comparison page says so,
+// and the notice reads whole wherever it shows, a list disabled to carry it too.
+void CheckNoSamplesNotice(HWND page)
+{
+    const std::wstring notice = (LPCWSTR)LoadResString(IDS_BENCH_NO_SAMPLES);
+    int shown = 0;
+    for (HWND c = ::GetWindow(page, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c))
+            continue;
+        wchar_t cls[64] = L"";
+        GetClassNameW(c, cls, 64);
+        wchar_t text[256] = L"";
+        if (_wcsicmp(cls, WC_COMBOBOXW) == 0) {
+            for (const std::wstring& f : ClippedChoices(c))
+                ADD_FAILURE() << Utf8(f);
+            const int chosen = (int)SendMessageW(c, CB_GETCURSEL, 0, 0);
+            if (chosen >= 0 && SendMessageW(c, CB_GETLBTEXTLEN, chosen, 0) < 256)
+                SendMessageW(c, CB_GETLBTEXT, chosen, (LPARAM)text);
+        } else {
+            GetWindowTextW(c, text, 256);
+        }
+        if (notice == text)
+            ++shown;
+    }
+    EXPECT_LT(0, shown) << "the page does not say that nothing is stored to compare with";
 }
 
 class BenchmarkShapes : public ::testing::Test {
@@ -273,6 +302,8 @@ TEST_F(BenchmarkShapes, RunAndResultPagesFitAndTheirButtonsAnswerATap)
                     h, [&, h] { return ready && ready(h) && TitleBandPainted(h); },
                     [&, h] {
                         CheckPage(h, page.name + at);
+                        if (page.dialog == IDD_BENCH_COMPARE)
+                            CheckNoSamplesNotice(h);
                         TapOrEnd(h, IDC_HDR_CANCEL, tapped);
                     });
             };
