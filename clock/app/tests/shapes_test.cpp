@@ -3,8 +3,9 @@
 // the settings sheet, at every screen shape: every control on the screen and
 // inside its page, none on top of another, texts whole, each reached by a
 // finger, a dropped list on the screen, a group's caption below the title
-// band; and a picture of each for a person to look at. corvanta ships English
-// only.
+// band; the settings sheet's selected tab whole in its row, each tab selected
+// and each reached by taps on it and the row's arrows; and a picture of each
+// for a person to look at. corvanta ships English only.
 #include "app_fixture.h"
 
 #include "DlgAbout.h"
@@ -35,8 +36,12 @@
 #include "testkit/placement.h"
 #include "testkit/pump.h"
 #include "testkit/shapes.h"
+#include "testkit/textfit.h"
+
+#include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -174,6 +179,105 @@ std::vector<std::string> CaptionOnBandProblems(HWND page, const std::wstring& na
     return problems;
 }
 
+// The arrows that scroll a row of tabs wider than the screen; null when it fits.
+HWND TabArrows(HWND tabs)
+{
+    for (HWND h : testkit::Descendants(tabs)) {
+        wchar_t cls[32] = L"";
+        GetClassNameW(h, cls, 32);
+        if (_wcsicmp(cls, UPDOWN_CLASSW) == 0 && IsWindowVisible(h))
+            return h;
+    }
+    return nullptr;
+}
+
+// The part of the row the tabs show in, left of the arrows.
+RECT VisibleTabRow(HWND tabs)
+{
+    RECT row = {};
+    GetClientRect(tabs, &row);
+    if (HWND arrows = TabArrows(tabs)) {
+        RECT r = {};
+        GetWindowRect(arrows, &r);
+        MapWindowPoints(nullptr, tabs, (POINT*)&r, 2);
+        row.right = std::min(row.right, r.left);
+    }
+    return row;
+}
+
+// A tab reached as a user does: the arrows tapped until some of it shows,
+// then a tap on what shows. False when it could not be reached. The control
+// gives no rectangle for a tab scrolled off the row's start.
+bool TapTab(HWND tabs, int index, POINT& lastTap)
+{
+    auto where = [tabs, index] {
+        RECT item = {};
+        return TabCtrl_GetItemRect(tabs, index, &item) ? item : RECT{};
+    };
+    for (int step = 0; step <= TabCtrl_GetItemCount(tabs); ++step) {
+        const RECT item = where(), row = VisibleTabRow(tabs);
+        RECT shown = {};
+        if (IntersectRect(&shown, &item, &row)) {
+            // A tap where the last one landed is a double tap, which selects nothing.
+            const int third = (shown.right - shown.left) / 3;
+            POINT at = {(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2};
+            ClientToScreen(tabs, &at);
+            if (std::abs(at.x - lastTap.x) <= GetSystemMetrics(SM_CXDOUBLECLK))
+                at.x += at.x > lastTap.x ? third / 2 : -third / 2;
+            lastTap = at;
+            return testkit::TapAt(at) && testkit::PumpUntil([&] { return TabCtrl_GetCurSel(tabs) == index; });
+        }
+        HWND arrows = TabArrows(tabs);
+        RECT r = {};
+        if (!arrows || !GetWindowRect(arrows, &r))
+            return false;
+        // The left arrow brings the tabs before the row's first into view, the right one those after.
+        const bool before = item.left < row.right;
+        POINT at = {before ? r.left + (r.right - r.left) / 4 : r.right - (r.right - r.left) / 4, (r.top + r.bottom) / 2};
+        lastTap = at;
+        if (!testkit::TapAt(at) || !testkit::PumpUntil([&] {
+                const RECT now = where();
+                return !EqualRect(&item, &now);
+            }))
+            return false;
+    }
+    return false;
+}
+
+// A row of tabs wider than the screen scrolls under its arrows: the selected
+// tab lies wholly in the row left of them, and its label reads whole.
+std::vector<std::string> SelectedTabProblems(HWND sheet, const std::wstring& name)
+{
+    std::vector<std::string> problems;
+    HWND tabs = (HWND)SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0);
+    const int selected = tabs ? TabCtrl_GetCurSel(tabs) : -1;
+    RECT item = {}, row = {};
+    if (selected < 0 || !TabCtrl_GetItemRect(tabs, selected, &item)) {
+        problems.push_back(testkit::Utf8(name) + ": no selected tab");
+        return problems;
+    }
+    row = VisibleTabRow(tabs);
+    wchar_t label[64] = L"";
+    TCITEMW it = {};
+    it.mask = TCIF_TEXT;
+    it.pszText = label;
+    it.cchTextMax = 64;
+    TabCtrl_GetItem(tabs, selected, &it);
+    const std::string where = testkit::Utf8(name) + ": tab " + std::to_string(selected) + " \"" +
+                              testkit::Utf8(label) + "\" at (" + std::to_string(item.left) + "-" +
+                              std::to_string(item.right) + ")";
+    if (item.left < row.left || item.right > row.right)
+        problems.push_back(where + " lies outside the row's visible part (" + std::to_string(row.left) + "-" +
+                           std::to_string(row.right) + ")");
+    RECT shown = {};
+    IntersectRect(&shown, &item, &row);
+    const std::wstring cut = testkit::ClippedPaintedText(tabs, L"label", label,
+                                                         (HFONT)SendMessageW(tabs, WM_GETFONT, 0, 0), shown, false);
+    if (!cut.empty())
+        problems.push_back(where + " " + testkit::Utf8(cut));
+    return problems;
+}
+
 }  // namespace
 
 using CorvantaShapes = AppTest;
@@ -289,6 +393,26 @@ TEST_F(CorvantaShapes, EverySettingsPageFitsEveryShape)
                     problems.push_back(problem);
                 EXPECT_TRUE(testkit::KeepShapeShot(sheet, name)) << testkit::Utf8(name);
                 for (const std::string& problem : CaptionOnBandProblems(page, name))
+                    problems.push_back(problem);
+                for (const std::string& problem : SelectedTabProblems(sheet, name))
+                    problems.push_back(problem);
+            }
+            // Each tab tapped, reached by the arrows where the row hides it:
+            // back from the last to the first, then on to the last again.
+            std::vector<int> taps;
+            POINT lastTap = {-100, -100};
+            for (int i = pages - 2; i >= 0; --i)
+                taps.push_back(i);
+            for (int i = 1; i < pages; ++i)
+                taps.push_back(i);
+            for (int i : taps) {
+                const std::wstring name = std::wstring(shape.name) + L"_tapped_tab_" + std::to_wstring(i);
+                if (!TapTab(tabs, i, lastTap)) {
+                    problems.push_back(testkit::Utf8(name) + ": the tab took no tap");
+                    continue;
+                }
+                testkit::PumpMessages();
+                for (const std::string& problem : SelectedTabProblems(sheet, name))
                     problems.push_back(problem);
             }
             testkit::PostClick((HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), IDC_SETT_CANCEL);
