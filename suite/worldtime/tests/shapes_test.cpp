@@ -13,6 +13,7 @@
 #include "ce/shell.h"
 #include "ce/shellbars.h"
 
+#include "testkit/caption.h"
 #include "testkit/clicks.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
@@ -167,6 +168,9 @@ TEST_F(HoralumeShapes, EveryPageFitsEveryShapeInEnglishAndGermanAndClosesByATap)
                 GetWindowRect(dlg, &shown);
                 if (!EqualRect(&shown, &work))
                     problems.push_back(L"settings: not full screen");
+                const std::wstring thin = testkit::ThinCaption(dlg);
+                if (!thin.empty())
+                    problems.push_back(L"settings: " + thin);
                 // Every hour and frequency reads whole in its list.
                 for (HWND page = FindWindowExW(tabs, nullptr, L"#32770", nullptr); page;
                      page = FindWindowExW(tabs, page, L"#32770", nullptr))

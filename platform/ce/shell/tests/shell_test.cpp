@@ -4,6 +4,7 @@
 #include "ce/agent.h"
 #include "ce/gestures.h"
 #include "ceplatform.h"
+#include "testkit/caption.h"
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
 
@@ -62,6 +63,41 @@ TEST(Shell, InitDialogFullScreenUsesTheWorkAreaOfEachDensity)
     }
     SHINITDLGINFO bad = {SHIDIM_FLAGS, nullptr, 0};
     EXPECT_FALSE(SHInitDialog(&bad));
+}
+
+// Wine draws captions at 96 dpi; a scaled caption is the screen's height at
+// each density, and at 192 dpi its own close box, where it paints it, closes.
+TEST(Shell, ScaledCaptionIsTheScreensAndItsCloseBoxCloses)
+{
+    for (int w : {240, 480}) {
+        SCOPED_TRACE(w);
+        testkit::CTestDevice dev(testkit::ScreenProfile(w, w * 4 / 3));
+        HWND wnd = CreateWindowExW(0, L"STATIC", L"Caption", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0,
+                                   w, w, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, wnd);
+        RECT before = {};
+        GetClientRect(wnd, &before);
+        ce::ScaleCaption(wnd);
+        EXPECT_EQ(L"", testkit::ThinCaption(wnd));
+        RECT after = {};
+        GetClientRect(wnd, &after);
+        const int grown = GetSystemMetrics(SM_CYCAPTION) * (ce::ScreenScale() - 1);
+        EXPECT_EQ(before.bottom - grown, after.bottom) << "the page gives the caption only what it grew by";
+        if (ce::ScreenScale() > 1) {
+            RECT win = {};
+            GetWindowRect(wnd, &win);
+            POINT client = {0, 0};
+            ClientToScreen(wnd, &client);
+            const int mid = (win.top + client.y) / 2;
+            EXPECT_EQ(HTCAPTION, SendMessageW(wnd, WM_NCHITTEST, 0, MAKELPARAM(win.left + w / 2, mid)));
+            const LPARAM box = MAKELPARAM(client.x + after.right - (client.y - win.top) / 2, mid);
+            ASSERT_EQ(HTCLOSE, SendMessageW(wnd, WM_NCHITTEST, 0, box));
+            SendMessageW(wnd, WM_NCLBUTTONDOWN, HTCLOSE, box);
+            EXPECT_TRUE(testkit::PumpUntil([&] { return !IsWindow(wnd); })) << "the close box left the window open";
+        }
+        if (IsWindow(wnd))
+            DestroyWindow(wnd);
+    }
 }
 
 TEST(Shell, MenuBarSitsAtTheBottomAndSoftKeysCommandTheParent)

@@ -185,6 +185,11 @@ int BarHeight();
 // (0, 26s) - (W, H - 26s): where full-screen dialogs go.
 RECT WorkArea();
 
+// A captioned window's caption drawn at the screen's density, as tall as the
+// pages' own lengths are scaled; no change at 96 dpi or without a caption.
+// Called before the window is sized.
+void ScaleCaption(HWND hwnd);
+
 // Pinned dialog base units for the current density (see README.md).
 LONG DialogBaseUnits();
 
