@@ -12,6 +12,7 @@ namespace {
 
 struct FONTCACHEENTRY {
     DWORD dwKey;
+    int nDpi;
     HFONT hFont;
 };
 std::vector<FONTCACHEENTRY>& Fonts()
@@ -46,12 +47,16 @@ HFONT FontCache::GetFont(DWORD dwPackedFont, int, int, int)
     DWORD dwKey = dwPackedFont & PF_KEY_MASK;
     if (dwKey == 0 || (dwKey & PF_NOFONT))
         return NULL;
+    // A font is made for the density it was asked at: a screen that changes
+    // to another density must not keep the first one's sizes. Fonts of the
+    // old density stay, as windows may still hold them.
+    int nDpi = ScreenCaps(LOGPIXELSY);
     for (const FONTCACHEENTRY& e : Fonts())
-        if (e.dwKey == dwKey)
+        if (e.dwKey == dwKey && e.nDpi == nDpi)
             return e.hFont;
     LOGFONTW lf = {};
     // Truncated towards zero: 8 points give -10 at 96 dpi and -21 at 192 dpi.
-    lf.lfHeight = -((int)(dwKey & PF_SIZE_MASK) * ScreenCaps(LOGPIXELSY) / 72);
+    lf.lfHeight = -((int)(dwKey & PF_SIZE_MASK) * nDpi / 72);
     lf.lfWeight = (dwKey & PF_BOLD) ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = (dwKey & PF_ITALIC) ? TRUE : FALSE;
     lf.lfUnderline = (dwKey & PF_UNDERLINE) ? TRUE : FALSE;
@@ -61,7 +66,7 @@ HFONT FontCache::GetFont(DWORD dwPackedFont, int, int, int)
     lstrcpyW(lf.lfFaceName, L"Tahoma");
     HFONT hFont = CreateFontIndirectW(&lf);
     if (hFont)
-        Fonts().push_back({dwKey, hFont});
+        Fonts().push_back({dwKey, nDpi, hFont});
     return hFont;
 }
 

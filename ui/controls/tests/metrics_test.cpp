@@ -99,6 +99,24 @@ TEST(ControlsMetrics, FontHeightsFollowTheDensity)
     FontCache::Clear();
 }
 
+TEST(ControlsMetrics, AScreenThatChangesDensityGetsFontsOfItsNewDensity)
+{
+    FontCache::Clear();
+    LONG heights[3] = {};
+    const int sides[3] = {320, 640, 320};
+    for (int i = 0; i < 3; ++i) {
+        testkit::CTestDevice dev(testkit::ScreenProfile(sides[i] * 3 / 4, sides[i]));
+        LOGFONTW lf = {};
+        GetObjectW(FontCache::GetFont(0x89), sizeof lf, &lf);
+        heights[i] = lf.lfHeight;
+    }
+    EXPECT_EQ(-12, heights[0]);
+    EXPECT_EQ(-24, heights[1]) << "the title font kept from 96 dpi";
+    EXPECT_EQ(-12, heights[2]);
+    EXPECT_EQ(2, FontCache::Count()) << "one font per key and density";
+    FontCache::Clear();
+}
+
 TEST(ControlsMetrics, ShadeAndAverageColours)
 {
     EXPECT_EQ(COLORREF(0x00007F), ShadeColor(0x0000FF, 50));
