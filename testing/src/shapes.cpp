@@ -2,6 +2,7 @@
 
 #include "ce/agent.h"
 #include "ce/shell.h"
+#include "testkit/caption.h"
 #include "testkit/paths.h"
 #include "testkit/placement.h"
 #include "testkit/pump.h"
@@ -158,6 +159,9 @@ std::vector<std::wstring> PageProblems(HWND page)
         problems.push_back(L"text cut: " + cut);
     for (const std::wstring& blank : BlankControls(page))
         problems.push_back(blank);
+    const std::wstring thin = ThinCaption(page);
+    if (!thin.empty())
+        problems.push_back(thin);
     return problems;
 }
 

@@ -68,7 +68,6 @@ INT_PTR CALLBACK CWorldTimeSettingsDlg::DialogProc(HWND dlg, UINT msg, WPARAM wp
     CWorldTimeSettingsDlg* self = s_pInstance;
     switch (msg) {
     case WM_INITDIALOG: {
-        ce::ScaleCaption(dlg);
         SHINITDLGINFO init = {SHIDIM_FLAGS, dlg, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
         SHInitDialog(&init);
         delete s_pInstance;

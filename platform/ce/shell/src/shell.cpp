@@ -185,6 +185,8 @@ BOOL WINAPI SHInitDialog(PSHINITDLGINFO info)
 {
     if (!info || !IsWindow(info->hDlg))
         return FALSE;
+    // Before the sizing below: the page keeps what the taller band leaves.
+    ce::ScaleCaption(info->hDlg);
     if (info->dwMask & SHIDIM_FLAGS) {
         DWORD f = info->dwFlags;
         if (f & (SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_FULLSCREENNOMENUBAR)) {

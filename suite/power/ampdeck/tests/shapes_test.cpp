@@ -15,7 +15,6 @@
 #include "ce/shellbars.h"
 
 #include "testkit/canvas.h"
-#include "testkit/caption.h"
 #include "testkit/clicks.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
@@ -177,9 +176,6 @@ TEST_F(AmpdeckShapes, EveryPageFitsEveryShapeInEnglishAndGerman)
                 about = true;
                 for (const std::wstring& problem : testkit::PageProblems(dlg))
                     problems.push_back(stem + L"_about: " + problem);
-                const std::wstring thin = testkit::ThinCaption(dlg);
-                if (!thin.empty())
-                    problems.push_back(stem + L"_about: " + thin);
                 EXPECT_TRUE(testkit::KeepShapeShot(dlg, stem + L"_about"));
                 // A page the tap leaves open is ended at the deadline, so that the test goes on.
                 SetTimer(dlg, 0x5151, testkit::kDeadlineMs, [](HWND d, UINT, UINT_PTR, DWORD) {
