@@ -3,9 +3,10 @@
 // the settings sheet, at every screen shape: every control on the screen and
 // inside its page, none on top of another, texts whole, each reached by a
 // finger, a dropped list on the screen, a group's caption below the title
-// band; the settings sheet's selected tab whole in its row, each tab selected
-// and each reached by taps on it and the row's arrows; and a picture of each
-// for a person to look at. corvanta ships English only.
+// band; the settings sheet's title band lines in their rooms, its selected
+// tab whole in its row, each tab selected and each reached by taps on it and
+// the row's arrows; and a picture of each for a person to look at. corvanta
+// ships English only.
 #include "app_fixture.h"
 
 #include "DlgAbout.h"
@@ -176,6 +177,83 @@ std::vector<std::string> CaptionOnBandProblems(HWND page, const std::wstring& na
                                " starts at " + std::to_string(r.top) + ", on the title band down to " +
                                std::to_string(bandBottom));
     }
+    return problems;
+}
+
+// The title band's painted lines: each room left of the icon column and
+// on the part of the page the screen shows, each text whole there unless
+// shortened on purpose, and no letter of the subtitle (its own red, read
+// back from the screen) outside the rooms. A room alone says nothing of
+// where the system put the letters.
+std::vector<std::string> BandLineProblems(HWND page, const std::wstring& name)
+{
+    std::vector<std::string> problems;
+    std::vector<TITLEBANDTEXT> lines;
+    if (!GetPaintedTitleLines(page, lines)) {
+        problems.push_back(testkit::Utf8(name) + ": no title band painted");
+        return problems;
+    }
+    const ce::ScreenInfo screen = ce::Screen();
+    RECT client = {}, shown = {0, 0, screen.width, screen.height};
+    GetClientRect(page, &client);
+    MapWindowPoints(page, nullptr, (POINT*)&client, 2);
+    IntersectRect(&shown, &shown, &client);
+    OffsetRect(&shown, -client.left, -client.top);
+    const LONG iconColumn = std::min(shown.right, client.right - client.left - 36L * (IsHiResScreen() ? 2 : 1));
+    LONG bandBottom = 0;
+    for (const TITLEBANDTEXT& line : lines) {
+        const std::wstring text = (LPCWSTR)line.strText;
+        bandBottom = std::max(bandBottom, line.rcRoom.bottom);
+        if (text.empty())
+            continue;
+        const RECT& r = line.rcRoom;
+        const std::string where = testkit::Utf8(name) + ": band line \"" + testkit::Utf8(text) + "\" in (" +
+                                  std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+                                  std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+        if (r.left < shown.left || r.top < shown.top || r.bottom > shown.bottom)
+            problems.push_back(where + " lies outside the page's shown part");
+        if (r.right > iconColumn)
+            problems.push_back(where + " runs past " + std::to_string(iconColumn) + ", the icon column or the screen");
+        if (!line.bShortened) {
+            const std::wstring cut =
+                testkit::ClippedPaintedText(page, L"band line", text, line.hFont, r, line.bWraps != 0);
+            if (!cut.empty())
+                problems.push_back(testkit::Utf8(name) + ": " + testkit::Utf8(cut));
+        }
+    }
+    // The band's pixels as the screen shows them.
+    const int width = shown.right, height = std::min<LONG>(bandBottom + 2, shown.bottom);
+    if (width <= 0 || height <= 0)
+        return problems;
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HDC screenDc = GetDC(nullptr), memDc = CreateCompatibleDC(screenDc);
+    HBITMAP bmp = CreateDIBSection(screenDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memDc, bmp);
+    BitBlt(memDc, 0, 0, width, height, screenDc, client.left, client.top, SRCCOPY);
+    GdiFlush();
+    int outside = 0, rightmost = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if ((static_cast<const DWORD*>(bits)[y * width + x] & 0xFFFFFF) != 0xFF0000)
+                continue;
+            const POINT at = {x, y};
+            bool inRoom = false;
+            for (size_t i = 1; i < lines.size() && !inRoom; ++i)
+                inRoom = PtInRect(&lines[i].rcRoom, at) != FALSE;
+            if (!inRoom) {
+                ++outside;
+                rightmost = std::max(rightmost, x);
+            }
+        }
+    SelectObject(memDc, old);
+    DeleteObject(bmp);
+    DeleteDC(memDc);
+    ReleaseDC(nullptr, screenDc);
+    if (outside)
+        problems.push_back(testkit::Utf8(name) + ": " + std::to_string(outside) +
+                           " subtitle pixels lie outside its rooms, the rightmost at x=" + std::to_string(rightmost));
     return problems;
 }
 
@@ -393,6 +471,8 @@ TEST_F(CorvantaShapes, EverySettingsPageFitsEveryShape)
                     problems.push_back(problem);
                 EXPECT_TRUE(testkit::KeepShapeShot(sheet, name)) << testkit::Utf8(name);
                 for (const std::string& problem : CaptionOnBandProblems(page, name))
+                    problems.push_back(problem);
+                for (const std::string& problem : BandLineProblems(page, name))
                     problems.push_back(problem);
                 for (const std::string& problem : SelectedTabProblems(sheet, name))
                     problems.push_back(problem);
