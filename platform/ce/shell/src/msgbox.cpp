@@ -130,8 +130,11 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return CallWindowProcW(original, hwnd, msg, wp, lp);
     }
     LRESULT result = CallWindowProcW(original, hwnd, msg, wp, lp);
-    if (msg == WM_INITDIALOG)
+    if (msg == WM_INITDIALOG) {
+        // The caption first: the fit takes the frame as it then is.
+        ScaleCaption(hwnd);
         Fit(hwnd);
+    }
     return result;
 }
 
