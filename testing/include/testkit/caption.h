@@ -10,7 +10,8 @@
 
 namespace testkit {
 
-// Empty when the window's caption is that tall (or it has none); else how
+// Empty when the window's caption is that tall, when it has none, or when it
+// lies under the top bar (a full-screen page's title is the bar's); else how
 // tall it is and should be.
 inline std::wstring ThinCaption(HWND window)
 {
@@ -20,6 +21,8 @@ inline std::wstring ThinCaption(HWND window)
     POINT client = {0, 0};
     GetWindowRect(window, &win);
     ClientToScreen(window, &client);
+    if (client.y <= ce::WorkArea().top)
+        return L"";
     const int band = client.y - win.top, need = GetSystemMetrics(SM_CYCAPTION) * ce::ScreenScale();
     if (band >= need)
         return L"";

@@ -93,6 +93,10 @@ void PaintBand(HWND hwnd)
 LRESULT CALLBACK CaptionProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     WNDPROC base = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kCaptionProcProp));
+    // A window that gave up its caption (a sheet shows its title in the top
+    // bar) keeps the frame Wine gives it.
+    if ((GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION && msg != WM_NCDESTROY)
+        return CallWindowProcW(base, hwnd, msg, wp, lp);
     switch (msg) {
     case WM_NCCALCSIZE: {
         LRESULT r = CallWindowProcW(base, hwnd, msg, wp, lp);
