@@ -93,7 +93,8 @@ void Walk(const std::wstring& strFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL
         strBase += L'\\';
     std::wstring strSearch = strBase + (pszMask ? pszMask : L"");
     WIN32_FIND_DATAW fd;
-    HANDLE hFind = ::FindFirstFileExW(strSearch.c_str(), FindExInfoStandard, &fd, FindExSearchNameMatch, NULL,
+    // No short names: nothing here reads them, and making them costs per entry.
+    HANDLE hFind = ::FindFirstFileExW(strSearch.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, NULL,
                                       FIND_FIRST_EX_LARGE_FETCH);
     if (hFind == INVALID_HANDLE_VALUE) {
         arrAncestors.pop_back();

@@ -12,6 +12,7 @@
 #include "dup_groups.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
+#include "testkit/test_device.h"
 
 #include <algorithm>
 #include <map>
@@ -276,6 +277,55 @@ TEST(Finders, NoFolderIsWalkedAgainBelowItself)
         EXPECT_TRUE(folders.GetFolderUsedSpace(root.c_str(), &dwFiles, &dwFolders, &qwSize, &qwOnDisk));
         EXPECT_EQ(dwFiles, c.dwFiles) << testkit::Utf8(c.tree);
     }
+}
+
+// The walk lists folders as the device does (a mount folder is a volume, a ROM
+// file carries its bits, no dot entries): the finders' skips rest on it.
+TEST(Finders, TheWalkSeesTheDevicesMountsAndRomFiles)
+{
+    struct CListing : public IEnumFS {
+        BOOL EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR) override
+        {
+            attrs[pFindData->cFileName] = pFindData->dwFileAttributes;
+            return TRUE;
+        }
+        std::map<std::wstring, DWORD> attrs;
+    };
+    std::string saved = testkit::ReadBytes(ce::ProfilePath());
+    ASSERT_TRUE(testkit::WriteDeviceProfile("[mounts]\r\nDSK1:=\\Walk Card\r\n[rom]\r\n\\Walk\\rom.dll=\r\n"));
+    Write(L"\\Walk\\plain.dat", std::string(100, 'p'));
+    Write(L"\\Walk\\rom.dll", std::string(200, 'r'));
+    Write(L"\\Walk Card\\f.dat", std::string(300, 'f'));
+
+    CListing root, walk;
+    CFSUtil::EnumFS(L"\\", L"*", &root, FALSE);
+    CFSUtil::EnumFS(L"\\Walk", L"*", &walk, FALSE);
+    EXPECT_EQ(root.attrs[L"Walk Card"], (DWORD)FINDER_ATTR_MOUNT);
+    EXPECT_EQ(root.attrs.count(L"."), 0u);
+    EXPECT_EQ(root.attrs.count(L".."), 0u);
+    EXPECT_EQ(walk.attrs.size(), 2u);
+    EXPECT_EQ(walk.attrs[L"rom.dll"] & CE_FILE_ATTRIBUTE_ROMBITS,
+              (DWORD)(CE_FILE_ATTRIBUTE_INROM | CE_FILE_ATTRIBUTE_ROMMODULE));
+    EXPECT_EQ(walk.attrs[L"plain.dat"] & CE_FILE_ATTRIBUTE_ROMBITS, 0u);
+
+    // Skipping ROM modules leaves the plain file; skipping mount points leaves
+    // the card out of the folders' list.
+    CFSLargeFileEnumerator files;
+    LARGEFILEOPTIONS fo = {10, 0, 0, 1, 0, 0, 0};
+    files.SetOptions(fo);
+    files.EnumLargeFiles(L"\\Walk");
+    ASSERT_EQ(files.GetCount(), 1);
+    EXPECT_EQ(files.GetItem(0).dwSize, 100u);
+
+    CFSLargeFolderEnumerator folders;
+    LARGEFOLDEROPTIONS o = {100, 0, 0, 1, 0, 0, 0, 0};
+    folders.SetOptions(o);
+    folders.EnumLargeFolders(L"\\");
+    ASSERT_GT(folders.GetCount(), 0);
+    for (int k = 0; k < folders.GetCount(); k++)
+        EXPECT_EQ(std::wstring((LPCWSTR)folders.GetItem(k).strPath).find(L"Walk Card"), std::wstring::npos);
+
+    ASSERT_TRUE(testkit::WriteDeviceProfile(saved));
 }
 
 // Many same-size groups, read ahead while the comparison runs: the groups

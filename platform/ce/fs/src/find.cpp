@@ -59,7 +59,14 @@ extern "C" {
 
 HANDLE WINAPI ce_FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
 {
-    if (!pattern || !data) {
+    return ce_FindFirstFileExW(pattern, FindExInfoStandard, data, FindExSearchNameMatch, nullptr, 0);
+}
+
+HANDLE WINAPI ce_FindFirstFileExW(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID data, FINDEX_SEARCH_OPS op,
+                                  LPVOID filter, DWORD flags)
+{
+    if (!pattern || !data || (level != FindExInfoStandard && level != FindExInfoBasic) ||
+        op != FindExSearchNameMatch || filter) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
@@ -72,7 +79,7 @@ HANDLE WINAPI ce_FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
     const DeviceProfile profile;
 
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(host.c_str(), &fd);
+    HANDLE h = FindFirstFileExW(host.c_str(), level, &fd, op, nullptr, flags);
     DWORD wineError = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     if (h != INVALID_HANDLE_VALUE) {
         do {
@@ -104,7 +111,7 @@ HANDLE WINAPI ce_FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
         SetLastError(wineError == ERROR_SUCCESS ? ERROR_NO_MORE_FILES : wineError);
         return INVALID_HANDLE_VALUE;
     }
-    *data = state->entries[0];
+    *(LPWIN32_FIND_DATAW)data = state->entries[0];
     state->next = 1;
     std::lock_guard<std::mutex> lock(g_findLock);
     g_finds.insert(state);

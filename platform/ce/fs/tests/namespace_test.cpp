@@ -132,11 +132,22 @@ protected:
         ASSERT_TRUE(testkit::WriteBytes(L"D:\\Windows\\plain.txt", "p"));
     }
 
+    // The listing through both find calls, which must agree: a walk that asks
+    // for large fetches sees the device's folders as everyone else does.
     std::map<std::wstring, DWORD> List(const wchar_t* pattern)
+    {
+        auto plain = List(pattern, false);
+        EXPECT_EQ(List(pattern, true), plain) << testkit::Utf8(pattern);
+        return plain;
+    }
+
+    std::map<std::wstring, DWORD> List(const wchar_t* pattern, bool ex)
     {
         std::map<std::wstring, DWORD> out;
         WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFile(pattern, &fd);
+        HANDLE h = ex ? FindFirstFileEx(pattern, FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
+                                        FIND_FIRST_EX_LARGE_FETCH)
+                      : FindFirstFile(pattern, &fd);
         if (h == INVALID_HANDLE_VALUE)
             return out;
         do {

@@ -32,6 +32,9 @@ HRESULT WINAPI ce_SHGetSpecialFolderLocation(HWND owner, int csidl, PIDLIST_ABSO
 BOOL WINAPI ce_SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR path);
 DWORD WINAPI ce_GetTempPathW(DWORD size, LPWSTR buf);
 HANDLE WINAPI ce_FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
+// The same listing; the level and the large-fetch flag are passed to the system.
+HANDLE WINAPI ce_FindFirstFileExW(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID data, FINDEX_SEARCH_OPS op,
+                                  LPVOID filter, DWORD flags);
 BOOL WINAPI ce_FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data);
 BOOL WINAPI ce_FindClose(HANDLE find);
 DWORD WINAPI ce_GetFileAttributesW(LPCWSTR path);
@@ -117,6 +120,7 @@ std::wstring ProfilePath();
 #undef GetTempPath
 #undef SHGetPathFromIDList
 #undef FindFirstFile
+#undef FindFirstFileEx
 #undef FindNextFile
 #undef GetFileAttributes
 #undef GetFileAttributesEx
@@ -137,6 +141,8 @@ std::wstring ProfilePath();
 #define GetTempPathW ce_GetTempPathW
 #define FindFirstFile ce_FindFirstFileW
 #define FindFirstFileW ce_FindFirstFileW
+#define FindFirstFileEx ce_FindFirstFileExW
+#define FindFirstFileExW ce_FindFirstFileExW
 #define FindNextFile ce_FindNextFileW
 #define FindNextFileW ce_FindNextFileW
 #define FindClose ce_FindClose
