@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace ce {
 namespace {
@@ -38,6 +40,28 @@ struct MenuBar {
 const UINT kFirstKeyId = 0x7F00;
 
 MenuBar* BarOf(HWND bar) { return reinterpret_cast<MenuBar*>(GetWindowLongPtrW(bar, GWLP_USERDATA)); }
+
+// The soft keys' lettering at the screen's density: the stock font is 96 dpi.
+// One font per density, kept for the process, since bars made before a
+// screen turned may still hold theirs.
+HFONT SoftKeyFont()
+{
+    HFONT stock = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+    const int scale = ScreenScale();
+    if (scale <= 1)
+        return stock;
+    static std::mutex lock;
+    static std::map<int, HFONT> fonts;
+    std::lock_guard<std::mutex> hold(lock);
+    HFONT& font = fonts[scale];
+    if (!font) {
+        LOGFONTW lf = {};
+        GetObjectW(stock, sizeof lf, &lf);
+        lf.lfHeight *= scale;
+        font = CreateFontIndirectW(&lf);
+    }
+    return font ? font : stock;
+}
 
 LRESULT CALLBACK MenuBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
@@ -271,7 +295,7 @@ BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO* info)
             0, L"BUTTON", k.text.c_str(),
             WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | ((k.state & TBSTATE_ENABLED) ? 0 : WS_DISABLED), x0, 0, x1 - x0, h,
             bar, (HMENU)(UINT_PTR)(ce::kFirstKeyId + i), GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(k.button, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
+        SendMessageW(k.button, WM_SETFONT, (WPARAM)ce::SoftKeyFont(), FALSE);
     }
     info->hwndMB = bar;
     return TRUE;

@@ -144,6 +144,26 @@ TEST(Shell, MenuBarSitsAtTheBottomAndSoftKeysCommandTheParent)
     DestroyWindow(parent);
 }
 
+TEST(Shell, SoftKeysAreLetteredAtTheScreensDensity)
+{
+    LOGFONTW stock = {};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof stock, &stock);
+    for (int w : {240, 480, 240}) {
+        SCOPED_TRACE(w);
+        testkit::CTestDevice dev(testkit::ScreenProfile(w, w * 4 / 3));
+        Parent p;
+        HWND parent = MakeParent(&p);
+        SHMENUBARINFO mbi = {sizeof(SHMENUBARINFO), parent, 0, 200, GetModuleHandleW(nullptr)};
+        ASSERT_TRUE(SHCreateMenuBar(&mbi));
+        HWND key0 = GetDlgItem(mbi.hwndMB, 0x7F00);
+        ASSERT_NE(nullptr, key0);
+        LOGFONTW lf = {};
+        ASSERT_TRUE(GetObjectW((HFONT)SendMessageW(key0, WM_GETFONT, 0, 0), sizeof lf, &lf));
+        EXPECT_EQ(stock.lfHeight * (w / 240), lf.lfHeight);
+        DestroyWindow(parent);
+    }
+}
+
 TEST(Shell, InputPanelCallsAreCountedAndRecorded)
 {
     testkit::CTestDevice dev("");
