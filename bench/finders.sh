@@ -48,9 +48,22 @@ find "$TREE" -type f -exec cat {} + >/dev/null
 wineserver -p 60 2>/dev/null || true
 wine "$BUILD/bin/finders_bench.exe" folders "$WINTREE" "$WINOUT\\warm.txt" >/dev/null 2>&1 || true
 
+server_cpu() {  # processor seconds this prefix's Wine server has used so far
+  local id pid
+  id=$(stat -c '%d %i' "$WINEPREFIX" | awk '{ printf "server-%x-%x", $1, $2 }')
+  for pid in $(pgrep wineserver); do
+    if [ "$(basename "$(readlink "/proc/$pid/cwd")")" = "$id" ]; then
+      awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f", ($14 + $15) / hz }' "/proc/$pid/stat"
+      return
+    fi
+  done
+  echo 0
+}
 jd_s=$(measure jdupes -r -q "$TREE")
 cp "$WORK/out.txt" "$WORK/jdupes.txt"
+srv0=$(server_cpu)
 dup_s=$(measure wine "$BUILD/bin/finders_bench.exe" dup "$WINTREE" "$WINOUT\\dup.txt")
+srv_dup=$(echo "$(server_cpu) $srv0" | awk '{ printf "%.2f", $1 - $2 }')
 dup_inner=$(grep -o 'seconds=[0-9.]*' "$WORK/out.txt" | cut -d= -f2 || true)
 du_s=$(measure du -ab "$TREE")
 cp "$WORK/out.txt" "$WORK/du.txt"
@@ -59,10 +72,10 @@ lf_inner=$(grep -o 'seconds=[0-9.]*' "$WORK/out.txt" | cut -d= -f2 || true)
 # Stop from another thread once the comparison of contents is under way.
 wine "$BUILD/bin/finders_bench.exe" stop "$WINTREE" "$WINOUT\\stop.txt" >/dev/null 2>&1 || true
 
-python3 - "$TREE" "$WORK" "$jd_s" "$dup_s" "${dup_inner:-0}" "$du_s" "$lf_s" "${lf_inner:-0}" <<'PY'
+python3 - "$TREE" "$WORK" "$jd_s" "$dup_s" "${dup_inner:-0}" "$du_s" "$lf_s" "${lf_inner:-0}" "$srv_dup" <<'PY'
 import os, sys
 tree, work = sys.argv[1], sys.argv[2]
-jd, dup, dup_in, du, lf, lf_in = map(float, sys.argv[3:])
+jd, dup, dup_in, du, lf, lf_in, srv = map(float, sys.argv[3:])
 groups = []
 for block in open(os.path.join(work, "jdupes.txt")).read().split("\n\n"):
     members = sorted(os.path.relpath(l.strip(), tree).replace("/", "\\") for l in block.splitlines() if l.strip())
@@ -85,6 +98,10 @@ folders = [l for l in open(os.path.join(work, "folders.txt"), encoding="utf-8").
 print("tree: %s files in 300 folders, %d duplicate groups, %d copies" % (os.environ.get("FILES", "30000"), len(mine), copies))
 print("duplicates: finder %.2fs (inside the process %.2fs), jdupes -r %.2fs, ratio %.1f (%.1f); groups %s" %
       (dup, dup_in, jd, dup / max(jd, 0.001), dup_in / max(jd, 0.001), "identical" if same else "DIFFER"))
+# Each open, read and close of a file is a call into Wine's one server thread:
+# its own processor time is a floor under the search that no reading order lowers.
+print("  Wine's server used %.2fs of processor time during the search (%.1f of jdupes -r's whole run)" %
+      (srv, srv / max(jd, 0.001)))
 print("large folders: finder %.2fs (inside the process %.2fs), du -ab %.2fs, ratio %.1f (%.1f); top 10 %s" %
       (lf, lf_in, du, lf / max(du, 0.001), lf_in / max(du, 0.001), "identical" if top == folders else "DIFFER"))
 stop = open(os.path.join(work, "stop.txt")).read().split() if os.path.exists(os.path.join(work, "stop.txt")) else []
