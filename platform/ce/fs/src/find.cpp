@@ -79,16 +79,22 @@ HANDLE WINAPI ce_FindFirstFileExW(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPV
     const DeviceProfile profile;
 
     WIN32_FIND_DATAW fd;
+    // Most folders hold no mount and no ROM file: their entries need no lookups.
+    const bool adjust = profile.NamesAnythingIn(folder);
     HANDLE h = FindFirstFileExW(host.c_str(), level, &fd, op, nullptr, flags);
     DWORD wineError = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     if (h != INVALID_HANDLE_VALUE) {
         do {
             if (!wcscmp(fd.cFileName, L".") || !wcscmp(fd.cFileName, L".."))
                 continue;
-            std::wstring devicePath = folder + fd.cFileName;
-            fd.dwFileAttributes = DeviceAttributes(profile, devicePath, fd.dwFileAttributes);
-            if (fd.dwFileAttributes == CE_FILE_ATTRIBUTE_MOUNT)
-                listedMounts.insert(devicePath);
+            if (adjust) {
+                std::wstring devicePath = folder + fd.cFileName;
+                fd.dwFileAttributes = DeviceAttributes(profile, devicePath, fd.dwFileAttributes);
+                if (fd.dwFileAttributes == CE_FILE_ATTRIBUTE_MOUNT)
+                    listedMounts.insert(devicePath);
+            } else {
+                fd.dwFileAttributes &= ~CE_FILE_ATTRIBUTE_ROMBITS;
+            }
             state->entries.push_back(fd);
         } while (FindNextFileW(h, &fd));
         FindClose(h);

@@ -190,6 +190,24 @@ DWORD DeviceProfile::RomAttributes(const std::wstring& devicePath) const
     return 0;
 }
 
+bool DeviceProfile::NamesAnythingIn(const std::wstring& deviceFolder) const
+{
+    std::wstring folder = Normalise(ToDevicePathOn(m_drive, deviceFolder));
+    if (folder == L"\\")
+        folder.clear();
+    auto in = [&](const std::wstring& path) {
+        size_t slash = path.find_last_of(L'\\');
+        return slash != std::wstring::npos && slash == folder.size() && EqualNoCase(path.substr(0, slash), folder);
+    };
+    for (auto& m : m_mounts)
+        if (in(m))
+            return true;
+    for (auto& kv : m_rom)
+        if (in(kv.first))
+            return true;
+    return false;
+}
+
 bool IsMountFolder(const std::wstring& devicePath) { return DeviceProfile().IsMountFolder(devicePath); }
 
 DWORD RomAttributes(const std::wstring& devicePath) { return DeviceProfile().RomAttributes(devicePath); }

@@ -89,6 +89,9 @@ public:
     DeviceProfile();
     bool IsMountFolder(const std::wstring& devicePath) const;
     DWORD RomAttributes(const std::wstring& devicePath) const;
+    // Whether a mount folder or a ROM file lies right in the folder: a listing
+    // of any other folder shows what Wine reports.
+    bool NamesAnythingIn(const std::wstring& deviceFolder) const;
     const std::vector<std::wstring>& MountFolders() const { return m_mounts; }
 
 private:
