@@ -53,8 +53,11 @@ run_bench() {  # <output name> [raw]
     fail "the benchmark failed: $(grep -iE 'error|fail' "$D/root/Temp/$1.log" 2>/dev/null | head -5)"
   cp "$D/root/Temp/$1" "$WORK/$1"
 }
-# The raw tests alone must leave every byte as it was.
+# The raw tests alone must leave every byte as it was. The card is read once
+# its view has gone: while a view is up, fusefat marks the volume in use
+# (FAT entry 1), which the tooling puts back when the view goes.
 run_bench raw.txt raw
+cedev stop "$D" >/dev/null
 raw_after=$(sha256sum < "$IMG")
 changed=$(python3 - "$WORK/pristine.img" "$IMG" <<'PY'
 import sys
