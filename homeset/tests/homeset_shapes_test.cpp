@@ -41,7 +41,10 @@ TEST(HomesetShapes, TheQuestionFitsEveryShapeAndEachAnswerTakesATap)
             }));
             ASSERT_TRUE(box) << "no question";
             ASSERT_TRUE(testkit::PumpUntil([&] { return IsWindowVisible(box) && GetDlgItem(box, answer.answer); }));
-            for (const std::wstring& problem : testkit::PageProblems(box))
+            // The box is homeset's own window: it may not have painted all of itself yet.
+            std::vector<std::wstring> problems;
+            testkit::PumpUntil([&] { return (problems = testkit::PageProblems(box)).empty(); }, 30000);
+            for (const std::wstring& problem : problems)
                 ADD_FAILURE() << testkit::Utf8(problem);
             EXPECT_TRUE(testkit::KeepShapeShot(box, name));
             HWND button = GetDlgItem(box, answer.answer);
