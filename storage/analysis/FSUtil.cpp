@@ -629,6 +629,16 @@ BOOL CFSUtil::CanonicalPath(LPCWSTR pszPath, CString& strCanonical)
     return TRUE;
 }
 
+BOOL CFSUtil::ResolvePath(LPCWSTR pszPath, CString& strResolved)
+{
+    CString strCanonical;
+    if (!CanonicalPath(pszPath, strCanonical)) {
+        strResolved.Empty();
+        return FALSE;
+    }
+    return CanonicalPath(ce::LongDevicePath((LPCWSTR)strCanonical).c_str(), strResolved);
+}
+
 CString CFSUtil::GetParentFolder(LPCWSTR pszPath)
 {
     CString strPath(pszPath ? pszPath : L"");

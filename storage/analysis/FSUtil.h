@@ -185,7 +185,10 @@ public:
     static void SetMoveWriteHookForTests(PFN_MOVEWRITE pfn);
 
     // File-system walk, deletion, shredding and CRC-32 of file contents
-    static BOOL EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive);
+    // Without bEnterMounts a mount folder below pszFolder is reported to the
+    // visitor but not walked: a deletion never reaches a card's files.
+    static BOOL EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive,
+                       BOOL bEnterMounts = TRUE);
     static BOOL DeleteFile(LPCWSTR pszPath, LPCWSTR pszDisplayName);
     static BOOL ShredDeleteFile(LPCWSTR pszPath, BOOL bShred);
     static BOOL DeleteFolder(LPCWSTR pszPath);
@@ -227,6 +230,11 @@ public:
     // path that is not absolute, holds a drive or climbs above the root:
     // such a path names nothing certain. Case is kept; compare ignoring it.
     static BOOL CanonicalPath(LPCWSTR pszPath, CString& strCanonical);
+    // The folder or file a path names, in one spelling: CanonicalPath's, with
+    // every short (8.3) name of what exists replaced by its long name and
+    // each existing name in the case the file system keeps. What does not
+    // exist is kept as CanonicalPath spells it. FALSE where that fails.
+    static BOOL ResolvePath(LPCWSTR pszPath, CString& strResolved);
     static CString GetPathWithoutRoot(LPCWSTR pszPath);
     static CString GetParentFolder(LPCWSTR pszPath);
     static CString GetFileNameFromPath(LPCWSTR pszPath);

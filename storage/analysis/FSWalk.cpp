@@ -43,19 +43,26 @@ BOOL MayLink(DWORD dwAttr)
     return (dwAttr & FILE_ATTRIBUTE_REPARSE_POINT) || (dwAttr & FINDER_ATTR_MOUNT) == FINDER_ATTR_MOUNT;
 }
 
-void Walk(const std::wstring& strFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive, BOOL bBelowLink,
+struct WalkOptions {
+    LPCWSTR pszMask;
+    IEnumFS* pEnumFS;
+    BOOL bRecursive;
+    BOOL bEnterMounts;
+};
+
+void Walk(const std::wstring& strFolder, const WalkOptions& options, BOOL bBelowLink,
           std::vector<Ancestor>& arrAncestors);
 
 }  // namespace
 
-BOOL CFSUtil::EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive)
+BOOL CFSUtil::EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive, BOOL bEnterMounts)
 {
     if (pEnumFS == NULL) {
         AppLogWarn(L"  pEnumFS is NULL, exiting...");
         return FALSE;
     }
     std::vector<Ancestor> arrAncestors;
-    Walk(pszFolder ? pszFolder : L"", pszMask, pEnumFS, bRecursive, FALSE, arrAncestors);
+    Walk(pszFolder ? pszFolder : L"", WalkOptions{pszMask, pEnumFS, bRecursive, bEnterMounts}, FALSE, arrAncestors);
     return TRUE;
 }
 
@@ -82,7 +89,7 @@ BOOL LeadsBack(const std::wstring& strFolder, std::vector<Ancestor>& arrAncestor
     return FALSE;
 }
 
-void Walk(const std::wstring& strFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive, BOOL bBelowLink,
+void Walk(const std::wstring& strFolder, const WalkOptions& options, BOOL bBelowLink,
           std::vector<Ancestor>& arrAncestors)
 {
     if (bBelowLink && LeadsBack(strFolder, arrAncestors))
@@ -91,7 +98,7 @@ void Walk(const std::wstring& strFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL
     std::wstring strBase = strFolder;
     if (strBase.empty() || strBase.back() != L'\\')
         strBase += L'\\';
-    std::wstring strSearch = strBase + (pszMask ? pszMask : L"");
+    std::wstring strSearch = strBase + (options.pszMask ? options.pszMask : L"");
     WIN32_FIND_DATAW fd;
     // No short names: nothing here reads them, and making them costs per entry.
     HANDLE hFind = ::FindFirstFileExW(strSearch.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, NULL,
@@ -101,12 +108,12 @@ void Walk(const std::wstring& strFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL
         return;
     }
     do {
-        if (!pEnumFS->EnumItem(&fd, strFolder.c_str()))
+        if (!options.pEnumFS->EnumItem(&fd, strFolder.c_str()))
             break;
-        if (bRecursive && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && wcscmp(fd.cFileName, L".") != 0 &&
-            wcscmp(fd.cFileName, L"..") != 0) {
-            Walk(strBase + fd.cFileName, pszMask, pEnumFS, bRecursive, bBelowLink || MayLink(fd.dwFileAttributes),
-                 arrAncestors);
+        BOOL bMount = (fd.dwFileAttributes & FINDER_ATTR_MOUNT) == FINDER_ATTR_MOUNT;
+        if (options.bRecursive && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && wcscmp(fd.cFileName, L".") != 0 &&
+            wcscmp(fd.cFileName, L"..") != 0 && (options.bEnterMounts || !bMount)) {
+            Walk(strBase + fd.cFileName, options, bBelowLink || MayLink(fd.dwFileAttributes), arrAncestors);
         }
     } while (::FindNextFileW(hFind, &fd));
     ::FindClose(hFind);

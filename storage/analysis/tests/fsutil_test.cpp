@@ -9,6 +9,7 @@
 #include "RegHelper.h"
 #include "testkit/paths.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -169,6 +170,76 @@ TEST(StorageNames, CanonicalPath)
         EXPECT_EQ(c.canonical != nullptr, CFSUtil::CanonicalPath(c.path, out));
         EXPECT_STREQ(c.canonical ? c.canonical : L"", out);
     }
+}
+
+// The folder a path names, in one spelling: the short (8.3) names the system
+// makes, in whatever case, give the long names as the file system keeps them.
+TEST(StorageNames, ResolvePath)
+{
+    ASSERT_TRUE(CreateDirectoryW(L"\\My Documents\\Resolve Me Folder", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    wchar_t docs[MAX_PATH] = L"", inner[MAX_PATH] = L"";
+    ASSERT_GT(GetShortPathNameW(L"\\My Documents", docs, MAX_PATH), 0u);
+    ASSERT_GT(GetShortPathNameW(L"\\My Documents\\Resolve Me Folder", inner, MAX_PATH), 0u);
+    ASSERT_STRNE(L"\\My Documents", docs);
+    std::wstring lower = docs;
+    for (wchar_t& ch : lower)
+        ch = towlower(ch);
+    struct Case {
+        std::wstring path;
+        const wchar_t* resolved;  // null: refused
+    } const cases[] = {
+        {docs, L"\\My Documents"},
+        {lower, L"\\My Documents"},
+        {std::wstring(docs) + L"\\.\\", L"\\My Documents"},
+        {inner, L"\\My Documents\\Resolve Me Folder"},
+        {std::wstring(docs) + L"\\RESOLVE ME FOLDER", L"\\My Documents\\Resolve Me Folder"},
+        {L"\\MY DOCUMENTS. ", L"\\My Documents"},
+        {L"\\Windows\\..\\my documents\\x", L"\\My Documents\\x"},
+        {std::wstring(docs) + L"\\Not There\\NOT~1.TXT", L"\\My Documents\\Not There\\NOT~1.TXT"},
+        {L"\\", L"\\"},
+        {L"\\..", nullptr},
+        {L"relative", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.path));
+        CString out;
+        EXPECT_EQ(c.resolved != nullptr, CFSUtil::ResolvePath(c.path.c_str(), out));
+        EXPECT_STREQ(c.resolved ? c.resolved : L"", out);
+    }
+    RemoveDirectoryW(L"\\My Documents\\Resolve Me Folder");
+}
+
+// A walk that must not reach a card's files (a deletion's) sees the card's
+// folder, mounted anywhere, and stops there.
+TEST(StorageWalk, MountFoldersAreSeenButNotEnteredWhenAsked)
+{
+    std::wstring profile = Env(L"CE_DEVICE_DIR") + L"profile.ini";
+    ASSERT_TRUE(WritePrivateProfileStringW(L"mounts", L"FST8:", L"\\Walk Tree\\Card", profile.c_str()));
+    for (const wchar_t* folder : {L"\\Walk Tree", L"\\Walk Tree\\Card", L"\\Walk Tree\\Card\\deep"})
+        CreateDirectoryW(folder, nullptr);
+    for (const wchar_t* file : {L"\\Walk Tree\\a.txt", L"\\Walk Tree\\Card\\card.txt", L"\\Walk Tree\\Card\\deep\\d.txt"}) {
+        HANDLE h = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        CloseHandle(h);
+    }
+    struct CSeen : public IEnumFS {
+        BOOL EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR pszFolder) override
+        {
+            seen[Utf8(pszFolder) + "\\" + Utf8(pFindData->cFileName)] = pFindData->dwFileAttributes & 0x110;
+            return TRUE;
+        }
+        std::map<std::string, DWORD> seen;
+    };
+    CSeen kept, all;
+    EXPECT_TRUE(CFSUtil::EnumFS(L"\\Walk Tree", L"*.*", &kept, TRUE, FALSE));
+    EXPECT_TRUE(CFSUtil::EnumFS(L"\\Walk Tree", L"*.*", &all, TRUE));
+    WritePrivateProfileStringW(L"mounts", L"FST8:", nullptr, profile.c_str());
+    EXPECT_EQ((std::map<std::string, DWORD>{{"\\Walk Tree\\a.txt", 0}, {"\\Walk Tree\\Card", 0x110}}), kept.seen);
+    EXPECT_EQ(5u, all.seen.size()) << "a walk of everything goes on into the card";
+    for (const wchar_t* file : {L"\\Walk Tree\\a.txt", L"\\Walk Tree\\Card\\card.txt", L"\\Walk Tree\\Card\\deep\\d.txt"})
+        DeleteFileW(file);
+    for (const wchar_t* folder : {L"\\Walk Tree\\Card\\deep", L"\\Walk Tree\\Card", L"\\Walk Tree"})
+        RemoveDirectoryW(folder);
 }
 
 // A ROM file opens for writing but is never deleted: shredding it would

@@ -93,6 +93,25 @@ void ProfileSections(Section& mounts, Section& rom)
     rom = g_cache.rom;
 }
 
+// A spelling that a plain comparison of names can miss: a short name (each
+// one the system makes holds a tilde), a "." or ".." name, a doubled
+// separator, or a name ending in a dot or a blank, which the system drops.
+bool MaySpellOtherwise(const std::wstring& p)
+{
+    if (p.find(L'~') != std::wstring::npos || p.find(L"\\\\") != std::wstring::npos)
+        return true;
+    size_t start = 0;
+    for (size_t i = 0; i <= p.size(); ++i) {
+        if (i < p.size() && p[i] != L'\\')
+            continue;
+        std::wstring name = p.substr(start, i - start);
+        start = i + 1;
+        if (!name.empty() && (name == L"." || name == L".." || name.back() == L'.' || name.back() == L' '))
+            return true;
+    }
+    return false;
+}
+
 std::vector<std::wstring> MountFoldersOf(const Section& mounts)
 {
     std::vector<std::wstring> out;
@@ -147,6 +166,41 @@ std::wstring ToHostPath(const std::wstring& path)
     return drive.empty() ? path : drive + path;
 }
 
+std::wstring LongDevicePath(const std::wstring& devicePath)
+{
+    std::wstring host = ToHostPath(devicePath);
+    DWORD n = GetFullPathNameW(host.c_str(), 0, nullptr, nullptr);
+    std::wstring full(n, L'\0');
+    if (n == 0 || (n = GetFullPathNameW(host.c_str(), n, &full[0], nullptr)) == 0 || n >= full.size())
+        return Normalise(devicePath);
+    full.resize(n);
+    // Each existing name as the file system keeps it, which its short name
+    // finds too; from the first name that is not there on, the rest as written.
+    size_t start = 3;
+    if (!HasDrive(full) || full.size() < start || full[2] != L'\\')
+        start = full.size();
+    std::wstring path = full.substr(0, start);
+    while (start < full.size()) {
+        size_t end = std::min(full.find(L'\\', start), full.size());
+        std::wstring name = full.substr(start, end - start);
+        WIN32_FIND_DATAW fd;
+        HANDLE h = name.find_first_of(L"*?") == std::wstring::npos ? FindFirstFileW((path + name).c_str(), &fd)
+                                                                    : INVALID_HANDLE_VALUE;
+        if (h == INVALID_HANDLE_VALUE) {
+            path += full.substr(start);
+            break;
+        }
+        FindClose(h);
+        path += fd.cFileName + full.substr(end, 1);
+        start = end + 1;
+    }
+    std::wstring dev = ToDevicePath(path);
+    // Outside a device the system puts its current drive before a path without one.
+    if (!HasDrive(devicePath) && HasDrive(dev))
+        dev = dev.substr(2);
+    return Normalise(dev);
+}
+
 std::vector<std::wstring> MountFolders()
 {
     Section mounts, rom;
@@ -163,9 +217,19 @@ DeviceProfile::DeviceProfile() : m_drive(RootDrive())
         m_rom.emplace_back(Normalise(kv.first), kv.second);
 }
 
-bool DeviceProfile::IsMountFolder(const std::wstring& devicePath) const
+// A listing asks about the names the system gave, which need no resolving:
+// the file system is asked only about a path spelled another way.
+std::wstring DeviceProfile::Resolved(const std::wstring& devicePath) const
 {
     std::wstring p = Normalise(ToDevicePathOn(m_drive, devicePath));
+    return MaySpellOtherwise(p) ? Normalise(ToDevicePathOn(m_drive, LongDevicePath(p))) : p;
+}
+
+bool DeviceProfile::IsMountFolder(const std::wstring& devicePath) const
+{
+    if (m_mounts.empty())
+        return false;
+    std::wstring p = Resolved(devicePath);
     for (auto& m : m_mounts)
         if (m.size() == p.size() && EqualNoCase(m, p))
             return true;
@@ -176,7 +240,9 @@ bool DeviceProfile::IsMountFolder(const std::wstring& devicePath) const
 // modules (.exe, .dll) are ROM modules and other files are plain ROM files.
 DWORD DeviceProfile::RomAttributes(const std::wstring& devicePath) const
 {
-    std::wstring p = Normalise(ToDevicePathOn(m_drive, devicePath));
+    if (m_rom.empty())
+        return 0;
+    std::wstring p = Resolved(devicePath);
     for (auto& kv : m_rom) {
         if (kv.first.size() != p.size() || !EqualNoCase(kv.first, p))
             continue;
@@ -343,5 +409,39 @@ BOOL WINAPI ce_SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR path)
 }
 
 DWORD WINAPI ce_GetTempPathW(DWORD size, LPWSTR buf) { return CopyOut(L"\\Temp\\", buf, size); }
+
+}  // extern "C"
+
+namespace {
+
+// One of the system's path forms of a device path, as a device path.
+DWORD PathForm(DWORD(WINAPI* form)(LPCWSTR, LPWSTR, DWORD), LPCWSTR path, LPWSTR buf, DWORD size)
+{
+    if (!path) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::wstring host = ToHostPath(path);
+    DWORD n = form(host.c_str(), nullptr, 0);
+    std::wstring out(n, L'\0');
+    if (n == 0 || (n = form(host.c_str(), &out[0], n)) == 0 || n >= out.size())
+        return 0;
+    out.resize(n);
+    return CopyOut(ToDevicePath(out), buf, size);
+}
+
+}  // namespace
+
+extern "C" {
+
+DWORD WINAPI ce_GetLongPathNameW(LPCWSTR path, LPWSTR buf, DWORD size)
+{
+    return PathForm(GetLongPathNameW, path, buf, size);
+}
+
+DWORD WINAPI ce_GetShortPathNameW(LPCWSTR path, LPWSTR buf, DWORD size)
+{
+    return PathForm(GetShortPathNameW, path, buf, size);
+}
 
 }  // extern "C"

@@ -123,12 +123,14 @@ protected:
     {
         ASSERT_TRUE(testkit::WriteDeviceProfile(
             "[mounts]\r\nDSK1:=\\Storage Card\r\nDSK2:=\\Away Card\r\n"
-            "[rom]\r\n\\Windows\\romlib.dll=\r\n\\Windows\\rom.txt=\r\n\\Windows\\static.dll=1040\r\n"));
+            "[rom]\r\n\\Windows\\romlib.dll=\r\n\\Windows\\rom.txt=\r\n\\Windows\\static.dll=1040\r\n"
+            "\\Windows\\Rom Library.dll=\r\n"));
         CreateDirectoryW(L"D:\\Storage Card", nullptr);
         ASSERT_TRUE(testkit::WriteBytes(L"D:\\Storage Card\\f.txt", "x"));
         ASSERT_TRUE(testkit::WriteBytes(L"D:\\Windows\\romlib.dll", "MZ"));
         ASSERT_TRUE(testkit::WriteBytes(L"D:\\Windows\\rom.txt", "r"));
         ASSERT_TRUE(testkit::WriteBytes(L"D:\\Windows\\static.dll", "MZ"));
+        ASSERT_TRUE(testkit::WriteBytes(L"D:\\Windows\\Rom Library.dll", "MZ"));
         ASSERT_TRUE(testkit::WriteBytes(L"D:\\Windows\\plain.txt", "p"));
     }
 
@@ -224,6 +226,44 @@ TEST_F(Attributes, RomFilesCarryCeBitsAndRefuseChanges)
         << "a program cannot make a file ROM";
     SetFileAttributes(L"\\Windows\\plain.txt", FILE_ATTRIBUTE_NORMAL);
     EXPECT_TRUE(DeleteFile(L"\\Windows\\plain.txt"));
+}
+
+// A mount folder and a ROM file stay what they are whatever the spelling of
+// their path, the short (8.3) name the system makes for them included.
+TEST_F(Attributes, MountsAndRomFilesInEverySpelling)
+{
+    wchar_t card[MAX_PATH] = L"", rom[MAX_PATH] = L"", back[MAX_PATH] = L"";
+    ASSERT_GT(GetShortPathName(L"\\Storage Card", card, MAX_PATH), 0u);
+    ASSERT_GT(GetShortPathName(L"\\Windows\\Rom Library.dll", rom, MAX_PATH), 0u);
+    ASSERT_NE(std::wstring(card), L"\\Storage Card") << "a short name of its own";
+    EXPECT_EQ(card[0], L'\\') << "a device path";
+    ASSERT_GT(GetLongPathName(card, back, MAX_PATH), 0u);
+    EXPECT_STREQ(back, L"\\Storage Card");
+    EXPECT_EQ(GetLongPathName(L"\\Nothing Here", back, MAX_PATH), 0u);
+
+    const std::wstring spellings[] = {card,
+                                      std::wstring(card) + L"\\",
+                                      L"\\Storage Card\\.",
+                                      L"\\Storage Card.",
+                                      L"\\STORAGE CARD ",
+                                      L"\\Temp\\\\..\\Storage Card",
+                                      L"/Storage Card/",
+                                      L"\\Temp\\..\\Storage Card"};
+    for (const std::wstring& s : spellings) {
+        EXPECT_EQ(GetFileAttributes(s.c_str()), 0x110u) << testkit::Utf8(s);
+        EXPECT_TRUE(ce::IsMountFolder(s)) << testkit::Utf8(s);
+        EXPECT_EQ(ce::LongDevicePath(s), L"\\Storage Card") << testkit::Utf8(s);
+    }
+    EXPECT_EQ(GetFileAttributes((std::wstring(card) + L"\\f.txt").c_str()) & 0x110u, 0u) << "a card's file is plain";
+    EXPECT_EQ(ce::LongDevicePath(std::wstring(card) + L"\\F.TXT\\new\\..\\Later.txt"), L"\\Storage Card\\f.txt\\Later.txt")
+        << "what does not exist is kept as written";
+    EXPECT_FALSE(ce::IsMountFolder(L"\\\\Storage Card")) << "a network name";
+
+    EXPECT_EQ(GetFileAttributes(rom) & CE_FILE_ATTRIBUTE_ROMBITS, 0x2040u) << testkit::Utf8(rom);
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(DeleteFile(rom));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_NE(::GetFileAttributesW(L"D:\\Windows\\Rom Library.dll"), INVALID_FILE_ATTRIBUTES);
 }
 
 // The answer must be the system's own, field for field: the duplicate search

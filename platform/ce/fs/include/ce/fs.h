@@ -51,6 +51,9 @@ LPWSTR WINAPI ce_GetCommandLineW(void);
 DWORD_PTR WINAPI ce_SHGetFileInfoW(LPCWSTR path, DWORD attributes, SHFILEINFOW* info, UINT size, UINT flags);
 // The system's answer, with the volume serial asked once per drive.
 BOOL WINAPI ce_GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info);
+// The system's long and short (8.3) forms of a device path, as device paths.
+DWORD WINAPI ce_GetLongPathNameW(LPCWSTR path, LPWSTR buf, DWORD size);
+DWORD WINAPI ce_GetShortPathNameW(LPCWSTR path, LPWSTR buf, DWORD size);
 
 // The device shell's text shortcuts: "<count>#<command line>".
 BOOL WINAPI SHCreateShortcut(LPWSTR shortcut, LPWSTR target);
@@ -75,7 +78,13 @@ std::wstring ToHostPath(const std::wstring& path);
 // Mount folders of the device ("\Storage Card", ...) from the profile's [mounts].
 std::vector<std::wstring> MountFolders();
 
-// TRUE when the device path is one of the mount folders (case ignored).
+// The device path as the file system reads it: "/" as "\", "." and "..",
+// doubled separators and a name's trailing dots and blanks resolved, every
+// short (8.3) name of what exists replaced by its long name, no trailing
+// separator. What does not exist is kept as written.
+std::wstring LongDevicePath(const std::wstring& devicePath);
+
+// TRUE when the device path, in any spelling, is one of the mount folders.
 bool IsMountFolder(const std::wstring& devicePath);
 
 // CE ROM attribute bits of a file listed in the profile's [rom] manifest, 0 otherwise.
@@ -87,6 +96,7 @@ DWORD RomAttributes(const std::wstring& devicePath);
 class DeviceProfile {
 public:
     DeviceProfile();
+    // Both take any spelling of the path, short names included.
     bool IsMountFolder(const std::wstring& devicePath) const;
     DWORD RomAttributes(const std::wstring& devicePath) const;
     // Whether a mount folder or a ROM file lies right in the folder: a listing
@@ -95,6 +105,9 @@ public:
     const std::vector<std::wstring>& MountFolders() const { return m_mounts; }
 
 private:
+    // The path as the file system reads it.
+    std::wstring Resolved(const std::wstring& devicePath) const;
+
     std::wstring m_drive;
     std::vector<std::wstring> m_mounts;
     std::vector<std::pair<std::wstring, std::wstring>> m_rom;  // normalised path, CE bits
@@ -133,6 +146,8 @@ std::wstring ProfilePath();
 #undef CreateProcess
 #undef GetCommandLine
 #undef SHGetFileInfo
+#undef GetLongPathName
+#undef GetShortPathName
 #define GetModuleFileName ce_GetModuleFileNameW
 #define GetModuleFileNameW ce_GetModuleFileNameW
 #define SHGetSpecialFolderPath ce_SHGetSpecialFolderPathW
@@ -166,4 +181,8 @@ std::wstring ProfilePath();
 #define SHGetFileInfo ce_SHGetFileInfoW
 #define SHGetFileInfoW ce_SHGetFileInfoW
 #define GetFileInformationByHandle ce_GetFileInformationByHandle
+#define GetLongPathName ce_GetLongPathNameW
+#define GetLongPathNameW ce_GetLongPathNameW
+#define GetShortPathName ce_GetShortPathNameW
+#define GetShortPathNameW ce_GetShortPathNameW
 #endif
