@@ -19,13 +19,38 @@ const wchar_t kTempFolder[] = L"\\Temp";
 // files and ".unload" lists an entry's ISVFile, CmdFile and CabFile name.
 const wchar_t kInstallerFolder[] = L"AppMgr";
 
-// The folder in its one spelling; the text as given when it does not resolve
-// (it is then protected, so nothing in it is deleted).
+// The folder as the file system names it, whatever the spelling (a short
+// name too); the text as given when it does not resolve (it is then
+// protected, so nothing in it is deleted).
 CString FolderOf(const CString& strFolder)
 {
-    CString strCanonical;
-    return CFSUtil::CanonicalPath(strFolder, strCanonical) ? strCanonical : strFolder;
+    CString strResolved;
+    return CFSUtil::ResolvePath(strFolder, strResolved) ? strResolved : strFolder;
 }
+
+// A folder the list must not take for the application's own; says why.
+BOOL IsRefusedFolder(const CString& strName, const CString& strFolder)
+{
+    CString strProtected;
+    if (!CAppInstlTools::IsProtectedFolder(strFolder, &strProtected))
+        return FALSE;
+    AppLogNotice(L"  Installation folder of '%s' (%s) is, holds or lies above the protected folder '%s', it is never "
+                 L"deleted...",
+                 (LPCWSTR)strName, (LPCWSTR)strFolder, (LPCWSTR)strProtected);
+    return TRUE;
+}
+
+// The names under "Software\Apps": the applications the manager installed.
+class CAppKeyNames : public IEnumReg {
+public:
+    BOOL EnumKey(const REGENUMITEM& item) override
+    {
+        m_arrNames.push_back(item.pszName);
+        return TRUE;
+    }
+    BOOL EnumValue(const REGENUMITEM&) override { return TRUE; }
+    std::vector<CString> m_arrNames;
+};
 
 LPCWSTR YesNo(BOOL b) { return b ? L"Yes" : L"No"; }
 
@@ -122,8 +147,14 @@ BOOL CAppInstlTools::EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR pszFolder)
     strPath.Format(L"%s\\%s", pszFolder, pFindData->cFileName);
     if (m_eMode == eAITModeEnumAppFiles) {
         if (bFolder) {
-            if (wcscmp(pFindData->cFileName, L".") != 0 && wcscmp(pFindData->cFileName, L"..") != 0)
+            // The walk does not enter a card's folder; the application's folder is then none to delete.
+            if ((pFindData->dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | kMountFolderBit)) ==
+                (FILE_ATTRIBUTE_DIRECTORY | kMountFolderBit)) {
+                if (m_strProtectedFolder.IsEmpty())
+                    m_strProtectedFolder = strPath;
+            } else if (wcscmp(pFindData->cFileName, L".") != 0 && wcscmp(pFindData->cFileName, L"..") != 0) {
                 m_listFolders.AddFolder(strPath);
+            }
         } else {
             m_listFiles.AddFile(strPath);
         }
@@ -150,6 +181,10 @@ BOOL CAppInstlTools::EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR pszFolder)
     BOOL bValid = !strTarget.IsEmpty() && strTarget[0] == L'\\' && strTarget.FindOneOf(L"*?") < 0 &&
                   CFSUtil::FileExists(strTarget) && !(GetFileAttributesW(strTarget) & FILE_ATTRIBUTE_DIRECTORY);
     AppLogNotice(L"    Target is valid: %s", bValid ? L"YES" : L"NO");
+    // The program by the names the user knows, whatever spelling the shortcut has.
+    CString strResolved;
+    if (bValid && CFSUtil::ResolvePath(strTarget, strResolved))
+        strTarget = strResolved;
     if (bValid && !IsROMFile(strPath))
         m_arrLinks.push_back(APPLINKINFO{FALSE, strPath, strTarget, TRUE});
     return TRUE;
@@ -166,33 +201,71 @@ BOOL CAppInstlTools::IsROMFile(LPCWSTR pszPath)
     return (dwAttr & kRomBits) != 0;
 }
 
-BOOL CAppInstlTools::IsProtectedFolder(LPCWSTR pszPath)
+BOOL CAppInstlTools::IsProtectedFolder(LPCWSTR pszPath, CString* pstrProtected)
 {
-    // Every spelling of a folder is the same folder: "\My Documents\." too.
+    CString strProtected;
+    CString& strBy = pstrProtected ? *pstrProtected : strProtected;
+    // Every spelling of a folder is the same folder: "\My Documents\." and
+    // its short name too.
     CString strPath;
-    if (!CFSUtil::CanonicalPath(pszPath, strPath) || strPath == L"\\")
+    if (!CFSUtil::ResolvePath(pszPath, strPath) || strPath == L"\\") {
+        strBy = L"\\";
         return TRUE;
+    }
+    strBy = strPath;
     DWORD dwAttr = GetFileAttributesW(strPath);
     if (dwAttr != INVALID_FILE_ATTRIBUTES &&
         (dwAttr & (FILE_ATTRIBUTE_DIRECTORY | kMountFolderBit)) == (FILE_ATTRIBUTE_DIRECTORY | kMountFolderBit))
         return TRUE;
-    // A system folder, and anything above one, holds more than one application.
+    // A system folder or a card's, and anything above one, holds more than
+    // one application's files.
+    std::vector<CString> arrGuarded;
     for (DWORD dwKind : {eDataLoc_Windows, eDataLoc_ProgramFiles, eDataLoc_MyDocuments, eDataLoc_StartMenu,
-                         eDataLoc_Programs, eDataLoc_StartUp, eDataLoc_AppData}) {
-        CString strLoc;
-        if (CFSUtil::CanonicalPath(GetDataLocation(dwKind), strLoc) && CFSUtil::IsPathInFolder(strLoc, strPath))
+                         eDataLoc_Programs, eDataLoc_StartUp, eDataLoc_AppData})
+        arrGuarded.push_back(GetDataLocation(dwKind));
+    arrGuarded.push_back(kTempFolder);
+    for (const std::wstring& strMount : ce::MountFolders())
+        arrGuarded.push_back(strMount.c_str());
+    for (const CString& strGuarded : arrGuarded)
+        if (CFSUtil::ResolvePath(strGuarded, strBy) && CFSUtil::IsPathInFolder(strBy, strPath))
             return TRUE;
-    }
-    return CFSUtil::IsPathInFolder(kTempFolder, strPath);
+    strBy.Empty();
+    return FALSE;
 }
 
 BOOL CAppInstlTools::IsInInstallerFolder(LPCWSTR pszCanonicalPath)
 {
     CString strInstaller;
     strInstaller.Format(L"%s\\%s", (LPCWSTR)GetDataLocation(eDataLoc_Windows), kInstallerFolder);
-    CString strCanonical;
-    return CFSUtil::CanonicalPath(strInstaller, strCanonical) &&
-           CFSUtil::IsPathInFolder(pszCanonicalPath, strCanonical) && strCanonical.CompareNoCase(pszCanonicalPath) != 0;
+    CString strResolved;
+    return CFSUtil::ResolvePath(strInstaller, strResolved) && CFSUtil::IsPathInFolder(pszCanonicalPath, strResolved) &&
+           strResolved.CompareNoCase(pszCanonicalPath) != 0;
+}
+
+BOOL CAppInstlTools::IsOtherApplicationsFile(LPCWSTR pszCanonicalPath, const INSTALLEDAPPINFO& app, CString& strOther)
+{
+    CAppKeyNames keys;
+    RegHelper::EnumSubKeysOf(kAppsKey, HKEY_LOCAL_MACHINE, &keys);
+    CString strName = CFSUtil::GetFileNameFromPath(pszCanonicalPath);
+    for (const CString& strApp : keys.m_arrNames) {
+        if (!app.strRegKey.IsEmpty() && strApp.CompareNoCase(app.strRegKey) == 0)
+            continue;
+        strOther = strApp;
+        // The manager names an application's own files after it.
+        int nLen = strApp.GetLength();
+        if (strName.CompareNoCase(strApp) == 0 ||
+            (strName.GetLength() > nLen && _wcsnicmp(strName, strApp, nLen) == 0 && strName[nLen] == L'.'))
+            return TRUE;
+        CString strKey;
+        strKey.Format(L"%s\\%s", kAppsKey, (LPCWSTR)strApp);
+        for (LPCWSTR pszValue : {L"ISVFile", L"CmdFile", L"CabFile"}) {
+            CString strFile;
+            if (CFSUtil::ResolvePath(ReadString(strKey, pszValue), strFile) && strFile.CompareNoCase(pszCanonicalPath) == 0)
+                return TRUE;
+        }
+    }
+    strOther.Empty();
+    return FALSE;
 }
 
 BOOL CAppInstlTools::ConstructInstalledAppsList()
@@ -201,7 +274,7 @@ BOOL CAppInstlTools::ConstructInstalledAppsList()
     // in its folder.
     for (APPREGENTRY& entry : m_arrRegEntries) {
         CString strFolder = FolderOf(!entry.strInstlDir.IsEmpty() ? entry.strInstlDir : entry.strInstallDir);
-        if (strFolder.IsEmpty() || IsProtectedFolder(strFolder))
+        if (strFolder.IsEmpty() || IsRefusedFolder(entry.strName, strFolder))
             continue;
         for (APPLINKINFO& link : m_arrLinks) {
             if (link.bUsed || link.strTarget.IsEmpty() || !link.bTargetValid)
@@ -234,7 +307,7 @@ BOOL CAppInstlTools::ConstructInstalledAppsList()
         if (entry.bUsed)
             continue;
         CString strFolder = FolderOf(entry.strInstlDir);
-        BOOL bSuspicious = strFolder.IsEmpty() || IsProtectedFolder(strFolder);
+        BOOL bSuspicious = strFolder.IsEmpty() || IsRefusedFolder(entry.strName, strFolder);
         INSTALLEDAPPINFO app = {entry.strName,
                                 strFolder,
                                 FALSE,
@@ -262,7 +335,7 @@ BOOL CAppInstlTools::ConstructInstalledAppsList()
             if (nDot >= 0)
                 strName = strName.Left(nDot);
             CString strFolder = FolderOf(CFSUtil::GetParentFolder(link.strTarget));
-            BOOL bSuspicious = strFolder.IsEmpty() || IsProtectedFolder(strFolder);
+            BOOL bSuspicious = strFolder.IsEmpty() || IsRefusedFolder(strName, strFolder);
             INSTALLEDAPPINFO app = {strName,
                                     strFolder,
                                     FALSE,
@@ -381,11 +454,19 @@ void CAppInstlTools::EnumerateAppFiles(const INSTALLEDAPPINFO& app)
     m_listFiles.Clear();
     m_listFolders.Clear();
     m_arrKept.clear();
+    m_strRefusedFolder.Empty();
+    m_strProtectedFolder.Empty();
     // The list marks a folder only when a program was found in it; the
-    // system's folders are refused here once more.
+    // system's folders and the cards' are refused here once more.
     CString strFolder;
     BOOL bOwnFolder = !app.strFolder.IsEmpty() && app.bFolderConfirmed && !app.bFolderSuspicious &&
-                      !IsProtectedFolder(app.strFolder) && CFSUtil::CanonicalPath(app.strFolder, strFolder);
+                      CFSUtil::ResolvePath(app.strFolder, strFolder);
+    if (bOwnFolder && IsProtectedFolder(strFolder, &m_strProtectedFolder)) {
+        AppLogWarn(L"  Folder '%s' is, holds or lies above the protected folder '%s', not deleted...",
+                   (LPCWSTR)strFolder, (LPCWSTR)m_strProtectedFolder);
+        m_strRefusedFolder = strFolder;
+        bOwnFolder = FALSE;
+    }
     if (!app.bTargetsUncertain) {
         if (!app.strExe.IsEmpty())
             m_listFiles.AddFile(app.strExe);
@@ -397,14 +478,18 @@ void CAppInstlTools::EnumerateAppFiles(const INSTALLEDAPPINFO& app)
     for (const CString* pFile : {&app.strIsvFile, &app.strCmdFile, &app.strCabFile}) {
         if (pFile->IsEmpty())
             continue;
-        CString strFile;
+        CString strFile, strOther;
         int eReason = 0;
-        if (!CFSUtil::CanonicalPath(*pFile, strFile))
+        BOOL bInstallers = FALSE;
+        if (!CFSUtil::ResolvePath(*pFile, strFile))
             eReason = eAppKept_Unresolved;
         else if (!(bOwnFolder && CFSUtil::IsPathInFolder(strFile, strFolder) && strFile.CompareNoCase(strFolder) != 0) &&
-                 !IsInInstallerFolder(strFile))
+                 !(bInstallers = IsInInstallerFolder(strFile)))
             eReason = eAppKept_OutsideFolder;
-        else if (CFSUtil::IsFolder(strFile))
+        else if (bInstallers && IsOtherApplicationsFile(strFile, app, strOther)) {
+            AppLogNotice(L"  '%s' belongs to '%s'...", (LPCWSTR)strFile, (LPCWSTR)strOther);
+            eReason = eAppKept_OtherApplication;
+        } else if (CFSUtil::IsFolder(strFile))
             eReason = eAppKept_NotAFile;
         if (eReason) {
             AppLogNotice(L"  Keeping '%s' (reason %d)...", (LPCWSTR)*pFile, eReason);
@@ -416,7 +501,14 @@ void CAppInstlTools::EnumerateAppFiles(const INSTALLEDAPPINFO& app)
     if (bOwnFolder) {
         m_eMode = eAITModeEnumAppFiles;
         m_listFolders.AddFolder(strFolder);
-        CFSUtil::EnumFS(strFolder, L"*.*", this, TRUE);
+        CFSUtil::EnumFS(strFolder, L"*.*", this, TRUE, FALSE);
+        if (!m_strProtectedFolder.IsEmpty()) {
+            AppLogWarn(L"  Folder '%s' holds the card folder '%s', not deleted...", (LPCWSTR)strFolder,
+                       (LPCWSTR)m_strProtectedFolder);
+            m_strRefusedFolder = strFolder;
+            m_listFolders.Clear();
+            m_listFiles.RemoveFolder(strFolder);
+        }
     }
     AppLogTrace(L"CAppInstlTools::EnumerateAppFiles()");
 }

@@ -55,6 +55,7 @@ enum eAppKeptReason {
     eAppKept_Unresolved = 1,     // no absolute path of the device
     eAppKept_OutsideFolder = 2,  // neither in the confirmed folder nor in the installer's folders
     eAppKept_NotAFile = 3,       // a folder, or nothing by that name
+    eAppKept_OtherApplication = 4,  // in the installer's folder, but another application's
 };
 
 struct APPKEPTFILE {
@@ -88,10 +89,15 @@ public:
 
     static BOOL IsROMFile(LPCWSTR pszPath);
     // The root, a system folder, a card's folder, anything above one of them,
-    // or a path that does not resolve: never an application's own folder.
-    static BOOL IsProtectedFolder(LPCWSTR pszPath);
+    // or a path that does not resolve, in any spelling (a short name too):
+    // never an application's own folder. The protected folder it is, holds
+    // or lies above is given back as the file system names it.
+    static BOOL IsProtectedFolder(LPCWSTR pszPath, CString* pstrProtected = nullptr);
     // The installer's own folder, where it keeps the files an entry names.
     static BOOL IsInInstallerFolder(LPCWSTR pszCanonicalPath);
+    // A file of the installer's folder that another application's entry
+    // names, or that is named after another application (strOther: its name).
+    static BOOL IsOtherApplicationsFile(LPCWSTR pszCanonicalPath, const INSTALLEDAPPINFO& app, CString& strOther);
     BOOL FixKnownExecutable(INSTALLEDAPPINFO& app);
 
     BOOL EnumKey(const REGENUMITEM& item) override;
@@ -103,6 +109,11 @@ public:
     CFileList m_listFolders;
     // Files the application's entry names that EnumerateAppFiles left out.
     std::vector<APPKEPTFILE> m_arrKept;
+    // The confirmed folder EnumerateAppFiles refused, as the file system names
+    // it, and the protected folder (the root, a system folder, a card's) that
+    // it is, holds or lies above; both empty when none was refused.
+    CString m_strRefusedFolder;
+    CString m_strProtectedFolder;
     int m_eMode;
     std::vector<APPREGENTRY> m_arrRegEntries;
     std::vector<APPLINKINFO> m_arrLinks;

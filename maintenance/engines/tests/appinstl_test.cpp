@@ -390,3 +390,141 @@ TEST_F(AppUninstallUserFiles, NamedFilesOutsideTheFolderAreKeptWithTheirReason)
     EXPECT_EQ(1u, before.erase(L"D:\\Windows\\AppMgr\\Seed Evil.cab"));
     EXPECT_EQ(before, Snapshot());
 }
+
+namespace {
+
+// A card's folder, listed as the device lists a mount: in the profile.
+class CSeedCard {
+public:
+    CSeedCard(const wchar_t* pszFolder) : m_profile(testkit::Env(L"CE_DEVICE_DIR") + L"profile.ini")
+    {
+        WritePrivateProfileStringW(L"mounts", L"FST9:", pszFolder, m_profile.c_str());
+    }
+    ~CSeedCard() { WritePrivateProfileStringW(L"mounts", L"FST9:", nullptr, m_profile.c_str()); }
+
+private:
+    std::wstring m_profile;
+};
+
+std::wstring ShortName(const wchar_t* pszPath)
+{
+    wchar_t sz[MAX_PATH] = L"";
+    EXPECT_GT(GetShortPathNameW(pszPath, sz, MAX_PATH), 0u) << testkit::Utf8(pszPath);
+    EXPECT_NE(std::wstring(pszPath), sz) << "a short name of its own";
+    return sz;
+}
+
+}  // namespace
+
+// The short (8.3) name of a protected folder is that folder: an entry naming
+// it, with a program right in it, deletes nothing, and the list and the
+// removal name the folder the user knows.
+TEST_F(AppUninstallUserFiles, ShortNamesOfProtectedFoldersAreTheFoldersThemselves)
+{
+    CSeedCard card(L"\\Seed Card");
+    for (const wchar_t* folder : {L"\\Seed Card", L"\\Windows\\Start Menu\\Programs"})
+        CreateDirectoryW(folder, nullptr);
+    for (const wchar_t* file : {L"\\Seed Card\\tool.exe", L"\\Seed Card\\photo.jpg", L"\\Windows\\Start Menu\\Programs\\tool.exe"})
+        ASSERT_TRUE(testkit::WriteBytes(file, "user")) << testkit::Utf8(file);
+    CCfg::AppUnstl_UseUnload = 0;
+    for (const wchar_t* folder : {L"\\My Documents", L"\\Seed Card", L"\\Windows\\Start Menu\\Programs"}) {
+        SCOPED_TRACE(testkit::Utf8(folder));
+        const std::wstring spelled = ShortName(folder);
+        EXPECT_TRUE(CAppInstlTools::IsProtectedFolder(spelled.c_str()));
+        Seed({{L"Seed Short", spelled.c_str(), nullptr, nullptr, nullptr}});
+        CAppInstlTools tools;
+        ASSERT_TRUE(tools.EnumerateApps());
+        INSTALLEDAPPINFO app = App(tools, L"Seed Short");
+        EXPECT_STREQ(folder, app.strFolder) << "the folder the user knows";
+        EXPECT_FALSE(app.bFolderConfirmed && !app.bFolderSuspicious);
+        std::map<std::wstring, size_t> before = Snapshot();
+        tools.UninstallApp(app);
+        EXPECT_EQ(before, Snapshot());
+
+        // Even an entry taken for confirmed is refused, naming the real folder.
+        app.strFolder = spelled.c_str();
+        app.bFolderConfirmed = TRUE;
+        app.bFolderSuspicious = FALSE;
+        tools.EnumerateAppFiles(app);
+        EXPECT_EQ(0, tools.m_listFolders.GetCount());
+        EXPECT_STREQ(folder, tools.m_strRefusedFolder);
+        EXPECT_STREQ(folder, tools.m_strProtectedFolder);
+    }
+    for (const wchar_t* file : {L"\\Seed Card\\tool.exe", L"\\Seed Card\\photo.jpg", L"\\Windows\\Start Menu\\Programs\\tool.exe"})
+        DeleteFileW(file);
+    RemoveDirectoryW(L"\\Seed Card");
+}
+
+// A card mounted inside an application's folder, or anywhere below it, makes
+// the folder one that is never deleted: the card's files stay.
+TEST_F(AppUninstallUserFiles, AFolderHoldingACardIsNeverDeleted)
+{
+    CSeedCard card(L"\\Program Files\\Seed Carded\\data\\Card");
+    for (const wchar_t* folder : {L"\\Program Files\\Seed Carded", L"\\Program Files\\Seed Carded\\data",
+                                  L"\\Program Files\\Seed Carded\\data\\Card"})
+        CreateDirectoryW(folder, nullptr);
+    for (const wchar_t* file : {L"\\Program Files\\Seed Carded\\tool.exe", L"\\Program Files\\Seed Carded\\data\\Card\\photo.jpg"})
+        ASSERT_TRUE(testkit::WriteBytes(file, "card")) << testkit::Utf8(file);
+    const std::wstring spellings[] = {L"\\Program Files\\Seed Carded", ShortName(L"\\Program Files\\Seed Carded"),
+                                      L"\\Program Files\\Seed Carded\\data", L"\\Program Files\\Seed Carded\\data\\Card",
+                                      ShortName(L"\\Program Files\\Seed Carded\\data\\Card")};
+    for (const std::wstring& folder : spellings) {
+        CString strProtected;
+        EXPECT_TRUE(CAppInstlTools::IsProtectedFolder(folder.c_str(), &strProtected)) << testkit::Utf8(folder);
+        EXPECT_STREQ(L"\\Program Files\\Seed Carded\\data\\Card", strProtected);
+    }
+    EXPECT_FALSE(CAppInstlTools::IsProtectedFolder(L"\\Program Files\\Seed Carded\\data\\Card\\App"))
+        << "an application installed on the card";
+
+    CCfg::AppUnstl_UseUnload = 0;
+    Seed({{L"Seed Carded", L"\\Program Files\\Seed Carded", nullptr, nullptr, nullptr}});
+    CAppInstlTools tools;
+    ASSERT_TRUE(tools.EnumerateApps());
+    INSTALLEDAPPINFO app = App(tools, L"Seed Carded");
+    EXPECT_TRUE(app.bFolderSuspicious);
+    app.bFolderConfirmed = TRUE;
+    app.bFolderSuspicious = FALSE;
+    tools.EnumerateAppFiles(app);
+    EXPECT_EQ(0, tools.m_listFolders.GetCount());
+    EXPECT_STREQ(L"\\Program Files\\Seed Carded", tools.m_strRefusedFolder);
+    EXPECT_STREQ(L"\\Program Files\\Seed Carded\\data\\Card", tools.m_strProtectedFolder);
+    std::map<std::wstring, size_t> before = Snapshot();
+    tools.UninstallApp(app);
+    EXPECT_EQ(before, Snapshot());
+}
+
+// The installer's folder holds every application's files: an entry naming
+// another's, by that one's entry or by its name, deletes only its own.
+TEST_F(AppUninstallUserFiles, AnotherApplicationsInstallerFilesStay)
+{
+    for (const wchar_t* file : {L"\\Windows\\AppMgr\\theirs.dll", L"\\Windows\\AppMgr\\Seed Theirs.unload",
+                                L"\\Windows\\AppMgr\\mine.cab"})
+        ASSERT_TRUE(testkit::WriteBytes(file, "installer")) << testkit::Utf8(file);
+    Seed({{L"Seed Theirs", L"\\Program Files\\Seed Theirs", L"\\Windows\\AppMgr\\theirs.dll", nullptr, nullptr},
+          {L"Seed Mine", L"\\Program Files\\Seed Mine", L"\\WINDOWS\\APPMGR\\.\\THEIRS.DLL",
+           L"\\Windows\\AppMgr\\Seed Theirs.unload", L"\\Windows\\AppMgr\\mine.cab"}});
+    CCfg::AppUnstl_UseUnload = 0;
+    CAppInstlTools tools;
+    ASSERT_TRUE(tools.EnumerateApps());
+    tools.EnumerateAppFiles(App(tools, L"Seed Mine"));
+    ASSERT_EQ(1, tools.m_listFiles.GetCount());
+    EXPECT_EQ(L"\\Windows\\AppMgr\\mine.cab", tools.m_listFiles.GetAt(0).strPath);
+    std::vector<std::pair<std::wstring, int>> kept;
+    for (const APPKEPTFILE& k : tools.m_arrKept)
+        kept.emplace_back((LPCWSTR)k.strPath, k.eReason);
+    EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{
+                  {L"\\WINDOWS\\APPMGR\\.\\THEIRS.DLL", eAppKept_OtherApplication},
+                  {L"\\Windows\\AppMgr\\Seed Theirs.unload", eAppKept_OtherApplication}}),
+              kept);
+    std::map<std::wstring, size_t> before = Snapshot();
+    EXPECT_TRUE(tools.UninstallApp(App(tools, L"Seed Mine")));
+    EXPECT_EQ(1u, before.erase(L"D:\\Windows\\AppMgr\\mine.cab"));
+    EXPECT_EQ(before, Snapshot());
+
+    // Its own files go with it.
+    tools.EnumerateAppFiles(App(tools, L"Seed Theirs"));
+    ASSERT_EQ(1, tools.m_listFiles.GetCount());
+    EXPECT_EQ(L"\\Windows\\AppMgr\\theirs.dll", tools.m_listFiles.GetAt(0).strPath);
+    DeleteFileW(L"\\Windows\\AppMgr\\theirs.dll");
+    DeleteFileW(L"\\Windows\\AppMgr\\Seed Theirs.unload");
+}
