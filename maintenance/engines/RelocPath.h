@@ -14,9 +14,11 @@ struct RELOCBASES {
     CString strNewBase;
     CString strOldLeaf;
     // What a move left at the old place: a path naming one of them, or a
-    // folder that still holds one, keeps pointing there. Set() keeps it.
+    // folder that still holds one, in any spelling, keeps pointing there.
+    // Set() keeps it.
     std::vector<CString> arrStayed;
 
+    // The old base is kept in one spelling (CFSUtil::CanonicalPath's).
     void Set(LPCWSTR pszOldBase, LPCWSTR pszNewBase);
     BOOL IsStayed(LPCWSTR pszPath) const;
 };
@@ -30,7 +32,13 @@ CString FindPathCandidate(LPCWSTR pszText);
 // name merely begins with the base's name ("\GameData" for "\Game") is not.
 BOOL IsBelowBase(LPCWSTR pszCandidate, LPCWSTR pszOldBase);
 
-// Rewrites the path in strText that lies below the old base; FALSE (text
-// unchanged) when there is none or it names what stayed. The old and new path are given back.
+// Where the old base, in whatever spelling, ends in the candidate as written
+// (the last separator, or the end, up to which the text names the base);
+// -1 when the candidate names nothing below the base.
+int BaseEnd(LPCWSTR pszCandidate, LPCWSTR pszOldBase);
+
+// Rewrites the path in strText that names something below the old base, in
+// any spelling; FALSE (text unchanged) when there is none or it names what
+// stayed. The old and new path are given back.
 BOOL ReplaceBasePath(CString& strText, const RELOCBASES& bases, CString* pstrOldPath = NULL,
                      CString* pstrNewPath = NULL);

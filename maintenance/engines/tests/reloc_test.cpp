@@ -280,6 +280,67 @@ TEST_F(FolderMove, SkippedAndBusySourcesStay)
     RegHelper::DeleteKey(L"Software\\RelocStayed", HKEY_LOCAL_MACHINE);
 }
 
+// A registry value follows a file only when the file moved, in every
+// spelling of its path: a rewritten reference to a file that stayed would
+// name nothing.
+TEST_F(FolderMove, ReferencesInEverySpellingFollowOnlyWhatMoved)
+{
+    wchar_t parent[MAX_PATH] = L"";
+    ASSERT_GT(::GetShortPathNameW(kSrcParent, parent, MAX_PATH), 0u);
+    ASSERT_STRNE(kSrcParent, parent) << "a short name of its own";
+    // Each spelling of "\Reloc Src\Data\<rel>": below the base, and of the base.
+    const struct {
+        const char* name;
+        std::function<std::wstring(const std::wstring&)> spell;
+    } spellings[] = {
+        {"plain", [](const std::wstring& rel) { return std::wstring(kSrc) + L"\\" + rel; }},
+        {"other case",
+         [](const std::wstring& rel) {
+             std::wstring path = std::wstring(kSrc) + L"\\" + rel;
+             for (wchar_t& ch : path)
+                 ch = towupper(ch);
+             return path;
+         }},
+        {"slashes", [](const std::wstring& rel) { return std::wstring(kSrc) + L"/" + rel; }},
+        {"doubled", [](const std::wstring& rel) { return std::wstring(kSrc) + L"\\\\" + rel; }},
+        {"dot", [](const std::wstring& rel) { return std::wstring(kSrc) + L"\\.\\" + rel; }},
+        {"x and back", [](const std::wstring& rel) { return std::wstring(kSrc) + L"\\x\\..\\" + rel; }},
+        {"trailing dot", [](const std::wstring& rel) { return std::wstring(kSrc) + L"\\" + rel + L"."; }},
+        {"base spelled", [](const std::wstring& rel) { return L"\\Reloc Src.\\.\\\\Data\\" + rel; }},
+        {"short name", [&](const std::wstring& rel) { return std::wstring(parent) + L"\\Data\\" + rel; }},
+    };
+    const wchar_t kKey[] = L"Software\\RelocSpelled";
+    const std::wstring stayedRel = L"c\\f3.dat", movedRel = L"a\\b\\edge.bin";
+    for (const auto& s : spellings) {
+        RegHelper::SetString(s.spell(stayedRel).c_str(), kKey, (L"Stayed " + testkit::FromUtf8(s.name)).c_str(),
+                             HKEY_LOCAL_MACHINE);
+        RegHelper::SetString(s.spell(movedRel).c_str(), kKey, (L"Moved " + testkit::FromUtf8(s.name)).c_str(),
+                             HKEY_LOCAL_MACHINE);
+    }
+    HANDLE h = ::CreateFileW((std::wstring(kSrc) + L"\\" + stayedRel).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                             0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    CRelocateData reloc;
+    BOOL bMoved = reloc.MoveFolder(kSrc, kDst, nullptr, 0);
+    ::CloseHandle(h);
+    ASSERT_TRUE(bMoved);
+    ASSERT_EQ(1u, reloc.m_arrStayed.size());
+    EXPECT_TRUE(reloc.UpdateRegistry(kSrc, kDst));
+    EXPECT_EQ(sizeof(spellings) / sizeof(spellings[0]), reloc.m_dwRegistryUpdated);
+    for (const auto& s : spellings) {
+        SCOPED_TRACE(s.name);
+        CString value, resolved;
+        ASSERT_TRUE(RegHelper::GetString(value, kKey, (L"Stayed " + testkit::FromUtf8(s.name)).c_str(), HKEY_LOCAL_MACHINE));
+        EXPECT_EQ(s.spell(stayedRel), (LPCWSTR)value) << "the file stayed: its reference too";
+        ASSERT_TRUE(RegHelper::GetString(value, kKey, (L"Moved " + testkit::FromUtf8(s.name)).c_str(), HKEY_LOCAL_MACHINE));
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(value)) << testkit::Utf8((LPCWSTR)value);
+        ASSERT_TRUE(CFSUtil::ResolvePath(value, resolved));
+        EXPECT_EQ(0, resolved.CompareNoCase((std::wstring(kMoved) + L"\\" + movedRel).c_str()))
+            << testkit::Utf8((LPCWSTR)value);
+    }
+    RegHelper::DeleteKey(kKey, HKEY_LOCAL_MACHINE);
+}
+
 TEST_F(FolderMove, AnOverwrittenFileComesBackWhenTheMoveRollsBack)
 {
     // The destination already holds a file of every name, one of them read-only.
