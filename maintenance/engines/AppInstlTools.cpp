@@ -260,7 +260,8 @@ BOOL CAppInstlTools::IsOtherApplicationsFile(LPCWSTR pszCanonicalPath, const INS
         strKey.Format(L"%s\\%s", kAppsKey, (LPCWSTR)strApp);
         for (LPCWSTR pszValue : {L"ISVFile", L"CmdFile", L"CabFile"}) {
             CString strFile;
-            if (CFSUtil::ResolvePath(ReadString(strKey, pszValue), strFile) && strFile.CompareNoCase(pszCanonicalPath) == 0)
+            if (CFSUtil::ResolvePath(ReadString(strKey, pszValue), strFile) &&
+                strFile.CompareNoCase(pszCanonicalPath) == 0)
                 return TRUE;
         }
     }
@@ -483,7 +484,8 @@ void CAppInstlTools::EnumerateAppFiles(const INSTALLEDAPPINFO& app)
         BOOL bInstallers = FALSE;
         if (!CFSUtil::ResolvePath(*pFile, strFile))
             eReason = eAppKept_Unresolved;
-        else if (!(bOwnFolder && CFSUtil::IsPathInFolder(strFile, strFolder) && strFile.CompareNoCase(strFolder) != 0) &&
+        else if (!(bOwnFolder && CFSUtil::IsPathInFolder(strFile, strFolder) &&
+                   strFile.CompareNoCase(strFolder) != 0) &&
                  !(bInstallers = IsInInstallerFolder(strFile)))
             eReason = eAppKept_OutsideFolder;
         else if (bInstallers && IsOtherApplicationsFile(strFile, app, strOther)) {

@@ -52,9 +52,9 @@ struct INSTALLEDAPPINFO {
 
 // Why a file the application's entry names is not deleted.
 enum eAppKeptReason {
-    eAppKept_Unresolved = 1,     // no absolute path of the device
-    eAppKept_OutsideFolder = 2,  // neither in the confirmed folder nor in the installer's folders
-    eAppKept_NotAFile = 3,       // a folder, or nothing by that name
+    eAppKept_Unresolved = 1,        // no absolute path of the device
+    eAppKept_OutsideFolder = 2,     // neither in the confirmed folder nor in the installer's folders
+    eAppKept_NotAFile = 3,          // a folder, or nothing by that name
     eAppKept_OtherApplication = 4,  // in the installer's folder, but another application's
 };
 

@@ -21,7 +21,8 @@ BOOL Resolve(const CString& strPath, CString& strResolved)
 
 // Calls f with the length of each leading part of the text that ends at one
 // of the characters (or at the end), shortest first, until f returns TRUE.
-template <typename F> BOOL AnyHead(const CString& strText, LPCWSTR pszEnds, F f)
+template <typename F>
+BOOL AnyHead(const CString& strText, LPCWSTR pszEnds, F f)
 {
     for (int i = 1; i <= strText.GetLength(); i++)
         if ((i == strText.GetLength() || wcschr(pszEnds, strText[i])) && f(i))

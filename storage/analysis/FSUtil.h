@@ -187,8 +187,7 @@ public:
     // File-system walk, deletion, shredding and CRC-32 of file contents
     // Without bEnterMounts a mount folder below pszFolder is reported to the
     // visitor but not walked: a deletion never reaches a card's files.
-    static BOOL EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive,
-                       BOOL bEnterMounts = TRUE);
+    static BOOL EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive, BOOL bEnterMounts = TRUE);
     static BOOL DeleteFile(LPCWSTR pszPath, LPCWSTR pszDisplayName);
     static BOOL ShredDeleteFile(LPCWSTR pszPath, BOOL bShred);
     static BOOL DeleteFolder(LPCWSTR pszPath);

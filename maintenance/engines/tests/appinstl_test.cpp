@@ -424,7 +424,8 @@ TEST_F(AppUninstallUserFiles, ShortNamesOfProtectedFoldersAreTheFoldersThemselve
     CSeedCard card(L"\\Seed Card");
     for (const wchar_t* folder : {L"\\Seed Card", L"\\Windows\\Start Menu\\Programs"})
         CreateDirectoryW(folder, nullptr);
-    for (const wchar_t* file : {L"\\Seed Card\\tool.exe", L"\\Seed Card\\photo.jpg", L"\\Windows\\Start Menu\\Programs\\tool.exe"})
+    for (const wchar_t* file :
+         {L"\\Seed Card\\tool.exe", L"\\Seed Card\\photo.jpg", L"\\Windows\\Start Menu\\Programs\\tool.exe"})
         ASSERT_TRUE(testkit::WriteBytes(file, "user")) << testkit::Utf8(file);
     CCfg::AppUnstl_UseUnload = 0;
     for (const wchar_t* folder : {L"\\My Documents", L"\\Seed Card", L"\\Windows\\Start Menu\\Programs"}) {
@@ -450,9 +451,33 @@ TEST_F(AppUninstallUserFiles, ShortNamesOfProtectedFoldersAreTheFoldersThemselve
         EXPECT_STREQ(folder, tools.m_strRefusedFolder);
         EXPECT_STREQ(folder, tools.m_strProtectedFolder);
     }
-    for (const wchar_t* file : {L"\\Seed Card\\tool.exe", L"\\Seed Card\\photo.jpg", L"\\Windows\\Start Menu\\Programs\\tool.exe"})
+    for (const wchar_t* file :
+         {L"\\Seed Card\\tool.exe", L"\\Seed Card\\photo.jpg", L"\\Windows\\Start Menu\\Programs\\tool.exe"})
         DeleteFileW(file);
     RemoveDirectoryW(L"\\Seed Card");
+}
+
+// An application's own folder named by its short name is listed, asked
+// about and removed by its long name.
+TEST_F(AppUninstallUserFiles, AShortNamedFolderOfItsOwnGoesByItsLongName)
+{
+    const wchar_t kOwn[] = L"\\Program Files\\Seed Own Folder";
+    CreateDirectoryW(kOwn, nullptr);
+    ASSERT_TRUE(testkit::WriteBytes(std::wstring(kOwn) + L"\\tool.exe", "own"));
+    const std::wstring spelled = ShortName(kOwn);
+    Seed({{L"Seed Own", spelled.c_str(), nullptr, nullptr, nullptr}});
+    CAppInstlTools tools;
+    ASSERT_TRUE(tools.EnumerateApps());
+    const INSTALLEDAPPINFO app = App(tools, L"Seed Own");
+    EXPECT_STREQ(kOwn, app.strFolder);
+    EXPECT_TRUE(app.bFolderConfirmed && !app.bFolderSuspicious);
+    EXPECT_EQ(std::wstring(kOwn) + L"\\tool.exe", (LPCWSTR)app.strExe);
+    tools.EnumerateAppFiles(app);
+    ASSERT_EQ(1, tools.m_listFolders.GetCount());
+    EXPECT_EQ(kOwn, tools.m_listFolders.GetAt(0).strPath);
+    CCfg::AppUnstl_UseUnload = 0;
+    EXPECT_TRUE(tools.UninstallApp(app));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(kOwn));
 }
 
 // A card mounted inside an application's folder, or anywhere below it, makes
@@ -463,10 +488,12 @@ TEST_F(AppUninstallUserFiles, AFolderHoldingACardIsNeverDeleted)
     for (const wchar_t* folder : {L"\\Program Files\\Seed Carded", L"\\Program Files\\Seed Carded\\data",
                                   L"\\Program Files\\Seed Carded\\data\\Card"})
         CreateDirectoryW(folder, nullptr);
-    for (const wchar_t* file : {L"\\Program Files\\Seed Carded\\tool.exe", L"\\Program Files\\Seed Carded\\data\\Card\\photo.jpg"})
+    for (const wchar_t* file :
+         {L"\\Program Files\\Seed Carded\\tool.exe", L"\\Program Files\\Seed Carded\\data\\Card\\photo.jpg"})
         ASSERT_TRUE(testkit::WriteBytes(file, "card")) << testkit::Utf8(file);
     const std::wstring spellings[] = {L"\\Program Files\\Seed Carded", ShortName(L"\\Program Files\\Seed Carded"),
-                                      L"\\Program Files\\Seed Carded\\data", L"\\Program Files\\Seed Carded\\data\\Card",
+                                      L"\\Program Files\\Seed Carded\\data",
+                                      L"\\Program Files\\Seed Carded\\data\\Card",
                                       ShortName(L"\\Program Files\\Seed Carded\\data\\Card")};
     for (const std::wstring& folder : spellings) {
         CString strProtected;
@@ -497,8 +524,8 @@ TEST_F(AppUninstallUserFiles, AFolderHoldingACardIsNeverDeleted)
 // another's, by that one's entry or by its name, deletes only its own.
 TEST_F(AppUninstallUserFiles, AnotherApplicationsInstallerFilesStay)
 {
-    for (const wchar_t* file : {L"\\Windows\\AppMgr\\theirs.dll", L"\\Windows\\AppMgr\\Seed Theirs.unload",
-                                L"\\Windows\\AppMgr\\mine.cab"})
+    for (const wchar_t* file :
+         {L"\\Windows\\AppMgr\\theirs.dll", L"\\Windows\\AppMgr\\Seed Theirs.unload", L"\\Windows\\AppMgr\\mine.cab"})
         ASSERT_TRUE(testkit::WriteBytes(file, "installer")) << testkit::Utf8(file);
     Seed({{L"Seed Theirs", L"\\Program Files\\Seed Theirs", L"\\Windows\\AppMgr\\theirs.dll", nullptr, nullptr},
           {L"Seed Mine", L"\\Program Files\\Seed Mine", L"\\WINDOWS\\APPMGR\\.\\THEIRS.DLL",

@@ -330,9 +330,11 @@ TEST_F(FolderMove, ReferencesInEverySpellingFollowOnlyWhatMoved)
     for (const auto& s : spellings) {
         SCOPED_TRACE(s.name);
         CString value, resolved;
-        ASSERT_TRUE(RegHelper::GetString(value, kKey, (L"Stayed " + testkit::FromUtf8(s.name)).c_str(), HKEY_LOCAL_MACHINE));
+        ASSERT_TRUE(
+            RegHelper::GetString(value, kKey, (L"Stayed " + testkit::FromUtf8(s.name)).c_str(), HKEY_LOCAL_MACHINE));
         EXPECT_EQ(s.spell(stayedRel), (LPCWSTR)value) << "the file stayed: its reference too";
-        ASSERT_TRUE(RegHelper::GetString(value, kKey, (L"Moved " + testkit::FromUtf8(s.name)).c_str(), HKEY_LOCAL_MACHINE));
+        ASSERT_TRUE(
+            RegHelper::GetString(value, kKey, (L"Moved " + testkit::FromUtf8(s.name)).c_str(), HKEY_LOCAL_MACHINE));
         EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(value)) << testkit::Utf8((LPCWSTR)value);
         ASSERT_TRUE(CFSUtil::ResolvePath(value, resolved));
         EXPECT_EQ(0, resolved.CompareNoCase((std::wstring(kMoved) + L"\\" + movedRel).c_str()))

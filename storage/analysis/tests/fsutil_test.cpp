@@ -176,7 +176,8 @@ TEST(StorageNames, CanonicalPath)
 // makes, in whatever case, give the long names as the file system keeps them.
 TEST(StorageNames, ResolvePath)
 {
-    ASSERT_TRUE(CreateDirectoryW(L"\\My Documents\\Resolve Me Folder", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CreateDirectoryW(L"\\My Documents\\Resolve Me Folder", nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
     wchar_t docs[MAX_PATH] = L"", inner[MAX_PATH] = L"";
     ASSERT_GT(GetShortPathNameW(L"\\My Documents", docs, MAX_PATH), 0u);
     ASSERT_GT(GetShortPathNameW(L"\\My Documents\\Resolve Me Folder", inner, MAX_PATH), 0u);
@@ -217,7 +218,8 @@ TEST(StorageWalk, MountFoldersAreSeenButNotEnteredWhenAsked)
     ASSERT_TRUE(WritePrivateProfileStringW(L"mounts", L"FST8:", L"\\Walk Tree\\Card", profile.c_str()));
     for (const wchar_t* folder : {L"\\Walk Tree", L"\\Walk Tree\\Card", L"\\Walk Tree\\Card\\deep"})
         CreateDirectoryW(folder, nullptr);
-    for (const wchar_t* file : {L"\\Walk Tree\\a.txt", L"\\Walk Tree\\Card\\card.txt", L"\\Walk Tree\\Card\\deep\\d.txt"}) {
+    for (const wchar_t* file :
+         {L"\\Walk Tree\\a.txt", L"\\Walk Tree\\Card\\card.txt", L"\\Walk Tree\\Card\\deep\\d.txt"}) {
         HANDLE h = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, h);
         CloseHandle(h);
@@ -236,7 +238,8 @@ TEST(StorageWalk, MountFoldersAreSeenButNotEnteredWhenAsked)
     WritePrivateProfileStringW(L"mounts", L"FST8:", nullptr, profile.c_str());
     EXPECT_EQ((std::map<std::string, DWORD>{{"\\Walk Tree\\a.txt", 0}, {"\\Walk Tree\\Card", 0x110}}), kept.seen);
     EXPECT_EQ(5u, all.seen.size()) << "a walk of everything goes on into the card";
-    for (const wchar_t* file : {L"\\Walk Tree\\a.txt", L"\\Walk Tree\\Card\\card.txt", L"\\Walk Tree\\Card\\deep\\d.txt"})
+    for (const wchar_t* file :
+         {L"\\Walk Tree\\a.txt", L"\\Walk Tree\\Card\\card.txt", L"\\Walk Tree\\Card\\deep\\d.txt"})
         DeleteFileW(file);
     for (const wchar_t* folder : {L"\\Walk Tree\\Card\\deep", L"\\Walk Tree\\Card", L"\\Walk Tree"})
         RemoveDirectoryW(folder);

@@ -185,7 +185,7 @@ std::wstring LongDevicePath(const std::wstring& devicePath)
         std::wstring name = full.substr(start, end - start);
         WIN32_FIND_DATAW fd;
         HANDLE h = name.find_first_of(L"*?") == std::wstring::npos ? FindFirstFileW((path + name).c_str(), &fd)
-                                                                    : INVALID_HANDLE_VALUE;
+                                                                   : INVALID_HANDLE_VALUE;
         if (h == INVALID_HANDLE_VALUE) {
             path += full.substr(start);
             break;

@@ -255,7 +255,8 @@ TEST_F(Attributes, MountsAndRomFilesInEverySpelling)
         EXPECT_EQ(ce::LongDevicePath(s), L"\\Storage Card") << testkit::Utf8(s);
     }
     EXPECT_EQ(GetFileAttributes((std::wstring(card) + L"\\f.txt").c_str()) & 0x110u, 0u) << "a card's file is plain";
-    EXPECT_EQ(ce::LongDevicePath(std::wstring(card) + L"\\F.TXT\\new\\..\\Later.txt"), L"\\Storage Card\\f.txt\\Later.txt")
+    EXPECT_EQ(ce::LongDevicePath(std::wstring(card) + L"\\F.TXT\\new\\..\\Later.txt"),
+              L"\\Storage Card\\f.txt\\Later.txt")
         << "what does not exist is kept as written";
     EXPECT_FALSE(ce::IsMountFolder(L"\\\\Storage Card")) << "a network name";
 
