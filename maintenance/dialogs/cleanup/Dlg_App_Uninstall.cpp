@@ -24,13 +24,41 @@ const ModuleDlg::ListIcon kDefaultIcon[] = {{IDI_AU_DEFAULT_APP_LO, IDI_AU_DEFAU
 const int kListedLinesOne = 10;
 const int kListedLinesBatch = 3;
 
-CString KeptLines(const std::vector<APPKEPTFILE>& arrKept)
+// A mount folder of the device: a card's.
+BOOL IsCardFolder(LPCWSTR pszFolder)
 {
-    CString strText;
-    for (const APPKEPTFILE& kept : arrKept) {
-        UINT nReason = kept.eReason == eAppKept_Unresolved   ? IDS_AU_KEEP_UNRESOLVED
-                       : kept.eReason == eAppKept_NotAFile ? IDS_AU_KEEP_NOT_A_FILE
-                                                             : IDS_AU_KEEP_OUTSIDE;
+    const DWORD dwMount = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY;
+    DWORD dwAttr = GetFileAttributesW(pszFolder);
+    return dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & dwMount) == dwMount;
+}
+
+// The folder that stays, and the system or card folder it is or holds.
+CString KeptFolderLine(const CString& strFolder, const CString& strProtected)
+{
+    BOOL bCard = IsCardFolder(strProtected);
+    CString strWhy = strProtected.CompareNoCase(strFolder) == 0
+                         ? LoadResString(bCard ? IDS_AU_FOLDER_IS_CARD : IDS_AU_FOLDER_IS_SYSTEM)
+                         : LoadResString(bCard ? IDS_AU_FOLDER_HOLDS_CARD : IDS_AU_FOLDER_HOLDS_SYSTEM,
+                                         (LPCWSTR)strProtected);
+    return LoadResString(IDS_AU_KEEP_FOLDER, (LPCWSTR)strFolder, (LPCWSTR)strWhy);
+}
+
+// What the last listing of the application's files left, with the reasons:
+// its folder when the removal refused it, or when the list already took it
+// for a system or card folder (shown as "???"), then the files.
+CString KeptLines(const CAppInstlTools& tools, const INSTALLEDAPPINFO& app)
+{
+    CString strText, strFolder, strProtected;
+    if (!tools.m_strRefusedFolder.IsEmpty())
+        strText += L"\r\n" + KeptFolderLine(tools.m_strRefusedFolder, tools.m_strProtectedFolder);
+    else if (app.bFolderSuspicious && CFSUtil::ResolvePath(app.strFolder, strFolder) &&
+             CAppInstlTools::IsProtectedFolder(strFolder, &strProtected))
+        strText += L"\r\n" + KeptFolderLine(strFolder, strProtected);
+    for (const APPKEPTFILE& kept : tools.m_arrKept) {
+        UINT nReason = kept.eReason == eAppKept_Unresolved         ? IDS_AU_KEEP_UNRESOLVED
+                       : kept.eReason == eAppKept_NotAFile         ? IDS_AU_KEEP_NOT_A_FILE
+                       : kept.eReason == eAppKept_OtherApplication ? IDS_AU_KEEP_OTHER_APP
+                                                                   : IDS_AU_KEEP_OUTSIDE;
         strText += L"\r\n" + LoadResString(IDS_AU_WILL_KEEP, (LPCWSTR)kept.strPath, (LPCWSTR)LoadResString(nReason));
     }
     return strText;
@@ -271,7 +299,7 @@ CString CDlg_App_Uninstall::RemovalText(const INSTALLEDAPPINFO& app, int nMaxLin
     if ((int)arrLines.size() > nMaxLines)
         strText += L"\r\n" + LoadResString(IDS_AU_MORE_LINES, (int)arrLines.size() - nMaxLines);
     if (CCfg::AppUnstl_UseTarnwell)
-        strText += KeptLines(m_tools.m_arrKept);
+        strText += KeptLines(m_tools, app);
     return strText;
 }
 
@@ -282,15 +310,18 @@ int CDlg_App_Uninstall::ConfirmOne(const INSTALLEDAPPINFO& app)
     return MsgBoxConfirmWarning(strText, LoadResString(IDS_AU_CONFIRM_TITLE), LoadResString(IDS_AU_CONFIRM_SUBTITLE));
 }
 
-void CDlg_App_Uninstall::ReportOne(BOOL bDone, const CString& strName)
+void CDlg_App_Uninstall::ReportOne(BOOL bDone, const INSTALLEDAPPINFO& app)
 {
+    // Either way the box names what stayed and why: a refused folder is no
+    // mystery failure.
+    CString strKept = CCfg::AppUnstl_UseTarnwell ? KeptLines(m_tools, app) : CString();
+    if (!strKept.IsEmpty())
+        strKept = L"\r\n\r\n" + LoadResString(IDS_AU_KEPT_AFTER) + strKept;
     if (bDone) {
-        CString strText = LoadResString(IDS_AU_DONE, (LPCWSTR)strName);
-        if (CCfg::AppUnstl_UseTarnwell && !m_tools.m_arrKept.empty())
-            strText += L"\r\n\r\n" + LoadResString(IDS_AU_KEPT_AFTER) + KeptLines(m_tools.m_arrKept);
-        MsgBoxInfo(strText, LoadResString(IDS_AU_DONE_TITLE), LoadResString(IDS_AU_DONE_SUBTITLE), MSGID_AU_DONE);
+        MsgBoxInfo(LoadResString(IDS_AU_DONE, (LPCWSTR)app.strName) + strKept, LoadResString(IDS_AU_DONE_TITLE),
+                   LoadResString(IDS_AU_DONE_SUBTITLE), MSGID_AU_DONE);
     } else {
-        MsgBoxWarning(LoadResString(IDS_AU_FAILED, (LPCWSTR)strName), LoadResString(IDS_AU_FAILED_TITLE),
+        MsgBoxWarning(LoadResString(IDS_AU_FAILED, (LPCWSTR)app.strName) + strKept, LoadResString(IDS_AU_FAILED_TITLE),
                       LoadResString(IDS_AU_FAILED_SUBTITLE));
     }
 }
@@ -314,7 +345,7 @@ void CDlg_App_Uninstall::UninstallSelected()
     if (bDone)
         m_wndList.DeleteItem(nRow);
     EndWaitCursor();
-    ReportOne(bDone, app.strName);
+    ReportOne(bDone, app);
 }
 
 void CDlg_App_Uninstall::UninstallChecked()
@@ -353,14 +384,14 @@ void CDlg_App_Uninstall::UninstallChecked()
     BeginWaitCursor();
     int nDone = 0, nFailed = 0;
     BOOL bLastDone = FALSE;
-    CString strLastName;
+    INSTALLEDAPPINFO lastApp = {};
     for (int nRow = 0; nRow < m_wndList.GetItemCount();) {
         if (!m_wndList.GetCheck(nRow)) {
             ++nRow;
             continue;
         }
         INSTALLEDAPPINFO app = AppOfRow(nRow);
-        strLastName = app.strName;
+        lastApp = app;
         bLastDone = Uninstall(app);
         if (bLastDone) {
             // The next row moves up into this index.
@@ -375,7 +406,7 @@ void CDlg_App_Uninstall::UninstallChecked()
     CString strUnit = LoadResString(nChecked == 1 ? IDS_AU_UNIT_ONE : IDS_AU_UNIT_MANY);
     EndWaitCursor();
     if (nChecked == 1) {
-        ReportOne(bLastDone, strLastName);
+        ReportOne(bLastDone, lastApp);
     } else if (nFailed > 0) {
         MsgBoxInfo(LoadResString(IDS_AU_BATCH_ERRORS, nFailed, nChecked, (LPCWSTR)strUnit, nDone, nChecked,
                                  (LPCWSTR)strUnit, (LPCWSTR)LoadResString(IDS_AU_WERE)),

@@ -54,10 +54,11 @@ protected:
     void UninstallChecked();
     void WarnRunning(const INSTALLEDAPPINFO& app);
     // What the native removal deletes and keeps, for the confirmation: the
-    // folder, the files outside it (at most nMaxLines lines) and the kept
-    // files with their reasons.
+    // folder, the files outside it (at most nMaxLines lines), and the folder
+    // and files kept with their reasons.
     CString RemovalText(const INSTALLEDAPPINFO& app, int nMaxLines);
     int ConfirmOne(const INSTALLEDAPPINFO& app);
-    void ReportOne(BOOL bDone, const CString& strName);
+    // The result box of one application, with what its removal left.
+    void ReportOne(BOOL bDone, const INSTALLEDAPPINFO& app);
     void EnableButtons(BOOL bEnable);
 };

@@ -214,6 +214,10 @@ TEST_F(AppUninstallDialog, SingleRemovalWithItsBoxes)
                          HKEY_LOCAL_MACHINE);
     RegHelper::SetString(L"\\My Documents\\solo notes.txt", AppKey(L"Seed Solo Pack").c_str(), L"ISVFile",
                          HKEY_LOCAL_MACHINE);
+    // And one the installer keeps for another application.
+    ASSERT_TRUE(WriteBytes(L"\\Windows\\AppMgr\\Seed Batch A.unload", "theirs"));
+    RegHelper::SetString(L"\\Windows\\AppMgr\\Seed Batch A.unload", AppKey(L"Seed Solo Pack").c_str(), L"CmdFile",
+                         HKEY_LOCAL_MACHINE);
     bool bShot = false;
     Run(dlg, [&](HWND h) {
         bShot = ce::agent::CaptureWindow(h, Artifact(L"uninstall\\apps.png"));
@@ -252,12 +256,15 @@ TEST_F(AppUninstallDialog, SingleRemovalWithItsBoxes)
     for (const wchar_t* part :
          {L"This deletes:\r\nthe folder \\Program Files\\Seed Solo with the 1 files in it\r\n",
           L"\r\n\\Windows\\Start Menu\\Programs\\solo.exe.lnk\r\n", L"\r\n\\Windows\\AppMgr\\solo.cab\r\n",
-          L"\r\nKept: \\My Documents\\solo notes.txt (outside the application's folder)"})
+          L"\r\nKept: \\My Documents\\solo notes.txt (outside the application's folder)\r\n",
+          L"\r\nKept: \\Windows\\AppMgr\\Seed Batch A.unload (another application's file)"})
         EXPECT_TRUE(Contains(m_boxes[0], part)) << Utf8(m_boxes[0]);
     EXPECT_TRUE(Contains(m_boxes[1], L"Successfully uninstalled application \"Seed Solo Pack\"")) << Utf8(m_boxes[1]);
     EXPECT_TRUE(Contains(m_boxes[1], L"These files stayed:\r\nKept: \\My Documents\\solo notes.txt")) << Utf8(m_boxes[1]);
     EXPECT_EQ("the user's own", ReadBytes(L"\\My Documents\\solo notes.txt"));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows\\AppMgr\\solo.cab"));
+    EXPECT_EQ("theirs", ReadBytes(L"\\Windows\\AppMgr\\Seed Batch A.unload"));
+    DeleteFileW(L"\\Windows\\AppMgr\\Seed Batch A.unload");
     // The unloader got the name whole, once; the program heard of its run.
     std::vector<std::string> starts = testkit::ProgramStarts("unload.exe");
     ASSERT_EQ(nStarts + 1, starts.size());
@@ -266,6 +273,88 @@ TEST_F(AppUninstallDialog, SingleRemovalWithItsBoxes)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Program Files\\Seed Solo"));
     EXPECT_FALSE(RegHelper::KeyExists(AppKey(L"Seed Solo Pack").c_str(), HKEY_LOCAL_MACHINE));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Program Files\\Seed BatchA\\a.exe"));
+}
+
+// A folder the removal leaves because it is, or holds, a system or card
+// folder is named by its long name in both boxes, with what protects it:
+// an entry's own folder, listed as "???", and a folder that took a card only
+// after the list was made, which the removal refuses itself.
+TEST_F(AppUninstallDialog, RefusedFolderIsNamedWithWhatProtectsIt)
+{
+    const wchar_t kKept[] = L"Seed Kept";
+    wchar_t docs[MAX_PATH] = L"";
+    ASSERT_GT(GetShortPathNameW(L"\\My Documents", docs, MAX_PATH), 0u);
+    ASSERT_STRNE(L"\\My Documents", docs) << "a short name of its own";
+    const struct {
+        const wchar_t* name;
+        const wchar_t* instlDir;  // an entry of its own, or nullptr for the listed one
+        const wchar_t* card;      // the card's mount folder, or nullptr
+        bool cardAfterList;
+        const wchar_t* result;
+        const wchar_t* kept;
+    } kCases[] = {
+        {kKept, docs, nullptr, false, L"Failed to uninstall application \"Seed Kept\"",
+         L"Kept: the folder \\My Documents (a system folder)"},
+        {kKept, L"\\Seed Card", L"\\Seed Card", false, L"Failed to uninstall application \"Seed Kept\"",
+         L"Kept: the folder \\Seed Card (a card's folder)"},
+        {kKept, L"\\Program Files\\Seed Carded", L"\\Program Files\\Seed Carded\\Card", false,
+         L"Failed to uninstall application \"Seed Kept\"",
+         L"Kept: the folder \\Program Files\\Seed Carded (holds the card's folder \\Program Files\\Seed Carded\\Card)"},
+        {L"Seed Solo Pack", nullptr, L"\\Program Files\\Seed Solo\\Card", true,
+         L"Successfully uninstalled application \"Seed Solo Pack\"",
+         L"Kept: the folder \\Program Files\\Seed Solo (holds the card's folder \\Program Files\\Seed Solo\\Card)"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(Utf8(c.kept));
+        SetUp();
+        // Nothing to unload, and an entry of its own keeps its key: with its
+        // folder kept nothing is removed, a failure; the listed application
+        // goes but for its folder.
+        CCfg::AppUnstl_UseUnload = 0;
+        CCfg::AppUnstl_RemoveAppMgrKeys = c.instlDir == nullptr;
+        if (c.instlDir) {
+            ASSERT_TRUE(RegHelper::SetDWORD(1, AppKey(kKept).c_str(), L"Instl", HKEY_LOCAL_MACHINE));
+            RegHelper::SetString(c.instlDir, AppKey(kKept).c_str(), L"InstlDir", HKEY_LOCAL_MACHINE);
+        }
+        std::wstring cardFile;
+        if (c.card) {
+            if (c.instlDir)
+                CreateDirectoryW(c.instlDir, nullptr);
+            CreateDirectoryW(c.card, nullptr);
+            cardFile = std::wstring(c.card) + L"\\photo.jpg";
+            ASSERT_TRUE(WriteBytes(cardFile, "card"));
+        }
+        const std::string cardProfile =
+            c.card ? ScreenProfile(240, 320) + "[mounts]\r\nFST9:=" + Utf8(c.card) + "\r\n" : std::string();
+        if (c.card && !c.cardAfterList) {
+            ASSERT_TRUE(WriteDeviceProfile(cardProfile));
+        }
+        CDlg_App_Uninstall dlg;
+        Run(dlg, [&](HWND h) {
+            int nRow = Row(dlg, c.name);
+            ASSERT_GE(nRow, 0);
+            if (c.cardAfterList) {
+                ASSERT_TRUE(WriteDeviceProfile(cardProfile));
+            }
+            dlg.m_wndList.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            Click(h, IDC_AU_UNINSTALL);
+        });
+        WriteDeviceProfile(ScreenProfile(240, 320));
+        ASSERT_EQ(2u, m_boxes.size());
+        EXPECT_TRUE(Contains(m_boxes[0], (std::wstring(L"\r\n") + c.kept).c_str())) << Utf8(m_boxes[0]);
+        EXPECT_TRUE(Contains(m_boxes[1], c.result)) << Utf8(m_boxes[1]);
+        EXPECT_TRUE(Contains(m_boxes[1], (std::wstring(L"These files stayed:\r\n") + c.kept).c_str()))
+            << Utf8(m_boxes[1]);
+        if (c.card) {
+            EXPECT_EQ("card", ReadBytes(cardFile));
+            DeleteFileW(cardFile.c_str());
+            RemoveDirectoryW(c.card);
+            if (c.instlDir)
+                RemoveDirectoryW(c.instlDir);
+        }
+        RegHelper::DeleteKey(AppKey(kKept).c_str(), HKEY_LOCAL_MACHINE);
+        TearDown();
+    }
 }
 
 TEST_F(AppUninstallDialog, BatchWithARunningApplicationRemovesNothing)
