@@ -62,7 +62,10 @@ public:
     const WCHAR* GetDayName(int day);
     // The banks' slots, and the pictures the banks are drawn with; false without the icon strip.
     bool ReadDisplayBanks();
-    // The small weather icons of the banks, and each slot's flag marker; unloaded before ReadDisplayBanks.
+    // Loads what the banks draw, once: the small weather icons and each slot's
+    // flag marker. True when the icons are loaded.
+    bool LoadBankImages();
+    // The small weather icons of the banks, and each slot's flag marker; unloaded before LoadBankImages.
     CImageView& BankIcons() { return m_bankIcons; }
     CImageView& BankFlag(int slot) { return m_bankFlags[slot]; }
     bool CycleDisplayBank(int bank);

@@ -20,10 +20,13 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
 
 extern "C" void WINAPI HLUninitialize() { CWorldTimeCore::DestroyInstance(); }
 
+// The Today item never calls PwrInit: the banks' pictures are loaded here for it.
 extern "C" void WINAPI HLSetHwndPlugin(HWND host)
 {
-    if (CWorldTimeCore* core = CWorldTimeCore::CreateInstance())
+    if (CWorldTimeCore* core = CWorldTimeCore::CreateInstance()) {
         core->SetHostWindow(host);
+        core->LoadBankImages();
+    }
 }
 
 extern "C" BOOL WINAPI HLDraw(HDC dc, const RECT* rect, HFONT font, COLORREF colour, int layout, int bank)

@@ -355,6 +355,11 @@ bool CWorldTimeCore::ReadDisplayBanks()
         else
             CycleDisplayBank(b);
     }
+    return LoadBankImages();
+}
+
+bool CWorldTimeCore::LoadBankImages()
+{
     if (!m_bankIcons.IsLoaded()) {
         ImageDesc desc;
         desc.SetNames(L"weather_icons_12_QVGA.png", L"weather_icons_12_VGA.png");

@@ -320,6 +320,8 @@ protected:
     {
         return reinterpret_cast<F>(GetProcAddress(m_module, name));
     }
+    // Each layout of bank 0 drawn through HLDraw, with the pictures it must show.
+    void DrawEachLayout(BOOL(WINAPI* draw)(HDC, const RECT*, HFONT, COLORREF, int, int));
     CDeviceInstallDir m_install;
     CHost m_host;
     HMODULE m_module = nullptr;
@@ -352,14 +354,28 @@ TEST_F(Exports, PanelOrderMakesOneWindowAndEndsIt)
 
 // What an outside Today item gets from HLDraw in each layout: the weather
 // icon (never downloaded: the "no data" cell, a grey bar), the slot's coloured
-// strip and its flag marker, beside the texts.
+// strip and its flag marker, beside the texts. The Today item starts the core
+// with HLSetHwndPlugin alone, the panel with PwrInit: both get the pictures.
 TEST_F(Exports, EachLayoutDrawsItsPicturesIntoTheBank)
 {
     auto init = Export<BOOL(WINAPI*)()>("PwrInit");
+    auto plug = Export<void(WINAPI*)(HWND)>("HLSetHwndPlugin");
     auto draw = Export<BOOL(WINAPI*)(HDC, const RECT*, HFONT, COLORREF, int, int)>("HLDraw");
-    auto destroy = Export<BOOL(WINAPI*)()>("PwrDestroy");
-    ASSERT_TRUE(init && draw && destroy);
-    ASSERT_TRUE(init()) << "the small icon strip is loaded";
+    auto uninit = Export<void(WINAPI*)()>("HLUninitialize");
+    ASSERT_TRUE(init && plug && draw && uninit);
+    for (bool todayItem : {false, true}) {
+        SCOPED_TRACE(todayItem ? "started by HLSetHwndPlugin" : "started by PwrInit");
+        if (todayItem)
+            plug(m_host.m_hWnd);
+        else
+            ASSERT_TRUE(init()) << "the small icon strip is loaded";
+        DrawEachLayout(draw);
+        uninit();
+    }
+}
+
+void Exports::DrawEachLayout(BOOL(WINAPI* draw)(HDC, const RECT*, HFONT, COLORREF, int, int))
+{
     ReadWorldDpi();
     const COLORREF noData = RGB(160, 160, 160), slot0 = RGB(170, 40, 40), pole = RGB(20, 20, 20);
     const int w = 100, h = 60, icon = ScaleX(12);
@@ -394,7 +410,6 @@ TEST_F(Exports, EachLayoutDrawsItsPicturesIntoTheBank)
         }
     }
     DeleteObject(font);
-    EXPECT_TRUE(destroy());
 }
 
 namespace {
