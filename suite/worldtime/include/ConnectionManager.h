@@ -1,7 +1,8 @@
 // CConnectionManager: the HTTP client's link to the device's Connection
 // Manager. It tests whether a path to an address exists and reads its HTTP
 // proxy, and keeps an asynchronous connection requested on a thread of its
-// own, which a stop event ends (never a forced end).
+// own, which a stop event ends; one caught in a call that does not return is
+// ended by force after a bounded wait.
 #pragma once
 
 #include <ceplatform.h>
@@ -12,6 +13,10 @@
 // How long a path test waits for the Connection Manager's answer.
 #define CONNMGR_PATH_WAIT_MS 400
 #define CONNMGR_PATH_LATENCY_MS 4000
+// How long a stop waits for the connection thread, and the exit code of one
+// that did not end in that time.
+#define CONNMGR_STOP_WAIT_MS 3000
+#define CONNMGR_STOPPED_EXIT_CODE 912
 
 class CConnectionManager {
 public:

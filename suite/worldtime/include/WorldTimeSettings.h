@@ -12,6 +12,8 @@
 // Cached city data larger than this is not ours and is refused unread.
 #define WORLDTIME_CITY_DATA_MAX 4096
 #define WORLDTIME_DEFAULT_FREQUENCY 8
+// The most hours between downloads that the settings dialog offers.
+#define WORLDTIME_MAX_FREQUENCY 24
 // The weather and currency service, "host" or "host:port".
 #define WORLDTIME_DEFAULT_HOST L"www.nexalor.com"
 // The address whose connection path is tested before a download; nothing is requested from it.

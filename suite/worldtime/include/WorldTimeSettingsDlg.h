@@ -11,7 +11,6 @@
 #define WORLDTIME_PAGE_CITIES 0
 #define WORLDTIME_PAGE_OTHER 1
 #define WORLDTIME_HOUR_LISTS 4
-#define WORLDTIME_MAX_FREQUENCY 24
 #define WORLDTIME_CHANGED_FREQUENCY 4
 // Where the suite's battery item learns that settings changed.
 #define WORLDTIME_UPDATED_KEY L"SOFTWARE\\Nexalor\\Zemlo"

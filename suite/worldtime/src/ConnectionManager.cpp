@@ -120,9 +120,17 @@ void CConnectionManager::StopConnect()
     if (!m_hThread)
         return;
     // The thread waits on the stop event alone besides its connection, so it
-    // ends as soon as it sees it.
+    // ends as soon as it sees it, unless a Connection Manager call holds it.
     SetEvent(m_hStop);
-    WaitForSingleObject(m_hThread, INFINITE);
+    if (WaitForSingleObject(m_hThread, CONNMGR_STOP_WAIT_MS) != WAIT_OBJECT_0) {
+        OutputDebugStringW(L"horalume: the connection thread did not stop in time; ended\n");
+        TerminateThread(m_hThread, CONNMGR_STOPPED_EXIT_CODE);
+        WaitForSingleObject(m_hThread, CONNMGR_STOP_WAIT_MS);
+        // Its connection, when it had one, is given back here.
+        if (m_hConnection)
+            ReleaseConnection(m_hConnection, 0);
+        m_hConnection = nullptr;
+    }
     CloseHandle(m_hThread);
     m_hThread = nullptr;
     // A thread that ended by itself left the stop unconsumed; the next one must not see it.

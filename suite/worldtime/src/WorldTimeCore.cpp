@@ -423,6 +423,10 @@ bool CWorldTimeCore::UpdateData(DWORD now)
         DWORD frequency = settings.GetDownloadFrequency();
         if (frequency == 0)
             return false;
+        // A value another program stored may be larger than the dialog offers;
+        // its hours in milliseconds would not fit 32 bits.
+        if (frequency > WORLDTIME_MAX_FREQUENCY)
+            frequency = WORLDTIME_MAX_FREQUENCY;
         if (since <= frequency * WORLDTIME_HOUR_MS)
             return true;
     }

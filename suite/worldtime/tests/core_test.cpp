@@ -50,8 +50,16 @@ TEST_F(Core, TheSchedulerStartsAtMostOneDownloadAnHour)
     EXPECT_EQ(core->LastDownloadTick(), 8 * kHour + 1);
     // A tick count that went backwards does not block.
     EXPECT_TRUE(core->UpdateData(kHour));
+    EXPECT_EQ(core->LastDownloadTick(), kHour);
     CWorldTimeSettings(true).SetDownloadFrequency(0);
     EXPECT_FALSE(core->UpdateData(100 * kHour));
+    // More hours than the dialog offers count as its 24: 1194 hours in
+    // milliseconds would wrap in 32 bits to less than one hour.
+    CWorldTimeSettings(true).SetDownloadFrequency(1194);
+    EXPECT_TRUE(core->UpdateData(4 * kHour + 1));
+    EXPECT_EQ(core->LastDownloadTick(), kHour) << "not due before 24 hours";
+    EXPECT_TRUE(core->UpdateData(25 * kHour + 1));
+    EXPECT_EQ(core->LastDownloadTick(), 25 * kHour + 1);
 }
 
 TEST_F(Core, DisplayBanksCycleThroughTheSlotsHoldingACity)

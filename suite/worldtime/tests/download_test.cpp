@@ -289,6 +289,64 @@ TEST(ConnectionManager, TheThreadFollowsEveryStatusUntilTheDisconnection)
     EXPECT_EQ(manager.m_lReleasedWith, 1) << "a normal disconnection";
 }
 
+// A Connection Manager whose establish call does not return until the test lets it.
+class CStuckConnection : public CConnectionManager {
+public:
+    CStuckConnection()
+        : m_hEntered(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_hLetGo(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+    }
+    ~CStuckConnection() override
+    {
+        SetEvent(m_hLetGo);
+        StopConnect();
+        for (HANDLE h : {m_hEntered, m_hLetGo, m_hWorker})
+            if (h)
+                CloseHandle(h);
+    }
+    HANDLE m_hEntered, m_hLetGo;
+    HANDLE m_hWorker = nullptr;  // the connection thread, for its exit code
+    LONG m_lReleased = 0;
+
+protected:
+    HRESULT EstablishConnection(CONNMGR_CONNECTIONINFO*, HANDLE* connection) override
+    {
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &m_hWorker, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
+        *connection = m_hLetGo;
+        SetEvent(m_hEntered);
+        WaitForSingleObject(m_hLetGo, INFINITE);
+        return S_OK;
+    }
+    HRESULT ReleaseConnection(HANDLE, LONG) override { return InterlockedIncrement(&m_lReleased), S_OK; }
+    HRESULT OnFailed() override { return E_FAIL; }
+};
+
+DWORD WINAPI StopConnectProc(void* manager)
+{
+    static_cast<CConnectionManager*>(manager)->StopConnect();
+    return 0;
+}
+
+TEST(ConnectionManager, AStopEndsAThreadThatDoesNotAnswerAfterABoundedWait)
+{
+    CStuckConnection manager;
+    ASSERT_EQ(manager.Connect(L"http://example.org", false), S_OK);
+    ASSERT_EQ(WaitForSingleObject(manager.m_hEntered, 10000), WAIT_OBJECT_0);
+    HANDLE stopper = CreateThread(nullptr, 0, StopConnectProc, &manager, 0, nullptr);
+    ASSERT_NE(stopper, nullptr);
+    DWORD waited = WaitForSingleObject(stopper, 4 * CONNMGR_STOP_WAIT_MS);
+    // An unbounded stop is let go here, so that the test ends either way.
+    SetEvent(manager.m_hLetGo);
+    WaitForSingleObject(stopper, INFINITE);
+    CloseHandle(stopper);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the stop waited for the thread without bound";
+    DWORD code = 0;
+    ASSERT_TRUE(GetExitCodeThread(manager.m_hWorker, &code));
+    EXPECT_EQ(code, static_cast<DWORD>(CONNMGR_STOPPED_EXIT_CODE));
+    EXPECT_EQ(manager.m_lReleased, 1) << "the connection it held is given back";
+}
+
 TEST(Docked, TheCradleAndTheDesktopHostEntryBoth)
 {
     const wchar_t* peer = L"Comm\\Tcpip\\Hosts\\ppp_peer";
