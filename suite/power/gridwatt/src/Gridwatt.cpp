@@ -114,6 +114,9 @@ INT_PTR CALLBACK AlertDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_COMMAND && LOWORD(wParam) == IDC_TOOL_UPDATE) {
         tool.OnOK(dlg, IDC_TOOL_UPDATE);
         PlayUpdateSound();
+        // Stored and ended, the page shows again as its panel button would show
+        // it: an ended page left the panel's uninstalled notice in its place.
+        ShowWindow(dlg, SW_SHOW);
         return FALSE;
     }
     return tool.DlgProc(dlg, msg, wParam, lParam);

@@ -338,7 +338,7 @@ TEST_F(Gridwatt, AlertPageListsTheDevicesSoundsAndStoresItsChoices)
     EXPECT_EQ(Launcher(L"NT2"), 10u);
     EXPECT_EQ(Launcher(L"NT3"), 30u);
     EXPECT_EQ(Launcher(L"NT"), 0u);
-    EXPECT_FALSE(IsWindowVisible(page)) << "Update stores and ends the page";
+    EXPECT_TRUE(IsWindowVisible(page)) << "Update stores the page and shows it again";
     EXPECT_EQ(m_destroy(), 0) << "a stored alert page is not ended again";
 
     // Cancel stores the page like OK.
