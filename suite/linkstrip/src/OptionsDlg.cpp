@@ -23,6 +23,8 @@ LRESULT COptionsDlg::OnInitDialog(HWND hwnd, WPARAM, LPARAM)
     InitOptionsDialog(hwnd);
     // Opened by the shell or the power panel, the item may not have run here.
     FillScreenDensity();
+    // They open the template themselves and give the object no module: the pages are this library's.
+    m_hModule = LauncherModule();
     // The shell and the power panel open the template themselves: named here for the test agent.
     m_uTemplateId = IDD_OPTIONS;
     // The module's one object opens again and again: each opening starts unchanged.

@@ -3,7 +3,8 @@
 // the button strip and every page (time, clean, alert, adjust, light,
 // settings, and the notice of the missing battery library) on the screen and
 // inside the frame, each page's controls whole and reachable, the About page
-// closed by a tap on the title bar's OK, and a picture of each page.
+// closed by a tap on the title bar's OK, the launcher's settings opened from
+// the settings page with all their pages, and a picture of each page.
 #include "AmpdeckResource.h"
 #include "PanelButton.h"
 #include "PanelFrame.h"
@@ -29,6 +30,10 @@
 namespace {
 
 const wchar_t kLocaleKey[] = L"SOFTWARE\\Nexalor\\QLX";
+// The launcher's settings dialog: its template in the launcher's library, its tab control and its pages.
+const UINT kLauncherOptions = 500;
+const int kLauncherOptionsTabs = 1046;
+const int kLauncherOptionsPages = 3;
 
 void SetLanguage(DWORD language)
 {
@@ -196,6 +201,37 @@ TEST_F(AmpdeckShapes, EveryPageFitsEveryShapeInEnglishAndGerman)
             ce::agent::SetDialogListener(nullptr);
             EXPECT_TRUE(about) << "no About page";
             EXPECT_FALSE(s_bLeftOpen) << "the tap on the title bar's OK left the About page open";
+
+            // The launcher's settings from both of its buttons on the settings page, as
+            // a user taps them: every tab of the dialog holds its page with its controls.
+            static std::function<void(HWND)> s_options;
+            int options = 0;
+            s_options = [&](HWND dlg) {
+                std::wstring name = stem + L"_launcher_options_" + std::to_wstring(options++);
+                HWND tabs = GetDlgItem(dlg, kLauncherOptionsTabs);
+                int filled = 0;
+                for (HWND page = GetWindow(tabs, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
+                    filled += GetWindow(page, GW_CHILD) ? 1 : 0;
+                if (filled != kLauncherOptionsPages)
+                    problems.push_back(name + L": " + std::to_wstring(filled) + L" of its pages hold controls");
+                for (const std::wstring& problem : testkit::PageProblems(dlg))
+                    problems.push_back(name + L": " + problem);
+                EXPECT_TRUE(testkit::KeepShapeShot(dlg, name));
+                ce::agent::EndWith(dlg, IDCANCEL);
+            };
+            ce::agent::SetDialogListener([&](HWND dlg, UINT templateId) {
+                if (templateId != kLauncherOptions)
+                    return;
+                SetTimer(dlg, 0x5152, 1, [](HWND d, UINT, UINT_PTR id, DWORD) {
+                    KillTimer(d, id);
+                    s_options(d);
+                });
+            });
+            panel->ShowPage(PAGE_SETTINGS);
+            EXPECT_TRUE(testkit::Click(panel->m_SettingsDlg.m_hWnd, IDC_LAUNCHER_OPTIONS));
+            EXPECT_TRUE(testkit::Click(panel->m_SettingsDlg.m_hWnd, IDC_LAUNCHER_OPTIONS2));
+            ce::agent::SetDialogListener(nullptr);
+            EXPECT_EQ(options, 2) << "the launcher's settings did not open from both buttons";
 
             for (const std::wstring& problem : problems)
                 ADD_FAILURE() << testkit::Utf8(problem);
