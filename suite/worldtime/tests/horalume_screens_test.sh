@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The world clock inside Ampdeck.exe in the emulated device, as a user sees
-# it at 240x320 and 480x640: the time page in each map mode, the globe
+# The world clock inside Ampdeck.exe in the emulated device, installed as
+# the device installs the suite (its city file in the installation folder),
+# as a user sees it at 240x320 and 480x640: the time page in each map mode, the globe
 # turned by a tap on the map, the city tip while the stylus is held on a city
 # near the map's left edge and on one in its right half, and a city's detail
 # page with its clock and a delivered forecast. The screenshots stay in
@@ -84,6 +85,7 @@ for screen in 240x320 480x640; do
   k=1
   [ $screen = 480x640 ] && k=2
   fresh_device --screen $screen >/dev/null
+  cedev install "$D" --accept quillon >/dev/null || fail "the suite's package did not install ($screen)"
   seed_forecast
   cedev run "$D" Ampdeck.exe >"$D/run.txt" 2>&1 &
   wait_for 600 "the panel's frame ($screen)" has_frame
