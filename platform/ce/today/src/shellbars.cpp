@@ -53,6 +53,20 @@ void PaintBar(HWND hwnd, bool start)
     EndPaint(hwnd, &ps);
 }
 
+// The X of a program that shows no OK does not end it: the program goes
+// behind the others, still running, and the window now on top comes to the front.
+void SendBack(HWND front, HWND bar)
+{
+    RecordShell(L"sent back");
+    SetWindowPos(front, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == front || w == bar || !IsWindowVisible(w) || (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            continue;
+        SetForegroundWindow(w);
+        return;
+    }
+}
+
 HWND MakePlain(const wchar_t* cls, const wchar_t* title, int x, int y)
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -147,6 +161,8 @@ LRESULT CALLBACK CShellBars::BarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
             HWND ok = front != hwnd ? TitleBarOkWindow(front) : nullptr;
             if (ok)
                 PostMessageW(ok, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            else if (front && front != hwnd)
+                SendBack(front, hwnd);
         }
         return 0;
     case WM_MOUSEACTIVATE:

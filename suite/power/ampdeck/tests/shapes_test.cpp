@@ -4,7 +4,8 @@
 // settings, and the notice of the missing battery library) on the screen and
 // inside the frame, each page's controls whole and reachable, the About page
 // closed by a tap on the title bar's OK, the launcher's settings opened from
-// the settings page with all their pages, and a picture of each page.
+// the settings page with all their pages, the X sending the panel behind the
+// window under it, and a picture of each page.
 #include "AmpdeckResource.h"
 #include "PanelButton.h"
 #include "PanelFrame.h"
@@ -232,6 +233,18 @@ TEST_F(AmpdeckShapes, EveryPageFitsEveryShapeInEnglishAndGerman)
             EXPECT_TRUE(testkit::Click(panel->m_SettingsDlg.m_hWnd, IDC_LAUNCHER_OPTIONS2));
             ce::agent::SetDialogListener(nullptr);
             EXPECT_EQ(options, 2) << "the launcher's settings did not open from both buttons";
+
+            // The title bar's X, the panel showing no OK there: the panel goes behind the
+            // window under it (the Today screen's stand-in) and keeps running.
+            HWND under = CreateWindowExW(0, L"STATIC", L"under", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr,
+                                         nullptr, nullptr, nullptr);
+            SetWindowPos(under, frame, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            SetForegroundWindow(frame);
+            EXPECT_TRUE(testkit::TapAt(TitleBarOk(bars)));
+            EXPECT_TRUE(testkit::PumpUntil([&] { return GetForegroundWindow() == under; }))
+                << "the X left the panel in front";
+            EXPECT_TRUE(IsWindow(frame) && IsWindowVisible(frame)) << "the X ended the panel";
+            DestroyWindow(under);
 
             for (const std::wstring& problem : problems)
                 ADD_FAILURE() << testkit::Utf8(problem);
