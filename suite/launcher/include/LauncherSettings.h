@@ -79,6 +79,7 @@ public:
     int WriteLink(int i, const wchar_t* name, const wchar_t* path, const wchar_t* parameters);
     int WriteLinkIcon(int i, BYTE icon, DWORD kind, POINT position);
     int DeleteLink(int i);
+    // 1 when the new tab's key holds its header and type; 0 leaves no key behind.
     int AppendTab(const wchar_t* title, DWORD titleId, DWORD showTitle, DWORD type, const wchar_t* titleLocation);
     // 0, with the keys still numbered without gaps, when a step fails.
     int DeleteTab(int n);

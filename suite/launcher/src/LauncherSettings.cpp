@@ -443,10 +443,19 @@ int CLauncherSettings::DeleteLink(int i)
 int CLauncherSettings::AppendTab(const wchar_t* title, DWORD titleId, DWORD showTitle, DWORD type,
                                  const wchar_t* titleLocation)
 {
-    OpenTab(CountTabs());
-    WriteTabHeader(title, titleId, showTitle, titleLocation);
-    WriteTabType(type);
-    return 1;
+    int n = CountTabs();
+    if (!OpenTab(n)) {
+        Log(L"tab " + std::to_wstring(n) + L" cannot be made");
+        return 0;
+    }
+    if (WriteTabHeader(title, titleId, showTitle, titleLocation) && WriteTabType(type))
+        return 1;
+    // A key without its header and type is no tab: it goes again.
+    Log(L"tab " + std::to_wstring(n) + L" cannot be written; taken out again");
+    RegCloseKey(m_hTabKey);
+    m_hTabKey = nullptr;
+    RegDeleteKeyW(m_hKey, TabName(n).c_str());
+    return 0;
 }
 
 int CLauncherSettings::DeleteTab(int n)

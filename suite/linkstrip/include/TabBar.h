@@ -96,6 +96,7 @@ public:
     BOOL m_bTabMenuOpen = FALSE;
 
 private:
+    void RedrawSelection();
     void ShowTabMenu(HWND hwnd, POINT point);
     void SwitchTo(int tab);
     bool GoLeft();

@@ -532,6 +532,7 @@ int CTabBar::ReceiveSelection()
         for (int i = 0; i < kMaxTabs && m_pTabs[i]; ++i)
             m_pTabs[i]->OnReceivedSelection();
     LauncherShared().m_bSelected = TRUE;
+    RedrawSelection();
     return 1;
 }
 
@@ -540,7 +541,15 @@ int CTabBar::LoseSelection()
     for (int i = 0; i < kMaxTabs && m_pTabs[i]; ++i)
         m_pTabs[i]->OnLostSelection();
     LauncherShared().m_bSelected = FALSE;
+    RedrawSelection();
     return 1;
+}
+
+// The strip's look follows the selection; the host repaints nothing itself.
+void CTabBar::RedrawSelection()
+{
+    if (HWND item = LauncherShared().m_hItemWindow)
+        InvalidateRect(item, nullptr, FALSE);
 }
 
 int CTabBar::CountStartLinks()

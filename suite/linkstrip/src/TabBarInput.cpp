@@ -206,9 +206,14 @@ void CTabBar::AddTab(HWND hwnd)
         return;
     CLauncherSettings& settings = Settings();
     int n = settings.CountTabs();
-    settings.AppendTab(dialog.m_pszName, dialog.m_nIcon, dialog.m_bShowText, dialog.m_dwType,
-                       dialog.m_dwType == TabTypeHosted ? dialog.m_pszPluginPath : nullptr);
+    BOOL stored = settings.AppendTab(dialog.m_pszName, dialog.m_nIcon, dialog.m_bShowText, dialog.m_dwType,
+                                     dialog.m_dwType == TabTypeHosted ? dialog.m_pszPluginPath : nullptr);
     settings.Close();
+    // A tab without its key would be lost at the next build and shift every later key.
+    if (!stored) {
+        Log(L"the new tab cannot be stored; not added");
+        return;
+    }
     // Every kind gets its object now: tab slots and key numbers must stay in
     // step for a later edit or delete to reach the right key.
     int slot = TabCount();

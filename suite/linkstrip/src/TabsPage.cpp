@@ -212,9 +212,13 @@ int CTabsPage::AddTab(HWND hwnd)
     if (dialog.Run(hwnd, nullptr, 255, TRUE, TabTypeLinks, nullptr) != 1)
         return 0;
     int n = settings.CountTabs();
-    settings.AppendTab(dialog.m_pszName, dialog.m_nIcon, dialog.m_bShowText, dialog.m_dwType,
-                       dialog.m_dwType == TabTypeHosted ? dialog.m_pszPluginPath : nullptr);
+    BOOL stored = settings.AppendTab(dialog.m_pszName, dialog.m_nIcon, dialog.m_bShowText, dialog.m_dwType,
+                                     dialog.m_dwType == TabTypeHosted ? dialog.m_pszPluginPath : nullptr);
     settings.Close();
+    if (!stored) {
+        Log(L"the new tab cannot be stored; not added");
+        return 0;
+    }
     if (dialog.m_dwType == TabTypeLinks && dialog.m_dwDefaultSet != TAB_NO_DEFAULT_SET) {
         CAppLinkTable table;
         table.Build(settings, LauncherShared().m_hItemWindow);

@@ -476,6 +476,54 @@ TEST_F(TabBarInput, AddingA21stTabIsRefusedBeforeAnyDialog)
     EXPECT_EQ(int(CTabBar::kMaxTabs), CLauncherSettings().CountTabs());
 }
 
+// The selected look (highlight backdrop, whitened tabs, highlight text) is
+// drawn again when the selection comes or goes: left standing, it kept white
+// labels on a pale strip while another Today item had the selection.
+TEST_F(TabBarInput, TheItemIsDrawnAgainWhenTheSelectionComesOrGoes)
+{
+    WriteLinkTab(L"One", {0});
+    WriteLinkTab(L"Two", {0});
+    ASSERT_TRUE(Build());
+    const struct {
+        const char* what;
+        int (CTabBar::*step)();
+        BOOL selected;
+    } cases[] = {{"received", &CTabBar::ReceiveSelection, TRUE}, {"lost", &CTabBar::LoseSelection, FALSE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UpdateWindow(m_item);
+        ValidateRect(m_item, nullptr);
+        EXPECT_EQ(1, (m_bar.*c.step)());
+        EXPECT_EQ(c.selected, LauncherShared().m_bSelected);
+        EXPECT_TRUE(GetUpdateRect(m_item, nullptr, FALSE)) << "the item was not drawn again";
+    }
+}
+
+// A launcher key that takes no lasting sub-key (a volatile one) refuses the
+// new tab's key: the bar adds no tab object without its key.
+TEST_F(TabBarInput, ATabWhoseKeyCannotBeWrittenIsNotAdded)
+{
+    const UINT kTabDialog = 170, kTypeCombo = 1053, kOk = 40031;
+    WriteLinkTab(L"One", {0});
+    ASSERT_TRUE(Build());
+    RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, LAUNCHER_KEY, 0, nullptr, REG_OPTION_VOLATILE,
+                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    RegCloseKey(key);
+    ce::agent::SetDialogListener([&](HWND dlg, UINT id) {
+        if (id != kTabDialog)
+            return;
+        ce::agent::SelectCombo(dlg, kTypeCombo, 3);
+        SendMessageW(dlg, WM_COMMAND, kOk, 0);
+    });
+    HoldTab(0);
+    m_bar.OnCommand(m_item, IDM_TAB_ADD, 0);
+    EXPECT_EQ(1, m_bar.TabCount());
+    EXPECT_EQ(0, CLauncherSettings().CountTabs());
+    RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+}
+
 TEST_F(TabBarInput, TheTabMenuAddsAndEditsTabsThroughTheTabEditor)
 {
     const UINT kTabDialog = 170, kTypeCombo = 1053, kName = 720, kShowText = 714, kOk = 40031, kCancel = 40034;
