@@ -51,6 +51,10 @@ HWND CStartButton::Show(HINSTANCE module, CTabBar* links)
         return nullptr;
     CreateWindowExW(WS_EX_NOANIMATION | WS_EX_TOPMOST, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0,
                     Scale(kButtonWidth), Scale(kButtonHeight), bar, nullptr, module, this);
+    // A new child lies under its older siblings: the bar's own start button
+    // would take every tap, so the button goes over it.
+    if (m_hWnd)
+        SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return m_hWnd;
 }
 

@@ -466,6 +466,8 @@ TEST_F(StartButtonOverlay, TapAndHoldSwapWithTapNHold_AndTheMenuIsAGridOfTheFirs
     wchar_t cls[32] = L"";
     GetClassNameW(button, cls, ARRAYSIZE(cls));
     EXPECT_STREQ(cls, L"CLStartBar");
+    // A tap on it reaches it, not the shell's own start button under it.
+    EXPECT_TRUE(testkit::ReachableAtCentre(button));
 
     for (DWORD tapOpensMenu : {0, 1}) {
         SCOPED_TRACE(tapOpensMenu);

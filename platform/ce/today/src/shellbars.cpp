@@ -110,8 +110,10 @@ bool CShellBars::Create(bool others)
         LogFailure(L"the task bar could not be made");
         return false;
     }
-    m_hStart = CreateWindowExW(0, kStartClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, Scale(kStartButtonLogicalWidth),
-                               Scale(kTaskBarLogicalHeight), m_hTaskBar, nullptr, instance, nullptr);
+    // A program's window laid over the start button (a launcher's own) is left alone when the button paints.
+    m_hStart = CreateWindowExW(0, kStartClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                               Scale(kStartButtonLogicalWidth), Scale(kTaskBarLogicalHeight), m_hTaskBar, nullptr,
+                               instance, nullptr);
     if (!others)
         return m_hStart != nullptr;
     // Below the Today screen, where a program's window would be.
