@@ -92,6 +92,22 @@ bool StripShows(CToolPanel* panel)
     return shown == drawn.At(r.right / 2, r.bottom / 2) && WindowFromPoint(centre) == panel->m_hWnd;
 }
 
+// Hands each dialog of the template to look once its modal loop runs, until
+// the dialog listener is cleared.
+std::function<void(HWND)> g_look;
+void LookOnceShown(UINT templateId, std::function<void(HWND)> look)
+{
+    g_look = std::move(look);
+    ce::agent::SetDialogListener([templateId](HWND dlg, UINT id) {
+        if (id != templateId)
+            return;
+        SetTimer(dlg, 0x5150, 1, [](HWND d, UINT, UINT_PTR timer, DWORD) {
+            KillTimer(d, timer);
+            g_look(d);
+        });
+    });
+}
+
 // The title bar's OK: the close button at the task bar's right end.
 POINT TitleBarOk(const ce::CShellBars& bars)
 {
@@ -175,10 +191,9 @@ TEST_F(AmpdeckShapes, EveryPageFitsEveryShapeInEnglishAndGerman)
 
             // The About page, from its key, looked at once its loop runs; a tap on the title bar's OK ends it.
             static bool s_bLeftOpen = false;
-            static std::function<void(HWND)> s_look;
             s_bLeftOpen = false;
             bool about = false;
-            s_look = [&](HWND dlg) {
+            LookOnceShown(IDD_ABOUT, [&](HWND dlg) {
                 about = true;
                 for (const std::wstring& problem : testkit::PageProblems(dlg))
                     problems.push_back(stem + L"_about: " + problem);
@@ -189,14 +204,6 @@ TEST_F(AmpdeckShapes, EveryPageFitsEveryShapeInEnglishAndGerman)
                     PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
                 });
                 EXPECT_TRUE(testkit::TapAt(TitleBarOk(bars)));
-            };
-            ce::agent::SetDialogListener([&](HWND dlg, UINT templateId) {
-                if (templateId != IDD_ABOUT)
-                    return;
-                SetTimer(dlg, 0x5150, 1, [](HWND d, UINT, UINT_PTR id, DWORD) {
-                    KillTimer(d, id);
-                    s_look(d);
-                });
             });
             SendMessageW(frame, WM_COMMAND, IDM_ABOUT, 0);
             ce::agent::SetDialogListener(nullptr);
@@ -205,9 +212,8 @@ TEST_F(AmpdeckShapes, EveryPageFitsEveryShapeInEnglishAndGerman)
 
             // The launcher's settings from both of its buttons on the settings page, as
             // a user taps them: every tab of the dialog holds its page with its controls.
-            static std::function<void(HWND)> s_options;
             int options = 0;
-            s_options = [&](HWND dlg) {
+            LookOnceShown(kLauncherOptions, [&](HWND dlg) {
                 std::wstring name = stem + L"_launcher_options_" + std::to_wstring(options++);
                 HWND tabs = GetDlgItem(dlg, kLauncherOptionsTabs);
                 int filled = 0;
@@ -219,14 +225,6 @@ TEST_F(AmpdeckShapes, EveryPageFitsEveryShapeInEnglishAndGerman)
                     problems.push_back(name + L": " + problem);
                 EXPECT_TRUE(testkit::KeepShapeShot(dlg, name));
                 ce::agent::EndWith(dlg, IDCANCEL);
-            };
-            ce::agent::SetDialogListener([&](HWND dlg, UINT templateId) {
-                if (templateId != kLauncherOptions)
-                    return;
-                SetTimer(dlg, 0x5152, 1, [](HWND d, UINT, UINT_PTR id, DWORD) {
-                    KillTimer(d, id);
-                    s_options(d);
-                });
             });
             panel->ShowPage(PAGE_SETTINGS);
             EXPECT_TRUE(testkit::Click(panel->m_SettingsDlg.m_hWnd, IDC_LAUNCHER_OPTIONS));
