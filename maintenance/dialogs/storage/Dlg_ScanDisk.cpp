@@ -364,10 +364,9 @@ void CDlg_ScanDisk::StartScan()
     m_ScanDisk.m_bVerboseUI = cfg.ScanDisk_VerboseUI;
     m_bRunning = TRUE;
     m_bRunFinished = FALSE;
-    // A run of this dialog goes through every phase and logs only the summaries.
+    // Stopping at the first finding would skip the searches after it and
+    // every repair, and the report would count what was never looked for.
     m_ScanDisk.m_bAbortOnFirstError = FALSE;
-    m_ScanDisk.m_bVerboseErrors = FALSE;
-    m_ScanDisk.m_bDumpLostInvalid = FALSE;
     BeginWaitCursor();
     ModuleDlg::EnableHeaderButtons(this, FALSE);
     m_btnStart.EnableWindow(FALSE);

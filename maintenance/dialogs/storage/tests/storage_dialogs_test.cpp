@@ -622,6 +622,47 @@ TEST_F(StorageDialogs, ScanDiskVerifyOnlyReportsLostClustersAndWritesNothing)
         << "a verify-only check leaves the card byte for byte";
 }
 
+// The log lines a check writes.
+class CLogLines : public IAppLogListener {
+public:
+    CLogLines() { AppLogAddListener(this); }
+    ~CLogLines() override { AppLogRemoveListener(this); }
+    BOOL OnLogLine(DWORD, LPCWSTR pszLine) override
+    {
+        m_lines.push_back(pszLine);
+        return TRUE;
+    }
+    int With(const wchar_t* fragment) const
+    {
+        return (int)std::count_if(m_lines.begin(), m_lines.end(),
+                                  [&](const std::wstring& l) { return l.find(fragment) != std::wstring::npos; });
+    }
+    std::vector<std::wstring> m_lines;
+};
+
+// The stored settings for verbose error reporting and the cluster lists reach
+// the check: each lost cluster is logged as it is found, and the list after
+// the search; off, neither is. Stopping at the first error stays off: the
+// three lost clusters are all found.
+TEST_F(StorageDialogs, ScanDiskLogsFindingsAsTheStoredSettingsAsk)
+{
+    for (DWORD on : {1u, 0u}) {
+        SCOPED_TRACE(on);
+        CCfg::m_recScanDisk = {1, 1, 1, 1, on, on, 0};
+        CLogLines log;
+        CDlg_ScanDisk dlg;
+        ScanResult r = RunScan(dlg, L"Lost Verify");
+        EXPECT_EQ(3, r.lostFound);
+        EXPECT_EQ(on ? 3 : 0, log.With(L"marked as used in FAT (0x")) << "verbose error reporting";
+        EXPECT_EQ(1, log.With(on ? L"Verbose error reporting: ON" : L"Verbose error reporting: OFF"));
+        // The card's lost chain is clusters 3000 to 3002; the chain's own dump
+        // writes its last one "[3002:EOC]", the list of lost clusters "[3002]".
+        EXPECT_EQ(on ? 1 : 0, log.With(L"[3002]")) << "the lost-cluster list";
+        EXPECT_EQ(1, log.With(on ? L"Dump lost/invalid cluster chains: ON" : L"Dump lost/invalid cluster chains: OFF"));
+        EXPECT_EQ(1, log.With(L"Abort on first error: OFF"));
+    }
+}
+
 TEST_F(StorageDialogs, ScanDiskRepairsWithTheOptionsOfThePage)
 {
     struct Case {
