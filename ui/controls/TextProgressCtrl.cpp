@@ -246,6 +246,31 @@ void CTextProgressCtrl::DrawTexts(HDC hdc, const RECT& rcText, const RECT& rcCli
     RestoreDC(hdc, -1);
 }
 
+void CTextProgressCtrl::KeepTimesClearOfCentre(HDC hdc, const RECT& rcText, const CString& strCentre, CString& strLeft,
+                                               CString& strRight) const
+{
+    // A time text that would run into the centre text is left out: on a
+    // narrow bar the percentage or the caller's text is what must read.
+    SaveDC(hdc);
+    SIZE szCentre = {};
+    SelectObject(hdc, FontCache::GetFont(kFontCentre));
+    GetTextExtentPoint32W(hdc, strCentre, strCentre.GetLength(), &szCentre);
+    const int nCentreLeft = rcText.left + ((rcText.right - rcText.left) - szCentre.cx) / 2;
+    const int nCentreRight = nCentreLeft + szCentre.cx;
+    SelectObject(hdc, FontCache::GetFont(ControlsHiRes() ? 5 : 7));
+    TEXTMETRICW tm = {};
+    GetTextMetricsW(hdc, &tm);
+    const int nGap = tm.tmAveCharWidth, nInset = m_bGradient ? 2 : 1;
+    SIZE sz = {};
+    if (!strLeft.IsEmpty() && GetTextExtentPoint32W(hdc, strLeft, strLeft.GetLength(), &sz) &&
+        rcText.left + nInset + sz.cx + nGap > nCentreLeft)
+        strLeft.Empty();
+    if (!strRight.IsEmpty() && GetTextExtentPoint32W(hdc, strRight, strRight.GetLength(), &sz) &&
+        rcText.right - nInset - sz.cx - nGap < nCentreRight)
+        strRight.Empty();
+    RestoreDC(hdc, -1);
+}
+
 void CTextProgressCtrl::Render(HDC hdcTarget)
 {
     if (!PicturesMade())
@@ -288,8 +313,10 @@ void CTextProgressCtrl::Render(HDC hdcTarget)
         if (strCentre.IsEmpty())
             strCentre.Format(L"%d%%", (int)(f * 100));
         CString strLeft, strRight;
-        if (m_bShowTimes)
+        if (m_bShowTimes) {
             GetTimeTexts(Now(), strLeft, strRight);
+            KeepTimesClearOfCentre(hdc, rcText, strCentre, strLeft, strRight);
+        }
         SetBkMode(hdc, TRANSPARENT);
         COLORREF crOverBar = m_crText, crOverRest = m_crText;
         if (m_crText == CLR_CONTROL_DEFAULT) {

@@ -70,6 +70,8 @@ private:
     void Render(HDC hdcTarget);
     void DrawTexts(HDC hdc, const RECT& rcText, const RECT& rcClip, COLORREF crText, COLORREF crShadow,
                    COLORREF crOther, LPCWSTR pszCentre, const CString& strLeft, const CString& strRight);
+    void KeepTimesClearOfCentre(HDC hdc, const RECT& rcText, const CString& strCentre, CString& strLeft,
+                                CString& strRight) const;
     LRESULT SetPosition(int nPos);
     void Repaint();
 

@@ -8,6 +8,7 @@
 #include "testkit/canvas.h"
 #include "testkit/pump.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -270,4 +271,58 @@ TEST_F(TextProgress, SameTextTwiceRepaintsOnce)
     ASSERT_TRUE(testkit::PumpUntil(painted));
     bar.SetWindowText(L"Reading");
     EXPECT_TRUE(painted()) << "the same text asks for none";
+}
+
+// The time texts never write over the centre text: one that would is left
+// out, and on a bar wide enough both still show.
+TEST_F(TextProgress, TimeTextsKeepClearOfTheCentreText)
+{
+    g_look.status = 1;
+    struct {
+        int width;
+        const wchar_t* text;  // the caller's centre text; empty: the percentage
+        bool timesShown;
+    } const cases[] = {
+        {120, L"", false},
+        {240, L"39.00 MB, 98.21% free", false},
+        {400, L"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " \"" << c.text << "\"");
+        CTextProgressCtrl& bar = MakeBar(c.width, 20);
+        bar.SetBarColor(kBar);
+        bar.SetBkColor(kBk);
+        bar.SetWindowText(c.text);
+        bar.SetPos(25);
+        g_now += 30000;
+        CCanvas withTimes(c.width, 20), centreOnly(c.width, 20), bare(c.width, 20);
+        Paint(bar, withTimes);
+        bar.HideTimes();
+        Paint(bar, centreOnly);
+        bar.SendMessage(PBM_SHOWTEXT, FALSE, 0);
+        Paint(bar, bare);
+        bar.SendMessage(PBM_SHOWTEXT, TRUE, 0);
+        bar.ReloadSettings();
+        auto sameColumn = [](const CCanvas& a, const CCanvas& b, int x) {
+            for (int y = 0; y < a.m_h; ++y)
+                if (a.At(x, y) != b.At(x, y))
+                    return false;
+            return true;
+        };
+        int first = c.width, last = -1;
+        for (int x = 0; x < c.width; ++x)
+            if (!sameColumn(centreOnly, bare, x)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        ASSERT_LE(first, last) << "the centre text is drawn";
+        for (int x = std::max(first - 1, 0); x <= std::min(last + 1, c.width - 1); ++x)
+            EXPECT_TRUE(sameColumn(withTimes, centreOnly, x)) << "a time text drawn into the centre text at x " << x;
+        int timeColumns = 0;
+        for (int x = 0; x < c.width; ++x)
+            timeColumns += !sameColumn(withTimes, centreOnly, x);
+        if (c.timesShown) {
+            EXPECT_GT(timeColumns, 0) << "a wide bar still shows its times";
+        }
+    }
 }
