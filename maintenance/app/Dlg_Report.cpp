@@ -7,7 +7,6 @@
 #include "ScreenMetrics.h"
 #include "TarnwellRes.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -195,33 +194,13 @@ void CDlg_Report::OnTimer(UINT_PTR nIDEvent)
     KillTimer(IDT_REPORT_FILL);
     m_nFillTimer = 0;
     FillList();
+    // Both columns fit their texts: an item cut short may read like the
+    // next one ("File fragme..." before and after), so a narrow screen
+    // scrolls sideways to the values instead.
     if (m_bCompleted)
         m_lstReport.AutoSizeColumns();
-    KeepValuesInView();
     if (m_bCompleted)
         PlayEventSound(SoundReportDone);
-}
-
-void CDlg_Report::KeepValuesInView()
-{
-    // On a narrow screen the item column gives way: a value read only after
-    // scrolling sideways is one a person does not find.
-    RECT rc;
-    m_lstReport.GetClientRect(&rc);
-    int cxItem = m_lstReport.GetColumnWidth(0), cxValue = m_lstReport.GetColumnWidth(1);
-    if (cxItem + cxValue <= rc.right)
-        return;
-    // A value too long even for the room beside a quarter of the list keeps
-    // its width and the list scrolls to it; it does not squeeze the item
-    // column for the short values of the other rows.
-    int cxShown = 0;
-    for (int i = 0; i < m_lstReport.GetItemCount(); ++i) {
-        CString strValue = m_lstReport.GetItemText(i, 1);
-        int cx = (int)::SendMessageW(m_lstReport.m_hWnd, LVM_GETSTRINGWIDTHW, 0, (LPARAM)(LPCWSTR)strValue) + 12;
-        if (cx <= rc.right * 3 / 4)
-            cxShown = std::max(cxShown, cx);
-    }
-    m_lstReport.SetColumnWidth(0, std::max((int)rc.right - cxShown, (int)rc.right / 4));
 }
 
 void CDlg_Report::FillList()

@@ -68,7 +68,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void FillList();
-    void KeepValuesInView();
     afx_msg void OnPaint();
     afx_msg void OnNext();
     afx_msg void OnBack();

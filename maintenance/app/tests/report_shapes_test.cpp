@@ -1,8 +1,8 @@
 // The finished reports of Scan Disk, Defragment and the storage benchmark at
-// every screen shape, with figures as wide as a large card gives: every value
-// on the screen inside the list without scrolling sideways and read whole,
-// the page's controls on the screen, clear of each other and reached by a
-// tap, the title band clear of the icon; Next answers a tap.
+// every screen shape, with figures as wide as a large card gives: every item
+// and every value read whole, the page's controls on the screen, clear of
+// each other and reached by a tap, the title band clear of the icon; Next
+// answers a tap.
 #include <gtest/gtest.h>
 
 #include "ActionReports.h"
@@ -22,7 +22,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,48 +45,13 @@ DEFRAGSTATS WideDefragStats(float frag, DWORD n)
     return s;
 }
 
-// What keeps a report's value from a person: a value's text cut, outside the
-// list or off the screen. The item column gives way on a narrow screen, so
-// its cells may end in "..."; a value wider than the room the item column
-// leaves at its narrowest (a quarter of the list) is reached by scrolling.
-std::vector<std::wstring> ValueFaults(HWND page)
+// What keeps a report's row from a person: an item or a value cut (an item
+// cut short may read like the next row's), the page's controls off the
+// screen, on each other or out of a finger's reach, the title band on the
+// icon. Where both columns are wider than the list, it scrolls sideways.
+std::vector<std::wstring> RowFaults(HWND page)
 {
-    std::vector<std::wstring> faults;
-    HWND list = GetDlgItem(page, kReportList);
-    RECT client;
-    GetClientRect(list, &client);
-    POINT corner = {client.right, 0};
-    ClientToScreen(list, &corner);
-    const int screenRight = GetSystemMetrics(SM_CXSCREEN);
-    int widestShown = 0, widestItem = 0;
-    for (int i = 0; i < ListView_GetItemCount(list); ++i) {
-        wchar_t text[512] = L"";
-        ListView_GetItemText(list, i, 0, text, 512);
-        widestItem = std::max(widestItem, ListView_GetStringWidth(list, text));
-    }
-    for (int i = 0; i < ListView_GetItemCount(list); ++i) {
-        wchar_t text[512] = L"";
-        ListView_GetItemText(list, i, 1, text, 512);
-        RECT cell;
-        ListView_GetSubItemRect(list, i, 1, LVIR_LABEL, &cell);
-        const int need = ListView_GetStringWidth(list, text) + 12;
-        if (need > client.right * 3 / 4)
-            continue;
-        widestShown = std::max(widestShown, need);
-        const std::wstring row = L"value \"" + std::wstring(text) + L"\" of row " + std::to_wstring(i);
-        if (cell.left < 0 || cell.left + need > client.right)
-            faults.push_back(row + L" not wholly inside the list");
-        else if (corner.x - (client.right - cell.left - need) > screenRight)
-            faults.push_back(row + L" off the screen");
-    }
-    // The item column gives way only as far as the values it shows need.
-    const int itemColumn = ListView_GetColumnWidth(list, 0);
-    if (itemColumn < widestItem && itemColumn + widestShown < client.right - 2)
-        faults.push_back(L"item column " + std::to_wstring(itemColumn) + L" wide where the values leave " +
-                         std::to_wstring(client.right - widestShown));
-    for (const std::wstring& f : PageProblems(page))
-        if (f.find(L"list cell ") == std::wstring::npos || f.find(L",0: ") == std::wstring::npos)
-            faults.push_back(f);
+    std::vector<std::wstring> faults = PageProblems(page);
     for (const std::wstring& f : TitleBandFaults(page))
         faults.push_back(f);
     return faults;
@@ -101,7 +65,7 @@ struct Report {
 
 }  // namespace
 
-TEST(ReportShapes, FinishedReportsShowEveryValueAndNextAnswersATap)
+TEST(ReportShapes, FinishedReportsShowEveryRowWholeAndNextAnswersATap)
 {
     CScanDisk sd;
     for (LONG& l : sd.m_lCounters)
@@ -156,7 +120,7 @@ TEST(ReportShapes, FinishedReportsShowEveryValueAndNextAnswersATap)
                     [&, h] {
                         // The columns are fitted after the rows are in, on the same tick.
                         PumpMessages();
-                        for (const std::wstring& f : ValueFaults(h))
+                        for (const std::wstring& f : RowFaults(h))
                             ADD_FAILURE() << Utf8(f);
                         EXPECT_TRUE(KeepShapeShot(h, std::wstring(report.name) + L"_" + shape.name));
                         tapped = TapAtCentre(GetDlgItem(h, IDC_HDR_NEXT));

@@ -426,41 +426,31 @@ TEST(Report, ModalRunFillsTheListAndEndsByButton)
     }
 }
 
-// The longest rows the modules give: at every screen shape each value is on
-// screen inside the list without scrolling, and reads whole.
-TEST(Report, ValuesReadableWithoutScrollingAtEveryShape)
+// Rows whose items differ only at their end, beside the longest values the
+// modules give: in either orientation every item and every value reads
+// whole, so that no two rows look alike; a list too narrow for both columns
+// scrolls sideways.
+TEST(Report, ItemsAndValuesReadWholeInEitherOrientation)
 {
     for (int how : {0, 90}) {
         RotateScreen(how);
         CDlg_Report rep;
         rep.SetTitles(L"Report", L"Benchmark report, \"\\Storage Card\"");
+        rep.AddPercentRow(L"Fragmented folder clusters before", 12.5f, L"", 0);
+        rep.AddPercentRow(L"Fragmented folder clusters after", 0.0f, L"", 1);
         rep.AddTextRow(L"Low level unbuffered burst write test", L"10.0X (1.46 MB/sec)", L"", 1);
-        rep.AddTextRow(L"File system performance index", L"12345.67", L"", 1);
         rep.AddIntRow(L"Lost cluster chains found and fixed", 123456, L" bytes", 0);
         rep.SetCompleted();
+        const int rows = rep.GetRowCount();
         std::vector<std::wstring> faults;
         ce::agent::SetDialogListener([&](HWND h, UINT id) {
             if (id != 1015)
                 return;
             HWND list = GetDlgItem(h, 1071);
-            testkit::PumpUntil([&] { return ListView_GetItemCount(list) == 3; });
+            testkit::PumpUntil([&] { return ListView_GetItemCount(list) == rows; });
             // The columns are fitted after the rows are in, on the same tick.
             testkit::PumpMessages();
-            RECT client, screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-            GetClientRect(list, &client);
-            for (int i = 0; i < 3; ++i) {
-                RECT cell, onScreen;
-                ListView_GetSubItemRect(list, i, 1, LVIR_LABEL, &cell);
-                if (cell.left < 0 || cell.right > client.right)
-                    faults.push_back(L"value " + std::to_wstring(i) + L" outside the list");
-                onScreen = cell;
-                MapWindowPoints(list, nullptr, (POINT*)&onScreen, 2);
-                if (onScreen.right > screen.right)
-                    faults.push_back(L"value " + std::to_wstring(i) + L" off screen");
-            }
-            for (const std::wstring& f : testkit::ClippedTexts(h))
-                if (f.find(L",1:") != std::wstring::npos)
-                    faults.push_back(f);
+            faults = testkit::ClippedTexts(h);
             ce::agent::Click(h, 1026);
         });
         EXPECT_EQ(IDCANCEL, rep.DoModal());
