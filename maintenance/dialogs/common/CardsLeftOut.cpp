@@ -44,7 +44,7 @@ BOOL TellCardsLeftOut()
         strList +=
             LoadResString(c.bViewAway ? IDS_CARD_LEFT_OUT_VIEW_AWAY : IDS_CARD_LEFT_OUT_NO_FS, (LPCWSTR)c.strFolder) +
             L"\r\n";
-    MsgBoxWarning(LoadResString(IDS_CARDS_LEFT_OUT, (LPCWSTR)strList), L"", LoadResString(IDS_CARDS_LEFT_OUT_SUBTITLE),
-                  MSGID_NONE);
+    MsgBoxWarning(LoadResString(IDS_CARDS_LEFT_OUT, (LPCWSTR)strList), LoadResString(IDS_CARD_NOTICE_TITLE),
+                  LoadResString(IDS_CARDS_LEFT_OUT_SUBTITLE), MSGID_NONE);
     return TRUE;
 }

@@ -20,7 +20,8 @@ CString TopFolder(const CString& strPath)
 
 void TellWriteProtected(LPCWSTR pszName)
 {
-    MsgBoxWarning(LoadResString(IDS_WRITE_PROTECTED, pszName), L"", LoadResString(IDS_WRITE_PROTECTED_SUBTITLE));
+    MsgBoxWarning(LoadResString(IDS_WRITE_PROTECTED, pszName), LoadResString(IDS_CARD_NOTICE_TITLE),
+                  LoadResString(IDS_WRITE_PROTECTED_SUBTITLE));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "AppLog.h"
 #include "Cfg.h"
 #include "MsgBox.h"
+#include "DlgMsgBoxBase.h"
 #include "Dlg_File_Cleanup.h"
 #include "Dlg_File_Enumerator.h"
 #include "Dlg_Relloc_Request.h"
@@ -43,6 +44,7 @@ std::map<UINT, std::function<void(HWND)>> g_on;
 struct Box {
     std::wstring text;
     bool question;
+    std::wstring title;  // as the box's band shows it
 };
 std::vector<Box> g_boxes;
 std::vector<HWND> g_boxWindows;
@@ -89,7 +91,8 @@ void AnswerEveryBox()
         g_on[box] = [box, button](HWND h) {
             wchar_t buf[2048] = L"";
             ::GetDlgItemTextW(h, IDC_MSG_TEXT, buf, 2048);
-            g_boxes.push_back({buf, box != IDD_MSGBOX_NOTICE});
+            auto* pBox = dynamic_cast<CDlg_MsgBox_Base*>(CWnd::FromHandlePermanent(h));
+            g_boxes.push_back({buf, box != IDD_MSGBOX_NOTICE, pBox ? (LPCWSTR)pBox->m_strTitle : L"?"});
             g_boxWindows.push_back(h);
             PostClick(h, button);
         };
@@ -407,6 +410,7 @@ TEST_F(CardPages, SearchesNameTheCardsTheyCouldNotSearch)
         }
         ASSERT_EQ(1u, named.size()) << "one notice names them all";
         EXPECT_FALSE(named[0].question);
+        EXPECT_EQ(L"Warning", named[0].title);
         EXPECT_NE(std::wstring::npos, named[0].text.find(L"\\Raw Card: it holds no file system the device can read."))
             << Narrow(named[0].text);
         EXPECT_NE(std::wstring::npos, named[0].text.find(L"\\Away Card: its files are unavailable since a low-level "

@@ -8,6 +8,7 @@
 #include "AppLog.h"
 #include "Cfg.h"
 #include "EngineSettings.h"
+#include "DlgMsgBoxBase.h"
 #include "Dlg_ChooseVolume.h"
 #include "Dlg_Defragment.h"
 #include "Dlg_BadSectors.h"
@@ -2262,7 +2263,8 @@ protected:
 };
 
 // Taps the page's start button once it is enabled, answers Yes to a
-// question and closes each notice (their texts in order), then leaves by Cancel.
+// question and closes each notice (the texts in order, each notice's text
+// followed by its title), then leaves by Cancel.
 // ready tells when the page has read its volume (the button is enabled
 // before that, and disabled while it reads).
 std::vector<std::wstring> TapStart(CDialog& dlg, UINT page, int start, std::function<bool()> ready)
@@ -2281,6 +2283,9 @@ std::vector<std::wstring> TapStart(CDialog& dlg, UINT page, int start, std::func
     };
     g_on[kNoticeBox] = [&](HWND box) {
         boxes.push_back(ce::agent::ReadControl(box, kBoxText).text);
+        // The notice's title, as its band shows it.
+        auto* pBox = dynamic_cast<CDlg_MsgBox_Base*>(CWnd::FromHandlePermanent(box));
+        boxes.push_back(pBox ? (LPCWSTR)pBox->m_strTitle : L"?");
         PostClick(box, kBoxClose);
         When(
             hPage, [box] { return !IsWindow(box); }, [&] { PostClick(hPage, IDC_HDR_CANCEL); });
@@ -2335,9 +2340,10 @@ TEST_F(LockedCards, EveryWritingPageStopsBeforeItsFirstWriteAndSaysWhy)
         }
         for (const auto& p : pages) {
             SCOPED_TRACE(Narrow(c.volume) + " " + p.first);
-            ASSERT_EQ(1u, p.second.size()) << "one box, and no question before it";
+            ASSERT_EQ(2u, p.second.size()) << "one box, and no question before it";
             EXPECT_NE(std::wstring::npos, p.second[0].find(L"is write-protected, so nothing was written to it"))
                 << Narrow(p.second[0]);
+            EXPECT_EQ(L"Warning", p.second[1]) << "the notice's title";
         }
         EXPECT_TRUE(ReadBytes(Card(c.image)) == before) << Narrow(c.volume) << ": the card changed";
     }
