@@ -7,24 +7,30 @@ namespace {
 
 // ---- Defragment ----
 
-const SETTPLACE kDefragPlaces[] = {{IDC_SETT_DEFRAG_POLICY_LABEL, 2, 23, 48, 9, eSettLabel},
-                                   {IDC_SETT_DEFRAG_POLICY, 51, 21, 84, 8, eSettList},
-                                   {IDC_SETT_DEFRAG_GROWTH_LABEL, 2, 36, 48, 9, eSettLabel},
-                                   {IDC_SETT_DEFRAG_GROWTH, 51, 34, 25, 8, eSettList},
-                                   {IDC_SETT_DEFRAG_FILES, 51, 47, 90, 10, eSettCheck},
-                                   {IDC_SETT_DEFRAG_FOLDERS, 51, 57, 90, 10, eSettCheck},
-                                   {IDC_SETT_DEFRAG_TRIGGER_LABEL, 2, 70, 48, 9, eSettLabel},
-                                   {IDC_SETT_DEFRAG_TRIGGER, 51, 68, 25, 8, eSettList},
-                                   {0}};
-const SETTPAGEINFO kDefragInfo = {IDD_SETT_DEFRAG,
-                                  IDS_SETT_DEFRAG_TITLE,
-                                  IDS_SETT_DEFRAG_SUBTITLE,
-                                  IDI_SETT_DEFRAG_32,
-                                  IDI_SETT_DEFRAG_64,
-                                  kDefragPlaces,
-                                  NULL,
-                                  NULL,
-                                  TRUE};
+// Each label keeps its text on one line beside its list; on the tall page
+// the policy's list, whose texts are the longest, goes under its label, the
+// whole width of the page. The short screens share one table.
+const SETTPLACE kDefragPortrait[] = {{IDC_SETT_DEFRAG_POLICY_LABEL, 2, 21, 72, 9, eSettLabel},
+                                     {IDC_SETT_DEFRAG_POLICY, 2, 30, 133, 8, eSettList},
+                                     {IDC_SETT_DEFRAG_GROWTH_LABEL, 2, 46, 72, 9, eSettLabel},
+                                     {IDC_SETT_DEFRAG_GROWTH, 75, 44, 30, 8, eSettList},
+                                     {IDC_SETT_DEFRAG_FILES, 12, 58, 120, 10, eSettCheck},
+                                     {IDC_SETT_DEFRAG_FOLDERS, 12, 68, 120, 10, eSettCheck},
+                                     {IDC_SETT_DEFRAG_TRIGGER_LABEL, 2, 83, 72, 9, eSettLabel},
+                                     {IDC_SETT_DEFRAG_TRIGGER, 75, 81, 30, 8, eSettList},
+                                     {0}};
+const SETTPLACE kDefragShort[] = {{IDC_SETT_DEFRAG_POLICY_LABEL, 2, 21, 72, 9, eSettLabel},
+                                  {IDC_SETT_DEFRAG_POLICY, 75, 19, 60, 8, eSettList},
+                                  {IDC_SETT_DEFRAG_GROWTH_LABEL, 2, 35, 72, 9, eSettLabel},
+                                  {IDC_SETT_DEFRAG_GROWTH, 75, 33, 30, 8, eSettList},
+                                  {IDC_SETT_DEFRAG_FILES, 12, 47, 120, 10, eSettCheck},
+                                  {IDC_SETT_DEFRAG_FOLDERS, 12, 57, 120, 10, eSettCheck},
+                                  {IDC_SETT_DEFRAG_TRIGGER_LABEL, 2, 70, 72, 9, eSettLabel},
+                                  {IDC_SETT_DEFRAG_TRIGGER, 75, 68, 30, 8, eSettList},
+                                  {0}};
+const SETTPAGEINFO kDefragInfo = {IDD_SETT_DEFRAG,    IDS_SETT_DEFRAG_TITLE, IDS_SETT_DEFRAG_SUBTITLE,
+                                  IDI_SETT_DEFRAG_32, IDI_SETT_DEFRAG_64,    kDefragPortrait,
+                                  kDefragShort,       kDefragShort,          TRUE};
 const SETTBOX kDefragBoxes[] = {{IDC_SETT_DEFRAG_FILES, &CCfg::Defrag_DefragmentFiles, SETT_DIRTY_DEFRAG, FALSE},
                                 {IDC_SETT_DEFRAG_FOLDERS, &CCfg::Defrag_DefragmentFolders, SETT_DIRTY_DEFRAG, FALSE},
                                 {0}};
@@ -59,13 +65,13 @@ const SETTBOX kDefrag2Boxes[] = {
 const SETTPLACE kFatCachePortrait[] = {
     {IDC_SETT_CACHE_ENABLE, 5, 21, 0, 0, eSettCheck},          {IDC_SETT_CACHE_ENTIRE_FAT, 15, 36, 0, 0, eSettCheck},
     {IDC_SETT_CACHE_READ_ON_DEMAND, 15, 46, 0, 0, eSettCheck}, {IDC_SETT_CACHE_WRITE_BACK, 15, 56, 0, 0, eSettCheck},
-    {IDC_SETT_CACHE_SIZE_LABEL, 15, 72, 44, 9, eSettLabel},    {IDC_SETT_CACHE_SIZE, 47, 70, 32, 8, eSettList},
-    {IDC_SETT_CACHE_SIZE_UNIT, 81, 72, 32, 9, eSettLabel},     {0}};
+    {IDC_SETT_CACHE_SIZE_LABEL, 15, 72, 44, 9, eSettLabel},    {IDC_SETT_CACHE_SIZE, 61, 70, 32, 8, eSettList},
+    {IDC_SETT_CACHE_SIZE_UNIT, 95, 72, 32, 9, eSettLabel},     {0}};
 const SETTPLACE kFatCacheLandscape[] = {
     {IDC_SETT_CACHE_ENABLE, 5, 20, 0, 0, eSettCheck},          {IDC_SETT_CACHE_ENTIRE_FAT, 15, 30, 0, 0, eSettCheck},
     {IDC_SETT_CACHE_READ_ON_DEMAND, 15, 40, 0, 0, eSettCheck}, {IDC_SETT_CACHE_WRITE_BACK, 15, 50, 0, 0, eSettCheck},
-    {IDC_SETT_CACHE_SIZE_LABEL, 15, 62, 44, 9, eSettLabel},    {IDC_SETT_CACHE_SIZE, 47, 60, 32, 8, eSettList},
-    {IDC_SETT_CACHE_SIZE_UNIT, 81, 62, 32, 9, eSettLabel},     {0}};
+    {IDC_SETT_CACHE_SIZE_LABEL, 15, 62, 44, 9, eSettLabel},    {IDC_SETT_CACHE_SIZE, 61, 60, 32, 8, eSettList},
+    {IDC_SETT_CACHE_SIZE_UNIT, 95, 62, 32, 9, eSettLabel},     {0}};
 const SETTPAGEINFO kFatCacheInfo = {IDD_SETT_FAT_CACHE, IDS_SETT_FAT_CACHE_TITLE, IDS_SETT_FAT_CACHE_SUBTITLE,
                                     IDI_SETT_CACHE_32,  IDI_SETT_CACHE_64,        kFatCachePortrait,
                                     kFatCacheLandscape, kFatCacheLandscape,       TRUE};
@@ -82,8 +88,8 @@ const DWORD kFatCacheSizes[] = {16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 819
 
 const SETTPLACE kCachePlaces[] = {{IDC_SETT_CACHE_ENABLE, 5, 21, 0, 0, eSettCheck},
                                   {IDC_SETT_CACHE_SIZE_LABEL, 15, 37, 44, 9, eSettLabel},
-                                  {IDC_SETT_CACHE_SIZE, 47, 35, 32, 8, eSettList},
-                                  {IDC_SETT_CACHE_SIZE_UNIT, 81, 37, 32, 9, eSettLabel},
+                                  {IDC_SETT_CACHE_SIZE, 61, 35, 32, 8, eSettList},
+                                  {IDC_SETT_CACHE_SIZE_UNIT, 95, 37, 32, 9, eSettLabel},
                                   {0}};
 const SETTPAGEINFO kCacheInfo = {IDD_SETT_CACHE,
                                  IDS_SETT_CACHE_TITLE,
@@ -102,9 +108,9 @@ const DWORD kClusterCacheSizes[] = {4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048,
 // ---- FAT map ----
 
 const SETTPLACE kMapPlaces[] = {
-    {IDC_SETT_MAP_CELL_LABEL, 3, 23, 42, 9, eSettLabel},    {IDC_SETT_MAP_CELL, 47, 21, 45, 8, eSettList},
-    {IDC_SETT_MAP_REFRESH_LABEL, 3, 36, 42, 9, eSettLabel}, {IDC_SETT_MAP_REFRESH, 47, 34, 45, 8, eSettList},
-    {IDC_SETT_MAP_ENABLE, 47, 49, 60, 10, eSettCheck},      {0}};
+    {IDC_SETT_MAP_CELL_LABEL, 3, 23, 56, 9, eSettLabel},    {IDC_SETT_MAP_CELL, 61, 21, 45, 8, eSettList},
+    {IDC_SETT_MAP_REFRESH_LABEL, 3, 36, 56, 9, eSettLabel}, {IDC_SETT_MAP_REFRESH, 61, 34, 45, 8, eSettList},
+    {IDC_SETT_MAP_ENABLE, 61, 49, 60, 10, eSettCheck},      {0}};
 const SETTPAGEINFO kMapInfo = {IDD_SETT_FAT_BITMAP,
                                IDS_SETT_MAP_TITLE,
                                IDS_SETT_MAP_SUBTITLE,

@@ -10,22 +10,22 @@ namespace {
 // ---- Debug ----
 
 const SETTPLACE kDebugPortrait[] = {
-    {IDC_SETT_LOG_FOLDER_LABEL, 5, 20, 50, 9, eSettLabel}, {IDC_SETT_LOG_FOLDER, 5, 27, 128, 8, eSettList},
-    {IDC_SETT_LOG_TRUNCATE, 5, 39, 90, 10, eSettCheck},    {IDC_SETT_LOG_EMERG, 5, 54, 60, 10, eSettCheck},
+    {IDC_SETT_LOG_FOLDER_LABEL, 5, 20, 50, 9, eSettLabel}, {IDC_SETT_LOG_FOLDER, 5, 30, 128, 8, eSettList},
+    {IDC_SETT_LOG_TRUNCATE, 5, 43, 90, 10, eSettCheck},    {IDC_SETT_LOG_EMERG, 5, 54, 60, 10, eSettCheck},
     {IDC_SETT_LOG_ALERT, 5, 64, 60, 10, eSettCheck},       {IDC_SETT_LOG_CRIT, 5, 74, 60, 10, eSettCheck},
     {IDC_SETT_LOG_ERR, 5, 84, 60, 10, eSettCheck},         {IDC_SETT_LOG_WARN, 75, 54, 65, 10, eSettCheck},
     {IDC_SETT_LOG_NOTICE, 75, 64, 65, 10, eSettCheck},     {IDC_SETT_LOG_INFO, 75, 74, 65, 10, eSettCheck},
     {IDC_SETT_LOG_DEBUG, 75, 84, 65, 10, eSettCheck},      {0}};
 const SETTPLACE kDebugLandscape[] = {
-    {IDC_SETT_LOG_FOLDER_LABEL, 5, 21, 35, 9, eSettLabel}, {IDC_SETT_LOG_FOLDER, 40, 19, 142, 8, eSettList},
-    {IDC_SETT_LOG_TRUNCATE, 5, 30, 90, 10, eSettCheck},    {IDC_SETT_LOG_EMERG, 5, 40, 60, 10, eSettCheck},
+    {IDC_SETT_LOG_FOLDER_LABEL, 5, 21, 52, 9, eSettLabel}, {IDC_SETT_LOG_FOLDER, 58, 19, 124, 8, eSettList},
+    {IDC_SETT_LOG_TRUNCATE, 5, 31, 90, 9, eSettCheck},     {IDC_SETT_LOG_EMERG, 5, 40, 60, 10, eSettCheck},
     {IDC_SETT_LOG_ALERT, 5, 50, 60, 10, eSettCheck},       {IDC_SETT_LOG_CRIT, 5, 60, 60, 10, eSettCheck},
     {IDC_SETT_LOG_ERR, 5, 70, 60, 10, eSettCheck},         {IDC_SETT_LOG_WARN, 75, 40, 65, 10, eSettCheck},
     {IDC_SETT_LOG_NOTICE, 75, 50, 65, 10, eSettCheck},     {IDC_SETT_LOG_INFO, 75, 60, 65, 10, eSettCheck},
     {IDC_SETT_LOG_DEBUG, 75, 70, 65, 10, eSettCheck},      {0}};
 const SETTPLACE kDebugSquare[] = {
-    {IDC_SETT_LOG_FOLDER_LABEL, 5, 21, 35, 9, eSettLabel}, {IDC_SETT_LOG_FOLDER, 40, 19, 95, 8, eSettList},
-    {IDC_SETT_LOG_TRUNCATE, 5, 30, 90, 10, eSettCheck},    {IDC_SETT_LOG_EMERG, 5, 40, 60, 10, eSettCheck},
+    {IDC_SETT_LOG_FOLDER_LABEL, 5, 21, 52, 9, eSettLabel}, {IDC_SETT_LOG_FOLDER, 58, 19, 77, 8, eSettList},
+    {IDC_SETT_LOG_TRUNCATE, 5, 31, 90, 9, eSettCheck},     {IDC_SETT_LOG_EMERG, 5, 40, 60, 10, eSettCheck},
     {IDC_SETT_LOG_ALERT, 5, 50, 60, 10, eSettCheck},       {IDC_SETT_LOG_CRIT, 5, 60, 60, 10, eSettCheck},
     {IDC_SETT_LOG_ERR, 5, 70, 60, 10, eSettCheck},         {IDC_SETT_LOG_WARN, 75, 40, 65, 10, eSettCheck},
     {IDC_SETT_LOG_NOTICE, 75, 50, 65, 10, eSettCheck},     {IDC_SETT_LOG_INFO, 75, 60, 65, 10, eSettCheck},
@@ -74,21 +74,23 @@ const SETTBOX kSafeModeBoxes[] = {{IDC_SETT_SAFEMODE, &CCfg::UseSafeMode, SETT_D
 
 // ---- Uninstall ----
 
-const SETTPLACE kUninstallPortrait[] = {{IDC_SETT_UNSTL_USE_UNLOAD, 5, 21, 0, 0, eSettCheck},
-                                        {IDC_SETT_UNSTL_USE_OWN, 5, 31, 0, 0, eSettCheck},
-                                        {IDC_SETT_UNSTL_APPMGR_ONLY, 5, 46, 0, 0, eSettCheck},
-                                        {IDC_SETT_UNSTL_LIST_UNINSTALLED, 5, 56, 0, 0, eSettCheck},
-                                        {IDC_SETT_UNSTL_REMOVE_APPMGR_KEYS, 5, 66, 0, 0, eSettCheck},
-                                        {IDC_SETT_UNSTL_REMOVE_ORPHANED, 5, 76, 0, 0, eSettCheck},
-                                        {IDC_SETT_UNSTL_BATCH, 5, 91, 0, 0, eSettCheck},
+const SETTPLACE kUninstallPortrait[] = {{IDC_SETT_UNSTL_USE_UNLOAD, 5, 21, 126, 0, eSettCheck},
+                                        {IDC_SETT_UNSTL_USE_OWN, 5, 31, 126, 0, eSettCheck},
+                                        {IDC_SETT_UNSTL_APPMGR_ONLY, 5, 46, 126, 0, eSettCheck},
+                                        {IDC_SETT_UNSTL_LIST_UNINSTALLED, 5, 56, 126, 0, eSettCheck},
+                                        {IDC_SETT_UNSTL_REMOVE_APPMGR_KEYS, 5, 66, 126, 0, eSettCheck},
+                                        {IDC_SETT_UNSTL_REMOVE_ORPHANED, 5, 76, 126, 0, eSettCheck},
+                                        {IDC_SETT_UNSTL_BATCH, 5, 91, 126, 0, eSettCheck},
                                         {0}};
-const SETTPLACE kUninstallLandscape[] = {{IDC_SETT_UNSTL_USE_UNLOAD, 5, 21, 0, 0, eSettCheck},
-                                         {IDC_SETT_UNSTL_USE_OWN, 5, 31, 0, 0, eSettCheck},
-                                         {IDC_SETT_UNSTL_APPMGR_ONLY, 5, 41, 0, 0, eSettCheck},
-                                         {IDC_SETT_UNSTL_LIST_UNINSTALLED, 5, 51, 0, 0, eSettCheck},
-                                         {IDC_SETT_UNSTL_REMOVE_APPMGR_KEYS, 5, 61, 0, 0, eSettCheck},
-                                         {IDC_SETT_UNSTL_REMOVE_ORPHANED, 5, 71, 0, 0, eSettCheck},
-                                         {IDC_SETT_UNSTL_BATCH, 5, 81, 0, 0, eSettCheck},
+// Seven rows above the OK and Cancel row of the short screens, each still
+// tall enough for its box.
+const SETTPLACE kUninstallLandscape[] = {{IDC_SETT_UNSTL_USE_UNLOAD, 5, 19, 126, 9, eSettCheck},
+                                         {IDC_SETT_UNSTL_USE_OWN, 5, 28, 126, 9, eSettCheck},
+                                         {IDC_SETT_UNSTL_APPMGR_ONLY, 5, 37, 126, 9, eSettCheck},
+                                         {IDC_SETT_UNSTL_LIST_UNINSTALLED, 5, 46, 126, 9, eSettCheck},
+                                         {IDC_SETT_UNSTL_REMOVE_APPMGR_KEYS, 5, 55, 126, 9, eSettCheck},
+                                         {IDC_SETT_UNSTL_REMOVE_ORPHANED, 5, 64, 126, 9, eSettCheck},
+                                         {IDC_SETT_UNSTL_BATCH, 5, 73, 126, 9, eSettCheck},
                                          {0}};
 const SETTPAGEINFO kUninstallInfo = {IDD_SETT_UNINSTALL,    IDS_SETT_UNINSTALL_TITLE, IDS_SETT_UNINSTALL_SUBTITLE,
                                      IDI_SETT_UNINSTALL_32, IDI_SETT_UNINSTALL_64,    kUninstallPortrait,

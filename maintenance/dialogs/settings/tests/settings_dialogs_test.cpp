@@ -7,11 +7,13 @@
 #include "Cfg.h"
 #include "Dlg_Sett_Container.h"
 #include "RegHelper.h"
+#include "ScreenMetrics.h"
 #include "SettingsDlgsRes.h"
 #include "SettingsSnapshot.h"
 #include "ce/agent.h"
 #include "testkit/clicks.h"
 #include "testkit/pump.h"
+#include "testkit/shapes.h"
 #include "testkit/paths.h"
 #include "testkit/test_device.h"
 
@@ -431,4 +433,31 @@ TEST_F(SettingsSheet, PagesAsShown)
         }
         EndWith(sheet, kShell, IDC_SETT_CANCEL);
     });
+}
+
+// Every page at every screen shape: its controls on the screen and inside
+// the page, clear of each other and of the OK and Cancel row, every text
+// whole, each reached by a tap at its centre.
+TEST_F(SettingsSheet, EveryPageFitsEveryShape)
+{
+    for (const ScreenShape& shape : kScreenShapes) {
+        CScreenShape shaped(shape);
+        UpdateHiResFlag();
+        int pages = 0;
+        RunSheet([&](HWND sheet) {
+            HWND tabs = (HWND)SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0);
+            pages = tabs ? (int)SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0) : 0;
+            for (int i = 0; i < pages; ++i) {
+                HWND page = ShowPage(sheet, i);
+                EXPECT_TRUE(PumpUntil([page] { return !GetUpdateRect(page, NULL, FALSE); }));
+                const std::wstring name = std::wstring(shape.name) + L"_page_" + std::to_wstring(i);
+                for (const std::wstring& problem : PageProblems(page))
+                    ADD_FAILURE() << Utf8(name + L": " + problem);
+                EXPECT_TRUE(KeepShapeShot(sheet, name)) << Utf8(name);
+            }
+            EndWith(sheet, kShell, IDC_SETT_CANCEL);
+        });
+        EXPECT_EQ(pages, kFatMap + 1) << Utf8(shape.name) << ": every page walked";
+    }
+    UpdateHiResFlag();
 }
