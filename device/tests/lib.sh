@@ -57,13 +57,27 @@ wait_for() {
   done
 }
 
-# A window of a program on the device screen, besides the desktop's own.
-program_window() {
-  local disp
-  disp=$(cat "$D/state/display" 2>/dev/null) || return 1
-  DISPLAY=$disp xdotool search --name '.' getwindowname %@ 2>/dev/null |
-    grep -v -E '^(Default IME|.* - Wine desktop|)$' | grep -q .
+# The visible windows of the device screen as its programs see them (cedev
+# windows), the front one first, into WINDOWS: "<handle>\t<WxH+X+Y>\t<program>\t<title>"
+# a line. A device whose windows cannot be listed fails the test.
+look() {
+  local out
+  out=$(cedev windows "$D" 2>&1) || fail "the device's windows cannot be listed: $out"
+  WINDOWS=$(printf '%s\n' "$out" | awk -F'\t' 'NF >= 5 && $2 == "visible" { print $1 "\t" $3 "\t" $4 "\t" $5 }')
 }
+# Of the windows last looked at, those of that title ("." for any), or of that
+# program with "-p <program>", besides the desktop's own and untitled ones.
+windows_of() {
+  if [ "$1" = -p ]; then
+    printf '%s\n' "$WINDOWS" | awk -F'\t' -v p="$2" '$3 != "explorer.exe" && $4 != "" && tolower($3) == tolower(p)'
+  else
+    printf '%s\n' "$WINDOWS" | awk -F'\t' -v t="$1" '$3 != "explorer.exe" && $4 != "" && (t == "." || $4 == t)'
+  fi
+}
+# has_window <title>|-p <program>: the device screen shows such a window now.
+has_window() { look && [ -n "$(windows_of "$@")" ]; }
+# A window of a program on the device screen, besides the desktop's own.
+program_window() { has_window .; }
 
 # A screenshot that shows more than a blank screen (one or two colours).
 painted_shot() {

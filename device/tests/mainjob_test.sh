@@ -13,7 +13,7 @@ rm -rf "$D"
 # second finds the real tarnwell and installs it.
 fake="$D.build"
 rm -rf "$fake" && mkdir -p "$fake/bin"
-cp "$BUILD_DIR/bin/cestart.exe" "$BUILD_DIR/bin/cedemo.exe" "$BUILD_DIR/bin/ce.dll" "$fake/bin/"
+cp "$BUILD_DIR/bin/cestart.exe" "$BUILD_DIR/bin/ceinput.exe" "$BUILD_DIR/bin/cedemo.exe" "$BUILD_DIR/bin/ce.dll" "$fake/bin/"
 [ -f "$BUILD_DIR/bin/Tarnwell.exe" ] || fail "the build has no Tarnwell.exe"
 for n in 1 2; do
   rm -f "$D.png"

@@ -6,7 +6,6 @@
 #     programs_test.sh <program>
 . "$(dirname "$0")/lib.sh"
 PROGRAM=${1:?which program}
-command -v xdotool >/dev/null || fail "xdotool is missing"
 if [ -f "$D/profile.ini" ]; then cedev stop "$D" >/dev/null 2>&1 || true; fi
 [ -z "$(mounted_under "$D")" ] || fail "$D still has mounts"
 rm -rf "$D" "$D.display"
@@ -35,8 +34,6 @@ out=$(RUN_NO_BUILD=1 CEDEV_DIR="$D" SHOT="$shots/$PROGRAM.png" timeout "$RUN_DEA
 echo "$out"
 echo "$out" | grep -q "^run: started $PROGRAM" || fail "run.sh did not start $PROGRAM"
 
-windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null; }
-has_window() { [ -n "$(windows "$1")" ]; }
 events() { tr -d '\r' < "$D/events.log" 2>/dev/null || true; }
 has_event() { events | grep -qF "$1"; }
 reg_query() {
@@ -58,31 +55,32 @@ case $PROGRAM in
   today)
     # The suite's installation put both items on the Today screen; a restart
     # brings the Today screen back by itself, with them.
-    has_window '^Today$' || fail "no Today screen"
+    has_window Today || fail "no Today screen"
     grep -qF "install	Quillon Pro	installed" "$D/events.log" || fail "the suite was not installed: $(events)"
     reg_query 'HKEY_LOCAL_MACHINE\Software\Microsoft\Today\Items\Datebelt' DLL | grep -qF 'Quillon\datebelt.dll' ||
       fail "no Today item of datebelt"
     [ "$(identify -format '%k' "$shots/today.png")" -gt 16 ] || fail "the Today screen shows no items"
     cedev restart "$D" >/dev/null || fail "the restart failed"
-    wait_for 300 "the Today screen after the restart" has_window '^Today$'
+    wait_for 300 "the Today screen after the restart" has_window Today
     shot_after
     ;;
   ampdeck)
     # The clean page of the real gridwatt, asked for by a second start.
-    has_window '^Quillon Pro$' || fail "no power panel"
+    has_window 'Quillon Pro' || fail "no power panel"
     timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" '\Windows\Ampdeck.exe' -sy >/dev/null 2>&1 ||
       fail "the second start did not end"
     shot_after
-    ! has_window 'uninstalled' || fail "the panel says a tool is uninstalled"
-    [ "$(xdotool search --onlyvisible --name '^Quillon Pro$' | wc -l)" = 1 ] || fail "not one panel"
+    look
+    ! windows_of . | cut -f 4 | grep -q uninstalled || fail "the panel says a tool is uninstalled"
+    [ "$(windows_of 'Quillon Pro' | wc -l)" = 1 ] || fail "not one panel"
     ;;
   pinchoose)
     # Its window is up; Escape closes it without filing anything.
-    w=$(windows '.' | while read -r id; do n=$(xdotool getwindowname "$id"); case $n in '' | 'Default IME' | *' - Wine desktop') ;;
-      *) echo "$id" ;; esac; done | head -n 1)
-    [ -n "$w" ] || fail "no window of pinchoose"
-    xdotool windowactivate --sync "$w" key Escape 2>/dev/null || xdotool key --window "$w" Escape
-    gone() { ! xdotool getwindowname "$w" >/dev/null 2>&1 || ! has_window "^$(xdotool getwindowname "$w")\$"; }
+    look
+    w=$(windows_of -p pinchoose.exe | head -n 1)
+    [ -n "$w" ] || fail "no window of pinchoose: $WINDOWS"
+    cedev key "$D" "$(printf '%s' "$w" | cut -f 4)" Escape >/dev/null || fail "Escape did not reach pinchoose"
+    gone() { look && ! printf '%s\n' "$WINDOWS" | cut -f 1 | grep -qxF "$(printf '%s' "$w" | cut -f 1)"; }
     wait_for 120 "pinchoose closing on Escape" gone
     # Its close button and the message boxes draw their glyphs from the symbol font.
     [ -f "$D/prefix/drive_c/windows/Fonts/marlett.ttf" ] || fail "the device's prefix has no symbol font"
@@ -91,9 +89,8 @@ case $PROGRAM in
   homeset)
     # Its first start offers the portal as the browser's home page: answered
     # yes, the home page is set and the browser opens the portal.
-    wait_for 120 "the home page offer" has_window '^Wayvo$'
-    w=$(windows '^Wayvo$' | head -n 1)
-    xdotool windowactivate --sync "$w" key Return 2>/dev/null || xdotool key --window "$w" Return
+    wait_for 120 "the home page offer" has_window Wayvo
+    cedev key "$D" Wayvo Return >/dev/null || fail "Return did not reach the home page offer"
     wait_for 120 "the browser started with the portal" has_event "program started	iexplore.exe"
     shown_before
     ;;

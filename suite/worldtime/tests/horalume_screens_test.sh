@@ -12,19 +12,21 @@ command -v xdotool >/dev/null || fail "xdotool is missing"
 SHOTS=$BUILD_DIR/artifacts/horalume
 mkdir -p "$SHOTS"
 
-frame() { DISPLAY=$(cat "$D/state/display") xdotool search --name '^Quillon Pro$' 2>/dev/null | head -n 1; }
-has_frame() { [ -n "$(frame)" ]; }
-# A tap at logical (x, y) of the time page, which lies at the frame's top-left corner.
-tap() {
-  local k=$1 x=$2 y=$3
-  DISPLAY=$(cat "$D/state/display") xdotool mousemove --window "$(frame)" $((x * k)) $((y * k)) click 1
+# The panel's frame on the device screen; its top-left corner, where the
+# time page lies, into FRAME_X and FRAME_Y.
+has_frame() { has_window 'Quillon Pro'; }
+frame_origin() {
+  look
+  read -r FRAME_X FRAME_Y <<<"$(windows_of 'Quillon Pro' | head -n 1 | cut -f 2 |
+    sed -E 's/^[0-9]+x[0-9]+([+-][0-9]+)([+-][0-9]+)$/\1 \2/; s/\+//g')"
+  [ -n "$FRAME_Y" ] || fail "the panel's frame has gone"
 }
-# The stylus held down at, or lifted at, logical (x, y) of the time page.
-press() {
-  local k=$1 x=$2 y=$3
-  DISPLAY=$(cat "$D/state/display") xdotool mousemove --window "$(frame)" $((x * k)) $((y * k)) mousedown 1
-}
-lift() { DISPLAY=$(cat "$D/state/display") xdotool mouseup 1; }
+# The stylus on the device's X screen, at logical (x, y) of the time page:
+# tapped, held down, or lifted where it is.
+stylus() { DISPLAY=$(cat "$D/state/display") xdotool "$@"; }
+tap() { stylus mousemove $((FRAME_X + $2 * $1)) $((FRAME_Y + $3 * $1)) click 1; }
+press() { stylus mousemove $((FRAME_X + $2 * $1)) $((FRAME_Y + $3 * $1)) mousedown 1; }
+lift() { stylus mouseup 1; }
 # A city's map point (logical pixels) from the device's city file, by name.
 city_point() {
   python3 - "$D/root/Windows/Horalume.DAT" "$1" <<'PY'
@@ -89,6 +91,7 @@ for screen in 240x320 480x640; do
   seed_forecast
   cedev run "$D" Ampdeck.exe >"$D/run.txt" 2>&1 &
   wait_for 600 "the panel's frame ($screen)" has_frame
+  frame_origin
   wait_for 300 "the time page ($screen)" painted_shot "$D/day.png"
   # The map shows day and night at first; the option buttons sit right of the
   # globe, under the map's right half (day and night, waking, working hours).

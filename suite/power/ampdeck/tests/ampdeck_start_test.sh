@@ -7,17 +7,13 @@
 . "$(dirname "$0")/../../../../device/tests/lib.sh"
 [ -f "$BUILD_DIR/bin/Ampdeck.exe" ] || fail "the build has no Ampdeck.exe"
 [ -d "${AMPDECK_PLUGINS:-}" ] || fail "AMPDECK_PLUGINS names no folder of recording libraries"
-command -v xdotool >/dev/null || fail "xdotool is missing"
 fresh_device >/dev/null
 cp "$AMPDECK_PLUGINS"/*.dll "$D/root/Windows/"
 events=$D/events.log
 plugin_lines() { grep -a "^plugin	" "$events" 2>/dev/null | tr -d '\r' || true; }
-frame() {
-  local disp
-  disp=$(cat "$D/state/display" 2>/dev/null) || return 1
-  DISPLAY=$disp xdotool search --name '^Quillon Pro$' 2>/dev/null
-}
-has_frame() { [ -n "$(frame)" ]; }
+has_frame() { has_window 'Quillon Pro'; }
+# The panel's frames, shown or not.
+frames() { cedev windows "$D" | awk -F'\t' '$5 == "Quillon Pro"'; }
 has_line() { plugin_lines | grep -qF "$1"; }
 
 # Starts the panel in the background and waits for its frame and its time page.
@@ -26,13 +22,9 @@ start_panel() {
   echo $! >"$D/run$1.pid"
   wait_for 600 "the panel's frame (start $1)" has_frame
 }
-# Ctrl+Q on the panel, which first gets the keyboard by a tap on its frame.
+# Ctrl+Q on the panel, brought to the front for the keys.
 close_panel() {
-  local disp w
-  disp=$(cat "$D/state/display")
-  w=$(frame | head -n 1)
-  DISPLAY=$disp xdotool mousemove --window "$w" 120 60 click 1
-  DISPLAY=$disp xdotool key ctrl+q
+  cedev key "$D" 'Quillon Pro' ctrl+q >/dev/null || fail "Ctrl+Q did not reach the panel (start $1)"
   local pid
   pid=$(cat "$D/run$1.pid")
   ended() { ! kill -0 "$pid" 2>/dev/null; }
@@ -51,7 +43,7 @@ timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" Ampdeck.exe -sy >/
 wait_for 600 "the clean page shown by the running panel" has_line "$first	Gridwatt.dll	PwrCreate"
 others=$(plugin_lines | cut -f 2 | sort -u | grep -vx "$first" || true)
 [ -z "$others" ] || fail "the second start loaded libraries itself (process $others)"
-[ "$(frame | wc -l)" = 1 ] || fail "more than one frame after the second start"
+[ "$(frames | wc -l)" = 1 ] || fail "not one frame after the second start: $(frames)"
 
 close_panel 1
 for lib in Gridwatt Horalume; do
