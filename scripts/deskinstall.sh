@@ -22,7 +22,7 @@ DEV=${CEDEV_DIR:-$ROOT/devices/default}
 SHOT=${SHOT:-$DEV/deskinstall.png}
 mkdir -p "$DEV/state"
 : > "$DEV/state/run.log"
-python3 "$ROOT/device/cedev" create "$DEV" >> "$DEV/state/run.log" 2>&1 ||
+timeout 900 python3 "$ROOT/device/cedev" create "$DEV" >> "$DEV/state/run.log" 2>&1 ||
   { cat "$DEV/state/run.log" >&2; exit 1; }
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -34,26 +34,39 @@ fi
 
 python3 "$ROOT/device/cedev" appmgr "$DEV" "$BUILD/desktop/setup.exe" >> "$DEV/state/run.log" 2>&1 &
 job=$!
+running() { kill -0 $job 2>/dev/null; }
+# Every look at the X screen is bounded: none waits on a window that may be gone.
+x() { DISPLAY=$disp timeout 60 "$@"; }
+# The wizard's place on the screen (WxH+X+Y), while it is there.
+wizard_geometry() {
+  local X Y WIDTH HEIGHT
+  eval "$(x xdotool getwindowgeometry --shell "$wizard" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+  [ -n "${HEIGHT:-}" ] && echo "${WIDTH}x${HEIGHT}+$X+$Y"
+}
 wizard=
 end=$((SECONDS + 300))
-while [ $SECONDS -lt $end ] && kill -0 $job 2>/dev/null; do
+while [ $SECONDS -lt $end ] && running; do
   disp=$(cat "$DEV/state/display" 2>/dev/null || true)
-  if [ -n "$disp" ] && wizard=$(DISPLAY=$disp xdotool search --onlyvisible --name '^Nexalor Corvanta Setup$' 2>/dev/null |
+  if [ -n "$disp" ] && wizard=$(x xdotool search --onlyvisible --name '^Nexalor Corvanta Setup$' 2>/dev/null |
                                 head -n 1) && [ -n "$wizard" ]; then
     break
   fi
   sleep 0.25
 done
 [ -n "$wizard" ] || { echo "deskinstall: the wizard did not appear (see $DEV/state/desktop.log)" >&2; exit 1; }
-# Painted: more than a blank window's colours.
+# Painted: more than a blank window's colours, in the wizard's part of the screen.
 end=$((SECONDS + 120))
-until DISPLAY=$disp import -window "$wizard" "$SHOT" 2>/dev/null && [ "$(identify -format %k "$SHOT")" -gt 4 ]; do
-  [ $SECONDS -lt $end ] || break
+until geometry=$(wizard_geometry) && x import -window root -crop "$geometry" +repage "$SHOT" 2>/dev/null </dev/null &&
+      [ "$(identify -format %k "$SHOT")" -gt 4 ]; do
+  [ $SECONDS -lt $end ] && running || break
   sleep 0.25
 done
 # Nobody can walk it headless: the desktop's programs end, then the device.
-WINEPREFIX=${CEDEV_DESKTOP_PREFIX:-$BUILD/desktopprefix} wineserver -k 2>/dev/null || true
+WINEPREFIX=${CEDEV_DESKTOP_PREFIX:-$BUILD/desktopprefix} timeout 120 wineserver -k 2>/dev/null || true
+end=$((SECONDS + 120))
+while running && [ $SECONDS -lt $end ]; do sleep 0.25; done
+if running; then kill $job 2>/dev/null || true; fi
 wait $job || true
-python3 "$ROOT/device/cedev" stop "$DEV" >> "$DEV/state/run.log" 2>&1 || true
+timeout 900 python3 "$ROOT/device/cedev" stop "$DEV" >> "$DEV/state/run.log" 2>&1 || true
 echo "deskinstall: started setup.exe under plain Wine with the device's application manager; its first page: $SHOT" \
      "(with a display, walk it to Finish to install into $DEV)"
