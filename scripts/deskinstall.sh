@@ -35,14 +35,9 @@ fi
 python3 "$ROOT/device/cedev" appmgr "$DEV" "$BUILD/desktop/setup.exe" >> "$DEV/state/run.log" 2>&1 &
 job=$!
 running() { kill -0 $job 2>/dev/null; }
-# Every look at the X screen is bounded: none waits on a window that may be gone.
+# Every look at the X screen is bounded, and none waits on a window that may
+# be gone: xwd fails at once where import waited for a window to be clicked.
 x() { DISPLAY=$disp timeout 60 "$@"; }
-# The wizard's place on the screen (WxH+X+Y), while it is there.
-wizard_geometry() {
-  local X Y WIDTH HEIGHT
-  eval "$(x xdotool getwindowgeometry --shell "$wizard" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
-  [ -n "${HEIGHT:-}" ] && echo "${WIDTH}x${HEIGHT}+$X+$Y"
-}
 wizard=
 end=$((SECONDS + 300))
 while [ $SECONDS -lt $end ] && running; do
@@ -54,9 +49,9 @@ while [ $SECONDS -lt $end ] && running; do
   sleep 0.25
 done
 [ -n "$wizard" ] || { echo "deskinstall: the wizard did not appear (see $DEV/state/desktop.log)" >&2; exit 1; }
-# Painted: more than a blank window's colours, in the wizard's part of the screen.
+# Painted: more than a blank window's colours.
 end=$((SECONDS + 120))
-until geometry=$(wizard_geometry) && x import -window root -crop "$geometry" +repage "$SHOT" 2>/dev/null </dev/null &&
+until x xwd -silent -id "$wizard" 2>/dev/null | timeout 60 convert xwd:- "$SHOT" 2>/dev/null &&
       [ "$(identify -format %k "$SHOT")" -gt 4 ]; do
   [ $SECONDS -lt $end ] && running || break
   sleep 0.25
