@@ -59,7 +59,70 @@ void WriteProfile(const std::string& extra)
     testkit::WriteBytes(ce::DeviceDir() + L"profile.ini", g_profile + "\r\n" + extra);
 }
 
+// A menu as "Parent>Item=id" lines in order, "-" for a separator, a
+// sub-menu as its name followed by its own lines.
+void Flatten(HMENU m, const std::wstring& path, std::vector<std::wstring>& out)
+{
+    for (int i = 0; i < GetMenuItemCount(m); ++i) {
+        wchar_t text[64] = L"";
+        MENUITEMINFOW mii = {sizeof mii};
+        mii.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+        mii.dwTypeData = text;
+        mii.cch = 64;
+        GetMenuItemInfoW(m, i, TRUE, &mii);
+        if (mii.fType & MFT_SEPARATOR) {
+            out.push_back(path + L"-");
+        } else if (mii.hSubMenu) {
+            out.push_back(path + text);
+            Flatten(mii.hSubMenu, path + text + L">", out);
+        } else {
+            out.push_back(path + text + L"=" + std::to_wstring(mii.wID));
+        }
+    }
+}
+
 }  // namespace
+
+// The menu bars' menus hold the product's items with their ids, and their
+// texts whole (a raised o, U+00BA, after the angles of the Rotate items).
+TEST(MainView, MenuBarMenusHoldTheirItems)
+{
+    const std::vector<std::wstring> rotate = {
+        L"Rotate>Rotate 90\u00BA CW=33121",     L"Rotate>Rotate 90\u00BA CCW=33122",
+        L"Rotate>Rotate 180\u00BA=33123",       L"Rotate>-",
+        L"Rotate>Portrait (0\u00BA)=33124",     L"Rotate>Landscape (90\u00BA)=33125",
+        L"Rotate>Portrait (180\u00BA)=33126",   L"Rotate>Landscape (270\u00BA)=33127",
+    };
+    auto withRotate = [&](std::vector<std::wstring> head, const std::wstring& at) {
+        head.push_back(at + L"Rotate");
+        for (const std::wstring& r : rotate)
+            head.push_back(at + r);
+        return head;
+    };
+    std::vector<std::wstring> oldBar = {L"File", L"File>Exit=32778", L"Edit", L"Edit>Settings=32788", L"View",
+                                        L"View>Header=32792", L"View>Details=32791", L"View>-"};
+    oldBar = withRotate(oldBar, L"View>");
+    for (LPCWSTR line : {L"Help", L"Help>About=32789", L"Help>Help=32790"})
+        oldBar.push_back(line);
+    std::vector<std::wstring> newBar = {L"Launch", L"Launch>Launch=33144", L"File", L"File>Help",
+                                        L"File>Help>About=32789", L"File>Help>Help=32790", L"File>View",
+                                        L"File>View>Header=32792", L"File>View>Details=32791", L"File>View>-"};
+    newBar = withRotate(newBar, L"File>View>");
+    for (LPCWSTR line : {L"File>Edit", L"File>Edit>Settings=32788", L"File>-", L"File>Exit=32778"})
+        newBar.push_back(line);
+    const struct {
+        UINT id;
+        const std::vector<std::wstring>& items;
+    } kBars[] = {{IDR_MENUBAR_OLD, oldBar}, {IDR_MENUBAR_NEW, newBar}};
+    for (const auto& bar : kBars) {
+        HMENU m = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(bar.id));
+        ASSERT_NE(nullptr, m) << bar.id;
+        std::vector<std::wstring> got;
+        Flatten(m, L"", got);
+        DestroyMenu(m);
+        EXPECT_EQ(bar.items, got) << "menu " << bar.id;
+    }
+}
 
 TEST(MainView, LayoutViewsAndCommandsOnAFreshConfiguration)
 {
