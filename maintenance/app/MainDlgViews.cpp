@@ -17,6 +17,7 @@
 #include "ScreenRotation.h"
 #include "SettingsSnapshot.h"
 #include "TarnwellRes.h"
+#include "ce/shell.h"
 
 #include <algorithm>
 
@@ -296,6 +297,10 @@ void CTarnwellProDlg::RecalcLayout(BOOL bRedraw)
     // A position never stored takes two thirds of the height; a stored one
     // is kept where list and pane both keep their least heights.
     int p = (int)CCfg::LauncherSliderPos;
+    // A turned screen keeps the divider at its share of the height.
+    if (m_nLayoutHeight > 0 && rc.Height() > 0 && rc.Height() != m_nLayoutHeight && p >= 1)
+        p = MulDiv(p, rc.Height(), m_nLayoutHeight);
+    m_nLayoutHeight = rc.Height();
     if (p < 1 || p >= rc.bottom + lm.d)
         p = rc.Height() / 3 * 2;
     int nMin = nListTop + lm.h1 + 1, nMax = rc.bottom - lm.m - lm.h2 - lm.d;
@@ -309,20 +314,44 @@ void CTarnwellProDlg::RecalcLayout(BOOL bRedraw)
     CRect rcPane(rc.left + lm.m, rcList.bottom + lm.d, rc.right - lm.m, rc.bottom - lm.m);
     m_lstModules.MoveWindow(rcList, FALSE);
     m_edtDescription.MoveWindow(rcPane, FALSE);
-    if (bRedraw) {
-        Invalidate(TRUE);
-        UpdateWindow();
-    }
+    if (bRedraw)
+        RedrawAll();
+}
+
+// The children too: a list that grew keeps the picture of its old scroll
+// bar until it paints the part that bar covered.
+void CTarnwellProDlg::RedrawAll()
+{
+    RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void CTarnwellProDlg::OnSize(UINT nType, int cx, int cy)
 {
     if ((nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED) && m_bLayoutReady) {
-        RecalcLayout(TRUE);
+        RecalcLayout(FALSE);
+        // The icons are placed once by the list: a new width needs them placed again.
+        ApplyViewMode();
         m_wndHeaderBar.RecalcLayout();
         m_wndHeaderBar.m_wndGraph.Reinitialize();
+        RedrawAll();
     }
     CDialog::OnSize(nType, cx, cy);
+}
+
+// The device moves only the windows that covered the old work area to the
+// new one; a window the desktop kept narrower than a turned screen stays
+// where it was, cut on the right once the screen turns back.
+void CTarnwellProDlg::OnSettingChange(UINT uFlags, LPCTSTR pszSection)
+{
+    if (uFlags == SETTINGCHANGE_RESET) {
+        RECT rcWork = ce::WorkArea();
+        CRect rc;
+        GetWindowRect(&rc);
+        if (!EqualRect(&rc, &rcWork))
+            SetWindowPos(NULL, rcWork.left, rcWork.top, rcWork.right - rcWork.left, rcWork.bottom - rcWork.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    CDialog::OnSettingChange(uFlags, pszSection);
 }
 
 void CTarnwellProDlg::OnLButtonDown(UINT nFlags, CPoint point)

@@ -110,6 +110,7 @@ public:
 
     // Places header bar, list and pane; nothing before the first paint.
     void RecalcLayout(BOOL bRedraw);
+    void RedrawAll();
     // Check marks of the View toggles and the screen orientation.
     void UpdateMenuBar();
     void ApplyViewMode();
@@ -128,6 +129,8 @@ public:
     int m_nSelectedModule = -1;
     UINT_PTR m_nOneShotTimer = 0;
     BOOL m_bLayoutReady = FALSE;
+    // The client height the divider was last placed in (0: none yet).
+    int m_nLayoutHeight = 0;
     BOOL m_bModulesReady = FALSE;
 
 protected:
@@ -146,6 +149,7 @@ protected:
     int DividerPos() const;
     int DividerHeight() const;
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSettingChange(UINT uFlags, LPCTSTR pszSection);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);

@@ -12,12 +12,14 @@
 #include "fresh_config.h"
 #include "ce/agent.h"
 #include "ce/shell.h"
+#include "testkit/canvas.h"
 #include "testkit/clicks.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,68 @@ std::string Text(const CRect& r)
            std::to_string(r.bottom);
 }
 
+// Icons in the list's first row.
+int FirstRowIcons(HWND list)
+{
+    POINT first, pt;
+    if (!ListView_GetItemPosition(list, 0, &first))
+        return 0;
+    int n = 0;
+    for (int i = 0; i < ListView_GetItemCount(list); ++i)
+        if (ListView_GetItemPosition(list, i, &pt) && pt.y == first.y)
+            ++n;
+    return n;
+}
+
+// Pixels of the screen where the window lies that differ from what it
+// paints when asked to paint everything afresh: what a person sees that is
+// left of an earlier state.
+int StalePixels(HWND h)
+{
+    CRect rc;
+    GetWindowRect(h, &rc);
+    auto shot = [&rc] {
+        testkit::PumpMessages();
+        std::unique_ptr<testkit::CCanvas> c(new testkit::CCanvas(rc.Width(), rc.Height()));
+        HDC screen = GetDC(nullptr);
+        BitBlt(c->m_dc, 0, 0, rc.Width(), rc.Height(), screen, rc.left, rc.top, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+        return c;
+    };
+    auto seen = shot();
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    auto fresh = shot();
+    int n = 0;
+    for (int y = 0; y < rc.Height(); ++y)
+        for (int x = 0; x < rc.Width(); ++x)
+            n += seen->At(x, y) != fresh->At(x, y);
+    return n;
+}
+
+// The main dialog after one turn made through its Rotate menu.
+struct MainTurn {
+    CRect window, work;
+    int icons = 0, stale = 0;
+    double paneShare = 0;
+};
+
+MainTurn Turn(HWND h, UINT command)
+{
+    SendMessageW(h, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    testkit::PumpMessages();
+    MainTurn t;
+    GetWindowRect(h, &t.window);
+    t.work = ce::WorkArea();
+    t.icons = FirstRowIcons(GetDlgItem(h, IDC_MODULE_LIST));
+    CRect client, pane;
+    GetClientRect(h, &client);
+    GetWindowRect(GetDlgItem(h, IDC_DESCRIPTION), &pane);
+    t.paneShare = double(pane.Height()) / client.Height();
+    // The list, whose old scroll bar may stay; the header's graph moves by itself.
+    t.stale = StalePixels(GetDlgItem(h, IDC_MODULE_LIST));
+    return t;
+}
+
 }  // namespace
 
 TEST(MainRotation, OpenModulePageAndMainDialogFollowATurnAndBack)
@@ -98,6 +162,7 @@ TEST(MainRotation, OpenModulePageAndMainDialogFollowATurnAndBack)
         std::vector<CRect> bars;
     };
     std::vector<Seen> seen;
+    std::vector<MainTurn> turns;
     CTarnwellProDlg dlg;
     HWND page = nullptr;
     bool done = false;
@@ -138,6 +203,16 @@ TEST(MainRotation, OpenModulePageAndMainDialogFollowATurnAndBack)
                 // Until the module has returned from its page.
                 testkit::PumpUntil([&] { return page != nullptr && !IsWindow(page); });
                 ce::agent::SetMenuListener(nullptr);
+                // Turned from the main dialog's own menu, in large icons.
+                SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDM_VIEW_LARGEICONS, 0), 0);
+                turns.push_back(Turn(h, IDM_ROTATE_PORTRAIT));
+                turns.push_back(Turn(h, IDM_ROTATE_LANDSCAPE));
+                turns.push_back(Turn(h, IDM_ROTATE_PORTRAIT));
+                // A desktop narrower than the turned screen keeps the window
+                // narrower: upright again, it fills the work area all the same.
+                Turn(h, IDM_ROTATE_LANDSCAPE);
+                SetWindowPos(h, nullptr, 0, 26, 252, 188, SWP_NOZORDER | SWP_NOACTIVATE);
+                turns.push_back(Turn(h, IDM_ROTATE_PORTRAIT));
                 done = true;
                 testkit::PostCommand(h, IDM_EXIT);
             });
@@ -163,4 +238,19 @@ TEST(MainRotation, OpenModulePageAndMainDialogFollowATurnAndBack)
         for (const CRect& bar : s.bars)
             EXPECT_EQ(CRect(0, s.work.bottom, s.screen.right, s.screen.bottom), bar) << Text(bar);
     }
+
+    // Upright, landscape, upright again, and upright after a narrowed landscape.
+    ASSERT_EQ(4u, turns.size());
+    const MainTurn& upright = turns[0];
+    for (size_t i = 0; i < turns.size(); ++i) {
+        const MainTurn& t = turns[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t.work, t.window) << "the main dialog fills the work area: " << Text(t.window);
+        EXPECT_EQ(0, t.stale) << "pixels of the list left of the earlier turn";
+        // The divider keeps its share of the height: the pane shows as many lines.
+        EXPECT_NEAR(upright.paneShare, t.paneShare, 0.03);
+    }
+    // The icons are placed again for the wider list.
+    EXPECT_GT(turns[1].icons, upright.icons);
+    EXPECT_EQ(upright.icons, turns[2].icons);
 }
