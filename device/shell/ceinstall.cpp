@@ -13,12 +13,20 @@
 //     link <shortcut>|<target>
 // The set-up library's questions wait for the person at the device screen
 // unless CE_AGENT names the answers.
+// The uninstall records, as the system's uninstallers read them: the key
+// "Software\Apps\<app>" (Instl 1, InstlDir, InstlDirCnt, CmdFile, ISVFile) and,
+// in "\Windows\AppMgr", the unload file "<app>.unload" (CmdFile: what the
+// installation made, a "folder", "file", "value" or "link" line each) and the
+// set-up library's copy "<app>.dll" (ISVFile), which the unloader calls.
 // Ends with 0 when installed, 1 when the set-up library cancelled, 2 for a
-// description it cannot read, 3 when a step failed (each is named on stdout).
+// description it cannot read, 3 when a step failed, 4 when a file it would
+// replace is held by a running program, before anything was changed (each
+// is named on stdout).
 #include "ceplatform.h"
 
 #include "ce/agent.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,8 +39,13 @@ typedef int(WINAPI* InstallExitFn)(HWND, LPCWSTR, WORD, WORD, WORD, WORD, WORD);
 // Install_Init's answers.
 const int kInstallContinue = 0;
 
+const int kExitInUse = 4;
+
+const wchar_t kAppsKey[] = L"Software\\Apps\\";
+const wchar_t kAppMgrFolder[] = L"\\Windows\\AppMgr";
+
 struct Package {
-    std::wstring name, folder, setup;
+    std::wstring name, app, folder, setup;
     std::vector<std::vector<std::wstring>> files, values, links;
 };
 
@@ -63,7 +76,8 @@ std::wstring Expand(std::wstring s, const std::wstring& folder)
     return s;
 }
 
-bool ReadPackage(const wchar_t* path, Package& pkg)
+// A UTF-8 text file's lines, without their line ends; false when it cannot be read.
+bool ReadLines(const wchar_t* path, std::vector<std::wstring>& lines)
 {
     HANDLE f = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE)
@@ -86,12 +100,47 @@ bool ReadPackage(const wchar_t* path, Package& pkg)
         start = end + 1;
         while (!line.empty() && (line.back() == L'\r' || line.back() == L' '))
             line.pop_back();
+        lines.push_back(line);
+    }
+    return true;
+}
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool ok = WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size();
+    CloseHandle(f);
+    return ok;
+}
+
+bool WriteLines(const std::wstring& path, const std::vector<std::wstring>& lines)
+{
+    std::wstring text;
+    for (const std::wstring& line : lines)
+        text += line + L"\r\n";
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
+    std::string bytes(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &bytes[0], n, nullptr, nullptr);
+    return WriteBytes(path, bytes);
+}
+
+bool ReadPackage(const wchar_t* path, Package& pkg)
+{
+    std::vector<std::wstring> lines;
+    if (!ReadLines(path, lines))
+        return false;
+    for (const std::wstring& line : lines) {
         size_t space = line.find(L' ');
         if (line.empty() || line[0] == L'#' || space == std::wstring::npos)
             continue;
         std::wstring kind = line.substr(0, space), rest = line.substr(space + 1);
         if (kind == L"name")
             pkg.name = rest;
+        else if (kind == L"app")
+            pkg.app = rest;
         else if (kind == L"folder")
             pkg.folder = rest;
         else if (kind == L"setup")
@@ -107,20 +156,42 @@ bool ReadPackage(const wchar_t* path, Package& pkg)
             return false;
         }
     }
+    if (pkg.app.empty())
+        pkg.app = pkg.name;
     return !pkg.name.empty() && !pkg.folder.empty();
 }
 
-// Every folder of a path down to its last one.
-bool MakeFolders(const std::wstring& folder)
+// Every folder of a path down to its last one; those it made are added to
+// <made>.
+bool MakeFolders(const std::wstring& folder, std::vector<std::wstring>* made = nullptr)
 {
     for (size_t at = 1; at <= folder.size(); ++at) {
         if (at == folder.size() || folder[at] == L'\\') {
             std::wstring part = folder.substr(0, at);
-            if (!CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            if (CreateDirectoryW(part.c_str(), nullptr)) {
+                if (made)
+                    made->push_back(part);
+            } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
                 return false;
+            }
         }
     }
     return true;
+}
+
+// A file that a running program holds (a loaded library, a started
+// program, an open file) cannot be replaced; asking for write access
+// changes nothing.
+bool InUse(const std::wstring& path)
+{
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f != INVALID_HANDLE_VALUE) {
+        CloseHandle(f);
+        return false;
+    }
+    DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
 std::wstring ParentOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
@@ -153,14 +224,48 @@ bool WriteShortcut(const std::wstring& path, const std::wstring& target)
     std::string tail(n, '\0');
     WideCharToMultiByte(CP_ACP, 0, quoted.c_str(), (int)quoted.size(), &tail[0], n, nullptr, nullptr);
     body += tail;
-    if (!MakeFolders(ParentOf(path)))
+    return MakeFolders(ParentOf(path)) && WriteBytes(path, body);
+}
+
+// The records the uninstallers read: the set-up library's copy, the unload
+// file listing what the installation made, and the package's key. Folders an
+// earlier installation of the package made stay listed: they are its own.
+bool WriteUninstallRecords(const Package& pkg, const std::vector<std::wstring>& made)
+{
+    if (!MakeFolders(kAppMgrFolder))
         return false;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok = WriteFile(f, body.data(), (DWORD)body.size(), &written, nullptr) && written == body.size();
-    CloseHandle(f);
+    std::wstring base = std::wstring(kAppMgrFolder) + L"\\" + pkg.app;
+    std::wstring unload = base + L".unload", isv = base + L".dll";
+    std::vector<std::wstring> folders, lines, earlier;
+    ReadLines(unload.c_str(), earlier);
+    for (const std::wstring& line : earlier)
+        if (line.compare(0, 7, L"folder ") == 0)
+            folders.push_back(line.substr(7));
+    for (const std::wstring& f : made)
+        if (std::find(folders.begin(), folders.end(), f) == folders.end())
+            folders.push_back(f);
+    for (const std::wstring& f : folders)
+        lines.push_back(L"folder " + f);
+    for (const auto& f : pkg.files)
+        lines.push_back(L"file " + Expand(f[1], pkg.folder));
+    for (const auto& v : pkg.values)
+        lines.push_back(L"value " + v[0] + L"|" + v[1] + L"|" + v[2]);
+    for (const auto& l : pkg.links)
+        lines.push_back(L"link " + Expand(l[0], pkg.folder));
+    bool ok = WriteLines(unload, lines);
+    if (!pkg.setup.empty())
+        ok = CopyFileW(pkg.setup.c_str(), isv.c_str(), FALSE) && ok;
+    std::wstring key = kAppsKey + pkg.app;
+    const std::vector<std::vector<std::wstring>> values = {
+        {L"HKLM", key, L"Instl", L"dword", L"1"},
+        {L"HKLM", key, L"InstlDir", L"sz", pkg.folder},
+        {L"HKLM", key, L"InstlDirCnt", L"dword", std::to_wstring(folders.size())},
+        {L"HKLM", key, L"CmdFile", L"sz", unload},
+    };
+    for (const auto& v : values)
+        ok = WriteValue(v, pkg.folder) && ok;
+    if (!pkg.setup.empty())
+        ok = WriteValue({L"HKLM", key, L"ISVFile", L"sz", isv}, pkg.folder) && ok;
     return ok;
 }
 
@@ -180,6 +285,20 @@ int wmain(int argc, wchar_t** argv)
     // An unattended installation answers the set-up library's questions
     // through the agent (the tooling's --accept).
     ce::agent::Enabled();
+    // A file held by a running program would fail to copy half-way through:
+    // nothing is changed then, and the person is told what holds it back.
+    std::vector<std::wstring> held;
+    for (auto& f : pkg.files) {
+        std::wstring to = Expand(f[1], pkg.folder);
+        if (InUse(to))
+            held.push_back(to);
+    }
+    if (!held.empty()) {
+        for (const std::wstring& path : held)
+            Say(path + L" is in use by a program running in the device");
+        Say(pkg.name + L": nothing was installed");
+        return kExitInUse;
+    }
     // The set-up library's questions are asked over the installer's own window.
     HWND parent = CreateWindowExW(0, L"STATIC", L"Installing", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
@@ -202,13 +321,14 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     WORD failedFolders = 0, failedFiles = 0, failedKeys = 0, failedValues = 0, failedLinks = 0;
-    if (!MakeFolders(pkg.folder)) {
+    std::vector<std::wstring> made;
+    if (!MakeFolders(pkg.folder, &made)) {
         Say(L"the folder " + pkg.folder + L" could not be made");
         ++failedFolders;
     }
     for (auto& f : pkg.files) {
         std::wstring to = Expand(f[1], pkg.folder);
-        if (!MakeFolders(ParentOf(to)) || !CopyFileW(Expand(f[0], pkg.folder).c_str(), to.c_str(), FALSE)) {
+        if (!MakeFolders(ParentOf(to), &made) || !CopyFileW(Expand(f[0], pkg.folder).c_str(), to.c_str(), FALSE)) {
             Say(L"could not copy " + f[0] + L" to " + to + L" (" + std::to_wstring(GetLastError()) + L")");
             ++failedFiles;
         }
@@ -224,6 +344,10 @@ int wmain(int argc, wchar_t** argv)
             Say(L"could not make the shortcut " + l[0]);
             ++failedLinks;
         }
+    }
+    if (!WriteUninstallRecords(pkg, made)) {
+        Say(L"could not leave the uninstall records of " + pkg.name + L" (" + std::to_wstring(GetLastError()) + L")");
+        ++failedKeys;
     }
     if (setup) {
         if (auto exit = (InstallExitFn)GetProcAddress(setup, "Install_Exit"))

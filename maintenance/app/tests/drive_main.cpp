@@ -51,6 +51,9 @@ namespace {
 
 using namespace testkit;
 
+// The application the uninstall scenario removes.
+const wchar_t kDriveApp[] = L"Seed Drive App";
+
 struct DriveRun {
     int moduleRow = 6;
     // Check boxes of the scan-disk options page: verify only, discard lost, auto fix.
@@ -82,7 +85,10 @@ struct DriveRun {
     std::vector<std::wstring> ownershipFaults;
     // Texts clipped by their controls, per dialog as it came up.
     std::vector<std::wstring> fitFaults;
-    // When the uninstaller's list lost the removed application.
+    // The application the uninstaller removes, the rows it listed then, and
+    // when its list lost the removed application.
+    std::wstring uninstallApp = kDriveApp;
+    std::vector<std::wstring> uninstallRows;
     DWORD uninstalledAt = 0;
     // How the scenario leaves once the module has returned; the Exit command without it.
     std::function<void(HWND main)> afterModule;
@@ -115,9 +121,6 @@ struct DriveRun {
     std::vector<Report> reports;
     bool leaveArmed = false;
 };
-
-// The application the uninstall scenario removes.
-const wchar_t kDriveApp[] = L"Seed Drive App";
 
 DriveRun* g_run;
 HWND g_main, g_page;
@@ -165,6 +168,10 @@ void CheckFit(HWND h, UINT id)
         // A report's item column gives way to its values on a narrow screen
         // and ends its longer items in "...": the values must read whole.
         if (id == 1015 && f.find(L",0:") != std::wstring::npos)
+            continue;
+        // The uninstaller's folder column keeps its fixed width and is not
+        // widened to its texts; its question names the folder whole.
+        if (id == 1055 && f.find(L"1090 list cell ") != std::wstring::npos && f.find(L",2:") != std::wstring::npos)
             continue;
         g_run->fitFaults.push_back(L"dialog " + std::to_wstring(id) + L" " + f);
     }
@@ -622,18 +629,25 @@ void OnDialog(HWND h, UINT id)
         // device's unloader, then back to the list.
         g_page = h;
         HWND list = GetDlgItem(h, 1090);
+        // Once the list is whole: it shows each row as soon as it is made.
         When(
-            h, [list] { return FindRow(list, kDriveApp) >= 0; },
+            h,
+            [list, &r] {
+                return FindRow(list, r.uninstallApp) >= 0 &&
+                       LoggedSinceOpening("CDlg_App_Uninstall::LoadApps()...\r\n",
+                                          "CDlg_App_Uninstall::LoadApps()\r\n");
+            },
             [h, list, &r] {
-                SelectRow(list, FindRow(list, kDriveApp));
+                r.uninstallRows = ListTexts(list, 0);
+                SelectRow(list, FindRow(list, r.uninstallApp));
                 r.shotsTaken = ce::agent::CaptureScreen(Shot(L"uninstall")) && r.shotsTaken;
                 CheckFit(h, 1055);  // its title band, now painted
                 PostClick(h, 1193);
                 // The page keeps its buttons off until the unloader's run is over.
                 When(
                     h,
-                    [h, list] {
-                        return FindRow(list, kDriveApp) < 0 && g_answered.empty() &&
+                    [h, list, &r] {
+                        return FindRow(list, r.uninstallApp) < 0 && g_answered.empty() &&
                                IsWindowEnabled(GetDlgItem(h, 1026));
                     },
                     [h, &r] {
@@ -1537,6 +1551,27 @@ TEST(Drive, UninstallThenClose)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(shortcut.c_str()));
     EXPECT_EQ(1u, LogCount("1 ignored close request(s) expired", true)) << "the user's close went through";
     EXPECT_EQ(1u, LogCount("CTarnwellProDlg::ACT_Uninstall()\r\n", true));
+}
+
+// The uninstaller on packages that the device's installer put there
+// (device/tests/install_test.sh installs them and checks the device after):
+// each is listed under its key's name, and one of them goes through the
+// device's unloader and the program's own removal.
+TEST(Drive, UninstallInstalledPackage)
+{
+    size_t starts = ProgramStarts("unload.exe").size();
+    DriveRun run;
+    run.moduleName = L"Uninstall applications";
+    run.shotSuffix = ShotSuffix();
+    run.uninstallApp = L"Corvanta";
+    Drive(run);
+    EXPECT_TRUE(run.shotsTaken);
+    for (LPCWSTR name : {L"Corvanta", L"Tarnwell", L"Homeset", L"Nexalor Quillon Pro"})
+        EXPECT_NE(run.uninstallRows.end(), std::find(run.uninstallRows.begin(), run.uninstallRows.end(), name))
+            << "not listed: " << std::string(name, name + wcslen(name));
+    std::vector<std::string> unloads = ProgramStarts("unload.exe");
+    ASSERT_EQ(starts + 1, unloads.size());
+    EXPECT_EQ("Corvanta", unloads.back());
 }
 
 namespace {
