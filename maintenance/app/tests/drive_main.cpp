@@ -89,6 +89,9 @@ struct DriveRun {
     // when its list lost the removed application.
     std::wstring uninstallApp = kDriveApp;
     std::vector<std::wstring> uninstallRows;
+    // Once a report is up: the height of the soft keys' letters and of the
+    // report's caption band, in pixels.
+    int softKeyLetters = 0, reportCaption = 0;
     DWORD uninstalledAt = 0;
     // How the scenario leaves once the module has returned; the Exit command without it.
     std::function<void(HWND main)> afterModule;
@@ -762,6 +765,17 @@ void OnDialog(HWND h, UINT id)
             r.reportRows.push_back(report.rows.back());
         }
         r.reports.push_back(report);
+        if (auto* main = dynamic_cast<CTarnwellProDlg*>(CWnd::FromHandle(g_main))) {
+            LOGFONTW lf = {};
+            HWND key = GetDlgItem(main->m_hWndMenuBar, 0x7F00);
+            if (key && GetObjectW((HFONT)SendMessageW(key, WM_GETFONT, 0, 0), sizeof lf, &lf))
+                r.softKeyLetters = abs(lf.lfHeight);
+        }
+        RECT frame, inside;
+        GetWindowRect(h, &frame);
+        GetClientRect(h, &inside);
+        MapWindowPoints(h, nullptr, (POINT*)&inside, 2);
+        r.reportCaption = inside.top - frame.top;
         CheckFit(h, id);
         r.shotsTaken = ce::agent::CaptureScreen(Shot(L"report")) && r.shotsTaken;
         // Columns fit their texts, so on a narrow screen the values lie to the
@@ -1362,7 +1376,9 @@ TEST(Drive, StorageCacheUnchanged)
 }
 
 // Free RAM from the list: the run from the page's button, its statistics,
-// then the report with the page's counts.
+// then the report with the page's counts. The soft keys and the report's
+// caption are drawn at the size of the pages at every density: Wine's stock
+// font and caption follow a dense device's dpi already.
 TEST(Drive, FreeRam)
 {
     DriveRun run;
@@ -1379,6 +1395,10 @@ TEST(Drive, FreeRam)
     ASSERT_FALSE(run.notices.empty());
     EXPECT_NE(std::wstring::npos, run.notices.back().find(L"RAM defragmentation finished"));
     EXPECT_TRUE(run.shotsTaken);
+    EXPECT_GT(run.softKeyLetters, 0);
+    EXPECT_LE(run.softKeyLetters, ce::BarHeight() / 2) << "soft keys' letters in a bar of " << ce::BarHeight();
+    EXPECT_GT(run.reportCaption, 0);
+    EXPECT_LE(run.reportCaption, ce::BarHeight()) << "the report's caption against the top bar";
 }
 
 TEST(Drive, ScanDiskVerifyOnly)

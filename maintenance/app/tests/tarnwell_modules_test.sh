@@ -14,7 +14,7 @@
 # cache, Free RAM and uninstaller pages there), restart (the safe-mode restart
 # declined and accepted), cards (full, unreadable and busy cards, bad sectors,
 # format), scandisk, finders, benchmark and fresh (every module on a fresh
-# installation, whose logging is off).
+# installation, whose logging is off) and dense (the lettering at 480x640).
 . "$(dirname "$0")/../../../device/tests/lib.sh"
 has_fuse || { echo "no FUSE here: skipped"; exit 77; }
 [ -f "$BUILD_DIR/bin/tarnwell_drive.exe" ] || fail "the build has no tarnwell_drive.exe"
@@ -149,6 +149,14 @@ pages_group() {
   drive UninstallThenClose frag.img
   sums_unchanged "uninstall $screen"
   keep_shots $screen main uninstall storage_cache free_ram
+}
+
+# The dense screen: the soft keys and a report's caption at the size of the
+# pages, in a device whose Wine runs at the screen's dpi.
+dense_group() {
+  screen_device 480x640
+  drive FreeRam frag.img
+  keep_shots 480x640 main report
 }
 
 # The groups below run on the landscape screen.
@@ -317,7 +325,7 @@ drive EveryModuleOpenedWithLoggingOff frag.img
 case $group in
   screen-240x320 | screen-320x240) screen_group "${group#screen-}" ;;
   pages-240x320 | pages-320x240) pages_group "${group#pages-}" ;;
-  restart | cards | scandisk | finders | benchmark | fresh) "${group}_group" ;;
+  restart | cards | scandisk | finders | benchmark | fresh | dense) "${group}_group" ;;
   *) fail "no test group $group" ;;
 esac
 

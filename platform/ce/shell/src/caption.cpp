@@ -1,5 +1,5 @@
 // A dialog's caption at the screen's density. Wine draws captions at its own
-// 96 dpi: on a 192-dpi screen that is a thin band over doubled pages. The
+// dpi: 96 under a 192-dpi screen is a thin band over doubled pages. The
 // window keeps Wine's caption underneath; the band above its client area grows
 // by the screen's scale and is painted over at that size.
 #define CE_SHELL_NO_REDIRECT
@@ -14,7 +14,7 @@ const wchar_t kCaptionProcProp[] = L"CeCaptionProc";
 const wchar_t kCaptionInactiveProp[] = L"CeCaptionInactive";
 
 int WineCaption() { return GetSystemMetrics(SM_CYCAPTION); }
-int DeviceCaption() { return WineCaption() * ScreenScale(); }
+int DeviceCaption() { return WineToScreen(WineCaption()); }
 
 // The caption band in window coordinates: right above the client area.
 RECT Band(HWND hwnd)
@@ -77,7 +77,7 @@ void PaintBand(HWND hwnd)
     }
     NONCLIENTMETRICSW metrics = {sizeof metrics};
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    metrics.lfCaptionFont.lfHeight *= ScreenScale();
+    metrics.lfCaptionFont.lfHeight = WineToScreen(metrics.lfCaptionFont.lfHeight);
     HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
     HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);

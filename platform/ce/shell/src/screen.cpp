@@ -113,6 +113,14 @@ ScreenInfo Screen()
 
 int ScreenScale() { return Screen().dpi >= 192 ? 2 : 1; }
 
+int WineToScreen(int length)
+{
+    HDC dc = GetDC(nullptr);
+    const int wineScale = GetDeviceCaps(dc, LOGPIXELSY) >= 192 ? 2 : 1;
+    ReleaseDC(nullptr, dc);
+    return MulDiv(length, ScreenScale(), wineScale);
+}
+
 int BarHeight() { return 26 * ScreenScale(); }
 
 RECT WorkArea()

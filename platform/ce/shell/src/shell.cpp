@@ -41,23 +41,23 @@ const UINT kFirstKeyId = 0x7F00;
 
 MenuBar* BarOf(HWND bar) { return reinterpret_cast<MenuBar*>(GetWindowLongPtrW(bar, GWLP_USERDATA)); }
 
-// The soft keys' lettering at the screen's density: the stock font is 96 dpi.
-// One font per density, kept for the process, since bars made before a
-// screen turned may still hold theirs.
+// The soft keys' lettering at the screen's density: the stock font is at
+// Wine's. One font per height, kept for the process, since bars made before
+// a screen turned may still hold theirs.
 HFONT SoftKeyFont()
 {
     HFONT stock = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
-    const int scale = ScreenScale();
-    if (scale <= 1)
+    LOGFONTW lf = {};
+    GetObjectW(stock, sizeof lf, &lf);
+    const int height = WineToScreen(lf.lfHeight);
+    if (height == lf.lfHeight)
         return stock;
     static std::mutex lock;
     static std::map<int, HFONT> fonts;
     std::lock_guard<std::mutex> hold(lock);
-    HFONT& font = fonts[scale];
+    HFONT& font = fonts[height];
     if (!font) {
-        LOGFONTW lf = {};
-        GetObjectW(stock, sizeof lf, &lf);
-        lf.lfHeight *= scale;
+        lf.lfHeight = height;
         font = CreateFontIndirectW(&lf);
     }
     return font ? font : stock;

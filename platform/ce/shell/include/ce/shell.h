@@ -179,6 +179,11 @@ ScreenInfo Screen();
 // 1, or 2 at 192 dpi: the factor of every shell length (bars, work area).
 int ScreenScale();
 
+// What the screen's scale makes of a length Wine measured (a caption, a stock
+// font's height): Wine sizes its own at the prefix's dpi, which a device made
+// for a dense screen shares, so those are not scaled twice.
+int WineToScreen(int length);
+
 // Height of the top bar and of the menu bar: 26 pixels times the scale.
 int BarHeight();
 
