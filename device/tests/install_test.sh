@@ -81,6 +81,14 @@ done
 # changes nothing, names the files and says what to do.
 printf '[shell]\r\nHome=\\Windows\\cetoday.exe\r\n' >>"$D/profile.ini"
 cedev restart "$D" >/dev/null 2>&1 || fail "the device did not start"
+# The Today window shows before it loads its items: wait until a program of
+# the device holds the library open, the state the refusal is about.
+held() {
+  local dll="$D/root/Program Files/Nexalor/Quillon/Linkstrip.dll" f
+  for f in /proc/[0-9]*/fd/*; do [ "$(readlink "$f" 2>/dev/null)" != "$dll" ] || return 0; done
+  grep -qsF "$dll" /proc/[0-9]*/maps
+}
+wait_for 300 "the Today screen holding Linkstrip.dll" held
 (cd "$D/root" && find . -printf '%p\t%s\t%T@\n' | sort) >"$D/running.files"
 events=$(grep -c '^install' "$D/events.log")
 if out=$(cedev install "$D" --accept quillon 2>&1); then fail "installed over held files: $out"; fi
