@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
 
 namespace ce {
 namespace storage {
@@ -114,19 +116,28 @@ bool ParseBootSector(const BYTE* s, Layout& l)
     l.totalSectors = b.wTotalSectors ? b.wTotalSectors : b.dwBigTotalSectors;
     l.fatSectors = b.wSectorsPerFAT ? b.wSectorsPerFAT : b.dwBigSectorsPerFAT;
     l.rootSectors = (b.wRootEntries * 32u + kSector - 1) / kSector;
-    l.firstDataSector = b.wReservedSectors + b.bNumberOfFATs * l.fatSectors + l.rootSectors;
-    if (l.fatSectors == 0 || l.totalSectors <= l.firstDataSector)
+    // The sizes come from the card: summed in 32 bits, FATs of 2^31 sectors
+    // wrap to a small data start.
+    ULONGLONG meta = (ULONGLONG)b.wReservedSectors + (ULONGLONG)b.bNumberOfFATs * l.fatSectors + l.rootSectors;
+    if (l.fatSectors == 0 || meta >= l.totalSectors)
         return false;
+    l.firstDataSector = (DWORD)meta;
     l.clusters = (l.totalSectors - l.firstDataSector) / b.bSectorsPerCluster;
     if (b.wSectorsPerFAT == 0)
         l.fatBits = 32;
     else
         l.fatBits = l.clusters < 4085 ? 12 : 16;
-    // A FAT too small for its clusters would send readers past its end.
+    // A FAT too small for its clusters would send readers past its end; no
+    // FAT32 volume has more clusters than its 28-bit entries can number.
     ULONGLONG fatBytes = (ULONGLONG)l.fatSectors * kSector;
-    if ((ULONGLONG)(l.clusters + 2) * l.fatBits / 8 > fatBytes)
+    if (((ULONGLONG)l.clusters + 2) * l.fatBits / 8 > fatBytes || l.clusters >= 0x0FFFFFF5)
         return false;
     return true;
+}
+
+bool LayoutFitsSpan(const Layout& l, const VolumeSpan& span)
+{
+    return l.totalSectors <= span.sectors;
 }
 
 bool FindVolume(HANDLE file, ULONGLONG imageSize, VolumeSpan& span)
@@ -141,7 +152,8 @@ bool FindVolume(HANDLE file, ULONGLONG imageSize, VolumeSpan& span)
     Layout l;
     if (ParseBootSector(s, l)) {
         span.sectors = (DWORD)total;
-        return true;
+        // A boot sector that claims more than the card holds is no volume.
+        return LayoutFitsSpan(l, span);
     }
     if (s[510] != 0x55 || s[511] != 0xAA)
         return false;
@@ -154,7 +166,7 @@ bool FindVolume(HANDLE file, ULONGLONG imageSize, VolumeSpan& span)
         BYTE boot[kSector];
         bool fat = IsFatPartitionType(e[4]);
         if (!fat && ReadAt(file, (ULONGLONG)start * kSector, boot, kSector))
-            fat = ParseBootSector(boot, l);
+            fat = ParseBootSector(boot, l) && l.totalSectors <= count;
         if (fat) {
             span.partitioned = true;
             span.partitionSlot = i;
@@ -169,26 +181,40 @@ bool FindVolume(HANDLE file, ULONGLONG imageSize, VolumeSpan& span)
 bool CountFreeClusters(HANDLE file, const VolumeSpan& span, const Layout& l, DWORD& freeClusters)
 {
     freeClusters = 0;
+    // The layout may come from a partition's boot sector that nobody held
+    // against the partition or the card: the volume, and so its first FAT,
+    // must lie in both before the FAT is read.
+    ULONGLONG imageSize = 0;
+    if (!LayoutFitsSpan(l, span) || !ImageSize(file, imageSize) ||
+        ((ULONGLONG)span.firstSector + l.totalSectors) * kSector > imageSize) {
+        SetLastError(ERROR_UNRECOGNIZED_VOLUME);
+        return false;
+    }
     ULONGLONG fatOffset = ((ULONGLONG)span.firstSector + l.bpb.wReservedSectors) * kSector;
-    DWORD fatBytes = (DWORD)(((ULONGLONG)(l.clusters + 2) * l.fatBits + 7) / 8);
-    std::unique_ptr<BYTE[]> fat(new (std::nothrow) BYTE[fatBytes + 2]);
-    if (!fat) {
+    ULONGLONG entries = (ULONGLONG)l.clusters + 2;
+    size_t fatBytes = (size_t)((entries * l.fatBits + 7) / 8);
+    // Two bytes past the last entry: a FAT12 entry is read as a 16-bit word.
+    std::vector<BYTE> fat;
+    try {
+        fat.assign(fatBytes + 2, 0);
+    } catch (const std::bad_alloc&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
-    if (!ReadAt(file, fatOffset, fat.get(), fatBytes))
+    if (!ReadAt(file, fatOffset, fat.data(), (DWORD)fatBytes))
         return false;
-    fat[fatBytes] = fat[fatBytes + 1] = 0;
-    for (DWORD c = 2; c < l.clusters + 2; ++c) {
+    for (DWORD c = 2; c < entries; ++c) {
+        size_t o = l.fatBits == 12 ? (size_t)c + c / 2 : (size_t)c * (l.fatBits / 8);
+        if (o + (l.fatBits == 32 ? 4 : 2) > fat.size())
+            break;
         DWORD v;
         if (l.fatBits == 12) {
-            DWORD o = c + c / 2;
             v = Word(&fat[o]);
             v = (c & 1) ? (v >> 4) : (v & 0xFFF);
         } else if (l.fatBits == 16) {
-            v = Word(&fat[c * 2]);
+            v = Word(&fat[o]);
         } else {
-            v = Dword(&fat[c * 4]) & 0x0FFFFFFF;
+            v = Dword(&fat[o]) & 0x0FFFFFFF;
         }
         if (v == 0)
             ++freeClusters;

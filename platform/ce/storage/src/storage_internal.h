@@ -60,6 +60,8 @@ struct Layout {
     DWORD serial = 0;  // volume serial of the extended boot record, 0 without one
 };
 bool ParseBootSector(const BYTE* sector, Layout& layout);
+// The volume the layout describes lies inside the span.
+bool LayoutFitsSpan(const Layout& layout, const VolumeSpan& span);
 
 // Counts the free clusters of the volume's first FAT.
 bool CountFreeClusters(HANDLE file, const VolumeSpan& span, const Layout& layout, DWORD& freeClusters);

@@ -56,6 +56,9 @@ chmod 444 locked.img
 mkfs.fat -C -F 16 -s 1 switch.img 4096 >/dev/null
 fill switch.img
 head -c $((1*1024*1024)) /dev/urandom >noise.img
+# Cards whose boot sectors the stream test writes: one volume over the whole
+# card, one behind a partition table.
+truncate -s 1M crafted.img craftpart.img
 
 bin=$(cd "$fix/../bin" 2>/dev/null && pwd || echo /nonexistent)
 cat >"$fix/dev/profile.ini" <<INI
@@ -78,6 +81,8 @@ SDC0:=cards\\view.img
 SDM4:=cards\\locked.img
 SDM5:=cards\\switch.img
 SDM6:=cards\\noise.img
+SDC4:=cards\\crafted.img
+SDC5:=cards\\craftpart.img
 
 [mounts]
 DSK1:=\\Storage Card
@@ -94,6 +99,8 @@ SMC2:=${bin//\//\\}
 SDM4:=\\Locked Card
 SDM5:=\\Switch Card
 SDM6:=\\Noise Card
+SDC4:=\\Crafted Card
+SDC5:=\\Crafted Part
 FS1:=\\FileStore
 NET1:=\\Net Share
 

@@ -431,6 +431,123 @@ TEST_F(StorageDevice, VolumeParametersAndFreeSpaceOfEachCard)
     CloseHandle(h);
 }
 
+void Put16(std::string& b, size_t o, DWORD v)
+{
+    b[o] = (char)v;
+    b[o + 1] = (char)(v >> 8);
+}
+
+void Put32(std::string& b, size_t o, DWORD v)
+{
+    Put16(b, o, v & 0xFFFF);
+    Put16(b, o + 2, v >> 16);
+}
+
+// A FAT12 volume over a 1 MiB card: one reserved sector, two FATs of six
+// sectors, 512 root entries, one-sector clusters.
+std::string SoundBootSector()
+{
+    std::string b(512, '\0');
+    b[0] = (char)0xEB, b[1] = 0x3C, b[2] = (char)0x90;
+    Put16(b, 11, 512);
+    b[13] = 1;
+    Put16(b, 14, 1);
+    b[16] = 2;
+    Put16(b, 17, 512);
+    Put16(b, 19, 2048);
+    b[21] = (char)0xF8;
+    Put16(b, 22, 6);
+    b[510] = 0x55, b[511] = (char)0xAA;
+    return b;
+}
+
+void SetFat32Sizes(std::string& b, DWORD reserved, DWORD fatSectors, DWORD total)
+{
+    Put16(b, 14, reserved);
+    Put16(b, 17, 0);
+    Put16(b, 19, 0);
+    Put16(b, 22, 0);
+    Put32(b, 32, total);
+    Put32(b, 36, fatSectors);
+    Put32(b, 44, 2);
+}
+
+// Boot sectors from outside: sizes that reach past the card, or that wrap in
+// 32 bits, leave the card without a volume; they never send a reader past
+// the card or its FAT buffer.
+TEST_F(StorageDevice, CraftedBootSectorsGiveNoVolume)
+{
+    constexpr DWORD kFat = (1u << 23) + 1;
+    struct Case {
+        const char* what;
+        bool partitioned;  // behind a partition table of one partition of 2047 sectors
+        void (*edit)(std::string&);
+        bool volume;
+    } cases[] = {
+        {"sound", false, [](std::string&) {}, true},
+        {"FAT32 of 2^30 clusters", false,
+         [](std::string& b) { SetFat32Sizes(b, 32, kFat, 32 + 2 * kFat + (1u << 30) + 14); }, false},
+        {"two FATs of 2^31 sectors", false, [](std::string& b) { SetFat32Sizes(b, 32, 0x80000000u, 2048); }, false},
+        {"more sectors than the card", false,
+         [](std::string& b) {
+             Put16(b, 19, 4096);
+             Put16(b, 22, 12);
+         },
+         false},
+        {"sound partition", true, [](std::string& b) { Put16(b, 19, 2047); }, true},
+        {"partition with a FAT32 of 2^30 clusters", true,
+         [](std::string& b) { SetFat32Sizes(b, 32, kFat, 32 + 2 * kFat + (1u << 30) + 14); }, false},
+        {"more sectors than the partition", true, [](std::string&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string image(1024 * 1024, '\0'), boot = SoundBootSector();
+        c.edit(boot);
+        if (c.partitioned) {
+            std::string mbr(512, '\0');
+            mbr[446 + 4] = 0x06;
+            Put32(mbr, 446 + 8, 1);
+            Put32(mbr, 446 + 12, 2047);
+            mbr[510] = 0x55, mbr[511] = (char)0xAA;
+            image.replace(0, 512, mbr);
+            image.replace(512, 512, boot);
+        } else {
+            image.replace(0, 512, boot);
+        }
+        const wchar_t* mount = c.partitioned ? L"\\Crafted Part" : L"\\Crafted Card";
+        ASSERT_TRUE(testkit::WriteBytes(Fixture() + (c.partitioned ? L"\\dev\\cards\\craftpart.img"
+                                                                   : L"\\dev\\cards\\crafted.img"),
+                                        image));
+        HANDLE h = OpenVolume(mount);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CE_FREE_SPACE fs{};
+        DWORD got = 0;
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(DeviceIoControl(h, IOCTL_DISK_GET_FREE_SPACE, nullptr, 0, &fs, sizeof fs, &got, nullptr) != FALSE,
+                  c.volume);
+        if (!c.volume) {
+            EXPECT_EQ(GetLastError(), (DWORD)ERROR_UNRECOGNIZED_VOLUME);
+        }
+        // A partition's boot sector is held against the partition only when
+        // its FAT is read; the whole card's decides whether it is a volume.
+        if (!c.partitioned) {
+            DEVPB pb{};
+            SetLastError(0xdeadbeef);
+            EXPECT_EQ(DeviceIoControl(h, IOCTL_DISK_GET_VOLUME_PARAMETERS, nullptr, 0, &pb, sizeof pb, &got,
+                                      nullptr) != FALSE,
+                      c.volume);
+            if (!c.volume) {
+                EXPECT_EQ(GetLastError(), (DWORD)ERROR_UNRECOGNIZED_VOLUME);
+            }
+            CE_VOLUME_INFO v{};
+            v.cbSize = sizeof(v);
+            ASSERT_TRUE(CeGetVolumeInfoW(mount, CeVolumeInfoLevelStandard, &v));
+            EXPECT_EQ(v.dwFlags, c.volume ? (DWORD)CE_VOLUME_FLAG_FATFS : (DWORD)CE_VOLUME_FLAG_RAW_ONLY);
+        }
+        CloseHandle(h);
+    }
+}
+
 TEST_F(StorageDevice, FileStoresAndNetworkVolumesAnswerAsOnTheDevice)
 {
     HANDLE store = OpenVolume(L"\\FileStore");
