@@ -212,7 +212,7 @@ BOOL CFATHelper::EnumFATFSLevel(FATVOLUME* pVol, const std::wstring& strFolder, 
             return TRUE;
         }
         if (bRecurse && (find.m_dwAttributes & FAT_ATTR_DIRECTORY) &&
-            (find.m_dwAttributes & FAT_ATTR_LONGNAME) != FAT_ATTR_LONGNAME && find.m_strName != L"." &&
+            (find.m_dwAttributes & FAT_ATTR_LONGNAME_MASK) != FAT_ATTR_LONGNAME && find.m_strName != L"." &&
             find.m_strName != L"..") {
             std::wstring strSub = strFolder;
             if (strSub.empty() || strSub.back() != L'\\')
@@ -322,7 +322,9 @@ BOOL CFATHelper::FindEntry(FATFINDDATA* f, BOOL bFolderOnly, const std::wstring&
             f->m_strName.clear();
             continue;
         }
-        if ((e[DIR_ATTR] & FAT_ATTR_LONGNAME) == FAT_ATTR_LONGNAME) {
+        // Only the long-name bits exactly make a long-name part: an entry
+        // with the folder or archive bit beside them owns its clusters.
+        if ((e[DIR_ATTR] & FAT_ATTR_LONGNAME_MASK) == FAT_ATTR_LONGNAME) {
             if (!f->m_bLongPending)
                 f->m_strName.clear();
             f->m_bLongPending = TRUE;

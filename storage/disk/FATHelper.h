@@ -21,6 +21,8 @@
 #define FAT_ATTR_DIRECTORY 0x10
 #define FAT_ATTR_ARCHIVE 0x20
 #define FAT_ATTR_LONGNAME 0x0F
+// The bits that make a slot a long-name part; the two above them are reserved.
+#define FAT_ATTR_LONGNAME_MASK 0x3F
 
 // State of one raw directory search and the entry it found.
 struct FATFINDDATA {

@@ -29,7 +29,8 @@ struct SCANCHAIN {
     std::vector<DWORD> m_arrClusters;
     BOOL m_bFolder;
     // Why a chain is in the corrupted list: a bad link (0), a directory entry
-    // size that does not match the chain (1), a start outside the volume (2).
+    // size that does not match the chain (1), a start outside the volume (2),
+    // a root folder entry with the volume label bit (3).
     DWORD m_dwKind;
     // Where the walk found the chain's entry, and the start cluster it held:
     // repairs write that entry, not one looked up by a name that damage may
@@ -248,6 +249,7 @@ private:
     BOOL UpdateEntry(const SCANCHAIN& chain, BOOL bSetFirst, DWORD dwFirst, DWORD dwClusters, BOOL bLogFound);
     BOOL FixSizeChain(SCANCHAIN& chain);
     BOOL EmptyEntry(const SCANCHAIN& chain);
+    BOOL DropLabelBit(const SCANCHAIN& chain);
     BOOL ReadChainEntry(const SCANCHAIN& chain, FATFINDDATA& pos, BYTE* pEntry);
     // One folder the walk met: its first cluster and its parent's (0 for the root).
     struct FOLDERREF {

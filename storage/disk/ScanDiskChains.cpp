@@ -133,16 +133,25 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
     if (pFind->m_strName == L"." || pFind->m_strName == L".." || IsDotSlotEntry(pFind))
         return TRUE;
     BOOL bFAT32 = m_pVolume->m_bFATType == FAT_TYPE_FAT32;
-    BOOL bLabel = FALSE;
+    BOOL bLabel = FALSE, bLabelledFolder = FALSE;
+    BOOL bInRoot = pFind->m_bFixedRoot || (bFAT32 && pFind->m_dwDirStart == m_pVolume->m_dwRootCluster);
     if (pFind->m_dwAttributes & FAT_ATTR_VOLUMEID) {
         // Only the root's first label is the volume's name; anywhere else the
         // bit marks an ordinary entry, whose chain is walked like any other.
-        BOOL bInRoot = pFind->m_bFixedRoot || (bFAT32 && pFind->m_dwDirStart == m_pVolume->m_dwRootCluster);
-        if (bInRoot && !m_bLabelSeen) {
+        // An entry with the folder bit is a folder whatever else it has:
+        // fsck.fat walks it as one.
+        if (pFind->m_dwAttributes & FAT_ATTR_DIRECTORY) {
+            bLabelledFolder = bInRoot;
+        } else if (bInRoot && !m_bLabelSeen) {
             m_bLabelSeen = TRUE;
             if (pFind->m_dwFirstCluster == 0 && pFind->m_dwSize == 0)
                 return TRUE;
-            bLabel = TRUE;
+            // A label that starts a chain no entry before it reached owns it,
+            // as fsck.fat has it: freed from the label, the chain would come
+            // back as a recovery file. One that starts in another chain or
+            // outside the volume lets go.
+            DWORD c = pFind->m_dwFirstCluster;
+            bLabel = c < 2 || c > m_pVolume->GetHighestCluster() || m_pEnumMap->GetAt(c);
         }
     }
     SCANCHAIN chain;
@@ -209,6 +218,14 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
                        pFind->m_dwSize);
             SetFlags(SCANDISK_ERROR | SCANDISK_CORRUPTED_CHAIN);
             chain.m_dwKind = 1;
+            end = WALK_CORRUPTED;
+        }
+        if (end == WALK_OK && bLabelledFolder) {
+            // In the root the label bit makes the folder the volume's name to
+            // some readers and hides it from others; it goes.
+            AppLogWarn(L"  Folder '%s' carries the volume label attribute...", chain.m_strName.c_str());
+            SetFlags(SCANDISK_ERROR | SCANDISK_CORRUPTED_CHAIN);
+            chain.m_dwKind = 3;
             end = WALK_CORRUPTED;
         }
         if (end == WALK_OK && !chain.m_bFolder &&

@@ -212,6 +212,24 @@ BOOL CScanDisk::EmptyEntry(const SCANCHAIN& chain)
     return TRUE;
 }
 
+// A root folder whose entry also carries the label bit stays the folder it
+// is, with the size 0 of every folder.
+BOOL CScanDisk::DropLabelBit(const SCANCHAIN& chain)
+{
+    FATFINDDATA find;
+    BYTE entry[DIR_ENTRY_SIZE];
+    if (!ReadChainEntry(chain, find, entry))
+        return FALSE;
+    AppLogNotice(L"  Clearing the volume label attribute of folder '%s'...", chain.m_strName.c_str());
+    entry[DIR_ATTR] &= ~FAT_ATTR_VOLUMEID;
+    PutLE32(entry + DIR_FILESIZE, 0);
+    if (!CFATHelper::WriteDirEntry(m_pVolume, &find, entry)) {
+        AppLogErr(L"  Failed to update the directory entry of '%s'...", chain.m_strName.c_str());
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // A file whose entry size does not match its chain (already ended). A chain
 // longer than the size is cut after the clusters the size needs; the clusters
 // cut off are kept as a recovery file, so no byte is lost. A size beyond the
@@ -224,6 +242,8 @@ BOOL CScanDisk::FixSizeChain(SCANCHAIN& chain)
         return TRUE;
     if (chain.m_dwKind == 2)
         return EmptyEntry(chain);
+    if (chain.m_dwKind == 3)
+        return DropLabelBit(chain);
     DWORD n = (DWORD)chain.m_arrClusters.size();
     if (chain.m_bFolder)
         return UpdateEntry(chain, FALSE, 0, n, FALSE);

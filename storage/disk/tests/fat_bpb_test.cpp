@@ -76,6 +76,17 @@ TEST(BPB, MatrixEqualsIndependentDecoding)
 
 // Each case breaks one field of a FAT16 boot sector (which has no backup to
 // fall back to) and names the log line that must explain the refusal.
+static void SetFat32Sizes(BYTE* b, DWORD dwFATSectors, DWORD dwTotal)
+{
+    PutLE16(b + 14, 32);
+    PutLE16(b + 17, 0);
+    PutLE16(b + 19, 0);
+    PutLE16(b + 22, 0);
+    PutLE32(b + 32, dwTotal);
+    PutLE32(b + 36, dwFATSectors);
+    PutLE32(b + 44, 2);
+}
+
 TEST(BPB, CraftedBootSectorsAreRefused)
 {
     struct Case {
@@ -107,6 +118,15 @@ TEST(BPB, CraftedBootSectorsAreRefused)
              PutLE32(b + 32, 200000);
          },
          L"is larger than the device"},
+        // FAT32 sizes: a FAT of 2^23 + 1 sectors before 2^30 clusters, and two
+        // FATs whose sectors add up to 2^32.
+        {"FAT32 of 2^30 clusters",
+         [](BYTE* b) {
+             const DWORD fat = (1u << 23) + 1;
+             SetFat32Sizes(b, fat, 32 + 2 * fat + (1u << 30) + 14);
+         },
+         L"is larger than the device"},
+        {"FATs that wrap 32 bits", [](BYTE* b) { SetFat32Sizes(b, 0x80000000u, 2048); }, L"do not fit in the volume"},
         {"sectors per cluster 3", [](BYTE* b) { b[13] = 3; }, L"Warning, invalid sectors per cluster value!"},
         {"sectors per cluster 0", [](BYTE* b) { b[13] = 0; }, L"Warning, invalid sectors per cluster value!"},
         {"media 0xF5", [](BYTE* b) { b[21] = 0xF5; }, L"BPB_Media looks suspicious (0xf5)"},

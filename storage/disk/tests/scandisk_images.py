@@ -11,6 +11,7 @@ usage: scandisk_images.py <output folder>
 import hashlib
 import os
 import random
+import struct
 import subprocess
 import sys
 
@@ -250,6 +251,37 @@ def labelsize(v):
     v.set_entry_first(e, v.chain(first(v, b"A       BIN"))[1])
 
 
+def labeldir(v):
+    # SUB in the root has the label bit beside the folder and other bits:
+    # fsck.fat walks it as a folder (and reads a label there).
+    v.data[v.find_slot(b"SUB        ") + 11] = 0x1F
+
+
+def labeldirsub(v):
+    # SUB\DEEP has every attribute bit but the archive's: a folder to
+    # fsck.fat, no long-name part.
+    sub = first(v, b"SUB        ")
+    v.data[v.find_slot(b"DEEP       ", sub) + 11] = 0x1F
+
+
+def labelown(v):
+    # The volume label starts a chain of its own that nothing else reaches,
+    # with a size that fits it: fsck.fat counts the clusters as the label's.
+    cl = v.free(3)
+    for a, b in zip(cl, cl[1:]):
+        v.set(a, b)
+    v.set(cl[-1], v.eoc)
+    for i, c in enumerate(cl):
+        v.write_cluster(c, blob(v.csize, 99 + i))
+    e = v.find_slot(b"CARD       ")
+    v.set_entry_first(e, cl[0])
+    v.set_entry_size(e, 3 * v.csize - 10)
+    if v.type == 32:
+        # The free-cluster hint counts them as taken.
+        at = v.base + v.fsinfo * v.bps + 488
+        struct.pack_into("<I", v.data, at, struct.unpack_from("<I", v.data, at)[0] - len(cl))
+
+
 DAMAGES = [
     ("clean", None, 0x0, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
     ("lost", lost, 0x41, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
@@ -286,12 +318,18 @@ DAMAGES = [
     ("dotname", dotname, 0x401, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT", "SUB/DEEP/INNER.BIN"]),
     ("lfnattr", lfnattr, 0x801, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT", "LONGFI~1.BIN"]),
     ("labelsize", labelsize, 0x201, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+    # Found by the random-damage test: an entry with the label bit and other
+    # bits starts a chain it owns, never a lost one; in the root a folder
+    # loses the label bit.
+    ("labeldir", labeldir, 0x201, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT", "SUB/INNER.BIN"]),
+    ("labeldirsub", labeldirsub, 0x0, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
+    ("labelown", labelown, 0x0, ["A.BIN", "B.BIN", "C.BIN", "KEEP.TXT"]),
 ]
 
 # Damages a FAT type cannot have: FAT12 keeps no root chain and no dirty bit.
 NOT_ON = {"12": {"intoroot", "dirty"}, "16": {"intoroot"}}
 # Edits that leave a volume fsck.fat calls clean.
-CLEAN_EDITS = {"labelsub"}
+CLEAN_EDITS = {"labelsub", "labeldirsub", "labelown"}
 # Files some images get besides the common ones: (folders, [(path, contents)]).
 EXTRA = {
     "shortfree": ([], [("TINY.TXT", b"tiny\n")]),
@@ -331,15 +369,15 @@ def main():
             if dname == "lfnattr":
                 # Once its long name is gone, the file answers to its short name.
                 contents["LONGFI~1.BIN"] = contents["Long file name.bin"]
-            if dname == "labelsize":
+            if dname in ("labelsize", "labelown"):
                 run("mlabel", "-i", path, "::CARD")
-            if dname in ("lostdir", "crossdir", "freedir", "zerodir", "beyonddir"):
+            if dname in ("lostdir", "crossdir", "freedir", "zerodir", "beyonddir", "labeldir"):
                 run("mmd", "-i", path, "::/SUB")
                 src = os.path.join(OUT, name + ".inner")
                 open(src, "wb").write(inner)
                 run("mcopy", "-o", "-i", path, src, "::/SUB/INNER.BIN")
                 os.remove(src)
-            if dname in ("dots", "dotname"):
+            if dname in ("dots", "dotname", "labeldirsub"):
                 run("mmd", "-i", path, "::/SUB", "::/SUB/DEEP")
                 src = os.path.join(OUT, name + ".inner")
                 open(src, "wb").write(inner)

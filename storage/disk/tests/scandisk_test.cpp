@@ -155,7 +155,7 @@ DWORD CheckWithoutWriting(const std::string& name, IScanDiskEvents* pSink)
 TEST(ScanDiskCheck, ReportsEachDamageWithoutWriting)
 {
     std::vector<std::string> names = Names();
-    ASSERT_EQ(ListedCases("images.txt", "sd", true).size(), 90u);
+    ASSERT_EQ(ListedCases("images.txt", "sd", true).size(), 99u);
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
