@@ -77,6 +77,7 @@ void AppTest::SetUp()
 void AppTest::TearDown()
 {
     ce::agent::SetDialogListener(nullptr);
+    ce::agent::SetCreationListener(nullptr);
     ce::agent::SetMenuListener(nullptr);
     CCorvanta::StopLoadMeter();
     AppLogStop();

@@ -88,13 +88,14 @@ TEST_F(PopupsTest, BenchmarkRunsUnderItsProgressPopup)
 {
     ASSERT_NE(corvanta::GetBenchmarkProgress(), nullptr) << "not installed with the program's hooks";
     corvanta::CBenchmark::Sizes = {2000, 500, 65536, 0};
+    // Recorded as it is made: a short run closes it before it could be answered.
     std::vector<HWND> opened;
-    ce::agent::SetDialogListener([&](HWND h, UINT id) {
+    ce::agent::SetCreationListener([&](HWND h, UINT id) {
         if (id == IDD_BENCH_PROGRESS)
             opened.push_back(h);
     });
     corvanta::CCorvanta::BenchmarkPerformanceUI(FALSE);
-    ce::agent::SetDialogListener(nullptr);
+    ce::agent::SetCreationListener(nullptr);
     corvanta::CBenchmark::ResetState();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_FALSE(::IsWindow(opened[0])) << "closed at the end of the run";

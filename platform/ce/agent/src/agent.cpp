@@ -41,6 +41,7 @@ struct State {
     std::wstring logPath;
     std::vector<Rule> rules;
     DialogListener listener;
+    DialogListener creationListener;
     MenuListener menuListener;
     RefusalListener refusalListener;
     std::map<HWND, std::pair<UINT, std::vector<Action>>> pending;
@@ -323,6 +324,13 @@ void DialogCreated(HWND dlg, UINT templateId)
         swprintf(line, 64, L"dialog\t%u\t", templateId);
         Log(line + WindowText(dlg));
     }
+    DialogListener creationListener;
+    {
+        std::lock_guard<std::recursive_mutex> g(g_lock);
+        creationListener = S().creationListener;
+    }
+    if (creationListener)
+        creationListener(dlg, templateId);
     Schedule(dlg, templateId, false);
 }
 
@@ -349,6 +357,12 @@ void SetDialogListener(DialogListener listener)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
     S().listener = std::move(listener);
+}
+
+void SetCreationListener(DialogListener listener)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    S().creationListener = std::move(listener);
 }
 
 void ListenToMessageBoxes() { EnsureHook(); }

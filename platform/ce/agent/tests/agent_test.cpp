@@ -10,6 +10,7 @@
 #include "plugin.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +66,7 @@ protected:
     {
         SetEnvironmentVariableW(L"CE_AGENT", nullptr);
         ce::agent::SetDialogListener(nullptr);
+        ce::agent::SetCreationListener(nullptr);
         ce::agent::Reset();
         DeleteFileW(m_log.c_str());
         DeleteFileW(m_script.c_str());
@@ -130,6 +132,29 @@ TEST_F(Agent, ListenerMeetsTheDialogOnScreen)
     });
     EXPECT_EQ(IDOK, DialogBoxParam(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(500), nullptr, BusyFirstProc, 0));
     EXPECT_TRUE(bVisible);
+}
+
+// A short job's popup opens and closes before any message is pumped: it is
+// seen as it is created, once, with its template id and its controls made.
+TEST_F(Agent, APopupGoneBeforeAnyPumpReachesTheCreationListener)
+{
+    struct Seen {
+        HWND dlg;
+        UINT id;
+        bool controls;
+    };
+    std::vector<Seen> created;
+    ce::agent::SetCreationListener([&](HWND dlg, UINT id) {
+        created.push_back({dlg, id, ce::agent::ReadControl(dlg, 1002).exists});
+    });
+    HWND popup = CreateDialogParam(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(500), nullptr, SampleProc, 0);
+    ASSERT_NE(nullptr, popup);
+    ShowWindow(popup, SW_SHOW);
+    DestroyWindow(popup);
+    ASSERT_EQ(1u, created.size());
+    EXPECT_EQ(popup, created[0].dlg);
+    EXPECT_EQ(500u, created[0].id);
+    EXPECT_TRUE(created[0].controls);
 }
 
 TEST_F(Agent, OffByDefaultButAListenerStillDrivesDialogs)

@@ -39,6 +39,11 @@ UINT TemplateId(HWND dlg);
 // is off, so a test can drive dialogs without an environment switch.
 using DialogListener = std::function<void(HWND dlg, UINT templateId)>;
 void SetDialogListener(DialogListener listener);
+// Told of each dialog with a template as it is created, from inside its
+// creation (after its initialisation, before it may be shown): a dialog that
+// opens and closes again before the listener above is called, as a popup of a
+// short job does, is seen here. For recording; drive dialogs from the above.
+void SetCreationListener(DialogListener listener);
 // While the agent is off: system message boxes of the calling thread reach the
 // listener too, with template id 0 (when it is on, they always do).
 void ListenToMessageBoxes();
