@@ -54,7 +54,7 @@ protected:
     // The item in a Today screen of that size, sized by its first refresh query.
     TODAYLISTITEM* Start(int width, int height, const std::string& moreProfile = "")
     {
-        testkit::WriteDeviceProfile(testkit::ScreenProfile(width, height) + moreProfile);
+        EXPECT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(width, height) + moreProfile));
         m_dpi = width > 320 || height > 320 ? 192 : 96;
         m_host.reset(new ce::CTodayHost);
         EXPECT_TRUE(m_host->Create(0, 26, width, height - 26));
