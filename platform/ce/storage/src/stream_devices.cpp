@@ -342,9 +342,14 @@ private:
 // handle that wrote closes, the writer leaves the list and the tooling brings
 // the view back. When a program keeps the view busy the tooling answers
 // state\<card>.viewbusy instead, and every later raw write of this process to
-// the card fails at once. Without a device there is no view.
-DWORD TakeFileViewAway(const Card& c, HANDLE writer)
+// the card fails at once. While the tooling takes the card out
+// (state\<card>.removing) the writer waits too, and fails once the card has
+// gone. Without a device there is no view. viewWent tells whether a view went
+// away for this request.
+DWORD TakeFileViewAway(const Card& c, HANDLE writer, bool* viewWent = nullptr)
 {
+    if (viewWent)
+        *viewWent = false;
     std::lock_guard<std::mutex> order(g_requestLock);
     {
         std::lock_guard<std::mutex> g(g_lock);
@@ -365,8 +370,10 @@ DWORD TakeFileViewAway(const Card& c, HANDLE writer)
         if (!CWriterList(c).Set(true))
             return GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
         std::wstring marker = state + c.key + L".mounted", mounting = state + c.key + L".mounting";
+        std::wstring removing = state + c.key + L".removing";
         // In this order: the tooling leaves .mounting only once .mounted is there.
-        auto viewUp = [&] { return FileExists(mounting) || FileExists(marker); };
+        auto viewUp = [&] { return FileExists(mounting) || FileExists(marker) || FileExists(removing); };
+        bool wasUp = viewUp();
         // The tooling may itself wait minutes for a busy view on a loaded host.
         DWORD timeout = ProfileDword(L"store", L"ViewReleaseTimeoutMs", 300000);
         DWORD start = GetTickCount();
@@ -380,6 +387,15 @@ DWORD TakeFileViewAway(const Card& c, HANDLE writer)
             g_cards[c.dev].viewBusy = refused;
             return ERROR_SHARING_VIOLATION;
         }
+        // The card may have been taken out while the writer waited: the
+        // image is no card of the device any more.
+        Card now;
+        if (!FindCard(c.dev, now) || !EqualNoCase(now.image, c.image)) {
+            CWriterList(c).Set(false);
+            return ERROR_DEV_NOT_EXIST;
+        }
+        if (viewWent)
+            *viewWent = wasUp;
     }
     std::lock_guard<std::mutex> g(g_lock);
     CardState& s = g_cards[c.dev];
@@ -585,6 +601,28 @@ BOOL DiskDeviceInfo(const Card& c, LPVOID in, DWORD inSize, LPVOID out, DWORD ou
     return Succeed(returned, info == out ? sizeof(STORAGEDEVICEINFO) : 0);
 }
 
+// With [faults] <card>.AccessLog=1 every raw read and write of the card is
+// one line of state\<card>.access: "<process> read|write <first> <count>
+// view|noview", the last saying whether the card's file view was up then.
+void LogAccess(const Card& c, bool write, DWORD first, DWORD count)
+{
+    std::wstring dir = DeviceDir();
+    if (dir.empty() || !ProfileDword(L"faults", c.key + L".AccessLog", 0))
+        return;
+    std::wstring state = dir + L"state\\" + c.key;
+    bool view = FileExists(state + L".mounted") || FileExists(state + L".mounting");
+    std::string line = std::to_string(GetCurrentProcessId()) + (write ? " write " : " read ") +
+                       std::to_string(first) + " " + std::to_string(count) + (view ? " view\n" : " noview\n");
+    CWriterList lock(c);  // one line at a time from every program
+    HANDLE f = ::CreateFileW((state + L".access").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return;
+    DWORD done = 0;
+    ::WriteFile(f, line.data(), (DWORD)line.size(), &done, nullptr);
+    ::CloseHandle(f);
+}
+
 BOOL DiskReadWrite(HANDLE h, const OpenDevice& d, bool write, LPVOID in, DWORD inSize, LPDWORD returned)
 {
     const Card& c = d.card;
@@ -621,6 +659,7 @@ BOOL DiskReadWrite(HANDLE h, const OpenDevice& d, bool write, LPVOID in, DWORD i
     std::vector<BYTE> data((size_t)bytes);
     ULONGLONG offset = (ULONGLONG)req->sr_start * kSector;
     if (!write) {
+        LogAccess(c, false, req->sr_start, req->sr_num_sec);
         LONGLONG bad = BadSectorIn(c, false, req->sr_start, req->sr_num_sec);
         // Sectors before a bad one still arrive; the call fails.
         DWORD good = bad < 0 ? req->sr_num_sec : (DWORD)(bad - req->sr_start);
@@ -649,10 +688,26 @@ BOOL DiskReadWrite(HANDLE h, const OpenDevice& d, bool write, LPVOID in, DWORD i
             return fail(BadSectorError(c));
         if (DWORD e = TakeFileViewAway(c, h))
             return fail(e);
+        LogAccess(c, true, req->sr_start, req->sr_num_sec);
         if (!WriteAt(h, offset, data.data(), (DWORD)bytes))
             return fail(GetLastError());
     }
     req->sr_status = 0;
+    return Succeed(returned, 0);
+}
+
+// The caller will write: the card's view goes before it reads what it writes back.
+BOOL DiskClaimForWriting(HANDLE h, const OpenDevice& d, LPVOID out, DWORD outSize, LPDWORD returned)
+{
+    if (d.writeProtected || ReadOnlyMedia(d.card))
+        return Fail(ERROR_WRITE_PROTECT, returned);
+    bool viewWent = false;
+    if (DWORD e = TakeFileViewAway(d.card, h, &viewWent))
+        return Fail(e, returned);
+    if (out && outSize >= sizeof(DWORD)) {
+        *(DWORD*)out = viewWent ? 1 : 0;
+        return Succeed(returned, sizeof(DWORD));
+    }
     return Succeed(returned, 0);
 }
 
@@ -1003,6 +1058,8 @@ BOOL WINAPI ce_DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSiz
         return DiskReadWrite(device, d, false, in, inSize, returned);
     case DISK_IOCTL_WRITE:
         return DiskReadWrite(device, d, true, in, inSize, returned);
+    case IOCTL_DISK_CLAIM_FOR_WRITING:
+        return DiskClaimForWriting(device, d, out, outSize, returned);
     case DISK_IOCTL_FORMAT_MEDIA:
     case IOCTL_DISK_FORMAT_MEDIA:
         return DiskFormatMedia(device, d.card, code, returned);

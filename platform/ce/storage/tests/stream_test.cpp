@@ -10,7 +10,9 @@
 
 #include <cstdio>
 #include <set>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -741,6 +743,80 @@ TEST_F(StorageDevice, RawWriterWaitsForTheFileViewToGoAwayAndLeavesWhenDone)
     EXPECT_EQ(me, testkit::ReadBytes(request)) << "the request went while a writer was open";
     CloseHandle(b);
     EXPECT_FALSE(requested());
+}
+
+// A writer claims the card before it reads what it will write back: the view
+// goes at the claim, not at the first write. A write-protected card and a
+// card taken out while the claim waited refuse it and leave no request.
+TEST_F(StorageDevice, ClaimTakesTheViewBeforeTheFirstWrite)
+{
+    const std::wstring dev = Fixture() + L"\\dev\\", state = dev + L"state\\", profile = dev + L"profile.ini";
+    const std::wstring request = state + L"SDC0.rawwriter", mounted = state + L"SDC0.mounted",
+                       removing = state + L"SDC0.removing";
+    auto exists = [](const std::wstring& f) { return GetFileAttributesW(f.c_str()) != INVALID_FILE_ATTRIBUTES; };
+    // The tooling, played by a thread: it answers the request as cedev does.
+    WritePrivateProfileStringW(L"store", L"ViewReleaseTimeoutMs", L"600000", profile.c_str());
+    auto claim = [](HANDLE h, DWORD& went) {
+        DWORD got = 0;
+        went = 0xdeadbeef;
+        SetLastError(0xdeadbeef);
+        return DeviceIoControl(h, IOCTL_DISK_CLAIM_FOR_WRITING, nullptr, 0, &went, sizeof(went), &got, nullptr);
+    };
+
+    std::atomic<bool> answered(false);
+    testkit::WriteBytes(mounted, "");
+    std::thread tooling([&] {
+        while (!exists(request) && !answered)
+            Sleep(10);
+        DeleteFileW(mounted.c_str());
+    });
+    HANDLE h = Open(L"SDC0:");
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD went = 0;
+    EXPECT_TRUE(claim(h, went));
+    answered = true;
+    tooling.join();
+    EXPECT_EQ(went, 1u) << "the claim did not say that the view went";
+    EXPECT_FALSE(exists(mounted));
+    EXPECT_EQ(std::to_string(GetCurrentProcessId()) + "\n", testkit::ReadBytes(request));
+    // Held: a second claim and the writes need no view to go.
+    EXPECT_TRUE(claim(h, went));
+    EXPECT_EQ(went, 0u);
+    std::vector<BYTE> s(512);
+    EXPECT_TRUE(Transfer(h, DISK_IOCTL_READ, 3, 1, {{s.data(), 512}}));
+    EXPECT_TRUE(Transfer(h, DISK_IOCTL_WRITE, 3, 1, {{s.data(), 512}}));
+    CloseHandle(h);
+    EXPECT_FALSE(exists(request)) << "the claim outlived its handle";
+
+    HANDLE locked = Open(L"SDM4:");
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(claim(locked, went));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_WRITE_PROTECT);
+    CloseHandle(locked);
+    EXPECT_FALSE(exists(state + L"SDM4.rawwriter"));
+
+    // The card goes while the claim waits: the claim fails as for a card the device lacks.
+    testkit::WriteBytes(mounted, "");
+    testkit::WriteBytes(removing, "");
+    h = Open(L"SDC0:");
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    answered = false;
+    std::thread removal([&] {
+        while (!exists(request) && !answered)
+            Sleep(10);
+        DeleteFileW(mounted.c_str());
+        WritePrivateProfileStringW(L"streams", L"SDC0:", nullptr, profile.c_str());
+        DeleteFileW(removing.c_str());
+    });
+    EXPECT_FALSE(claim(h, went));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_DEV_NOT_EXIST);
+    answered = true;
+    removal.join();
+    CloseHandle(h);
+    EXPECT_FALSE(exists(request)) << "the refused claim left its request";
+    WritePrivateProfileStringW(L"streams", L"SDC0:", L"cards\\view.img", profile.c_str());
+    WritePrivateProfileStringW(L"store", L"ViewReleaseTimeoutMs", L"100", profile.c_str());
+    ce::ResetStorage();
 }
 
 TEST_F(StorageDevice, LowLevelFormatAnswersOnTheNewCodeOnly)

@@ -17,6 +17,14 @@
 #define IOCTL_DISK_GETINFO 0x71C00
 #define IOCTL_DISK_GET_STORAGEID 0x71C24
 #define IOCTL_DISK_FORMAT_MEDIA 0x79C14
+// Ours, on a raw disk device: the caller is about to write the card, and takes
+// its file view away now, before it reads what it will write back (a view that
+// goes only at the first write has had time to change those sectors). The
+// handle holds the card until it closes; raw writes through it then need no
+// wait. A write-protected card fails with 19, a busy view with 32. The output
+// DWORD, when given, is 1 when a view went away for this call: what the caller
+// read from the card before may have changed since.
+#define IOCTL_DISK_CLAIM_FOR_WRITING 0x79FC0
 // FAT file-system requests on a volume device.
 #define IOCTL_DISK_GET_VOLUME_PARAMETERS 0x70204
 #define IOCTL_DISK_GET_FREE_SPACE 0x70208
