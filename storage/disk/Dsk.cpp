@@ -569,6 +569,20 @@ BOOL SectorIoctl(HANDLE hDevice, DWORD dwCode, DWORD dwFirst, DWORD dwCount, DWO
 
 }  // namespace
 
+BOOL CDsk::ClaimForWriting(HANDLE hDevice, BOOL* pbViewWent)
+{
+    DWORD dwWent = 0, dwReturned = 0;
+    if (!DeviceIoControl(hDevice, IOCTL_DISK_CLAIM_FOR_WRITING, NULL, 0, &dwWent, sizeof(dwWent), &dwReturned,
+                         NULL)) {
+        LogSystemError(GetLastError());
+        AppLogErr(L"  Unable to take the card from its file view for writing...");
+        return FALSE;
+    }
+    if (pbViewWent)
+        *pbViewWent = dwReturned == sizeof(dwWent) && dwWent != 0;
+    return TRUE;
+}
+
 BOOL CDsk::ReadSectors(HANDLE hDevice, DWORD dwFirst, DWORD dwCount, DWORD dwSectorSize, void* pBuffer)
 {
     DWORD dwStatus = 0;

@@ -84,6 +84,11 @@ public:
 
     // Sectors and formatting
     static BOOL ReadSectors(HANDLE hDevice, DWORD dwFirst, DWORD dwCount, DWORD dwSectorSize, void* pBuffer);
+    // Before the first read of what a writer will write back: the card is
+    // taken from its file view for the handle's life. *pbViewWent (when
+    // given) says whether a view went away now, so that what was read
+    // before may have changed.
+    static BOOL ClaimForWriting(HANDLE hDevice, BOOL* pbViewWent = NULL);
     static DWORD WritePattern(HANDLE hDevice, DWORD dwFirst, DWORD dwCount, DWORD dwSectorSize, const void* pSource);
     static BOOL FormatMedia(LPCWSTR pszDevice);
     static BOOL FormatVolume(LPCWSTR pszVolume, DWORD dwFormat, DWORD dwParam, DWORD dwSecClus, DWORD dwSectSize,

@@ -98,6 +98,11 @@ void CDskTools::RecoverBadSectors(LPCWSTR pszResource)
         AppLogTrace(L"CDskTools::RecoverBadSectors()");
         return;
     }
+    // The write test puts back what it reads: the card leaves its file view first.
+    if (bWriteTest && !CDsk::ClaimForWriting(hDevice)) {
+        AppLogErr(L"  The card cannot be taken from its file view, the write test is not made...");
+        m_bViewBusy = TRUE;
+    }
 
     AppLogNotice(L"  Checking the data area (sectors %d to %d)...", dwFirstData, dwEnd);
     DWORD dwTotal = dwEnd > dwFirstData ? dwEnd - dwFirstData : 0;

@@ -597,6 +597,12 @@ BOOL CFATDefrag::DefragmentVolume(FATVOLUME* pVol)
 {
     AppLogTrace(L"CFATDefrag::DefragmentVolume()...");
     DumpSettings();
+    // Chains move by reading and writing back: the card leaves its file view
+    // before the first read, and a card that cannot is not touched.
+    if (!CFATHelper::ClaimForWriting(pVol)) {
+        AppLogTrace(L"CFATDefrag::DefragmentVolume()");
+        return FALSE;
+    }
     m_bAbort = FALSE;
     DWORD dwStartTicks = ::GetTickCount();
     CheckFragmentation(pVol, NULL);
@@ -655,6 +661,10 @@ BOOL CFATDefrag::DefragmentFile(FATVOLUME* pVol, LPCWSTR pszFolder, LPCWSTR pszN
 {
     AppLogTrace(L"CFATDefrag::DefragmentFile('%s', '%s')...", pszFolder ? pszFolder : L"", pszName ? pszName : L"");
     DumpSettings();
+    if (!CFATHelper::ClaimForWriting(pVol)) {
+        AppLogTrace(L"CFATDefrag::DefragmentFile()");
+        return FALSE;
+    }
     BOOL bGrowth = m_defragPolicy == eFDP_OptimizeForFileGrowth;
     CFATHelper::ReleaseReservedMap();
     if (bGrowth) {

@@ -33,4 +33,6 @@ BOOL CFATDskIO::WriteSectors(DWORD dwFirst, DWORD dwCount, DWORD dwSectorSize, c
     return CDsk::WritePattern(m_hDevice, dwFirst, dwCount, dwSectorSize, pBuffer) != 0;
 }
 
+BOOL CFATDskIO::ClaimForWriting(BOOL* pbChanged) { return CDsk::ClaimForWriting(m_hDevice, pbChanged); }
+
 BOOL CFATDskIO::Flush() { return ::FlushFileBuffers(m_hDevice); }

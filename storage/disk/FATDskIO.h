@@ -18,6 +18,7 @@ public:
     virtual BOOL ReadSectors(DWORD dwFirst, DWORD dwCount, DWORD dwSectorSize, void* pBuffer);
     virtual BOOL WriteSectors(DWORD dwFirst, DWORD dwCount, DWORD dwSectorSize, const void* pBuffer);
     virtual BOOL Flush();
+    virtual BOOL ClaimForWriting(BOOL* pbChanged);
     virtual DWORD GetTotalSectors() { return m_dwTotalSectors; }
     virtual DWORD GetBytesPerSector() { return m_dwBytesPerSector; }
 

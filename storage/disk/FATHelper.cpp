@@ -204,6 +204,28 @@ BOOL CFATHelper::WriteSectors(FATVOLUME* pVol, DWORD dwFirst, DWORD dwCount, con
 // ---------------------------------------------------------------------------
 // Open and close
 
+namespace {
+
+// The clean-shutdown and I/O-error bits of FAT entry 1.
+void ReadShutdownFlags(FATVOLUME* pVol)
+{
+    pVol->m_bCleanShutdown = TRUE;
+    pVol->m_bNoIOErrors = TRUE;
+    if (pVol->m_bFATType == FAT_TYPE_FAT16 || pVol->m_bFATType == FAT_TYPE_FAT32) {
+        DWORD dwValue = 0;
+        DWORD dwClean = pVol->m_bFATType == FAT_TYPE_FAT16 ? 0x8000 : 0x08000000;
+        DWORD dwNoErr = pVol->m_bFATType == FAT_TYPE_FAT16 ? 0x4000 : 0x04000000;
+        if (CFATHelper::GetFATClusterValue(pVol, 1, &dwValue, -1)) {
+            pVol->m_bCleanShutdown = (dwValue & dwClean) != 0;
+            pVol->m_bNoIOErrors = (dwValue & dwNoErr) != 0;
+        }
+        AppLogNotice(L"  Clean shutdown: %s", pVol->m_bCleanShutdown ? L"YES" : L"NO");
+        AppLogNotice(L"  I/O errors: %s", pVol->m_bNoIOErrors ? L"NO" : L"YES");
+    }
+}
+
+}  // namespace
+
 BOOL CFATHelper::FATInit(FATVOLUME* pVol, LPCWSTR pszResource)
 {
     AppLogTrace(L"CFATHelper::FATInit(strResource = '%s')...", pszResource ? pszResource : L"");
@@ -252,22 +274,31 @@ BOOL CFATHelper::FATInit(FATVOLUME* pVol, LPCWSTR pszResource)
         return FALSE;
     }
 
-    pVol->m_bCleanShutdown = TRUE;
-    pVol->m_bNoIOErrors = TRUE;
-    if (pVol->m_bFATType == FAT_TYPE_FAT16 || pVol->m_bFATType == FAT_TYPE_FAT32) {
-        DWORD dwValue = 0;
-        DWORD dwClean = pVol->m_bFATType == FAT_TYPE_FAT16 ? 0x8000 : 0x08000000;
-        DWORD dwNoErr = pVol->m_bFATType == FAT_TYPE_FAT16 ? 0x4000 : 0x04000000;
-        if (GetFATClusterValue(pVol, 1, &dwValue, -1)) {
-            pVol->m_bCleanShutdown = (dwValue & dwClean) != 0;
-            pVol->m_bNoIOErrors = (dwValue & dwNoErr) != 0;
-        }
-        AppLogNotice(L"  Clean shutdown: %s", pVol->m_bCleanShutdown ? L"YES" : L"NO");
-        AppLogNotice(L"  I/O errors: %s", pVol->m_bNoIOErrors ? L"NO" : L"YES");
-    }
+    ReadShutdownFlags(pVol);
     InitCaches(pVol);
     pVol->m_bOpen = TRUE;
     AppLogTrace(L"CFATHelper::FATInit()");
+    return TRUE;
+}
+
+BOOL CFATHelper::ClaimForWriting(FATVOLUME* pVol)
+{
+    AppLogTrace(L"CFATHelper::ClaimForWriting()...");
+    BOOL bChanged = FALSE;
+    if (pVol == NULL || pVol->m_pIO == NULL || !pVol->m_pIO->ClaimForWriting(&bChanged)) {
+        AppLogErr(L"  The volume cannot be taken for writing, nothing is written...");
+        AppLogTrace(L"CFATHelper::ClaimForWriting()");
+        return FALSE;
+    }
+    if (bChanged) {
+        // Another writer had the card until now: nothing cached from before counts.
+        AppLogNotice(L"  The card left its file view, reading the FAT again...");
+        DiscardFATCache(pVol);
+        if (pVol->m_pClustSlotTable)
+            memset(pVol->m_pClustSlotTable, 0, 2 * pVol->m_dwClustSlots * sizeof(DWORD));
+        ReadShutdownFlags(pVol);
+    }
+    AppLogTrace(L"CFATHelper::ClaimForWriting()");
     return TRUE;
 }
 

@@ -124,6 +124,10 @@ public:
     // Volume
     static BOOL FATInit(FATVOLUME* pVol, LPCWSTR pszResource);
     static BOOL FATClose(FATVOLUME* pVol);
+    // A run that writes takes the medium before it reads what it writes back
+    // (a card leaves its file view); what the open volume read before is read
+    // again when it may have changed meanwhile.
+    static BOOL ClaimForWriting(FATVOLUME* pVol);
     static BOOL OpenBPB(FATVOLUME* pVol);
     static DWORD GetBootSectorNumber(FATVOLUME* pVol);
     static BOOL ParseBPB(FATVOLUME* pVol, const BYTE* pSector);

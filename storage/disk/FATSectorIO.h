@@ -14,6 +14,15 @@ public:
     virtual BOOL WriteSectors(DWORD dwFirst, DWORD dwCount, DWORD dwSectorSize, const void* pBuffer) = 0;
     // Pushes buffered writes down to the medium.
     virtual BOOL Flush() = 0;
+    // Before a run reads what it will write back: the medium is taken from
+    // whatever else may write it (a card's file view). *pbChanged says that
+    // what was read before may differ now. A medium nothing else writes has
+    // nothing to do.
+    virtual BOOL ClaimForWriting(BOOL* pbChanged)
+    {
+        *pbChanged = FALSE;
+        return TRUE;
+    }
     virtual DWORD GetTotalSectors() = 0;
     virtual DWORD GetBytesPerSector() = 0;
 };

@@ -150,6 +150,16 @@ BOOL CScanDisk::ScanVolume(FATVOLUME* pVol)
     m_bSystemAbort = FALSE;
     DumpSettings();
 
+    // Repairs write back what the check reads: the card leaves its file view
+    // before the first read, and a card that cannot is not touched.
+    if (!m_bVerifyOnly && !CFATHelper::ClaimForWriting(pVol)) {
+        SetFlags(SCANDISK_ERROR | SCANDISK_SYSTEM_ABORT);
+        m_bSystemAbort = TRUE;
+        RaiseEvent(SCANDISK_EVENT_END, NULL, NULL, 0, 0, 0, 0);
+        m_pVolume = NULL;
+        AppLogTrace(L"CScanDisk::ScanVolume()");
+        return FALSE;
+    }
     BOOL bResult = TRUE;
     DWORD N = pVol->m_dwSectorsPerFAT * pVol->m_dwBytesPerSector;
     // Every cluster number must have its bit, whatever the FAT size says.
