@@ -88,6 +88,22 @@ CFlshBench::CFlshBench()
       m_nCurrentTest(-1),
       m_lStop(0)
 {
+    SeedPositions();
+}
+
+// Each run draws other burst positions: a card is not worn in one place.
+void CFlshBench::SeedPositions()
+{
+    LARGE_INTEGER li = {};
+    QueryPerformanceCounter(&li);
+    m_dwRandom = li.LowPart ^ li.HighPart ^ (GetCurrentProcessId() << 16) ^ GetTickCount();
+}
+
+// A burst position from 0 to 32,767, as the run-time library's generator draws them.
+DWORD CFlshBench::NextPosition()
+{
+    m_dwRandom = m_dwRandom * 214013 + 2531011;
+    return (m_dwRandom >> 16) & 0x7FFF;
 }
 
 CFlshBench::~CFlshBench()
@@ -185,6 +201,7 @@ BOOL CFlshBench::HasRawDevice() const
 BOOL CFlshBench::RunBenchmark()
 {
     InterlockedExchange(&m_lStop, 0);
+    SeedPositions();
     ResetStats(m_pStats);
     if (!m_pStats)
         return FALSE;
@@ -730,6 +747,15 @@ DWORD CFlshBench::RawBurst(DWORD dwSectors, BOOL bBuffered, BOOL bWrite)
         Notify(BENCH_EVT_TEST_FAILED, 0, 0, m_nCurrentTest);
         return BENCH_SPEED_FAILED;
     }
+    // A write puts back what it reads: the card leaves its file view before
+    // the first read, or a write through the view meanwhile would be undone.
+    if (bWrite && !CDsk::ClaimForWriting(hDevice)) {
+        AppLogErr(L"  Unable to take the card of '%s' from its file view, aborting benchmark...",
+                  (LPCWSTR)m_strMountName);
+        CDsk::Unbind(hDevice);
+        Notify(BENCH_EVT_TEST_FAILED, 0, 0, m_nCurrentTest);
+        return BENCH_SPEED_FAILED;
+    }
 
     // The set number of passes is the least a burst makes; it goes on until the
     // counter has measured the transfers to 1%. Buffered bursts repeat their
@@ -748,11 +774,11 @@ DWORD CFlshBench::RawBurst(DWORD dwSectors, BOOL bBuffered, BOOL bWrite)
     };
     for (int nPass = 0; bOk && !IsStopRequested() && (nPass < nMinPasses || (!bBuffered && !enough())); nPass++) {
         if (dwStart == 0 || (ULONGLONG)dwStart + 2 * dwSectors >= dwTotal) {
-            dwStart = (DWORD)rand();
+            dwStart = NextPosition();
             for (int i = 0; i < kMaxStartDraws && (ULONGLONG)dwStart + dwSectors >= dwTotal; i++)
-                dwStart = (DWORD)rand();
+                dwStart = NextPosition();
             if ((ULONGLONG)dwStart + dwSectors >= dwTotal)
-                dwStart = (DWORD)rand() % (dwTotal - dwSectors);
+                dwStart = NextPosition() % (dwTotal - dwSectors);
         } else {
             dwStart += dwSectors;
         }

@@ -165,6 +165,8 @@ private:
     DWORD RawBurst(DWORD dwSectors, BOOL bBuffered, BOOL bWrite);
     BOOL VolumeIsNetwork() const;
     BOOL HasRawDevice() const;
+    void SeedPositions();
+    DWORD NextPosition();
     void Notify(DWORD dwEvent, DWORD dwPos = 0, DWORD dwTotal = 0, DWORD dwType = 0, DWORD dwValue = 0,
                 LPCWSTR pszText = NULL);
 
@@ -172,4 +174,5 @@ private:
     CFileList* m_pFolders;
     int m_nCurrentTest;
     volatile LONG m_lStop;
+    DWORD m_dwRandom;  // burst positions, drawn anew each run
 };

@@ -13,8 +13,10 @@
 #include "testkit/files.h"
 #include "testkit/paths.h"
 
+#include <atomic>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -304,6 +306,92 @@ TEST_F(FlshBench, CardsItMayNotWriteOrThatHaveNoFileSystemAreNotMeasured)
     CRecorder rec;
     EXPECT_FALSE(Run(L"Switch", AllTests(), stats, rec));
     EXPECT_TRUE(rec.Of(BENCH_EVT_TEST_START).empty());
+}
+
+// The device tooling as far as a raw writer meets it: it takes the card's
+// view away for a writer (state\\<card>.rawwriter) and brings it back when
+// the writer has gone, in cedev's order (.mounting before it looks again).
+class CViewTooling {
+public:
+    explicit CViewTooling(const std::wstring& strKey)
+        : m_strState(Env(L"CE_DEVICE_DIR") + L"state\\" + strKey), m_bStop(false)
+    {
+        CreateDirectoryW((Env(L"CE_DEVICE_DIR") + L"state").c_str(), nullptr);
+        testkit::WriteBytes(m_strState + L".mounted", "");
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~CViewTooling()
+    {
+        m_bStop = true;
+        m_thread.join();
+        DeleteFileW((m_strState + L".mounted").c_str());
+    }
+
+private:
+    bool Exists(const wchar_t* pszSuffix) const
+    {
+        return GetFileAttributesW((m_strState + pszSuffix).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    void Serve()
+    {
+        while (!m_bStop) {
+            if (Exists(L".rawwriter")) {
+                DeleteFileW((m_strState + L".mounted").c_str());
+            } else if (!Exists(L".mounted")) {
+                testkit::WriteBytes(m_strState + L".mounting", "");
+                if (!Exists(L".rawwriter"))
+                    testkit::WriteBytes(m_strState + L".mounted", "");
+                DeleteFileW((m_strState + L".mounting").c_str());
+            }
+            Sleep(5);
+        }
+    }
+    std::wstring m_strState;
+    std::atomic<bool> m_bStop;
+    std::thread m_thread;
+};
+
+// A raw write test reads each block only once the card's view has gone, so
+// that nothing written through the view in between is undone; and each run
+// puts its bursts elsewhere on the card.
+TEST_F(FlshBench, RawWritesReadOnlyWithTheViewGoneAndMoveEachRun)
+{
+    std::wstring strProfile = Env(L"CE_DEVICE_DIR") + L"profile.ini";
+    std::wstring strAccess = Env(L"CE_DEVICE_DIR") + L"state\\HSD1.access";
+    ASSERT_TRUE(WritePrivateProfileStringW(L"faults", L"HSD1.AccessLog", L"1", strProfile.c_str()));
+    BENCHSWITCHES s = {};
+    s.TestRawBurstWriteUnbuffered = 1;
+    std::string before = Image(L"bench.img");
+    std::vector<std::vector<std::string>> runs;
+    for (int nRun = 0; nRun < 2; nRun++) {
+        DeleteFileW(strAccess.c_str());
+        BENCHSTATS stats;
+        CRecorder rec;
+        {
+            CViewTooling tooling(L"HSD1");
+            // Each run as from a fresh start of the program.
+            srand(1);
+            EXPECT_TRUE(Run(L"Bench", s, stats, rec));
+        }
+        // "<process> read|write <first> <count> view|noview", one access a line.
+        std::istringstream lines(ReadBytes(strAccess));
+        std::string strPid, strOp, strFirst, strCount, strView, strLastRead;
+        std::vector<std::string> writes;
+        while (lines >> strPid >> strOp >> strFirst >> strCount >> strView) {
+            std::string strBlock = strFirst + " " + strCount;
+            if (strOp == "read") {
+                strLastRead = strBlock + " " + strView;
+                continue;
+            }
+            EXPECT_EQ(strLastRead, strBlock + " noview") << "block " << strBlock << " was read under the view";
+            writes.push_back(strBlock);
+        }
+        EXPECT_GE(writes.size(), 9u * 5u) << "not every burst wrote";
+        runs.push_back(writes);
+    }
+    EXPECT_NE(runs[0], runs[1]) << "both runs wrote the same blocks";
+    EXPECT_TRUE(Image(L"bench.img") == before) << "the card changed";
+    WritePrivateProfileStringW(L"faults", L"HSD1.AccessLog", nullptr, strProfile.c_str());
 }
 
 TEST_F(FlshBench, MainStoreRunsOnlyTheBufferedAndGeneralTests)
