@@ -92,3 +92,28 @@ shoot_program() {
   wait_for 300 "a window of $prog" program_window
   wait_for 300 "a painted screen of $prog" painted_shot "$png"
 }
+
+# profile_set <section> <key> <value>: one key of the device profile, as the
+# tooling writes it (an empty value takes the key out).
+profile_set() {
+  python3 - "$D/profile.ini" "$@" <<'PY'
+import configparser, sys
+path, section, key, value = sys.argv[1:]
+p = configparser.ConfigParser(delimiters=("=",), interpolation=None, strict=False)
+p.optionxform = str
+p.read(path, encoding="utf-8")
+if not p.has_section(section):
+    p.add_section(section)
+if value:
+    p[section][key] = value
+else:
+    p.remove_option(section, key)
+with open(path, "w", encoding="utf-8", newline="\r\n") as f:
+    p.write(f, space_around_delimiters=False)
+PY
+}
+
+# The options of the mount at a folder ("rw,nosuid,..."), empty when none.
+mount_opts() {
+  MP=$(printf '%s' "$1" | sed 's/ /\\040/g') awk '$2 == ENVIRON["MP"] { o = $4 } END { print o }' /proc/mounts
+}

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A card taken out with remove-card: its file view is stopped with the FAT's
 # flags put back (the image as it was), its lines leave the profile, its
-# folder goes; the device's other card stays; a card in use stays in, and a
-# card it does not have is refused.
+# folder goes; the device's other card stays; a card in use or written raw
+# stays in, and a card it does not have is refused.
 . "$(dirname "$0")/lib.sh"
 has_fuse || { echo "no FUSE here: skipped"; exit 77; }
 fresh_device >/dev/null
@@ -24,6 +24,18 @@ mountpoint -q "$mp" || fail "the card in use lost its file view"
 grep -q '^DSK2:' "$D/profile.ini" || fail "the card in use left the profile"
 [ -e "$D/state/DSK2.mounted" ] || fail "the card in use lost its view's marker"
 exec 3<&-
+# A card a program writes raw stays in too (its request, as such a program
+# leaves it): remove-card names the writer, the card keeps its view and its
+# line, and the refusal leaves nothing behind.
+echo 4242 > "$D/state/DSK2.rawwriter"
+out=$(cedev remove-card "$D" DSK2 2>&1) && fail "a card being written raw was taken out: $out"
+echo "$out" | grep -q 'DSK2: is being written raw by a program (process 4242' ||
+  fail "the refusal does not say the card is written raw: $out"
+mountpoint -q "$mp" || fail "the card being written raw lost its file view"
+grep -q '^DSK2:' "$D/profile.ini" || fail "the card being written raw left the profile"
+[ "$(cat "$D/state/DSK2.rawwriter")" = 4242 ] || fail "the writer's request was touched"
+[ ! -e "$D/state/DSK2.removing" ] || fail "the refused removal left its marker"
+rm "$D/state/DSK2.rawwriter"
 out=$(cedev remove-card "$D" DSK2) || fail "remove-card failed: $out"
 echo "$out"
 echo "$out" | grep -qF 'card DSK2: (' || fail "remove-card does not say what it took out: $out"
