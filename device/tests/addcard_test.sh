@@ -96,14 +96,7 @@ done
 # every sector back, and no file-system test times the empty folder.
 out=$(cedev run "$D" flshbench_bench.exe 'Storage Card2' '\Temp\rawbench.txt' 2>&1) &&
   fail "the benchmark of a card without a file system reported success: $out"
-python3 - "$D/root/Temp/rawbench.txt" <<'PY' || fail "the benchmark of the random card: $(cat "$D/root/Temp/rawbench.txt")"
-import sys
-rows = dict(line.split(" ", 1) for line in open(sys.argv[1]).read().splitlines())
-totals = [int(t) for t in rows["totals"].split(",")]
-assert rows["result"] == "0", rows["result"]
-assert totals[:4] == [0, 0, 0, 0], "file-system figures: %s" % totals
-assert all(totals[4:]), "raw tests not measured: %s" % totals
-PY
+raw_only_bench "$D/root/Temp/rawbench.txt" || fail "the benchmark of the random card: $(cat "$D/root/Temp/rawbench.txt")"
 grep -q 'the file-system tests do not run' "$D/root/Temp/rawbench.txt.log" ||
   fail "the benchmark's log does not say why the file-system tests did not run"
 

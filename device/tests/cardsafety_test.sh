@@ -95,14 +95,7 @@ printf '%s\n' "$out" | grep -q 'fusefat could not mount' || fail "add-card does 
 grep -q 'fusefat could not mount it' "$D/state/DSK3.rawonly" || fail "the card without a view is not raw-only"
 out=$(PATH="$D/nofusefat:$PATH" cedev run "$D" flshbench_bench.exe 'Storage Card3' '\Temp\bench4.txt' 2>&1) &&
   fail "the benchmark of a card without its view reported success: $out"
-python3 - "$D/root/Temp/bench4.txt" <<'PY' || fail "the benchmark of the card without a view: $(cat "$D/root/Temp/bench4.txt")"
-import sys
-rows = dict(line.split(" ", 1) for line in open(sys.argv[1]).read().splitlines())
-totals = [int(t) for t in rows["totals"].split(",")]
-assert rows["result"] == "0", rows["result"]
-assert totals[:4] == [0, 0, 0, 0], "file-system figures: %s" % totals
-assert all(totals[4:]), "raw tests not measured: %s" % totals
-PY
+raw_only_bench "$D/root/Temp/bench4.txt" || fail "the benchmark of the card without a view: $(cat "$D/root/Temp/bench4.txt")"
 grep -q 'the file-system tests do not run' "$D/root/Temp/bench4.txt.log" ||
   fail "the benchmark's log does not say why the file-system tests did not run"
 [ -z "$(ls -A "$D/root/Storage Card3")" ] || fail "the benchmark left files in the empty folder"

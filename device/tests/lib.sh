@@ -117,3 +117,16 @@ PY
 mount_opts() {
   MP=$(printf '%s' "$1" | sed 's/ /\\040/g') awk '$2 == ENVIRON["MP"] { o = $4 } END { print o }' /proc/mounts
 }
+
+# A benchmark record (flshbench_bench's file) of a card whose folder shows no
+# file system: the run failed, no file-system figure, every raw test measured.
+raw_only_bench() {
+  python3 - "$1" <<'PY'
+import sys
+rows = dict(line.split(" ", 1) for line in open(sys.argv[1]).read().splitlines())
+totals = [int(t) for t in rows["totals"].split(",")]
+assert rows["result"] == "0", rows["result"]
+assert totals[:4] == [0, 0, 0, 0], "file-system figures: %s" % totals
+assert all(totals[4:]), "raw tests not measured: %s" % totals
+PY
+}

@@ -572,8 +572,7 @@ BOOL SectorIoctl(HANDLE hDevice, DWORD dwCode, DWORD dwFirst, DWORD dwCount, DWO
 BOOL CDsk::ClaimForWriting(HANDLE hDevice, BOOL* pbViewWent)
 {
     DWORD dwWent = 0, dwReturned = 0;
-    if (!DeviceIoControl(hDevice, IOCTL_DISK_CLAIM_FOR_WRITING, NULL, 0, &dwWent, sizeof(dwWent), &dwReturned,
-                         NULL)) {
+    if (!DeviceIoControl(hDevice, IOCTL_DISK_CLAIM_FOR_WRITING, NULL, 0, &dwWent, sizeof(dwWent), &dwReturned, NULL)) {
         LogSystemError(GetLastError());
         AppLogErr(L"  Unable to take the card from its file view for writing...");
         return FALSE;

@@ -314,7 +314,8 @@ TEST_F(FlshBench, CardsItMayNotWriteOrThatHaveNoFileSystemAreNotMeasured)
 class CViewTooling {
 public:
     explicit CViewTooling(const std::wstring& strKey)
-        : m_strState(Env(L"CE_DEVICE_DIR") + L"state\\" + strKey), m_bStop(false)
+        : m_strState(Env(L"CE_DEVICE_DIR") + L"state\\" + strKey),
+          m_bStop(false)
     {
         CreateDirectoryW((Env(L"CE_DEVICE_DIR") + L"state").c_str(), nullptr);
         testkit::WriteBytes(m_strState + L".mounted", "");

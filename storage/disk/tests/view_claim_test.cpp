@@ -25,7 +25,8 @@ namespace {
 class CViewSectorIO : public CMemSectorIO {
 public:
     CViewSectorIO(std::vector<BYTE> before, std::vector<BYTE> after)
-        : CMemSectorIO(std::move(before)), m_after(std::move(after))
+        : CMemSectorIO(std::move(before)),
+          m_after(std::move(after))
     {
     }
     BOOL ClaimForWriting(BOOL* pbChanged) override
@@ -130,6 +131,17 @@ std::vector<BYTE> ViewWrites(const std::vector<BYTE>& before, std::map<std::wstr
     return after;
 }
 
+// A checker run that may repair (and says so without asking), or a check alone.
+BOOL Scan(FATVOLUME* pVol, BOOL bVerifyOnly, DWORD* pdwResult)
+{
+    CScanDisk scan;
+    scan.m_bVerifyOnly = bVerifyOnly;
+    scan.m_bAutoFix = TRUE;
+    BOOL bOk = scan.ScanVolume(pVol);
+    *pdwResult = scan.GetResult();
+    return bOk;
+}
+
 struct ViewClaim : public ::testing::Test {
     ScopedSettings settings;
     CLogCapture log;
@@ -158,11 +170,11 @@ TEST_F(ViewClaim, DefragmenterMovesWhatTheViewWrote)
         Opened after(&done);
         ASSERT_TRUE(after.ok);
         for (LPCWSTR pszPath : kMoved)
-            EXPECT_TRUE(after.Content(pszPath) == written[pszPath]) << testkit::Utf8(pszPath) << " lost the view's write";
-        CScanDisk check;
-        check.m_bVerifyOnly = TRUE;
-        check.ScanVolume(&after.vol);
-        EXPECT_EQ(check.GetResult(), 0u) << log.Dump();
+            EXPECT_TRUE(after.Content(pszPath) == written[pszPath])
+                << testkit::Utf8(pszPath) << " lost the view's write";
+        DWORD dwResult = 0;
+        Scan(&after.vol, TRUE, &dwResult);
+        EXPECT_EQ(dwResult, 0u) << log.Dump();
     }
 }
 
@@ -180,10 +192,8 @@ TEST_F(ViewClaim, CheckerTakesTheCardOnlyForRepairs)
         Opened m(&io);
         ASSERT_TRUE(m.ok);
         io.m_readsUnderView = 0;
-        CScanDisk scan;
-        scan.m_bVerifyOnly = bVerifyOnly;
-        scan.m_bAutoFix = TRUE;
-        EXPECT_TRUE(scan.ScanVolume(&m.vol));
+        DWORD dwResult = 0;
+        EXPECT_TRUE(Scan(&m.vol, bVerifyOnly, &dwResult));
         EXPECT_EQ(io.m_bTaken, !bVerifyOnly);
         if (bVerifyOnly)
             EXPECT_GT(io.m_readsUnderView, 0u);
@@ -204,11 +214,9 @@ TEST_F(ViewClaim, CheckerTakesTheCardOnlyForRepairs)
     Opened m(&busy);
     ASSERT_TRUE(m.ok);
     busy.m_reads = 0;
-    CScanDisk scan;
-    scan.m_bVerifyOnly = FALSE;
-    scan.m_bAutoFix = TRUE;
-    EXPECT_FALSE(scan.ScanVolume(&m.vol));
-    EXPECT_TRUE(scan.GetResult() & SCANDISK_SYSTEM_ABORT);
+    DWORD dwResult = 0;
+    EXPECT_FALSE(Scan(&m.vol, FALSE, &dwResult));
+    EXPECT_TRUE(dwResult & SCANDISK_SYSTEM_ABORT);
     EXPECT_EQ(busy.m_reads, 0u);
     EXPECT_EQ(busy.m_writes, 0u);
 }

@@ -611,8 +611,8 @@ void LogAccess(const Card& c, bool write, DWORD first, DWORD count)
         return;
     std::wstring state = dir + L"state\\" + c.key;
     bool view = FileExists(state + L".mounted") || FileExists(state + L".mounting");
-    std::string line = std::to_string(GetCurrentProcessId()) + (write ? " write " : " read ") +
-                       std::to_string(first) + " " + std::to_string(count) + (view ? " view\n" : " noview\n");
+    std::string line = std::to_string(GetCurrentProcessId()) + (write ? " write " : " read ") + std::to_string(first) +
+                       " " + std::to_string(count) + (view ? " view\n" : " noview\n");
     CWriterList lock(c);  // one line at a time from every program
     HANDLE f = ::CreateFileW((state + L".access").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
