@@ -100,7 +100,7 @@ void CDskTools::RecoverBadSectors(LPCWSTR pszResource)
     }
     // The write test puts back what it reads: the card leaves its file view first.
     if (bWriteTest && !CDsk::ClaimForWriting(hDevice)) {
-        AppLogErr(L"  The card cannot be taken from its file view, the write test is not made...");
+        AppLogErr(L"  The file view of the card is still writable, the write test is not made...");
         m_bViewBusy = TRUE;
     }
 
