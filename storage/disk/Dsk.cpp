@@ -573,8 +573,10 @@ BOOL CDsk::ClaimForWriting(HANDLE hDevice, BOOL* pbViewWent)
 {
     DWORD dwWent = 0, dwReturned = 0;
     if (!DeviceIoControl(hDevice, IOCTL_DISK_CLAIM_FOR_WRITING, NULL, 0, &dwWent, sizeof(dwWent), &dwReturned, NULL)) {
-        LogSystemError(GetLastError());
+        DWORD dwError = GetLastError();
+        LogSystemError(dwError);
         AppLogErr(L"  Unable to take the card from its file view for writing...");
+        SetLastError(dwError);
         return FALSE;
     }
     if (pbViewWent)

@@ -598,8 +598,8 @@ BOOL CFATDefrag::DefragmentVolume(FATVOLUME* pVol)
     AppLogTrace(L"CFATDefrag::DefragmentVolume()...");
     DumpSettings();
     // Chains move by reading and writing back: the card leaves its file view
-    // before the first read, and a card that cannot is not touched.
-    if (!CFATHelper::ClaimForWriting(pVol)) {
+    // before the first read, and a card that cannot be written is not touched.
+    if (!CFATHelper::ClaimOrViewBusy(pVol)) {
         AppLogTrace(L"CFATDefrag::DefragmentVolume()");
         return FALSE;
     }
@@ -661,7 +661,7 @@ BOOL CFATDefrag::DefragmentFile(FATVOLUME* pVol, LPCWSTR pszFolder, LPCWSTR pszN
 {
     AppLogTrace(L"CFATDefrag::DefragmentFile('%s', '%s')...", pszFolder ? pszFolder : L"", pszName ? pszName : L"");
     DumpSettings();
-    if (!CFATHelper::ClaimForWriting(pVol)) {
+    if (!CFATHelper::ClaimOrViewBusy(pVol)) {
         AppLogTrace(L"CFATDefrag::DefragmentFile()");
         return FALSE;
     }

@@ -286,8 +286,10 @@ BOOL CFATHelper::ClaimForWriting(FATVOLUME* pVol)
     AppLogTrace(L"CFATHelper::ClaimForWriting()...");
     BOOL bChanged = FALSE;
     if (pVol == NULL || pVol->m_pIO == NULL || !pVol->m_pIO->ClaimForWriting(&bChanged)) {
-        AppLogErr(L"  The volume cannot be taken for writing, nothing is written...");
+        DWORD dwError = pVol && pVol->m_pIO ? ::GetLastError() : ERROR_INVALID_HANDLE;
+        AppLogErr(L"  The volume cannot be taken for writing...");
         AppLogTrace(L"CFATHelper::ClaimForWriting()");
+        ::SetLastError(dwError);
         return FALSE;
     }
     if (bChanged) {
@@ -299,6 +301,16 @@ BOOL CFATHelper::ClaimForWriting(FATVOLUME* pVol)
         ReadShutdownFlags(pVol);
     }
     AppLogTrace(L"CFATHelper::ClaimForWriting()");
+    return TRUE;
+}
+
+BOOL CFATHelper::ClaimOrViewBusy(FATVOLUME* pVol)
+{
+    if (ClaimForWriting(pVol))
+        return TRUE;
+    if (::GetLastError() != ERROR_SHARING_VIOLATION)
+        return FALSE;
+    AppLogWarn(L"  A program holds a file of the card: nothing can be written, the run only reports...");
     return TRUE;
 }
 

@@ -126,8 +126,13 @@ public:
     static BOOL FATClose(FATVOLUME* pVol);
     // A run that writes takes the medium before it reads what it writes back
     // (a card leaves its file view); what the open volume read before is read
-    // again when it may have changed meanwhile.
+    // again when it may have changed meanwhile. FALSE with the system's
+    // error: 32 when a program holds a file of the card's view (every write
+    // of the run then fails at once, so a run may still read and report).
     static BOOL ClaimForWriting(FATVOLUME* pVol);
+    // The claim, or a card that cannot be written anyway because its view
+    // is busy; FALSE when the run must not start.
+    static BOOL ClaimOrViewBusy(FATVOLUME* pVol);
     static BOOL OpenBPB(FATVOLUME* pVol);
     static DWORD GetBootSectorNumber(FATVOLUME* pVol);
     static BOOL ParseBPB(FATVOLUME* pVol, const BYTE* pSector);

@@ -151,8 +151,8 @@ BOOL CScanDisk::ScanVolume(FATVOLUME* pVol)
     DumpSettings();
 
     // Repairs write back what the check reads: the card leaves its file view
-    // before the first read, and a card that cannot is not touched.
-    if (!m_bVerifyOnly && !CFATHelper::ClaimForWriting(pVol)) {
+    // before the first read, and a card that cannot be written is not touched.
+    if (!m_bVerifyOnly && !CFATHelper::ClaimOrViewBusy(pVol)) {
         SetFlags(SCANDISK_ERROR | SCANDISK_SYSTEM_ABORT);
         m_bSystemAbort = TRUE;
         RaiseEvent(SCANDISK_EVENT_END, NULL, NULL, 0, 0, 0, 0);

@@ -179,7 +179,7 @@ TEST_F(ViewClaim, DefragmenterMovesWhatTheViewWrote)
 }
 
 // Repairs take the card before the check reads it; a check alone reads under
-// the view and leaves it there; a card that cannot be taken is not touched.
+// the view and leaves it there; a card that cannot be written is not touched.
 TEST_F(ViewClaim, CheckerTakesTheCardOnlyForRepairs)
 {
     std::vector<BYTE> before = ReadFileBytes(ImagePath("frag12"));
@@ -201,13 +201,13 @@ TEST_F(ViewClaim, CheckerTakesTheCardOnlyForRepairs)
             EXPECT_EQ(io.m_readsUnderView, 0u) << "the repair run read under the view";
     }
 
-    // The view stays writable: the repair run reads and writes nothing.
-    class CBusyView : public CViewSectorIO {
+    // The card became write-protected: the repair run reads and writes nothing.
+    class CLockedCard : public CViewSectorIO {
     public:
         using CViewSectorIO::CViewSectorIO;
         BOOL ClaimForWriting(BOOL*) override
         {
-            SetLastError(ERROR_SHARING_VIOLATION);
+            SetLastError(ERROR_WRITE_PROTECT);
             return FALSE;
         }
     } busy(before, after);

@@ -702,8 +702,15 @@ BOOL DiskClaimForWriting(HANDLE h, const OpenDevice& d, LPVOID out, DWORD outSiz
     if (d.writeProtected || ReadOnlyMedia(d.card))
         return Fail(ERROR_WRITE_PROTECT, returned);
     bool viewWent = false;
-    if (DWORD e = TakeFileViewAway(d.card, h, &viewWent))
+    if (DWORD e = TakeFileViewAway(d.card, h, &viewWent)) {
+        // What the claimer reads now may change under it: none of its
+        // writes to the card may go through later, when the view has gone.
+        if (e == ERROR_SHARING_VIOLATION) {
+            std::lock_guard<std::mutex> g(g_lock);
+            g_cards[d.card.dev].viewBusy = true;
+        }
         return Fail(e, returned);
+    }
     if (out && outSize >= sizeof(DWORD)) {
         *(DWORD*)out = viewWent ? 1 : 0;
         return Succeed(returned, sizeof(DWORD));

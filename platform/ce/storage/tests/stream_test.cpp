@@ -815,7 +815,20 @@ TEST_F(StorageDevice, ClaimTakesTheViewBeforeTheFirstWrite)
     CloseHandle(h);
     EXPECT_FALSE(exists(request)) << "the refused claim left its request";
     WritePrivateProfileStringW(L"streams", L"SDC0:", L"cards\\view.img", profile.c_str());
+
+    // A claim the view never answered: no later write of the process goes
+    // through, not even once the view has gone (what it read may be stale).
     WritePrivateProfileStringW(L"store", L"ViewReleaseTimeoutMs", L"100", profile.c_str());
+    testkit::WriteBytes(mounted, "");
+    h = Open(L"SDC0:");
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(claim(h, went));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
+    DeleteFileW(mounted.c_str());
+    EXPECT_FALSE(Transfer(h, DISK_IOCTL_WRITE, 3, 1, {{s.data(), 512}}));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
+    CloseHandle(h);
+    EXPECT_FALSE(exists(request));
     ce::ResetStorage();
 }
 
