@@ -442,7 +442,7 @@ bool ReadGeometry(HANDLE file, Geometry& g)
     if (FindVolume(file, g.bytes, g.span)) {
         BYTE boot[kSector];
         if (ReadAt(file, (ULONGLONG)g.span.firstSector * kSector, boot, kSector))
-            g.haveVolume = ParseBootSector(boot, g.layout);
+            g.haveVolume = ParseBootSector(boot, g.layout) && LayoutFitsSpan(g.layout, g.span);
     }
     return true;
 }

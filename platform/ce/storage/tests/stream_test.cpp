@@ -530,22 +530,18 @@ TEST_F(StorageDevice, CraftedBootSectorsGiveNoVolume)
         if (!c.volume) {
             EXPECT_EQ(GetLastError(), (DWORD)ERROR_UNRECOGNIZED_VOLUME);
         }
-        // A partition's boot sector is held against the partition only when
-        // its FAT is read; the whole card's decides whether it is a volume.
-        if (!c.partitioned) {
-            DEVPB pb{};
-            SetLastError(0xdeadbeef);
-            EXPECT_EQ(DeviceIoControl(h, IOCTL_DISK_GET_VOLUME_PARAMETERS, nullptr, 0, &pb, sizeof pb, &got,
-                                      nullptr) != FALSE,
-                      c.volume);
-            if (!c.volume) {
-                EXPECT_EQ(GetLastError(), (DWORD)ERROR_UNRECOGNIZED_VOLUME);
-            }
-            CE_VOLUME_INFO v{};
-            v.cbSize = sizeof(v);
-            ASSERT_TRUE(CeGetVolumeInfoW(mount, CeVolumeInfoLevelStandard, &v));
-            EXPECT_EQ(v.dwFlags, c.volume ? (DWORD)CE_VOLUME_FLAG_FATFS : (DWORD)CE_VOLUME_FLAG_RAW_ONLY);
+        DEVPB pb{};
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(DeviceIoControl(h, IOCTL_DISK_GET_VOLUME_PARAMETERS, nullptr, 0, &pb, sizeof pb, &got, nullptr) !=
+                      FALSE,
+                  c.volume);
+        if (!c.volume) {
+            EXPECT_EQ(GetLastError(), (DWORD)ERROR_UNRECOGNIZED_VOLUME);
         }
+        CE_VOLUME_INFO v{};
+        v.cbSize = sizeof(v);
+        ASSERT_TRUE(CeGetVolumeInfoW(mount, CeVolumeInfoLevelStandard, &v));
+        EXPECT_EQ(v.dwFlags, c.volume ? (DWORD)CE_VOLUME_FLAG_FATFS : (DWORD)CE_VOLUME_FLAG_RAW_ONLY);
         CloseHandle(h);
     }
 }
