@@ -65,6 +65,7 @@ def lost(v):
     v.set(cl[-1], v.eoc)
     for i, c in enumerate(cl):
         v.write_cluster(c, blob(v.csize, 99 + i))
+    return cl
 
 
 def crossmid(v):
@@ -267,12 +268,7 @@ def labeldirsub(v):
 def labelown(v):
     # The volume label starts a chain of its own that nothing else reaches,
     # with a size that fits it: fsck.fat counts the clusters as the label's.
-    cl = v.free(3)
-    for a, b in zip(cl, cl[1:]):
-        v.set(a, b)
-    v.set(cl[-1], v.eoc)
-    for i, c in enumerate(cl):
-        v.write_cluster(c, blob(v.csize, 99 + i))
+    cl = lost(v)
     e = v.find_slot(b"CARD       ")
     v.set_entry_first(e, cl[0])
     v.set_entry_size(e, 3 * v.csize - 10)
