@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "CSystem.h"
 #include "EngineUI.h"
+#include "ProgramStart.h"
 #include "SettingsStore.h"
 
 using namespace corvanta;
@@ -30,25 +31,17 @@ std::wstring GetHomePageURL() { return GetProductWebAddress(); }
 std::wstring GetWebSiteURL() { return GetProductWebAddress(); }
 std::wstring GetSupportAddress() { return L"the product's support address"; }
 
-std::wstring GetProgramPath()
-{
-    wchar_t buf[MAX_PATH + 1] = {};
-    DWORD n = GetModuleFileName(nullptr, buf, MAX_PATH);
-    buf[n < MAX_PATH ? n : MAX_PATH] = 0;
-    return buf;
-}
-
 std::wstring AppFolderOf(const std::wstring& strPath)
 {
     size_t slash = strPath.rfind(L'\\');
     return slash == std::wstring::npos || slash == 0 ? L"\\" : strPath.substr(0, slash);
 }
 
-std::wstring GetAppFolder() { return AppFolderOf(GetProgramPath()); }
+std::wstring GetAppFolder() { return AppFolderOf(GetProgramPath().GetString()); }
 
 std::wstring GetLogFilePath() { return g_strLogPath; }
 
-void RegisterProgramPath() { RegHelper::SetString(GetProgramPath(), kVendorKey, L"CV_APP", HKEY_LOCAL_MACHINE); }
+void RegisterProgramPath() { RegHelper::SetString(GetProgramPath().GetString(), kVendorKey, L"CV_APP", HKEY_LOCAL_MACHINE); }
 
 AppLogSettings& AppLogConfig()
 {
@@ -135,7 +128,7 @@ BOOL FindLinkToProgram(const std::wstring& strFolder)
     HANDLE h = FindFirstFileW((strFolder + L"\\*.lnk").c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE)
         return FALSE;
-    std::wstring program = GetProgramPath();
+    std::wstring program = GetProgramPath().GetString();
     BOOL bFound = FALSE;
     do {
         std::wstring target = GetShortcutTarget(strFolder + L"\\" + fd.cFileName);
@@ -148,14 +141,14 @@ BOOL FindLinkToProgram(const std::wstring& strFolder)
 
 BOOL IsProgramLinked()
 {
-    return FindLinkToProgram(GetSpecialFolder(FOLDER_PROGRAMS)) ||
-           FindLinkToProgram(GetSpecialFolder(FOLDER_START_MENU));
+    return FindLinkToProgram(corvanta::GetSpecialFolder(FOLDER_PROGRAMS)) ||
+           FindLinkToProgram(corvanta::GetSpecialFolder(FOLDER_START_MENU));
 }
 
 BOOL CreateStartMenuLink()
 {
-    std::wstring link = FormatText(L"%s\\Corvanta.lnk", GetSpecialFolder(FOLDER_START_MENU).c_str());
-    std::wstring target = FormatText(L"\"%s\"", GetProgramPath().c_str());
+    std::wstring link = FormatText(L"%s\\Corvanta.lnk", corvanta::GetSpecialFolder(FOLDER_START_MENU).c_str());
+    std::wstring target = FormatText(L"\"%s\"", GetProgramPath().GetString());
     DeleteFileW(link.c_str());
     return SHCreateShortcut(&link[0], &target[0]);
 }

@@ -12,8 +12,7 @@ std::wstring GetHomePageURL();
 std::wstring GetWebSiteURL();
 std::wstring GetSupportAddress();
 
-std::wstring GetProgramPath();
-// The program path up to its last backslash; "\" when it has none.
+// The program path (the foundation's GetProgramPath) up to its last backslash; "\" when it has none.
 std::wstring GetAppFolder();
 std::wstring AppFolderOf(const std::wstring& strPath);
 std::wstring GetLogFilePath();

@@ -6,6 +6,7 @@
 #include "CConfig.h"
 #include "CSystem.h"
 #include "CorvantaRes.h"
+#include "ProgramStart.h"
 #include "SettSheetRes.h"
 #include "drivers/CXScaleCtrl.h"
 #include "ScreenModes.h"
@@ -247,7 +248,7 @@ void CDlg_Sett_Startup::OnBoxClicked(int nID)
     // The shortcut is made or removed at once; the sheet's Cancel does not undo it.
     std::wstring link = AutoStartLinkPath();
     if (g_dwAutoStartLinked) {
-        std::wstring target = L"\"" + GetProgramPath() + L"\"";
+        std::wstring target = L"\"" + std::wstring(GetProgramPath()) + L"\"";
         DeleteFileW(link.c_str());
         if (!SHCreateShortcut(&link[0], &target[0]))
             AppLogErr(L"CDlg_Sett_Startup::OnBoxClicked() Could not create '%s' (error %u)...", link.c_str(),

@@ -6,6 +6,7 @@
 #include "CorvantaApp.h"
 #include "CSystem.h"
 #include "ErrorText.h"
+#include "ProgramStart.h"
 #include "ScreenModes.h"
 #include "ScreenRotation.h"
 
@@ -30,7 +31,7 @@ TEST_F(LibraryTest, ShortcutsToTheProgramAreFoundInAnyLetterCase)
 {
     std::wstring programs = corvanta::GetSpecialFolder(5), startMenu = corvanta::GetSpecialFolder(4);
     std::wstring link = programs + L"\\Other.lnk";
-    std::wstring upper = GetProgramPath();
+    std::wstring program = GetProgramPath().GetString(), upper = program;
     for (wchar_t& ch : upper)
         ch = towupper(ch);
     struct Case {
@@ -38,7 +39,7 @@ TEST_F(LibraryTest, ShortcutsToTheProgramAreFoundInAnyLetterCase)
         BOOL linked;
     } const cases[] = {
         {L"\"" + upper + L"\" -min", TRUE},
-        {GetProgramPath() + L" -min", GetProgramPath().find(L' ') == std::wstring::npos},
+        {program + L" -min", program.find(L' ') == std::wstring::npos},
         {L"\\Windows\\Other.exe", FALSE},
     };
     for (const Case& c : cases) {
@@ -48,7 +49,7 @@ TEST_F(LibraryTest, ShortcutsToTheProgramAreFoundInAnyLetterCase)
         DeleteFileW(link.c_str());
     }
     ASSERT_TRUE(CreateStartMenuLink());
-    EXPECT_EQ(GetShortcutTarget(startMenu + L"\\Corvanta.lnk"), GetProgramPath());
+    EXPECT_EQ(GetShortcutTarget(startMenu + L"\\Corvanta.lnk"), program);
     EXPECT_TRUE(IsProgramLinked());
     DeleteFileW((startMenu + L"\\Corvanta.lnk").c_str());
 }

@@ -8,6 +8,7 @@
 #include "CConfig.h"
 #include "CorvantaApp.h"
 #include "DlgSettContainer.h"
+#include "ProgramStart.h"
 #include "SettSheetRes.h"
 #include "SettingsStore.h"
 #include "SpeedTypes.h"
@@ -233,7 +234,7 @@ TEST_F(SettingsTest, AutoStartShortcutFollowsTheBoxAtOnce)
         target = GetShortcutTarget(link);
         EndWith(sheet, kStartup, IDC_SETT_CANCEL);
     });
-    EXPECT_EQ(target, GetProgramPath());
+    EXPECT_EQ(target, GetProgramPath().GetString());
     EXPECT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES) << "Cancel does not undo it";
 
     RunSheet([&](HWND sheet) {

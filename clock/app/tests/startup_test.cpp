@@ -14,6 +14,7 @@
 #include "testkit/pump.h"
 #include "ce/agent.h"
 #include "CorvantaApp.h"
+#include "ProgramStart.h"
 
 using namespace corvanta;
 
@@ -30,7 +31,7 @@ TEST_F(AppStartupTest, CleanRunLogsBannerRegistersPathAndLeavesCleanMarkers)
     EXPECT_EQ(Profile(L"LastSettingIsStable"), 1u);
     std::wstring path;
     ASSERT_TRUE(RegHelper::GetString(path, L"Software\\Quorvantile", L"CV_APP", HKEY_LOCAL_MACHINE));
-    EXPECT_EQ(path, GetProgramPath());
+    EXPECT_EQ(path, GetProgramPath().GetString());
     EXPECT_TRUE(Logged(L"Corvanta v4.33.051 (WM6, ARM) startup..."));
     EXPECT_TRUE(Logged(L"  Application path: \"" + GetAppFolder() + L"\""));
     EXPECT_TRUE(Logged(L"  CPU ARM ID: 0x")) << "the identification lines";
