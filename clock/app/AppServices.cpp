@@ -1,7 +1,7 @@
 #include "AppServices.h"
 
 #include "AppLog.h"
-#include "CSystem.h"
+#include "SystemQueries.h"
 #include "EngineUI.h"
 #include "ProgramStart.h"
 #include "SettingsStore.h"

@@ -8,7 +8,7 @@
 #include "CorvantaApp.h"
 #include "CCorvanta.h"
 #include "CScale.h"
-#include "CSystem.h"
+#include "SystemQueries.h"
 #include "DlgAbout.h"
 #include "DlgAppSpeeds.h"
 #include "DlgCPUMonitor.h"

@@ -4,7 +4,7 @@
 #include "AppServices.h"
 #include "CCfg.h"
 #include "CConfig.h"
-#include "CSystem.h"
+#include "SystemQueries.h"
 #include "CorvantaRes.h"
 #include "ProgramStart.h"
 #include "SettSheetRes.h"

@@ -3,7 +3,8 @@
 #include "AppLog.h"
 #include "CDevId.h"
 #include "CMem.h"
-#include "CSystem.h"
+#include "SystemFacts.h"
+#include "SystemQueries.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
 #include "drivers/COmapClk.h"
@@ -669,7 +670,7 @@ BOOL CConfig::Startup()
     LoadSoundNames();
     AppLogNotice(L"Corvanta v%d.%02d.%03d startup...", VERSION_MAJOR, VERSION_MINOR, VERSION_BUILD);
     IdentifyCPU();
-    CSystem::GetSystemInfo();
+    ::CSystem::GetSystemInfo();
     GetDeviceName();
     GetDeviceID();
     GetPlatformType();

@@ -5,7 +5,7 @@
 #include "CConfig.h"
 #include "CMem.h"
 #include "CScale.h"
-#include "CSystem.h"
+#include "SystemQueries.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
 #include "SpeedState.h"

@@ -4,7 +4,7 @@
 
 #include "AppServices.h"
 #include "CorvantaApp.h"
-#include "CSystem.h"
+#include "SystemQueries.h"
 #include "ErrorText.h"
 #include "ProgramStart.h"
 #include "ScreenModes.h"

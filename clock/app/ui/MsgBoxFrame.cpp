@@ -1,6 +1,6 @@
 #include "MsgBoxFrame.h"
 
-#include "CSystem.h"
+#include "SystemQueries.h"
 #include "CorvantaRes.h"
 
 namespace {

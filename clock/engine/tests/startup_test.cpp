@@ -3,7 +3,7 @@
 #include "engine_fixture.h"
 
 #include "CDevId.h"
-#include "CSystem.h"
+#include "SystemQueries.h"
 #include "testkit/files.h"
 #include "testkit/test_device.h"
 

@@ -1,98 +1,12 @@
-// System queries, device identifier, first start and the device-specific
+// System queries, first start and the device-specific
 // configuration, on a device profile.
 #include "engine_fixture.h"
 
 #include "CDevId.h"
-#include "CSystem.h"
+#include "SystemQueries.h"
 #include "testkit/test_device.h"
 
-#include <cstring>
-
-namespace {
-
-std::vector<BYTE> g_reply;
-
-BOOL WINAPI ReplyKernel(DWORD code, LPVOID, DWORD, LPVOID out, DWORD size, LPDWORD ret)
-{
-    if (code != IOCTL_HAL_GET_DEVICEID) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (size < g_reply.size()) {
-        DWORD need = DWORD(g_reply.size());
-        memcpy(out, &need, 4);
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
-    memcpy(out, g_reply.data(), g_reply.size());
-    *ret = DWORD(g_reply.size());
-    return TRUE;
-}
-
-BOOL WINAPI UnsupportedKernel(DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD)
-{
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-}
-
-std::vector<BYTE> Record(std::vector<BYTE> preset, std::vector<BYTE> platform, size_t pad)
-{
-    DWORD total = DWORD(20 + preset.size() + platform.size() + pad);
-    DWORD h[5] = {total, 20, DWORD(preset.size()), DWORD(20 + preset.size()), DWORD(platform.size())};
-    std::vector<BYTE> r(total, 0);
-    memcpy(r.data(), h, 20);
-    std::copy(preset.begin(), preset.end(), r.begin() + 20);
-    std::copy(platform.begin(), platform.end(), r.begin() + 20 + preset.size());
-    return r;
-}
-
-}  // namespace
-
 using SystemTest = EngineTest;
-
-TEST_F(SystemTest, DeviceIdentifierByTheFirstOrTheRepeatedQuery)
-{
-    PFN_KERNELIOCONTROL old = g_pfnKernelIoControl;
-    g_pfnKernelIoControl = ReplyKernel;
-    struct Case {
-        std::vector<BYTE> record;
-        LPCWSTR id, platform;
-        DWORD shortId;
-    };
-    const Case cases[] = {
-        {Record({0x01, 0x02}, {0x0A, 0x0B}, 0), L"01020A0B", L"0A0B", 0xAB0},  // fits in 40 bytes
-        {Record(std::vector<BYTE>(16, 0x11), {0xFF, 0x01, 0x02}, 8), L"11111111111111111111111111111111FF0102",
-         L"FF0102", ((((0xFFu << 4) + 1) << 4) + 2) << 4},  // needs the repeat
-    };
-    for (const Case& c : cases) {
-        g_reply = c.record;
-        std::wstring id, platform;
-        DWORD dwShort = 0;
-        EXPECT_TRUE(CSystem::GetDeviceID(id, platform, dwShort));
-        EXPECT_EQ(id, c.id);
-        EXPECT_EQ(platform, c.platform);
-        EXPECT_EQ(dwShort, c.shortId);
-    }
-    // Counts that reach past the record are not read.
-    g_reply = Record({0x01}, {0x02}, 0);
-    DWORD bad = 5000;
-    memcpy(g_reply.data() + 16, &bad, 4);
-    std::wstring id = L"x", platform = L"y";
-    DWORD dwShort = 0;
-    EXPECT_FALSE(CSystem::GetDeviceID(id, platform, dwShort));
-    EXPECT_EQ(id, L"");
-
-    // A refused query logs the system's text of the error, not just its number.
-    g_pfnKernelIoControl = UnsupportedKernel;
-    m_Log.clear();
-    EXPECT_FALSE(CSystem::GetDeviceID(id, platform, dwShort));
-    const std::wstring strError = FormatText(L"Error code: 0x%x, description: %s", ERROR_NOT_SUPPORTED,
-                                             SystemMessage(ERROR_NOT_SUPPORTED, TRUE).c_str());
-    EXPECT_FALSE(SystemMessage(ERROR_NOT_SUPPORTED, TRUE).empty());
-    EXPECT_TRUE(Logged(strError));
-    EXPECT_TRUE(Logged(L"CSystem::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [1]..."));
-    g_pfnKernelIoControl = old;
-}
 
 TEST_F(SystemTest, FirstStartAppliesTheDeviceConfigurationOnce)
 {

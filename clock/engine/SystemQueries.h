@@ -1,6 +1,6 @@
-// Device and system queries of the program: version, OEM and platform texts,
-// device identifier, special folders and the system-information log block;
-// and the event sounds.
+// corvanta's own system queries: the kernel call behind its device identifier,
+// its version cache and special folders by code; and the event sounds. The
+// system facts of the start-up log are the suite's (SystemFacts.h).
 #pragma once
 
 #include "ceplatform.h"
@@ -13,16 +13,6 @@ namespace corvanta {
 // call can be replaced where the kernel lacks it.
 typedef BOOL(WINAPI* PFN_KERNELIOCONTROL)(DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD);
 extern PFN_KERNELIOCONTROL g_pfnKernelIoControl;
-
-class CSystem {
-public:
-    static std::wstring GetOEMInfo();
-    static std::wstring GetPlatformType();
-    static BOOL GetDeviceID(std::wstring& strDeviceID, std::wstring& strPlatformID, DWORD& dwShortID);
-    static void GetSystemInfo();
-    // Id of the recognised device (0: none), set by GetSystemInfo.
-    static int DeviceId;
-};
 
 void GetOSVersion(int& nMajor, int& nMinor, int& nBuild, std::wstring& strServicePack);
 void ResetOSVersionCache();

@@ -1,14 +1,9 @@
-#include "CSystem.h"
+#include "SystemQueries.h"
 
-#include "AppLog.h"
-#include "CDevId.h"
 #include "EngineUI.h"
-#include "ProcessorNames.h"
 #include "SettingsStore.h"
 
 #include <shlobj.h>
-
-#include <vector>
 
 namespace corvanta {
 
@@ -22,8 +17,6 @@ PFN_KERNELIOCONTROL g_pfnKernelIoControl = KernelIoControl;
 // The kernel component has no device-ID call yet.
 PFN_KERNELIOCONTROL g_pfnKernelIoControl = nullptr;
 #endif
-
-int CSystem::DeviceId = 0;
 
 namespace {
 
@@ -40,15 +33,6 @@ struct SoundTable {
     std::wstring strNotice, strInfo, strQuestion, strWarning, strError;
 };
 SoundTable g_Sounds;
-
-std::wstring SystemText(UINT nAction)
-{
-    wchar_t buf[256] = {};
-    if (!SystemParametersInfoW(nAction, 255, buf, 0))
-        return L"N/A";
-    buf[255] = 0;
-    return FormatText(L"%s", buf);
-}
 
 std::wstring ProgramFolder()
 {
@@ -85,92 +69,6 @@ BOOL ParseDeviceIdRecord(const BYTE* pRecord, DWORD dwSize, std::wstring& strDev
     strPlatformID = platform;
     dwShortID = dwShort;
     return TRUE;
-}
-
-std::wstring CSystem::GetOEMInfo() { return SystemText(SPI_GETOEMINFO); }
-
-std::wstring CSystem::GetPlatformType() { return SystemText(SPI_GETPLATFORMTYPE); }
-
-BOOL CSystem::GetDeviceID(std::wstring& strDeviceID, std::wstring& strPlatformID, DWORD& dwShortID)
-{
-    strDeviceID.clear();
-    strPlatformID.clear();
-    if (!g_pfnKernelIoControl) {
-        AppLogWarn(L"CSystem::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [1]...");
-        return FALSE;
-    }
-    std::vector<BYTE> rec(40, 0);
-    DWORD dwSize = 40;
-    memcpy(rec.data(), &dwSize, 4);
-    DWORD dwRet = 0;
-    SetLastError(0);
-    BOOL bOk = g_pfnKernelIoControl(IOCTL_HAL_GET_DEVICEID, nullptr, 0, rec.data(), dwSize, &dwRet);
-    if (!bOk) {
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
-            LogSystemError(GetLastError());
-            AppLogWarn(L"CSystem::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [1]...");
-            return FALSE;
-        }
-        memcpy(&dwSize, rec.data(), 4);
-        if (dwSize < 20)
-            dwSize = 20;
-        rec.assign(dwSize, 0);
-        memcpy(rec.data(), &dwSize, 4);
-        SetLastError(0);
-        bOk = g_pfnKernelIoControl(IOCTL_HAL_GET_DEVICEID, nullptr, 0, rec.data(), dwSize, &dwRet);
-        if (!bOk || GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-            LogSystemError(GetLastError());
-            AppLogWarn(L"CSystem::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [2]...");
-            return FALSE;
-        }
-    }
-    std::wstring id, platform;
-    DWORD dwShort = 0;
-    if (!ParseDeviceIdRecord(rec.data(), dwSize, id, platform, dwShort)) {
-        AppLogWarn(L"CSystem::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [2]...");
-        return FALSE;
-    }
-    strDeviceID = id;
-    strPlatformID = platform;
-    dwShortID = dwShort;
-    return TRUE;
-}
-
-void CSystem::GetSystemInfo()
-{
-    AppLogTrace(L"CSystem::GetSystemInfo()...");
-    int nMajor, nMinor, nBuild;
-    std::wstring sp;
-    GetOSVersion(nMajor, nMinor, nBuild, sp);
-    AppLogNotice(L"  OS Version: v%d.%02d.%04d (%s)", nMajor, nMinor, nBuild, sp.c_str());
-    CDevId::DumpVersion();
-    int nId = 0;
-    std::wstring name;
-    if (CDevId::FindDevice(nId, name)) {
-        DeviceId = nId;
-        AppLogNotice(L"  Device: %s", name.c_str());
-    } else {
-        AppLogWarn(L"  Device not recognized...");
-    }
-    std::wstring id, platform;
-    DWORD dwShort = 0;
-    CSystem::GetDeviceID(id, platform, dwShort);
-    AppLogNotice(L"  DeviceID = \"%s\", Short = 0x%08x, PlatformID = \"%s\"...", id.c_str(), dwShort, platform.c_str());
-    AppLogNotice(L"  OEM info: \"%s\"", GetOEMInfo().c_str());
-    AppLogNotice(L"  Platform type: \"%s\"", GetPlatformType().c_str());
-    SYSTEM_INFO si = {};
-    ::GetSystemInfo(&si);
-    AppLogNotice(L"  dwOemId=0x%x", si.dwOemId);
-    AppLogNotice(L"  wProcessorArchitecture=0x%x (%s), si.wProcessorLevel=0x%x (%s), wProcessorRevision=0x%x)",
-                 si.wProcessorArchitecture, ProcessorArchitectureName(si.wProcessorArchitecture), si.wProcessorLevel,
-                 ProcessorLevelName(si.wProcessorArchitecture, si.wProcessorLevel), si.wProcessorRevision);
-    AppLogNotice(L"  dwPageSize=0x%x", si.dwPageSize);
-    AppLogNotice(L"  lpMinimumApplicationAddress=0x%x", DWORD(ULONG_PTR(si.lpMinimumApplicationAddress)));
-    AppLogNotice(L"  lpMaximumApplicationAddress=0x%x", DWORD(ULONG_PTR(si.lpMaximumApplicationAddress)));
-    AppLogNotice(L"  dwActiveProcessorMask=0x%x", DWORD(si.dwActiveProcessorMask));
-    AppLogNotice(L"  dwNumberOfProcessors=0x%x", si.dwNumberOfProcessors);
-    AppLogNotice(L"  dwAllocationGranularity=0x%x", si.dwAllocationGranularity);
-    AppLogTrace(L"CSystem::GetSystemInfo()");
 }
 
 void GetOSVersion(int& nMajor, int& nMinor, int& nBuild, std::wstring& strServicePack)
