@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "AppLog.h"
+#include "RegHelper.h"
 
 namespace corvanta::RegHelper {
 
@@ -8,77 +9,37 @@ namespace {
 
 const wchar_t kSettingsRoot[] = L"Software\\Quorvantile\\Corvanta";
 
-std::wstring& ProfileName()
-{
-    static std::wstring name = L"Default";
-    return name;
-}
+// The suite's store, under corvanta's root: set on first use, so that every
+// profile call, before or after the start-up, lands there.
+using Store = ::RegHelper;
 
-// Writers create the key path; readers only open it, so reading a setting on a
-// fresh device leaves the registry as it was.
-HKEY OpenForWrite(HKEY hRoot, LPCWSTR pszKey)
+CString ProfileKey()
 {
-    HKEY h = nullptr;
-    if (RegCreateKeyExW(hRoot, pszKey, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    return h;
-}
-
-HKEY OpenForRead(HKEY hRoot, LPCWSTR pszKey)
-{
-    HKEY h = nullptr;
-    if (RegOpenKeyExW(hRoot, pszKey, 0, KEY_READ, &h) != ERROR_SUCCESS)
-        return nullptr;
-    return h;
+    if (Store::GetSettingsRoot() != kSettingsRoot)
+        Store::SetSettingsRoot(kSettingsRoot);
+    return Store::GetProfileKey();
 }
 
 }  // namespace
 
 BOOL GetDWORD(DWORD& dwOut, LPCWSTR pszKey, LPCWSTR pszValue, HKEY hRoot)
 {
-    HKEY h = OpenForRead(hRoot, pszKey);
-    if (!h) {
-        dwOut = 0;
-        return FALSE;
-    }
-    DWORD type = 0, value = 0, size = sizeof(value);
-    LONG rc = RegQueryValueExW(h, pszValue, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-    RegCloseKey(h);
-    // Only a real DWORD counts: another type or size reads as missing.
-    if (rc != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(DWORD)) {
-        dwOut = 0;
-        return FALSE;
-    }
-    dwOut = value;
-    return TRUE;
+    return Store::GetDWORD(dwOut, pszKey, pszValue, hRoot);
 }
 
 BOOL SetDWORD(DWORD dwValue, LPCWSTR pszKey, LPCWSTR pszValue, HKEY hRoot)
 {
-    HKEY h = OpenForWrite(hRoot, pszKey);
-    if (!h)
-        return FALSE;
-    LONG rc = RegSetValueExW(h, pszValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
-    RegCloseKey(h);
-    return rc == ERROR_SUCCESS;
+    return Store::SetDWORD(dwValue, pszKey, pszValue, hRoot);
 }
 
 BOOL GetString(std::wstring& strOut, LPCWSTR pszKey, LPCWSTR pszValue, HKEY hRoot)
 {
     strOut.clear();
-    HKEY h = OpenForRead(hRoot, pszKey);
-    if (!h)
+    CString str;
+    // A text longer than corvanta ever writes reads as missing.
+    if (!Store::GetString(str, pszKey, pszValue, hRoot) || str.GetLength() > MAX_STRING_CHARS)
         return FALSE;
-    wchar_t buf[MAX_STRING_CHARS + 1] = {};
-    DWORD type = 0, size = sizeof(buf);
-    LONG rc = RegQueryValueExW(h, pszValue, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
-    RegCloseKey(h);
-    if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
-        return FALSE;
-    // The stored text may lack its terminator: never read past what was returned.
-    size_t chars = size / sizeof(wchar_t);
-    buf[chars <= MAX_STRING_CHARS ? chars : MAX_STRING_CHARS] = 0;
-    strOut = buf;
+    strOut = str.GetString();
     return TRUE;
 }
 
@@ -90,50 +51,37 @@ BOOL SetString(const std::wstring& strValue, LPCWSTR pszKey, LPCWSTR pszValue, H
                   int(strValue.size()));
         return FALSE;
     }
-    HKEY h = OpenForWrite(hRoot, pszKey);
-    if (!h)
-        return FALSE;
-    LONG rc = RegSetValueExW(h, pszValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(strValue.c_str()),
-                             DWORD((strValue.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(h);
-    return rc == ERROR_SUCCESS;
+    return Store::SetString(strValue.c_str(), pszKey, pszValue, hRoot);
 }
 
-std::wstring GetProfileKey() { return std::wstring(kSettingsRoot) + L"\\Profiles\\" + ProfileName(); }
+std::wstring GetProfileKey() { return ProfileKey().GetString(); }
 
-void SetProfileName(const std::wstring& strName) { ProfileName() = strName; }
-
-const std::wstring& GetProfileName() { return ProfileName(); }
+void SetProfileName(const std::wstring& strName) { Store::SetProfileName(strName.c_str()); }
 
 BOOL SetProfileDWORD(LPCWSTR pszValue, DWORD dwValue)
 {
-    return SetDWORD(dwValue, GetProfileKey().c_str(), pszValue, HKEY_LOCAL_MACHINE);
+    return SetDWORD(dwValue, ProfileKey(), pszValue, HKEY_LOCAL_MACHINE);
 }
 
 BOOL GetProfileDWORD(DWORD& dwOut, LPCWSTR pszValue, DWORD dwDefault)
 {
-    if (GetDWORD(dwOut, GetProfileKey().c_str(), pszValue, HKEY_LOCAL_MACHINE)) {
-        AppLogNotice(L"  Setting '%s', Value=%d", pszValue, int(dwOut));
-        return TRUE;
-    }
-    dwOut = dwDefault;
-    AppLogNotice(L"  Setting '%s', Value=%d [DEFAULT USED]", pszValue, int(dwDefault));
-    return FALSE;
+    ProfileKey();
+    return Store::GetProfileDWORD(dwOut, pszValue, dwDefault);
 }
 
 BOOL QueryProfileDWORD(DWORD& dwOut, LPCWSTR pszValue)
 {
-    return GetDWORD(dwOut, GetProfileKey().c_str(), pszValue, HKEY_LOCAL_MACHINE);
+    return GetDWORD(dwOut, ProfileKey(), pszValue, HKEY_LOCAL_MACHINE);
 }
 
 BOOL SetProfileString(LPCWSTR pszValue, const std::wstring& strValue)
 {
-    return SetString(strValue, GetProfileKey().c_str(), pszValue, HKEY_LOCAL_MACHINE);
+    return SetString(strValue, ProfileKey(), pszValue, HKEY_LOCAL_MACHINE);
 }
 
 BOOL GetProfileString(std::wstring& strOut, LPCWSTR pszValue, const std::wstring& strDefault)
 {
-    if (GetString(strOut, GetProfileKey().c_str(), pszValue, HKEY_LOCAL_MACHINE)) {
+    if (GetString(strOut, ProfileKey(), pszValue, HKEY_LOCAL_MACHINE)) {
         AppLogNotice(L"  Setting '%s', Value=%s", pszValue, strOut.c_str());
         return TRUE;
     }

@@ -1,6 +1,7 @@
-// The program's settings store: every value lives in the profile key under
-// HKEY_LOCAL_MACHINE. Reads only open keys (a read never creates anything) and
-// accept only values of the expected type.
+// The program's settings store: the suite's registry library (RegHelper.h) under
+// corvanta's own settings root, in the engine's string type. Every value lives in
+// the profile key under HKEY_LOCAL_MACHINE; reads never create a key and accept
+// only values of the expected type.
 #pragma once
 
 #include "ceplatform.h"
@@ -20,7 +21,6 @@ BOOL SetString(const std::wstring& strValue, LPCWSTR pszKey, LPCWSTR pszValue, H
 // "Software\Quorvantile\Corvanta\Profiles\<profile>", built anew for every call.
 std::wstring GetProfileKey();
 void SetProfileName(const std::wstring& strName);
-const std::wstring& GetProfileName();
 
 BOOL SetProfileDWORD(LPCWSTR pszValue, DWORD dwValue);
 BOOL GetProfileDWORD(DWORD& dwOut, LPCWSTR pszValue, DWORD dwDefault);

@@ -111,3 +111,63 @@ TEST_F(RegHelperTest, StringsAreBoundedAndTerminated)
     EXPECT_FALSE(RegHelper::GetString(s, RegHelper::GetProfileKey().c_str(), L"toolong", HKEY_LOCAL_MACHINE));
     EXPECT_EQ(s, L"");
 }
+
+TEST_F(RegHelperTest, AStoredProfileKeepsItsKeysValueNamesAndTypes)
+{
+    // A profile as the program has always written it: DWORDs and texts under
+    // HKEY_LOCAL_MACHINE\Software\Quorvantile\Corvanta\Profiles\<profile>.
+    const wchar_t kStored[] = L"Software\\Quorvantile\\Corvanta\\Profiles\\Stored";
+    struct Value {
+        LPCWSTR name;
+        DWORD type;
+        DWORD dw;
+        LPCWSTR text;
+    } const values[] = {
+        {L"CleanShutdown", REG_DWORD, 1, nullptr},
+        {L"AppLog_LogDebug", REG_DWORD, 0, nullptr},
+        {L"AutoCfgSpdEntries", REG_DWORD, 0x12345678, nullptr},
+        {L"AppLog_Folder", REG_SZ, 0, L"\\Storage Card\\Logs"},
+    };
+    HKEY h = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kStored, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    for (const Value& v : values) {
+        if (v.type == REG_DWORD)
+            RegSetValueExW(h, v.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v.dw), sizeof(DWORD));
+        else
+            RegSetValueExW(h, v.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.text),
+                           DWORD((wcslen(v.text) + 1) * sizeof(wchar_t)));
+    }
+    RegCloseKey(h);
+
+    RegHelper::SetProfileName(L"Stored");
+    for (const Value& v : values) {
+        if (v.type == REG_DWORD) {
+            DWORD dw = 0xAAAA;
+            EXPECT_TRUE(RegHelper::GetProfileDWORD(dw, v.name, 7)) << v.name;
+            EXPECT_EQ(dw, v.dw) << v.name;
+        } else {
+            std::wstring s;
+            EXPECT_TRUE(RegHelper::GetProfileString(s, v.name, L"")) << v.name;
+            EXPECT_EQ(s, v.text) << v.name;
+        }
+    }
+
+    // Written back in place, with the same types.
+    ASSERT_TRUE(RegHelper::SetProfileDWORD(L"CleanShutdown", 0));
+    ASSERT_TRUE(RegHelper::SetProfileString(L"AppLog_Folder", L"\\Temp"));
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kStored, 0, KEY_READ, &h), ERROR_SUCCESS);
+    DWORD type = 0, dw = 9, size = sizeof(dw);
+    EXPECT_EQ(RegQueryValueExW(h, L"CleanShutdown", nullptr, &type, reinterpret_cast<BYTE*>(&dw), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, DWORD(REG_DWORD));
+    EXPECT_EQ(dw, 0u);
+    wchar_t text[32] = {};
+    size = sizeof(text);
+    EXPECT_EQ(RegQueryValueExW(h, L"AppLog_Folder", nullptr, &type, reinterpret_cast<BYTE*>(text), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_STREQ(text, L"\\Temp");
+    RegCloseKey(h);
+    RegHelper::SetProfileName(L"Default");
+}
