@@ -367,13 +367,15 @@ DWORD TakeFileViewAway(const Card& c, HANDLE writer, bool* viewWent = nullptr)
         CreateDirectoryW(state.c_str(), nullptr);
         std::wstring busy = state + c.key + L".viewbusy";
         DeleteFileW(busy.c_str());
-        if (!CWriterList(c).Set(true))
-            return GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
         std::wstring marker = state + c.key + L".mounted", mounting = state + c.key + L".mounting";
         std::wstring removing = state + c.key + L".removing";
         // In this order: the tooling leaves .mounting only once .mounted is there.
         auto viewUp = [&] { return FileExists(mounting) || FileExists(marker) || FileExists(removing); };
+        // Looked at before the request: once it is posted the tooling may
+        // take the view away before this thread looks again.
         bool wasUp = viewUp();
+        if (!CWriterList(c).Set(true))
+            return GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
         // The tooling may itself wait minutes for a busy view on a loaded host.
         DWORD timeout = ProfileDword(L"store", L"ViewReleaseTimeoutMs", 300000);
         DWORD start = GetTickCount();

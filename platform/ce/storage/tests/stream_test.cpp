@@ -695,6 +695,8 @@ TEST_F(StorageDevice, RawWriterWaitsForTheFileViewToGoAwayAndLeavesWhenDone)
                        mounting = state + L"SDC0.mounting";
     const std::string me = std::to_string(GetCurrentProcessId()) + "\n";
     auto requested = [&] { return GetFileAttributesW(request.c_str()) != INVALID_FILE_ATTRIBUTES; };
+    // The card's view is mounted, whatever an earlier test left.
+    ASSERT_TRUE(testkit::WriteBytes(mounted, ""));
     HANDLE h = Open(L"SDC0:");
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     std::vector<BYTE> s(512, 0x5A);
