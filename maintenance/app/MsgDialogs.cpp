@@ -1,7 +1,6 @@
 #include "MsgDialogs.h"
 
 #include "EventSounds.h"
-#include "MsgBox.h"
 #include "TarnwellRes.h"
 
 namespace {
@@ -37,8 +36,8 @@ const STANDARDBUTTONLOOK* StandardButtonLooks() { return kStandardButtons; }
 
 namespace {
 
-// By kind 0-14: one button, two buttons, five buttons; the timed notice has
-// its own entry in the sound table.
+// By kind (eMsgKind): one button, two buttons, five buttons; the tip, shown
+// with five buttons, has its own entry in the sound table.
 const MSGBOXLOOK kLooks[] = {
     {IDI_INFO_LO, IDI_INFO_HI, PlaySoundNotice},
     {IDI_SUCCESS_LO, IDI_SUCCESS_HI, PlaySoundInformation},
@@ -73,14 +72,15 @@ const MSGBOXBUTTON kYesNoAllButtons[] = {
 }  // namespace
 
 CDlg_MsgBox_Notice::CDlg_MsgBox_Notice()
-    : CDlg_MsgBox_Base(kFrame, IDD_MSGBOX_NOTICE, 0, kNoticeButtons, _countof(kNoticeButtons), TRUE)
+    : CDlg_MsgBox_Base(kFrame, IDD_MSGBOX_NOTICE, eMsgKind_Notice, kNoticeButtons, _countof(kNoticeButtons), TRUE)
 {
 }
 
 UINT CDlg_MsgBox_Notice::FocusButton() const { return IDC_MSG_CLOSE; }
 
 CDlg_MsgBox_DontShow::CDlg_MsgBox_DontShow()
-    : CDlg_MsgBox_Base(kFrame, IDD_MSGBOX_DONTSHOW, 4, kDontShowButtons, _countof(kDontShowButtons), TRUE)
+    : CDlg_MsgBox_Base(kFrame, IDD_MSGBOX_DONTSHOW, eMsgKind_Question, kDontShowButtons, _countof(kDontShowButtons),
+                       TRUE)
 {
 }
 
@@ -88,41 +88,24 @@ UINT CDlg_MsgBox_DontShow::FocusButton() const { return IDC_MSG_NO; }
 
 // It never offers "Don't show again".
 CDlg_MsgBox_YesNoAll::CDlg_MsgBox_YesNoAll()
-    : CDlg_MsgBox_Base(kFrame, IDD_MSGBOX_YESNOALL, 9, kYesNoAllButtons, _countof(kYesNoAllButtons), FALSE)
+    : CDlg_MsgBox_Base(kFrame, IDD_MSGBOX_YESNOALL, eMsgKind_YesNoAll, kYesNoAllButtons, _countof(kYesNoAllButtons),
+                       FALSE)
 {
 }
 
 UINT CDlg_MsgBox_YesNoAll::FocusButton() const { return IDC_MSG_CANCEL; }
 
-namespace {
-
-// Runs the box with the request's captions in place of the standard ones.
-int RunBox(CDlg_MsgBox_Base& dlg, const MSGDLGREQUEST& r, BOOL& bDontShow)
-{
-    dlg.SetMessage(r.dwKind, r.strText, r.strTitle, r.strSubtitle, r.dwMsgId);
-    const CString* captions[] = {&r.strButton1, &r.strButton2, &r.strYesToAll, &r.strNoToAll, &r.strCancel};
-    for (int i = 0; i < (int)_countof(captions); ++i)
-        if (!captions[i]->IsEmpty())
-            dlg.SetCaption(i, *captions[i]);
-    dlg.m_bFullScreen = FALSE;
-    int nResult = (int)dlg.DoModal();
-    bDontShow = dlg.IsDontShowChecked();
-    return nResult;
-}
-
-}  // namespace
-
 int RunMessageDlg(const MSGDLGREQUEST& r, BOOL& bDontShow)
 {
     bDontShow = FALSE;
-    if (r.dwKind < 4) {
+    if (r.dwKind < eMsgKind_Question) {
         CDlg_MsgBox_Notice dlg;
-        return RunBox(dlg, r, bDontShow);
+        return RunMessageBox(dlg, r, bDontShow);
     }
-    if (r.dwKind < 9) {
+    if (r.dwKind < eMsgKind_YesNoAll) {
         CDlg_MsgBox_DontShow dlg;
-        return RunBox(dlg, r, bDontShow);
+        return RunMessageBox(dlg, r, bDontShow);
     }
     CDlg_MsgBox_YesNoAll dlg;
-    return RunBox(dlg, r, bDontShow);
+    return RunMessageBox(dlg, r, bDontShow);
 }

@@ -4,35 +4,43 @@
 
 #include "ControlsHost.h"
 #include "DlgMsgBoxBase.h"
+#include "MsgBox.h"
 #include "StandardButton.h"
 
-// Close (kinds 0-3), "Don't show again" when the message has an id.
+// Close (the one-button kinds), "Don't show again" when the message has an id.
 class CDlg_MsgBox_Notice : public CDlg_MsgBox_Base {
 public:
     CDlg_MsgBox_Notice();
 
 protected:
-    DWORD LookKind() const override { return m_dwKind <= 3 ? m_dwKind : 0; }
+    DWORD LookKind() const override { return m_dwKind <= eMsgKind_Error ? m_dwKind : eMsgKind_Notice; }
     UINT FocusButton() const override;
 };
 
-// "Yes" and "No" (kinds 4-8), "Don't show again" when the message has an id.
+// "Yes" and "No" (the two-button kinds), "Don't show again" when the message has an id.
 class CDlg_MsgBox_DontShow : public CDlg_MsgBox_Base {
 public:
     CDlg_MsgBox_DontShow();
 
 protected:
-    DWORD LookKind() const override { return m_dwKind >= 5 && m_dwKind <= 8 ? m_dwKind : 4; }
+    DWORD LookKind() const override
+    {
+        return m_dwKind > eMsgKind_Question && m_dwKind <= eMsgKind_ConfirmError ? m_dwKind : eMsgKind_Question;
+    }
     UINT FocusButton() const override;
 };
 
-// "Yes", "No", "Yes to all", "No to all" and "Cancel" (kinds 9-14).
+// "Yes", "No", "Yes to all", "No to all" and "Cancel" (the five-button kinds,
+// the tip and any kind after it).
 class CDlg_MsgBox_YesNoAll : public CDlg_MsgBox_Base {
 public:
     CDlg_MsgBox_YesNoAll();
 
 protected:
-    DWORD LookKind() const override { return m_dwKind >= 10 && m_dwKind <= 14 ? m_dwKind : 9; }
+    DWORD LookKind() const override
+    {
+        return m_dwKind > eMsgKind_YesNoAll && m_dwKind <= eMsgKind_Tip ? m_dwKind : eMsgKind_YesNoAll;
+    }
     UINT FocusButton() const override;
     int TitleStyle() const override { return 4; }
 };

@@ -12,7 +12,7 @@
 // One message box as ShowMessageDlg asks for it; empty texts keep the
 // dialog's own captions.
 struct MSGDLGREQUEST {
-    DWORD dwKind;  // 0-3 one button, 4-8 two with "Don't show again", 9 and up five buttons
+    DWORD dwKind;  // eMsgKind (MsgBox.h)
     CString strText, strTitle, strSubtitle;
     DWORD dwMsgId;  // 0: no "Don't show again"
     CString strButton1, strButton2, strYesToAll, strNoToAll, strCancel;

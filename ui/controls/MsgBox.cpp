@@ -2,7 +2,16 @@
 
 #include "AppLog.h"
 #include "ControlsHost.h"
+#include "DlgMsgBoxBase.h"
 #include "RegHelper.h"
+
+namespace {
+
+// Only the boxes with "Don't show again" remember: the one- and two-button
+// boxes and the tip.
+BOOL KindRemembers(DWORD dwKind) { return dwKind < eMsgKind_YesNoAll || dwKind == eMsgKind_Tip; }
+
+}  // namespace
 
 int ReadDontShowAnswer(DWORD dwMsgId)
 {
@@ -40,16 +49,31 @@ int ShowMessageDlg(DWORD dwKind, CString strText, CString strTitle, CString strS
                          strButton1, strButton2, strYesToAll, strNoToAll,  strCancel};
     BOOL bDontShow = FALSE;
     int nResult = pfnRun(req, bDontShow);
-    // The five-button box offers no "Don't show again".
-    if (bDontShow && dwKind < 9)
+    if (bDontShow && KindRemembers(dwKind))
         WriteDontShowAnswer(dwMsgId, nResult);
     return nResult;
 }
 
-int MsgBoxNotice(LPCWSTR t, LPCWSTR ti, LPCWSTR s, DWORD id) { return ShowMessageDlg(0, t, ti, s, id); }
-int MsgBoxInfo(LPCWSTR t, LPCWSTR ti, LPCWSTR s, DWORD id) { return ShowMessageDlg(1, t, ti, s, id); }
-int MsgBoxWarning(LPCWSTR t, LPCWSTR ti, LPCWSTR s, DWORD id) { return ShowMessageDlg(2, t, ti, s, id); }
-int MsgBoxError(LPCWSTR t, LPCWSTR ti, LPCWSTR s, DWORD) { return ShowMessageDlg(3, t, ti, s, 0); }
-int MsgBoxConfirm(LPCWSTR t, LPCWSTR ti, LPCWSTR s, DWORD id) { return ShowMessageDlg(5, t, ti, s, id); }
-int MsgBoxConfirmWarning(LPCWSTR t, LPCWSTR ti, LPCWSTR s, DWORD id) { return ShowMessageDlg(7, t, ti, s, id); }
-int MsgBoxYesNoAll(LPCWSTR t, LPCWSTR ti, LPCWSTR s) { return ShowMessageDlg(12, t, ti, s, 0); }
+int RunMessageBox(CDlg_MsgBox_Base& dlg, const MSGDLGREQUEST& req, BOOL& bDontShow)
+{
+    dlg.SetMessage(req.dwKind, req.strText, req.strTitle, req.strSubtitle, req.dwMsgId);
+    const CString* captions[] = {&req.strButton1, &req.strButton2, &req.strYesToAll, &req.strNoToAll, &req.strCancel};
+    for (int i = 0; i < (int)_countof(captions); ++i)
+        if (!captions[i]->IsEmpty())
+            dlg.SetCaption(i, *captions[i]);
+    dlg.m_bFullScreen = FALSE;
+    int nResult = (int)dlg.DoModal();
+    bDontShow = dlg.IsDontShowChecked();
+    return nResult;
+}
+
+int MsgBoxNotice(LPCWSTR t, LPCWSTR ti, LPCWSTR s, DWORD id) { return ShowMessageDlg(eMsgKind_Notice, t, ti, s, id); }
+int MsgBoxInfo(LPCWSTR t, LPCWSTR ti, LPCWSTR s, DWORD id) { return ShowMessageDlg(eMsgKind_Info, t, ti, s, id); }
+int MsgBoxWarning(LPCWSTR t, LPCWSTR ti, LPCWSTR s, DWORD id) { return ShowMessageDlg(eMsgKind_Warning, t, ti, s, id); }
+int MsgBoxError(LPCWSTR t, LPCWSTR ti, LPCWSTR s, DWORD) { return ShowMessageDlg(eMsgKind_Error, t, ti, s, 0); }
+int MsgBoxConfirm(LPCWSTR t, LPCWSTR ti, LPCWSTR s, DWORD id) { return ShowMessageDlg(eMsgKind_Confirm, t, ti, s, id); }
+int MsgBoxConfirmWarning(LPCWSTR t, LPCWSTR ti, LPCWSTR s, DWORD id)
+{
+    return ShowMessageDlg(eMsgKind_ConfirmWarning, t, ti, s, id);
+}
+int MsgBoxYesNoAll(LPCWSTR t, LPCWSTR ti, LPCWSTR s) { return ShowMessageDlg(eMsgKind_YesNoAllWarning, t, ti, s, 0); }
