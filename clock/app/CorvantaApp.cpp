@@ -11,6 +11,7 @@
 #include "DlgLayout.h"
 #include "EngineUI.h"
 #include "ErrorText.h"
+#include "MsgBox.h"
 #include "ScreenModes.h"
 #include "SettingsStore.h"
 #include "StandardButton.h"
@@ -26,10 +27,12 @@ int EngineMessageBox(UINT nMsgId, const std::wstring& strCaption, const std::wst
 {
     UINT nIcon = nType & MB_ICONMASK;
     BOOL bQuestion = (nType & MB_TYPEMASK) == MB_YESNO;
-    DWORD dwKind = nIcon == MB_ICONWARNING ? 2 : nIcon == MB_ICONERROR ? 3 : 0;
+    DWORD dwKind = nIcon == MB_ICONWARNING ? eMsgKind_Warning
+                   : nIcon == MB_ICONERROR ? eMsgKind_Error
+                                           : eMsgKind_Notice;
     if (bQuestion)
-        dwKind = nIcon == MB_ICONWARNING ? 7 : 5;
-    return ShowMessageDlg(dwKind, strText, strCaption, L"", nMsgId);
+        dwKind = nIcon == MB_ICONWARNING ? eMsgKind_ConfirmWarning : eMsgKind_Confirm;
+    return ShowMessageDlg(dwKind, strText.c_str(), strCaption.c_str(), L"", nMsgId);
 }
 
 // corvanta's eight screen sizes: every VGA-sized one doubles, the tall and
@@ -97,8 +100,11 @@ BOOL AppShutdown()
 void InstallProgramHooks()
 {
     // The shared controls and painting read corvanta's look switches and
-    // its own screen modes.
+    // its own screen modes; the suite's message boxes are corvanta's, and
+    // their remembered answers stay in corvanta's profile.
+    RegHelper::UseProgramRoot();
     CONTROLSHOST host = {};
+    host.pfnRunMessageDlg = RunMessageDlg;
     host.pBtn_Is_Flat = &CCfg::Btn_Is_Flat;
     host.pBtn_Draw_Flat_Border = &CCfg::Btn_Draw_Flat_Border;
     host.pBtn_Draw_Flat_Focus = &CCfg::Btn_Draw_Flat_Focus;

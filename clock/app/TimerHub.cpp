@@ -7,9 +7,9 @@
 #include "CScale.h"
 #include "CorvantaDlg.h"
 #include "EngineUI.h"
+#include "MsgBox.h"
 #include "SettingsStore.h"
 #include "SpeedState.h"
-#include "ui/MessageBoxes.h"
 
 using namespace corvanta;
 
@@ -94,8 +94,8 @@ void CCorvantaDlg::OnTimer(UINT_PTR nIDEvent)
         }
         if (!IsProgramLinked()) {
             std::wstring text = FormatText(LoadResString(IDS_ASK_START_MENU_LINK).c_str(), GetProductName());
-            if (MsgBoxConfirm(text, LoadResString(IDS_SHELL_INTEGRATION), LoadResString(IDS_QUESTION),
-                              MSGID_START_MENU_LINK) == IDYES)
+            if (MsgBoxConfirm(text.c_str(), LoadResString(IDS_SHELL_INTEGRATION).c_str(),
+                              LoadResString(IDS_QUESTION).c_str(), MSGID_START_MENU_LINK) == IDYES)
                 CreateStartMenuLink();
         }
         CCorvanta::VerifyBuildVersion();
@@ -154,14 +154,14 @@ void CCorvantaDlg::ShowStartupNotices()
 {
     LPCWSTR pszProduct = GetProductName();
     std::wstring strMessage = LoadResString(IDS_MESSAGE), strWarning = LoadResString(IDS_WARNING);
-    MsgBoxNotice(FormatText(LoadResString(IDS_NOTICE_WELCOME).c_str(), pszProduct, GetHomePageURL().c_str()),
-                 strMessage, L"", MSGID_WELCOME);
+    MsgBoxNotice(FormatText(LoadResString(IDS_NOTICE_WELCOME).c_str(), pszProduct, GetHomePageURL().c_str()).c_str(),
+                 strMessage.c_str(), L"", MSGID_WELCOME);
     if (CConfig::Favorites.nCount == 0)
-        MsgBoxNotice(FormatText(LoadResString(IDS_NOTICE_FAVORITES).c_str(), pszProduct), strMessage, L"",
-                     MSGID_NO_FAVORITES);
-    MsgBoxWarning(FormatText(LoadResString(IDS_NOTICE_CONFLICTS).c_str(), pszProduct), strWarning, L"",
+        MsgBoxNotice(FormatText(LoadResString(IDS_NOTICE_FAVORITES).c_str(), pszProduct).c_str(), strMessage.c_str(),
+                     L"", MSGID_NO_FAVORITES);
+    MsgBoxWarning(FormatText(LoadResString(IDS_NOTICE_CONFLICTS).c_str(), pszProduct).c_str(), strWarning.c_str(), L"",
                   MSGID_CONFLICTS);
     if (!g_bLastShutdownClean && !CConfig::DisableAutoSafeMode)
-        MsgBoxWarning(FormatText(LoadResString(IDS_NOTICE_SAFE_MODE).c_str(), pszProduct), strWarning, L"",
-                      MSGID_SAFE_MODE);
+        MsgBoxWarning(FormatText(LoadResString(IDS_NOTICE_SAFE_MODE).c_str(), pszProduct).c_str(), strWarning.c_str(),
+                      L"", MSGID_SAFE_MODE);
 }

@@ -15,12 +15,17 @@ using Store = ::RegHelper;
 
 CString ProfileKey()
 {
-    if (Store::GetSettingsRoot() != kSettingsRoot)
-        Store::SetSettingsRoot(kSettingsRoot);
+    UseProgramRoot();
     return Store::GetProfileKey();
 }
 
 }  // namespace
+
+void UseProgramRoot()
+{
+    if (Store::GetSettingsRoot() != kSettingsRoot)
+        Store::SetSettingsRoot(kSettingsRoot);
+}
 
 BOOL GetDWORD(DWORD& dwOut, LPCWSTR pszKey, LPCWSTR pszValue, HKEY hRoot)
 {

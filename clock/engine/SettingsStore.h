@@ -20,6 +20,9 @@ BOOL SetString(const std::wstring& strValue, LPCWSTR pszKey, LPCWSTR pszValue, H
 
 // "Software\Quorvantile\Corvanta\Profiles\<profile>", built anew for every call.
 std::wstring GetProfileKey();
+// Puts the suite's store under corvanta's root now, for shared code that reads
+// the profile through it (the message boxes' remembered answers).
+void UseProgramRoot();
 void SetProfileName(const std::wstring& strName);
 
 BOOL SetProfileDWORD(LPCWSTR pszValue, DWORD dwValue);

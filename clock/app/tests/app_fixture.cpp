@@ -14,7 +14,7 @@
 #include "testkit/files.h"
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
-#include "ui/DlgMsgBoxYesNoAll.h"
+#include "MsgBox.h"
 #include "ScreenModes.h"
 
 using namespace corvanta;

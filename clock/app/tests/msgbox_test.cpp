@@ -1,13 +1,13 @@
-// corvanta's message boxes: stored answers, which boxes store them, what each
-// dialog shows by kind and screen, and the tip's light bulb.
+// corvanta's message boxes through the suite's engine: stored answers where
+// corvanta always kept them, which boxes store them, what each dialog shows by
+// kind and screen, and the tip's light bulb.
 #include "app_fixture.h"
 
+#include "DlgMsgBoxBase.h"
+#include "MsgBox.h"
 #include "ScreenMetrics.h"
 #include "ce/agent.h"
 #include "testkit/pump.h"
-#include "ui/DlgMsgBoxDontShow.h"
-#include "ui/DlgMsgBoxYesNoAll.h"
-#include "ui/MessageBoxes.h"
 #include "ScreenModes.h"
 
 namespace {
@@ -23,6 +23,32 @@ struct Shown {
 };
 
 CDlg_MsgBox_Base* BoxOf(HWND hDlg) { return dynamic_cast<CDlg_MsgBox_Base*>(CWnd::FromHandlePermanent(hDlg)); }
+
+// The key corvanta has always kept its profile under, read and written here
+// without the program's store.
+const wchar_t kProfileKey[] = L"Software\\Quorvantile\\Corvanta\\Profiles\\Default";
+
+DWORD StoredValue(LPCWSTR pszName)
+{
+    HKEY hKey = NULL;
+    DWORD dwValue = 0xBAD0BAD0, dwType = 0, dwSize = sizeof(dwValue);
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return 0xBAD0BAD0;
+    if (RegQueryValueExW(hKey, pszName, NULL, &dwType, (BYTE*)&dwValue, &dwSize) != ERROR_SUCCESS ||
+        dwType != REG_DWORD)
+        dwValue = 0xBAD0BAD0;
+    RegCloseKey(hKey);
+    return dwValue;
+}
+
+void StoreValue(LPCWSTR pszName, DWORD dwValue)
+{
+    HKEY hKey = NULL;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProfileKey, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL),
+              ERROR_SUCCESS);
+    RegSetValueExW(hKey, pszName, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
+    RegCloseKey(hKey);
+}
 
 // Records each box and answers it: ticks "Don't show again" when asked to.
 class BoxDriver {
@@ -59,6 +85,33 @@ public:
 
 using MsgBoxTest = AppTest;
 
+// A call of the suite's engine shows corvanta's own box, and answers stay
+// where corvanta always kept them: a stored one is given without a box, and
+// the tip keeps a ticked one too.
+TEST_F(MsgBoxTest, SuiteEngineShowsCorvantasBoxesWithItsStoredAnswers)
+{
+    {
+        BoxDriver driver(IDYES);
+        EXPECT_EQ(MsgBoxConfirm(L"Link it?", L"Shell integration", L"Question", 0), IDYES);
+        ASSERT_EQ(driver.m_Shown.size(), 1u);
+        EXPECT_EQ(driver.m_Shown[0].nTemplateId, UINT(IDD_MSGBOX_DONTSHOW));
+        EXPECT_EQ(driver.m_Shown[0].nIconId, UINT(IDI_MSG_INFO));
+    }
+    StoreValue(L"DS61", IDNO);
+    {
+        BoxDriver driver(IDYES);
+        EXPECT_EQ(MsgBoxConfirm(L"Again?", L"Shell integration", L"Question", 61), IDNO);
+        EXPECT_TRUE(driver.m_Shown.empty());
+    }
+    BoxDriver ticked(IDNO, true);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(ShowMessageDlg(eMsgKind_Tip, L"Did you know?", L"Tip", L"", 62, L"More"), IDNO);
+    ASSERT_EQ(ticked.m_Shown.size(), 1u) << "the tip's ticked answer is given the second time";
+    EXPECT_EQ(ticked.m_Shown[0].nTemplateId, UINT(IDD_MSGBOX_DONTSHOW));
+    EXPECT_EQ(ticked.m_Shown[0].nIconId, UINT(IDI_MSG_BULB_OFF));
+    EXPECT_EQ(StoredValue(L"DS62"), DWORD(IDNO));
+}
+
 TEST_F(MsgBoxTest, StoredAnswersAndWhichBoxesStoreThem)
 {
     {
@@ -67,14 +120,14 @@ TEST_F(MsgBoxTest, StoredAnswersAndWhichBoxesStoreThem)
         EXPECT_EQ(MsgBoxWarning(L"text", L"title", L"", 12), IDOK);
         EXPECT_EQ(Profile(L"DS12"), DWORD(IDOK));
         EXPECT_EQ(MsgBoxConfirm(L"other", L"title", L"", 12), IDOK);
-        EXPECT_EQ(ShowMessageDlg(9, L"all", L"title", L"", 12), IDOK) << "five buttons read it too";
+        EXPECT_EQ(ShowMessageDlg(eMsgKind_YesNoAll, L"all", L"title", L"", 12), IDOK) << "five buttons read it too";
         EXPECT_EQ(ticked.m_Shown.size(), 1u);
     }
     {
         BoxDriver tickedNo(IDNO, true);
         EXPECT_EQ(MsgBoxConfirm(L"link?", L"title", L"", 34), IDNO);
         EXPECT_EQ(Profile(L"DS34"), DWORD(IDNO));
-        EXPECT_EQ(ShowMessageDlg(11, L"all?", L"title", L"", 41), IDNO);
+        EXPECT_EQ(ShowMessageDlg(eMsgKind_YesNoAllInfo, L"all?", L"title", L"", 41), IDNO);
         EXPECT_EQ(Profile(L"DS41"), 0xBAD0BAD0u) << "the five-button box never stores";
     }
     BoxDriver plain(IDYES);
@@ -82,12 +135,12 @@ TEST_F(MsgBoxTest, StoredAnswersAndWhichBoxesStoreThem)
     EXPECT_EQ(Profile(L"DS35"), 0xBAD0BAD0u) << "not ticked: nothing stored";
     SetProfile(L"DS36", 0xFFFFFFFF);
     EXPECT_EQ(MsgBoxConfirm(L"again?", L"title", L"", 36), IDYES) << "-1 stored is no answer";
-    EXPECT_EQ(ShowMessageDlg(15, L"none", L"title", L"", 0), -1);
+    EXPECT_EQ(ShowMessageDlg(eMsgKind_Tip + 1, L"none", L"title", L"", 0), -1);
     EXPECT_EQ(ShowMessageDlg(200, L"none", L"title", L"", 0), -1);
     EXPECT_EQ(plain.m_Shown.size(), 2u);
-    SetDontShowAnswer(0, IDYES);
+    WriteDontShowAnswer(0, IDYES);
     EXPECT_EQ(Profile(L"DS0"), 0xBAD0BAD0u) << "id 0 is never stored";
-    EXPECT_EQ(GetDontShowAnswer(0), -1);
+    EXPECT_EQ(ReadDontShowAnswer(0), -1);
 }
 
 TEST_F(MsgBoxTest, EachKindShowsItsDialogIconButtonsAndText)
@@ -98,13 +151,17 @@ TEST_F(MsgBoxTest, EachKindShowsItsDialogIconButtonsAndText)
         UINT nTemplateId, nIconLo, nIconHi;
         LPCWSTR pszButton1, pszButton2;
     } const cases[] = {
-        {0, 0, IDOK, IDOK, IDD_MSGBOX_NOTICE, IDI_MSG_INFO, IDI_MSG_INFO_HIRES, L"Close", L""},
-        {1, 50, IDOK, IDOK, IDD_MSGBOX_NOTICE, IDI_MSG_SUCCESS, IDI_MSG_SUCCESS_HIRES, L"Close", L""},
-        {3, 0, IDOK, IDOK, IDD_MSGBOX_NOTICE, IDI_MSG_ERROR, IDI_MSG_ERROR_HIRES, L"Close", L""},
-        {4, 0, IDYES, IDYES, IDD_MSGBOX_DONTSHOW, IDI_MSG_QUESTION, IDI_MSG_QUESTION_HIRES, L"Yes", L"No"},
-        {7, 51, IDNO, IDNO, IDD_MSGBOX_DONTSHOW, IDI_MSG_WARNING, IDI_MSG_WARNING_HIRES, L"Yes", L"No"},
-        {12, 0, IDNOTOALL, IDNOTOALL, IDD_MSGBOX_YESNOALL, IDI_MSG_WARNING, IDI_MSG_WARNING_HIRES, L"Yes", L"No"},
-        {13, 0, IDCANCEL, IDCANCEL, IDD_MSGBOX_YESNOALL, IDI_MSG_ERROR, IDI_MSG_ERROR_HIRES, L"Yes", L"No"},
+        {eMsgKind_Notice, 0, IDOK, IDOK, IDD_MSGBOX_NOTICE, IDI_MSG_INFO, IDI_MSG_INFO_HIRES, L"Close", L""},
+        {eMsgKind_Info, 50, IDOK, IDOK, IDD_MSGBOX_NOTICE, IDI_MSG_SUCCESS, IDI_MSG_SUCCESS_HIRES, L"Close", L""},
+        {eMsgKind_Error, 0, IDOK, IDOK, IDD_MSGBOX_NOTICE, IDI_MSG_ERROR, IDI_MSG_ERROR_HIRES, L"Close", L""},
+        {eMsgKind_Question, 0, IDYES, IDYES, IDD_MSGBOX_DONTSHOW, IDI_MSG_QUESTION, IDI_MSG_QUESTION_HIRES, L"Yes",
+         L"No"},
+        {eMsgKind_ConfirmWarning, 51, IDNO, IDNO, IDD_MSGBOX_DONTSHOW, IDI_MSG_WARNING, IDI_MSG_WARNING_HIRES, L"Yes",
+         L"No"},
+        {eMsgKind_YesNoAllWarning, 0, IDNOTOALL, IDNOTOALL, IDD_MSGBOX_YESNOALL, IDI_MSG_WARNING, IDI_MSG_WARNING_HIRES,
+         L"Yes", L"No"},
+        {eMsgKind_YesNoAllError, 0, IDCANCEL, IDCANCEL, IDD_MSGBOX_YESNOALL, IDI_MSG_ERROR, IDI_MSG_ERROR_HIRES, L"Yes",
+         L"No"},
     };
     for (bool bHiRes : {false, true}) {
         UseScreen(bHiRes ? 480 : 240, bHiRes ? 640 : 320);
@@ -139,9 +196,9 @@ TEST_F(MsgBoxTest, EachKindShowsItsDialogIconButtonsAndText)
 TEST_F(MsgBoxTest, CustomCaptionsReplaceTheStandardOnes)
 {
     BoxDriver driver(IDYESTOALL);
-    EXPECT_EQ(ShowMessageDlg(9, L"copy?", L"Title", L"", 0, L"", L"", L"Overwrite all"), IDYESTOALL);
-    EXPECT_EQ(ShowMessageDlg(5, L"go?", L"Title", L"", 0, L"Start", L"Later"), IDNO);
-    EXPECT_EQ(ShowMessageDlg(2, L"note", L"Title", L"", 0, L"Understood"), IDOK);
+    EXPECT_EQ(ShowMessageDlg(eMsgKind_YesNoAll, L"copy?", L"Title", L"", 0, L"", L"", L"Overwrite all"), IDYESTOALL);
+    EXPECT_EQ(ShowMessageDlg(eMsgKind_Confirm, L"go?", L"Title", L"", 0, L"Start", L"Later"), IDNO);
+    EXPECT_EQ(ShowMessageDlg(eMsgKind_Warning, L"note", L"Title", L"", 0, L"Understood"), IDOK);
     ASSERT_EQ(driver.m_Shown.size(), 3u);
     EXPECT_EQ(driver.m_Shown[0].strButton1, L"Yes") << "caption 3 alone leaves caption 1's button";
     EXPECT_EQ(driver.m_Shown[0].strYesToAll, L"Overwrite all");
@@ -174,7 +231,7 @@ TEST_F(MsgBoxTest, TipBulbLightsUpAfterASecond)
             icons.push_back(pBox->GetIconId());
             ce::agent::Click(h, IDC_MSG_NO);
         });
-        EXPECT_EQ(ShowMessageDlg(CDlg_MsgBox_DontShow::KIND_TIP, L"Did you know?", L"Tip", L"", 0, L"More"), IDNO);
+        EXPECT_EQ(ShowMessageDlg(eMsgKind_Tip, L"Did you know?", L"Tip", L"", 0, L"More"), IDNO);
         ce::agent::SetDialogListener(nullptr);
         EXPECT_EQ(icons, (std::vector<UINT>{c.nOff, c.nOn}));
         EXPECT_EQ(strClose, L"Close");

@@ -1,6 +1,7 @@
 #include "DlgMsgBoxDontShow.h"
 
 #include "CorvantaRes.h"
+#include "MsgBox.h"
 #include "ScreenModes.h"
 #include "StandardButton.h"
 
@@ -16,19 +17,21 @@ BEGIN_MESSAGE_MAP(CDlg_MsgBox_DontShow, CDlg_MsgBox_Base)
 END_MESSAGE_MAP()
 
 CDlg_MsgBox_DontShow::CDlg_MsgBox_DontShow()
-    : CDlg_MsgBox_Base(g_MsgBoxFrame, IDD_MSGBOX_DONTSHOW, 4, kButtons, 2, TRUE)
+    : CDlg_MsgBox_Base(g_MsgBoxFrame, IDD_MSGBOX_DONTSHOW, eMsgKind_Question, kButtons, 2, TRUE)
 {
 }
 
 DWORD CDlg_MsgBox_DontShow::LookKind() const
 {
-    return (m_dwKind >= 5 && m_dwKind <= 8) || m_dwKind == KIND_TIP ? m_dwKind : 4;
+    return (m_dwKind > eMsgKind_Question && m_dwKind <= eMsgKind_ConfirmError) || m_dwKind == eMsgKind_Tip
+               ? m_dwKind
+               : eMsgKind_Question;
 }
 
 int CDlg_MsgBox_DontShow::StandardCode(int nButton) const
 {
     // The tip's first button keeps the caller's caption and shows no icon.
-    if (m_dwKind == KIND_TIP)
+    if (m_dwKind == eMsgKind_Tip)
         return nButton == 0 ? 0 : SB_CLOSE;
     return CDlg_MsgBox_Base::StandardCode(nButton);
 }
@@ -38,7 +41,7 @@ UINT CDlg_MsgBox_DontShow::FocusButton() const { return IDC_MSG_NO; }
 BOOL CDlg_MsgBox_DontShow::OnInitDialog()
 {
     BOOL bResult = CDlg_MsgBox_Base::OnInitDialog();
-    if (m_dwKind == KIND_TIP)
+    if (m_dwKind == eMsgKind_Tip)
         m_nTimer = SetTimer(IDT_BULB, BULB_DELAY_MS, NULL);
     return bResult;
 }

@@ -1,6 +1,6 @@
-// Message dialog 295: a question with "Yes" and "No" (kinds 4-8), or a tip
-// whose light bulb lights up after a second, with a button of the caller's
-// and "Close" (kind 14); "Don't show again" when the message has an id.
+// Message dialog 295: a question with "Yes" and "No" (the two-button kinds),
+// or a tip whose light bulb lights up after a second, with a button of the
+// caller's and "Close"; "Don't show again" when the message has an id.
 #pragma once
 
 #include "MsgBoxFrame.h"
@@ -10,8 +10,6 @@ const UINT BULB_DELAY_MS = 1000;
 
 class CDlg_MsgBox_DontShow : public CDlg_MsgBox_Base {
 public:
-    static const DWORD KIND_TIP = 14;
-
     CDlg_MsgBox_DontShow();
 
 protected:

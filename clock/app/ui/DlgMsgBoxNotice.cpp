@@ -9,6 +9,9 @@ const MSGBOXBUTTON kButtons[] = {{IDC_MSG_CLOSE, SB_CLOSE, IDOK}};
 
 }  // namespace
 
-CDlg_MsgBox_Notice::CDlg_MsgBox_Notice() : CDlg_MsgBox_Base(g_MsgBoxFrame, IDD_MSGBOX_NOTICE, 0, kButtons, 1, TRUE) {}
+CDlg_MsgBox_Notice::CDlg_MsgBox_Notice()
+    : CDlg_MsgBox_Base(g_MsgBoxFrame, IDD_MSGBOX_NOTICE, eMsgKind_Notice, kButtons, 1, TRUE)
+{
+}
 
 UINT CDlg_MsgBox_Notice::FocusButton() const { return IDC_MSG_CLOSE; }

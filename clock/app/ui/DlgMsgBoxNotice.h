@@ -1,7 +1,8 @@
 // Message dialog 268: a notice with one button, "Close", and "Don't show
-// again" when the message has an id (kinds 0-3).
+// again" when the message has an id (the one-button kinds).
 #pragma once
 
+#include "MsgBox.h"
 #include "MsgBoxFrame.h"
 
 class CDlg_MsgBox_Notice : public CDlg_MsgBox_Base {
@@ -9,6 +10,6 @@ public:
     CDlg_MsgBox_Notice();
 
 protected:
-    DWORD LookKind() const override { return m_dwKind <= 3 ? m_dwKind : 0; }
+    DWORD LookKind() const override { return m_dwKind <= eMsgKind_Error ? m_dwKind : eMsgKind_Notice; }
     UINT FocusButton() const override;
 };

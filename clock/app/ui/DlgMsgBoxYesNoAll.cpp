@@ -16,7 +16,7 @@ const MSGBOXBUTTON kButtons[] = {
 }  // namespace
 
 CDlg_MsgBox_YesNoAll::CDlg_MsgBox_YesNoAll()
-    : CDlg_MsgBox_Base(g_MsgBoxFrame, IDD_MSGBOX_YESNOALL, 9, kButtons, 5, FALSE)
+    : CDlg_MsgBox_Base(g_MsgBoxFrame, IDD_MSGBOX_YESNOALL, eMsgKind_YesNoAll, kButtons, 5, FALSE)
 {
 }
 

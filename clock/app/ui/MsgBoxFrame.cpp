@@ -5,7 +5,7 @@
 
 namespace {
 
-// By kind 0-14: one button, two buttons, five buttons, the light bulb.
+// By kind (eMsgKind): one button, two buttons, five buttons, the light bulb.
 const MSGBOXLOOK kLooks[] = {
     {IDI_MSG_INFO, IDI_MSG_INFO_HIRES, corvanta::PlayInfoSound},
     {IDI_MSG_SUCCESS, IDI_MSG_SUCCESS_HIRES, corvanta::PlayQuestionSound},
