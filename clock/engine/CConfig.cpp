@@ -10,13 +10,7 @@
 #include "drivers/COmapClk.h"
 #include "drivers/CS3C2410.h"
 
-#include <vector>
-
 namespace corvanta {
-
-#ifndef IOCTL_HAL_GET_DEVICEID
-#define IOCTL_HAL_GET_DEVICEID 0x01010054
-#endif
 
 int CConfig::PlatformType = 0;
 int CConfig::CpuModel = 0;
@@ -214,40 +208,16 @@ std::wstring CConfig::GetDeviceName()
 
 std::wstring CConfig::GetDeviceID()
 {
-    struct Header {
-        DWORD dwSize, dwPresetIDOffset, dwPresetIDBytes, dwPlatformIDOffset, dwPlatformIDBytes;
-    };
-    static_assert(sizeof(Header) == 20, "device-ID header");
-    Header h = {};
-    h.dwSize = sizeof(h);
-    DWORD dwRet = 0;
-    SetLastError(0);
-    BOOL bOk = g_pfnKernelIoControl && g_pfnKernelIoControl(IOCTL_HAL_GET_DEVICEID, nullptr, 0, &h, sizeof(h), &dwRet);
-    if (!g_pfnKernelIoControl || bOk || GetLastError() != ERROR_INSUFFICIENT_BUFFER || h.dwSize < sizeof(h)) {
-        AppLogErr(L"CConfig::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [1]...");
-        DeviceID.clear();
-        return DeviceID;
-    }
-    DWORD dwNeeded = h.dwSize;
-    std::vector<BYTE> buf(dwNeeded);
-    reinterpret_cast<Header*>(buf.data())->dwSize = dwNeeded;
-    SetLastError(0);
-    bOk = g_pfnKernelIoControl(IOCTL_HAL_GET_DEVICEID, nullptr, 0, buf.data(), dwNeeded, &dwRet);
-    if (!bOk || GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-        AppLogErr(L"CConfig::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [2]...");
-        DeviceID.clear();
-        return DeviceID;
-    }
-    std::wstring id, platform;
+    // The suite's reader of the device-ID record, which logs why it failed.
+    CString strId, strPlatformId;
     DWORD dwShort = 0;
-    if (!ParseDeviceIdRecord(buf.data(), dwNeeded, id, platform, dwShort)) {
-        AppLogErr(L"CConfig::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [2]...");
+    if (!::CSystem::GetDeviceID(strId, strPlatformId, dwShort)) {
         DeviceID.clear();
         return DeviceID;
     }
-    AppLogNotice(L"CConfig::GetDeviceID() Device ID is \"%s\", short ID = 0x%x...", id.c_str(), dwShort);
-    DeviceID = id;
-    return id;
+    DeviceID = strId.GetString();
+    AppLogNotice(L"CConfig::GetDeviceID() Device ID is \"%s\", short ID = 0x%x...", DeviceID.c_str(), dwShort);
+    return DeviceID;
 }
 
 std::wstring CConfig::GetPlatformType()

@@ -7,17 +7,6 @@
 
 namespace corvanta {
 
-#ifndef IOCTL_HAL_GET_DEVICEID
-#define IOCTL_HAL_GET_DEVICEID 0x01010054
-#endif
-
-#if __has_include("ce/kernel.h")
-PFN_KERNELIOCONTROL g_pfnKernelIoControl = KernelIoControl;
-#else
-// The kernel component has no device-ID call yet.
-PFN_KERNELIOCONTROL g_pfnKernelIoControl = nullptr;
-#endif
-
 namespace {
 
 struct OsVersionCache {
@@ -44,32 +33,6 @@ std::wstring ProgramFolder()
 }
 
 }  // namespace
-
-BOOL ParseDeviceIdRecord(const BYTE* pRecord, DWORD dwSize, std::wstring& strDeviceID, std::wstring& strPlatformID,
-                         DWORD& dwShortID)
-{
-    if (dwSize < 20)
-        return FALSE;
-    DWORD h[5];
-    memcpy(h, pRecord, sizeof(h));
-    // The offsets come from the kernel: never read outside the record.
-    auto inside = [&](DWORD off, DWORD n) { return off <= dwSize && n <= dwSize - off; };
-    if (!inside(h[1], h[2]) || !inside(h[3], h[4]))
-        return FALSE;
-    std::wstring id, platform;
-    for (DWORD i = 0; i < h[2]; ++i)
-        id += FormatText(L"%02X", pRecord[h[1] + i]);
-    DWORD dwShort = 0;
-    for (DWORD i = 0; i < h[4]; ++i) {
-        BYTE b = pRecord[h[3] + i];
-        platform += FormatText(L"%02X", b);
-        dwShort = (dwShort + b) << 4;
-    }
-    strDeviceID = id + platform;
-    strPlatformID = platform;
-    dwShortID = dwShort;
-    return TRUE;
-}
 
 void GetOSVersion(int& nMajor, int& nMinor, int& nBuild, std::wstring& strServicePack)
 {

@@ -3,7 +3,7 @@
 #include "engine_fixture.h"
 
 #include "CDevId.h"
-#include "SystemQueries.h"
+#include "SystemFacts.h"
 #include "testkit/files.h"
 #include "testkit/test_device.h"
 
@@ -156,31 +156,35 @@ TEST_F(StartupTest, DeviceTableLookup)
 
 namespace {
 
-// A kernel that answers the device-ID call with the buffer-too-small protocol.
-struct FakeKernel {
-    static std::vector<BYTE> reply;
-    static BOOL WINAPI Call(DWORD code, LPVOID, DWORD, LPVOID out, DWORD size, LPDWORD ret)
-    {
-        if (code != IOCTL_HAL_GET_DEVICEID || size < 4) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        if (size < reply.size()) {
-            DWORD need = DWORD(reply.size());
-            memcpy(out, &need, 4);
-            SetLastError(ERROR_INSUFFICIENT_BUFFER);
-            return FALSE;
-        }
-        memcpy(out, reply.data(), reply.size());
-        *ret = DWORD(reply.size());
-        return TRUE;
-    }
-};
-std::vector<BYTE> FakeKernel::reply;
+// The kernel's device-ID call answered with a record of the test's own, by the
+// buffer-too-small protocol; without a record the call is refused.
+std::vector<BYTE> g_DeviceIdRecord;
 
-std::vector<BYTE> DeviceIdReply(DWORD presetOff, DWORD presetBytes, DWORD platOff, DWORD platBytes,
-                                std::vector<BYTE> tail)
+BOOL AnswerDeviceId(LPVOID, DWORD, LPVOID out, DWORD size, LPDWORD ret)
 {
+    if (g_DeviceIdRecord.empty()) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    DWORD need = DWORD(g_DeviceIdRecord.size());
+    if (size < need) {
+        if (out && size >= sizeof(need))
+            memcpy(out, &need, sizeof(need));
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    memcpy(out, g_DeviceIdRecord.data(), need);
+    if (ret)
+        *ret = need;
+    return TRUE;
+}
+
+// A record of the header and the bytes after it, padded with zeros to nSize.
+std::vector<BYTE> DeviceIdRecord(DWORD presetOff, DWORD presetBytes, DWORD platOff, DWORD platBytes,
+                                 std::vector<BYTE> tail, size_t nSize = 0)
+{
+    if (tail.size() + 20 < nSize)
+        tail.resize(nSize - 20);
     DWORD h[5] = {DWORD(20 + tail.size()), presetOff, presetBytes, platOff, platBytes};
     std::vector<BYTE> r(sizeof h + tail.size());
     memcpy(r.data(), h, sizeof h);
@@ -190,24 +194,43 @@ std::vector<BYTE> DeviceIdReply(DWORD presetOff, DWORD presetBytes, DWORD platOf
 
 }  // namespace
 
-TEST_F(StartupTest, DeviceIdFollowsTheBufferProtocolAndStaysInsideTheRecord)
+// The program's device ID is the suite's reading of the kernel's record: the
+// same text, and nothing from a record that fails, or that claims more than
+// 64 KiB.
+TEST_F(StartupTest, DeviceIdIsTheSuitesReadingOfTheRecord)
 {
-    PFN_KERNELIOCONTROL old = g_pfnKernelIoControl;
-    g_pfnKernelIoControl = FakeKernel::Call;
-    FakeKernel::reply = DeviceIdReply(20, 2, 22, 2, {0x01, 0x02, 0x0A, 0x0B});
-    EXPECT_EQ(CConfig::GetDeviceID(), L"01020A0B");
-    EXPECT_TRUE(Logged(L"short ID = 0xab0"));
-
-    // Offsets past the record are refused, not read.
-    FakeKernel::reply = DeviceIdReply(20, 2, 22, 200, {0x01, 0x02, 0x0A, 0x0B});
-    EXPECT_EQ(CConfig::GetDeviceID(), L"");
-    FakeKernel::reply = DeviceIdReply(0xFFFFFFF0, 0x20, 22, 2, {0x01, 0x02, 0x0A, 0x0B});
-    EXPECT_EQ(CConfig::GetDeviceID(), L"");
-    EXPECT_TRUE(Logged(L"CConfig::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [2]..."));
-    g_pfnKernelIoControl = nullptr;
-    EXPECT_EQ(CConfig::GetDeviceID(), L"");
-    EXPECT_TRUE(Logged(L"CConfig::GetDeviceID() IOCTL_HAL_GET_DEVICEID FAILED [1]..."));
-    g_pfnKernelIoControl = old;
+    const std::vector<BYTE> id = {0x01, 0x02, 0x0A, 0x0B};
+    std::vector<BYTE> longId;
+    for (BYTE b = 0; b < 28; ++b)
+        longId.push_back(b);
+    struct Case {
+        const char* what;
+        std::vector<BYTE> record;
+        LPCWSTR id;  // null: as the suite's reader makes it out
+    } const cases[] = {
+        {"short", DeviceIdRecord(20, 2, 22, 2, id), L"01020A0B"},
+        {"longer than the first buffer", DeviceIdRecord(20, 24, 44, 4, longId),
+         L"000102030405060708090A0B0C0D0E0F101112131415161718191A1B"},
+        {"more than 64 KiB", DeviceIdRecord(20, 2, 22, 2, id, 64 * 1024 + 1), L""},
+        {"refused", {}, L""},
+        {"offsets past the record", DeviceIdRecord(20, 2, 22, 200, id), nullptr},
+        {"offset wrapping round", DeviceIdRecord(0xFFFFFFF0, 0x20, 22, 2, id), nullptr},
+    };
+    ce::RegisterIoControl(IOCTL_HAL_GET_DEVICEID, AnswerDeviceId);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_DeviceIdRecord = c.record;
+        CString strId, strPlatformId;
+        DWORD dwShort = 0;
+        std::wstring strSuite = ::CSystem::GetDeviceID(strId, strPlatformId, dwShort) ? strId.GetString() : L"";
+        EXPECT_EQ(CConfig::GetDeviceID(), strSuite);
+        if (c.id) {
+            EXPECT_EQ(CConfig::GetDeviceID(), c.id);
+        }
+    }
+    EXPECT_TRUE(Logged(L"CConfig::GetDeviceID() Device ID is \"01020A0B\", short ID = 0xab0..."));
+    // The kernel keeps answering for the rest of the run, with the device's own record.
+    g_DeviceIdRecord = DeviceIdRecord(20, 4, 24, 6, {0x44, 0x45, 0x56, 0x49, 0x43, 0x45, 0x30, 0x30, 0x30, 0x31});
 }
 
 TEST_F(StartupTest, FavouritesLoadWithBoundsAndSpeedBounds)
