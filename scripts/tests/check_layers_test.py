@@ -9,15 +9,17 @@ import unittest
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'check_layers.py')
 
 
-def run(files):
-    """Writes the files into a fresh tree and checks its includes."""
+def run(files, build=False):
+    """Writes the files into a fresh tree and checks its sources; with build,
+    also the libraries its CMake files give."""
     with tempfile.TemporaryDirectory() as d:
         for name, text in files.items():
             path = os.path.join(d, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, 'w', encoding='utf-8') as f:
                 f.write(text)
-        p = subprocess.run([sys.executable, SCRIPT, d], capture_output=True, text=True)
+        p = subprocess.run([sys.executable, SCRIPT, d] + ([os.path.join(d, 'build')] if build else []),
+                           capture_output=True, text=True)
         return p.returncode, p.stdout
 
 
@@ -77,6 +79,131 @@ class ProductFolders(unittest.TestCase):
         code, out = run(files)
         self.assertEqual(code, 1)
         self.assertIn('storage/disk/A.cpp:1: engines file includes Control.h of the controls layer', out)
+
+
+class SharedHeaders(unittest.TestCase):
+    # A shared header and a product's engine, as the system services were split.
+    HEADER = """#pragma once
+class CSystem {
+public:
+    static void Facts();
+    static BOOL Restart(DWORD eMode, int nUnused = 0);
+    static BOOL Exec(LPCWSTR pszFile, HWND hOwner);
+    static BOOL Exec(LPCWSTR pszFile);
+    static int s_nApps;
+    void Draw() { Facts(); }
+    virtual void Paint() = 0;
+};
+namespace sys {
+CString ProgramPath();
+extern DWORD g_dwLastError;
+}
+"""
+    SHARED = """#include "System.h"
+void CSystem::Facts() {}
+BOOL CSystem::Restart(DWORD eMode, int) { return FALSE; }
+BOOL CSystem::Exec(LPCWSTR pszFile, HWND hOwner) { return FALSE; }
+BOOL CSystem::Exec(LPCWSTR pszFile) { return Exec(pszFile, NULL); }
+int CSystem::s_nApps = 0;
+namespace sys {
+CString ProgramPath() { return CString(); }
+DWORD g_dwLastError;
+}
+"""
+
+    def test_symbols_only_a_product_defines(self):
+        cases = [
+            # (shared definition left out, the product's file, symbol refused and its lines
+            # in the header and the product's file)
+            ('BOOL CSystem::Restart(DWORD eMode, int) { return FALSE; }\n',
+             'BOOL CSystem::Restart(DWORD eMode, int)\n{\n    return TRUE;\n}\n', ('CSystem::Restart', 5, 2)),
+            # One overload of two; the shared one stays.
+            ('BOOL CSystem::Exec(LPCWSTR pszFile) { return Exec(pszFile, NULL); }\n',
+             'BOOL CSystem::Exec(LPCWSTR pszFile) { return TRUE; }\n', ('CSystem::Exec', 7, 2)),
+            ('int CSystem::s_nApps = 0;\n', 'int CSystem::s_nApps;\n', ('CSystem::s_nApps', 8, 2)),
+            ('CString ProgramPath() { return CString(); }\n',
+             'namespace sys {\nCString ProgramPath() { return L"x"; }\n}\n', ('sys::ProgramPath', 13, 3)),
+            ('DWORD g_dwLastError;\n', 'DWORD sys::g_dwLastError = 0;\n', ('sys::g_dwLastError', 14, 2)),
+            # Left undefined, or defined in a product's own names.
+            ('void CSystem::Facts() {}\n', '', None),
+            ('void CSystem::Facts() {}\n', 'static void Facts() {}\nnamespace { void Facts() {} }\n', None),
+            ('BOOL CSystem::Restart(DWORD eMode, int) { return FALSE; }\n',
+             'namespace tarnwell {\nBOOL CSystem::Restart(DWORD eMode, int) { return TRUE; }\n}\n', None),
+        ]
+        for left_out, product, refused in cases:
+            with self.subTest(product=product):
+                files = dict(HEADERS)
+                files['foundation/System.h'] = self.HEADER
+                files['foundation/System.cpp'] = self.SHARED.replace(left_out, '')
+                files['maintenance/engines/System.cpp'] = '#include "System.h"\n' + product
+                code, out = run(files)
+                self.assertEqual(code != 0, bool(refused), out)
+                if refused:
+                    self.assertIn('foundation/System.h:%d: shared header declares %s, which only the product '
+                                  'maintenance defines (maintenance/engines/System.cpp:%d)'
+                                  % (refused[1], refused[0], refused[2]), out)
+
+    def test_a_product_class_of_the_same_name_through_its_namespace(self):
+        files = dict(HEADERS)
+        files['foundation/System.h'] = self.HEADER
+        files['foundation/System.cpp'] = self.SHARED.replace('void CSystem::Facts() {}\n', '')
+        files['clock/engine/System.h'] = 'namespace clock {\nclass CSystem {\n    static void Facts();\n};\n}\n'
+        files['clock/engine/System.cpp'] = ('#include "clock/engine/System.h"\nusing namespace clock;\n'
+                                            'void CSystem::Facts() {}\n')
+        files['maintenance/engines/tests/system_test.cpp'] = 'void CSystem::Facts() {}\n'
+        self.assertEqual(run(files), (0, 'layers: 0 problem(s)\n'))
+
+
+class SharedTargets(unittest.TestCase):
+    # A library in each folder, by the folder's last name; the cases link them.
+    FOLDERS = ['storage/disk', 'storage/disk/tests', 'ui/controls', 'suite/launcher', 'suite/linkstrip',
+               'clock/engine', 'maintenance/engines', 'maintenance/app']
+
+    def tree(self, links):
+        files = {'CMakeLists.txt': 'cmake_minimum_required(VERSION 3.20)\nproject(layers C)\n'
+                                   + ''.join('add_subdirectory(%s)\n' % d for d in self.FOLDERS),
+                 'cmake/mingw-w64.cmake': ''}
+        for d in self.FOLDERS:
+            files[d + '/a.c'] = 'int %s;\n' % d.replace('/', '_')
+            files[d + '/CMakeLists.txt'] = 'add_library(%s STATIC a.c)\n' % d.split('/')[-1]
+        for d, line in links:
+            files[d + '/CMakeLists.txt'] += line + '\n'
+        return files
+
+    def test_shared_targets_linking_a_product(self):
+        cases = [
+            # (folder, its link, the target linking, and the line, library, product and
+            # library's folder reported, or None)
+            ('storage/disk', 'target_link_libraries(disk PRIVATE engines)', 'disk',
+             (2, 'engines', 'maintenance', 'maintenance/engines')),
+            # A shared folder's tests as well.
+            ('storage/disk/tests',
+             'add_executable(disk_test a.c)\ntarget_link_libraries(disk_test PRIVATE disk engine)', 'disk_test',
+             (3, 'engine', 'clock', 'clock/engine')),
+            # A link only for the dependents is found where the target is defined.
+            ('ui/controls', 'target_link_libraries(controls INTERFACE app)', 'controls',
+             (1, 'app', 'maintenance', 'maintenance/app')),
+            ('suite/launcher', 'target_link_libraries(launcher PUBLIC linkstrip)', 'launcher',
+             (2, 'linkstrip', 'suite/linkstrip', 'suite/linkstrip')),
+            # Products linking what is shared and their own.
+            ('maintenance/app',
+             'add_executable(tarnwell a.c)\ntarget_link_libraries(tarnwell PRIVATE app disk controls)', 'tarnwell',
+             None),
+            ('maintenance/engines', 'target_link_libraries(engines PUBLIC controls)', 'engines', None),
+            ('suite/linkstrip', 'target_link_libraries(linkstrip PRIVATE disk)', 'linkstrip', None),
+        ]
+        code, out = run(self.tree((d, line) for d, line, _, _ in cases), build=True)
+        self.assertEqual(code, 1, out)
+        for folder, line, target, reported in cases:
+            with self.subTest(target=target):
+                if reported:
+                    self.assertIn('%s/CMakeLists.txt:%d: shared target %s links %s, a library of the product %s (%s)\n'
+                                  % ((folder, reported[0], target) + reported[1:]), out)
+                else:
+                    self.assertNotIn('target %s links' % target, out)
+        self.assertIn('layers: %d problem(s)' % sum(1 for c in cases if c[3]), out)
+        clean = [(d, line) for d, line, _, reported in cases if not reported]
+        self.assertEqual(run(self.tree(clean), build=True), (0, 'layers: 0 problem(s)\n'))
 
 
 if __name__ == '__main__':
