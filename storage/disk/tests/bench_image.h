@@ -1,12 +1,11 @@
-// What every engine benchmark does before its work: settings loaded and the
-// caches set up as the program sets them up, the image behind the sector
-// layer, and a clock for the work.
+// What every engine benchmark does before its work: the default switches and
+// the caches set up from them as the program sets them up, the image behind
+// the sector layer, and a clock for the work.
 #pragma once
 
-#include "Cfg.h"
-#include "EngineSettings.h"
 #include "FATHelper.h"
 #include "FATImageIO.h"
+#include "storage_defaults.h"
 
 #include <cstdio>
 
@@ -17,8 +16,7 @@ inline int OpenBenchImage(int argc, wchar_t** argv, LPCWSTR pszProgram, CFATImag
         fwprintf(stderr, L"usage: %ls <image>\n", pszProgram);
         return 2;
     }
-    CCfg::LoadSettings();
-    ApplyEngineSettings();
+    UseDefaultStorageSettings();
     CFATHelper::Reset();
     if (!io.Open(argv[1], bWrite)) {
         fwprintf(stderr, L"cannot open %ls\n", argv[1]);

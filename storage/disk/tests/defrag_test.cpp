@@ -55,20 +55,6 @@ void SaveOutDiff(const std::string& outName, const std::string& source, const ch
     ASSERT_TRUE(testkit::WriteBytes(testkit::Artifact(base + ".src"), source + " " + kind + "\n"));
 }
 
-// The configuration values the defragmenter starts from, at their defaults.
-void DefaultConfig()
-{
-    StorageSettings().Defrag_DefragmentFiles = 1;
-    StorageSettings().Defrag_DefragmentFolders = 1;
-    StorageSettings().Defrag_ForceFlush_WB_FAT_Cache = 1;
-    StorageSettings().Defrag_PreciseFreeClusterChainSearches = 0;
-    StorageSettings().Defrag_ReverseSearches = 0;
-    StorageSettings().Defrag_FragmentationTrigger = 0;
-    StorageSettings().Defrag_Policy = eFDP_Default;
-    StorageSettings().Defrag_FileGrowth = 25;
-    StorageSettings().Defrag_DebugForceDefragAlways = 0;
-}
-
 struct Event {
     DWORD code;
     std::wstring text1, text2;
@@ -141,8 +127,8 @@ struct MemVolume {
 };
 
 struct DefragFixture : public ::testing::Test {
-    void SetUp() override { DefaultConfig(); }
-    void TearDown() override { DefaultConfig(); }
+    // The default switches, and back to them for the tests that come after.
+    void TearDown() override { UseDefaultStorageSettings(); }
     ScopedSettings settings;
     CLogCapture log;
 };

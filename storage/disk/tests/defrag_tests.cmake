@@ -12,7 +12,7 @@ set_tests_properties(storage_disk_defrag_images PROPERTIES FIXTURES_SETUP storag
 
 add_wine_test(storage_disk_defrag_test SHARDS 6
     SOURCES tests/defrag_test.cpp
-    LIBS storage_disk maintenance_engines testkit
+    LIBS storage_disk testkit
     ENV FAT_IMAGES=${DEFRAG_IMAGES})
 target_include_directories(storage_disk_defrag_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 foreach(t storage_disk_defrag_test storage_disk_defrag_test_1 storage_disk_defrag_test_2 storage_disk_defrag_test_3
@@ -27,14 +27,14 @@ set_tests_properties(storage_disk_defrag_verify PROPERTIES FIXTURES_REQUIRED "st
 
 # bench/defrag.sh runs it on a larger fragmented image.
 add_executable(defrag_bench tests/defrag_bench.cpp)
-target_link_libraries(defrag_bench PRIVATE storage_disk maintenance_engines)
+target_link_libraries(defrag_bench PRIVATE storage_disk)
 target_link_options(defrag_bench PRIVATE -mconsole -municode)
 
 # Runs that write take the card from its file view before they read (a medium
 # that plays the view, over the fragmented images).
 add_wine_test(storage_disk_view_claim_test
     SOURCES tests/view_claim_test.cpp
-    LIBS storage_disk maintenance_engines testkit
+    LIBS storage_disk testkit
     ENV FAT_IMAGES=${DEFRAG_IMAGES})
 target_include_directories(storage_disk_view_claim_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 set_tests_properties(storage_disk_view_claim_test PROPERTIES FIXTURES_REQUIRED "wine;storage_disk_defrag_images")

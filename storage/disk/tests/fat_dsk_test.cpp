@@ -1,9 +1,8 @@
 // The engine on a raw device of the emulated device, bound through CDsk.
-#include "Cfg.h"
-#include "EngineSettings.h"
 #include "Dsk.h"
 #include "FATHelper.h"
 #include "RegHelper.h"
+#include "storage_defaults.h"
 #include "testkit/paths.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +33,7 @@ TEST(FATOnDevice, OpensWalksAndUnbindsTheRawDevice)
                           (Env(L"CE_DEVICE_DIR") + L"profile.ini").c_str(), FALSE));
     RegHelper::SetSettingsRoot(L"Software\\StorageTests");
     CDsk::Refresh();
-    CCfg::LoadSettings();
-    ApplyEngineSettings();
+    UseDefaultStorageSettings();
     CFATHelper::Reset();
     CFATHelper::SetSectorIO(NULL);
 

@@ -1,6 +1,6 @@
-// The engine's settings block: Reset copies the cache switches of the
-// configuration, which may come from the registry, and the caches of a volume
-// follow the block as it was when the volume opened.
+// The engine's settings block: Reset copies the storage switches' cache
+// values into it, and the caches of a volume follow the block as it was when
+// the volume opened.
 #include "fat_test_util.h"
 
 #include <gtest/gtest.h>
@@ -9,21 +9,17 @@ using namespace fattest;
 
 namespace {
 
-// Keeps the configuration's cache record of the process and puts it back.
-struct SavedCacheConfiguration {
-    SavedCacheConfiguration()
+// Starts from the default switches and puts back the process's switches
+// afterwards.
+struct SavedSwitches {
+    SavedSwitches() : saved(StorageSettings()) { UseDefaultStorageSettings(); }
+    ~SavedSwitches()
     {
-        LoadDefaultConfiguration();
-        saved = CCfg::m_recCache;
-    }
-    ~SavedCacheConfiguration()
-    {
-        CCfg::m_recCache = saved;
-        ApplyEngineSettings();
+        StorageSettings() = saved;
         CFATHelper::Reset();
         CFATHelper::SetSectorIO(NULL);
     }
-    CFG_CACHE saved;
+    STORAGESETTINGS saved;
 };
 
 struct Opened {
@@ -50,33 +46,32 @@ public:
 
 }  // namespace
 
-TEST(EngineSettings, ResetCopiesEachConfigurationValueIntoItsOwnField)
+TEST(EngineSettings, ResetCopiesEachSwitchIntoItsOwnField)
 {
-    SavedCacheConfiguration keep;
+    SavedSwitches keep;
     // Distinct numbers, so a value landing in a neighbour's field shows.
     struct Case {
-        DWORD& config;
+        DWORD STORAGESETTINGS::*sw;
         DWORD FATSETTINGS::*field;
         DWORD value;
     };
     const Case cases[] = {
-        {CCfg::FAT_Cache_Enable, &FATSETTINGS::m_bCacheFAT, 101},
-        {CCfg::FAT_Cache_Is_Dynamic, &FATSETTINGS::m_bFATCacheIsDynamic, 102},
-        {CCfg::FAT_Cache_Is_Write_Back, &FATSETTINGS::m_bFATCacheIsWriteBack, 103},
-        {CCfg::FAT_Cache_Is_Read_On_Demand, &FATSETTINGS::m_bFATCacheIsReadOnDemand, 104},
-        {CCfg::FAT_Cache_Init_Size, &FATSETTINGS::m_dwFATCacheInitialSize, 105},
-        {CCfg::Cluster_Cache_Enable, &FATSETTINGS::m_bCacheClusters, 106},
-        {CCfg::Cluster_Cache_Init_Size, &FATSETTINGS::m_dwClusterCacheInitialSize, 107},
+        {&STORAGESETTINGS::FAT_Cache_Enable, &FATSETTINGS::m_bCacheFAT, 101},
+        {&STORAGESETTINGS::FAT_Cache_Is_Dynamic, &FATSETTINGS::m_bFATCacheIsDynamic, 102},
+        {&STORAGESETTINGS::FAT_Cache_Is_Write_Back, &FATSETTINGS::m_bFATCacheIsWriteBack, 103},
+        {&STORAGESETTINGS::FAT_Cache_Is_Read_On_Demand, &FATSETTINGS::m_bFATCacheIsReadOnDemand, 104},
+        {&STORAGESETTINGS::FAT_Cache_Init_Size, &FATSETTINGS::m_dwFATCacheInitialSize, 105},
+        {&STORAGESETTINGS::Cluster_Cache_Enable, &FATSETTINGS::m_bCacheClusters, 106},
+        {&STORAGESETTINGS::Cluster_Cache_Init_Size, &FATSETTINGS::m_dwClusterCacheInitialSize, 107},
     };
     for (const Case& c : cases)
-        c.config = c.value;
-    ApplyEngineSettings();
+        StorageSettings().*c.sw = c.value;
     ASSERT_TRUE(CFATHelper::Reset());
     const FATSETTINGS& s = CFATHelper::Settings();
     for (const Case& c : cases)
         EXPECT_EQ(c.value, s.*c.field);
 
-    // The rest of the block is fixed, whatever the configuration says.
+    // The rest of the block is fixed, whatever the switches say.
     const DWORD fixed[] = {s.m_dwFATCacheMinSize,         s.m_dwFATCacheHitRefCountIncrease,
                            s.m_dwFATCacheRefCountNew,     s.m_dwFATCacheRefAgeDecrease,
                            s.m_dwFATCacheRefMinAge,       s.m_dwMaxSeqSectorsInCache,
@@ -88,49 +83,42 @@ TEST(EngineSettings, ResetCopiesEachConfigurationValueIntoItsOwnField)
         EXPECT_EQ(expected[i], fixed[i]) << "fixed value " << i;
 }
 
-TEST(EngineSettings, StoredValuesDecideTheCachesOfTheNextOpen)
+TEST(EngineSettings, TheSwitchesDecideTheCachesOfTheNextOpen)
 {
-    SavedCacheConfiguration keep;
-    CString strRoot = RegHelper::GetSettingsRoot();
-    const wchar_t kRoot[] = L"Software\\FATEngineTests\\Stored";
-    struct Value {
-        const wchar_t* name;
+    SavedSwitches keep;
+    struct Switch {
+        DWORD STORAGESETTINGS::*field;
         DWORD value;
     };
     struct Case {
         const char* what;
-        Value stored[2];
+        Switch changed[2];
         BOOL fatCached, dynamic, writeBack, onDemand;
         DWORD fatSlots, clusterSlots;
     };
     // fat16_1k has more FAT sectors than the slot cache of 8 holds.
     const Case cases[] = {
-        {"nothing stored", {}, TRUE, FALSE, TRUE, FALSE, 0, 128},
-        {"FAT cache off", {{L"FAT_Cache_Enable", 0}}, FALSE, FALSE, FALSE, FALSE, 0, 128},
+        {"default switches", {}, TRUE, FALSE, TRUE, FALSE, 0, 128},
+        {"FAT cache off", {{&STORAGESETTINGS::FAT_Cache_Enable, 0}}, FALSE, FALSE, FALSE, FALSE, 0, 128},
         {"slot cache of 8",
-         {{L"FAT_Cache_Is_Dynamic", 1}, {L"FAT_Cache_Init_Size", 8}},
+         {{&STORAGESETTINGS::FAT_Cache_Is_Dynamic, 1}, {&STORAGESETTINGS::FAT_Cache_Init_Size, 8}},
          TRUE,
          TRUE,
          TRUE,
          FALSE,
          8,
          128},
-        {"write-through", {{L"FAT_Cache_Is_Write_Back", 0}}, TRUE, FALSE, FALSE, FALSE, 0, 128},
-        {"read on demand", {{L"FAT_Cache_Is_Read_On_Demand", 1}}, TRUE, FALSE, TRUE, TRUE, 0, 128},
-        {"cluster cache off", {{L"Cluster_Cache_Enable", 0}}, TRUE, FALSE, TRUE, FALSE, 0, 0},
-        {"cluster cache of 16", {{L"Cluster_Cache_Init_Size", 16}}, TRUE, FALSE, TRUE, FALSE, 0, 16},
+        {"write-through", {{&STORAGESETTINGS::FAT_Cache_Is_Write_Back, 0}}, TRUE, FALSE, FALSE, FALSE, 0, 128},
+        {"read on demand", {{&STORAGESETTINGS::FAT_Cache_Is_Read_On_Demand, 1}}, TRUE, FALSE, TRUE, TRUE, 0, 128},
+        {"cluster cache off", {{&STORAGESETTINGS::Cluster_Cache_Enable, 0}}, TRUE, FALSE, TRUE, FALSE, 0, 0},
+        {"cluster cache of 16", {{&STORAGESETTINGS::Cluster_Cache_Init_Size, 16}}, TRUE, FALSE, TRUE, FALSE, 0, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RegHelper::DeleteKey(kRoot, HKEY_LOCAL_MACHINE);
-        RegHelper::SetSettingsRoot(kRoot);
-        RegHelper::SetProfileName(L"Default");
-        for (const Value& v : c.stored)
-            if (v.name) {
-                ASSERT_TRUE(RegHelper::SetProfileDWORD(v.name, v.value));
-            }
-        CCfg::LoadSettings();
-        ApplyEngineSettings();
+        UseDefaultStorageSettings();
+        for (const Switch& sw : c.changed)
+            if (sw.field)
+                StorageSettings().*sw.field = sw.value;
         CFATHelper::Reset();
         Opened o("fat16_1k");
         ASSERT_TRUE(o.ok);
@@ -141,16 +129,13 @@ TEST(EngineSettings, StoredValuesDecideTheCachesOfTheNextOpen)
         EXPECT_EQ(c.fatSlots, o.vol.m_dwFATSlots);
         EXPECT_EQ(c.clusterSlots, o.vol.m_dwClustSlots);
     }
-    RegHelper::DeleteKey(kRoot, HKEY_LOCAL_MACHINE);
-    RegHelper::SetSettingsRoot(strRoot);
 }
 
-TEST(EngineSettings, AChangedConfigurationWaitsForTheNextReset)
+TEST(EngineSettings, AChangedSwitchWaitsForTheNextReset)
 {
-    SavedCacheConfiguration keep;
+    SavedSwitches keep;
     CFATHelper::Reset();
-    CCfg::FAT_Cache_Enable = 0;
-    ApplyEngineSettings();
+    StorageSettings().FAT_Cache_Enable = 0;
     {
         Opened o("fat12_512");
         ASSERT_TRUE(o.ok);
@@ -164,7 +149,7 @@ TEST(EngineSettings, AChangedConfigurationWaitsForTheNextReset)
 
 TEST(EngineSettings, ResetForgetsTheProgressObserver)
 {
-    SavedCacheConfiguration keep;
+    SavedSwitches keep;
     CFATHelper::Reset();
     CEventCount events;
     CFATHelper::SetNotify(&events);

@@ -2,12 +2,10 @@
 // injected faults, and a listener that keeps the log lines.
 #pragma once
 
-#include "Cfg.h"
-#include "EngineSettings.h"
 #include "FATHelper.h"
 #include "FATImageIO.h"
 #include "FATLayout.h"
-#include "RegHelper.h"
+#include "storage_defaults.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
 
@@ -175,27 +173,12 @@ inline std::unique_ptr<CMemSectorIO> LoadImage(const std::string& name)
     return std::unique_ptr<CMemSectorIO>(new CMemSectorIO(std::move(data)));
 }
 
-// The configuration as a device without stored settings has it, loaded once
-// and handed to the engines: CFATHelper::Reset copies its cache switches. A settings root of its own keeps
-// other tests' stored values out.
-inline void LoadDefaultConfiguration()
-{
-    static bool s_bLoaded = false;
-    if (s_bLoaded)
-        return;
-    s_bLoaded = true;
-    CString strRoot = RegHelper::GetSettingsRoot();
-    RegHelper::SetSettingsRoot(L"Software\\FATEngineTests\\NoSettings");
-    CCfg::LoadSettings();
-    ApplyEngineSettings();
-    RegHelper::SetSettingsRoot(strRoot);
-}
-
-// Engine settings for one test, back to the defaults afterwards.
+// Engine settings for one test: the default switches, and the engine's block
+// taken from the switches again afterwards.
 struct ScopedSettings {
     ScopedSettings()
     {
-        LoadDefaultConfiguration();
+        UseDefaultStorageSettings();
         CFATHelper::Reset();
     }
     ~ScopedSettings()

@@ -16,7 +16,7 @@ function(add_fat_test name)
   if(ARGC GREATER 1)
     set(shards ${ARGV1})
   endif()
-  add_wine_test(${test} SOURCES tests/${name}.cpp LIBS storage_disk maintenance_engines testkit
+  add_wine_test(${test} SOURCES tests/${name}.cpp LIBS storage_disk testkit
       ENV FAT_IMAGES=${FAT_IMAGES} SHARDS ${shards})
   target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED "wine;storage_disk_fat_images")
@@ -42,12 +42,12 @@ set_tests_properties(storage_disk_fat_write_verify PROPERTIES FIXTURES_REQUIRED 
 
 # The walk that bench/fat_walk.sh measures.
 add_executable(fat_walk_bench tests/fat_walk_bench.cpp)
-target_link_libraries(fat_walk_bench PRIVATE storage_disk maintenance_engines)
+target_link_libraries(fat_walk_bench PRIVATE storage_disk)
 target_link_options(fat_walk_bench PRIVATE -mconsole -municode)
 
 # The engine bound to a raw device of a throw-away emulated device.
 add_wine_test(storage_disk_fat_dsk_test DEVICE
     SOURCES tests/fat_dsk_test.cpp tests/storage_test_strings.rc
-    LIBS storage_disk maintenance_engines testkit
+    LIBS storage_disk testkit
     ENV STORAGE_FIXTURE=${CMAKE_BINARY_DIR}/storage_dsk_fixture)
 set_tests_properties(storage_disk_fat_dsk_test PROPERTIES FIXTURES_REQUIRED "wine;storage_disk_dsk_images")

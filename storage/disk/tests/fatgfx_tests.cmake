@@ -9,7 +9,7 @@ set_tests_properties(storage_disk_fatgfx_images PROPERTIES FIXTURES_SETUP storag
 
 add_wine_test(storage_disk_fatgfx_test
     SOURCES tests/fatgfx_test.cpp
-    LIBS storage_disk maintenance_engines testkit
+    LIBS storage_disk testkit
     ENV FAT_IMAGES=${FATGFX_IMAGES})
 target_include_directories(storage_disk_fatgfx_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 set_tests_properties(storage_disk_fatgfx_test PROPERTIES FIXTURES_REQUIRED "wine;storage_disk_fatgfx_images")

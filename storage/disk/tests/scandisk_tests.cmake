@@ -20,7 +20,7 @@ set_tests_properties(storage_disk_scandisk_random_images PROPERTIES FIXTURES_SET
 set(SCANDISK_IMAGE_CASES ScanDiskCheck.ReportsEachDamageWithoutWriting:ScanDiskRepair.RepairsEveryDamageToACleanVolume)
 add_wine_test(storage_disk_scandisk_test SHARDS 3
     SOURCES tests/scandisk_test.cpp
-    LIBS storage_disk maintenance_engines testkit
+    LIBS storage_disk testkit
     ENV FAT_IMAGES=${SCANDISK_IMAGES} GTEST_FILTER=-${SCANDISK_IMAGE_CASES}:ScanDiskRandom.*)
 target_include_directories(storage_disk_scandisk_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 foreach(t storage_disk_scandisk_test storage_disk_scandisk_test_1 storage_disk_scandisk_test_2)
@@ -56,7 +56,7 @@ set_tests_properties(storage_disk_scandisk_verify PROPERTIES FIXTURES_REQUIRED "
 
 # The verify-only check that bench/scandisk.sh measures.
 add_executable(scandisk_bench tests/scandisk_bench.cpp)
-target_link_libraries(scandisk_bench PRIVATE storage_disk maintenance_engines)
+target_link_libraries(scandisk_bench PRIVATE storage_disk)
 target_link_options(scandisk_bench PRIVATE -mconsole -municode)
 
 # The repairs cut off at every write that storage_disk_scandisk_test leaves.
