@@ -20,12 +20,12 @@ the hooks a program above it installs. A header found in several folders (the
 same name in two products) counts as its lowest match.
 
 Each product keeps to its own folders: no file of a product (clock/,
-maintenance/, install/, homeset/, one program of suite/), tests included,
-includes a header of another product, and no shared folder (platform/,
-foundation/, storage/, system/, ui/ and the suite's shared libraries)
-includes a header of a product outside its tests. What several products use
-lives in a shared folder. A header found in the own product or in a shared
-folder as well as elsewhere counts as that one.
+maintenance/, install/, homeset/, one program of suite/) includes a header of
+another product, and no file of a shared folder (platform/, foundation/,
+storage/, system/, ui/ and the suite's shared libraries) includes a header of
+a product; tests included. What several products use lives in a shared
+folder. A header found in the own product or in a shared folder as well as
+elsewhere counts as that one.
 
 A shared header declares nothing that only a product defines: each function,
 static member and extern variable it declares (by qualified name and number
@@ -135,8 +135,7 @@ def product_of(path):
 
 def product_violations(root):
     found = []
-    for f, line_no, name, candidates in included(
-            root, lambda f: product_of(f) is not None or "/tests/" not in "/" + f):
+    for f, line_no, name, candidates in included(root, lambda f: True):
         own = product_of(f)
         owners = {product_of(c) for c in candidates}
         if not candidates or own in owners or None in owners:

@@ -48,6 +48,8 @@ class ProductFolders(unittest.TestCase):
             ('suite/power/x/A.cpp', 'StripThing.h', True),
             ('storage/analysis/A.cpp', 'MaintThing.h', True),
             ('ui/controls/A.cpp', 'ClockThing.h', True),
+            # A shared folder's tests as well.
+            ('storage/disk/tests/a_test.cpp', 'MaintCfg.h', True),
             # What the products share, and a product's own headers.
             ('clock/engine/A.cpp', 'SharedThing.h', False),
             ('maintenance/engines/A.cpp', 'DiskThing.h', False),
@@ -55,8 +57,6 @@ class ProductFolders(unittest.TestCase):
             ('suite/linkstrip/src/A.cpp', 'StripThing.h', False),
             ('maintenance/app/A.cpp', 'MaintCfg.h', False),
             ('clock/app/A.cpp', 'ClockPage.h', False),
-            # A shared folder's tests may drive it with a product's settings.
-            ('storage/disk/tests/a_test.cpp', 'MaintCfg.h', False),
         ]
         for source, header, bad in cases:
             with self.subTest(source=source, header=header):
