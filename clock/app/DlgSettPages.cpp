@@ -20,7 +20,6 @@ using corvanta::CXScaleCtrl;
 namespace {
 
 const int kStartupFolder = 6;  // the engine's special-folder code of \Windows\StartUp
-const DWORD kFolderOptionsLoRes = 3843, kFolderOptionsHiRes = 3842;
 // Thresholds put back when the page's three do not make an order.
 const DWORD kDefaultTrigDown = 45, kDefaultTrigUp = 55, kDefaultTrigMax = 70;
 
@@ -267,70 +266,14 @@ CDlg_Sett_Shell::CDlg_Sett_Shell() : CDlg_Sett_Page(g_SettSheet, kShellInfo, kSh
 
 // ---- Debug ----
 
-CDlg_Sett_Debug::CDlg_Sett_Debug() : CDlg_Sett_Page(g_SettSheet, kDebugInfo, kDebugBoxes) {}
-
-void CDlg_Sett_Debug::DoDataExchange(CDataExchange* pDX)
+CDlg_Sett_Debug::CDlg_Sett_Debug()
+    : CDlg_Sett_LogPage(g_SettSheet, kDebugInfo, kDebugBoxes, IDC_SETT_LOG_FOLDER, SETT_CHANGED_LOG)
 {
-    CDlg_Sett_Page::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_SETT_LOG_FOLDER, m_cmbFolder);
 }
 
-void CDlg_Sett_Debug::LoadValues()
-{
-    m_cmbFolder.SetOptions(IsHiResScreen() ? kFolderOptionsHiRes : kFolderOptionsLoRes);
-    m_cmbFolder.SetPath(AppLogConfig().strFolder.c_str(), FALSE);
-    m_bFocusedOnce = FALSE;
-    CDlg_Sett_Page::LoadValues();
-}
+CString CDlg_Sett_Debug::GetLogFolder() const { return AppLogConfig().strFolder.c_str(); }
 
-void CDlg_Sett_Debug::CaptureFolder()
-{
-    CString strText;
-    m_cmbFolder.GetWindowText(strText);
-    std::wstring& strFolder = AppLogConfig().strFolder;
-    if (strText.CompareNoCase(strFolder.c_str()) == 0)
-        return;
-    strFolder = (LPCWSTR)strText;
-    g_dwSettChangeMask |= SETT_CHANGED_LOG;
-}
-
-BOOL CDlg_Sett_Debug::OnKillActive()
-{
-    CaptureFolder();
-    return CDlg_Sett_Page::OnKillActive();
-}
-
-void CDlg_Sett_Debug::OnPageOK()
-{
-    CaptureFolder();
-    CDlg_Sett_Page::OnPageOK();
-}
-
-BOOL CDlg_Sett_Debug::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (LOWORD(wParam) == IDC_SETT_LOG_FOLDER) {
-        switch (HIWORD(wParam)) {
-        case CBN_SETFOCUS:
-            // The page puts the focus there itself when it opens.
-            if (m_bFocusedOnce)
-                SipShowIM(SIPF_ON);
-            m_bFocusedOnce = TRUE;
-            return TRUE;
-        case CBN_SELCHANGE:
-        case CBN_EDITCHANGE: {
-            // A folder picked in the tree counts at once; typed text when the page is left.
-            CString strText;
-            m_cmbFolder.GetWindowText(strText);
-            if (HIWORD(wParam) == CBN_SELCHANGE || strText == m_cmbFolder.GetPath()) {
-                AppLogConfig().strFolder = (LPCWSTR)strText;
-                g_dwSettChangeMask |= SETT_CHANGED_LOG;
-            }
-            return TRUE;
-        }
-        }
-    }
-    return CDlg_Sett_Page::OnCommand(wParam, lParam);
-}
+void CDlg_Sett_Debug::SetLogFolder(LPCWSTR pszFolder) { AppLogConfig().strFolder = pszFolder; }
 
 // ---- Scale (Def) ----
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "SettChangeMask.h"
-#include "FolderTreeCombo.h"
+#include "DlgSettLogPage.h"
 
 class CDlg_Sett_Startup : public CDlg_Sett_Page {
 public:
@@ -21,23 +21,13 @@ public:
     CDlg_Sett_Shell();
 };
 
-class CDlg_Sett_Debug : public CDlg_Sett_Page {
+class CDlg_Sett_Debug : public CDlg_Sett_LogPage {
 public:
     CDlg_Sett_Debug();
 
-    CFolderTreeCombo m_cmbFolder;
-
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    void LoadValues() override;
-    BOOL OnKillActive() override;
-    void OnPageOK() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
-private:
-    // The picker's text becomes the log folder when it differs in more than case.
-    void CaptureFolder();
-    BOOL m_bFocusedOnce = FALSE;
+    CString GetLogFolder() const override;
+    void SetLogFolder(LPCWSTR pszFolder) override;
 };
 
 class CDlg_Sett_Scale_Def : public CDlg_Sett_Page {

@@ -14,6 +14,7 @@
 #include "SpeedTypes.h"
 #include "drivers/CXScaleCtrl.h"
 #include "ce/agent.h"
+#include "ce/shell.h"
 #include "testkit/clicks.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
@@ -269,6 +270,23 @@ TEST_F(SettingsTest, NewLogFolderReopensTheLogThere)
     // The next lines go to the new file.
     CCfg::SaveSettings();
     EXPECT_FALSE(testkit::ReadLines(folder + L"\\Corvanta.log").empty());
+}
+
+// The page opens with the focus on its Cancel button: the first focus the
+// folder picker gets is the user's tap, and it brings up the input panel.
+TEST_F(SettingsTest, FirstTapIntoTheLogFolderBringsUpTheInputPanel)
+{
+    int nOnOpening = -1, nFirstTap = -1;
+    RunSheet([&](HWND sheet) {
+        const int nBefore = ce::SipCallCount();
+        HWND page = ShowPage(sheet, kDebug);
+        nOnOpening = ce::SipCallCount() - nBefore;
+        SetFocus(GetDlgItem(page, IDC_SETT_LOG_FOLDER));
+        nFirstTap = ce::SipCallCount() - nBefore;
+        EndWith(sheet, kDebug, IDC_SETT_CANCEL);
+    });
+    EXPECT_EQ(nOnOpening, 0);
+    EXPECT_EQ(nFirstTap, 1);
 }
 
 TEST_F(SettingsTest, FlatButtonsBoxRulesTheOtherTwoAndThePageButtons)

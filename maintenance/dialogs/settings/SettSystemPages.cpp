@@ -1,9 +1,7 @@
 #include "SettSystemPages.h"
 
 #include "Cfg.h"
-#include "ScreenMetrics.h"
 #include "SettingsDlgsRes.h"
-#include "ce/shell.h"
 
 namespace {
 
@@ -43,8 +41,6 @@ const SETTBOX kDebugBoxes[] = {{IDC_SETT_LOG_EMERG, &CCfg::AppLog_LogEmerg, SETT
                                {IDC_SETT_LOG_WARN, &CCfg::AppLog_LogWarn, SETT_DIRTY_DEBUG, FALSE},
                                {IDC_SETT_LOG_TRUNCATE, &CCfg::AppLog_TruncateLog, SETT_DIRTY_DEBUG, FALSE},
                                {0}};
-// Folders only, of every attribute, with 16- or 32-pixel pictures.
-const DWORD kFolderOptionsLoRes = 0xF03, kFolderOptionsHiRes = 0xF02;
 
 // ---- Privacy and safe mode ----
 
@@ -109,73 +105,14 @@ const SETTBOX kUninstallBoxes[] = {
 
 // ---- Debug ----
 
-CDlg_Sett_Debug::CDlg_Sett_Debug() : CDlg_Sett_Page(g_SettingsSheet, kDebugInfo, kDebugBoxes) {}
-
-void CDlg_Sett_Debug::DoDataExchange(CDataExchange* pDX)
+CDlg_Sett_Debug::CDlg_Sett_Debug()
+    : CDlg_Sett_LogPage(g_SettingsSheet, kDebugInfo, kDebugBoxes, IDC_SETT_LOG_FOLDER, SETT_DIRTY_DEBUG)
 {
-    CDlg_Sett_Page::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_SETT_LOG_FOLDER, m_cmbFolder);
 }
 
-void CDlg_Sett_Debug::LoadValues()
-{
-    m_cmbFolder.SetOptions(IsHiResScreen() == 1 ? kFolderOptionsHiRes : kFolderOptionsLoRes);
-    m_cmbFolder.SetPath(CCfg::AppLog_Folder, FALSE);
-    CDlg_Sett_Page::LoadValues();
-}
+CString CDlg_Sett_Debug::GetLogFolder() const { return CCfg::AppLog_Folder; }
 
-void CDlg_Sett_Debug::StoreFolder()
-{
-    CString strFolder;
-    m_cmbFolder.GetWindowText(strFolder);
-    if (strFolder == CCfg::AppLog_Folder)
-        return;
-    CCfg::AppLog_Folder = strFolder;
-    g_dwSettingsDirty |= SETT_DIRTY_DEBUG;
-}
-
-BOOL CDlg_Sett_Debug::OnKillActive()
-{
-    UpdateData(TRUE);
-    StoreFolder();
-    return CDlg_Sett_Page::OnKillActive();
-}
-
-void CDlg_Sett_Debug::OnPageOK()
-{
-    UpdateData(TRUE);
-    StoreFolder();
-    CDlg_Sett_Page::OnPageOK();
-}
-
-BOOL CDlg_Sett_Debug::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (LOWORD(wParam) == IDC_SETT_LOG_FOLDER) {
-        switch (HIWORD(wParam)) {
-        case CBN_SETFOCUS:
-            SipShowIM(SIPF_ON);
-            return TRUE;
-        case CBN_EDITCHANGE: {
-            // Typing reports edit changes too: typed text is taken when the
-            // page is left, a folder picked in the tree at once.
-            CString strText;
-            m_cmbFolder.GetWindowText(strText);
-            if (strText == m_cmbFolder.GetPath()) {
-                UpdateData(TRUE);
-                StoreFolder();
-            }
-            return TRUE;
-        }
-        }
-    }
-    return CDlg_Sett_Page::OnCommand(wParam, lParam);
-}
-
-void CDlg_Sett_Debug::OnListChanged(int nID)
-{
-    if (nID == IDC_SETT_LOG_FOLDER)
-        StoreFolder();
-}
+void CDlg_Sett_Debug::SetLogFolder(LPCWSTR pszFolder) { CCfg::AppLog_Folder = pszFolder; }
 
 // The full title band only at the layout's own size.
 int CDlg_Sett_Debug::TitleStyle() const

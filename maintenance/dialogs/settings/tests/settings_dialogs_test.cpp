@@ -349,6 +349,8 @@ TEST_F(SettingsSheet, DebugFolderIsStoredWhenTheTextDiffers)
         {L"\\Temp\\logs", IDC_SETT_OK, L"\\Temp\\logs", SETT_DIRTY_DEBUG},
         {L"\\Temp\\elsewhere", 0, L"\\Temp\\elsewhere", SETT_DIRTY_DEBUG},
         {L"\\Windows", IDC_SETT_OK, L"\\Windows", 0},
+        // Folder names match in any case.
+        {L"\\WINDOWS", IDC_SETT_OK, L"\\Windows", 0},
         {L"", IDC_SETT_OK, L"", SETT_DIRTY_DEBUG},
         {L"\\Temp\\cancelled", IDC_SETT_CANCEL, L"\\Windows", 0},
     };
