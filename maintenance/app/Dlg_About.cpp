@@ -1,7 +1,6 @@
 #include "Dlg_About.h"
 
 #include "AppHelpers.h"
-#include "ScreenMetrics.h"
 #include "TarnwellRes.h"
 
 #include <vector>
@@ -9,6 +8,28 @@
 namespace {
 
 enum { kClose = 8 + 7, kNone = 37 };
+
+const DLGLAYOUTITEM kPortrait[] = {
+    {IDC_ABOUT_CLOSE, 48, 139, 43, 13, kClose, nullptr, 0x88}, {IDC_ABOUT_PRODUCT, 7, 21, 125, 8, kNone, nullptr, 0x89},
+    {IDC_ABOUT_VERSION, 7, 28, 125, 8, kNone, nullptr, 7},     {IDC_ABOUT_SITE, 7, 40, 125, 8, kNone, nullptr, 0x87},
+    {IDC_ABOUT_SUPPORT, 7, 47, 125, 8, kNone, nullptr, 0x87},  {IDC_ABOUT_FRAME, 1, 65, 136, 37, kNone, nullptr, 0},
+    {IDC_ABOUT_CREDITS, 3, 71, 132, 29, kNone, nullptr, 0},    {0},
+};
+const DLGLAYOUTITEM kLandscape[] = {
+    {IDC_ABOUT_CLOSE, 68, 93, 43, 13, kClose, nullptr, 0x88}, {IDC_ABOUT_PRODUCT, 7, 19, 171, 8, kNone, nullptr, 0x89},
+    {IDC_ABOUT_VERSION, 7, 26, 171, 8, kNone, nullptr, 7},    {IDC_ABOUT_SITE, 7, 33, 171, 8, kNone, nullptr, 0x87},
+    {IDC_ABOUT_SUPPORT, 7, 39, 171, 8, kNone, nullptr, 0x87}, {IDC_ABOUT_FRAME, 21, 54, 136, 37, kNone, nullptr, 0},
+    {IDC_ABOUT_CREDITS, 23, 60, 132, 29, kNone, nullptr, 0},  {0},
+};
+const DLGLAYOUTITEM kSquare[] = {
+    {IDC_ABOUT_CLOSE, 48, 94, 43, 13, kClose, nullptr, 0x88}, {IDC_ABOUT_PRODUCT, 7, 21, 125, 8, kNone, nullptr, 0x89},
+    {IDC_ABOUT_VERSION, 7, 28, 125, 8, kNone, nullptr, 7},    {IDC_ABOUT_SITE, 7, 35, 125, 7, kNone, nullptr, 0x87},
+    {IDC_ABOUT_SUPPORT, 7, 40, 125, 7, kNone, nullptr, 0x87}, {IDC_ABOUT_FRAME, 1, 54, 136, 37, kNone, nullptr, 0},
+    {IDC_ABOUT_CREDITS, 3, 60, 132, 29, kNone, nullptr, 0},   {0},
+};
+const ABOUTINFO kAboutInfo = {IDD_ABOUT,         IDC_ABOUT_CLOSE, IDC_ABOUT_CREDITS, IDC_ABOUT_PRODUCT,
+                              IDC_ABOUT_VERSION, IDC_ABOUT_SITE,  IDC_ABOUT_SUPPORT, IDI_ABOUT,
+                              IDI_ABOUT,         kPortrait,       kLandscape,        kSquare};
 
 // The credit pages after the title page.
 std::vector<CString> CreditPages()
@@ -45,95 +66,17 @@ std::vector<CString> CreditPages()
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlg_About, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_BN_CLICKED(IDC_ABOUT_CLOSE, OnClose)
-END_MESSAGE_MAP()
+CDlg_About::CDlg_About() : CDlg_AboutBox(kAboutInfo, NULL) {}
 
-CDlg_About::CDlg_About() : CDialog(IDD_ABOUT, NULL) {}
-
-CDlg_About::~CDlg_About() {}
-
-void CDlg_About::DoDataExchange(CDataExchange* pDX)
+ABOUTTEXTS CDlg_About::LoadTexts() const
 {
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_ABOUT_CLOSE, m_btnClose);
-    DDX_Control(pDX, IDC_ABOUT_CREDITS, m_ctlCredits);
-    DDX_Text(pDX, IDC_ABOUT_PRODUCT, m_strProduct);
-    DDX_Text(pDX, IDC_ABOUT_VERSION, m_strVersion);
-    DDX_Text(pDX, IDC_ABOUT_SITE, m_strSite);
-    DDX_Text(pDX, IDC_ABOUT_SUPPORT, m_strSupport);
+    ABOUTTEXTS texts;
+    texts.strTitle = LoadResString(IDS_ABOUT_TITLE);
+    texts.strSubtitle = LoadResString(IDS_ABOUT_SUBTITLE);
+    texts.strProduct = GetProductName();
+    texts.strVersion = LoadResString(IDS_ABOUT_VERSION, (LPCWSTR)GetVersionString());
+    texts.strSite = GetDeveloperSite();
+    texts.strSupport = GetSupportEmail();
+    texts.credits = CreditPages();
+    return texts;
 }
-
-BOOL CDlg_About::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    UpdateHiResFlag();
-    // Built for each box: the Close button in them is this box's own.
-    const DLGLAYOUTITEM kPortrait[] = {
-        {IDC_ABOUT_CLOSE, 48, 139, 43, 13, kClose, &m_btnClose, 0x88},
-        {IDC_ABOUT_PRODUCT, 7, 21, 125, 8, kNone, nullptr, 0x89},
-        {IDC_ABOUT_VERSION, 7, 28, 125, 8, kNone, nullptr, 7},
-        {IDC_ABOUT_SITE, 7, 40, 125, 8, kNone, nullptr, 0x87},
-        {IDC_ABOUT_SUPPORT, 7, 47, 125, 8, kNone, nullptr, 0x87},
-        {IDC_ABOUT_FRAME, 1, 65, 136, 37, kNone, nullptr, 0},
-        {IDC_ABOUT_CREDITS, 3, 71, 132, 29, kNone, nullptr, 0},
-        {0},
-    };
-    const DLGLAYOUTITEM kLandscape[] = {
-        {IDC_ABOUT_CLOSE, 68, 93, 43, 13, kClose, &m_btnClose, 0x88},
-        {IDC_ABOUT_PRODUCT, 7, 19, 171, 8, kNone, nullptr, 0x89},
-        {IDC_ABOUT_VERSION, 7, 26, 171, 8, kNone, nullptr, 7},
-        {IDC_ABOUT_SITE, 7, 33, 171, 8, kNone, nullptr, 0x87},
-        {IDC_ABOUT_SUPPORT, 7, 39, 171, 8, kNone, nullptr, 0x87},
-        {IDC_ABOUT_FRAME, 21, 54, 136, 37, kNone, nullptr, 0},
-        {IDC_ABOUT_CREDITS, 23, 60, 132, 29, kNone, nullptr, 0},
-        {0},
-    };
-    const DLGLAYOUTITEM kSquare[] = {
-        {IDC_ABOUT_CLOSE, 48, 94, 43, 13, kClose, &m_btnClose, 0x88},
-        {IDC_ABOUT_PRODUCT, 7, 21, 125, 8, kNone, nullptr, 0x89},
-        {IDC_ABOUT_VERSION, 7, 28, 125, 8, kNone, nullptr, 7},
-        {IDC_ABOUT_SITE, 7, 35, 125, 7, kNone, nullptr, 0x87},
-        {IDC_ABOUT_SUPPORT, 7, 40, 125, 7, kNone, nullptr, 0x87},
-        {IDC_ABOUT_FRAME, 1, 54, 136, 37, kNone, nullptr, 0},
-        {IDC_ABOUT_CREDITS, 3, 60, 132, 29, kNone, nullptr, 0},
-        {0},
-    };
-    m_layout.Init(this, 0x80000026, IDI_ABOUT, IDI_ABOUT, kPortrait, kLandscape, nullptr, nullptr, kSquare);
-    m_strProduct = GetProductName();
-    m_strVersion = LoadResString(IDS_ABOUT_VERSION, (LPCWSTR)GetVersionString());
-    m_strSite = GetDeveloperSite();
-    m_strSupport = GetSupportEmail();
-    UpdateData(FALSE);
-    m_ctlCredits.SetPages(CreditPages());
-    m_ctlCredits.Init();
-    m_ctlCredits.SetRunning(TRUE);
-    m_btnClose.SetFocus();
-    return FALSE;
-}
-
-void CDlg_About::OnPaint()
-{
-    PAINTSTRUCT ps;
-    HDC hdc = ::BeginPaint(m_hWnd, &ps);
-    PaintDialogTitle(m_hWnd, hdc, LoadResString(IDS_ABOUT_TITLE), LoadResString(IDS_ABOUT_SUBTITLE),
-                     m_layout.GetTitleIcon(), 2);
-    ::EndPaint(m_hWnd, &ps);
-}
-
-void CDlg_About::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlg_About::OnDestroy()
-{
-    CDialog::OnDestroy();
-    m_layout.Destroy();
-}
-
-void CDlg_About::OnClose() { EndDialog(IDOK); }
