@@ -9,17 +9,11 @@
 #include "ProgramStart.h"
 #include "SystemError.h"
 
-BEGIN_MESSAGE_MAP(CDlg_CardBenchmark_Params, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
-    ON_BN_CLICKED(IDC_HDR_BACK, OnBack)
-    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+BEGIN_MESSAGE_MAP(CDlg_CardBenchmark_Params, CDlg_OptionsPage)
 END_MESSAGE_MAP()
 
 CDlg_CardBenchmark_Params::CDlg_CardBenchmark_Params()
-    : CDialog(IDD_BENCH_PARAMS, NULL),
+    : CDlg_OptionsPage(IDD_BENCH_PARAMS, IDS_BENCH_PARAMS_TITLE, IDS_BENCH_PARAMS_SUBTITLE),
       m_bSkipCharts(0),
       m_bSkipComparisons(0)
 {
@@ -29,10 +23,7 @@ CDlg_CardBenchmark_Params::~CDlg_CardBenchmark_Params() {}
 
 void CDlg_CardBenchmark_Params::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_HDR_NEXT, m_btnNext);
-    DDX_Control(pDX, IDC_HDR_CANCEL, m_btnCancel);
-    DDX_Control(pDX, IDC_HDR_BACK, m_btnBack);
+    CDlg_OptionsPage::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_BENCH_SKIP_CHARTS, m_bSkipCharts);
     DDX_Check(pDX, IDC_BENCH_SKIP_COMPARISONS, m_bSkipComparisons);
 }
@@ -40,7 +31,6 @@ void CDlg_CardBenchmark_Params::DoDataExchange(CDataExchange* pDX)
 BOOL CDlg_CardBenchmark_Params::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
     const DLGLAYOUTITEM boxes[] = {
         {IDC_BENCH_SKIP_CHARTS, 4, 21, 154, 10, 0, NULL, 0},
         {IDC_BENCH_SKIP_COMPARISONS, 4, 31, 154, 10, 0, NULL, 0},
@@ -50,9 +40,7 @@ BOOL CDlg_CardBenchmark_Params::OnInitDialog()
         {IDC_BENCH_SKIP_CHARTS, 4, 21, 130, 10, 0, NULL, 0},
         {IDC_BENCH_SKIP_COMPARISONS, 4, 31, 130, 10, 0, NULL, 0},
     };
-    ModuleDlg::InitLayout(this, m_layout, 1048, 1047, {boxes[0], boxes[1]}, {boxes[0], boxes[1]},
-                          {square[0], square[1]}, &header);
-    SetWindowText(LoadResString(IDS_BENCH_PARAMS_TITLE));
+    LayOut(1048, 1047, {boxes[0], boxes[1]}, {boxes[0], boxes[1]}, {square[0], square[1]});
     m_bSkipCharts = CCfg::BENCH_SkipCharts ? 1 : 0;
     m_bSkipComparisons = CCfg::BENCH_SkipComparisons ? 1 : 0;
     UpdateData(FALSE);
@@ -60,23 +48,9 @@ BOOL CDlg_CardBenchmark_Params::OnInitDialog()
     return FALSE;
 }
 
-void CDlg_CardBenchmark_Params::OnPaint()
+CString CDlg_CardBenchmark_Params::PageSubtitle() const
 {
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_BENCH_PARAMS_TITLE),
-                          LoadResString(IDS_BENCH_PARAMS_SUBTITLE, (LPCWSTR)GetBenchVolumeName(m_strVolume)), FALSE);
-}
-
-void CDlg_CardBenchmark_Params::OnSize(UINT nType, int cx, int cy)
-{
-    if (nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED)
-        m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlg_CardBenchmark_Params::OnDestroy()
-{
-    CDialog::OnDestroy();
-    m_layout.Destroy();
+    return LoadResString(IDS_BENCH_PARAMS_SUBTITLE, (LPCWSTR)GetBenchVolumeName(m_strVolume));
 }
 
 void CDlg_CardBenchmark_Params::OnNext()
@@ -96,7 +70,3 @@ void CDlg_CardBenchmark_Params::OnNext()
     CCfg::BENCH_SkipComparisons = m_bSkipComparisons;
     EndDialog(MODULE_END_NEXT);
 }
-
-void CDlg_CardBenchmark_Params::OnBack() { EndDialog(MODULE_END_BACK); }
-
-void CDlg_CardBenchmark_Params::OnCancelButton() { EndDialog(IDCANCEL); }

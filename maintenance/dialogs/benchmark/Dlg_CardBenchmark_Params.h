@@ -4,17 +4,14 @@
 #pragma once
 
 #include "afxwin.h"
-#include "DlgLayout.h"
-#include "FlatButton.h"
+#include "Dlg_OptionsPage.h"
 #include "BenchmarkDlgsRes.h"
 
-class CDlg_CardBenchmark_Params : public CDialog {
+class CDlg_CardBenchmark_Params : public CDlg_OptionsPage {
 public:
     CDlg_CardBenchmark_Params();
     ~CDlg_CardBenchmark_Params() override;
 
-    CFlatButton m_btnNext, m_btnCancel, m_btnBack;
-    DlgLayout m_layout;
     CString m_strVolume;
     int m_bSkipCharts;
     int m_bSkipComparisons;
@@ -22,11 +19,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
-    afx_msg void OnNext();
-    afx_msg void OnBack();
-    afx_msg void OnCancelButton();
+    CString PageSubtitle() const override;
+    void OnNext() override;
     DECLARE_MESSAGE_MAP()
 };

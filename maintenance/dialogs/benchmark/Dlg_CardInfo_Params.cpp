@@ -4,12 +4,7 @@
 #include "ModuleDlgFrame.h"
 #include "ProgramStart.h"
 
-BEGIN_MESSAGE_MAP(CDlg_CardInfo_Params, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
-    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+BEGIN_MESSAGE_MAP(CDlg_CardInfo_Params, CDlg_OptionsPage)
     ON_BN_CLICKED(IDC_CI_QUERY_BPB, OnCheckBox)
     ON_BN_CLICKED(IDC_CI_QUERY_DSKINFO, OnCheckBox)
     ON_BN_CLICKED(IDC_CI_QUERY_FATINFO, OnCheckBox)
@@ -18,7 +13,7 @@ BEGIN_MESSAGE_MAP(CDlg_CardInfo_Params, CDialog)
 END_MESSAGE_MAP()
 
 CDlg_CardInfo_Params::CDlg_CardInfo_Params()
-    : CDialog(IDD_CARDINFO_PARAMS, NULL),
+    : CDlg_OptionsPage(IDD_CARDINFO_PARAMS, IDS_CI_PARAMS_TITLE, IDS_CI_PARAMS_SUBTITLE),
       m_bQueryDSKINFO(0),
       m_bQueryBPB(0),
       m_bQueryFATINFO(0),
@@ -31,10 +26,7 @@ CDlg_CardInfo_Params::~CDlg_CardInfo_Params() {}
 
 void CDlg_CardInfo_Params::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_HDR_NEXT, m_btnNext);
-    DDX_Control(pDX, IDC_HDR_CANCEL, m_btnCancel);
-    DDX_Control(pDX, IDC_HDR_BACK, m_btnBack);
+    CDlg_OptionsPage::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_CI_QUERY_DSKINFO, m_bQueryDSKINFO);
     DDX_Check(pDX, IDC_CI_QUERY_BPB, m_bQueryBPB);
     DDX_Check(pDX, IDC_CI_QUERY_FATINFO, m_bQueryFATINFO);
@@ -46,16 +38,13 @@ BOOL CDlg_CardInfo_Params::OnInitDialog()
 {
     AppLogTrace(L"CDlg_CardInfo_Params::OnInitDialog()...");
     CDialog::OnInitDialog();
-    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
     const DLGLAYOUTITEM boxes[] = {
         {IDC_CI_QUERY_BPB, 6, 21, 125, 10, 0, NULL, 0},       {IDC_CI_QUERY_DSKINFO, 6, 31, 125, 10, 0, NULL, 0},
         {IDC_CI_QUERY_FATINFO, 6, 41, 125, 10, 0, NULL, 0},   {IDC_CI_QUERY_FSSTATS, 6, 51, 125, 10, 0, NULL, 0},
         {IDC_CI_QUERY_FRAGSTATS, 6, 61, 125, 10, 0, NULL, 0},
     };
-    ModuleDlg::InitLayout(this, m_layout, 1032, 1031, {boxes[0], boxes[1], boxes[2], boxes[3], boxes[4]},
-                          {boxes[0], boxes[1], boxes[2], boxes[3], boxes[4]},
-                          {boxes[0], boxes[1], boxes[2], boxes[3], boxes[4]}, &header);
-    SetWindowText(LoadResString(IDS_CI_PARAMS_TITLE));
+    LayOut(1032, 1031, {boxes[0], boxes[1], boxes[2], boxes[3], boxes[4]},
+           {boxes[0], boxes[1], boxes[2], boxes[3], boxes[4]}, {boxes[0], boxes[1], boxes[2], boxes[3], boxes[4]});
     // The first page after the volume choice.
     m_btnBack.EnableWindow(FALSE);
     m_bQueryBPB = CCfg::CI_QueryBPB ? 1 : 0;
@@ -78,24 +67,6 @@ void CDlg_CardInfo_Params::ApplyNextRule()
 
 void CDlg_CardInfo_Params::OnCheckBox() { ApplyNextRule(); }
 
-void CDlg_CardInfo_Params::OnPaint()
-{
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_CI_PARAMS_TITLE), LoadResString(IDS_CI_PARAMS_SUBTITLE),
-                          FALSE);
-}
-
-void CDlg_CardInfo_Params::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlg_CardInfo_Params::OnDestroy()
-{
-    CDialog::OnDestroy();
-    m_layout.Destroy();
-}
-
 void CDlg_CardInfo_Params::OnNext()
 {
     AppLogTrace(L"CDlg_CardInfo_Params::OnNext()...");
@@ -108,5 +79,3 @@ void CDlg_CardInfo_Params::OnNext()
     AppLogTrace(L"CDlg_CardInfo_Params::OnNext()");
     EndDialog(MODULE_END_NEXT);
 }
-
-void CDlg_CardInfo_Params::OnCancelButton() { EndDialog(IDCANCEL); }

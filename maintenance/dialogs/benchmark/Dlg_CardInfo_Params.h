@@ -4,17 +4,14 @@
 
 #include "afxwin.h"
 #include "Cfg.h"
-#include "DlgLayout.h"
-#include "FlatButton.h"
+#include "Dlg_OptionsPage.h"
 #include "BenchmarkDlgsRes.h"
 
-class CDlg_CardInfo_Params : public CDialog {
+class CDlg_CardInfo_Params : public CDlg_OptionsPage {
 public:
     CDlg_CardInfo_Params();
     ~CDlg_CardInfo_Params() override;
 
-    CFlatButton m_btnNext, m_btnCancel, m_btnBack;
-    DlgLayout m_layout;
     int m_bQueryDSKINFO;
     int m_bQueryBPB;
     int m_bQueryFATINFO;
@@ -24,11 +21,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
-    afx_msg void OnNext();
-    afx_msg void OnCancelButton();
+    void OnNext() override;
     afx_msg void OnCheckBox();
     DECLARE_MESSAGE_MAP()
 

@@ -6,27 +6,18 @@
 
 #include "afxwin.h"
 #include "Cfg.h"
-#include "DlgLayout.h"
-#include "FlatButton.h"
+#include "Dlg_OptionsPage.h"
 
-class CDlg_Notify_Queue_Params : public CDialog {
+class CDlg_Notify_Queue_Params : public CDlg_OptionsPage {
 public:
     CDlg_Notify_Queue_Params();
 
     // The switches as ticked; valid after Next.
     const CFG_NOTIFQUEUE& GetOptions() const { return m_options; }
 
-    CFlatButton m_btnCancel, m_btnBack, m_btnNext;
-    DlgLayout m_layout;
-
 protected:
     BOOL OnInitDialog() override;
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
-    afx_msg void OnNext();
-    afx_msg void OnBackButton();
-    afx_msg void OnCancelButton();
+    void OnNext() override;
     afx_msg void OnKindBox();
     DECLARE_MESSAGE_MAP()
 

@@ -5,13 +5,7 @@
 #include "ModuleDlgFrame.h"
 #include "ProgramStart.h"
 
-BEGIN_MESSAGE_MAP(CDlg_Pim_Cleanup_Params, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
-    ON_BN_CLICKED(IDC_HDR_BACK, OnBackButton)
-    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+BEGIN_MESSAGE_MAP(CDlg_Pim_Cleanup_Params, CDlg_OptionsPage)
     ON_BN_CLICKED(IDC_PIM_DUP_APPOINTMENTS, OnOptionBox)
     ON_BN_CLICKED(IDC_PIM_DUP_CONTACTS, OnOptionBox)
     ON_BN_CLICKED(IDC_PIM_DUP_TASKS, OnOptionBox)
@@ -21,7 +15,7 @@ BEGIN_MESSAGE_MAP(CDlg_Pim_Cleanup_Params, CDialog)
 END_MESSAGE_MAP()
 
 CDlg_Pim_Cleanup_Params::CDlg_Pim_Cleanup_Params()
-    : CDialog(IDD_PIM_CLEANUP_PARAMS, NULL),
+    : CDlg_OptionsPage(IDD_PIM_CLEANUP_PARAMS, IDS_PIM_PARAMS_TITLE, IDS_PIM_PARAMS_SUBTITLE),
       m_bChkDupAppointments(FALSE),
       m_bChkDupContacts(FALSE),
       m_bChkDupTasks(FALSE),
@@ -34,7 +28,7 @@ CDlg_Pim_Cleanup_Params::CDlg_Pim_Cleanup_Params()
 
 void CDlg_Pim_Cleanup_Params::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CDlg_OptionsPage::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_PIM_DUP_APPOINTMENTS, m_bChkDupAppointments);
     DDX_Check(pDX, IDC_PIM_DUP_CONTACTS, m_bChkDupContacts);
     DDX_Check(pDX, IDC_PIM_DUP_TASKS, m_bChkDupTasks);
@@ -54,37 +48,31 @@ BOOL CDlg_Pim_Cleanup_Params::OnInitDialog()
     m_bChkAttachmentFiles = m_options.PIM_Cleanup_ChkDanglingAttFiles != 0;
     m_bChkDbIntegrity = m_options.PIM_Cleanup_ChkOutlookCeDbIntegrity != 0;
     CDialog::OnInitDialog();
-    m_btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, this);
-    m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
-    m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
-    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, IDI_PIM_HEADER_LO, IDI_PIM_HEADER_HI,
-                          {
-                              {IDC_PIM_DUP_APPOINTMENTS, 8, 29, 147, 12, 0, NULL, 0},
-                              {IDC_PIM_DUP_CONTACTS, 8, 43, 147, 12, 0, NULL, 0},
-                              {IDC_PIM_DUP_TASKS, 8, 57, 147, 12, 0, NULL, 0},
-                              {IDC_PIM_MAIL_FILES, 8, 71, 147, 12, 0, NULL, 0},
-                              {IDC_PIM_ATTACHMENT_FILES, 8, 85, 147, 12, 0, NULL, 0},
-                              {IDC_PIM_DB_INTEGRITY, 8, 99, 147, 12, 0, NULL, 0},
-                          },
-                          {
-                              {IDC_PIM_DUP_APPOINTMENTS, 8, 22, 200, 12, 0, NULL, 0},
-                              {IDC_PIM_DUP_CONTACTS, 8, 35, 200, 12, 0, NULL, 0},
-                              {IDC_PIM_DUP_TASKS, 8, 48, 200, 12, 0, NULL, 0},
-                              {IDC_PIM_MAIL_FILES, 8, 61, 200, 12, 0, NULL, 0},
-                              {IDC_PIM_ATTACHMENT_FILES, 8, 74, 200, 12, 0, NULL, 0},
-                              {IDC_PIM_DB_INTEGRITY, 8, 87, 200, 12, 0, NULL, 0},
-                          },
-                          {
-                              {IDC_PIM_DUP_APPOINTMENTS, 8, 22, 147, 12, 0, NULL, 0},
-                              {IDC_PIM_DUP_CONTACTS, 8, 35, 147, 12, 0, NULL, 0},
-                              {IDC_PIM_DUP_TASKS, 8, 48, 147, 12, 0, NULL, 0},
-                              {IDC_PIM_MAIL_FILES, 8, 61, 147, 12, 0, NULL, 0},
-                              {IDC_PIM_ATTACHMENT_FILES, 8, 74, 147, 12, 0, NULL, 0},
-                              {IDC_PIM_DB_INTEGRITY, 8, 87, 147, 12, 0, NULL, 0},
-                          },
-                          &header);
-    SetWindowText(LoadResString(IDS_PIM_PARAMS_TITLE));
+    LayOut(IDI_PIM_HEADER_LO, IDI_PIM_HEADER_HI,
+           {
+               {IDC_PIM_DUP_APPOINTMENTS, 8, 29, 147, 12, 0, NULL, 0},
+               {IDC_PIM_DUP_CONTACTS, 8, 43, 147, 12, 0, NULL, 0},
+               {IDC_PIM_DUP_TASKS, 8, 57, 147, 12, 0, NULL, 0},
+               {IDC_PIM_MAIL_FILES, 8, 71, 147, 12, 0, NULL, 0},
+               {IDC_PIM_ATTACHMENT_FILES, 8, 85, 147, 12, 0, NULL, 0},
+               {IDC_PIM_DB_INTEGRITY, 8, 99, 147, 12, 0, NULL, 0},
+           },
+           {
+               {IDC_PIM_DUP_APPOINTMENTS, 8, 22, 200, 12, 0, NULL, 0},
+               {IDC_PIM_DUP_CONTACTS, 8, 35, 200, 12, 0, NULL, 0},
+               {IDC_PIM_DUP_TASKS, 8, 48, 200, 12, 0, NULL, 0},
+               {IDC_PIM_MAIL_FILES, 8, 61, 200, 12, 0, NULL, 0},
+               {IDC_PIM_ATTACHMENT_FILES, 8, 74, 200, 12, 0, NULL, 0},
+               {IDC_PIM_DB_INTEGRITY, 8, 87, 200, 12, 0, NULL, 0},
+           },
+           {
+               {IDC_PIM_DUP_APPOINTMENTS, 8, 22, 147, 12, 0, NULL, 0},
+               {IDC_PIM_DUP_CONTACTS, 8, 35, 147, 12, 0, NULL, 0},
+               {IDC_PIM_DUP_TASKS, 8, 48, 147, 12, 0, NULL, 0},
+               {IDC_PIM_MAIL_FILES, 8, 61, 147, 12, 0, NULL, 0},
+               {IDC_PIM_ATTACHMENT_FILES, 8, 74, 147, 12, 0, NULL, 0},
+               {IDC_PIM_DB_INTEGRITY, 8, 87, 147, 12, 0, NULL, 0},
+           });
     // The module's first page.
     m_btnBack.EnableWindow(FALSE);
     ApplyNextRule();
@@ -105,24 +93,6 @@ void CDlg_Pim_Cleanup_Params::OnOptionBox()
     ApplyNextRule();
 }
 
-void CDlg_Pim_Cleanup_Params::OnPaint()
-{
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_PIM_PARAMS_TITLE), LoadResString(IDS_PIM_PARAMS_SUBTITLE),
-                          FALSE);
-}
-
-void CDlg_Pim_Cleanup_Params::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlg_Pim_Cleanup_Params::OnDestroy()
-{
-    CDialog::OnDestroy();
-    m_layout.Destroy();
-}
-
 void CDlg_Pim_Cleanup_Params::OnNext()
 {
     AppLogTrace(L"CDlg_Pim_Cleanup_Params::OnNext()...");
@@ -139,7 +109,3 @@ void CDlg_Pim_Cleanup_Params::OnNext()
     AppLogTrace(L"CDlg_Pim_Cleanup_Params::OnNext()");
     EndDialog(MODULE_END_NEXT);
 }
-
-void CDlg_Pim_Cleanup_Params::OnBackButton() { EndDialog(MODULE_END_BACK); }
-
-void CDlg_Pim_Cleanup_Params::OnCancelButton() { EndDialog(IDCANCEL); }

@@ -16,59 +16,51 @@ DWORD* Switches(CFG_REGCLEANUP& options) { return reinterpret_cast<DWORD*>(&opti
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlg_Registry_Cleanup_Params, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
-    ON_BN_CLICKED(IDC_HDR_BACK, OnBackButton)
-    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+BEGIN_MESSAGE_MAP(CDlg_Registry_Cleanup_Params, CDlg_OptionsPage)
     ON_BN_CLICKED(IDC_RC_CLSIDS, OnRuleBox)
     ON_BN_CLICKED(IDC_RC_BAD_APP_INFO, OnRuleBox)
     ON_BN_CLICKED(IDC_RC_INVALID_MIME_TYPES, OnRuleBox)
     ON_BN_CLICKED(IDC_RC_EMPTY_KEYS, OnRuleBox)
 END_MESSAGE_MAP()
 
-CDlg_Registry_Cleanup_Params::CDlg_Registry_Cleanup_Params() : CDialog(IDD_REGCLEANUP_PARAMS, NULL), m_options() {}
+CDlg_Registry_Cleanup_Params::CDlg_Registry_Cleanup_Params()
+    : CDlg_OptionsPage(IDD_REGCLEANUP_PARAMS, IDS_RC_PARAMS_TITLE, IDS_RC_PARAMS_SUBTITLE),
+      m_options()
+{
+}
 
 BOOL CDlg_Registry_Cleanup_Params::OnInitDialog()
 {
     AppLogTrace(L"CDlg_Registry_Cleanup_Params::OnInitDialog()...");
     CDialog::OnInitDialog();
-    m_btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, this);
-    m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
-    m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
-    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, IDI_RC_HEADER_LO, IDI_RC_HEADER_HI,
-                          {
-                              {IDC_RC_CLSIDS, 8, 29, 147, 12, 0, NULL, 0},
-                              {IDC_RC_BAD_APP_INFO, 8, 43, 147, 12, 0, NULL, 0},
-                              {IDC_RC_ORPHANED_SETTINGS, 18, 57, 137, 12, 0, NULL, 0},
-                              {IDC_RC_INVALID_FILES, 18, 71, 137, 12, 0, NULL, 0},
-                              {IDC_RC_INVALID_MIME_TYPES, 8, 85, 147, 12, 0, NULL, 0},
-                              {IDC_RC_EMPTY_OPEN_KEYS, 18, 99, 137, 12, 0, NULL, 0},
-                              {IDC_RC_EMPTY_KEYS, 8, 113, 147, 12, 0, NULL, 0},
-                          },
-                          {
-                              {IDC_RC_CLSIDS, 8, 21, 200, 11, 0, NULL, 0},
-                              {IDC_RC_BAD_APP_INFO, 8, 32, 200, 11, 0, NULL, 0},
-                              {IDC_RC_ORPHANED_SETTINGS, 18, 43, 190, 11, 0, NULL, 0},
-                              {IDC_RC_INVALID_FILES, 18, 54, 190, 11, 0, NULL, 0},
-                              {IDC_RC_INVALID_MIME_TYPES, 8, 65, 200, 11, 0, NULL, 0},
-                              {IDC_RC_EMPTY_OPEN_KEYS, 18, 76, 190, 11, 0, NULL, 0},
-                              {IDC_RC_EMPTY_KEYS, 8, 87, 200, 11, 0, NULL, 0},
-                          },
-                          {
-                              {IDC_RC_CLSIDS, 8, 21, 147, 11, 0, NULL, 0},
-                              {IDC_RC_BAD_APP_INFO, 8, 32, 147, 11, 0, NULL, 0},
-                              {IDC_RC_ORPHANED_SETTINGS, 18, 43, 137, 11, 0, NULL, 0},
-                              {IDC_RC_INVALID_FILES, 18, 54, 137, 11, 0, NULL, 0},
-                              {IDC_RC_INVALID_MIME_TYPES, 8, 65, 147, 11, 0, NULL, 0},
-                              {IDC_RC_EMPTY_OPEN_KEYS, 18, 76, 137, 11, 0, NULL, 0},
-                              {IDC_RC_EMPTY_KEYS, 8, 87, 147, 11, 0, NULL, 0},
-                          },
-                          &header);
-    SetWindowText(LoadResString(IDS_RC_PARAMS_TITLE));
+    LayOut(IDI_RC_HEADER_LO, IDI_RC_HEADER_HI,
+           {
+               {IDC_RC_CLSIDS, 8, 29, 147, 12, 0, NULL, 0},
+               {IDC_RC_BAD_APP_INFO, 8, 43, 147, 12, 0, NULL, 0},
+               {IDC_RC_ORPHANED_SETTINGS, 18, 57, 137, 12, 0, NULL, 0},
+               {IDC_RC_INVALID_FILES, 18, 71, 137, 12, 0, NULL, 0},
+               {IDC_RC_INVALID_MIME_TYPES, 8, 85, 147, 12, 0, NULL, 0},
+               {IDC_RC_EMPTY_OPEN_KEYS, 18, 99, 137, 12, 0, NULL, 0},
+               {IDC_RC_EMPTY_KEYS, 8, 113, 147, 12, 0, NULL, 0},
+           },
+           {
+               {IDC_RC_CLSIDS, 8, 21, 200, 11, 0, NULL, 0},
+               {IDC_RC_BAD_APP_INFO, 8, 32, 200, 11, 0, NULL, 0},
+               {IDC_RC_ORPHANED_SETTINGS, 18, 43, 190, 11, 0, NULL, 0},
+               {IDC_RC_INVALID_FILES, 18, 54, 190, 11, 0, NULL, 0},
+               {IDC_RC_INVALID_MIME_TYPES, 8, 65, 200, 11, 0, NULL, 0},
+               {IDC_RC_EMPTY_OPEN_KEYS, 18, 76, 190, 11, 0, NULL, 0},
+               {IDC_RC_EMPTY_KEYS, 8, 87, 200, 11, 0, NULL, 0},
+           },
+           {
+               {IDC_RC_CLSIDS, 8, 21, 147, 11, 0, NULL, 0},
+               {IDC_RC_BAD_APP_INFO, 8, 32, 147, 11, 0, NULL, 0},
+               {IDC_RC_ORPHANED_SETTINGS, 18, 43, 137, 11, 0, NULL, 0},
+               {IDC_RC_INVALID_FILES, 18, 54, 137, 11, 0, NULL, 0},
+               {IDC_RC_INVALID_MIME_TYPES, 8, 65, 147, 11, 0, NULL, 0},
+               {IDC_RC_EMPTY_OPEN_KEYS, 18, 76, 137, 11, 0, NULL, 0},
+               {IDC_RC_EMPTY_KEYS, 8, 87, 147, 11, 0, NULL, 0},
+           });
     m_btnBack.EnableWindow(FALSE);
     m_options = CCfg::m_recRegCleanup;
     for (size_t k = 0; k < sizeof(kBoxes) / sizeof(kBoxes[0]); ++k)
@@ -98,24 +90,6 @@ void CDlg_Registry_Cleanup_Params::ApplyEnablingRule()
 
 void CDlg_Registry_Cleanup_Params::OnRuleBox() { ApplyEnablingRule(); }
 
-void CDlg_Registry_Cleanup_Params::OnPaint()
-{
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_RC_PARAMS_TITLE), LoadResString(IDS_RC_PARAMS_SUBTITLE),
-                          FALSE);
-}
-
-void CDlg_Registry_Cleanup_Params::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlg_Registry_Cleanup_Params::OnDestroy()
-{
-    CDialog::OnDestroy();
-    m_layout.Destroy();
-}
-
 void CDlg_Registry_Cleanup_Params::OnNext()
 {
     AppLogTrace(L"CDlg_Registry_Cleanup_Params::OnNext()...");
@@ -125,7 +99,3 @@ void CDlg_Registry_Cleanup_Params::OnNext()
     AppLogTrace(L"CDlg_Registry_Cleanup_Params::OnNext()");
     EndDialog(MODULE_END_NEXT);
 }
-
-void CDlg_Registry_Cleanup_Params::OnBackButton() { EndDialog(MODULE_END_BACK); }
-
-void CDlg_Registry_Cleanup_Params::OnCancelButton() { EndDialog(IDCANCEL); }

@@ -6,13 +6,7 @@
 #include "ModuleDlgFrame.h"
 #include "ProgramStart.h"
 
-BEGIN_MESSAGE_MAP(CDlg_Relloc_Params, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
-    ON_BN_CLICKED(IDC_HDR_BACK, OnBackButton)
-    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+BEGIN_MESSAGE_MAP(CDlg_Relloc_Params, CDlg_OptionsPage)
     ON_BN_CLICKED(IDC_RELOC_KIND_APP, OnChoice)
     ON_BN_CLICKED(IDC_RELOC_KIND_DATA, OnChoice)
     ON_BN_CLICKED(IDC_RELOC_KIND_FOLDER, OnChoice)
@@ -22,7 +16,7 @@ BEGIN_MESSAGE_MAP(CDlg_Relloc_Params, CDialog)
 END_MESSAGE_MAP()
 
 CDlg_Relloc_Params::CDlg_Relloc_Params()
-    : CDialog(IDD_RELOC_PARAMS, NULL),
+    : CDlg_OptionsPage(IDD_RELOC_PARAMS, IDS_RELOC_PARAMS_TITLE, IDS_RELOC_PARAMS_SUBTITLE),
       m_nKind(0),
       m_bRelocateFiles(0),
       m_bUpdateRegistry(0),
@@ -33,7 +27,7 @@ CDlg_Relloc_Params::CDlg_Relloc_Params()
 
 void CDlg_Relloc_Params::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CDlg_OptionsPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_RELOC_SHORTCUTS, m_btnShortcuts);
     DDX_Control(pDX, IDC_RELOC_UNLOAD, m_btnUnload);
     DDX_Radio(pDX, IDC_RELOC_KIND_APP, m_nKind);
@@ -54,40 +48,34 @@ BOOL CDlg_Relloc_Params::OnInitDialog()
     m_bUpdateShortcuts = req.bUpdateShortcuts ? 1 : 0;
     m_bUpdateUnloadFiles = req.bUpdateUnloadFiles ? 1 : 0;
     CDialog::OnInitDialog();
-    m_btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, this);
-    m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
-    m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
-    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI,
-                          {
-                              {IDC_RELOC_KIND_APP, 8, 26, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_KIND_DATA, 8, 39, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_KIND_FOLDER, 8, 52, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_FILES, 8, 72, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_REGISTRY, 8, 85, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_SHORTCUTS, 8, 98, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_UNLOAD, 8, 111, 147, 12, 0, NULL, 0},
-                          },
-                          {
-                              {IDC_RELOC_KIND_APP, 8, 21, 200, 11, 0, NULL, 0},
-                              {IDC_RELOC_KIND_DATA, 8, 32, 200, 11, 0, NULL, 0},
-                              {IDC_RELOC_KIND_FOLDER, 8, 43, 200, 11, 0, NULL, 0},
-                              {IDC_RELOC_FILES, 8, 57, 200, 11, 0, NULL, 0},
-                              {IDC_RELOC_REGISTRY, 8, 68, 200, 11, 0, NULL, 0},
-                              {IDC_RELOC_SHORTCUTS, 8, 79, 200, 11, 0, NULL, 0},
-                              {IDC_RELOC_UNLOAD, 8, 90, 200, 11, 0, NULL, 0},
-                          },
-                          {
-                              {IDC_RELOC_KIND_APP, 8, 21, 147, 11, 0, NULL, 0},
-                              {IDC_RELOC_KIND_DATA, 8, 32, 147, 11, 0, NULL, 0},
-                              {IDC_RELOC_KIND_FOLDER, 8, 43, 147, 11, 0, NULL, 0},
-                              {IDC_RELOC_FILES, 8, 57, 147, 11, 0, NULL, 0},
-                              {IDC_RELOC_REGISTRY, 8, 68, 147, 11, 0, NULL, 0},
-                              {IDC_RELOC_SHORTCUTS, 8, 79, 147, 11, 0, NULL, 0},
-                              {IDC_RELOC_UNLOAD, 8, 90, 147, 11, 0, NULL, 0},
-                          },
-                          &header);
-    SetWindowText(LoadResString(IDS_RELOC_PARAMS_TITLE));
+    LayOut(IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI,
+           {
+               {IDC_RELOC_KIND_APP, 8, 26, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_KIND_DATA, 8, 39, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_KIND_FOLDER, 8, 52, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_FILES, 8, 72, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_REGISTRY, 8, 85, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_SHORTCUTS, 8, 98, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_UNLOAD, 8, 111, 147, 12, 0, NULL, 0},
+           },
+           {
+               {IDC_RELOC_KIND_APP, 8, 21, 200, 11, 0, NULL, 0},
+               {IDC_RELOC_KIND_DATA, 8, 32, 200, 11, 0, NULL, 0},
+               {IDC_RELOC_KIND_FOLDER, 8, 43, 200, 11, 0, NULL, 0},
+               {IDC_RELOC_FILES, 8, 57, 200, 11, 0, NULL, 0},
+               {IDC_RELOC_REGISTRY, 8, 68, 200, 11, 0, NULL, 0},
+               {IDC_RELOC_SHORTCUTS, 8, 79, 200, 11, 0, NULL, 0},
+               {IDC_RELOC_UNLOAD, 8, 90, 200, 11, 0, NULL, 0},
+           },
+           {
+               {IDC_RELOC_KIND_APP, 8, 21, 147, 11, 0, NULL, 0},
+               {IDC_RELOC_KIND_DATA, 8, 32, 147, 11, 0, NULL, 0},
+               {IDC_RELOC_KIND_FOLDER, 8, 43, 147, 11, 0, NULL, 0},
+               {IDC_RELOC_FILES, 8, 57, 147, 11, 0, NULL, 0},
+               {IDC_RELOC_REGISTRY, 8, 68, 147, 11, 0, NULL, 0},
+               {IDC_RELOC_SHORTCUTS, 8, 79, 147, 11, 0, NULL, 0},
+               {IDC_RELOC_UNLOAD, 8, 90, 147, 11, 0, NULL, 0},
+           });
     m_btnBack.EnableWindow(FALSE);
     ApplyEnablingRule();
     m_btnCancel.SetFocus();
@@ -108,24 +96,6 @@ void CDlg_Relloc_Params::ApplyEnablingRule()
 
 void CDlg_Relloc_Params::OnChoice() { ApplyEnablingRule(); }
 
-void CDlg_Relloc_Params::OnPaint()
-{
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_RELOC_PARAMS_TITLE),
-                          LoadResString(IDS_RELOC_PARAMS_SUBTITLE), FALSE);
-}
-
-void CDlg_Relloc_Params::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlg_Relloc_Params::OnDestroy()
-{
-    CDialog::OnDestroy();
-    m_layout.Destroy();
-}
-
 void CDlg_Relloc_Params::OnNext()
 {
     UpdateData(TRUE);
@@ -142,7 +112,3 @@ void CDlg_Relloc_Params::OnNext()
     req.bAlmanookCache = FALSE;
     EndDialog(MODULE_END_NEXT);
 }
-
-void CDlg_Relloc_Params::OnBackButton() { EndDialog(MODULE_END_BACK); }
-
-void CDlg_Relloc_Params::OnCancelButton() { EndDialog(IDCANCEL); }

@@ -20,39 +20,33 @@ const ModuleDlg::ListIcon kDefaultIcon[] = {{IDI_AU_DEFAULT_APP_LO, IDI_AU_DEFAU
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlg_Relloc_Params_App, CDialog)
+BEGIN_MESSAGE_MAP(CDlg_Relloc_Params_App, CDlg_OptionsPage)
     ON_WM_PAINT()
     ON_WM_TIMER()
-    ON_WM_SIZE()
     ON_WM_DESTROY()
-    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
-    ON_BN_CLICKED(IDC_HDR_BACK, OnBackButton)
-    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
     ON_NOTIFY(NM_CLICK, IDC_RELOC_APP_LIST, OnListClick)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_RELOC_APP_LIST, OnListItemChanged)
 END_MESSAGE_MAP()
 
-CDlg_Relloc_Params_App::CDlg_Relloc_Params_App() : CDialog(IDD_RELOC_APP, NULL), m_bPainted(FALSE), m_nTimer(0) {}
+CDlg_Relloc_Params_App::CDlg_Relloc_Params_App()
+    : CDlg_OptionsPage(IDD_RELOC_APP, IDS_RELOC_APP_TITLE, IDS_RELOC_APP_SUBTITLE),
+      m_bPainted(FALSE),
+      m_nTimer(0)
+{
+}
 
 void CDlg_Relloc_Params_App::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CDlg_OptionsPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_RELOC_APP_LIST, m_wndList);
-    DDX_Control(pDX, IDC_HDR_CANCEL, m_btnCancel);
-    DDX_Control(pDX, IDC_HDR_BACK, m_btnBack);
-    DDX_Control(pDX, IDC_HDR_NEXT, m_btnNext);
 }
 
 BOOL CDlg_Relloc_Params_App::OnInitDialog()
 {
     AppLogTrace(L"CDlg_Relloc_Params_App::OnInitDialog()...");
     CDialog::OnInitDialog();
-    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI,
-                          {{IDC_RELOC_APP_LIST, 3, 21, 155, 134, 0, NULL, 0}},
-                          {{IDC_RELOC_APP_LIST, 3, 21, 208, 80, 0, NULL, 0}},
-                          {{IDC_RELOC_APP_LIST, 3, 21, 155, 80, 0, NULL, 0}}, &header);
-    SetWindowText(LoadResString(IDS_RELOC_APP_TITLE));
+    LayOut(IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI, {{IDC_RELOC_APP_LIST, 3, 21, 155, 134, 0, NULL, 0}},
+           {{IDC_RELOC_APP_LIST, 3, 21, 208, 80, 0, NULL, 0}}, {{IDC_RELOC_APP_LIST, 3, 21, 155, 80, 0, NULL, 0}});
     int nScale = IsHiResScreen() ? 2 : 1;
     const struct {
         UINT nText;
@@ -80,8 +74,7 @@ void CDlg_Relloc_Params_App::OnPaint()
         m_bPainted = TRUE;
         m_nTimer = SetTimer(IDT_RELOC_APP_LOAD, 100, NULL);
     }
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_RELOC_APP_TITLE), LoadResString(IDS_RELOC_APP_SUBTITLE),
-                          FALSE);
+    CDlg_OptionsPage::OnPaint();
 }
 
 void CDlg_Relloc_Params_App::OnTimer(UINT_PTR nIDEvent)
@@ -95,7 +88,7 @@ void CDlg_Relloc_Params_App::OnTimer(UINT_PTR nIDEvent)
             OnSelection();
         return;
     }
-    CDialog::OnTimer(nIDEvent);
+    CDlg_OptionsPage::OnTimer(nIDEvent);
 }
 
 void CDlg_Relloc_Params_App::LoadApps()
@@ -164,13 +157,6 @@ void CDlg_Relloc_Params_App::OnListItemChanged(NMHDR*, LRESULT* pResult)
     *pResult = 0;
 }
 
-void CDlg_Relloc_Params_App::OnSize(UINT nType, int cx, int cy)
-{
-    if (nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED)
-        m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
 void CDlg_Relloc_Params_App::OnDestroy()
 {
     // The list moves its selection while its rows go: that is no choice, and
@@ -180,8 +166,7 @@ void CDlg_Relloc_Params_App::OnDestroy()
         KillTimer(m_nTimer);
         m_nTimer = 0;
     }
-    CDialog::OnDestroy();
-    m_layout.Destroy();
+    CDlg_OptionsPage::OnDestroy();
 }
 
 void CDlg_Relloc_Params_App::OnNext()
@@ -191,7 +176,3 @@ void CDlg_Relloc_Params_App::OnNext()
         return;
     EndDialog(MODULE_END_NEXT);
 }
-
-void CDlg_Relloc_Params_App::OnBackButton() { EndDialog(MODULE_END_BACK); }
-
-void CDlg_Relloc_Params_App::OnCancelButton() { EndDialog(IDCANCEL); }

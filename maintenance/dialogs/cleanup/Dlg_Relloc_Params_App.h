@@ -5,11 +5,10 @@
 
 #include "afxwin.h"
 #include "AppInstlTools.h"
-#include "DlgLayout.h"
-#include "FlatButton.h"
+#include "Dlg_OptionsPage.h"
 #include "ListCtrlEx.h"
 
-class CDlg_Relloc_Params_App : public CDialog {
+class CDlg_Relloc_Params_App : public CDlg_OptionsPage {
 public:
     CDlg_Relloc_Params_App();
 
@@ -17,8 +16,6 @@ public:
 
     CAppInstlTools m_tools;
     CListCtrlEx m_wndList;
-    CFlatButton m_btnCancel, m_btnBack, m_btnNext;
-    DlgLayout m_layout;
     BOOL m_bPainted;
     UINT_PTR m_nTimer;
 
@@ -27,11 +24,8 @@ protected:
     BOOL OnInitDialog() override;
     afx_msg void OnPaint();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDestroy();
-    afx_msg void OnNext();
-    afx_msg void OnBackButton();
-    afx_msg void OnCancelButton();
+    void OnNext() override;
     afx_msg void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()

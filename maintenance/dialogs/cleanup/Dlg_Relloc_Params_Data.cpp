@@ -19,19 +19,16 @@ static_assert(IDC_RELOC_DATA_ALMANOOK - IDC_RELOC_DATA_FIRST == eRelocData_Alman
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlg_Relloc_Params_Data, CDialog)
+BEGIN_MESSAGE_MAP(CDlg_Relloc_Params_Data, CDlg_OptionsPage)
     ON_WM_PAINT()
     ON_WM_TIMER()
     ON_WM_SIZE()
     ON_WM_DESTROY()
-    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
-    ON_BN_CLICKED(IDC_HDR_BACK, OnBackButton)
-    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
     ON_CONTROL_RANGE(BN_CLICKED, IDC_RELOC_DATA_FIRST, IDC_RELOC_DATA_FIRST + eRelocData_Count - 1, OnKind)
 END_MESSAGE_MAP()
 
 CDlg_Relloc_Params_Data::CDlg_Relloc_Params_Data()
-    : CDialog(IDD_RELOC_DATA, NULL),
+    : CDlg_OptionsPage(IDD_RELOC_DATA, IDS_RELOC_DATA_TITLE, IDS_RELOC_DATA_SUBTITLE),
       m_nKind(-1),
       m_bPainted(FALSE),
       m_nTimer(0)
@@ -89,7 +86,7 @@ CString CDlg_Relloc_Params_Data::GetKindProgram(int nKind)
 
 void CDlg_Relloc_Params_Data::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CDlg_OptionsPage::DoDataExchange(pDX);
     DDX_Radio(pDX, IDC_RELOC_DATA_FIRST, m_nKind);
 }
 
@@ -97,37 +94,31 @@ BOOL CDlg_Relloc_Params_Data::OnInitDialog()
 {
     AppLogTrace(L"CDlg_Relloc_Params_Data::OnInitDialog()...");
     CDialog::OnInitDialog();
-    m_btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, this);
-    m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
-    m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
-    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI,
-                          {
-                              {IDC_RELOC_DATA_MAIL, 8, 26, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_DATA_IE, 8, 40, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_DATA_NETFRONT, 8, 54, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_DATA_OPERA, 8, 68, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_DATA_AVANTGO, 8, 82, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_DATA_ALMANOOK, 8, 96, 147, 12, 0, NULL, 0},
-                          },
-                          {
-                              {IDC_RELOC_DATA_MAIL, 8, 22, 200, 12, 0, NULL, 0},
-                              {IDC_RELOC_DATA_IE, 8, 35, 200, 12, 0, NULL, 0},
-                              {IDC_RELOC_DATA_NETFRONT, 8, 48, 200, 12, 0, NULL, 0},
-                              {IDC_RELOC_DATA_OPERA, 8, 61, 200, 12, 0, NULL, 0},
-                              {IDC_RELOC_DATA_AVANTGO, 8, 74, 200, 12, 0, NULL, 0},
-                              {IDC_RELOC_DATA_ALMANOOK, 8, 87, 200, 12, 0, NULL, 0},
-                          },
-                          {
-                              {IDC_RELOC_DATA_MAIL, 8, 22, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_DATA_IE, 8, 35, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_DATA_NETFRONT, 8, 48, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_DATA_OPERA, 8, 61, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_DATA_AVANTGO, 8, 74, 147, 12, 0, NULL, 0},
-                              {IDC_RELOC_DATA_ALMANOOK, 8, 87, 147, 12, 0, NULL, 0},
-                          },
-                          &header);
-    SetWindowText(LoadResString(IDS_RELOC_DATA_TITLE));
+    LayOut(IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI,
+           {
+               {IDC_RELOC_DATA_MAIL, 8, 26, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_DATA_IE, 8, 40, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_DATA_NETFRONT, 8, 54, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_DATA_OPERA, 8, 68, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_DATA_AVANTGO, 8, 82, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_DATA_ALMANOOK, 8, 96, 147, 12, 0, NULL, 0},
+           },
+           {
+               {IDC_RELOC_DATA_MAIL, 8, 22, 200, 12, 0, NULL, 0},
+               {IDC_RELOC_DATA_IE, 8, 35, 200, 12, 0, NULL, 0},
+               {IDC_RELOC_DATA_NETFRONT, 8, 48, 200, 12, 0, NULL, 0},
+               {IDC_RELOC_DATA_OPERA, 8, 61, 200, 12, 0, NULL, 0},
+               {IDC_RELOC_DATA_AVANTGO, 8, 74, 200, 12, 0, NULL, 0},
+               {IDC_RELOC_DATA_ALMANOOK, 8, 87, 200, 12, 0, NULL, 0},
+           },
+           {
+               {IDC_RELOC_DATA_MAIL, 8, 22, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_DATA_IE, 8, 35, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_DATA_NETFRONT, 8, 48, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_DATA_OPERA, 8, 61, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_DATA_AVANTGO, 8, 74, 147, 12, 0, NULL, 0},
+               {IDC_RELOC_DATA_ALMANOOK, 8, 87, 147, 12, 0, NULL, 0},
+           });
     // The selection ends on the first available kind (none: past the last).
     m_nKind = 0;
     for (int k = 0; k < eRelocData_Count; ++k) {
@@ -159,8 +150,7 @@ void CDlg_Relloc_Params_Data::OnPaint()
         m_bPainted = TRUE;
         m_nTimer = SetTimer(IDT_RELOC_DATA_SIZES, 250, NULL);
     }
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_RELOC_DATA_TITLE), LoadResString(IDS_RELOC_DATA_SUBTITLE),
-                          FALSE);
+    CDlg_OptionsPage::OnPaint();
 }
 
 void CDlg_Relloc_Params_Data::OnTimer(UINT_PTR nIDEvent)
@@ -171,7 +161,7 @@ void CDlg_Relloc_Params_Data::OnTimer(UINT_PTR nIDEvent)
         ShowSizes();
         return;
     }
-    CDialog::OnTimer(nIDEvent);
+    CDlg_OptionsPage::OnTimer(nIDEvent);
 }
 
 void CDlg_Relloc_Params_Data::ShowSizes()
@@ -251,8 +241,7 @@ void CDlg_Relloc_Params_Data::FlowKinds()
 
 void CDlg_Relloc_Params_Data::OnSize(UINT nType, int cx, int cy)
 {
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
+    CDlg_OptionsPage::OnSize(nType, cx, cy);
     // A new shape placed the rows anew from the tables.
     if (!m_nTimer && m_bPainted)
         FlowKinds();
@@ -264,8 +253,7 @@ void CDlg_Relloc_Params_Data::OnDestroy()
         KillTimer(m_nTimer);
         m_nTimer = 0;
     }
-    CDialog::OnDestroy();
-    m_layout.Destroy();
+    CDlg_OptionsPage::OnDestroy();
 }
 
 void CDlg_Relloc_Params_Data::OnNext()
@@ -282,7 +270,3 @@ void CDlg_Relloc_Params_Data::OnNext()
     req.bAlmanookCache = m_nKind == eRelocData_AlmanookCache;
     EndDialog(MODULE_END_NEXT);
 }
-
-void CDlg_Relloc_Params_Data::OnBackButton() { EndDialog(MODULE_END_BACK); }
-
-void CDlg_Relloc_Params_Data::OnCancelButton() { EndDialog(IDCANCEL); }

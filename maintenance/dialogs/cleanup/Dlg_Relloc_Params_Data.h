@@ -4,11 +4,10 @@
 #pragma once
 
 #include "afxwin.h"
-#include "DlgLayout.h"
+#include "Dlg_OptionsPage.h"
 #include "Dlg_Relloc_Request.h"
-#include "FlatButton.h"
 
-class CDlg_Relloc_Params_Data : public CDialog {
+class CDlg_Relloc_Params_Data : public CDlg_OptionsPage {
 public:
     CDlg_Relloc_Params_Data();
 
@@ -17,8 +16,6 @@ public:
     // The program that must not run while its data moves; empty for none.
     static CString GetKindProgram(int nKind);
 
-    CFlatButton m_btnCancel, m_btnBack, m_btnNext;
-    DlgLayout m_layout;
     int m_nKind;
     BOOL m_bPainted;
     UINT_PTR m_nTimer;
@@ -32,9 +29,7 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDestroy();
-    afx_msg void OnNext();
-    afx_msg void OnBackButton();
-    afx_msg void OnCancelButton();
+    void OnNext() override;
     afx_msg void OnKind(UINT nID);
     DECLARE_MESSAGE_MAP()
 

@@ -38,19 +38,17 @@ BOOL IsVolumeFolder(const CString& strPath)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlg_Relloc_Params_Folder, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
-    ON_BN_CLICKED(IDC_HDR_BACK, OnBackButton)
-    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+BEGIN_MESSAGE_MAP(CDlg_Relloc_Params_Folder, CDlg_OptionsPage)
     ON_CBN_EDITCHANGE(IDC_RELOC_FOLDER, OnFolderChange)
     ON_CBN_SELCHANGE(IDC_RELOC_FOLDER, OnFolderChange)
     ON_CBN_SETFOCUS(IDC_RELOC_FOLDER, OnFolderFocus)
 END_MESSAGE_MAP()
 
-CDlg_Relloc_Params_Folder::CDlg_Relloc_Params_Folder() : CDialog(IDD_RELOC_FOLDER, NULL), m_bTargetMode(FALSE) {}
+CDlg_Relloc_Params_Folder::CDlg_Relloc_Params_Folder()
+    : CDlg_OptionsPage(IDD_RELOC_FOLDER, IDS_RELOC_SOURCE_TITLE, IDS_RELOC_SOURCE_SUBTITLE),
+      m_bTargetMode(FALSE)
+{
+}
 
 CString CDlg_Relloc_Params_Folder::NormalisePath(LPCWSTR pszPath)
 {
@@ -104,16 +102,10 @@ BOOL CDlg_Relloc_Params_Folder::OnInitDialog()
     AppLogTrace(L"CDlg_Relloc_Params_Folder::OnInitDialog()...");
     CDialog::OnInitDialog();
     m_cmbFolder.SubclassDlgItem(IDC_RELOC_FOLDER, this);
-    m_btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, this);
-    m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
-    m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
-    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(
-        this, m_layout, IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI,
-        {{IDC_RELOC_FOLDER_PROMPT, 8, 29, 147, 10, 0, NULL, 0}, {IDC_RELOC_FOLDER, 8, 41, 147, 100, 0, NULL, 0}},
-        {{IDC_RELOC_FOLDER_PROMPT, 8, 29, 200, 10, 0, NULL, 0}, {IDC_RELOC_FOLDER, 8, 41, 200, 60, 0, NULL, 0}},
-        {{IDC_RELOC_FOLDER_PROMPT, 8, 29, 147, 10, 0, NULL, 0}, {IDC_RELOC_FOLDER, 8, 41, 147, 60, 0, NULL, 0}},
-        &header);
+    LayOut(IDI_RELOC_HEADER_LO, IDI_RELOC_HEADER_HI,
+           {{IDC_RELOC_FOLDER_PROMPT, 8, 29, 147, 10, 0, NULL, 0}, {IDC_RELOC_FOLDER, 8, 41, 147, 100, 0, NULL, 0}},
+           {{IDC_RELOC_FOLDER_PROMPT, 8, 29, 200, 10, 0, NULL, 0}, {IDC_RELOC_FOLDER, 8, 41, 200, 60, 0, NULL, 0}},
+           {{IDC_RELOC_FOLDER_PROMPT, 8, 29, 147, 10, 0, NULL, 0}, {IDC_RELOC_FOLDER, 8, 41, 147, 60, 0, NULL, 0}});
     m_cmbFolder.SetOptions(IsHiResScreen() ? kPickerOptionsHiRes : kPickerOptions);
     RELOCREQUEST& req = RelocRequest();
     CString strPath;
@@ -129,7 +121,6 @@ BOOL CDlg_Relloc_Params_Folder::OnInitDialog()
     m_cmbFolder.SetPath(strPath, FALSE);
     SetDlgItemText(IDC_RELOC_FOLDER_PROMPT,
                    LoadResString(m_bTargetMode ? IDS_RELOC_TARGET_PROMPT : IDS_RELOC_SOURCE_PROMPT));
-    SetWindowText(LoadResString(m_bTargetMode ? IDS_RELOC_TARGET_TITLE : IDS_RELOC_SOURCE_TITLE));
     Validate();
     m_btnCancel.SetFocus();
     AppLogTrace(L"CDlg_Relloc_Params_Folder::OnInitDialog()");
@@ -148,26 +139,14 @@ void CDlg_Relloc_Params_Folder::OnFolderChange() { Validate(); }
 
 void CDlg_Relloc_Params_Folder::OnFolderFocus() { SipShowIM(SIPF_ON); }
 
-void CDlg_Relloc_Params_Folder::OnPaint()
+CString CDlg_Relloc_Params_Folder::PageTitle() const
 {
-    if (m_bTargetMode)
-        ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_RELOC_TARGET_TITLE),
-                              LoadResString(IDS_RELOC_TARGET_SUBTITLE), FALSE);
-    else
-        ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_RELOC_SOURCE_TITLE),
-                              LoadResString(IDS_RELOC_SOURCE_SUBTITLE), FALSE);
+    return LoadResString(m_bTargetMode ? IDS_RELOC_TARGET_TITLE : IDS_RELOC_SOURCE_TITLE);
 }
 
-void CDlg_Relloc_Params_Folder::OnSize(UINT nType, int cx, int cy)
+CString CDlg_Relloc_Params_Folder::PageSubtitle() const
 {
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlg_Relloc_Params_Folder::OnDestroy()
-{
-    CDialog::OnDestroy();
-    m_layout.Destroy();
+    return LoadResString(m_bTargetMode ? IDS_RELOC_TARGET_SUBTITLE : IDS_RELOC_SOURCE_SUBTITLE);
 }
 
 void CDlg_Relloc_Params_Folder::OnNext()
@@ -180,7 +159,3 @@ void CDlg_Relloc_Params_Folder::OnNext()
     (m_bTargetMode ? RelocRequest().strDest : RelocRequest().strSrc) = NormalisePath(strPath);
     EndDialog(MODULE_END_NEXT);
 }
-
-void CDlg_Relloc_Params_Folder::OnBackButton() { EndDialog(MODULE_END_BACK); }
-
-void CDlg_Relloc_Params_Folder::OnCancelButton() { EndDialog(IDCANCEL); }

@@ -4,11 +4,10 @@
 #pragma once
 
 #include "afxwin.h"
-#include "DlgLayout.h"
-#include "FlatButton.h"
+#include "Dlg_OptionsPage.h"
 #include "FolderTreeCombo.h"
 
-class CDlg_Relloc_Params_Folder : public CDialog {
+class CDlg_Relloc_Params_Folder : public CDlg_OptionsPage {
 public:
     CDlg_Relloc_Params_Folder();
 
@@ -23,18 +22,13 @@ public:
     static BOOL IsUsableTarget(LPCWSTR pszPath, LPCWSTR pszSource);
 
     CFolderTreeCombo m_cmbFolder;
-    CFlatButton m_btnCancel, m_btnBack, m_btnNext;
-    DlgLayout m_layout;
     BOOL m_bTargetMode;
 
 protected:
     BOOL OnInitDialog() override;
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
-    afx_msg void OnNext();
-    afx_msg void OnBackButton();
-    afx_msg void OnCancelButton();
+    CString PageTitle() const override;
+    CString PageSubtitle() const override;
+    void OnNext() override;
     afx_msg void OnFolderChange();
     afx_msg void OnFolderFocus();
     DECLARE_MESSAGE_MAP()

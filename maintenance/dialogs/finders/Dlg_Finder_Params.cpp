@@ -73,12 +73,7 @@ const long kMaxResultCount = 10000;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlg_Finder_Params, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
-    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+BEGIN_MESSAGE_MAP(CDlg_Finder_Params, CDlg_OptionsPage)
     ON_BN_CLICKED(IDC_FP_SKIP_RAM, OnLocationBox)
     ON_BN_CLICKED(IDC_FP_SKIP_STORAGE, OnLocationBox)
     ON_BN_CLICKED(IDC_FP_STRICT_NAMES, OnStrictBox)
@@ -88,7 +83,9 @@ BEGIN_MESSAGE_MAP(CDlg_Finder_Params, CDialog)
     ON_EN_SETFOCUS(IDC_FP_MIN_SIZE, OnNumberFocus)
 END_MESSAGE_MAP()
 
-CDlg_Finder_Params::CDlg_Finder_Params(eFinderKind kind) : CDialog(Info(kind).nDialog, NULL), m_kind(kind)
+CDlg_Finder_Params::CDlg_Finder_Params(eFinderKind kind)
+    : CDlg_OptionsPage(Info(kind).nDialog, Info(kind).nTitle, Info(kind).nSubtitle),
+      m_kind(kind)
 {
     memset(m_dwBlock, 0, sizeof(m_dwBlock));
 }
@@ -139,17 +136,13 @@ BOOL CDlg_Finder_Params::OnInitDialog()
 {
     AppLogTrace(L"CDlg_Finder_Params::OnInitDialog(%d)...", (int)m_kind);
     CDialog::OnInitDialog();
-    m_btnCancel.SubclassDlgItem(IDC_HDR_CANCEL, this);
-    m_btnBack.SubclassDlgItem(IDC_HDR_BACK, this);
-    m_btnNext.SubclassDlgItem(IDC_HDR_NEXT, this);
     const PageInfo& info = Info(m_kind);
-    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
     // Each kind's own rows: on short screens the boxes go closer together
     // and, where their texts allow, two to a row or in two columns, always
     // in the order the portrait page lists them.
     auto lay = [&](std::initializer_list<DLGLAYOUTITEM> portrait, std::initializer_list<DLGLAYOUTITEM> landscape,
                    std::initializer_list<DLGLAYOUTITEM> square) {
-        ModuleDlg::InitLayout(this, m_layout, info.nIconLo, info.nIconHi, portrait, landscape, square, &header);
+        LayOut(info.nIconLo, info.nIconHi, portrait, landscape, square);
     };
     switch (m_kind) {
     case eFinderDupFiles:
@@ -368,24 +361,6 @@ void CDlg_Finder_Params::OnCRCBox()
     ApplyNextRule();
 }
 
-void CDlg_Finder_Params::OnPaint()
-{
-    const PageInfo& info = Info(m_kind);
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(info.nTitle), LoadResString(info.nSubtitle), FALSE);
-}
-
-void CDlg_Finder_Params::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlg_Finder_Params::OnDestroy()
-{
-    CDialog::OnDestroy();
-    m_layout.Destroy();
-}
-
 void CDlg_Finder_Params::OnNext()
 {
     AppLogTrace(L"CDlg_Finder_Params::OnNext()...");
@@ -410,5 +385,3 @@ void CDlg_Finder_Params::OnNext()
     AppLogTrace(L"CDlg_Finder_Params::OnNext()");
     EndDialog(MODULE_END_NEXT);
 }
-
-void CDlg_Finder_Params::OnCancelButton() { EndDialog(IDCANCEL); }

@@ -4,8 +4,7 @@
 #pragma once
 
 #include "afxwin.h"
-#include "DlgLayout.h"
-#include "FlatButton.h"
+#include "Dlg_OptionsPage.h"
 #include "FindersDlgsRes.h"
 
 // The finders, numbered as the results page's modes.
@@ -18,7 +17,7 @@ enum eFinderKind {
 
 #define FINDER_BLOCK_MAX 9
 
-class CDlg_Finder_Params : public CDialog {
+class CDlg_Finder_Params : public CDlg_OptionsPage {
 public:
     explicit CDlg_Finder_Params(eFinderKind kind);
     ~CDlg_Finder_Params() override;
@@ -28,17 +27,11 @@ public:
     const DWORD* GetBlock() const { return m_dwBlock; }
     int GetBlockSize() const;
 
-    CFlatButton m_btnCancel, m_btnBack, m_btnNext;
-    DlgLayout m_layout;
     DWORD m_dwBlock[FINDER_BLOCK_MAX];
 
 protected:
     BOOL OnInitDialog() override;
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
-    afx_msg void OnNext();
-    afx_msg void OnCancelButton();
+    void OnNext() override;
     afx_msg void OnLocationBox();
     afx_msg void OnStrictBox();
     afx_msg void OnCRCBox();

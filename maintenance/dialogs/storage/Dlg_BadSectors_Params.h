@@ -4,27 +4,20 @@
 
 #include "afxwin.h"
 #include "afxctrl.h"
-#include "DlgLayout.h"
-#include "FlatButton.h"
+#include "Dlg_OptionsPage.h"
 #include "StorageDlgsRes.h"
 
-class CDlg_BadSectors_Params : public CDialog {
+class CDlg_BadSectors_Params : public CDlg_OptionsPage {
 public:
     CDlg_BadSectors_Params();
     ~CDlg_BadSectors_Params() override;
 
-    CFlatButton m_btnCancel, m_btnBack, m_btnNext;
-    DlgLayout m_layout;
     int m_bWriteTest;
     int m_bReadTest;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
-    afx_msg void OnNext();
-    afx_msg void OnCancelButton();
+    void OnNext() override;
     DECLARE_MESSAGE_MAP()
 };

@@ -5,12 +5,7 @@
 #include "ProgramStart.h"
 #include "StorageDlgsRes.h"
 
-BEGIN_MESSAGE_MAP(CDlg_ScanDisk_Params, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_BN_CLICKED(IDC_HDR_NEXT, OnNext)
-    ON_BN_CLICKED(IDC_HDR_CANCEL, OnCancelButton)
+BEGIN_MESSAGE_MAP(CDlg_ScanDisk_Params, CDlg_OptionsPage)
     ON_BN_CLICKED(IDC_SD_VERIFY_ONLY, OnCheckBox)
     ON_BN_CLICKED(IDC_SD_DISCARD_LOST, OnCheckBox)
     ON_BN_CLICKED(IDC_SD_VERBOSE_UI, OnCheckBox)
@@ -18,7 +13,7 @@ BEGIN_MESSAGE_MAP(CDlg_ScanDisk_Params, CDialog)
 END_MESSAGE_MAP()
 
 CDlg_ScanDisk_Params::CDlg_ScanDisk_Params()
-    : CDialog(IDD_SCANDISK_PARAMS, NULL),
+    : CDlg_OptionsPage(IDD_SCANDISK_PARAMS, IDS_SDP_TITLE, IDS_SDP_SUBTITLE),
       m_bAutoFix(0),
       m_bDiscardLostClusters(0),
       m_bVerboseUI(0),
@@ -31,10 +26,7 @@ CDlg_ScanDisk_Params::~CDlg_ScanDisk_Params() {}
 
 void CDlg_ScanDisk_Params::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_HDR_CANCEL, m_btnCancel);
-    DDX_Control(pDX, IDC_HDR_BACK, m_btnBack);
-    DDX_Control(pDX, IDC_HDR_NEXT, m_btnNext);
+    CDlg_OptionsPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SD_DISCARD_LOST, m_chkDiscardLost);
     DDX_Control(pDX, IDC_SD_AUTO_FIX, m_chkAutoFix);
     DDX_Check(pDX, IDC_SD_AUTO_FIX, m_bAutoFix);
@@ -47,25 +39,22 @@ BOOL CDlg_ScanDisk_Params::OnInitDialog()
 {
     AppLogTrace(L"CDlg_ScanDisk_Params::OnInitDialog()...");
     CDialog::OnInitDialog();
-    const ModuleDlg::HeaderButtons header = {&m_btnCancel, &m_btnBack, &m_btnNext};
-    ModuleDlg::InitLayout(this, m_layout, 1089, 1090,
-                          {
-                              {IDC_SD_AUTO_FIX, 8, 48, 147, 13, 0, NULL, 0},
-                              {IDC_SD_DISCARD_LOST, 8, 67, 147, 13, 0, NULL, 0},
-                              {IDC_SD_VERBOSE_UI, 8, 85, 147, 13, 0, NULL, 0},
-                          },
-                          {
-                              {IDC_SD_AUTO_FIX, 8, 45, 200, 13, 0, NULL, 0},
-                              {IDC_SD_DISCARD_LOST, 8, 61, 200, 13, 0, NULL, 0},
-                              {IDC_SD_VERBOSE_UI, 8, 77, 200, 13, 0, NULL, 0},
-                          },
-                          {
-                              {IDC_SD_AUTO_FIX, 8, 45, 147, 13, 0, NULL, 0},
-                              {IDC_SD_DISCARD_LOST, 8, 61, 147, 13, 0, NULL, 0},
-                              {IDC_SD_VERBOSE_UI, 8, 77, 147, 13, 0, NULL, 0},
-                          },
-                          &header);
-    SetWindowText(LoadResString(IDS_SDP_TITLE));
+    LayOut(1089, 1090,
+           {
+               {IDC_SD_AUTO_FIX, 8, 48, 147, 13, 0, NULL, 0},
+               {IDC_SD_DISCARD_LOST, 8, 67, 147, 13, 0, NULL, 0},
+               {IDC_SD_VERBOSE_UI, 8, 85, 147, 13, 0, NULL, 0},
+           },
+           {
+               {IDC_SD_AUTO_FIX, 8, 45, 200, 13, 0, NULL, 0},
+               {IDC_SD_DISCARD_LOST, 8, 61, 200, 13, 0, NULL, 0},
+               {IDC_SD_VERBOSE_UI, 8, 77, 200, 13, 0, NULL, 0},
+           },
+           {
+               {IDC_SD_AUTO_FIX, 8, 45, 147, 13, 0, NULL, 0},
+               {IDC_SD_DISCARD_LOST, 8, 61, 147, 13, 0, NULL, 0},
+               {IDC_SD_VERBOSE_UI, 8, 77, 147, 13, 0, NULL, 0},
+           });
     m_btnBack.EnableWindow(FALSE);
     m_recScanDisk = CCfg::m_recScanDisk;
     m_bAutoFix = m_recScanDisk.ScanDisk_AutoFix ? 1 : 0;
@@ -88,23 +77,6 @@ void CDlg_ScanDisk_Params::ApplyEnablingRule()
 
 void CDlg_ScanDisk_Params::OnCheckBox() { ApplyEnablingRule(); }
 
-void CDlg_ScanDisk_Params::OnPaint()
-{
-    ModuleDlg::PaintTitle(this, m_layout, LoadResString(IDS_SDP_TITLE), LoadResString(IDS_SDP_SUBTITLE), FALSE);
-}
-
-void CDlg_ScanDisk_Params::OnSize(UINT nType, int cx, int cy)
-{
-    m_layout.OnSize(nType);
-    CDialog::OnSize(nType, cx, cy);
-}
-
-void CDlg_ScanDisk_Params::OnDestroy()
-{
-    CDialog::OnDestroy();
-    m_layout.Destroy();
-}
-
 void CDlg_ScanDisk_Params::OnNext()
 {
     AppLogTrace(L"CDlg_ScanDisk_Params::OnNext()...");
@@ -117,5 +89,3 @@ void CDlg_ScanDisk_Params::OnNext()
     AppLogTrace(L"CDlg_ScanDisk_Params::OnNext()");
     EndDialog(MODULE_END_NEXT);
 }
-
-void CDlg_ScanDisk_Params::OnCancelButton() { EndDialog(IDCANCEL); }

@@ -5,17 +5,14 @@
 #include "afxwin.h"
 #include "afxctrl.h"
 #include "Cfg.h"
-#include "DlgLayout.h"
-#include "FlatButton.h"
+#include "Dlg_OptionsPage.h"
 #include "StorageDlgsRes.h"
 
-class CDlg_ScanDisk_Params : public CDialog {
+class CDlg_ScanDisk_Params : public CDlg_OptionsPage {
 public:
     CDlg_ScanDisk_Params();
     ~CDlg_ScanDisk_Params() override;
 
-    CFlatButton m_btnCancel, m_btnBack, m_btnNext;
-    DlgLayout m_layout;
     CButton m_chkDiscardLost, m_chkAutoFix;
     int m_bAutoFix;
     int m_bDiscardLostClusters;
@@ -26,11 +23,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
-    afx_msg void OnNext();
-    afx_msg void OnCancelButton();
+    void OnNext() override;
     afx_msg void OnCheckBox();
     DECLARE_MESSAGE_MAP()
 
