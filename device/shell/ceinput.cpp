@@ -233,10 +233,19 @@ int Tap(int x, int y)
         Fail(L"the pointer cannot go to " + std::to_wstring(x) + L"," + std::to_wstring(y));
         return 1;
     }
+    // The press and the release carry the point too: the device's desktop
+    // may still report the pointer at the last tap's point (a crossing from
+    // before the move), and a press without a point lands where that report
+    // left the pointer.
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = width > 1 ? (x * 65535 + (width - 1) / 2) / (width - 1) : 0;
+        i.mi.dy = height > 1 ? (y * 65535 + (height - 1) / 2) / (height - 1) : 0;
+    }
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     if (SendInput(2, in, sizeof(INPUT)) != 2) {
         Fail(L"the tap was not taken (error " + std::to_wstring(GetLastError()) + L")");
         return 1;
