@@ -50,20 +50,6 @@ public:
     // Forgets the cached version and ROM size (tests switch devices).
     static void ResetFactsCache();
 
-    // System services of tarnwell (maintenance/engines/System.cpp, System.h)
-    static BOOL __SoftReset();
-    static BOOL AskSoftReset(BOOL bAsk);
-    static BOOL RebootSpecial(DWORD eMode, int nUnused1 = 0, int nUnused2 = 0);
-    // TRUE while RebootSpecial asks for its restart: the start-up mode it set
-    // is the next start's, not the running program's.
-    static BOOL IsRestartAsked();
-    static void PowerOffDevice();
-    static BOOL HibernateApp(HWND hWnd, LPCWSTR pszName);
-    static BOOL HibernateApps(BOOL bEnum);
-    static BOOL CompactHeaps(DWORD dwProcessID, LPCWSTR pszName);
-    static BOOL ExecFile(LPCWSTR pchFullPath, LPCWSTR pchParams, BOOL bExplore, BOOL bWait);
-    static void ExploreFolder(LPCWSTR pszFolder);
-
     // The running applications and processes (system/RunningApps.cpp)
     static BOOL EnumApps();
     static BOOL EnumProcesses();

@@ -136,7 +136,7 @@ void OfferSoftReset()
         return;
     if (MsgBoxConfirmWarning(LoadResString(IDS_SOFT_RESET_TEXT, (LPCWSTR)GetProductName()),
                              LoadResString(IDS_SOFT_RESET_TITLE), LoadResString(IDS_SOFT_RESET_SUBTITLE), 0) == IDYES) {
-        CSystem::AskSoftReset(TRUE);
+        CTarnwellSystem::AskSoftReset(TRUE);
         CCfg::m_bSoftResetPending = FALSE;
     }
 }
@@ -234,7 +234,7 @@ BOOL CTarnwellProDlg::ProcessCommandLine()
         AppLogNotice(L"  Finished defragmentation, soft reset needed...");
     AppLogTrace(L"CTarnwellProDlg::ProcessCommandLine()");
     if (bResetNeeded && !CCmdLine::m_bNoReset) {
-        CSystem::__SoftReset();
+        CTarnwellSystem::__SoftReset();
         CCfg::m_bSoftResetPending = FALSE;
     }
     if (bRan)

@@ -19,6 +19,7 @@
 #include "ModuleDlgFrame.h"
 #include "MsgBox.h"
 #include "ProductName.h"
+#include "System.h"
 #include "SystemError.h"
 #include "TarnwellRes.h"
 
@@ -152,7 +153,7 @@ BOOL CTarnwellProDlg::ACT_Relocate()
     if (CCfg::m_bSoftResetPending &&
         MsgBoxConfirmWarning(LoadResString(IDS_RELOC_REBOOT), LoadResString(IDS_RELOC_REBOOT_TITLE),
                              LoadResString(IDS_RELOC_REBOOT_SUBTITLE), MSGID_NONE) == IDYES) {
-        CSystem::AskSoftReset(TRUE);
+        CTarnwellSystem::AskSoftReset(TRUE);
         CCfg::m_bSoftResetPending = FALSE;
     }
     AppLogTrace(L"CTarnwellProDlg::ACT_Relocate()");

@@ -17,7 +17,7 @@ BOOL CTarnwellProDlg::ACT_StorageCache()
     if (dlg.DoModal() == IDOK && dlg.m_bChanged) {
         if (MsgBoxConfirmWarning(LoadResString(IDS_SC_RESET_TEXT), LoadResString(IDS_SC_RESET_TITLE),
                                  LoadResString(IDS_SC_RESET_SUBTITLE), 0) == IDYES) {
-            CSystem::AskSoftReset(TRUE);
+            CTarnwellSystem::AskSoftReset(TRUE);
             CCfg::m_bSoftResetPending = FALSE;
         }
     }

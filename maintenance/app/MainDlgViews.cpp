@@ -16,6 +16,7 @@
 #include "ScreenMetrics.h"
 #include "ScreenRotation.h"
 #include "SettingsSnapshot.h"
+#include "System.h"
 #include "TarnwellRes.h"
 #include "ce/shell.h"
 
@@ -237,7 +238,7 @@ void CTarnwellProDlg::ShowHeaderPopup(UINT nIdMenu, BOOL bShowButton)
 void CTarnwellProDlg::OnShowButton() { ShowHeaderPopup(IDR_VIEWMODE_MENU, TRUE); }
 void CTarnwellProDlg::OnShortcutsButton() { ShowHeaderPopup(IDR_SHORTCUTS_MENU, FALSE); }
 
-void CTarnwellProDlg::OnPowerOff() { CSystem::PowerOffDevice(); }
+void CTarnwellProDlg::OnPowerOff() { CTarnwellSystem::PowerOffDevice(); }
 
 void CTarnwellProDlg::OnShortcut(UINT nID)
 {

@@ -1,6 +1,6 @@
 // What tarnwell lends the layers below it: its message dialogs, standard
 // buttons and look switches to the shared controls, the restart question and
-// its start after a restart to CSystem, and its stored switches to the storage
+// its start after a restart to CTarnwellSystem, and its stored switches to the storage
 // engines.
 #pragma once
 

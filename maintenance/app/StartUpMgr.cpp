@@ -351,7 +351,7 @@ BOOL SafeModeRestart(DWORD eMode)
                     LoadResString(IDS_SAFEMODE_FAILED_SUBTITLE));
         return FALSE;
     }
-    CSystem::RebootSpecial(eMode, 1, 1);
+    CTarnwellSystem::RebootSpecial(eMode, 1, 1);
     mgr.ExitSafeMode();
     return TRUE;
 }

@@ -19,7 +19,7 @@
 extern BOOL g_bStartedInSafeMode;
 
 // Safe mode for the next start and the restart into the pending job (eMode
-// as CSystem::RebootSpecial takes it); returns when the device did not
+// as CTarnwellSystem::RebootSpecial takes it); returns when the device did not
 // restart, with safe mode left again. FALSE, the user told and no restart
 // asked for, when safe mode could not be entered.
 BOOL SafeModeRestart(DWORD eMode);

@@ -331,7 +331,7 @@ void CTarnwellProDlg::CleanUpRelocatedCache()
 
 BOOL CTarnwellProDlg::DoStartUpWork()
 {
-    if (CSystem::IsRestartAsked()) {
+    if (CTarnwellSystem::IsRestartAsked()) {
         AppLogNotice(L"  The start-up work waits: a restart is being asked");
         return FALSE;
     }
@@ -436,7 +436,7 @@ void CTarnwellProDlg::OnDestroy()
         m_nGraphTimer = 0;
     }
     if (nAnswer == IDYES)
-        CSystem::AskSoftReset(TRUE);
+        CTarnwellSystem::AskSoftReset(TRUE);
     if (m_hWndMenuBar) {
         ::DestroyWindow(m_hWndMenuBar);
         m_hWndMenuBar = NULL;

@@ -541,7 +541,7 @@ BOOL CAppInstlTools::UninstallApp_Unload(const INSTALLEDAPPINFO& app)
     }
     CString strUnload;
     strUnload.Format(L"%s\\unload.exe", (LPCWSTR)GetDataLocation(eDataLoc_Windows));
-    if (!CSystem::ExecFile(strUnload, app.strName, FALSE, TRUE)) {
+    if (!CTarnwellSystem::ExecFile(strUnload, app.strName, FALSE, TRUE)) {
         AppLogErr(L"  Could not unload %s (%s)...", (LPCWSTR)app.strName, (LPCWSTR)GetSystemErrorText(GetLastError()));
         return FALSE;
     }

@@ -23,7 +23,7 @@ DWORD OsMajor()
 
 void SetRestartHookForTests(PFN_RESTART pfn) { g_pfnRestart = pfn; }
 
-BOOL CSystem::__SoftReset()
+BOOL CTarnwellSystem::__SoftReset()
 {
     AppLogNotice(L"CSystem::__SoftReset()");
     RegFlushKey(HKEY_CLASSES_ROOT);
@@ -44,7 +44,7 @@ BOOL CSystem::__SoftReset()
 
 void SetRestartHandler(const RESTARTHANDLER& handler) { g_restartHandler = handler; }
 
-BOOL CSystem::AskSoftReset(BOOL bAsk)
+BOOL CTarnwellSystem::AskSoftReset(BOOL bAsk)
 {
     if (bAsk) {
         if (!g_restartHandler.pfnConfirm) {
@@ -58,7 +58,7 @@ BOOL CSystem::AskSoftReset(BOOL bAsk)
     return TRUE;
 }
 
-BOOL CSystem::RebootSpecial(DWORD eMode, int, int)
+BOOL CTarnwellSystem::RebootSpecial(DWORD eMode, int, int)
 {
     AppLogTrace(L"CSystem::RebootSpecial(eMode = 0x%x)", eMode);
     g_bRestartAsked = TRUE;
@@ -76,9 +76,9 @@ BOOL CSystem::RebootSpecial(DWORD eMode, int, int)
     return TRUE;
 }
 
-BOOL CSystem::IsRestartAsked() { return g_bRestartAsked; }
+BOOL CTarnwellSystem::IsRestartAsked() { return g_bRestartAsked; }
 
-void CSystem::PowerOffDevice()
+void CTarnwellSystem::PowerOffDevice()
 {
     AppLogTrace(L"CSystem::PowerOffDevice()...");
     keybd_event(VK_OFF, 0, 0, 0);
@@ -86,7 +86,7 @@ void CSystem::PowerOffDevice()
     AppLogTrace(L"CSystem::PowerOffDevice()");
 }
 
-BOOL CSystem::HibernateApp(HWND hWnd, LPCWSTR pszName)
+BOOL CTarnwellSystem::HibernateApp(HWND hWnd, LPCWSTR pszName)
 {
     AppLogTrace(L"CSystem::HibernateApp(hWnd = 0x%08x, strName = '%s')...", HandleToULong(hWnd), pszName);
     AppLogNotice(L"  Hibernating '%s'...", pszName);
@@ -98,15 +98,15 @@ BOOL CSystem::HibernateApp(HWND hWnd, LPCWSTR pszName)
     return TRUE;
 }
 
-BOOL CSystem::HibernateApps(BOOL bEnum)
+BOOL CTarnwellSystem::HibernateApps(BOOL bEnum)
 {
     AppLogTrace(L"CSystem::HibernateApps(bEnum = %s)...", BoolText(TRUE));
     (void)bEnum;
-    EnumApps();
+    CSystem::EnumApps();
     MEMORYSTATUS ms = {sizeof ms};
     GlobalMemoryStatus(&ms);
     DWORD dwBefore = (DWORD)ms.dwAvailPhys;
-    std::vector<RUNAPPINFO> apps = s_arrApps;
+    std::vector<RUNAPPINFO> apps = CSystem::s_arrApps;
     for (const RUNAPPINFO& info : apps)
         HibernateApp(ULongToHandle(info.dwValue3) ? (HWND)ULongToHandle(info.dwValue3) : NULL, info.strText2);
     Sleep(1000);
@@ -116,7 +116,7 @@ BOOL CSystem::HibernateApps(BOOL bEnum)
     return TRUE;
 }
 
-BOOL CSystem::CompactHeaps(DWORD dwProcessID, LPCWSTR pszName)
+BOOL CTarnwellSystem::CompactHeaps(DWORD dwProcessID, LPCWSTR pszName)
 {
     AppLogTrace(L"CSystem::CompactHeaps('%s', dwProcessID = 0x%08x)...", pszName, dwProcessID);
     BOOL bResult = FALSE;
@@ -148,16 +148,16 @@ BOOL CSystem::CompactHeaps(DWORD dwProcessID, LPCWSTR pszName)
     return bResult;
 }
 
-BOOL CSystem::ExecFile(LPCWSTR pchFullPath, LPCWSTR pchParams, BOOL bExplore, BOOL bWait)
+BOOL CTarnwellSystem::ExecFile(LPCWSTR pchFullPath, LPCWSTR pchParams, BOOL bExplore, BOOL bWait)
 {
     AppLogTrace(L"CSystem::ExecFile(pchFullPath = %s, pchParams = %s, bExplore = %s)...",
                 pchFullPath ? pchFullPath : L"NULL", pchParams ? pchParams : L"NULL", BoolText(bExplore));
-    BOOL bResult = ExecFile(pchFullPath, pchParams, bExplore, bWait, (HWND)NULL);
+    BOOL bResult = CSystem::ExecFile(pchFullPath, pchParams, bExplore, bWait, (HWND)NULL);
     AppLogTrace(L"CSystem::ExecFile()");
     return bResult;
 }
 
-void CSystem::ExploreFolder(LPCWSTR pszFolder)
+void CTarnwellSystem::ExploreFolder(LPCWSTR pszFolder)
 {
     AppLogTrace(L"CSystem::ExploreFolder(%s)...", pszFolder);
     // The folder is one argument, whatever blanks it holds.

@@ -122,14 +122,14 @@ TEST(TarnwellStartup, AModeSetForTheNextStartIsLeftWhileTheRestartIsAsked)
         bLinked = GetFileAttributesW(L"\\Windows\\StartUp\\Runfold.lnk") != INVALID_FILE_ATTRIBUTES;
         ce::agent::Click(h, IDC_MSG_NO);
     });
-    CSystem::RebootSpecial(eStartUpMode_RelocateIECache);
+    CTarnwellSystem::RebootSpecial(eStartUpMode_RelocateIECache);
     ce::agent::SetDialogListener(nullptr);
     EXPECT_EQ(1, nQuestions);
     EXPECT_FALSE(bWorkDone);
     EXPECT_EQ((DWORD)eStartUpMode_RelocateIECache, dwMode);
     EXPECT_TRUE(bLinked);
     // Declined: nothing is left for a later start, and the work may run.
-    EXPECT_FALSE(CSystem::IsRestartAsked());
+    EXPECT_FALSE(CTarnwellSystem::IsRestartAsked());
     DWORD dwAfter = 9;
     RegHelper::GetGlobalDWORD(dwAfter, L"RebootMode", 9);
     EXPECT_EQ(0u, dwAfter);

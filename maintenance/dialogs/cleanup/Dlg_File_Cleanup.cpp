@@ -10,6 +10,7 @@
 #include "MsgBox.h"
 #include "ProgramStart.h"
 #include "ScreenMetrics.h"
+#include "System.h"
 #include "SystemError.h"
 #include "WriteProtect.h"
 
@@ -940,5 +941,5 @@ void CDlg_File_Cleanup::OnOpenFolder()
     int j = (int)m_wndList.GetItemData(nItem);
     if (j < 0 || j >= m_matches.GetCount())
         return;
-    CSystem::ExploreFolder(CFSUtil::GetParentFolder(m_matches.GetAt(j).strPath));
+    CTarnwellSystem::ExploreFolder(CFSUtil::GetParentFolder(m_matches.GetAt(j).strPath));
 }

@@ -502,7 +502,7 @@ void CDlg_Relocate::FinishBrowserCache(BOOL bMoved)
     CString strProduct = GetProductName();
     MsgBoxWarning(LoadResString(IDS_RELOC_IE_REBOOT, (LPCWSTR)strProduct, (LPCWSTR)strProduct),
                   LoadResString(IDS_RELOC_IE_REBOOT_TITLE), LoadResString(IDS_RELOC_IE_REBOOT_SUBTITLE));
-    CSystem::RebootSpecial(eStartUpMode_RelocateIECache);
+    CTarnwellSystem::RebootSpecial(eStartUpMode_RelocateIECache);
     // Still here: the restart was declined, and nothing may drive a deletion
     // at a later start.
     RegHelper::SetGlobalString(L"RelocSrc", L"");

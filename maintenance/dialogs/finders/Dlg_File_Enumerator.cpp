@@ -6,6 +6,7 @@
 #include "MessagePump.h"
 #include "ModuleDlgFrame.h"
 #include "MsgBox.h"
+#include "System.h"
 #include "WriteProtect.h"
 #include "ProductName.h"
 #include "ProgramStart.h"
@@ -751,7 +752,7 @@ void CDlg_File_Enumerator::OnOpenFolder()
     // From empty space the first entry is meant; without entries nothing is.
     if (nEntry < 0 || nEntry >= nCount)
         return;
-    CSystem::ExploreFolder(EntryFolder(nEntry));
+    CTarnwellSystem::ExploreFolder(EntryFolder(nEntry));
 }
 
 void CDlg_File_Enumerator::OnSelectAll() { m_lstResults.CheckAll(); }

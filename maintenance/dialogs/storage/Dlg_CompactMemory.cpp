@@ -147,16 +147,16 @@ void CDlg_CompactMemory::OnFreeRam()
     m_barProgress.SetRange32(0, (int)(m_dwApps + m_dwProcesses));
 
     // Each application is asked once, and a hung one is given up after a
-    // timeout (CSystem::HibernateApp) rather than stalling the run.
+    // timeout (CTarnwellSystem::HibernateApp) rather than stalling the run.
     for (DWORD i = 0; i < m_dwApps; ++i) {
         ShowProgress((int)i);
         SetStatus(LoadResString(IDS_CM_HIBERNATING, (LPCWSTR)apps[i].strText2));
-        CSystem::HibernateApp((HWND)ULongToHandle(apps[i].dwValue3), apps[i].strText2);
+        CTarnwellSystem::HibernateApp((HWND)ULongToHandle(apps[i].dwValue3), apps[i].strText2);
     }
     for (DWORD j = 0; j < m_dwProcesses; ++j) {
         ShowProgress((int)(m_dwApps + j));
         SetStatus(LoadResString(IDS_CM_OPTIMIZING, (LPCWSTR)processes[j].strText1));
-        CSystem::CompactHeaps(processes[j].dwValue1, processes[j].strText1);
+        CTarnwellSystem::CompactHeaps(processes[j].dwValue1, processes[j].strText1);
     }
     ShowProgress((int)(m_dwApps + m_dwProcesses));
     Sleep(kSettleMs);

@@ -1,4 +1,4 @@
-// Runs one CSystem call inside the device, as tarnwell would: "reboot <mode>",
+// Runs one CTarnwellSystem call inside the device, as tarnwell would: "reboot <mode>",
 // "power", "hibernate". Ends with 0 when the call returned.
 #include "AppHelpers.h"
 #include "ProgramHooks.h"
@@ -15,11 +15,11 @@ public:
         InstallProgramHooks();
         CString strCmd(m_lpCmdLine ? m_lpCmdLine : L"");
         if (strCmd.Left(7) == L"reboot ")
-            CSystem::RebootSpecial(wcstoul(strCmd.Mid(7), NULL, 10));
+            CTarnwellSystem::RebootSpecial(wcstoul(strCmd.Mid(7), NULL, 10));
         else if (strCmd == L"power")
-            CSystem::PowerOffDevice();
+            CTarnwellSystem::PowerOffDevice();
         else if (strCmd == L"hibernate")
-            CSystem::HibernateApps(TRUE);
+            CTarnwellSystem::HibernateApps(TRUE);
         m_nExitCode = 0;
         return FALSE;
     }

@@ -1,4 +1,4 @@
-// CSystem inside a device: the application and process lists, the running-
+// CSystem and CTarnwellSystem inside a device: the application and process lists, the running-
 // application match, heap compaction, hibernation and the special restart.
 #include <gtest/gtest.h>
 
@@ -105,15 +105,15 @@ TEST_F(SystemTest, ApplicationAndProcessListsShowWhatTheDeviceRuns)
             EXPECT_EQ(12345u, info.dwValue2) << "the caller's record stays untouched";
     }
 
-    ASSERT_TRUE(CSystem::CompactHeaps(one.pi.dwProcessId, L"cewindowhelper.exe"));
+    ASSERT_TRUE(CTarnwellSystem::CompactHeaps(one.pi.dwProcessId, L"cewindowhelper.exe"));
     EXPECT_TRUE(testkit::HasDeviceEvent("heap compaction\tcewindowhelper.exe\t" + [&] {
         char b[16];
         snprintf(b, 16, "0x%08x", 0xCE000000u | (unsigned)one.pi.dwProcessId);
         return std::string(b);
     }()));
-    EXPECT_FALSE(CSystem::CompactHeaps(4, L"not in the device"));
+    EXPECT_FALSE(CTarnwellSystem::CompactHeaps(4, L"not in the device"));
 
-    ASSERT_TRUE(CSystem::HibernateApps(TRUE));
+    ASSERT_TRUE(CTarnwellSystem::HibernateApps(TRUE));
     EXPECT_TRUE(testkit::HasDeviceEvent("hibernate\tFirst helper"));
     EXPECT_TRUE(testkit::HasDeviceEvent("hibernate\tSecond helper"));
     testkit::StopWindowHelper(one);
