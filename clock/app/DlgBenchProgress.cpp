@@ -41,7 +41,7 @@ BOOL CDlgBenchProgress::OnInitDialog()
     const DWORD dwFont = bHiRes ? 134 : 7;
     FontCache::SetWindowFont(dwFont, m_wndSpeed.m_hWnd);
     FontCache::SetWindowFont(dwFont, m_wndStatus.m_hWnd);
-    InitStandardButton(m_btnCancel.m_hWnd, FALSE, SB_CANCEL - 7);
+    InitStandardButton(m_btnCancel.m_hWnd, FALSE, SB_CANCEL);
     return TRUE;
 }
 

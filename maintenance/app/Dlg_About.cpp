@@ -1,28 +1,29 @@
 #include "Dlg_About.h"
 
 #include "AppHelpers.h"
+#include "StandardButton.h"
 #include "TarnwellRes.h"
 
 #include <vector>
 
 namespace {
 
-enum { kClose = 8 + 7, kNone = 37 };
+enum { kNone = 37 };
 
 const DLGLAYOUTITEM kPortrait[] = {
-    {IDC_ABOUT_CLOSE, 48, 139, 43, 13, kClose, nullptr, 0x88}, {IDC_ABOUT_PRODUCT, 7, 21, 125, 8, kNone, nullptr, 0x89},
+    {IDC_ABOUT_CLOSE, 48, 139, 43, 13, SB_CLOSE, nullptr, 0x88}, {IDC_ABOUT_PRODUCT, 7, 21, 125, 8, kNone, nullptr, 0x89},
     {IDC_ABOUT_VERSION, 7, 28, 125, 8, kNone, nullptr, 7},     {IDC_ABOUT_SITE, 7, 40, 125, 8, kNone, nullptr, 0x87},
     {IDC_ABOUT_SUPPORT, 7, 47, 125, 8, kNone, nullptr, 0x87},  {IDC_ABOUT_FRAME, 1, 65, 136, 37, kNone, nullptr, 0},
     {IDC_ABOUT_CREDITS, 3, 71, 132, 29, kNone, nullptr, 0},    {0},
 };
 const DLGLAYOUTITEM kLandscape[] = {
-    {IDC_ABOUT_CLOSE, 68, 93, 43, 13, kClose, nullptr, 0x88}, {IDC_ABOUT_PRODUCT, 7, 19, 171, 8, kNone, nullptr, 0x89},
+    {IDC_ABOUT_CLOSE, 68, 93, 43, 13, SB_CLOSE, nullptr, 0x88}, {IDC_ABOUT_PRODUCT, 7, 19, 171, 8, kNone, nullptr, 0x89},
     {IDC_ABOUT_VERSION, 7, 26, 171, 8, kNone, nullptr, 7},    {IDC_ABOUT_SITE, 7, 33, 171, 8, kNone, nullptr, 0x87},
     {IDC_ABOUT_SUPPORT, 7, 39, 171, 8, kNone, nullptr, 0x87}, {IDC_ABOUT_FRAME, 21, 54, 136, 37, kNone, nullptr, 0},
     {IDC_ABOUT_CREDITS, 23, 60, 132, 29, kNone, nullptr, 0},  {0},
 };
 const DLGLAYOUTITEM kSquare[] = {
-    {IDC_ABOUT_CLOSE, 48, 94, 43, 13, kClose, nullptr, 0x88}, {IDC_ABOUT_PRODUCT, 7, 21, 125, 8, kNone, nullptr, 0x89},
+    {IDC_ABOUT_CLOSE, 48, 94, 43, 13, SB_CLOSE, nullptr, 0x88}, {IDC_ABOUT_PRODUCT, 7, 21, 125, 8, kNone, nullptr, 0x89},
     {IDC_ABOUT_VERSION, 7, 28, 125, 8, kNone, nullptr, 7},    {IDC_ABOUT_SITE, 7, 35, 125, 7, kNone, nullptr, 0x87},
     {IDC_ABOUT_SUPPORT, 7, 40, 125, 7, kNone, nullptr, 0x87}, {IDC_ABOUT_FRAME, 1, 54, 136, 37, kNone, nullptr, 0},
     {IDC_ABOUT_CREDITS, 3, 60, 132, 29, kNone, nullptr, 0},   {0},

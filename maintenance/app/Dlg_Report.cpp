@@ -5,14 +5,12 @@
 #include "EventSounds.h"
 #include "MsgDialogs.h"
 #include "ScreenMetrics.h"
+#include "StandardButton.h"
 #include "TarnwellRes.h"
 
 #include <cmath>
 
 namespace {
-
-// Button kinds + 7 of the layout tables.
-enum { kNext = 7, kBack = 8, kOk = 9, kCancel = 14, kNone = 37 };
 
 struct REPORTICON {
     UINT nHiRes, nLoRes;
@@ -106,26 +104,26 @@ BOOL CDlg_Report::OnInitDialog()
     CDialog::OnInitDialog();
     BOOL bHiRes = IsHiResScreen();
     DWORD dwListFont = bHiRes ? 6 : 7;
-    int nForward = m_bLastStep ? kOk : kNext;
+    int nForward = m_bLastStep ? SB_OK : SB_NEXT;
     const DLGLAYOUTITEM kPortrait[] = {
-        {IDC_WIZ_CANCEL, 1, 139, 43, 13, kCancel, &m_btnCancel, 136},
-        {IDC_WIZ_BACK, 47, 139, 43, 13, kBack, &m_btnBack, 136},
+        {IDC_WIZ_CANCEL, 1, 139, 43, 13, SB_CANCEL, &m_btnCancel, 136},
+        {IDC_WIZ_BACK, 47, 139, 43, 13, SB_BACK, &m_btnBack, 136},
         {IDC_WIZ_NEXT, 93, 139, 43, 13, nForward, &m_btnNext, 136},
-        {IDC_REPORT_LIST, 2, 22, 134, 113, kNone, nullptr, dwListFont},
+        {IDC_REPORT_LIST, 2, 22, 134, 113, 0, nullptr, dwListFont},
         {0},
     };
     const DLGLAYOUTITEM kLandscape[] = {
-        {IDC_WIZ_CANCEL, 47, 94, 43, 13, kCancel, &m_btnCancel, 136},
-        {IDC_WIZ_BACK, 93, 94, 43, 13, kBack, &m_btnBack, 136},
+        {IDC_WIZ_CANCEL, 47, 94, 43, 13, SB_CANCEL, &m_btnCancel, 136},
+        {IDC_WIZ_BACK, 93, 94, 43, 13, SB_BACK, &m_btnBack, 136},
         {IDC_WIZ_NEXT, 139, 94, 43, 13, nForward, &m_btnNext, 136},
-        {IDC_REPORT_LIST, 2, 20, 180, 71, kNone, nullptr, dwListFont},
+        {IDC_REPORT_LIST, 2, 20, 180, 71, 0, nullptr, dwListFont},
         {0},
     };
     const DLGLAYOUTITEM kSquare[] = {
-        {IDC_WIZ_CANCEL, 1, 94, 43, 13, kCancel, &m_btnCancel, 136},
-        {IDC_WIZ_BACK, 47, 94, 43, 13, kBack, &m_btnBack, 136},
+        {IDC_WIZ_CANCEL, 1, 94, 43, 13, SB_CANCEL, &m_btnCancel, 136},
+        {IDC_WIZ_BACK, 47, 94, 43, 13, SB_BACK, &m_btnBack, 136},
         {IDC_WIZ_NEXT, 93, 94, 43, 13, nForward, &m_btnNext, 136},
-        {IDC_REPORT_LIST, 2, 21, 134, 70, kNone, nullptr, dwListFont},
+        {IDC_REPORT_LIST, 2, 21, 134, 70, 0, nullptr, dwListFont},
         {0},
     };
     m_layout.Init(this, 0x80000026, 905, 904, kPortrait, kLandscape, nullptr, nullptr, kSquare);

@@ -11,22 +11,22 @@ const UINT IDS_REFRESH = 87, IDS_REPORT = 88, IDS_LEGEND = 89, IDS_DEFRAGMENT_BU
 
 // Ids 813, 815, 816 and 817 name no icon: those buttons show none.
 const STANDARDBUTTONLOOK kStandardButtons[] = {
-    {0, IDS_NEXT, 1015, 1017, 2},
-    {1, IDS_BACK, 1014, 1016, 0},
-    {2, IDS_OK, 841, 842, 0},
-    {3, IDS_YES, 841, 842, 0},
-    {4, IDS_NO, 867, 866, 0},
-    {5, IDS_YES_TO_ALL, 892, 890, 0},
-    {6, IDS_NO_TO_ALL, 891, 889, 0},
-    {7, IDS_CANCEL, 1018, 1019, 0},
-    {8, IDS_CLOSE, 862, 863, 0},
-    {9, IDS_REFRESH, 815, 816, 0},
-    {10, IDS_REPORT, 813, 817, 0},
-    {11, IDS_LEGEND, 814, 818, 0},
-    {12, IDS_DEFRAGMENT_BUTTON, 836, 835, 0},
-    {13, IDS_DELETE, 1001, 1000, 0},
-    {14, IDS_INFO, 814, 818, 0},
-    {16, 0, 836, 835, 0},  // icon only
+    {SB_NEXT, IDS_NEXT, 1015, 1017, 2},
+    {SB_BACK, IDS_BACK, 1014, 1016, 0},
+    {SB_OK, IDS_OK, 841, 842, 0},
+    {SB_YES, IDS_YES, 841, 842, 0},
+    {SB_NO, IDS_NO, 867, 866, 0},
+    {SB_YES_TO_ALL, IDS_YES_TO_ALL, 892, 890, 0},
+    {SB_NO_TO_ALL, IDS_NO_TO_ALL, 891, 889, 0},
+    {SB_CANCEL, IDS_CANCEL, 1018, 1019, 0},
+    {SB_CLOSE, IDS_CLOSE, 862, 863, 0},
+    {SB_REFRESH, IDS_REFRESH, 815, 816, 0},
+    {SB_REPORT, IDS_REPORT, 813, 817, 0},
+    {SB_LEGEND, IDS_LEGEND, 814, 818, 0},
+    {SB_DEFRAGMENT, IDS_DEFRAGMENT_BUTTON, 836, 835, 0},
+    {SB_DELETE, IDS_DELETE, 1001, 1000, 0},
+    {SB_INFO, IDS_INFO, 814, 818, 0},
+    {SB_ICON_ONLY, 0, 836, 835, 0},
     {-1},
 };
 

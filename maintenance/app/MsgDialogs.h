@@ -45,8 +45,8 @@ protected:
     int TitleStyle() const override { return 4; }
 };
 
-// tarnwell's standard buttons for InitStandardButton: kinds 0 "Next" ... 14
-// "Info" and 16 icon only.
+// tarnwell's standard buttons for InitStandardButton: SB_NEXT to SB_INFO and
+// SB_ICON_ONLY.
 const STANDARDBUTTONLOOK* StandardButtonLooks();
 // The message box of the request's kind, as the shared controls' ShowMessageDlg
 // asks for it (tarnwell installs it with its other hooks).

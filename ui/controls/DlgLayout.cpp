@@ -139,13 +139,13 @@ void DlgLayout::Place(const DLGLAYOUTITEM& item, BOOL bSquash)
     }
     // A standard button gets its look on the first pass, shown or not, so that
     // a mode that shows it later finds it set up.
-    if (m_dwApplied != 0 || !item.pFlatButton || item.nKind < 7 || item.nKind > 37)
+    if (m_dwApplied != 0 || !item.pFlatButton || item.nKind < SB_KIND_FIRST || item.nKind > SB_KIND_LAST)
         return;
     const BOOL bKeepCaption = (item.dwFlags & DLF_KEEPCAPTION) != 0;
     if (PFN_INITSTANDARDBUTTON pfnInit = ControlsHost().pfnInitStandardButton)
-        pfnInit(hCtl, bKeepCaption, item.nKind - 7);
+        pfnInit(hCtl, bKeepCaption, item.nKind);
     else
-        InitStandardButton(hCtl, bKeepCaption, item.nKind - 7);
+        InitStandardButton(hCtl, bKeepCaption, item.nKind);
 }
 
 int DlgLayout::AddControls(const DLGLAYOUTITEM* p240x320, const DLGLAYOUTITEM* p320x240,

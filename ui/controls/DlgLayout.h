@@ -27,7 +27,7 @@
 struct DLGLAYOUTITEM {
     int nID;            // 0 ends a table
     int x, y, cx, cy;   // dialog units
-    int nKind;          // standard-button kind + 7, else none
+    int nKind;          // standard-button kind (StandardButton.h), else none
     void* pFlatButton;  // non-null: the control gets the standard-button set-up
     DWORD dwFlags;      // packed font (bits 0-10), DLF_KEEPCAPTION, DLF_HIDE
 };

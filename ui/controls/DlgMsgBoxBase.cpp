@@ -126,7 +126,7 @@ BOOL CDlg_MsgBox_Base::OnInitDialog()
     CDialog::OnInitDialog();
     m_bFullScreen = FALSE;
     for (int i = 0; i < m_nButtons; ++i) {
-        InitStandardButton(m_btn[i].m_hWnd, FALSE, StandardCode(i) - 7);
+        InitStandardButton(m_btn[i].m_hWnd, FALSE, StandardCode(i));
         if (m_bCaptionSet[i])
             m_btn[i].SetWindowText(m_strCaption[i]);
     }

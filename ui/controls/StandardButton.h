@@ -1,12 +1,15 @@
 // The standard buttons of the programs' dialogs: a caption from the string
 // table and one icon for all states, by kind. The looks are the program's
-// (ControlsHost.h); a layout table names a kind by its code, kind + 7.
+// (ControlsHost.h). Layout tables, message boxes and the looks name a kind by
+// the one code below.
 #pragma once
 
 #include "ceplatform.h"
 
-// Standard-button codes of the layout tables.
+// Standard-button kinds. A program gives looks to the kinds it uses.
 enum {
+    SB_NEXT = 7,
+    SB_BACK = 8,
     SB_OK = 9,
     SB_YES = 10,
     SB_NO = 11,
@@ -15,12 +18,22 @@ enum {
     SB_CANCEL = 14,
     SB_CLOSE = 15,
     SB_REFRESH = 16,
+    SB_REPORT = 17,
+    SB_LEGEND = 18,
+    SB_DEFRAGMENT = 19,
+    SB_DELETE = 20,
+    SB_INFO = 21,
     SB_ADD = 22,
+    SB_ICON_ONLY = 23,  // an icon only: the button keeps its caption
     SB_TEST = 24,
     SB_CAPTURE = 25,
     SB_SELECT = 26,
     SB_BROWSE = 27,
 };
+// A layout table's kind field names a standard button only within these
+// bounds; any other value (the tables write 0) means none.
+#define SB_KIND_FIRST 7
+#define SB_KIND_LAST 37
 
 // One kind's look. A table ends with a kind of -1.
 struct STANDARDBUTTONLOOK {

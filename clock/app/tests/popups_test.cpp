@@ -150,7 +150,7 @@ TEST_F(PopupsTest, StandardButtonsByCode)
         SCOPED_TRACE(c.code);
         CCfg::Btn_Is_Flat = !button.m_bFlat;
         const BOOL bFlatBefore = button.m_bFlat;
-        EXPECT_EQ(InitStandardButton(button.m_hWnd, c.keepCaption, c.code - 7), c.result);
+        EXPECT_EQ(InitStandardButton(button.m_hWnd, c.keepCaption, c.code), c.result);
         EXPECT_EQ(TextOf(button.m_hWnd), c.caption);
         EXPECT_EQ(button.m_bFlat != 0, c.result ? CCfg::Btn_Is_Flat != 0 : bFlatBefore != 0) << "the flat setting";
     }

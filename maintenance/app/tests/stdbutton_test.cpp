@@ -167,18 +167,29 @@ TEST_F(StandardButton, CaptionIconSideAndLookOfEveryKind)
         Side side;               // None: the button is left as it was
     };
     const Case cases[] = {
-        {0, FALSE, L"Next", 1017, 1015, Right},    {0, TRUE, L"Before", 1017, 1015, Right},
-        {1, FALSE, L"Back", 1016, 1014, Left},     {2, FALSE, L"Ok", 842, 841, Left},
-        {3, FALSE, L"Yes", 842, 841, Left},        {4, FALSE, L"No", 866, 867, Left},
-        {5, FALSE, L"Yes to all", 890, 892, Left}, {6, FALSE, L"No to all", 889, 891, Left},
-        {7, FALSE, L"Cancel", 1019, 1018, Left},   {8, FALSE, L"Close", 863, 862, Left},
-        {9, FALSE, L"Refresh", 0, 0, Left},        {10, FALSE, L"Report", 0, 0, Left},
-        {11, FALSE, L"Legend", 818, 814, Left},    {12, FALSE, L"Defragment", 835, 836, Left},
-        {13, FALSE, L"Delete", 1000, 1001, Left},  {14, TRUE, L"Before", 818, 814, Left},
-        {14, FALSE, L"Info", 818, 814, Left},      {16, FALSE, L"Before", 835, 836, Left},
-        {15, FALSE, L"Before", 0, 0, None},        {20, FALSE, L"Before", 0, 0, None},
-        {30, FALSE, L"Before", 0, 0, None},        {-1, FALSE, L"Before", 0, 0, None},
-        {31, FALSE, L"Before", 0, 0, None},
+        {SB_NEXT, FALSE, L"Next", 1017, 1015, Right},
+        {SB_NEXT, TRUE, L"Before", 1017, 1015, Right},
+        {SB_BACK, FALSE, L"Back", 1016, 1014, Left},
+        {SB_OK, FALSE, L"Ok", 842, 841, Left},
+        {SB_YES, FALSE, L"Yes", 842, 841, Left},
+        {SB_NO, FALSE, L"No", 866, 867, Left},
+        {SB_YES_TO_ALL, FALSE, L"Yes to all", 890, 892, Left},
+        {SB_NO_TO_ALL, FALSE, L"No to all", 889, 891, Left},
+        {SB_CANCEL, FALSE, L"Cancel", 1019, 1018, Left},
+        {SB_CLOSE, FALSE, L"Close", 863, 862, Left},
+        {SB_REFRESH, FALSE, L"Refresh", 0, 0, Left},
+        {SB_REPORT, FALSE, L"Report", 0, 0, Left},
+        {SB_LEGEND, FALSE, L"Legend", 818, 814, Left},
+        {SB_DEFRAGMENT, FALSE, L"Defragment", 835, 836, Left},
+        {SB_DELETE, FALSE, L"Delete", 1000, 1001, Left},
+        {SB_INFO, TRUE, L"Before", 818, 814, Left},
+        {SB_INFO, FALSE, L"Info", 818, 814, Left},
+        {SB_ICON_ONLY, FALSE, L"Before", 835, 836, Left},
+        {SB_ADD, FALSE, L"Before", 0, 0, None},
+        {SB_BROWSE, FALSE, L"Before", 0, 0, None},
+        {37, FALSE, L"Before", 0, 0, None},
+        {-1, FALSE, L"Before", 0, 0, None},
+        {38, FALSE, L"Before", 0, 0, None},
     };
     for (int side : {320, 640}) {
         ScopedScreen screen(side * 3 / 4, side);
@@ -243,7 +254,7 @@ TEST_F(StandardButton, CaptionIconSideAndLookOfEveryKind)
 
         // An ordinary button gets the caption and nothing else.
         HWND hPlain = ::GetDlgItem(dlg.m_hWnd, IDC_MSG_NO);
-        InitStandardButton(hPlain, FALSE, 7);
+        InitStandardButton(hPlain, FALSE, SB_CANCEL);
         EXPECT_EQ(L"Cancel", Text(hPlain));
         EXPECT_EQ((LONG)BS_PUSHBUTTON, GetWindowLongW(hPlain, GWL_STYLE) & 0x0F);
         dlg.DestroyWindow();

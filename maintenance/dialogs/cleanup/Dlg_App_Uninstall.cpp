@@ -100,17 +100,17 @@ BOOL CDlg_App_Uninstall::OnInitDialog()
     CDialog::OnInitDialog();
     ModuleDlg::InitLayout(this, m_layout, IDI_AU_HEADER_LO, IDI_AU_HEADER_HI,
                           {{IDC_AU_LIST, 3, 21, 155, 134, 0, NULL, 0},
-                           {IDC_HDR_CANCEL, 3, 159, 51, 17, BTN_KIND_CANCEL, &m_btnClose, 0},
-                           {IDC_AU_UNUSED, 55, 159, 51, 17, BTN_KIND_BACK, &m_btnUnused, 0},
-                           {IDC_AU_UNINSTALL, 107, 159, 51, 17, BTN_KIND_NEXT, &m_btnUninstall, DLF_KEEPCAPTION}},
+                           {IDC_HDR_CANCEL, 3, 159, 51, 17, SB_CANCEL, &m_btnClose, 0},
+                           {IDC_AU_UNUSED, 55, 159, 51, 17, SB_BACK, &m_btnUnused, 0},
+                           {IDC_AU_UNINSTALL, 107, 159, 51, 17, SB_NEXT, &m_btnUninstall, DLF_KEEPCAPTION}},
                           {{IDC_AU_LIST, 3, 21, 208, 80, 0, NULL, 0},
-                           {IDC_HDR_CANCEL, 3, 105, 69, 17, BTN_KIND_CANCEL, &m_btnClose, 0},
-                           {IDC_AU_UNUSED, 72, 105, 69, 17, BTN_KIND_BACK, &m_btnUnused, 0},
-                           {IDC_AU_UNINSTALL, 141, 105, 69, 17, BTN_KIND_NEXT, &m_btnUninstall, DLF_KEEPCAPTION}},
+                           {IDC_HDR_CANCEL, 3, 105, 69, 17, SB_CANCEL, &m_btnClose, 0},
+                           {IDC_AU_UNUSED, 72, 105, 69, 17, SB_BACK, &m_btnUnused, 0},
+                           {IDC_AU_UNINSTALL, 141, 105, 69, 17, SB_NEXT, &m_btnUninstall, DLF_KEEPCAPTION}},
                           {{IDC_AU_LIST, 3, 21, 155, 80, 0, NULL, 0},
-                           {IDC_HDR_CANCEL, 3, 105, 51, 17, BTN_KIND_CANCEL, &m_btnClose, 0},
-                           {IDC_AU_UNUSED, 55, 105, 51, 17, BTN_KIND_BACK, &m_btnUnused, 0},
-                           {IDC_AU_UNINSTALL, 107, 105, 51, 17, BTN_KIND_NEXT, &m_btnUninstall, DLF_KEEPCAPTION}},
+                           {IDC_HDR_CANCEL, 3, 105, 51, 17, SB_CANCEL, &m_btnClose, 0},
+                           {IDC_AU_UNUSED, 55, 105, 51, 17, SB_BACK, &m_btnUnused, 0},
+                           {IDC_AU_UNINSTALL, 107, 105, 51, 17, SB_NEXT, &m_btnUninstall, DLF_KEEPCAPTION}},
                           NULL);
     SetWindowText(LoadResString(IDS_AU_TITLE));
     int nScale = IsHiResScreen() ? 2 : 1;

@@ -27,9 +27,9 @@ std::vector<DLGLAYOUTITEM> Table(std::initializer_list<DLGLAYOUTITEM> rows, cons
 {
     std::vector<DLGLAYOUTITEM> t(rows);
     if (pHeader) {
-        t.push_back({IDC_HDR_CANCEL, 3, y, cx, 17, BTN_KIND_CANCEL, pHeader->pCancel, 0});
-        t.push_back({IDC_HDR_BACK, 3 + step, y, cx, 17, BTN_KIND_BACK, pHeader->pBack, 0});
-        t.push_back({IDC_HDR_NEXT, 3 + 2 * step, y, cx, 17, BTN_KIND_NEXT, pHeader->pNext, 0});
+        t.push_back({IDC_HDR_CANCEL, 3, y, cx, 17, SB_CANCEL, pHeader->pCancel, 0});
+        t.push_back({IDC_HDR_BACK, 3 + step, y, cx, 17, SB_BACK, pHeader->pBack, 0});
+        t.push_back({IDC_HDR_NEXT, 3 + 2 * step, y, cx, 17, SB_NEXT, pHeader->pNext, 0});
     }
     t.push_back({0});
     return t;

@@ -6,6 +6,7 @@
 #include "afxwin.h"
 #include "DlgLayout.h"
 #include "ModuleDlgRes.h"
+#include "StandardButton.h"
 
 #include <initializer_list>
 
@@ -18,12 +19,6 @@ class CFlatButton;
 
 // Portrait, landscape and square tables present; 480x640 and 640x480 scale them.
 #define MODULE_LAYOUT_FLAGS 0x80000026
-
-// Standard button kinds of the layout tables.
-#define BTN_KIND_NEXT 7
-#define BTN_KIND_BACK 8
-#define BTN_KIND_CANCEL 14
-#define BTN_KIND_ICON_ONLY 23
 
 namespace ModuleDlg {
 

@@ -66,17 +66,17 @@ BOOL CDlg_CompactMemory::OnInitDialog()
                           {
                               {IDC_CM_STATUS, 3, 60, 155, 11, 0, NULL, 0},
                               {IDC_CM_PROGRESS, 3, 72, 155, 11, 0, NULL, 0},
-                              {IDC_CM_FREE_RAM, 3, 139, 155, 17, BTN_KIND_ICON_ONLY, &m_btnFreeRam, DLF_KEEPCAPTION},
+                              {IDC_CM_FREE_RAM, 3, 139, 155, 17, SB_ICON_ONLY, &m_btnFreeRam, DLF_KEEPCAPTION},
                           },
                           {
                               {IDC_CM_STATUS, 3, 40, 208, 11, 0, NULL, 0},
                               {IDC_CM_PROGRESS, 3, 52, 208, 11, 0, NULL, 0},
-                              {IDC_CM_FREE_RAM, 3, 85, 208, 17, BTN_KIND_ICON_ONLY, &m_btnFreeRam, DLF_KEEPCAPTION},
+                              {IDC_CM_FREE_RAM, 3, 85, 208, 17, SB_ICON_ONLY, &m_btnFreeRam, DLF_KEEPCAPTION},
                           },
                           {
                               {IDC_CM_STATUS, 3, 40, 155, 11, 0, NULL, 0},
                               {IDC_CM_PROGRESS, 3, 52, 155, 11, 0, NULL, 0},
-                              {IDC_CM_FREE_RAM, 3, 85, 155, 17, BTN_KIND_ICON_ONLY, &m_btnFreeRam, DLF_KEEPCAPTION},
+                              {IDC_CM_FREE_RAM, 3, 85, 155, 17, SB_ICON_ONLY, &m_btnFreeRam, DLF_KEEPCAPTION},
                           },
                           &header);
     SetWindowText(LoadResString(IDS_CM_TITLE));

@@ -98,10 +98,10 @@ BOOL CDlg_Defragment::OnInitDialog()
                               {IDC_DEFRAG_EXT_STATUS, 3, 47, 155, 11, 0, NULL, 0},
                               {IDC_DEFRAG_EXT_BAR, 3, 59, 155, 11, 0, NULL, 0},
                               {IDC_DEFRAG_MAP, 3, 72, 155, 64, 0, NULL, 0},
-                              {IDC_HDR_CANCEL, 3, 159, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-                              {IDC_HDR_BACK, 55, 159, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
-                              {IDC_HDR_NEXT, 107, 159, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-                              {IDC_DEFRAG_START, 3, 139, 155, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+                              {IDC_HDR_CANCEL, 3, 159, 51, 17, SB_CANCEL, &m_btnCancel, 0},
+                              {IDC_HDR_BACK, 55, 159, 51, 17, SB_BACK, &m_btnBack, 0},
+                              {IDC_HDR_NEXT, 107, 159, 51, 17, SB_NEXT, &m_btnNext, 0},
+                              {IDC_DEFRAG_START, 3, 139, 155, 17, SB_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
                           },
                           {
                               {IDC_DEFRAG_MAIN_BAR, 3, 33, 208, 9, 0, NULL, 0},
@@ -109,10 +109,10 @@ BOOL CDlg_Defragment::OnInitDialog()
                               {IDC_DEFRAG_EXT_BAR, 3, 56, 208, 9, 0, NULL, 0},
                               {IDC_DEFRAG_MAP, 3, 68, 208, 35, 0, NULL, 0},
                               // The start button's "Stop Defragmentation" needs the widest cell.
-                              {IDC_HDR_CANCEL, 3, 105, 45, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-                              {IDC_HDR_BACK, 49, 105, 45, 17, BTN_KIND_BACK, &m_btnBack, 0},
-                              {IDC_HDR_NEXT, 166, 105, 45, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-                              {IDC_DEFRAG_START, 95, 105, 70, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+                              {IDC_HDR_CANCEL, 3, 105, 45, 17, SB_CANCEL, &m_btnCancel, 0},
+                              {IDC_HDR_BACK, 49, 105, 45, 17, SB_BACK, &m_btnBack, 0},
+                              {IDC_HDR_NEXT, 166, 105, 45, 17, SB_NEXT, &m_btnNext, 0},
+                              {IDC_DEFRAG_START, 95, 105, 70, 17, SB_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
                           },
                           {
                               {IDC_DEFRAG_MAIN_BAR, 3, 33, 155, 9, 0, NULL, 0},
@@ -121,10 +121,10 @@ BOOL CDlg_Defragment::OnInitDialog()
                               // Too narrow for the start button's caption beside the header
                               // buttons: it takes a row of its own above them.
                               {IDC_DEFRAG_MAP, 3, 68, 155, 17, 0, NULL, 0},
-                              {IDC_HDR_CANCEL, 3, 105, 51, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-                              {IDC_HDR_BACK, 55, 105, 51, 17, BTN_KIND_BACK, &m_btnBack, 0},
-                              {IDC_HDR_NEXT, 107, 105, 51, 17, BTN_KIND_NEXT, &m_btnNext, 0},
-                              {IDC_DEFRAG_START, 3, 87, 155, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+                              {IDC_HDR_CANCEL, 3, 105, 51, 17, SB_CANCEL, &m_btnCancel, 0},
+                              {IDC_HDR_BACK, 55, 105, 51, 17, SB_BACK, &m_btnBack, 0},
+                              {IDC_HDR_NEXT, 107, 105, 51, 17, SB_NEXT, &m_btnNext, 0},
+                              {IDC_DEFRAG_START, 3, 87, 155, 17, SB_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
                           },
                           NULL);
     SetWindowText(LoadResString(IDS_DF_TITLE));

@@ -175,7 +175,7 @@ BOOL CDlg_ScanDisk::OnInitDialog()
                               {IDC_SD_STATUS, 3, 107, 155, 11, 0, NULL, 0},
                               {IDC_SD_PROGRESS, 3, 121, 155, 12, 0, NULL, 0},
                               {IDC_SD_EVENTS, 3, 21, 155, 83, 0, NULL, 0},
-                              {IDC_SD_START, 3, 137, 155, 17, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+                              {IDC_SD_START, 3, 137, 155, 17, SB_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
                           },
                           // On a low screen Start stands beside status and bar, so that
                           // the list keeps several lines of the run.
@@ -183,13 +183,13 @@ BOOL CDlg_ScanDisk::OnInitDialog()
                               {IDC_SD_STATUS, 3, 86, 100, 10, 0, NULL, 0},
                               {IDC_SD_PROGRESS, 3, 97, 100, 7, 0, NULL, 0},
                               {IDC_SD_EVENTS, 3, 21, 208, 63, 0, NULL, 0},
-                              {IDC_SD_START, 106, 86, 105, 18, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+                              {IDC_SD_START, 106, 86, 105, 18, SB_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
                           },
                           {
                               {IDC_SD_STATUS, 3, 86, 75, 10, 0, NULL, 0},
                               {IDC_SD_PROGRESS, 3, 97, 75, 7, 0, NULL, 0},
                               {IDC_SD_EVENTS, 3, 21, 155, 63, 0, NULL, 0},
-                              {IDC_SD_START, 81, 86, 77, 18, BTN_KIND_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
+                              {IDC_SD_START, 81, 86, 77, 18, SB_ICON_ONLY, &m_btnStart, DLF_KEEPCAPTION},
                           },
                           &header);
     SetWindowText(LoadResString(IDS_SD_TITLE));

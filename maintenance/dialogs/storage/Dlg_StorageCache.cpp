@@ -17,8 +17,6 @@ const DWORD kPresetSizes[] = {2048, 4096, 8192, 12288, 16384};
 const DWORD kMinSize = 17, kMaxSize = 32768;
 // The edit field shows a newly selected entry only after the notification.
 const UINT kValidateDelayMs = 10;
-// Standard button kind of OK in the layout tables.
-const int kBtnKindOK = 9;
 
 }  // namespace
 
@@ -115,8 +113,8 @@ BOOL CDlg_StorageCache::OnInitDialog()
                               {IDC_SC_REPL_CACHE, 72, 71, 84, 90, 0, NULL, 0},
                               {IDC_SC_DATA_CACHE_LABEL, 5, 91, 66, 10, 0, NULL, 0},
                               {IDC_SC_DATA_CACHE, 72, 89, 84, 90, 0, NULL, 0},
-                              {IDC_HDR_CANCEL, 3, 159, 76, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-                              {IDC_SC_OK, 81, 159, 76, 17, kBtnKindOK, &m_btnOK, 0},
+                              {IDC_HDR_CANCEL, 3, 159, 76, 17, SB_CANCEL, &m_btnCancel, 0},
+                              {IDC_SC_OK, 81, 159, 76, 17, SB_OK, &m_btnOK, 0},
                           },
                           {
                               {IDC_SC_PRESET_LABEL, 5, 24, 80, 10, 0, NULL, 0},
@@ -128,8 +126,8 @@ BOOL CDlg_StorageCache::OnInitDialog()
                               {IDC_SC_REPL_CACHE, 90, 52, 70, 90, 0, NULL, 0},
                               {IDC_SC_DATA_CACHE_LABEL, 5, 69, 80, 10, 0, NULL, 0},
                               {IDC_SC_DATA_CACHE, 90, 67, 70, 90, 0, NULL, 0},
-                              {IDC_HDR_CANCEL, 3, 105, 103, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-                              {IDC_SC_OK, 108, 105, 103, 17, kBtnKindOK, &m_btnOK, 0},
+                              {IDC_HDR_CANCEL, 3, 105, 103, 17, SB_CANCEL, &m_btnCancel, 0},
+                              {IDC_SC_OK, 108, 105, 103, 17, SB_OK, &m_btnOK, 0},
                           },
                           {
                               {IDC_SC_PRESET_LABEL, 5, 24, 66, 10, 0, NULL, 0},
@@ -141,8 +139,8 @@ BOOL CDlg_StorageCache::OnInitDialog()
                               {IDC_SC_REPL_CACHE, 72, 52, 84, 90, 0, NULL, 0},
                               {IDC_SC_DATA_CACHE_LABEL, 5, 69, 66, 10, 0, NULL, 0},
                               {IDC_SC_DATA_CACHE, 72, 67, 84, 90, 0, NULL, 0},
-                              {IDC_HDR_CANCEL, 3, 105, 76, 17, BTN_KIND_CANCEL, &m_btnCancel, 0},
-                              {IDC_SC_OK, 81, 105, 76, 17, kBtnKindOK, &m_btnOK, 0},
+                              {IDC_HDR_CANCEL, 3, 105, 76, 17, SB_CANCEL, &m_btnCancel, 0},
+                              {IDC_SC_OK, 81, 105, 76, 17, SB_OK, &m_btnOK, 0},
                           },
                           NULL);
     SetWindowText(LoadResString(IDS_SC_TITLE));

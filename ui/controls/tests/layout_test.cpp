@@ -7,6 +7,7 @@
 #include "ProgramStart.h"
 #include "ScreenModes.h"
 #include "ScreenRotation.h"
+#include "StandardButton.h"
 #include "ce/agent.h"
 #include "testkit/paths.h"
 #include "testkit/test_device.h"
@@ -15,18 +16,18 @@ namespace {
 
 int g_dummy;
 
-// A program's standard buttons as far as a layout sees them: kind 0 is "Next"
-// (string 68), kind 7 "Cancel" (string 70); a kept caption stays.
+// A program's standard buttons as far as a layout sees them: "Next" (string
+// 68) and "Cancel" (string 70); a kept caption stays.
 void SetStandardCaption(HWND hButton, BOOL bKeepCaption, int nKind)
 {
-    UINT nText = nKind == 0 ? 68 : nKind == 7 ? 70 : 0;
+    UINT nText = nKind == SB_NEXT ? 68 : nKind == SB_CANCEL ? 70 : 0;
     if (!bKeepCaption && nText)
         SetWindowTextW(hButton, LoadResString(nText));
 }
 const DLGLAYOUTITEM kPortrait[] = {
-    {1001, 4, 100, 60, 14, 7, &g_dummy, 0},  // "Next" button
-    {1003, 1, 1, 1, 1, 0, nullptr, 0},       // no such control: skipped
-    {1002, 70, 100, 60, 14, 14, &g_dummy, DLF_KEEPCAPTION},
+    {1001, 4, 100, 60, 14, SB_NEXT, &g_dummy, 0},
+    {1003, 1, 1, 1, 1, 0, nullptr, 0},  // no such control: skipped
+    {1002, 70, 100, 60, 14, SB_CANCEL, &g_dummy, DLF_KEEPCAPTION},
     {1004, 4, 20, 132, 60, 0, nullptr, 0},
     {0},
 };
