@@ -29,7 +29,7 @@ class CDlg_BadSectors;
 void FillBadSectorsReport(CDlg_Report& rep, LPCWSTR pszDevice, const CDlg_BadSectors& page);
 // The slack report of one volume, from the slack page's record.
 void FillSlackReport(CDlg_Report& rep, LPCWSTR pszVolume, const CFSSTATS& stats);
-// The program's wait popup for the storage pages (see WaitPopupHook.h).
+// The program's wait popup for the module pages (see WaitPopupHook.h).
 void ShowWaitPopup(LPCWSTR pszTitle, LPCWSTR pszDetails);
 // The fragmentation status report of one volume.
 void FillFragStatusReport(CDlg_Report& rep, const DEFRAGSTATS& stats, const FATCACHESTATS& cache,

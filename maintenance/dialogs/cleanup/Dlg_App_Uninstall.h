@@ -8,7 +8,7 @@
 #include "DlgLayout.h"
 #include "FlatButton.h"
 #include "ListCtrlEx.h"
-#include "../storage/WaitPopupHook.h"
+#include "WaitPopupHook.h"
 
 #include <functional>
 

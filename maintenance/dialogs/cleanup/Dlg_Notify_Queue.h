@@ -10,7 +10,7 @@
 #include "FlatButton.h"
 #include "ListCtrlEx.h"
 #include "TextProgressCtrl.h"
-#include "../storage/WaitPopupHook.h"
+#include "WaitPopupHook.h"
 
 #include <vector>
 

@@ -10,7 +10,7 @@
 #include "FlatButton.h"
 #include "ListCtrlEx.h"
 #include "PimDupEnum.h"
-#include "../storage/WaitPopupHook.h"
+#include "WaitPopupHook.h"
 
 class CDlg_Pim_Cleanup : public CDialog {
 public:

@@ -11,7 +11,7 @@
 #include "FSNotify.h"
 #include "ListCtrlEx.h"
 #include "RegCleanup.h"
-#include "../storage/WaitPopupHook.h"
+#include "WaitPopupHook.h"
 
 #include <vector>
 

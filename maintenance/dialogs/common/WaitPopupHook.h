@@ -1,4 +1,4 @@
-// The program's "please wait" popup as the storage pages call it: shown with
+// The program's "please wait" popup as the module pages call it: shown with
 // a title and details, taken down again by a call with NULL texts. The popup
 // belongs to the program, which hands the pages this function.
 #pragma once
