@@ -360,6 +360,10 @@ TEST_F(TabPrompt, ASecondStartRaisesTheFirstAndEnds)
                                &first));
     HWND window = nullptr;
     ASSERT_TRUE(testkit::PumpUntil([&] { return (window = FindWindowW(L"PINCHOOSE", L"Pinchoose")) != nullptr; }));
+    // Its start is over, window shown and in front: else it would come
+    // forward itself after the other program did.
+    ASSERT_EQ(WaitForInputIdle(first.hProcess, 300000), 0u);
+    ASSERT_TRUE(testkit::PumpUntil([&] { return IsWindowVisible(window) && GetForegroundWindow() == window; }));
     // Another program comes to the front meanwhile.
     HWND other = CreateWindowExW(0, L"STATIC", L"Other program", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);

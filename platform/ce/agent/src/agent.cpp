@@ -606,11 +606,19 @@ bool CaptureWindow(HWND hwnd, const std::wstring& pngPath)
     HDC mem = CreateCompatibleDC(screen);
     HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
     HGDIOBJ old = SelectObject(mem, bmp);
-    // A window on screen is copied from there, children and all; a hidden one draws itself.
+    // A window on screen is copied from its own pixels, children and all, as
+    // just painted: the X screen gets them only when Wine flushes the window,
+    // so a copy from there could miss controls painted a moment before.
+    // A hidden one draws itself.
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     BOOL drawn = FALSE;
-    if (IsWindowVisible(hwnd))
-        drawn = BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    if (IsWindowVisible(hwnd)) {
+        HDC own = GetDCEx(hwnd, nullptr, DCX_WINDOW | DCX_CACHE);
+        if (own) {
+            drawn = BitBlt(mem, 0, 0, w, h, own, 0, 0, SRCCOPY);
+            ReleaseDC(hwnd, own);
+        }
+    }
     if (!drawn)
         PrintWindow(hwnd, mem, 0);
     SelectObject(mem, old);

@@ -234,6 +234,64 @@ TEST_F(Agent, CaptureWritesAPngOfTheWindow)
     DeleteFileW(png.c_str());
 }
 
+// The picture is the window's own, as just painted: the same whether or not
+// another window lies over it on screen, and the same as the window draws
+// itself when hidden.
+TEST_F(Agent, CaptureShowsTheWindowAsJustPaintedWhateverCoversIt)
+{
+    struct Solid {
+        static void Fill(HWND h, HDC dc)
+        {
+            RECT rc;
+            GetClientRect(h, &rc);
+            HBRUSH b = CreateSolidBrush((COLORREF)GetWindowLongPtrW(h, GWLP_USERDATA));
+            FillRect(dc, &rc, b);
+            DeleteObject(b);
+        }
+        static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+        {
+            if (msg == WM_PAINT) {
+                PAINTSTRUCT ps;
+                Fill(h, BeginPaint(h, &ps));
+                EndPaint(h, &ps);
+                return 0;
+            }
+            if (msg == WM_PRINTCLIENT) {
+                Fill(h, (HDC)wp);
+                return 0;
+            }
+            return DefWindowProcW(h, msg, wp, lp);
+        }
+    };
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = Solid::Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"AgentCaptureSolid";
+    RegisterClassW(&wc);
+    auto make = [&](COLORREF color) {
+        HWND h = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP, 20, 20, 80, 60, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+        SetWindowLongPtrW(h, GWLP_USERDATA, (LONG_PTR)color);
+        ShowWindow(h, SW_SHOWNA);
+        UpdateWindow(h);
+        return h;
+    };
+    HWND below = make(RGB(200, 0, 0));
+    HWND over = make(RGB(0, 0, 200));
+    std::wstring covered = TempFile(L"covered.png"), bare = TempFile(L"bare.png"), hidden = TempFile(L"hidden.png");
+    ASSERT_TRUE(ce::agent::CaptureWindow(below, covered));
+    DestroyWindow(over);
+    ASSERT_TRUE(ce::agent::CaptureWindow(below, bare));
+    ShowWindow(below, SW_HIDE);
+    ASSERT_TRUE(ce::agent::CaptureWindow(below, hidden));
+    DestroyWindow(below);
+    UnregisterClassW(wc.lpszClassName, wc.hInstance);
+    EXPECT_EQ(testkit::ReadBytes(hidden), testkit::ReadBytes(bare)) << "the picture is not what the window painted";
+    EXPECT_EQ(testkit::ReadBytes(bare), testkit::ReadBytes(covered)) << "the picture holds the window over it";
+    for (const std::wstring& f : {covered, bare, hidden})
+        DeleteFileW(f.c_str());
+}
+
 TEST_F(Plugin, TheProgramsListenerDrivesADialogOfALibraryAndItsForcedGestureReachesIt)
 {
     SetEnvironmentVariableW(L"CE_AGENT", nullptr);
