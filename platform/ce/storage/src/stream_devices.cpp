@@ -612,7 +612,9 @@ void LogAccess(const Card& c, bool write, DWORD first, DWORD count)
     if (dir.empty() || !ProfileDword(L"faults", c.key + L".AccessLog", 0))
         return;
     std::wstring state = dir + L"state\\" + c.key;
-    bool view = FileExists(state + L".mounted") || FileExists(state + L".mounting");
+    // Only .mounted says the view is up: a writer let through while the
+    // tooling was still at .mounting has been seen by it, and the view stays down.
+    bool view = FileExists(state + L".mounted");
     std::string line = std::to_string(GetCurrentProcessId()) + (write ? " write " : " read ") + std::to_string(first) +
                        " " + std::to_string(count) + (view ? " view\n" : " noview\n");
     CWriterList lock(c);  // one line at a time from every program

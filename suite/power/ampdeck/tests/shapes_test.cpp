@@ -92,8 +92,9 @@ bool StripShows(CToolPanel* panel)
     return shown == drawn.At(r.right / 2, r.bottom / 2) && WindowFromPoint(centre) == panel->m_hWnd;
 }
 
-// Hands each dialog of the template to look once its modal loop runs, until
-// the dialog listener is cleared.
+// Hands each dialog of the template to look once its modal loop runs and it
+// is the window in front (the panel it was opened from may still be taking
+// back the front from the previous dialog), until the listener is cleared.
 std::function<void(HWND)> g_look;
 void LookOnceShown(UINT templateId, std::function<void(HWND)> look)
 {
@@ -101,10 +102,8 @@ void LookOnceShown(UINT templateId, std::function<void(HWND)> look)
     ce::agent::SetDialogListener([templateId](HWND dlg, UINT id) {
         if (id != templateId)
             return;
-        SetTimer(dlg, 0x5150, 1, [](HWND d, UINT, UINT_PTR timer, DWORD) {
-            KillTimer(d, timer);
-            g_look(d);
-        });
+        testkit::When(
+            dlg, [dlg] { return GetForegroundWindow() == dlg; }, [dlg] { g_look(dlg); });
     });
 }
 
