@@ -49,6 +49,40 @@ for case in "Helper|Return|no visible window titled \"Helper\"" \
 done
 has_window -p cedemo.exe || fail "the demo went with a refused key"
 
+# A tap goes where it is given even when a box has just come up under the
+# resting stylus (the desktop may still report the pointer at the last tap):
+# a tap on the box helper's page opens a box over that point, and a tap on
+# the box's Close, away from it, closes the box, round after round.
+cedev run "$D" cewindowhelper.exe -box Pen >"$D.pen.log" 2>&1 &
+pen=$!
+wait_for 300 "the box helper's window" has_window Pen
+# The box opens 20,20 up and left of the tap, 200x140; Close lies 110,100
+# into it, 80x28, past its one-pixel border.
+open_at="60 100" box_place=200x140+40+80 close_at="191 195"
+box_shown() {
+  look
+  BOX=$(windows_of . | awk -F'\t' '$4 ~ /^Box/')
+  [ -n "$BOX" ] || return 1
+  [ "$(printf '%s' "$BOX" | cut -f 2,4)" = "$box_place	Box" ] ||
+    fail "round $round: the tap at $open_at opened the box at the wrong point: $BOX"
+}
+box_closed() {
+  look
+  local tapped
+  tapped=$(windows_of . | awk -F'\t' '$4 ~ /^Box tapped at /')
+  [ -z "$tapped" ] || fail "round $round: the tap on the box's Close at $close_at landed on the box: $tapped"
+  [ -z "$(windows_of Box)" ]
+}
+for round in 1 2 3 4; do
+  front cewindowhelper.exe || fail "round $round: the box helper is not in front: $WINDOWS"
+  cedev tap "$D" $open_at || fail "the tap was refused"
+  wait_for 300 "round $round: the box under the stylus" box_shown
+  cedev tap "$D" $close_at || fail "the tap was refused"
+  wait_for 300 "round $round: the box's end after a tap on its Close" box_closed
+done
+cedev key "$D" Pen alt+F4 || fail "the keys were refused"
+wait $pen || fail "the box helper ended with $?"
+
 cedev stop "$D" >/dev/null
 wait $demo 2>/dev/null || true
 echo "device input test passed"
