@@ -56,9 +56,10 @@ has_window -p cedemo.exe || fail "the demo went with a refused key"
 cedev run "$D" cewindowhelper.exe -box Pen >"$D.pen.log" 2>&1 &
 pen=$!
 wait_for 300 "the box helper's window" has_window Pen
-# The box opens 20,20 up and left of the tap, 200x140; Close lies 110,100
-# into it, 80x28, past its one-pixel border.
-open_at="60 100" box_place=200x140+40+80 close_at="191 195"
+# The box opens 60,100 up and left of the tap, 240x320: over the whole
+# screen, so that a tap missing Close lands on it. Close lies 150,260 into
+# it, 80x28, past its one-pixel border.
+open_at="60 100" box_place=240x320+0+0 close_at="191 275"
 box_shown() {
   look
   BOX=$(windows_of . | awk -F'\t' '$4 ~ /^Box/')
@@ -73,7 +74,7 @@ box_closed() {
   [ -z "$tapped" ] || fail "round $round: the tap on the box's Close at $close_at landed on the box: $tapped"
   [ -z "$(windows_of Box)" ]
 }
-for round in 1 2 3 4; do
+for round in 1 2 3 4 5 6 7 8; do
   front cewindowhelper.exe || fail "round $round: the box helper is not in front: $WINDOWS"
   cedev tap "$D" $open_at || fail "the tap was refused"
   wait_for 300 "round $round: the box under the stylus" box_shown

@@ -14,9 +14,11 @@ static bool g_box = false;
 static const wchar_t kBoxClass[] = L"CeWindowHelperBox";
 
 // The box's place against the tap that opens it, and its Close button's
-// within the box: the stylus rests on the box's body, well off Close.
-enum { kBoxLeft = 20, kBoxTop = 20, kBoxWidth = 200, kBoxHeight = 140 };
-enum { kCloseLeft = 110, kCloseTop = 100, kCloseWidth = 80, kCloseHeight = 28 };
+// within the box: the stylus rests on the box's body, well off Close. A tap
+// at 60,100 opens a box over the whole 240x320 screen, so that a tap that
+// misses Close lands on the box wherever it lands.
+enum { kBoxLeft = 60, kBoxTop = 100, kBoxWidth = 240, kBoxHeight = 320 };
+enum { kCloseLeft = 150, kCloseTop = 260, kCloseWidth = 80, kCloseHeight = 28 };
 
 static LRESULT CALLBACK BoxProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
