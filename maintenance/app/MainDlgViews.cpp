@@ -135,6 +135,11 @@ void CTarnwellProDlg::SetViewMode(DWORD dwMode)
     int nSpacing = IsHiResScreen() == 1 ? v.nSpacingHi : v.nSpacingLo;
     m_lstModules.SendMessage(LVM_SETICONSPACING, 0, MAKELPARAM(nSpacing, nSpacing));
     m_lstModules.SendMessage(LVM_ARRANGE, v.nArrange);
+    // The list view keeps the scroll range of the arrangement before (a turned
+    // screen's wider rows): a horizontal scroll bar to an empty column. Its
+    // style set again has it measure the range anew; a size change would not,
+    // as the list was sized before the arrangement.
+    ::SetWindowLongW(m_lstModules.m_hWnd, GWL_STYLE, ::GetWindowLongW(m_lstModules.m_hWnd, GWL_STYLE));
     CCfg::LauncherViewMode = dwMode;
 }
 

@@ -1,6 +1,7 @@
 // A turn of the device while a module page is open over the main dialog: the
 // page, the main dialog and the menu bars follow the new screen with every
-// control on it, in landscape and upright again.
+// control on it, in landscape and upright again, the module list with no
+// scroll bar to an empty column.
 #include <gtest/gtest.h>
 
 #include "Cfg.h"
@@ -19,6 +20,7 @@
 #include "testkit/pump.h"
 #include "testkit/test_device.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +130,10 @@ struct MainTurn {
     CRect window, work;
     int icons = 0, stale = 0;
     double paneShare = 0;
+    // A horizontal scroll bar on the list, and how far right its icons reach
+    // past its client area (0: none does).
+    bool sideways = false;
+    int beyond = 0;
 };
 
 MainTurn Turn(HWND h, UINT command)
@@ -137,7 +143,16 @@ MainTurn Turn(HWND h, UINT command)
     MainTurn t;
     GetWindowRect(h, &t.window);
     t.work = ce::WorkArea();
-    t.icons = FirstRowIcons(GetDlgItem(h, IDC_MODULE_LIST));
+    HWND list = GetDlgItem(h, IDC_MODULE_LIST);
+    t.icons = FirstRowIcons(list);
+    t.sideways = (GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL) != 0;
+    CRect listClient;
+    GetClientRect(list, &listClient);
+    for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+        CRect item;
+        if (ListView_GetItemRect(list, i, &item, LVIR_BOUNDS))
+            t.beyond = std::max(t.beyond, (int)(item.right - listClient.right));
+    }
     CRect client, pane;
     GetClientRect(h, &client);
     GetWindowRect(GetDlgItem(h, IDC_DESCRIPTION), &pane);
@@ -247,6 +262,9 @@ TEST(MainRotation, OpenModulePageAndMainDialogFollowATurnAndBack)
         SCOPED_TRACE(i);
         EXPECT_EQ(t.work, t.window) << "the main dialog fills the work area: " << Text(t.window);
         EXPECT_EQ(0, t.stale) << "pixels of the list left of the earlier turn";
+        // The icons wrap at the list's width: nothing to scroll sideways to.
+        EXPECT_FALSE(t.sideways) << "a horizontal scroll bar on the module list";
+        EXPECT_EQ(0, t.beyond) << "pixels of icons right of the list";
         // The divider keeps its share of the height: the pane shows as many lines.
         EXPECT_NEAR(upright.paneShare, t.paneShare, 0.03);
     }
