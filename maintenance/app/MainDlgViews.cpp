@@ -265,7 +265,7 @@ void CTarnwellProDlg::OnShortcut(UINT nID)
     };
     for (const auto& s : kShortcuts)
         if (s.nCommand == nID)
-            (this->*s.pfnAction)();
+            RunModule(s.pfnAction);
 }
 
 void CTarnwellProDlg::ApplyFonts()

@@ -128,20 +128,37 @@ void CTarnwellProDlg::ShowModuleDescription(int nModule)
 BOOL CTarnwellProDlg::LaunchAction(DWORD nActionID)
 {
     AppLogTrace(L"CTarnwellProDlg::LaunchAction(nActionID = 0x%x)...", nActionID);
+    // Nothing starts, so no launch sound either.
+    if (m_bModuleRunning) {
+        AppLogWarn(L"  A module is running, not starting another");
+        AppLogTrace(L"CTarnwellProDlg::LaunchAction()");
+        return FALSE;
+    }
     PlayEventSound(SoundLaunch);
     BOOL bResult = FALSE;
     for (const ACTIONNAME& a : kActions) {
         if (a.dwAction != nActionID)
             continue;
         AppLogNotice(L"  Action is '%s'...", a.pszName);
-        (this->*a.pfnAction)();
-        bResult = TRUE;
+        bResult = RunModule(a.pfnAction);
         break;
     }
     if (!bResult)
         AppLogErr(L"  Unrecognized action, aborting!");
     AppLogTrace(L"CTarnwellProDlg::LaunchAction()");
     return bResult;
+}
+
+BOOL CTarnwellProDlg::RunModule(BOOL (CTarnwellProDlg::*pfnAction)())
+{
+    if (m_bModuleRunning) {
+        AppLogWarn(L"  A module is running, not starting another");
+        return FALSE;
+    }
+    m_bModuleRunning = TRUE;
+    (this->*pfnAction)();
+    m_bModuleRunning = FALSE;
+    return TRUE;
 }
 
 void CTarnwellProDlg::OnModuleChanged(NMHDR* pNMHDR, LRESULT* pResult)

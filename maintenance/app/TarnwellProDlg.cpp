@@ -335,8 +335,15 @@ BOOL CTarnwellProDlg::DoStartUpWork()
         AppLogNotice(L"  The start-up work waits: a restart is being asked");
         return FALSE;
     }
+    // Its job runs pages of its own: not over a module the user started.
+    if (m_bModuleRunning) {
+        AppLogNotice(L"  The start-up work waits: a module is running");
+        return FALSE;
+    }
+    m_bModuleRunning = TRUE;
     if (!CheckSpecialStartupMode())
         ProcessCommandLine();
+    m_bModuleRunning = FALSE;
     return TRUE;
 }
 
@@ -380,6 +387,10 @@ LRESULT CTarnwellProDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CLOSE && SwallowCloseRequest(GetTickCount()))
         return 0;
+    // The menu bar is this dialog's, though a window of its own: while a
+    // module's page holds the dialog disabled, its keys do not answer either.
+    if (message == WM_ENABLE && m_hWndMenuBar)
+        ::EnableWindow(m_hWndMenuBar, (BOOL)wParam);
     if (message == WM_LISTCTRLEX_TAP && CCfg::DblClickActivation == 0 && m_bModulesReady) {
         LVHITTESTINFO hti = {};
         hti.pt.x = (short)LOWORD(lParam);

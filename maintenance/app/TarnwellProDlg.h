@@ -81,6 +81,10 @@ public:
 
     void BuildModuleList();
     BOOL LaunchAction(DWORD nActionID);
+    // Runs a module's action unless one is running already: its pages are
+    // modal, but the menu bar's commands and the timers reach this dialog
+    // while they are up. FALSE when refused.
+    BOOL RunModule(BOOL (CTarnwellProDlg::*pfnAction)());
     // The module of a list row (its item data), -1 when the row has none.
     int ModuleOfRow(int nRow) const;
     void ShowModuleDescription(int nModule);
@@ -132,6 +136,8 @@ public:
     // The client height the divider was last placed in (0: none yet).
     int m_nLayoutHeight = 0;
     BOOL m_bModulesReady = FALSE;
+    // A module's pages are up (set by RunModule and the start-up work).
+    BOOL m_bModuleRunning = FALSE;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
