@@ -1,9 +1,13 @@
 // A dialog's caption at the screen's density. Wine draws captions at its own
 // dpi: 96 under a 192-dpi screen is a thin band over doubled pages. The
 // window keeps Wine's caption underneath; the band above its client area grows
-// by the screen's scale and is painted over at that size.
+// by the screen's scale and is painted over at that size. A window that asked
+// the shell for its Done button shows "ok" at the band's right end, at every
+// density, where a tap ends it with IDOK as the device's title bar does.
 #define CE_SHELL_NO_REDIRECT
 #include "ce/shell.h"
+
+#include "ce/shellbars.h"
 
 #include <algorithm>
 
@@ -36,6 +40,16 @@ RECT CloseBox(HWND hwnd, const RECT& band)
     return RECT{band.right - margin - side, band.top + margin, band.right - margin, band.top + margin + side};
 }
 
+// The OK at the band's right end, where the close box would be, wide enough
+// for its text; empty when the window shows none.
+RECT OkBox(HWND hwnd, const RECT& band)
+{
+    if (!TitleBarOkWindow(hwnd))
+        return RECT{};
+    const int margin = 2 * ScreenScale(), side = band.bottom - band.top - 2 * margin;
+    return RECT{band.right - margin - 2 * side, band.top + margin, band.right - margin, band.top + margin + side};
+}
+
 // The icon Wine's caption shows: the window's, its class's, or for a window
 // with a system menu and no modal frame the stock one.
 HICON CaptionIcon(HWND hwnd)
@@ -52,15 +66,43 @@ HICON CaptionIcon(HWND hwnd)
     return icon ? icon : LoadIconW(nullptr, IDI_WINLOGO);
 }
 
+void PaintOk(HDC dc, const RECT& box, HFONT font)
+{
+    RECT face = box;
+    DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    DrawTextW(dc, L"ok", 2, &face, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SelectObject(dc, old);
+}
+
 void PaintBand(HWND hwnd)
 {
-    if (ScreenScale() <= 1)
+    // At 96 dpi Wine's own caption stands, but for the OK a window asked for.
+    const bool scaled = ScreenScale() > 1;
+    if (!scaled && !TitleBarOkWindow(hwnd))
         return;
     HDC dc = GetWindowDC(hwnd);
     if (!dc)
         return;
     const RECT band = Band(hwnd);
     const bool active = !GetPropW(hwnd, kCaptionInactiveProp);
+    NONCLIENTMETRICSW metrics = {sizeof metrics};
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    metrics.lfCaptionFont.lfHeight = WineToScreen(metrics.lfCaptionFont.lfHeight);
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    const RECT ok = OkBox(hwnd, band);
+    if (!scaled) {
+        // Over Wine's close box and the title's end: the whole right end is the OK's.
+        RECT right = band;
+        right.left = ok.left - 2;
+        FillRect(dc, &right, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        PaintOk(dc, ok, font);
+        DeleteObject(font);
+        ReleaseDC(hwnd, dc);
+        return;
+    }
     FillRect(dc, &band, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     const int margin = 2 * ScreenScale(), side = band.bottom - band.top - 2 * margin;
     RECT text = band;
@@ -71,14 +113,13 @@ void PaintBand(HWND hwnd)
         text.left += side + margin;
     }
     RECT close = CloseBox(hwnd, band);
-    if (!IsRectEmpty(&close)) {
+    if (!IsRectEmpty(&ok)) {
+        PaintOk(dc, ok, font);
+        text.right = ok.left - margin;
+    } else if (!IsRectEmpty(&close)) {
         DrawFrameControl(dc, &close, DFC_CAPTION, DFCS_CAPTIONCLOSE);
         text.right = close.left - margin;
     }
-    NONCLIENTMETRICSW metrics = {sizeof metrics};
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    metrics.lfCaptionFont.lfHeight = WineToScreen(metrics.lfCaptionFont.lfHeight);
-    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
     HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
@@ -122,17 +163,26 @@ LRESULT CALLBACK CaptionProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         GetWindowRect(hwnd, &win);
         POINT at = {(short)LOWORD(lp) - win.left, (short)HIWORD(lp) - win.top};
         const RECT band = Band(hwnd);
+        const RECT ok = OkBox(hwnd, band);
+        if (PtInRect(&ok, at))
+            return HTCLOSE;
         if (ScreenScale() > 1 && PtInRect(&band, at)) {
             const RECT close = CloseBox(hwnd, band);
             return PtInRect(&close, at) ? HTCLOSE : HTCAPTION;
         }
         break;
     }
-    // Wine follows its own close box, where the band now paints the title.
+    // Wine follows its own close box, where the band now paints the title or the OK.
     case WM_NCLBUTTONDOWN:
-        if (wp == HTCLOSE && ScreenScale() > 1) {
-            PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);
-            return 0;
+        if (wp == HTCLOSE) {
+            if (HWND target = TitleBarOkWindow(hwnd)) {
+                PostMessageW(target, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                return 0;
+            }
+            if (ScreenScale() > 1) {
+                PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);
+                return 0;
+            }
         }
         break;
     case WM_NCDESTROY:

@@ -235,6 +235,8 @@ BOOL WINAPI SHDoneButton(HWND hwnd, DWORD state)
         SetPropW(hwnd, ce::kDoneProp, (HANDLE)1);
     else
         RemovePropW(hwnd, ce::kDoneProp);
+    // The caption that shows the OK (the page's own, or its frame's) is painted anew.
+    RedrawWindow(GetAncestor(hwnd, GA_ROOT), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
     return TRUE;
 }
 

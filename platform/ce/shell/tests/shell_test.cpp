@@ -100,6 +100,47 @@ TEST(Shell, ScaledCaptionIsTheScreensAndItsCloseBoxCloses)
     }
 }
 
+// A captioned dialog that asked for the Done button shows "ok" at its
+// caption's right end, at each density and with or without a close box of
+// its own: a tap there ends it with IDOK (keeping what was chosen), never
+// with the close box's cancel. Hidden again, the right end is no OK.
+TEST(Shell, CaptionOfADialogWithDoneEndsItWithOk)
+{
+    struct Case {
+        int w;
+        DWORD sysMenu;
+    } cases[] = {{240, WS_SYSMENU}, {240, 0}, {480, WS_SYSMENU}, {480, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << (c.sysMenu ? " with" : " without") << " a system menu");
+        testkit::CTestDevice dev(testkit::ScreenProfile(c.w, c.w * 4 / 3));
+        Parent p;
+        HWND dlg = MakeParent(&p);
+        SetWindowLongW(dlg, GWL_STYLE, WS_POPUP | WS_VISIBLE | WS_CAPTION | c.sysMenu);
+        SetWindowPos(dlg, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        SHINITDLGINFO sid = {SHIDIM_FLAGS, dlg, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
+        ASSERT_TRUE(SHInitDialog(&sid));
+        RECT win = {};
+        GetWindowRect(dlg, &win);
+        POINT client = {0, 0};
+        ClientToScreen(dlg, &client);
+        const int mid = (win.top + client.y) / 2;
+        RECT inside = {};
+        GetClientRect(dlg, &inside);
+        const LPARAM rightEnd = MAKELPARAM(client.x + inside.right - (client.y - win.top) / 2, mid);
+        ASSERT_EQ(HTCLOSE, SendMessageW(dlg, WM_NCHITTEST, 0, rightEnd)) << "no OK at the caption's right end";
+        SendMessageW(dlg, WM_NCLBUTTONDOWN, HTCLOSE, rightEnd);
+        EXPECT_TRUE(testkit::PumpUntil([&] { return !p.commands.empty(); })) << "the OK sent nothing";
+        ASSERT_EQ(1u, p.commands.size());
+        EXPECT_EQ(UINT(IDOK), p.commands[0]);
+        EXPECT_TRUE(IsWindow(dlg)) << "the OK closed the dialog rather than telling it OK";
+        SHDoneButton(dlg, SHDB_HIDE);
+        if (!c.sysMenu) {
+            EXPECT_NE(HTCLOSE, SendMessageW(dlg, WM_NCHITTEST, 0, rightEnd)) << "an OK the dialog hid still answers";
+        }
+        DestroyWindow(dlg);
+    }
+}
+
 TEST(Shell, MenuBarSitsAtTheBottomAndSoftKeysCommandTheParent)
 {
     testkit::CTestDevice dev(testkit::ScreenProfile(240, 320));
