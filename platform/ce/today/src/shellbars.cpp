@@ -14,6 +14,12 @@ const wchar_t kStartClass[] = L"CeShellStart";
 const wchar_t kPlainClass[] = L"CeShellWindow";
 // Set on the bar between a pen-down and a pen-up on its close button.
 const wchar_t kClosePressedProp[] = L"CeShellClosePressed";
+// Set on the bar while its close button reads "ok" for the window in front.
+const wchar_t kShowsOkProp[] = L"CeShellShowsOk";
+// How often the bar looks whether the window in front asks for OK: a window
+// asks for it (or stops) without the bar being told.
+const UINT_PTR kFrontTimer = 1;
+const UINT kFrontPollMs = 200;
 
 void LogFailure(const wchar_t* text) { OutputDebugStringW((std::wstring(L"ceshell: ") + text + L"\n").c_str()); }
 
@@ -48,9 +54,30 @@ void PaintBar(HWND hwnd, bool start)
     } else {
         RECT close = rc;
         close.left = rc.right - CShellBars::Scale(kCloseButtonLogicalWidth);
-        DrawTextW(dc, L"X", 1, &close, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        const bool ok = GetPropW(hwnd, kShowsOkProp) != nullptr;
+        DrawTextW(dc, ok ? L"ok" : L"X", -1, &close, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
     EndPaint(hwnd, &ps);
+}
+
+// The window in front shows OK in the title bar (the bar itself never does).
+bool FrontShowsOk(HWND bar)
+{
+    HWND front = GetForegroundWindow();
+    return front && front != bar && TitleBarOkWindow(front);
+}
+
+// The close button reads what a tap on it does now: "ok" or "X".
+void FollowFront(HWND bar)
+{
+    const bool ok = FrontShowsOk(bar);
+    if (ok == (GetPropW(bar, kShowsOkProp) != nullptr))
+        return;
+    if (ok)
+        SetPropW(bar, kShowsOkProp, (HANDLE)1);
+    else
+        RemovePropW(bar, kShowsOkProp);
+    InvalidateRect(bar, nullptr, FALSE);
 }
 
 // The X of a program that shows no OK does not end it: the program goes
@@ -110,6 +137,8 @@ bool CShellBars::Create(bool others)
         LogFailure(L"the task bar could not be made");
         return false;
     }
+    FollowFront(m_hTaskBar);
+    SetTimer(m_hTaskBar, kFrontTimer, kFrontPollMs, nullptr);
     // A program's window laid over the start button (a launcher's own) is left alone when the button paints.
     m_hStart = CreateWindowExW(0, kStartClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
                                Scale(kStartButtonLogicalWidth), Scale(kTaskBarLogicalHeight), m_hTaskBar, nullptr,
@@ -170,8 +199,16 @@ LRESULT CALLBACK CShellBars::BarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     case WM_MOUSEACTIVATE:
         // A tap on the bar leaves the program in front active.
         return MA_NOACTIVATE;
+    case WM_TIMER:
+        if (wParam == kFrontTimer) {
+            FollowFront(hwnd);
+            return 0;
+        }
+        break;
     case WM_DESTROY:
+        KillTimer(hwnd, kFrontTimer);
         RemovePropW(hwnd, kClosePressedProp);
+        RemovePropW(hwnd, kShowsOkProp);
         return 0;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -2,6 +2,7 @@
 #include "ceplatform.h"
 
 #include "ce/agent.h"
+#include "ce/shellbars.h"
 #include "ce/today.h"
 
 #include "testkit/canvas.h"
@@ -13,6 +14,8 @@
 #include "today_items.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -201,4 +204,60 @@ TEST(TodayProgram, ShowsTheRegisteredItemsAndRebuildsThem)
     EXPECT_EQ(testkit::RunToEnd(pi), 0);
     DeleteItem(L"First");
     DeleteItem(L"Second");
+}
+
+// The bar's close button reads what a tap on it does: "ok" while the window in
+// front asks for the shell's OK (by its dialog set-up, its caption style or
+// later through SHDoneButton), "X" again once it no longer does.
+TEST(ShellBars, TheCloseButtonReadsOkWhileTheWindowInFrontAsksForIt)
+{
+    ce::CShellBars bars;
+    ASSERT_TRUE(bars.Create(false));
+    HWND bar = bars.TaskBar();
+    auto closeButton = [bar] {
+        std::unique_ptr<testkit::CCanvas> px = testkit::WindowPixels(bar);
+        std::vector<COLORREF> look;
+        for (int y = 0; y < px->m_h; ++y)
+            for (int x = px->m_w - ce::CShellBars::Scale(ce::kCloseButtonLogicalWidth); x < px->m_w; ++x)
+                look.push_back(px->At(x, y));
+        return look;
+    };
+    auto front = [](HWND w) {
+        SetForegroundWindow(w);
+        return testkit::PumpUntil([w] { return GetForegroundWindow() == w; });
+    };
+    HWND plain = CreateWindowExW(0, L"STATIC", L"plain", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_TRUE(front(plain));
+    const std::vector<COLORREF> cross = closeButton();
+
+    struct Case {
+        const char* asks;
+        DWORD exStyle;
+        bool initDialog;
+    } cases[] = {{"the dialog set-up's Done button", 0, true}, {"the caption OK style", WS_EX_CAPTIONOKBTN, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asks);
+        HWND dlg = CreateWindowExW(c.exStyle, L"STATIC", L"asks", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr,
+                                   nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, dlg);
+        if (c.initDialog) {
+            SHINITDLGINFO init = {SHIDIM_FLAGS, dlg, SHIDIF_DONEBUTTON};
+            ASSERT_TRUE(SHInitDialog(&init));
+        }
+        ASSERT_TRUE(front(dlg));
+        EXPECT_TRUE(testkit::PumpUntil([&] { return closeButton() != cross; }))
+            << "the close button reads X while the window in front asks for OK";
+        if (c.initDialog) {
+            SHDoneButton(dlg, SHDB_HIDE);
+            EXPECT_TRUE(testkit::PumpUntil([&] { return closeButton() == cross; }))
+                << "the close button still reads ok after the window hid its OK";
+        } else {
+            ASSERT_TRUE(front(plain));
+            EXPECT_TRUE(testkit::PumpUntil([&] { return closeButton() == cross; }))
+                << "the close button still reads ok with a window without OK in front";
+        }
+        DestroyWindow(dlg);
+    }
+    DestroyWindow(plain);
 }
