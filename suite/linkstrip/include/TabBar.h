@@ -34,6 +34,9 @@ public:
     // (Re)creates the tabs from the settings store, or the default set on
     // first use; 1.
     int Build();
+    // The default set of the first use, its tab keys written, when the
+    // settings store holds no tab yet; 1 when it made it.
+    int BuildFirstStart(HWND itemWindow);
     // Title strip height + rows x scale(18); recount asks the tabs again.
     int GetHeight(BOOL recount);
     int Paint(HWND hwnd);

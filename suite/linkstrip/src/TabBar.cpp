@@ -95,9 +95,7 @@ int CTabBar::Build()
     CAppLinkTable table;
     int n = settings.CountTabs();
     if (n == 0) {
-        table.Build(settings, item);
-        DeleteTabs();
-        AddDefaultTabs(table, item);
+        BuildFirstStart(item);
     } else {
         for (int i = 0; i < n && i < kMaxTabs; ++i) {
             DWORD type = TAB_TYPE_LINKS;
@@ -136,6 +134,18 @@ int CTabBar::Build()
         SetTextColour((COLORREF)SendMessageW(GetParent(item), TODAYM_GETCOLOR, TODAYCOLOR_TEXT, 0));
     DestroyBackground();
     SetCursor(cursor);
+    return 1;
+}
+
+int CTabBar::BuildFirstStart(HWND itemWindow)
+{
+    CLauncherSettings& settings = Settings();
+    if (settings.CountTabs() != 0)
+        return 0;
+    CAppLinkTable table;
+    table.Build(settings, itemWindow);
+    DeleteTabs();
+    AddDefaultTabs(table, itemWindow);
     return 1;
 }
 

@@ -135,6 +135,14 @@ LRESULT CTabsPage::OnInitDialog(HWND hwnd, WPARAM, LPARAM)
     if (!shared.m_largeIcons.GetDC())
         LoadSuiteImage(shared.m_largeIcons, dc, L"iconarray.png", L"iconarray64.png", L"LKImages\\");
     ReleaseDC(hwnd, dc);
+    // Opened where the launcher never ran (from the power panel), the store
+    // holds no tab yet: the set the launcher's first start makes is written,
+    // so that the list shows the tabs the launcher will show.
+    {
+        CTabBar firstStart;
+        if (firstStart.BuildFirstStart(nullptr))
+            Log(L"no tab yet: the first start's set written");
+    }
 
     if (m_hImages)
         ImageList_Destroy(m_hImages);

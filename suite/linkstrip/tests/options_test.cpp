@@ -14,11 +14,13 @@
 #include "TabEditDlg.h"
 #include "TabItem.h"
 #include "launcher_keys.h"
+#include "today_doubles.h"
 
 #include "ce/agent.h"
 
 #include "testkit/files.h"
 #include "testkit/paths.h"
+#include "testkit/test_device.h"
 #include "testkit/textfit.h"
 
 #include <gtest/gtest.h>
@@ -447,6 +449,42 @@ TEST_F(Options, TheTabsPageAddsEditsMovesAndDeletesTabKeys)
     EXPECT_FALSE(read.ReadLinkIcon(0, icon, kind, at)) << "a plain link tab is empty";
     read.Close();
     EXPECT_EQ(1u, Option(L"Updated"));
+}
+
+// Opened where the launcher never ran (the power panel's Settings on a
+// device whose Today screen has not shown it), the tabs page lists the tabs
+// the launcher's first start makes, rather than an empty list; with tabs
+// stored it lists those and writes none.
+TEST_F(Options, TheTabsPageListsTheFirstStartsTabsWhereNoneAreStored)
+{
+    RemoveOutsideItems();
+    ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320)));
+    using T = std::vector<std::wstring>;
+    struct Case {
+        const char* stored;
+        T before, listed;
+    } cases[] = {
+        {"no tab", {}, {L"Apps", L"Docs", L"Games", L"Owner Information", L"Settings", L"Tasks"}},
+        {"one tab", {L"Work"}, {L"Work"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
+        for (const std::wstring& title : c.before)
+            CLauncherSettings().AppendTab(title.c_str(), 5, 1, 0, nullptr);
+        T listed;
+        INT_PTR result = RunOptions([&](COptionsDlg& options, HWND) {
+            HWND list = GetDlgItem(options.m_hPages[0], IDC_TAB_LIST);
+            for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+                wchar_t title[256] = L"";
+                ListView_GetItemText(list, row, 1, title, 256);
+                listed.push_back(title);
+            }
+        });
+        EXPECT_EQ(0, result) << "nothing was edited";
+        EXPECT_EQ(c.listed, listed);
+        EXPECT_EQ(c.listed, TabTitles()) << "the list is the store's";
+    }
 }
 
 TEST_F(Options, TheTabEditorListsHostableTodayItemsOnly)
