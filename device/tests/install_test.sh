@@ -5,7 +5,9 @@
 # packages and removes one of them (tarnwell_drive picks it in the list) with
 # its files and key, and nothing else. On a running device whose Today screen
 # holds Quillon's libraries, installing Quillon again changes nothing and says
-# what to do; with the device stopped it installs.
+# what to do; with the device stopped it installs. A package the build lacks
+# stops the installation before any package is installed, naming the command
+# that builds it; an X server started for an installation goes with it.
 . "$(dirname "$0")/lib.sh"
 [ -f "$BUILD_DIR/bin/tarnwell_drive.exe" ] || fail "the build has no tarnwell_drive.exe"
 
@@ -36,8 +38,33 @@ PY
 # Lines of <before> missing from <after>, paths only.
 gone() { comm -23 <(cut -f1 "$D/$1" | sort -u) <(cut -f1 "$D/$2" | sort -u); }
 
+# A build without Corvanta.exe: nothing installed, the command that builds it named.
+partial=$D/partial-build
+mkdir -p "$partial/bin"
+for f in "$BUILD_DIR"/bin/*; do [ "${f##*/}" = Corvanta.exe ] || ln -s "$f" "$partial/bin/"; done
+if out=$(BUILD_DIR=$partial cedev install "$D" --accept quillon corvanta homeset 2>&1); then
+  fail "installed without Corvanta.exe: $out"
+fi
+echo "$out" | grep -qF 'corvanta needs Corvanta.exe, which the build lacks (bash scripts/run.sh corvanta builds it)' ||
+  fail "no word of what builds the missing file: $out"
+echo "$out" | grep -qF 'nothing was installed' || fail "no word that nothing was installed: $out"
+for f in "Program Files/Nexalor" "Program Files/Homeset" "Windows/AppMgr/Homeset.unload"; do
+  [ ! -e "$D/root/$f" ] || fail "\\$f is there after the refused installation: $out"
+done
+rm -rf "$partial"
+
+# The X server an installation started for itself (no device up) ends with it.
+own_display_ends() {
+  local num
+  num=$(printf '%s\n' "$1" | sed -n 's/^cedev: headless: started Xvfb on :\([0-9]*\)$/\1/p')
+  [ -n "$num" ] || fail "the installation started no X server of its own: $1"
+  [ ! -e "$D/state/xvfb.pid" ] || fail "the device still records the installation's X server: $1"
+  wait_for 60 "the installation's X server :$num to end" test ! -e "/tmp/.X$num-lock"
+}
+
 snapshot before
 out=$(cedev install "$D" --accept quillon corvanta tarnwell homeset 2>&1) || fail "install: $out"
+own_display_ends "$out"
 snapshot installed
 
 # Each package's key with what the uninstallers read, and the unload file it names.
@@ -96,10 +123,14 @@ echo "$out" | grep -qF '\Program Files\Nexalor\Quillon\Linkstrip.dll is in use' 
 echo "$out" | grep -qF 'nothing was installed' || fail "no word that nothing was installed: $out"
 echo "$out" | grep -qF "device/cedev stop $D" || fail "no word of what to do: $out"
 [ "$(grep -c '^install' "$D/events.log")" = "$events" ] || fail "an installation was recorded: $out"
+# The running device keeps its screen.
+pid=$(cat "$D/state/xvfb.pid" 2>/dev/null) && kill -0 "$pid" 2>/dev/null ||
+  fail "the refused installation ended the running device's X server: $out"
 # Nothing in the device changed but the installer's staging in \Temp.
 diff <(grep -v '^\./Temp' "$D/running.files") \
      <(cd "$D/root" && find . -printf '%p\t%s\t%T@\n' | sort | grep -v '^\./Temp') >&2 ||
   fail "the refused installation changed the device"
 cedev stop "$D" >/dev/null
 out=$(cedev install "$D" --accept quillon 2>&1) || fail "install with the device stopped: $out"
+own_display_ends "$out"
 echo "device install test passed"

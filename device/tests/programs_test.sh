@@ -73,6 +73,22 @@ case $PROGRAM in
     look
     ! windows_of . | cut -f 4 | grep -q uninstalled || fail "the panel says a tool is uninstalled"
     [ "$(windows_of 'Quillon Pro' | wc -l)" = 1 ] || fail "not one panel"
+    # horalume's settings (Power Time, then the map's fourth button), a
+    # captioned dialog: the screenshot shows it as the screen does, not as a
+    # black area, and its caption's OK, where the close box would be, ends it.
+    cedev tap "$D" 40 298 >/dev/null || fail "the tap on Power Time was refused"
+    cedev tap "$D" 207 143 >/dev/null || fail "the tap on the map's settings button was refused"
+    wait_for 120 "horalume's settings" has_window 'Horalume Settings'
+    place=$(windows_of 'Horalume Settings' | cut -f 2)
+    settings_shown() {
+      cedev screenshot "$D" "$shots/ampdeck_settings.png" >/dev/null 2>&1 &&
+        [ "$(convert "$shots/ampdeck_settings.png" -crop "$place" +repage -format %k info:)" -gt 16 ]
+    }
+    wait_for 120 "the settings dialog in the screenshot, not a black area" settings_shown
+    x=${place#*+}; y=${x#*+}; x=${x%+*}; w=${place%%x*}
+    cedev tap "$D" $((x + w - 12)) $((y + 9)) >/dev/null || fail "the tap on the caption's OK was refused"
+    settings_gone() { look && [ -z "$(windows_of 'Horalume Settings')" ]; }
+    wait_for 120 "the settings' end after a tap on the caption's OK" settings_gone
     ;;
   pinchoose)
     # Its window is up; Escape closes it without filing anything.
