@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # What add-card refuses, and that a refusal leaves nothing behind: one image
 # is one card (the device's own, the same file again, through a link, the
-# same block device by another node), only a regular file or a block device
-# is read, and the mount folder is a plain name inside the device, judged by
-# where its links lead, that is no file, no folder the device itself has and
-# no folder inside or around another card's. Each refusal leaves the profile,
+# same block device by another node, a loop device over a card's image),
+# only a regular file or a block device is read, and the mount folder is a
+# plain name inside the device, judged by where its links lead, that is no
+# file, no folder the device itself has and no folder inside or around
+# another card's. Each refusal leaves the profile,
 # the mounts and the device's folders as they were; a card a failed mount
 # would have left in the profile is taken out again; and a profile written
 # before these checks, with a FIFO as image or a file as mount folder, still
@@ -27,15 +28,17 @@ out=$(cedev add-card "$D" "$D/docs.img" '\DocsLink\Card' 2>&1) || fail "a card t
 grep -q '^DSK3:=\\My Documents\\Card' "$D/profile.ini" || fail "the folder behind the link is not kept: $(cat "$D/profile.ini")"
 mountpoint -q "$D/root/My Documents/Card" || fail "the card through a link has no file view"
 
-# A loop device over an image, and a second node of the same device; a host
-# that gives no loop device leaves that row out.
-LOOP=
+# A loop device over an image, a second node of the same device, and a loop
+# device over a card's image; a host that gives no loop device leaves those
+# rows out.
+LOOP= LOOP2=
 loop_cleanup() {
   local rc=$?
   if [ -n "$LOOP" ]; then
     cedev stop "$D" >/dev/null 2>&1 || true
     losetup -d "$LOOP" || true
   fi
+  [ -z "$LOOP2" ] || losetup -d "$LOOP2" || true
   set +e
   (exit $rc)
   cleanup
@@ -45,6 +48,7 @@ fat_image "$D/block.img"
 if LOOP=$(losetup -f --show "$D/block.img" 2>/dev/null); then
   out=$(cedev add-card "$D" "$LOOP" 2>&1) || fail "a block device was refused: $out"
   mknod "$D/block.alias" b "$((16#$(stat -c %t "$LOOP")))" "$((16#$(stat -c %T "$LOOP")))"
+  LOOP2=$(losetup -f --show "$D/sd.img") || fail "no second loop device"
 else
   LOOP=
   echo "no loop device here (losetup refused): the block device row is left out"
@@ -68,6 +72,7 @@ refusals=(
   "$D/sd.img|-|is already card DSK2:"
   "$D/sd.link|-|is already card DSK2:"
   "${LOOP:+$D/block.alias|-|is already card DSK4:}"
+  "${LOOP2:+$LOOP2|-|is already card DSK2:}"
   "$D/new<NL>line.img|-|holds a control character"
   "$D/blank.img |-|begins or ends with a blank"
   "$D/free.img|\\afile|is an existing file"
