@@ -8,7 +8,7 @@ namespace {
 const DWORD kFontCentre = 0x87;  // 7 points, bold
 const int kGradientTextInset = 3;
 const COLORREF kGradientBar = 0x80FF00, kGradientBk = 0xE0E0E0, kGradientText = 0xFFFFFF;
-const DWORD kDay = 86400000, kUnknown = 0xFFFFFFFF;
+const DWORD kDay = 86400000, kUnknown = 0xFFFFFFFF, kSecond = 1000;
 
 CTextProgressCtrl::PFN_TICKCOUNT g_pfnTickCount = nullptr;
 
@@ -159,13 +159,19 @@ void CTextProgressCtrl::GetTimeTexts(DWORD dwNow, CString& strLeft, CString& str
     if (dwNow < m_dwStartTick || m_nPos == 0 || m_nPos == m_nUpper)
         return;
     long long done = (long long)m_nPos - m_nLower, range = (long long)m_nUpper - m_nLower;
-    if (done <= 0 || range <= 0)
+    if (done <= 0 || range <= 0 || done >= range)
         return;
     long long elapsed = (long long)(dwNow - m_dwStartTick);
+    // The texts count whole seconds: under one second has passed, there is
+    // neither an elapsed time to tell nor a pace to estimate the rest from.
+    if (elapsed < kSecond)
+        return;
     long long total = elapsed * range / done;
     long long remaining = total - elapsed;
     auto clampMs = [](long long ms) { return (ms < 0 || ms >= kUnknown) ? kUnknown : (DWORD)ms; };
-    strRight = TimeText(clampMs(remaining), IDS_PRG_LEFT, L"%s left");
+    // Less than a second left is no "0 seconds": the job is still running.
+    if (remaining >= kSecond)
+        strRight = TimeText(clampMs(remaining), IDS_PRG_LEFT, L"%s left");
     if (m_bShowTotal)
         strLeft = TimeText(clampMs(total), IDS_PRG_TOTAL, L"%s total");
     else
@@ -332,6 +338,9 @@ void CTextProgressCtrl::Render(HDC hdcTarget)
 LRESULT CTextProgressCtrl::SetPosition(int nPos)
 {
     int nOld = m_nPos;
+    // A bar set back to its start begins a new job: its time counts from now.
+    if (nPos <= m_nLower && nOld > m_nLower)
+        RestartTimer();
     m_nPos = nPos;
     Repaint();
     return nOld;
@@ -350,6 +359,8 @@ LRESULT CTextProgressCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             m_nLower = (int)wParam;
             m_nUpper = (int)lParam;
         }
+        // A new range is a new job, whatever the bar showed before.
+        RestartTimer();
         Repaint();
         return lOld;
     }

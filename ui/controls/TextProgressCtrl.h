@@ -43,13 +43,15 @@ public:
     COLORREF SetTextColor(COLORREF cr);
     // Takes the look switches of the program again; shows at the next paint.
     void ReloadSettings();
-    // The job's time counts from now.
+    // The job's time counts from now; a new range, or a position set back to
+    // the lower end, restarts it as well.
     void RestartTimer();
     void HideTimes();
     void ResetShadowColors();
 
-    // The two time texts at tick dwNow (empty when the time is not known):
-    // the left one passed or total, the right one left.
+    // The two time texts at tick dwNow, the left one passed or total, the
+    // right one left: empty before a second has passed or while the bar
+    // stands at an end, and the right one empty under a second.
     void GetTimeTexts(DWORD dwNow, CString& strLeft, CString& strRight) const;
     // "1 minute", "2 hours, 5 minutes"; "N/A" from six days on.
     static CString FormatDuration(DWORD dwMs);

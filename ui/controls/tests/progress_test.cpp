@@ -238,6 +238,63 @@ TEST_F(TextProgress, TimeTextsFromTheFakeClock)
     EXPECT_FALSE(SamePixels(shown, hidden));
 }
 
+// One job on one bar, step by step as a dialog drives it: each row is a call
+// the dialog makes at a tick, what the two time texts then read and how far
+// the bar is filled (pixels of its inner row), and the drift the row pins.
+TEST_F(TextProgress, AJobsTimeTextsCountFromItsStartAndWaitForABasis)
+{
+    g_look.status = 1;
+    CTextProgressCtrl& bar = MakeBar(100, 20);  // made with its dialog at tick 1000
+    bar.SetBarColor(kBar);
+    bar.SetBkColor(kBk);
+    enum Call { kRange, kPos };
+    struct {
+        DWORD now;
+        Call call;
+        int value;  // the range's top, or the position
+        const wchar_t *left, *right;
+        int filled;  // of the 98 inner pixels
+        const char* drift;
+    } const steps[] = {
+        {21000, kRange, 100, L"", L"", 0,
+         "a job started long after the dialog opened shows nothing before its first step"},
+        {21500, kPos, 10, L"", L"", 9, "under a second in: no \"0 seconds passed\" and no estimate from nothing"},
+        {25000, kPos, 10, L"4 seconds passed", L"36 seconds left", 9,
+         "elapsed counts from the job's start, not from the dialog's"},
+        {34900, kPos, 99, L"13 seconds passed", L"", 97, "under a second left is not \"0 seconds left\""},
+        {35000, kPos, 0, L"", L"", 0, "a bar set back to its start shows no times"},
+        {37000, kPos, 50, L"2 seconds passed", L"2 seconds left", 49, "and its clock restarted there"},
+        {40000, kRange, 200, L"", L"", 24, "a new range restarts the clock under a standing position"},
+        {42000, kPos, 50, L"2 seconds passed", L"6 seconds left", 24, "the estimate from the new range's start"},
+        {50000, kPos, 0, L"", L"", 0, "back to the start"},
+        {52000, kPos, 0, L"", L"", 0, "the start set again while at it keeps the job's start"},
+        {53000, kPos, 20, L"3 seconds passed", L"27 seconds left", 9, "so the first step counts the time before it"},
+        {60000, kPos, 200, L"", L"", 98, "at the top the bar is full and the times are gone"},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.drift);
+        g_now = st.now;
+        if (st.call == kRange)
+            bar.SetRange32(0, st.value);
+        else
+            bar.SetPos(st.value);
+        CString strLeft, strRight;
+        bar.GetTimeTexts(g_now, strLeft, strRight);
+        EXPECT_STREQ(strLeft, st.left);
+        EXPECT_STREQ(strRight, st.right);
+        g_look.status = 0;
+        bar.ReloadSettings();
+        CCanvas c(100, 20);
+        Paint(bar, c);
+        g_look.status = 1;
+        bar.ReloadSettings();
+        int filled = 0;
+        for (int x = 1; x < 99; ++x)
+            filled += c.At(x, 1) == kBar ? 1 : 0;
+        EXPECT_EQ(filled, st.filled);
+    }
+}
+
 TEST_F(TextProgress, DurationTexts)
 {
     struct {
