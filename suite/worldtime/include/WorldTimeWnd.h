@@ -17,6 +17,9 @@
 // The detail page's clock ticks on this timer, once a second.
 #define WORLDTIME_DETAIL_TIMER 20
 #define WORLDTIME_DETAIL_TICK_MS 1000
+// The cards, the map and the globe show the time: this timer redraws them
+// when the minute turns.
+#define WORLDTIME_MINUTE_TIMER 21
 
 // Hit codes of the window's elements.
 class CWorldTimeCore;
@@ -62,6 +65,9 @@ public:
     bool InDetail() const { return m_pDetailCity != nullptr; }
     CCityInfo* DetailCity() const { return m_pDetailCity; }
     UINT_PTR DetailTimer() const { return m_uDetailTimer; }
+    UINT_PTR MinuteTimer() const { return m_uMinuteTimer; }
+    // Milliseconds from now to the start of the next minute.
+    static UINT ToNextMinute(const SYSTEMTIME& now);
     int HitTest(POINT p);
     // The map with its left edge moved in: where a city's point counts as shown.
     RECT MapArea();
@@ -81,11 +87,13 @@ private:
     void Layout();
     // Places the cards, buttons and detail page in the client area.
     void Place();
+    void ArmMinuteTimer();
 
     static CWorldTimeWnd* s_pInstance;
     CWorldTimeCore* m_pCore;
     int m_nPressed;
     UINT_PTR m_uDetailTimer;
+    UINT_PTR m_uMinuteTimer;
     CCityInfo* m_pDetailCity;
     int m_nDetailSlot;
 };

@@ -37,7 +37,12 @@ void CWorldTimeWnd::DestroyInstance()
 }
 
 CWorldTimeWnd::CWorldTimeWnd()
-    : m_pCore(nullptr), m_nPressed(HIT_NONE), m_uDetailTimer(0), m_pDetailCity(nullptr), m_nDetailSlot(-1)
+    : m_pCore(nullptr),
+      m_nPressed(HIT_NONE),
+      m_uDetailTimer(0),
+      m_uMinuteTimer(0),
+      m_pDetailCity(nullptr),
+      m_nDetailSlot(-1)
 {
     for (int i = 0; i < WORLDTIME_CITY_SLOTS; ++i)
         m_panels[i].SetSlot(i);
@@ -53,6 +58,8 @@ CWorldTimeWnd::~CWorldTimeWnd()
     if (m_hWnd) {
         if (m_uDetailTimer)
             KillTimer(m_hWnd, m_uDetailTimer);
+        if (m_uMinuteTimer)
+            KillTimer(m_hWnd, m_uMinuteTimer);
         HWND wnd = m_hWnd;
         m_hWnd = nullptr;
         DestroyWindow(wnd);
@@ -87,7 +94,21 @@ bool CWorldTimeWnd::OnCreate()
     if (m_pCore)
         m_pCore->SetRefreshWindow(m_hWnd);
     Layout();
+    ArmMinuteTimer();
     return true;
+}
+
+UINT CWorldTimeWnd::ToNextMinute(const SYSTEMTIME& now)
+{
+    return 60000u - (now.wSecond % 60u) * 1000u - now.wMilliseconds % 1000u;
+}
+
+void CWorldTimeWnd::ArmMinuteTimer()
+{
+    // Every zone is whole minutes from UTC, so UTC's minute is every city's.
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    m_uMinuteTimer = SetTimer(m_hWnd, WORLDTIME_MINUTE_TIMER, ToNextMinute(now), nullptr);
 }
 
 void CWorldTimeWnd::Layout()
@@ -368,6 +389,11 @@ bool CWorldTimeWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
     }
     if (msg == WM_TIMER && m_pDetailCity && m_uDetailTimer && wp == m_uDetailTimer) {
         m_detail.Tick(m_hWnd);
+        return true;
+    }
+    if (msg == WM_TIMER && m_uMinuteTimer && wp == m_uMinuteTimer) {
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+        ArmMinuteTimer();
         return true;
     }
     if (msg == WORLDTIME_MSG_REFRESH) {

@@ -511,6 +511,44 @@ TEST_F(ToolWindow, TheCityTipsWeekdayComesFromTheCoreOrTheDatesFormat)
     }
 }
 
+// The cards' times, the map's night and the globe are read from the clock
+// when drawn: a timer draws them again as each minute turns, on the card
+// page and on a detail page alike, for as long as the window lives.
+TEST_F(ToolWindow, TheTimesAreDrawnAgainWhenTheMinuteTurns)
+{
+    const struct {
+        WORD second, ms;
+        UINT due;
+    } cases[] = {
+        {0, 0, 60000},
+        {0, 1, 59999},
+        {30, 250, 29750},
+        {59, 999, 1},
+    };
+    for (const auto& c : cases) {
+        SYSTEMTIME t = {2026, 12, 4, 17, 20, 16, c.second, c.ms};
+        EXPECT_EQ(CWorldTimeWnd::ToNextMinute(t), c.due) << c.second << "." << c.ms;
+    }
+
+    HWND wnd = m_pWnd->m_hWnd;
+    ASSERT_EQ(m_pWnd->MinuteTimer(), (UINT_PTR)WORLDTIME_MINUTE_TIMER) << "armed from the window's start";
+    RECT client, update;
+    GetClientRect(wnd, &client);
+    auto tickRedrawsAll = [&]() {
+        ValidateRect(wnd, nullptr);
+        SendMessageW(wnd, WM_TIMER, m_pWnd->MinuteTimer(), 0);
+        return GetUpdateRect(wnd, &update, FALSE) && EqualRect(&update, &client);
+    };
+    EXPECT_TRUE(tickRedrawsAll()) << "the card page";
+    EXPECT_EQ(m_pWnd->MinuteTimer(), (UINT_PTR)WORLDTIME_MINUTE_TIMER) << "armed again for the next minute";
+    RECT button = m_pWnd->m_panels[2].m_world.GetRect();
+    Tap(Centre(button), Centre(button));
+    ASSERT_TRUE(m_pWnd->InDetail());
+    EXPECT_TRUE(tickRedrawsAll()) << "a detail page";
+    SendMessageW(wnd, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(tickRedrawsAll()) << "the card page after a detail page";
+}
+
 TEST_F(ToolWindow, APanelsWorldButtonOpensTheDetailPageAndOkLeavesIt)
 {
     HWND wnd = m_pWnd->m_hWnd;
