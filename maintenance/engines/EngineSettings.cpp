@@ -26,4 +26,12 @@ void ApplyEngineSettings()
     s.FATBmp_CellSize = CCfg::FATBmp_CellSize;
     s.FATBmp_RefreshTime = CCfg::FATBmp_RefreshTime;
     s.DSKTOOLS_CFG_WriteTest = CCfg::DSKTOOLS_CFG_WriteTest;
+    const CFG_SCANDISK& scan = CCfg::m_recScanDisk;
+    s.ScanDisk.ScanDisk_VerifyOnly = scan.ScanDisk_VerifyOnly;
+    s.ScanDisk.ScanDisk_AFE = scan.ScanDisk_AFE;
+    s.ScanDisk.ScanDisk_AutoFix = scan.ScanDisk_AutoFix;
+    s.ScanDisk.ScanDisk_DiscardLostClusters = scan.ScanDisk_DiscardLostClusters;
+    s.ScanDisk.ScanDisk_VerboseErrorReporting = scan.ScanDisk_VerboseErrorReporting;
+    s.ScanDisk.ScanDisk_DumpLostInvalidClusters = scan.ScanDisk_DumpLostInvalidClusters;
+    s.ScanDisk.ScanDisk_VerboseUI = scan.ScanDisk_VerboseUI;
 }

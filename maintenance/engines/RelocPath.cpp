@@ -65,16 +65,13 @@ BOOL RELOCBASES::IsStayed(LPCWSTR pszPath) const
 CString FindPathCandidate(LPCWSTR pszText)
 {
     CString strText(pszText);
-    int nStart = strText.Find(L'\\');
+    int nStart = strText.FindOneOf(L"\\/");
     if (nStart < 0)
         return CString();
+    // The nearest stop ends it: "\App\a.dat",0 names a.dat, not a.dat".
     CString strRest = strText.Mid(nStart);
-    for (WCHAR ch : {L'?', L',', L'"', L'\'', L'\r', L'\n'}) {
-        int nEnd = strRest.Find(ch);
-        if (nEnd >= 0)
-            return strRest.Left(nEnd);
-    }
-    return strRest;
+    int nEnd = strRest.FindOneOf(L"?,\"'\r\n");
+    return nEnd < 0 ? strRest : strRest.Left(nEnd);
 }
 
 BOOL IsBelowBase(LPCWSTR pszCandidate, LPCWSTR pszOldBase)

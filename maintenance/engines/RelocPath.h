@@ -23,9 +23,9 @@ struct RELOCBASES {
     BOOL IsStayed(LPCWSTR pszPath) const;
 };
 
-// The path in the text: from its first backslash to the first "?", else ",",
-// else a quote, apostrophe, carriage return or line feed (the first of these
-// kinds that occurs at all), or the end. Empty without a backslash.
+// The path in the text: from its first separator ("\" or "/") to the nearest
+// "?", ",", quote, apostrophe, carriage return or line feed, or the end.
+// Empty without a separator.
 CString FindPathCandidate(LPCWSTR pszText);
 
 // TRUE when the candidate is the old base or lies below it; a sibling whose

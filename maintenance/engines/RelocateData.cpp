@@ -13,6 +13,67 @@
 
 ULONGLONG g_qwRelocBytesNeeded = 0;
 
+namespace {
+
+BOOL SameFolder(const CString& strResolved, LPCWSTR pszOther)
+{
+    CString strOther = CRelocateData::ResolveFolder(pszOther);
+    return !strOther.IsEmpty() && strResolved.CompareNoCase(strOther) == 0;
+}
+
+// A mounted volume's folder: in the volume list, or a folder of the root
+// marked as a mount.
+BOOL IsVolumeFolder(const CString& strResolved)
+{
+    for (int i = 0; i < CFSUtil::GetVolumeCount(); ++i) {
+        FATINFO* pInfo = CFSUtil::GetVolumeFI(i);
+        if (pInfo && pInfo->m_pszMountName && SameFolder(strResolved, CString(L"\\") + pInfo->m_pszMountName))
+            return TRUE;
+    }
+    if (strResolved.Find(L'\\', 1) >= 0)
+        return FALSE;
+    DWORD dwAttr = GetFileAttributesW(strResolved);
+    const DWORD dwMount = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY;
+    return dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & dwMount) == dwMount;
+}
+
+}  // namespace
+
+CString CRelocateData::ResolveFolder(LPCWSTR pszPath)
+{
+    CString strPath(pszPath ? pszPath : L""), strResolved;
+    for (int i = 0; i < strPath.GetLength(); i++)
+        if (strPath[i] < 0x20 || wcschr(L"*?<>|\"", strPath[i]))
+            return CString();
+    strPath.Trim(L' ');
+    if (!CFSUtil::ResolvePath(strPath, strResolved))
+        return CString();
+    return strResolved;
+}
+
+BOOL CRelocateData::IsUsableSource(LPCWSTR pszPath)
+{
+    CString str = ResolveFolder(pszPath);
+    if (str.IsEmpty() || str == L"\\")
+        return FALSE;
+    static const DWORD kSystemFolders[] = {eDataLoc_Windows, eDataLoc_ProgramFiles, eDataLoc_StartMenu,
+                                           eDataLoc_Programs, eDataLoc_StartUp};
+    for (DWORD dwKind : kSystemFolders)
+        if (SameFolder(str, GetDataLocation(dwKind)))
+            return FALSE;
+    return !IsVolumeFolder(str);
+}
+
+BOOL CRelocateData::IsUsableTarget(LPCWSTR pszPath, LPCWSTR pszSource)
+{
+    CString str = ResolveFolder(pszPath), strSrc = ResolveFolder(pszSource);
+    if (str.IsEmpty())
+        return FALSE;
+    if (strSrc.IsEmpty())
+        return pszSource == NULL || *pszSource == 0;
+    return !CFSUtil::IsPathInFolder(str, strSrc) && !CFSUtil::IsPathInFolder(strSrc, str);
+}
+
 CRelocateData::CRelocateData() : m_pNotify(NULL), m_dwRegistryUpdated(0), m_dwShortcutsUpdated(0)
 {
     g_qwRelocBytesNeeded = 0;
@@ -26,6 +87,13 @@ BOOL CRelocateData::MoveFolder(LPCWSTR pszSrc, LPCWSTR pszDest, FSMOVESTATS* pSt
                 pszSrc, pszDest, L"FALSE", L"FALSE");
     CFSUtil::InitMoveStats(pStats);
     m_arrStayed.clear();
+    // The pages refuse these too; a request that reached the move another
+    // way must not take a system folder or move a folder into itself.
+    if (!IsUsableSource(pszSrc) || !IsUsableTarget(pszDest, pszSrc)) {
+        AppLogErr(L"  '%s' may not be relocated to '%s', aborting...", pszSrc, pszDest);
+        AppLogTrace(L"CRelocateData::MoveFolder()");
+        return FALSE;
+    }
     CFileList list;
     list.AddFolder(pszSrc);
     CFSSTATS stats;

@@ -36,6 +36,17 @@ CScanDisk::~CScanDisk()
     delete m_pCrossMap;
 }
 
+void CScanDisk::SetOptions(const SCANDISKSETTINGS& opt)
+{
+    m_bVerifyOnly = opt.ScanDisk_VerifyOnly != 0;
+    m_bAbortOnFirstError = opt.ScanDisk_AFE != 0;
+    m_bAutoFix = opt.ScanDisk_AutoFix != 0;
+    m_bDiscardLostClusters = opt.ScanDisk_DiscardLostClusters != 0;
+    m_bVerboseErrors = opt.ScanDisk_VerboseErrorReporting != 0;
+    m_bDumpLostInvalid = opt.ScanDisk_DumpLostInvalidClusters != 0;
+    m_bVerboseUI = opt.ScanDisk_VerboseUI != 0;
+}
+
 void CScanDisk::ResetOptions()
 {
     m_bVerifyOnly = TRUE;

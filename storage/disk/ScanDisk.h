@@ -11,6 +11,7 @@
 #include "BMap.h"
 #include "FATHelper.h"
 #include "ScanDiskEvents.h"
+#include "StorageSettings.h"
 
 // One chain of clusters and the file or folder it belongs to.
 struct SCANCHAIN {
@@ -144,6 +145,8 @@ public:
 
     void SetSink(IScanDiskEvents* pSink) { m_pEvents = pSink; }
     void ResetOptions();
+    // The options as the program stores them (StorageSettings().ScanDisk).
+    void SetOptions(const SCANDISKSETTINGS& opt);
     BOOL HasErrors() const { return (m_dwResult & SCANDISK_ERROR) != 0; }
     BOOL IsUserAborted() const { return (m_dwResult & (SCANDISK_USER_ABORT | SCANDISK_SYSTEM_ABORT)) != 0; }
     DWORD GetResult() const { return m_dwResult; }

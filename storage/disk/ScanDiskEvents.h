@@ -114,7 +114,67 @@ enum ScanDiskEvent {
     // The check after the repairs still found damage (number 1: its result
     // flags); the run failed.
     SCANDISK_EVENT_REPAIR_INCOMPLETE = 65,
+    SCANDISK_EVENT_LAST = SCANDISK_EVENT_REPAIR_INCOMPLETE,
 };
+
+// What an event is to an observer that shows the check to a person: a step
+// of the run (a phase begins, advances or ends with its count), damage found
+// (the person must see it), a question (answered with a SCANDISK_ANSWER_; a
+// person must be asked) or the result of one repair.
+enum ScanDiskEventRole {
+    SCANDISK_ROLE_STEP,
+    SCANDISK_ROLE_FINDING,
+    SCANDISK_ROLE_QUESTION,
+    SCANDISK_ROLE_RESULT,
+};
+
+inline ScanDiskEventRole GetScanDiskEventRole(DWORD dwCode)
+{
+    switch (dwCode) {
+    // A FAT without copies (9) is told by the comparison's end (10); a lost
+    // cluster (18) is counted, and the search's end (19) tells the count.
+    case SCANDISK_EVENT_FATS_DIFFER:
+    case SCANDISK_EVENT_CROSS_LINKED:
+    case SCANDISK_EVENT_CYCLED:
+    case SCANDISK_EVENT_CORRUPTED:
+    case SCANDISK_EVENT_LOST_CHAIN:
+    case SCANDISK_EVENT_BAD_DOT_ENTRY:
+    case SCANDISK_EVENT_ORPHANED_LFN:
+    case SCANDISK_EVENT_BAD_MEDIA_ENTRY:
+    case SCANDISK_EVENT_VOLUME_DIRTY:
+    case SCANDISK_EVENT_REPAIR_INCOMPLETE:
+        return SCANDISK_ROLE_FINDING;
+    case SCANDISK_EVENT_FIX_DISCARD_LOST:
+    case SCANDISK_EVENT_FIX_DISCARD_INVALID:
+    case SCANDISK_EVENT_FIX_DISCARD_LOST_FOLDER:
+    case SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN:
+    case SCANDISK_EVENT_FIX_DISCARD_CROSS_LINKED:
+    case SCANDISK_EVENT_FIX_CROSS_LINKED:
+    case SCANDISK_EVENT_FIX_CORRUPTED:
+    case SCANDISK_EVENT_FIX_CYCLED:
+    case SCANDISK_EVENT_FIX_FATS:
+    case SCANDISK_EVENT_FIX_DOT_ENTRY:
+    case SCANDISK_EVENT_FIX_ORPHANED_LFN:
+    case SCANDISK_EVENT_FIX_MEDIA_ENTRY:
+    case SCANDISK_EVENT_FIX_VOLUME_DIRTY:
+        return SCANDISK_ROLE_QUESTION;
+    case SCANDISK_EVENT_LOST_DISCARDED:
+    case SCANDISK_EVENT_INVALID_DISCARDED:
+    case SCANDISK_EVENT_LOST_CHAIN_SAVED:
+    case SCANDISK_EVENT_LOST_FOLDER_DISCARDED:
+    case SCANDISK_EVENT_CROSS_LINKED_FIXED:
+    case SCANDISK_EVENT_CORRUPTED_FIXED:
+    case SCANDISK_EVENT_CYCLED_FIXED:
+    case SCANDISK_EVENT_FATS_FIXED:
+    case SCANDISK_EVENT_DOT_ENTRY_FIXED:
+    case SCANDISK_EVENT_ORPHANED_LFN_FIXED:
+    case SCANDISK_EVENT_MEDIA_ENTRY_FIXED:
+    case SCANDISK_EVENT_VOLUME_DIRTY_CLEARED:
+        return SCANDISK_ROLE_RESULT;
+    default:
+        return SCANDISK_ROLE_STEP;
+    }
+}
 
 // The volume checker's event sink: progress, findings and repair questions.
 class IScanDiskEvents {

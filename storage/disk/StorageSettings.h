@@ -1,10 +1,22 @@
 // The storage engines' switches, named after the values of the settings store
 // they come from. The program fills them from its store after each load or
 // change; an engine reads them when a job starts (CFATHelper::Reset, a new
-// CFATDefrag, a cluster map, a sector test). Zero until the program fills them.
+// CFATDefrag, a cluster map, a sector test, a volume check). Zero until the
+// program fills them.
 #pragma once
 
 #include "ceplatform.h"
+
+// The volume checker's options, which CScanDisk::SetOptions takes.
+struct SCANDISKSETTINGS {
+    DWORD ScanDisk_VerifyOnly;
+    DWORD ScanDisk_AFE;
+    DWORD ScanDisk_AutoFix;
+    DWORD ScanDisk_DiscardLostClusters;
+    DWORD ScanDisk_VerboseErrorReporting;
+    DWORD ScanDisk_DumpLostInvalidClusters;
+    DWORD ScanDisk_VerboseUI;
+};
 
 struct STORAGESETTINGS {
     // FAT and cluster cache: copied into FATSETTINGS by CFATHelper::Reset
@@ -34,6 +46,9 @@ struct STORAGESETTINGS {
 
     // Bad-sector recovery: write and verify patterns as well as reading
     DWORD DSKTOOLS_CFG_WriteTest;
+
+    // Volume checker: what Scan Disk runs with
+    SCANDISKSETTINGS ScanDisk;
 };
 
 STORAGESETTINGS& StorageSettings();

@@ -7,34 +7,13 @@
 #include "FSUtil.h"
 #include "ModuleDlgFrame.h"
 #include "ProgramStart.h"
+#include "RelocateData.h"
 #include "ScreenMetrics.h"
 
 namespace {
 
 // Folder-picker options: folders only, drives and mounts shown.
 const DWORD kPickerOptionsHiRes = 3842, kPickerOptions = 3843;
-
-BOOL SameFolder(const CString& a, LPCWSTR pszOther)
-{
-    CString b = CDlg_Relloc_Params_Folder::NormalisePath(pszOther);
-    return !b.IsEmpty() && a.CompareNoCase(b) == 0;
-}
-
-// A mounted volume's folder: in the volume list, or a folder of the root
-// marked as a mount.
-BOOL IsVolumeFolder(const CString& strPath)
-{
-    for (int i = 0; i < CFSUtil::GetVolumeCount(); ++i) {
-        FATINFO* pInfo = CFSUtil::GetVolumeFI(i);
-        if (pInfo && pInfo->m_pszMountName && SameFolder(strPath, CString(L"\\") + pInfo->m_pszMountName))
-            return TRUE;
-    }
-    if (strPath.Find(L'\\', 1) >= 0)
-        return FALSE;
-    DWORD dwAttr = GetFileAttributesW(strPath);
-    const DWORD dwMount = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY;
-    return dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & dwMount) == dwMount;
-}
 
 }  // namespace
 
@@ -48,53 +27,6 @@ CDlg_Relloc_Params_Folder::CDlg_Relloc_Params_Folder()
     : CDlg_OptionsPage(IDD_RELOC_FOLDER, IDS_RELOC_SOURCE_TITLE, IDS_RELOC_SOURCE_SUBTITLE),
       m_bTargetMode(FALSE)
 {
-}
-
-CString CDlg_Relloc_Params_Folder::NormalisePath(LPCWSTR pszPath)
-{
-    CString str(pszPath ? pszPath : L"");
-    str.Trim();
-    if (str.IsEmpty() || str[0] != L'\\' || str.FindOneOf(L"*?:<>|\"/") >= 0)
-        return CString();
-    CString strOut;
-    int nStart = 1;
-    while (nStart <= str.GetLength()) {
-        int nEnd = str.Find(L'\\', nStart);
-        if (nEnd < 0)
-            nEnd = str.GetLength();
-        CString strPart = str.Mid(nStart, nEnd - nStart);
-        nStart = nEnd + 1;
-        if (strPart.IsEmpty() || strPart == L".")
-            continue;
-        // A step up could lead anywhere the checks did not look.
-        if (strPart == L"..")
-            return CString();
-        strOut += L"\\" + strPart;
-    }
-    return strOut.IsEmpty() ? CString(L"\\") : strOut;
-}
-
-BOOL CDlg_Relloc_Params_Folder::IsUsableSource(LPCWSTR pszPath)
-{
-    CString str = NormalisePath(pszPath);
-    if (str.IsEmpty() || str == L"\\")
-        return FALSE;
-    static const DWORD kSystemFolders[] = {eDataLoc_Windows, eDataLoc_ProgramFiles, eDataLoc_StartMenu,
-                                           eDataLoc_Programs, eDataLoc_StartUp};
-    for (DWORD dwKind : kSystemFolders)
-        if (SameFolder(str, GetDataLocation(dwKind)))
-            return FALSE;
-    return !IsVolumeFolder(str);
-}
-
-BOOL CDlg_Relloc_Params_Folder::IsUsableTarget(LPCWSTR pszPath, LPCWSTR pszSource)
-{
-    CString str = NormalisePath(pszPath), strSrc = NormalisePath(pszSource);
-    if (str.IsEmpty())
-        return FALSE;
-    if (strSrc.IsEmpty())
-        return TRUE;
-    return !CFSUtil::IsPathInFolder(str, strSrc) && !CFSUtil::IsPathInFolder(strSrc, str);
 }
 
 BOOL CDlg_Relloc_Params_Folder::OnInitDialog()
@@ -131,7 +63,7 @@ void CDlg_Relloc_Params_Folder::Validate()
 {
     CString strPath;
     m_cmbFolder.GetWindowText(strPath);
-    BOOL bUsable = m_bTargetMode ? IsUsableTarget(strPath, RelocRequest().strSrc) : IsUsableSource(strPath);
+    BOOL bUsable = m_bTargetMode ? CRelocateData::IsUsableTarget(strPath, RelocRequest().strSrc) : CRelocateData::IsUsableSource(strPath);
     m_btnNext.EnableWindow(bUsable);
 }
 
@@ -153,9 +85,9 @@ void CDlg_Relloc_Params_Folder::OnNext()
 {
     CString strPath;
     m_cmbFolder.GetWindowText(strPath);
-    if (m_bTargetMode ? !IsUsableTarget(strPath, RelocRequest().strSrc) : !IsUsableSource(strPath))
+    if (m_bTargetMode ? !CRelocateData::IsUsableTarget(strPath, RelocRequest().strSrc) : !CRelocateData::IsUsableSource(strPath))
         return;
-    // The normalised form: what was checked is what the job uses.
-    (m_bTargetMode ? RelocRequest().strDest : RelocRequest().strSrc) = NormalisePath(strPath);
+    // The resolved form: what was checked is what the job uses.
+    (m_bTargetMode ? RelocRequest().strDest : RelocRequest().strSrc) = CRelocateData::ResolveFolder(strPath);
     EndDialog(MODULE_END_NEXT);
 }

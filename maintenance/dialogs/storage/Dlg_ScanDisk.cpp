@@ -21,107 +21,312 @@ CString Kind(DWORD n) { return LoadResString(n == 1 ? IDS_SD_KIND_FOLDER : IDS_S
 CString Entries(DWORD n) { return LoadResString(n == 1 ? IDS_SD_UNIT_ENTRY : IDS_SD_UNIT_ENTRIES); }
 LPCWSTR Dot(DWORD dwIndex) { return dwIndex ? L".." : L"."; }
 
-// Strings of the "one item handled" events: status singular, status plural,
-// verbose success row, verbose failure row; 0 for none.
-struct ItemTexts {
-    DWORD dwCode;
-    UINT nStatusOne, nStatusMany, nRowOk, nRowFailed;
-};
-const ItemTexts kItemTexts[] = {
-    {SCANDISK_EVENT_LOST_DISCARDED, IDS_SD_LOST_DISCARDED_ONE, IDS_SD_LOST_DISCARDED_MANY, IDS_SD_ROW_LOST_DISCARDED,
-     IDS_SD_ROW_LOST_DISCARD_FAILED},
-    {SCANDISK_EVENT_INVALID_DISCARDED, IDS_SD_INVALID_DISCARDED_ONE, IDS_SD_INVALID_DISCARDED_MANY,
-     IDS_SD_ROW_INVALID_DISCARDED, IDS_SD_ROW_INVALID_DISCARD_FAILED},
-    {SCANDISK_EVENT_LOST_CHAIN_SAVED, IDS_SD_LOST_CHAIN_DONE_ONE, IDS_SD_LOST_CHAIN_DONE_MANY,
-     IDS_SD_ROW_CHAIN_RECOVERED, IDS_SD_ROW_CHAIN_RECOVER_FAILED},
-    {SCANDISK_EVENT_LOST_FOLDER_DISCARDED, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY, IDS_SD_ROW_CHAIN_DISCARDED,
-     IDS_SD_ROW_CHAIN_DISCARD_FAILED},
-    {SCANDISK_EVENT_CROSS_LINKED_FIXED, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY, IDS_SD_ROW_CROSS_FIXED,
-     IDS_SD_ROW_CROSS_FIX_FAILED},
-    {SCANDISK_EVENT_CORRUPTED_FIXED, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY, IDS_SD_ROW_CORRUPT_FIXED,
-     IDS_SD_ROW_CORRUPT_FIX_FAILED},
-    {SCANDISK_EVENT_CYCLED_FIXED, 0, 0, IDS_SD_ROW_DEADLOCK_FIXED, IDS_SD_ROW_DEADLOCK_FIX_FAILED},
-    {SCANDISK_EVENT_DOT_ENTRY_FIXED, IDS_SD_ENTRY_DONE_ONE, IDS_SD_ENTRY_DONE_MANY, IDS_SD_ROW_DOT_FIXED,
-     IDS_SD_ROW_DOT_FIX_FAILED},
-    {SCANDISK_EVENT_ORPHANED_LFN_FIXED, IDS_SD_ENTRY_DONE_ONE, IDS_SD_ENTRY_DONE_MANY, IDS_SD_ROW_LFN_DELETED,
-     IDS_SD_ROW_LFN_DELETE_FAILED},
+// What the page does with an event.
+enum eEventRole {
+    // A phase begins: its row (if it has one), the bar from 0, its status.
+    eRole_Phase,
+    // One row.
+    eRole_Row,
+    // Damage found: its row; a verbose one only with "Verbose user interface".
+    eRole_Finding,
+    // A box asking the question; the button tapped is the answer.
+    eRole_Question,
+    // One item repaired or not: a count in the status, a verbose row.
+    eRole_Item,
+    // A phase ended with "%d of %d, failed: %d": a row, the bar full.
+    eRole_Summary,
+    // A phase ended: its verdict row (if any), the bar full.
+    eRole_End,
+    // The bar and the status only.
+    eRole_Progress,
+    // Nothing: another event tells it.
+    eRole_None,
 };
 
-// The row each phase of the check starts with (the first names the volume,
-// the discard of cross-linked originals has none).
-UINT PhaseRow(DWORD dwCode)
+// An event's arguments, texts never null.
+struct EventArgs {
+    LPCWSTR t1, t2;
+    DWORD dwPos, dwTotal, dwValue1, dwValue2;
+    LPCWSTR pszVolume;
+};
+
+struct EventRow;
+// The text of the event's row or question from its texts and arguments; it
+// may change the row's kind. Empty: no row.
+typedef CString (*EventText)(const EventRow& e, const EventArgs& a, int& nKind);
+
+// The texts an event uses, by role: a phase its row; a row or finding its
+// row and its alternatives; a question its text, title and subtitle; an item
+// its success row, failure row and status for one and for many; a summary
+// or end its rows.
+struct EventRow {
+    DWORD dwCode;
+    eEventRole role;
+    int nKind;
+    BOOL bVerbose;
+    UINT nTexts[4];
+    EventText pfnText;
+};
+
+CString Plain(const EventRow& e, const EventArgs&, int&) { return e.nTexts[0] ? LoadResString(e.nTexts[0]) : L""; }
+CString OfVolume(const EventRow& e, const EventArgs& a, int&) { return LoadResString(e.nTexts[0], a.pszVolume); }
+CString OfTotal(const EventRow& e, const EventArgs& a, int&) { return LoadResString(e.nTexts[0], a.dwTotal); }
+CString NoText(const EventRow&, const EventArgs&, int&) { return CString(); }
+
+CString FatsVerified(const EventRow& e, const EventArgs& a, int&)
 {
-    static const struct {
-        DWORD dwCode;
-        UINT nRow;
-    } kRows[] = {
-        {SCANDISK_EVENT_CHECK_FATS, IDS_SD_ROW_CHECK_FATS},
-        {SCANDISK_EVENT_ENUM_CHAINS, IDS_SD_ROW_ENUMERATING},
-        {SCANDISK_EVENT_SEARCH_LOST, IDS_SD_ROW_SEARCH_LOST},
-        {SCANDISK_EVENT_BUILD_LOST_CHAINS, IDS_SD_ROW_BUILD_CHAINS},
-        {SCANDISK_EVENT_DISCARD_LOST, IDS_SD_ROW_DISCARD_LOST},
-        {SCANDISK_EVENT_DISCARD_INVALID, IDS_SD_ROW_DISCARD_INVALID},
-        {SCANDISK_EVENT_SAVE_LOST_CHAINS, IDS_SD_ROW_CONVERT_CHAINS},
-        {SCANDISK_EVENT_FIX_CROSS_LINKED_CHAINS, IDS_SD_ROW_FIX_CROSS},
-        {SCANDISK_EVENT_FIX_CORRUPTED_CHAINS, IDS_SD_ROW_FIX_CORRUPT},
-        {SCANDISK_EVENT_FIX_CYCLED_CHAINS, IDS_SD_ROW_FIX_DEADLOCK},
-    };
-    for (const auto& r : kRows)
-        if (r.dwCode == dwCode)
-            return r.nRow;
-    return 0;
+    return a.dwValue1 ? CString() : LoadResString(e.nTexts[0]);
 }
 
-// Phase summaries: "... %d of %d, failed: %d".
-struct SummaryText {
-    DWORD dwCode;
-    UINT nText;
-};
-const SummaryText kSummaries[] = {
-    {SCANDISK_EVENT_LOST_DISCARD_END, IDS_SD_SUM_LOST},    {SCANDISK_EVENT_INVALID_DISCARD_END, IDS_SD_SUM_INVALID},
-    {SCANDISK_EVENT_LOST_CHAINS_SAVED, IDS_SD_SUM_CHAINS}, {SCANDISK_EVENT_CROSS_LINKED_END, IDS_SD_SUM_CROSS},
-    {SCANDISK_EVENT_CORRUPTED_END, IDS_SD_SUM_CORRUPT},    {SCANDISK_EVENT_CYCLED_END, IDS_SD_SUM_DEADLOCK},
-};
-
-// Questions: event, whole text, title, subtitle.
-struct Question {
-    DWORD dwCode;
-    UINT nText, nTitle, nSubtitle;
-};
-const Question kQuestions[] = {
-    {SCANDISK_EVENT_FIX_DISCARD_LOST, IDS_SD_Q1, IDS_SD_Q1_TITLE, IDS_SD_Q1_SUBTITLE},
-    {SCANDISK_EVENT_FIX_DISCARD_INVALID, IDS_SD_Q2, IDS_SD_Q2_TITLE, IDS_SD_Q2_SUBTITLE},
-    {SCANDISK_EVENT_FIX_DISCARD_LOST_FOLDER, IDS_SD_Q3, IDS_SD_Q3_TITLE, IDS_SD_Q3_SUBTITLE},
-    {SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN, IDS_SD_Q4, IDS_SD_Q4_TITLE, IDS_SD_Q4_SUBTITLE},
-    {SCANDISK_EVENT_FIX_DISCARD_CROSS_LINKED, IDS_SD_Q5, IDS_SD_Q5_TITLE, IDS_SD_Q5_SUBTITLE},
-    {SCANDISK_EVENT_FIX_CROSS_LINKED, IDS_SD_Q6, IDS_SD_Q6_TITLE, IDS_SD_Q6_SUBTITLE},
-    {SCANDISK_EVENT_FIX_CORRUPTED, IDS_SD_Q7, IDS_SD_Q7_TITLE, IDS_SD_Q7_SUBTITLE},
-    {SCANDISK_EVENT_FIX_CYCLED, IDS_SD_Q8, IDS_SD_Q8_TITLE, IDS_SD_Q8_SUBTITLE},
-    {SCANDISK_EVENT_FIX_FATS, IDS_SD_Q9, IDS_SD_Q9_TITLE, IDS_SD_Q9_SUBTITLE},
-    {SCANDISK_EVENT_FIX_DOT_ENTRY, IDS_SD_Q10, IDS_SD_Q10_TITLE, IDS_SD_Q10_SUBTITLE},
-    {SCANDISK_EVENT_FIX_ORPHANED_LFN, IDS_SD_Q11, IDS_SD_Q11_TITLE, IDS_SD_Q11_SUBTITLE},
-};
-
-// Events that add one fixed row.
-struct PlainRow {
-    DWORD dwCode;
-    int nKind;
-    UINT nText;
-};
-const PlainRow kPlainRows[] = {
-    {SCANDISK_EVENT_END, eScanRow_Info, IDS_SD_ROW_FINISHED},
-    {SCANDISK_EVENT_ABORTED, eScanRow_Info, IDS_SD_ROW_ABORTED},
-    {SCANDISK_EVENT_FATS_SKIPPED, eScanRow_Info, IDS_SD_ROW_NO_BACKUP_FAT},
-    {SCANDISK_EVENT_FATS_MATCH, eScanRow_Success, IDS_SD_ROW_FATS_MATCH},
-    {SCANDISK_EVENT_FATS_DIFFER, eScanRow_Error, IDS_SD_ROW_FATS_DIFFER},
-};
-
-template <class T, size_t N>
-const T* FindEvent(const T (&table)[N], DWORD dwCode)
+CString BadChain(const EventRow& e, const EventArgs& a, int&)
 {
-    for (const T& t : table)
-        if (t.dwCode == dwCode)
-            return &t;
+    return LoadResString(IDS_SD_ROW_BAD_CHAIN, (LPCWSTR)LoadResString(e.nTexts[0]),
+                         (LPCWSTR)LoadResString(a.dwValue1 ? IDS_SD_KIND_FOLDER : IDS_SD_KIND_FILE), a.t2, a.dwValue2);
+}
+
+CString ChainsEnumerated(const EventRow& e, const EventArgs& a, int& nKind)
+{
+    if (a.dwPos == 0) {
+        nKind = eScanRow_Success;
+        return LoadResString(e.nTexts[0], a.dwValue1, a.dwValue2);
+    }
+    return LoadResString(e.nTexts[1], a.dwPos, a.dwValue1, a.dwValue2);
+}
+
+CString LostSearched(const EventRow& e, const EventArgs& a, int& nKind)
+{
+    if (a.dwValue1 == 0) {
+        nKind = eScanRow_Success;
+        return LoadResString(e.nTexts[1]);
+    }
+    return LoadResString(e.nTexts[0], a.dwValue1);
+}
+
+CString LostChain(const EventRow& e, const EventArgs& a, int&)
+{
+    return LoadResString(a.dwValue1 == 1 ? e.nTexts[0] : e.nTexts[1], a.t1, a.dwValue1);
+}
+
+CString LostChainsBuilt(const EventRow& e, const EventArgs& a, int&)
+{
+    return LoadResString(a.dwValue1 == 1 ? e.nTexts[0] : e.nTexts[1], a.dwValue1);
+}
+
+// An item's row: success or failure by value 2.
+UINT ItemRow(const EventRow& e, const EventArgs& a, int& nKind)
+{
+    nKind = a.dwValue2 ? eScanRow_Success : eScanRow_Error;
+    return a.dwValue2 ? e.nTexts[0] : e.nTexts[1];
+}
+
+CString ClusterItem(const EventRow& e, const EventArgs& a, int& nKind)
+{
+    return LoadResString(ItemRow(e, a, nKind), a.dwValue1);
+}
+
+CString ChainItem(const EventRow& e, const EventArgs& a, int& nKind)
+{
+    return LoadResString(ItemRow(e, a, nKind), a.t1, a.dwValue1, (LPCWSTR)Unit(a.dwValue1));
+}
+
+CString DotItem(const EventRow& e, const EventArgs& a, int& nKind)
+{
+    return LoadResString(ItemRow(e, a, nKind), a.t2, a.t1);
+}
+
+CString LfnItem(const EventRow& e, const EventArgs& a, int& nKind)
+{
+    return LoadResString(ItemRow(e, a, nKind), a.dwValue1, (LPCWSTR)Entries(a.dwValue1), a.t1);
+}
+
+// The FAT copy counted from 1.
+CString MediaItem(const EventRow& e, const EventArgs& a, int& nKind)
+{
+    return LoadResString(ItemRow(e, a, nKind), a.dwPos + 1);
+}
+
+CString PlainItem(const EventRow& e, const EventArgs& a, int& nKind) { return LoadResString(ItemRow(e, a, nKind)); }
+
+CString FatsFixed(const EventRow& e, const EventArgs& a, int& nKind)
+{
+    return a.dwValue2 ? ClusterItem(e, a, nKind) : PlainItem(e, a, nKind);
+}
+
+CString Summary(const EventRow& e, const EventArgs& a, int& nKind)
+{
+    nKind = a.dwValue1 == a.dwTotal ? eScanRow_Success : eScanRow_Warning;
+    return LoadResString(e.nTexts[0], a.dwValue1, a.dwTotal, a.dwValue2);
+}
+
+CString BadDot(const EventRow& e, const EventArgs& a, int&)
+{
+    return LoadResString(e.nTexts[0], a.t2, a.t1, a.dwPos, a.dwTotal);
+}
+
+CString OrphanedLfn(const EventRow& e, const EventArgs& a, int&) { return LoadResString(e.nTexts[0], a.t1, a.dwPos); }
+
+CString BadMedia(const EventRow& e, const EventArgs& a, int&)
+{
+    return LoadResString(e.nTexts[0], a.dwPos + 1, a.dwTotal, a.dwValue1);
+}
+
+// Not shut down cleanly (position 1), a disk error met (total 1), or both.
+CString VolumeDirty(const EventRow& e, const EventArgs& a, int&)
+{
+    return LoadResString(a.dwPos && a.dwTotal ? e.nTexts[2] : a.dwTotal ? e.nTexts[1] : e.nTexts[0]);
+}
+
+CString AskCluster(const EventRow& e, const EventArgs& a, int&) { return LoadResString(e.nTexts[0], a.dwValue1); }
+
+CString AskLostFolder(const EventRow& e, const EventArgs& a, int&)
+{
+    return LoadResString(e.nTexts[0], a.dwValue2, (LPCWSTR)Unit(a.dwValue2));
+}
+
+CString AskLostChain(const EventRow& e, const EventArgs& a, int&)
+{
+    return LoadResString(e.nTexts[0], a.t1, a.dwValue2, (LPCWSTR)Unit(a.dwValue2));
+}
+
+CString AskChain(const EventRow& e, const EventArgs& a, int&)
+{
+    return LoadResString(e.nTexts[0], (LPCWSTR)Kind(a.dwValue2), a.t1, a.dwValue1, (LPCWSTR)Unit(a.dwValue1));
+}
+
+CString AskDot(const EventRow& e, const EventArgs& a, int&)
+{
+    return LoadResString(e.nTexts[0], Dot(a.dwValue1), a.t1, a.dwValue2);
+}
+
+CString AskLfn(const EventRow& e, const EventArgs& a, int&)
+{
+    return LoadResString(e.nTexts[0], a.dwValue1, (LPCWSTR)Entries(a.dwValue1), a.t1);
+}
+
+// Copies without the media byte (total), the byte (value 1).
+CString AskMedia(const EventRow& e, const EventArgs& a, int&)
+{
+    return LoadResString(e.nTexts[0], a.dwTotal, a.dwValue1);
+}
+
+const int kInfo = eScanRow_Info, kSuccess = eScanRow_Success, kError = eScanRow_Error, kWarning = eScanRow_Warning;
+
+// Every event of the checker, in the order of its codes.
+const EventRow kEvents[] = {
+    {SCANDISK_EVENT_START, eRole_Phase, kInfo, FALSE, {IDS_SD_ROW_CHECKING}, OfVolume},
+    {SCANDISK_EVENT_END, eRole_Row, kInfo, FALSE, {IDS_SD_ROW_FINISHED}, Plain},
+    {SCANDISK_EVENT_ABORTED, eRole_Row, kInfo, FALSE, {IDS_SD_ROW_ABORTED}, Plain},
+    {SCANDISK_EVENT_CHECK_FATS, eRole_Phase, kInfo, FALSE, {IDS_SD_ROW_CHECK_FATS}, Plain},
+    {SCANDISK_EVENT_FAT_SECTOR, eRole_Progress, kInfo, FALSE, {IDS_SD_VERIFY_FAT}, NoText},
+    {SCANDISK_EVENT_FATS_SKIPPED, eRole_Row, kInfo, FALSE, {IDS_SD_ROW_NO_BACKUP_FAT}, Plain},
+    {SCANDISK_EVENT_FATS_MATCH, eRole_Row, kSuccess, FALSE, {IDS_SD_ROW_FATS_MATCH}, Plain},
+    {SCANDISK_EVENT_FATS_DIFFER, eRole_Finding, kError, FALSE, {IDS_SD_ROW_FATS_DIFFER}, Plain},
+    // The comparison's end tells it.
+    {SCANDISK_EVENT_BAD_FAT_COUNT, eRole_None, kInfo, FALSE, {}, NoText},
+    {SCANDISK_EVENT_FATS_CHECKED, eRole_End, kError, FALSE, {IDS_SD_ROW_FAT_VERIFY_FAILED}, FatsVerified},
+    {SCANDISK_EVENT_ENUM_CHAINS, eRole_Phase, kInfo, FALSE, {IDS_SD_ROW_ENUMERATING}, Plain},
+    {SCANDISK_EVENT_ENUM_ITEM, eRole_Progress, kInfo, FALSE, {}, NoText},
+    {SCANDISK_EVENT_CROSS_LINKED, eRole_Finding, kWarning, TRUE, {IDS_SD_CROSS_LINKED}, BadChain},
+    {SCANDISK_EVENT_CYCLED, eRole_Finding, kWarning, TRUE, {IDS_SD_SELF_CROSS_LINKED}, BadChain},
+    {SCANDISK_EVENT_CORRUPTED, eRole_Finding, kWarning, TRUE, {IDS_SD_INVALID_EOC}, BadChain},
+    {SCANDISK_EVENT_CHAINS_ENUMERATED, eRole_End, kWarning, FALSE, {IDS_SD_ROW_NO_ERRORS, IDS_SD_ROW_ISSUES},
+     ChainsEnumerated},
+    {SCANDISK_EVENT_SEARCH_LOST, eRole_Phase, kInfo, FALSE, {IDS_SD_ROW_SEARCH_LOST}, Plain},
+    {SCANDISK_EVENT_LOST_CLUSTER, eRole_Progress, kInfo, FALSE, {}, NoText},
+    {SCANDISK_EVENT_LOST_SEARCHED, eRole_End, kWarning, FALSE, {IDS_SD_ROW_LOST_FOUND, IDS_SD_ROW_NO_LOST},
+     LostSearched},
+    {SCANDISK_EVENT_BUILD_LOST_CHAINS, eRole_Phase, kInfo, FALSE, {IDS_SD_ROW_BUILD_CHAINS}, Plain},
+    {SCANDISK_EVENT_LOST_CHAIN, eRole_Finding, kWarning, TRUE, {IDS_SD_ROW_LOST_CHAIN_ONE, IDS_SD_ROW_LOST_CHAIN_MANY},
+     LostChain},
+    {SCANDISK_EVENT_LOST_CHAINS_BUILT, eRole_End, kWarning, FALSE,
+     {IDS_SD_ROW_LOST_CHAINS_ONE, IDS_SD_ROW_LOST_CHAINS_MANY}, LostChainsBuilt},
+    {SCANDISK_EVENT_DISCARD_LOST, eRole_Phase, kInfo, FALSE, {IDS_SD_ROW_DISCARD_LOST}, Plain},
+    {SCANDISK_EVENT_LOST_DISCARDED, eRole_Item, kSuccess, TRUE,
+     {IDS_SD_ROW_LOST_DISCARDED, IDS_SD_ROW_LOST_DISCARD_FAILED, IDS_SD_LOST_DISCARDED_ONE, IDS_SD_LOST_DISCARDED_MANY},
+     ClusterItem},
+    {SCANDISK_EVENT_FIX_DISCARD_LOST, eRole_Question, kInfo, FALSE, {IDS_SD_Q1, IDS_SD_Q1_TITLE, IDS_SD_Q1_SUBTITLE},
+     AskCluster},
+    {SCANDISK_EVENT_LOST_DISCARD_END, eRole_Summary, kSuccess, FALSE, {IDS_SD_SUM_LOST}, Summary},
+    {SCANDISK_EVENT_DISCARD_INVALID, eRole_Phase, kInfo, FALSE, {IDS_SD_ROW_DISCARD_INVALID}, Plain},
+    {SCANDISK_EVENT_INVALID_DISCARDED, eRole_Item, kSuccess, TRUE,
+     {IDS_SD_ROW_INVALID_DISCARDED, IDS_SD_ROW_INVALID_DISCARD_FAILED, IDS_SD_INVALID_DISCARDED_ONE,
+      IDS_SD_INVALID_DISCARDED_MANY},
+     ClusterItem},
+    {SCANDISK_EVENT_FIX_DISCARD_INVALID, eRole_Question, kInfo, FALSE, {IDS_SD_Q2, IDS_SD_Q2_TITLE, IDS_SD_Q2_SUBTITLE},
+     AskCluster},
+    {SCANDISK_EVENT_INVALID_DISCARD_END, eRole_Summary, kSuccess, FALSE, {IDS_SD_SUM_INVALID}, Summary},
+    {SCANDISK_EVENT_SAVE_LOST_CHAINS, eRole_Phase, kInfo, FALSE, {IDS_SD_ROW_CONVERT_CHAINS}, Plain},
+    {SCANDISK_EVENT_LOST_CHAIN_SAVED, eRole_Item, kSuccess, TRUE,
+     {IDS_SD_ROW_CHAIN_RECOVERED, IDS_SD_ROW_CHAIN_RECOVER_FAILED, IDS_SD_LOST_CHAIN_DONE_ONE,
+      IDS_SD_LOST_CHAIN_DONE_MANY},
+     ChainItem},
+    {SCANDISK_EVENT_LOST_FOLDER_DISCARDED, eRole_Item, kSuccess, TRUE,
+     {IDS_SD_ROW_CHAIN_DISCARDED, IDS_SD_ROW_CHAIN_DISCARD_FAILED, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY},
+     ChainItem},
+    {SCANDISK_EVENT_FIX_DISCARD_LOST_FOLDER, eRole_Question, kInfo, FALSE,
+     {IDS_SD_Q3, IDS_SD_Q3_TITLE, IDS_SD_Q3_SUBTITLE}, AskLostFolder},
+    {SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN, eRole_Question, kInfo, FALSE, {IDS_SD_Q4, IDS_SD_Q4_TITLE, IDS_SD_Q4_SUBTITLE},
+     AskLostChain},
+    {SCANDISK_EVENT_FIX_CROSS_LINKED_CHAINS, eRole_Phase, kInfo, FALSE, {IDS_SD_ROW_FIX_CROSS}, Plain},
+    {SCANDISK_EVENT_CROSS_LINKED_FIXED, eRole_Item, kSuccess, TRUE,
+     {IDS_SD_ROW_CROSS_FIXED, IDS_SD_ROW_CROSS_FIX_FAILED, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY}, ChainItem},
+    {SCANDISK_EVENT_FIX_DISCARD_CROSS_LINKED, eRole_Question, kInfo, FALSE,
+     {IDS_SD_Q5, IDS_SD_Q5_TITLE, IDS_SD_Q5_SUBTITLE}, AskChain},
+    {SCANDISK_EVENT_FIX_CROSS_LINKED, eRole_Question, kInfo, FALSE, {IDS_SD_Q6, IDS_SD_Q6_TITLE, IDS_SD_Q6_SUBTITLE},
+     AskChain},
+    {SCANDISK_EVENT_LOST_CHAINS_SAVED, eRole_Summary, kSuccess, FALSE, {IDS_SD_SUM_CHAINS}, Summary},
+    {SCANDISK_EVENT_FIX_CORRUPTED_CHAINS, eRole_Phase, kInfo, FALSE, {IDS_SD_ROW_FIX_CORRUPT}, Plain},
+    {SCANDISK_EVENT_FIX_CORRUPTED, eRole_Question, kInfo, FALSE, {IDS_SD_Q7, IDS_SD_Q7_TITLE, IDS_SD_Q7_SUBTITLE},
+     AskChain},
+    {SCANDISK_EVENT_CORRUPTED_FIXED, eRole_Item, kSuccess, TRUE,
+     {IDS_SD_ROW_CORRUPT_FIXED, IDS_SD_ROW_CORRUPT_FIX_FAILED, IDS_SD_CHAIN_DONE_ONE, IDS_SD_CHAIN_DONE_MANY},
+     ChainItem},
+    {SCANDISK_EVENT_DISCARD_CROSS_ORIGINALS, eRole_Phase, kInfo, FALSE, {}, Plain},
+    {SCANDISK_EVENT_FIX_CYCLED_CHAINS, eRole_Phase, kInfo, FALSE, {IDS_SD_ROW_FIX_DEADLOCK}, Plain},
+    {SCANDISK_EVENT_FIX_CYCLED, eRole_Question, kInfo, FALSE, {IDS_SD_Q8, IDS_SD_Q8_TITLE, IDS_SD_Q8_SUBTITLE},
+     AskChain},
+    {SCANDISK_EVENT_CYCLED_FIXED, eRole_Item, kSuccess, TRUE, {IDS_SD_ROW_DEADLOCK_FIXED, IDS_SD_ROW_DEADLOCK_FIX_FAILED},
+     ChainItem},
+    {SCANDISK_EVENT_CROSS_LINKED_END, eRole_Summary, kSuccess, FALSE, {IDS_SD_SUM_CROSS}, Summary},
+    {SCANDISK_EVENT_CORRUPTED_END, eRole_Summary, kSuccess, FALSE, {IDS_SD_SUM_CORRUPT}, Summary},
+    {SCANDISK_EVENT_CYCLED_END, eRole_Summary, kSuccess, FALSE, {IDS_SD_SUM_DEADLOCK}, Summary},
+    {SCANDISK_EVENT_FIX_FATS, eRole_Question, kInfo, FALSE, {IDS_SD_Q9, IDS_SD_Q9_TITLE, IDS_SD_Q9_SUBTITLE}, OfTotal},
+    // The checker walks the volume only when the copies were made equal.
+    {SCANDISK_EVENT_FATS_FIXED, eRole_End, kSuccess, FALSE, {IDS_SD_ROW_FATS_FIXED, IDS_SD_ROW_FATS_FIX_FAILED},
+     FatsFixed},
+    {SCANDISK_EVENT_BAD_DOT_ENTRY, eRole_Finding, kWarning, TRUE, {IDS_SD_ROW_BAD_DOT}, BadDot},
+    {SCANDISK_EVENT_FIX_DOT_ENTRY, eRole_Question, kInfo, FALSE, {IDS_SD_Q10, IDS_SD_Q10_TITLE, IDS_SD_Q10_SUBTITLE},
+     AskDot},
+    {SCANDISK_EVENT_DOT_ENTRY_FIXED, eRole_Item, kSuccess, TRUE,
+     {IDS_SD_ROW_DOT_FIXED, IDS_SD_ROW_DOT_FIX_FAILED, IDS_SD_ENTRY_DONE_ONE, IDS_SD_ENTRY_DONE_MANY}, DotItem},
+    {SCANDISK_EVENT_ORPHANED_LFN, eRole_Finding, kWarning, TRUE, {IDS_SD_ROW_ORPHANED_LFN}, OrphanedLfn},
+    {SCANDISK_EVENT_FIX_ORPHANED_LFN, eRole_Question, kInfo, FALSE, {IDS_SD_Q11, IDS_SD_Q11_TITLE, IDS_SD_Q11_SUBTITLE},
+     AskLfn},
+    {SCANDISK_EVENT_ORPHANED_LFN_FIXED, eRole_Item, kSuccess, TRUE,
+     {IDS_SD_ROW_LFN_DELETED, IDS_SD_ROW_LFN_DELETE_FAILED, IDS_SD_ENTRY_DONE_ONE, IDS_SD_ENTRY_DONE_MANY}, LfnItem},
+    // One row per FAT copy, and one volume-wide mark: shown whatever the
+    // verbosity, as the report counts them.
+    {SCANDISK_EVENT_BAD_MEDIA_ENTRY, eRole_Finding, kWarning, FALSE, {IDS_SD_ROW_BAD_MEDIA}, BadMedia},
+    {SCANDISK_EVENT_FIX_MEDIA_ENTRY, eRole_Question, kInfo, FALSE, {IDS_SD_Q12, IDS_SD_Q12_TITLE, IDS_SD_Q12_SUBTITLE},
+     AskMedia},
+    {SCANDISK_EVENT_MEDIA_ENTRY_FIXED, eRole_Item, kSuccess, TRUE, {IDS_SD_ROW_MEDIA_FIXED, IDS_SD_ROW_MEDIA_FIX_FAILED},
+     MediaItem},
+    {SCANDISK_EVENT_VOLUME_DIRTY, eRole_Finding, kWarning, FALSE,
+     {IDS_SD_ROW_DIRTY, IDS_SD_ROW_HARD_ERROR, IDS_SD_ROW_DIRTY_HARD_ERROR}, VolumeDirty},
+    {SCANDISK_EVENT_FIX_VOLUME_DIRTY, eRole_Question, kInfo, FALSE, {IDS_SD_Q13, IDS_SD_Q13_TITLE, IDS_SD_Q13_SUBTITLE},
+     OfVolume},
+    {SCANDISK_EVENT_VOLUME_DIRTY_CLEARED, eRole_Item, kSuccess, TRUE,
+     {IDS_SD_ROW_DIRTY_CLEARED, IDS_SD_ROW_DIRTY_CLEAR_FAILED}, PlainItem},
+    {SCANDISK_EVENT_REPAIR_INCOMPLETE, eRole_Finding, kError, FALSE, {IDS_SD_ROW_REPAIR_INCOMPLETE}, Plain},
+};
+
+static_assert(sizeof(kEvents) / sizeof(kEvents[0]) == SCANDISK_EVENT_LAST, "a row for every event of the checker");
+
+const EventRow* FindEvent(DWORD dwCode)
+{
+    for (const EventRow& e : kEvents)
+        if (e.dwCode == dwCode)
+            return &e;
     return NULL;
 }
 
@@ -339,7 +544,8 @@ void CDlg_ScanDisk::StartScan()
 {
     AppLogTrace(L"CDlg_ScanDisk::StartScan()...");
     // A check alone only reads; repairs would write.
-    if (!CCfg::m_recScanDisk.ScanDisk_VerifyOnly && StopIfWriteProtected(m_strVolume, NULL, FALSE)) {
+    const SCANDISKSETTINGS& opt = StorageSettings().ScanDisk;
+    if (!opt.ScanDisk_VerifyOnly && StopIfWriteProtected(m_strVolume, NULL, FALSE)) {
         Repaint();
         AppLogTrace(L"CDlg_ScanDisk::StartScan()");
         return;
@@ -354,14 +560,7 @@ void CDlg_ScanDisk::StartScan()
     }
     m_lstEvents.DeleteAllItems();
     m_ScanDisk.SetSink(static_cast<IScanDiskEvents*>(this));
-    const CFG_SCANDISK& cfg = CCfg::m_recScanDisk;
-    m_ScanDisk.m_bVerifyOnly = cfg.ScanDisk_VerifyOnly;
-    m_ScanDisk.m_bAbortOnFirstError = cfg.ScanDisk_AFE;
-    m_ScanDisk.m_bAutoFix = cfg.ScanDisk_AutoFix;
-    m_ScanDisk.m_bDiscardLostClusters = cfg.ScanDisk_DiscardLostClusters;
-    m_ScanDisk.m_bVerboseErrors = cfg.ScanDisk_VerboseErrorReporting;
-    m_ScanDisk.m_bDumpLostInvalid = cfg.ScanDisk_DumpLostInvalidClusters;
-    m_ScanDisk.m_bVerboseUI = cfg.ScanDisk_VerboseUI;
+    m_ScanDisk.SetOptions(opt);
     m_bRunning = TRUE;
     m_bRunFinished = FALSE;
     // Stopping at the first finding would skip the searches after it and
@@ -495,194 +694,99 @@ void CDlg_ScanDisk::Notify(LPCWSTR, LPCWSTR, DWORD dwPos, DWORD dwTotal, DWORD d
     m_bInCallback = FALSE;
 }
 
-LONG CDlg_ScanDisk::AskQuestion(DWORD dwCode, LPCWSTR pszText1, DWORD dwTotal, DWORD dwValue1, DWORD dwValue2)
-{
-    for (const Question& q : kQuestions) {
-        if (q.dwCode != dwCode)
-            continue;
-        CString strText;
-        LPCWSTR pszName = pszText1 ? pszText1 : L"";
-        switch (dwCode) {
-        case SCANDISK_EVENT_FIX_DISCARD_LOST:
-        case SCANDISK_EVENT_FIX_DISCARD_INVALID:
-            strText = LoadResString(q.nText, dwValue1);
-            break;
-        case SCANDISK_EVENT_FIX_DISCARD_LOST_FOLDER:
-            strText = LoadResString(q.nText, dwValue2, (LPCWSTR)Unit(dwValue2));
-            break;
-        case SCANDISK_EVENT_FIX_SAVE_LOST_CHAIN:
-            strText = LoadResString(q.nText, pszName, dwValue2, (LPCWSTR)Unit(dwValue2));
-            break;
-        case SCANDISK_EVENT_FIX_FATS:
-            strText = LoadResString(q.nText, dwTotal);
-            break;
-        case SCANDISK_EVENT_FIX_DOT_ENTRY:
-            strText = LoadResString(q.nText, Dot(dwValue1), pszName, dwValue2);
-            break;
-        case SCANDISK_EVENT_FIX_ORPHANED_LFN:
-            strText = LoadResString(q.nText, dwValue1, (LPCWSTR)Entries(dwValue1), pszName);
-            break;
-        default:
-            strText = LoadResString(q.nText, (LPCWSTR)Kind(dwValue2), pszName, dwValue1, (LPCWSTR)Unit(dwValue1));
-            break;
-        }
-        int nAnswer = MsgBoxYesNoAll(strText, LoadResString(q.nTitle), LoadResString(q.nSubtitle));
-        Repaint();
-        return nAnswer;
-    }
-    return IDNO;
-}
-
-void CDlg_ScanDisk::OnItemHandled(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal,
-                                  DWORD dwValue1, DWORD dwValue2)
-{
-    for (const ItemTexts& t : kItemTexts) {
-        if (t.dwCode != dwCode)
-            continue;
-        if (t.nStatusOne && UpdateMainProgress(dwCode, 0, dwPos, dwTotal)) {
-            if (dwPos == 1)
-                SetStatusText(LoadResString(t.nStatusOne, 1));
-            else
-                SetStatusText(LoadResString(t.nStatusMany, dwPos));
-        }
-        if (!m_ScanDisk.m_bVerboseUI)
-            return;
-        UINT nRow = dwValue2 ? t.nRowOk : t.nRowFailed;
-        int nKind = dwValue2 ? eScanRow_Success : eScanRow_Error;
-        if (dwCode == SCANDISK_EVENT_LOST_DISCARDED || dwCode == SCANDISK_EVENT_INVALID_DISCARDED)
-            AddEventRow(nKind, LoadResString(nRow, dwValue1));
-        else if (dwCode == SCANDISK_EVENT_DOT_ENTRY_FIXED)
-            AddEventRow(nKind, LoadResString(nRow, pszText2 ? pszText2 : L"", pszText1 ? pszText1 : L""));
-        else if (dwCode == SCANDISK_EVENT_ORPHANED_LFN_FIXED)
-            AddEventRow(nKind, LoadResString(nRow, dwValue1, (LPCWSTR)Entries(dwValue1), pszText1 ? pszText1 : L""));
-        else
-            AddEventRow(nKind, LoadResString(nRow, pszText1 ? pszText1 : L"", dwValue1, (LPCWSTR)Unit(dwValue1)));
-        return;
-    }
-}
-
-void CDlg_ScanDisk::OnPhaseSummary(DWORD dwCode, DWORD dwTotal, DWORD dwValue1, DWORD dwValue2)
-{
-    for (const SummaryText& s : kSummaries) {
-        if (s.dwCode != dwCode)
-            continue;
-        AddEventRow(dwValue1 == dwTotal ? eScanRow_Success : eScanRow_Warning,
-                    LoadResString(s.nText, dwValue1, dwTotal, dwValue2));
-        EndPhase();
-        return;
-    }
-}
-
 LONG CDlg_ScanDisk::OnEvent(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal,
                             DWORD dwValue1, DWORD dwValue2)
 {
+    const EventRow* e = FindEvent(dwCode);
+    if (!e)
+        return IDNO;
     m_bInCallback = TRUE;
     LONG lAnswer = IDNO;
-    LPCWSTR t1 = pszText1 ? pszText1 : L"", t2 = pszText2 ? pszText2 : L"";
-    CString strFound;
-    if (UINT nStatus = CheckerTexts::PhaseStatus(dwCode)) {
-        UINT nRow = PhaseRow(dwCode);
-        if (dwCode == SCANDISK_EVENT_START)
-            AddEventRow(eScanRow_Info, LoadResString(IDS_SD_ROW_CHECKING, (LPCWSTR)m_strVolume));
-        else if (nRow)
-            AddEventRow(eScanRow_Info, LoadResString(nRow));
+    const EventArgs a = {pszText1 ? pszText1 : L"", pszText2 ? pszText2 : L"", dwPos, dwTotal, dwValue1, dwValue2,
+                         m_strVolume};
+    int nKind = e->nKind;
+    BOOL bShown = !e->bVerbose || m_ScanDisk.m_bVerboseUI;
+    switch (e->role) {
+    case eRole_Phase: {
+        CString strRow = e->pfnText(*e, a, nKind);
+        if (!strRow.IsEmpty())
+            AddEventRow(nKind, strRow);
         RestartProgress(L"");
-        SetStatusText(LoadResString(nStatus));
-        if (dwCode == SCANDISK_EVENT_CHECK_FATS)
-            m_dwLastPos = 0;
-    } else if (const PlainRow* pRow = FindEvent(kPlainRows, dwCode)) {
-        AddEventRow(pRow->nKind, LoadResString(pRow->nText));
-    } else if (FindEvent(kQuestions, dwCode)) {
-        lAnswer = AskQuestion(dwCode, pszText1, dwTotal, dwValue1, dwValue2);
-    } else if (FindEvent(kItemTexts, dwCode)) {
-        OnItemHandled(dwCode, pszText1, pszText2, dwPos, dwTotal, dwValue1, dwValue2);
-    } else if (FindEvent(kSummaries, dwCode)) {
-        OnPhaseSummary(dwCode, dwTotal, dwValue1, dwValue2);
-    } else if (CheckerTexts::FoundStatus(dwCode, dwValue1, dwValue2, strFound)) {
-        if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal))
+        if (UINT nStatus = CheckerTexts::PhaseStatus(dwCode))
+            SetStatusText(LoadResString(nStatus));
+        m_dwLastPos = 0;
+        break;
+    }
+    case eRole_Row:
+        AddEventRow(nKind, e->pfnText(*e, a, nKind));
+        break;
+    case eRole_Finding: {
+        CString strFound;
+        if (CheckerTexts::FoundStatus(dwCode, dwValue1, dwValue2, strFound) &&
+            UpdateMainProgress(dwCode, 0, dwPos, dwTotal))
             SetStatusText(strFound);
-        if (dwCode == SCANDISK_EVENT_LOST_CHAIN && m_ScanDisk.m_bVerboseUI)
-            AddEventRow(
-                eScanRow_Warning,
-                LoadResString(dwValue1 == 1 ? IDS_SD_ROW_LOST_CHAIN_ONE : IDS_SD_ROW_LOST_CHAIN_MANY, t1, dwValue1));
-    } else {
-        switch (dwCode) {
-        case SCANDISK_EVENT_FAT_SECTOR:
-            if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal)) {
-                if (m_dwLastPos > dwValue1)
-                    m_dwLastPos = dwValue1;
-                SetStatusText(LoadResString(IDS_SD_VERIFY_FAT, m_dwLastPos, dwValue1));
-                m_dwLastPos = dwValue1;
-            }
-            break;
-        case SCANDISK_EVENT_FATS_CHECKED:
-            EndPhase();
-            if (dwValue1 == 0)
-                AddEventRow(eScanRow_Error, LoadResString(IDS_SD_ROW_FAT_VERIFY_FAILED));
-            break;
-        case SCANDISK_EVENT_ENUM_ITEM:
-            if (dwValue1) {
-                CString strName;
-                strName.Format(L"<%s>", t1);
-                SetStatusText(strName);
-            } else {
-                SetStatusText(t1);
-            }
-            break;
-        case SCANDISK_EVENT_CROSS_LINKED:
-        case SCANDISK_EVENT_CYCLED:
-        case SCANDISK_EVENT_CORRUPTED:
-            if (m_ScanDisk.m_bVerboseUI) {
-                UINT nLabel = dwCode == SCANDISK_EVENT_CROSS_LINKED ? IDS_SD_CROSS_LINKED
-                              : dwCode == SCANDISK_EVENT_CYCLED     ? IDS_SD_SELF_CROSS_LINKED
-                                                                    : IDS_SD_INVALID_EOC;
-                AddEventRow(eScanRow_Warning,
-                            LoadResString(IDS_SD_ROW_BAD_CHAIN, (LPCWSTR)LoadResString(nLabel),
-                                          (LPCWSTR)LoadResString(dwValue1 ? IDS_SD_KIND_FOLDER : IDS_SD_KIND_FILE), t2,
-                                          dwValue2));
-            }
-            break;
-        case SCANDISK_EVENT_CHAINS_ENUMERATED:
-            if (dwPos == 0)
-                AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_NO_ERRORS, dwValue1, dwValue2));
-            else
-                AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_ISSUES, dwPos, dwValue1, dwValue2));
-            RestartProgress(L"");
-            EndPhase();
-            break;
-        case SCANDISK_EVENT_BAD_DOT_ENTRY:
-            if (m_ScanDisk.m_bVerboseUI)
-                AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_BAD_DOT, t2, t1, dwPos, dwTotal));
-            break;
-        case SCANDISK_EVENT_ORPHANED_LFN:
-            if (m_ScanDisk.m_bVerboseUI)
-                AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_ORPHANED_LFN, t1, dwPos));
-            break;
-        case SCANDISK_EVENT_FATS_FIXED:
-            // The checker walks the volume only when the copies were made equal.
-            if (dwValue2)
-                AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_FATS_FIXED, dwValue1));
-            else
-                AddEventRow(eScanRow_Error, LoadResString(IDS_SD_ROW_FATS_FIX_FAILED));
-            EndPhase();
-            break;
-        case SCANDISK_EVENT_LOST_SEARCHED:
-            if (dwValue1)
-                AddEventRow(eScanRow_Warning, LoadResString(IDS_SD_ROW_LOST_FOUND, dwValue1));
-            else
-                AddEventRow(eScanRow_Success, LoadResString(IDS_SD_ROW_NO_LOST));
-            EndPhase();
-            break;
-        case SCANDISK_EVENT_LOST_CHAINS_BUILT:
-            AddEventRow(
-                eScanRow_Warning,
-                LoadResString(dwValue1 == 1 ? IDS_SD_ROW_LOST_CHAINS_ONE : IDS_SD_ROW_LOST_CHAINS_MANY, dwValue1));
-            EndPhase();
-            break;
-        default:
-            break;
+        if (bShown) {
+            CString strRow = e->pfnText(*e, a, nKind);
+            AddEventRow(nKind, strRow);
         }
+        break;
+    }
+    case eRole_Question: {
+        CString strText = e->pfnText(*e, a, nKind);
+        lAnswer = MsgBoxYesNoAll(strText, LoadResString(e->nTexts[1]), LoadResString(e->nTexts[2]));
+        Repaint();
+        break;
+    }
+    case eRole_Item:
+        if (e->nTexts[2] && UpdateMainProgress(dwCode, 0, dwPos, dwTotal))
+            SetStatusText(dwPos == 1 ? LoadResString(e->nTexts[2], 1) : LoadResString(e->nTexts[3], dwPos));
+        if (bShown) {
+            CString strRow = e->pfnText(*e, a, nKind);
+            AddEventRow(nKind, strRow);
+        }
+        break;
+    case eRole_Summary:
+    case eRole_End: {
+        CString strRow = e->pfnText(*e, a, nKind);
+        if (!strRow.IsEmpty())
+            AddEventRow(nKind, strRow);
+        if (dwCode == SCANDISK_EVENT_CHAINS_ENUMERATED)
+            RestartProgress(L"");
+        EndPhase();
+        break;
+    }
+    case eRole_Progress:
+        OnProgress(dwCode, pszText1 ? pszText1 : L"", dwPos, dwTotal, dwValue1, dwValue2);
+        break;
+    case eRole_None:
+        break;
     }
     m_bInCallback = FALSE;
     return lAnswer;
+}
+
+void CDlg_ScanDisk::OnProgress(DWORD dwCode, LPCWSTR pszText1, DWORD dwPos, DWORD dwTotal, DWORD dwValue1,
+                               DWORD dwValue2)
+{
+    CString strText;
+    switch (dwCode) {
+    case SCANDISK_EVENT_FAT_SECTOR:
+        if (UpdateMainProgress(dwCode, 0, dwPos, dwTotal)) {
+            if (m_dwLastPos > dwValue1)
+                m_dwLastPos = dwValue1;
+            SetStatusText(LoadResString(IDS_SD_VERIFY_FAT, m_dwLastPos, dwValue1));
+            m_dwLastPos = dwValue1;
+        }
+        break;
+    case SCANDISK_EVENT_ENUM_ITEM:
+        if (dwValue1)
+            strText.Format(L"<%s>", pszText1);
+        SetStatusText(dwValue1 ? (LPCWSTR)strText : pszText1);
+        break;
+    default:
+        if (CheckerTexts::FoundStatus(dwCode, dwValue1, dwValue2, strText) &&
+            UpdateMainProgress(dwCode, 0, dwPos, dwTotal))
+            SetStatusText(strText);
+        break;
+    }
 }

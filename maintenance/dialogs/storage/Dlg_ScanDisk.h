@@ -85,10 +85,7 @@ protected:
     void CompleteProgress();
     void EndPhase();
     void AddEventRow(int nKind, LPCWSTR pszText);
-    LONG AskQuestion(DWORD dwCode, LPCWSTR pszText1, DWORD dwTotal, DWORD dwValue1, DWORD dwValue2);
-    // Rows and progress of the "one item handled" and "phase ended" events.
-    void OnItemHandled(DWORD dwCode, LPCWSTR pszText1, LPCWSTR pszText2, DWORD dwPos, DWORD dwTotal, DWORD dwValue1,
-                       DWORD dwValue2);
-    void OnPhaseSummary(DWORD dwCode, DWORD dwTotal, DWORD dwValue1, DWORD dwValue2);
+    // The bar and status of the events that add no row.
+    void OnProgress(DWORD dwCode, LPCWSTR pszText1, DWORD dwPos, DWORD dwTotal, DWORD dwValue1, DWORD dwValue2);
     void Repaint();
 };

@@ -47,6 +47,25 @@ const Switch kSwitches[] = {
     {L"DSKTOOLS_CFG_WriteTest", CCfg::DSKTOOLS_CFG_WriteTest, &STORAGESETTINGS::DSKTOOLS_CFG_WriteTest},
 };
 
+// The volume checker's record, the same way.
+struct CheckerSwitch {
+    const wchar_t* name;
+    DWORD& stored;
+    DWORD SCANDISKSETTINGS::*field;
+};
+const CheckerSwitch kCheckerSwitches[] = {
+    {L"ScanDisk_VerifyOnly", CCfg::ScanDisk_VerifyOnly, &SCANDISKSETTINGS::ScanDisk_VerifyOnly},
+    {L"ScanDisk_AFE", CCfg::ScanDisk_AFE, &SCANDISKSETTINGS::ScanDisk_AFE},
+    {L"ScanDisk_AutoFix", CCfg::ScanDisk_AutoFix, &SCANDISKSETTINGS::ScanDisk_AutoFix},
+    {L"ScanDisk_DiscardLostClusters", CCfg::ScanDisk_DiscardLostClusters,
+     &SCANDISKSETTINGS::ScanDisk_DiscardLostClusters},
+    {L"ScanDisk_VerboseErrorReporting", CCfg::ScanDisk_VerboseErrorReporting,
+     &SCANDISKSETTINGS::ScanDisk_VerboseErrorReporting},
+    {L"ScanDisk_DumpLostInvalidClusters", CCfg::ScanDisk_DumpLostInvalidClusters,
+     &SCANDISKSETTINGS::ScanDisk_DumpLostInvalidClusters},
+    {L"ScanDisk_VerboseUI", CCfg::ScanDisk_VerboseUI, &SCANDISKSETTINGS::ScanDisk_VerboseUI},
+};
+
 // A block of 0xA5 bytes, so a switch nobody set shows.
 void FillWithMarker(STORAGESETTINGS& s) { memset(&s, 0xA5, sizeof(s)); }
 
@@ -63,6 +82,20 @@ void ExpectSwitches(const STORAGESETTINGS& expected, const STORAGESETTINGS& actu
         EXPECT_EQ(expected.*sw.field, actual.*sw.field) << sw.name;
     EXPECT_EQ(expected.Defrag_FragmentationTrigger, actual.Defrag_FragmentationTrigger)
         << "Defrag_FragmentationTrigger";
+    for (const CheckerSwitch& sw : kCheckerSwitches)
+        EXPECT_EQ(expected.ScanDisk.*sw.field, actual.ScanDisk.*sw.field) << sw.name;
+}
+
+// The switch a stored value of that name goes into.
+DWORD* SwitchNamed(STORAGESETTINGS& s, const wchar_t* name)
+{
+    for (const Switch& sw : kSwitches)
+        if (wcscmp(sw.name, name) == 0)
+            return &(s.*sw.field);
+    for (const CheckerSwitch& sw : kCheckerSwitches)
+        if (wcscmp(sw.name, name) == 0)
+            return &(s.ScanDisk.*sw.field);
+    return nullptr;
 }
 
 const wchar_t kRoot[] = L"Software\\EngineSettingsTests";
@@ -97,12 +130,16 @@ TEST_F(EngineSettings, EachStoredValueGoesIntoItsOwnSwitch)
     DWORD value = 101;
     for (const Switch& sw : kSwitches)
         sw.stored = value++;
+    for (const CheckerSwitch& sw : kCheckerSwitches)
+        sw.stored = value++;
     CCfg::Defrag_FragmentationTrigger = 77;
     FillWithMarker(StorageSettings());
     ApplyEngineSettings();
     value = 101;
     for (const Switch& sw : kSwitches)
         EXPECT_EQ(value++, StorageSettings().*sw.field) << sw.name;
+    for (const CheckerSwitch& sw : kCheckerSwitches)
+        EXPECT_EQ(value++, StorageSettings().ScanDisk.*sw.field) << sw.name;
     EXPECT_EQ(77, StorageSettings().Defrag_FragmentationTrigger);
 }
 
@@ -132,6 +169,8 @@ TEST_F(EngineSettings, StoredValuesReachTheSwitches)
         {"read on demand", {{L"FAT_Cache_Is_Read_On_Demand", 1}}},
         {"cluster cache off", {{L"Cluster_Cache_Enable", 0}}},
         {"cluster cache of 16", {{L"Cluster_Cache_Init_Size", 16}}},
+        {"check only, asking", {{L"ScanDisk_VerifyOnly", 1}, {L"ScanDisk_AutoFix", 0}}},
+        {"verbose check", {{L"ScanDisk_VerboseUI", 1}, {L"ScanDisk_VerboseErrorReporting", 1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,9 +180,9 @@ TEST_F(EngineSettings, StoredValuesReachTheSwitches)
             if (!v.name)
                 continue;
             ASSERT_TRUE(RegHelper::SetProfileDWORD(v.name, v.value));
-            for (const Switch& sw : kSwitches)
-                if (wcscmp(sw.name, v.name) == 0)
-                    expected.*sw.field = v.value;
+            DWORD* pSwitch = SwitchNamed(expected, v.name);
+            ASSERT_NE(nullptr, pSwitch) << testing::PrintToString(v.name);
+            *pSwitch = v.value;
         }
         CCfg::LoadSettings();
         FillWithMarker(StorageSettings());

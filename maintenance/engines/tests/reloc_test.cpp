@@ -308,6 +308,21 @@ TEST_F(FolderMove, ReferencesInEverySpellingFollowOnlyWhatMoved)
         {"trailing dot", [](const std::wstring& rel) { return std::wstring(kSrc) + L"\\" + rel + L"."; }},
         {"base spelled", [](const std::wstring& rel) { return L"\\Reloc Src.\\.\\\\Data\\" + rel; }},
         {"short name", [&](const std::wstring& rel) { return std::wstring(parent) + L"\\Data\\" + rel; }},
+        {"all slashes",
+         [](const std::wstring& rel) {
+             std::wstring path = std::wstring(kSrc) + L"\\" + rel;
+             for (wchar_t& ch : path)
+                 ch = ch == L'\\' ? L'/' : ch;
+             return path;
+         }},
+        // An icon's value: the quoted path and the icon's index.
+        {"icon index", [](const std::wstring& rel) { return L"\"" + std::wstring(kSrc) + L"\\" + rel + L"\",0"; }},
+    };
+    // The file a value names: without the icon's quotes and index.
+    auto named = [](std::wstring value) {
+        if (!value.empty() && value[0] == L'"')
+            value = value.substr(1, value.find(L'"', 1) - 1);
+        return value;
     };
     const wchar_t kKey[] = L"Software\\RelocSpelled";
     const std::wstring stayedRel = L"c\\f3.dat", movedRel = L"a\\b\\edge.bin";
@@ -335,12 +350,50 @@ TEST_F(FolderMove, ReferencesInEverySpellingFollowOnlyWhatMoved)
         EXPECT_EQ(s.spell(stayedRel), (LPCWSTR)value) << "the file stayed: its reference too";
         ASSERT_TRUE(
             RegHelper::GetString(value, kKey, (L"Moved " + testkit::FromUtf8(s.name)).c_str(), HKEY_LOCAL_MACHINE));
-        EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(value)) << testkit::Utf8((LPCWSTR)value);
-        ASSERT_TRUE(CFSUtil::ResolvePath(value, resolved));
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(named((LPCWSTR)value).c_str()))
+            << testkit::Utf8((LPCWSTR)value);
+        ASSERT_TRUE(CFSUtil::ResolvePath(named((LPCWSTR)value).c_str(), resolved));
         EXPECT_EQ(0, resolved.CompareNoCase((std::wstring(kMoved) + L"\\" + movedRel).c_str()))
             << testkit::Utf8((LPCWSTR)value);
     }
     RegHelper::DeleteKey(kKey, HKEY_LOCAL_MACHINE);
+}
+
+// The move itself refuses a system folder, a volume's folder or a target
+// inside the source (or around it) in any spelling, before anything is copied.
+TEST_F(FolderMove, SystemFoldersAndNestedTargetsAreRefusedHoweverSpelled)
+{
+    wchar_t shortProgramFiles[MAX_PATH] = L"";
+    ASSERT_GT(::GetShortPathNameW(L"\\Program Files", shortProgramFiles, MAX_PATH), 0u);
+    ASSERT_STRNE(L"\\Program Files", shortProgramFiles) << "a short name of its own";
+    const struct {
+        const wchar_t* src;
+        const wchar_t* dest;
+    } cases[] = {
+        {L"\\Windows.", kDst},
+        {L"\\Windows \\.", kDst},
+        {L"\\Program Files.", kDst},
+        {shortProgramFiles, kDst},
+        {L"\\Reloc Src\\..", kDst},
+        {kSrc, L"\\Reloc Src\\Data.\\x"},
+        {kSrc, L"\\Reloc Src\\Data \\x"},
+        {kSrc, L"/Reloc Src/Data/x"},
+        {kSrc, L"\\Reloc Src\\Data\\."},
+        {L"\\Reloc Src.\\Data", L"\\Reloc Src\\Data\\a"},
+        {kSrc, L"\\Reloc Src."},
+    };
+    const auto programFilesBefore = Snapshot(L"\\Program Files");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testkit::Utf8(c.src) + " into " + testkit::Utf8(c.dest));
+        CRelocateData reloc;
+        FSMOVESTATS stats;
+        EXPECT_FALSE(reloc.MoveFolder(c.src, c.dest, &stats, 0));
+        EXPECT_EQ(0u, stats.dwFilesCopied + stats.dwFoldersCreated);
+        EXPECT_EQ(m_before, Snapshot(kSrc));
+        EXPECT_EQ(0u, Snapshot(kDst).size());
+        EXPECT_EQ(programFilesBefore, Snapshot(L"\\Program Files"));
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(L"\\Windows"));
+    }
 }
 
 TEST_F(FolderMove, AnOverwrittenFileComesBackWhenTheMoveRollsBack)

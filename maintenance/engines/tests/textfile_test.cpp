@@ -220,6 +220,9 @@ TEST(RelocPath, RewritesOnlyPathsBelowTheOldBase)
         {L" \\Program Files\\Game\\a.dll\r\n", L" \\Storage Card\\Game\\a.dll\r\n"},
         {L"\\Program Files\\Game\\b,c?d", L"\\Storage Card\\Game\\b,c?d"},
         {L"\\Program Files\\Game?x", L"\\Storage Card\\Game?x"},
+        {L"\"\\Program Files\\Game\\game.exe\",0", L"\"\\Storage Card\\Game\\game.exe\",0"},
+        {L"/Program Files/Game/game.exe", L"\\Storage Card\\Game/game.exe"},
+        {L"\"/program files/game\" -x", L"\"\\Storage Card\\Game\" -x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testkit::Utf8(c.text));
@@ -227,7 +230,21 @@ TEST(RelocPath, RewritesOnlyPathsBelowTheOldBase)
         EXPECT_EQ(c.result != nullptr, ReplaceBasePath(text, bases));
         EXPECT_STREQ(c.result ? c.result : c.text, text);
     }
-    EXPECT_STREQ(L"\\A\\b,c", FindPathCandidate(L"x \\A\\b,c?d")) << "the first kind found decides";
+    // The nearest stop ends the candidate, whatever kind it is.
+    const struct {
+        const wchar_t* text;
+        const wchar_t* candidate;
+    } candidates[] = {
+        {L"x \\A\\b,c?d", L"\\A\\b"},
+        {L"x \\A\\b?c,d", L"\\A\\b"},
+        {L"\"\\A\\b.dat\",0", L"\\A\\b.dat"},
+        {L"'\\A\\b' \"x\"", L"\\A\\b"},
+        {L"\\A\\b\r\n,", L"\\A\\b"},
+        {L"/A/b,c", L"/A/b"},
+        {L"no separator", L""},
+    };
+    for (const auto& c : candidates)
+        EXPECT_STREQ(c.candidate, FindPathCandidate(c.text)) << testkit::Utf8(c.text);
 
     // What a move left behind keeps its references, and so do the folders
     // that still hold it; the rest of the folder's content moves.
@@ -240,6 +257,9 @@ TEST(RelocPath, RewritesOnlyPathsBelowTheOldBase)
         {L"\\Program Files\\Game\\run.exe -x", nullptr},
         {L"\\Program Files\\Game\\sub\\other.dat", L"\\Storage Card\\Game\\sub\\other.dat"},
         {L"\\Program Files\\Game\\run.exe2", L"\\Storage Card\\Game\\run.exe2"},
+        {L"\"\\Program Files\\Game\\run.exe\",0", nullptr},
+        {L"/Program Files/Game/sub/held.dat", nullptr},
+        {L"/Program Files/Game/sub/other.dat", L"\\Storage Card\\Game/sub/other.dat"},
     };
     for (const Case& c : stayed) {
         SCOPED_TRACE(testkit::Utf8(c.text));

@@ -33,4 +33,7 @@ inline void UseDefaultStorageSettings()
     s.FATBmp_RefreshTime = 500;
 
     s.DSKTOOLS_CFG_WriteTest = 0;
+
+    // Check and repair without asking, lost clusters freed, nothing verbose.
+    s.ScanDisk = {1, 1, 1, 1, 0, 0, 0};
 }

@@ -16,6 +16,8 @@
 #include "Dlg_Registry_Cleanup_Params.h"
 #include "Dlg_Relloc_Params.h"
 #include "Dlg_Relloc_Params_Data.h"
+#include "Dlg_Relloc_Params_Folder.h"
+#include "Dlg_Relloc_Request.h"
 #include "ModuleDlgFrame.h"
 #include "ScreenMetrics.h"
 #include "TarnwellRes.h"
@@ -147,6 +149,17 @@ std::vector<Page> Pages()
                      },
                      // The sizes are in the labels once the start timer has run.
                      [data] { return *data && (*data)->m_bPainted && (*data)->m_nTimer == 0; }});
+    // The folder page in both modes, each on a folder it lets through.
+    for (BOOL bTarget : {FALSE, TRUE})
+        pages.push_back({bTarget ? L"relocate_target" : L"relocate_source", IDD_RELOC_FOLDER, IDC_HDR_NEXT,
+                         MODULE_END_NEXT, modal([bTarget] {
+                             RelocRequest().strSrc = L"\\Reloc Shapes";
+                             RelocRequest().strDest = L"\\Reloc Shapes Target";
+                             auto d = std::make_shared<CDlg_Relloc_Params_Folder>();
+                             d->SetTargetMode(bTarget);
+                             return d;
+                         }),
+                         always});
     pages.push_back({L"notification_options", IDD_NQ_PARAMS, IDC_HDR_NEXT, MODULE_END_NEXT,
                      modal([] { return std::make_shared<CDlg_Notify_Queue_Params>(); }), always});
     pages.push_back({L"registry_options", IDD_REGCLEANUP_PARAMS, IDC_HDR_NEXT, MODULE_END_NEXT,

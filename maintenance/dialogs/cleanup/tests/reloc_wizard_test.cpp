@@ -11,6 +11,7 @@
 #include "Dlg_Relloc_Params_Folder.h"
 #include "Dlg_Relloc_Request.h"
 #include "Dlg_Relocate.h"
+#include "RelocateData.h"
 #include "FSUtil.h"
 #include "ModuleDlgFrame.h"
 #include "RegHelper.h"
@@ -184,10 +185,15 @@ protected:
 
 }  // namespace
 
-// The folder page's verdicts, with a mounted card at "\Storage Card".
+// The folder page's verdicts (the move's own), with a mounted card at
+// "\Storage Card": each folder refused in every spelling the file system reads.
 TEST_F(RelocWizard, FolderPageRefusesSystemFoldersVolumesAndNestedTargets)
 {
     ASSERT_NE(nullptr, CFSUtil::GetVolumeFIByName(L"Storage Card")) << "the test device has its card";
+    wchar_t shortProgramFiles[MAX_PATH] = L"";
+    ASSERT_GT(::GetShortPathNameW(L"\\Program Files", shortProgramFiles, MAX_PATH), 0u);
+    ASSERT_STRNE(L"\\Program Files", shortProgramFiles) << "a short name of its own";
+    const std::wstring shortGame = std::wstring(shortProgramFiles) + L"\\Game";
     const struct {
         const wchar_t* path;
         bool ok;
@@ -204,6 +210,15 @@ TEST_F(RelocWizard, FolderPageRefusesSystemFoldersVolumesAndNestedTargets)
         {L"\\Storage Card", false},
         {L"\\STORAGE CARD\\", false},
         {L"\\Data\\..\\Windows", false},
+        {L"\\Windows.", false},
+        {L"\\Windows. .\\", false},
+        {L"\\Program Files.", false},
+        {L"/Program Files", false},
+        {shortProgramFiles, false},
+        {L"\\Storage Card .", false},
+        {L"\\Windows\\Start Menu\\Programs\\.", false},
+        {L"\\..\\Data", false},
+        {L"\\Data\n", false},
         {L"Data", false},
         {L"\\Data\\*.*", false},
         {L"", false},
@@ -213,7 +228,8 @@ TEST_F(RelocWizard, FolderPageRefusesSystemFoldersVolumesAndNestedTargets)
         {L"\\Data", true},
     };
     for (const auto& c : sources) {
-        EXPECT_EQ(c.ok, CDlg_Relloc_Params_Folder::IsUsableSource(c.path) != FALSE) << "source " << Utf8(c.path);
+        EXPECT_EQ(c.ok, CRelocateData::IsUsableSource(c.path) != FALSE)
+            << "source " << Utf8(c.path) << " read as " << Utf8((LPCWSTR)CRelocateData::ResolveFolder(c.path));
     }
     const struct {
         const wchar_t* path;
@@ -229,11 +245,18 @@ TEST_F(RelocWizard, FolderPageRefusesSystemFoldersVolumesAndNestedTargets)
         {L"\\", L"\\Data", false},
         {L"\\Storage Card", L"\\Storage Card\\Game", false},
         {L"\\Data2\\..\\Data", L"\\Data", false},
+        {L"\\Data.\\x", L"\\Data", false},
+        {L"\\Data \\x", L"\\Data", false},
+        {L"/Data/x", L"\\Data", false},
+        {L"\\Data\\x", L"\\Data.", false},
+        {L"\\Data\\..\\Data2", L"\\Data", true},
+        {L"\\Program Files\\Game\\x", shortGame.c_str(), false},
     };
     for (const auto& c : targets)
-        EXPECT_EQ(c.ok, CDlg_Relloc_Params_Folder::IsUsableTarget(c.path, c.source) != FALSE)
+        EXPECT_EQ(c.ok, CRelocateData::IsUsableTarget(c.path, c.source) != FALSE)
             << "target " << Utf8(c.path) << " for " << Utf8(c.source);
-    EXPECT_EQ(CString(L"\\Windows\\Help"), CDlg_Relloc_Params_Folder::NormalisePath(L"\\Windows\\\\.\\Help\\"));
+    EXPECT_EQ(CString(L"\\Windows\\Help"), CRelocateData::ResolveFolder(L"\\Windows\\\\.\\Help\\"));
+    EXPECT_EQ(CString(L"\\Program Files\\Game"), CRelocateData::ResolveFolder((shortGame + L".").c_str()));
 }
 
 // Typed text is checked at every change, and Next stores the normalised path.
@@ -245,7 +268,7 @@ TEST_F(RelocWizard, FolderPageFollowsTypingAndStoresTheTarget)
     std::vector<bool> seen;
     INT_PTR n = Run(dlg, IDD_RELOC_FOLDER, [&](HWND h) {
         EXPECT_EQ(L"Choose the target folder:", Text(h, IDC_RELOC_FOLDER_PROMPT));
-        for (const wchar_t* typed : {L"\\Data\\x", L"\\Data2\\", L"\\"}) {
+        for (const wchar_t* typed : {L"\\Data\\x", L"\\Data2\\", L"\\", L"\\Data.\\x", L"\\Data2\\..\\Data2."}) {
             ::SetDlgItemTextW(h, IDC_RELOC_FOLDER, typed);
             ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_RELOC_FOLDER, CBN_EDITCHANGE),
                            (LPARAM)::GetDlgItem(h, IDC_RELOC_FOLDER));
@@ -257,7 +280,7 @@ TEST_F(RelocWizard, FolderPageFollowsTypingAndStoresTheTarget)
         PostClick(h, IDC_HDR_NEXT);
     });
     EXPECT_EQ(MODULE_END_NEXT, n);
-    EXPECT_EQ((std::vector<bool>{false, true, false}), seen);
+    EXPECT_EQ((std::vector<bool>{false, true, false, false, true}), seen);
     EXPECT_EQ(CString(L"\\Data2"), RelocRequest().strDest);
 }
 

@@ -121,6 +121,14 @@ BarPicture PictureOfBar(HWND hBar, COLORREF crText)
 
 int Count(UINT id) { return (int)std::count(g_seen.begin(), g_seen.end(), id); }
 
+// The Scan Disk settings stored and handed to the engines, as the program
+// does after each change of its store.
+void StoreScanDisk(const CFG_SCANDISK& rec)
+{
+    CCfg::m_recScanDisk = rec;
+    ApplyEngineSettings();
+}
+
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
 std::string Join(const std::vector<std::wstring>& rows)
@@ -525,7 +533,7 @@ TEST_F(StorageDialogs, ScanDiskOptionsFollowVerifyOnlyAndWriteTheBlockOnNext)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Values the page does not show pass through unchanged.
-        CCfg::m_recScanDisk = {1, 0, 1, 0, 1, 1, 0};
+        StoreScanDisk({1, 0, 1, 0, 1, 1, 0});
         CDlg_ScanDisk_Params dlg;
         bool fixEnabledAtStart = true, discardEnabledAtStart = true, fixTicked = false;
         bool fixEnabledAfter = false, discardEnabledAfter = false, backEnabled = true;
@@ -554,6 +562,12 @@ TEST_F(StorageDialogs, ScanDiskOptionsFollowVerifyOnlyAndWriteTheBlockOnNext)
         EXPECT_EQ(0, memcmp(&expected, &r, sizeof r))
             << r.ScanDisk_VerifyOnly << r.ScanDisk_AFE << r.ScanDisk_AutoFix << r.ScanDisk_DiscardLostClusters
             << r.ScanDisk_VerboseErrorReporting << r.ScanDisk_DumpLostInvalidClusters << r.ScanDisk_VerboseUI;
+        // The checker runs with what the page stored.
+        const SCANDISKSETTINGS& o = StorageSettings().ScanDisk;
+        static_assert(sizeof o == sizeof expected, "the record and the store hold the same seven values");
+        EXPECT_EQ(0, memcmp(&expected, &o, sizeof o))
+            << o.ScanDisk_VerifyOnly << o.ScanDisk_AFE << o.ScanDisk_AutoFix << o.ScanDisk_DiscardLostClusters
+            << o.ScanDisk_VerboseErrorReporting << o.ScanDisk_DumpLostInvalidClusters << o.ScanDisk_VerboseUI;
     }
 }
 
@@ -607,7 +621,7 @@ ScanResult RunScan(Dlg& dlg, const wchar_t* volume)
 
 TEST_F(StorageDialogs, ScanDiskVerifyOnlyReportsLostClustersAndWritesNothing)
 {
-    CCfg::m_recScanDisk = {1, 1, 1, 1, 0, 0, 0};
+    StoreScanDisk({1, 1, 1, 1, 0, 0, 0});
     CDlg_ScanDisk dlg;
     ScanResult r = RunScan(dlg, L"Lost Verify");
     EXPECT_EQ(MODULE_END_NEXT, r.end);
@@ -649,7 +663,7 @@ TEST_F(StorageDialogs, ScanDiskLogsFindingsAsTheStoredSettingsAsk)
 {
     for (DWORD on : {1u, 0u}) {
         SCOPED_TRACE(on);
-        CCfg::m_recScanDisk = {1, 1, 1, 1, on, on, 0};
+        StoreScanDisk({1, 1, 1, 1, on, on, 0});
         CLogLines log;
         CDlg_ScanDisk dlg;
         ScanResult r = RunScan(dlg, L"Lost Verify");
@@ -677,7 +691,7 @@ TEST_F(StorageDialogs, ScanDiskRepairsWithTheOptionsOfThePage)
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.volume));
         // Repair without asking; the dialog switches abort-on-first-error off.
-        CCfg::m_recScanDisk = {0, 1, 1, c.discard, 0, 0, 1};
+        StoreScanDisk({0, 1, 1, c.discard, 0, 0, 1});
         CDlg_ScanDisk dlg;
         ScanResult r = RunScan(dlg, c.volume);
         EXPECT_EQ(MODULE_END_NEXT, r.end);
@@ -710,7 +724,7 @@ public:
 
 TEST_F(StorageDialogs, ScanDiskStopEndsTheRunningCheckBeforeAnyRepair)
 {
-    CCfg::m_recScanDisk = {0, 0, 1, 1, 0, 0, 0};
+    StoreScanDisk({0, 0, 1, 1, 0, 0, 0});
     CStopScanDlg dlg;
     ScanResult r = RunScan(dlg, L"Lost Stop");
     EXPECT_EQ(MODULE_END_NEXT, r.end);
@@ -741,7 +755,7 @@ int RowsWith(const std::vector<std::wstring>& rows, std::initializer_list<const 
 // orphaned two-part long name in the root.
 TEST_F(StorageDialogs, ScanDiskVerifyOnlyReportsWrongDotEntriesAndOrphanedLongNames)
 {
-    CCfg::m_recScanDisk = {1, 0, 0, 1, 0, 0, 1};
+    StoreScanDisk({1, 0, 0, 1, 0, 0, 1});
     CDlg_ScanDisk dlg;
     ScanResult r = RunScan(dlg, L"Dots Verify");
     EXPECT_EQ(MODULE_END_NEXT, r.end);
@@ -781,7 +795,7 @@ TEST_F(StorageDialogs, ScanDiskRepairsFatCopiesDotEntriesAndOrphanedLongNames)
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.volume));
         g_seen.clear();
-        CCfg::m_recScanDisk = {0, 0, c.autoFix, 1, 0, 0, 1};
+        StoreScanDisk({0, 0, c.autoFix, 1, 0, 0, 1});
         std::vector<std::wstring> asked;
         CDlg_ScanDisk dlg;
         g_on[kYesNoAllBox] = [&](HWND h) {
@@ -935,6 +949,95 @@ TEST_F(StorageDialogs, DefragmentOffersToClearTheDirtyFlagAlone)
     EXPECT_EQ(0u, dlg.m_ScanDisk.GetResult() & SCANDISK_ERROR);
     EXPECT_NE((DWORD)-1, dlg.m_statsAfter.m_dwFiles) << "the volume was defragmented";
     EXPECT_EQ(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img"))) << "only the flag was set again";
+}
+
+// Scan Disk without automatic fixing on a card whose only fault is the dirty
+// flag: the finding has its row whatever the verbosity, the user is asked,
+// and after Yes the card is as it was before the flag was cleared.
+TEST_F(StorageDialogs, ScanDiskAsksBeforeItClearsTheDirtyFlag)
+{
+    MarkDirty(Card(L"clean.img"));
+    ASSERT_NE(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img")));
+    StoreScanDisk({0, 0, 0, 1, 0, 0, 0});
+    std::vector<std::wstring> asked;
+    g_on[kYesNoAllBox] = [&](HWND h) {
+        asked.push_back(ce::agent::ReadControl(h, kBoxText).text);
+        EXPECT_TRUE(Shot(h, L"scandisk_dirty_question.png"));
+        PostClick(h, kBoxYes);
+    };
+    CDlg_ScanDisk dlg;
+    ScanResult r = RunScan(dlg, L"Storage Card");
+    EXPECT_EQ(MODULE_END_NEXT, r.end);
+    ASSERT_EQ(1u, asked.size()) << Join(asked);
+    EXPECT_EQ(1, RowsWith(asked, {L"\"Storage Card\" is marked as not shut down cleanly"})) << Join(asked);
+    EXPECT_EQ(1, RowsWith(r.rows, {L"The volume is marked as not shut down cleanly"})) << Join(r.rows);
+    EXPECT_TRUE(Contains(r.rows, L"Finished.")) << Join(r.rows);
+    EXPECT_EQ(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img"))) << "only the flag was set again";
+}
+
+// Every event of the checker sent to the page with "Verbose user interface"
+// on, once as a success and once as a failure: each question shows its box
+// and hands back the button tapped; each finding and each repair's result
+// adds a row; no other event asks; no text keeps a placeholder.
+TEST_F(StorageDialogs, ScanDiskShowsEveryFindingAndAsksEveryQuestion)
+{
+    const struct {
+        const char* name;
+        DWORD pos, total, value1, value2;
+    } argSets[] = {{"done", 1, 2, 3, 1}, {"failed", 0, 0, 0, 0}};
+    CDlg_ScanDisk dlg;
+    dlg.SetVolume(L"Storage Card");
+    std::vector<std::wstring> boxes;
+    g_on[kYesNoAllBox] = [&](HWND h) {
+        boxes.push_back(ce::agent::ReadControl(h, kBoxText).text);
+        PostClick(h, kBoxYesToAll);
+    };
+    int nWalked = 0;
+    g_on[IDD_SCANDISK] = [&](HWND h) {
+        When(
+            h, [&dlg, h] { return dlg.m_bFirstPaint && dlg.m_nTimer == 0 && IsWindowEnabled(GetDlgItem(h, IDC_SD_START)); },
+            [&, h] {
+                dlg.m_ScanDisk.m_bVerboseUI = TRUE;
+                for (const auto& args : argSets) {
+                    for (DWORD code = 1; code <= SCANDISK_EVENT_LAST; ++code, ++nWalked) {
+                        SCOPED_TRACE(std::string(args.name) + " event " + std::to_string(code));
+                        const size_t nBoxes = boxes.size();
+                        const int nRows = dlg.m_lstEvents.GetItemCount();
+                        LONG answer = dlg.OnEvent(code, L"NAME.DAT", L"\\DIR\\NAME.DAT", args.pos, args.total,
+                                                  args.value1, args.value2);
+                        std::vector<std::wstring> rows = ListTexts(GetDlgItem(h, IDC_SD_EVENTS));
+                        std::vector<std::wstring> added(rows.begin() + nRows, rows.end());
+                        std::vector<std::wstring> shown(boxes.begin() + nBoxes, boxes.end());
+                        switch (GetScanDiskEventRole(code)) {
+                        case SCANDISK_ROLE_QUESTION:
+                            EXPECT_EQ(1u, shown.size()) << "a question without its box";
+                            EXPECT_EQ(SCANDISK_ANSWER_YESTOALL, answer) << "the button tapped is the answer";
+                            break;
+                        case SCANDISK_ROLE_FINDING:
+                        case SCANDISK_ROLE_RESULT:
+                            EXPECT_FALSE(added.empty()) << "shown to nobody";
+                            EXPECT_TRUE(shown.empty()) << Join(shown);
+                            break;
+                        case SCANDISK_ROLE_STEP:
+                            EXPECT_TRUE(shown.empty()) << Join(shown);
+                            break;
+                        }
+                        for (const auto& text : shown) {
+                            EXPECT_GT(text.size(), 20u);
+                            EXPECT_EQ(std::wstring::npos, text.find(L'%')) << Narrow(text);
+                        }
+                        for (const auto& text : added) {
+                            EXPECT_FALSE(text.empty());
+                            EXPECT_EQ(std::wstring::npos, text.find(L'%')) << Narrow(text);
+                        }
+                    }
+                }
+                EXPECT_TRUE(Shot(h, L"scandisk_every_event.png"));
+                PostClick(h, IDC_HDR_NEXT);
+            });
+    };
+    EXPECT_EQ(MODULE_END_NEXT, dlg.DoModal());
+    EXPECT_EQ(2 * SCANDISK_EVENT_LAST, nWalked);
 }
 
 // A card with more damage than the flag: no offer, the error box as before,
@@ -1165,7 +1268,7 @@ TEST_F(StorageDialogs, FinishedRunPagesFitEveryScreenShapeAndNextAnswersATap)
              return dlg.DoModal();
          }},
     };
-    CCfg::m_recScanDisk = {1, 1, 1, 1, 0, 0, 0};
+    StoreScanDisk({1, 1, 1, 1, 0, 0, 0});
     for (const ScreenShape& shape : kScreenShapes) {
         SetScreen(shape.width, shape.height);
         UpdateHiResFlag();
@@ -1730,7 +1833,7 @@ public:
 
 TEST_F(StorageDialogs, ScanDiskTurnedDuringTheCheckRunsItOnceToTheEnd)
 {
-    CCfg::m_recScanDisk = {1, 1, 1, 1, 0, 0, 0};
+    StoreScanDisk({1, 1, 1, 1, 0, 0, 0});
     CTurnScanDlg dlg;
     ScanResult r = RunScan(dlg, L"Lost Verify");
     EXPECT_EQ(MODULE_END_NEXT, r.end);
@@ -2304,6 +2407,7 @@ TEST_F(LockedCards, EveryWritingPageStopsBeforeItsFirstWriteAndSaysWhy)
     const CFG_SCANDISK savedScan = CCfg::m_recScanDisk;
     const DWORD savedWriteTest = CCfg::DSKTOOLS_CFG_WriteTest;
     CCfg::m_recScanDisk.ScanDisk_VerifyOnly = 0;
+    ApplyEngineSettings();
     CCfg::DSKTOOLS_CFG_WriteTest = 1;
     const struct {
         const wchar_t* volume;
@@ -2347,6 +2451,6 @@ TEST_F(LockedCards, EveryWritingPageStopsBeforeItsFirstWriteAndSaysWhy)
         }
         EXPECT_TRUE(ReadBytes(Card(c.image)) == before) << Narrow(c.volume) << ": the card changed";
     }
-    CCfg::m_recScanDisk = savedScan;
+    StoreScanDisk(savedScan);
     CCfg::DSKTOOLS_CFG_WriteTest = savedWriteTest;
 }
