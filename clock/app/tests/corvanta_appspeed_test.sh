@@ -21,7 +21,7 @@ SHOTS=$BUILD_DIR/artifacts/corvanta
 mkdir -p "$SHOTS"
 root='HKLM\Software\CeDevice\HKEY_LOCAL_MACHINE\Software\Quorvantile'
 profile="$root\\Corvanta\\Profiles\\Default"
-reg() { WINEPREFIX=$D/prefix WINEDEBUG=-all wine reg "$@" 2>/dev/null | tr -d '\r'; }
+reg() { device_wine reg "$@" | tr -d '\r'; }
 value() { reg query "$profile" /v "$1" | awk -v v="$1" '$1 == v { print $3 }'; }
 agent() { { tr -d '\r' < "$D/agent.log"; } 2>/dev/null || true; }
 logged() { agent | grep -q "$1"; }

@@ -9,7 +9,7 @@ fresh_device >/dev/null
 cedev stop "$D" >/dev/null
 root='HKLM\Software\CeDevice\HKEY_LOCAL_MACHINE\Software\Quorvantile'
 profile="$root\\Corvanta\\Profiles\\Default"
-reg() { WINEPREFIX=$D/prefix WINEDEBUG=-all wine reg "$@" 2>/dev/null | tr -d '\r'; }
+reg() { device_wine reg "$@" | tr -d '\r'; }
 for v in AppLog_LogNotice AppLog_LogInfo AppLog_LogErr AppLog_LogWarn; do
   reg add "$profile" /v $v /t REG_DWORD /d 1 /f >/dev/null || fail "could not switch the log on"
 done

@@ -13,7 +13,7 @@ fresh_device >/dev/null
 cedev stop "$D" >/dev/null
 root='HKLM\Software\CeDevice\HKEY_LOCAL_MACHINE\Software\Quorvantile'
 profile="$root\\Corvanta\\Profiles\\Default"
-reg() { WINEPREFIX=$D/prefix WINEDEBUG=-all wine reg "$@" 2>/dev/null | tr -d '\r'; }
+reg() { device_wine reg "$@" | tr -d '\r'; }
 # The start-up question and notices, and the speed list's first notice,
 # answered before (Don't show again).
 for v in DS34 DS23 DS20 DS16 DS21; do
