@@ -22,15 +22,29 @@ step() {
 $out"
 }
 
+# Whether a program of the device's prefix runs (a process with its
+# WINEPREFIX, the prefix's server aside).
+prefix_busy() {
+  local f pid
+  for f in $(grep -lszx "WINEPREFIX=$D/prefix/\?" /proc/[0-9]*/environ); do
+    pid=${f#/proc/}
+    pid=${pid%/environ}
+    case $(cat "/proc/$pid/comm" 2>/dev/null) in wineserver* | "") ;; *) return 0 ;; esac
+  done
+  return 1
+}
+
 # device_wine <args...>: a Wine command on the device's prefix, in the device's
-# root. It waits until the prefix's previous server (a stopped device's, or the
-# last such command's, which lingers a moment) has ended: a command that joins a
-# server on its way out fails. Its output goes to stdout; when it fails, its
-# exit code, its output and Wine's messages go to stderr.
+# root. While a program of the device runs, it shares the prefix's server;
+# otherwise a server still there is in its last seconds (a stopped device's, the
+# last command's, which lingers a moment and then saves the registry), and the
+# command waits until it has ended: one that joins a server on its way out is
+# dropped. Its output goes to stdout; when it fails, its exit code, its output
+# and Wine's messages go to stderr.
 device_wine() {
   local out err rc=0
   out=$(mktemp) err=$(mktemp)
-  WINEPREFIX=$D/prefix wineserver -w
+  prefix_busy || WINEPREFIX=$D/prefix wineserver -w
   (cd "$D/root" && WINEPREFIX=$D/prefix WINEDEBUG=-all wine "$@" >"$out" 2>"$err" </dev/null) || rc=$?
   if [ $rc = 0 ]; then
     cat "$out"
