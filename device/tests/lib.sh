@@ -34,6 +34,17 @@ prefix_busy() {
   return 1
 }
 
+# try <what> <command...>: a step whose failure the test outlives (a picture
+# for a person, stopping a device that may be down): quiet while it works,
+# otherwise its exit code and output go to stderr.
+try() {
+  local what=$1 out rc=0
+  shift
+  out=$("$@" 2>&1 </dev/null) || rc=$?
+  [ $rc = 0 ] || echo "$what: exit $rc: $out" >&2
+  return 0
+}
+
 # device_wine <args...>: a Wine command on the device's prefix, in the device's
 # root. While a program of the device runs, it shares the prefix's server;
 # otherwise a server still there is in its last seconds (a stopped device's, the

@@ -74,7 +74,7 @@ agent | grep '^menu' | tail -n 1 | grep -q $'^menu\t32774 Test setting' ||
 shot held
 
 # Exit through the program's own command: the agent is done, the device stops it.
-cedev stop "$D" >/dev/null 2>&1 || true
+try "cedev stop" cedev stop "$D"
 wait "$run" 2>/dev/null || true
 grep -q '^tray	add	344' "$D/events.log" || fail "no tray icon was added"
 echo "corvanta tray test passed"
