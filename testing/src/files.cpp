@@ -135,11 +135,7 @@ DWORD RunProgram(const std::wstring& commandLine, std::string* output)
         si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     }
     PROCESS_INFORMATION pi = {};
-    // Wine now and then fails to start a process while other tests start
-    // theirs; the program never ran, so it is started once more.
-    BOOL ok = FALSE;
-    for (int attempt = 0; attempt < 2 && !ok; ++attempt)
-        ok = StartProcess(nullptr, commandLine, pi, &si, output != nullptr);
+    bool ok = StartProcess(nullptr, commandLine, pi, &si, output != nullptr);
     if (wr)
         CloseHandle(wr);
     DWORD code = (DWORD)-1;
