@@ -73,19 +73,24 @@ err=$(mktemp)
 out=$(mktemp)
 wine "$@" >"$out" 2>"$err" </dev/null
 rc=$?
-# Wine's loader itself can fail while other tests start theirs: the program
-# never ran, printed nothing, and Wine says why. Say it, and run it once more.
-if [ $rc -ne 0 ] && [ ! -s "$out" ] && grep -q '^wine: ' "$err"; then
-  echo "wine-run: Wine did not start the program ($(grep '^wine: ' "$err" | head -1)); once more" >&2
-  wine "$@" >"$out" 2>"$err" </dev/null
-  rc=$?
-fi
 cat "$out"
 # A test program that ends in the middle of a test (a crash Wine turns into
 # exit code 0, an exit from the code under test) has not passed.
-if [ $rc -eq 0 ] && grep -q '^\[==========\] Running' "$out" && ! grep -q '^\[==========\] .* ran\.' "$out"; then
-  echo "wine-run: the test program ended before its tests finished" >&2
+cut_short=0
+if grep -q '^\[==========\] Running' "$out" && ! grep -q '^\[==========\] .* ran\.' "$out"; then
+  echo "wine-run: the test program ended before its tests finished (exit code $rc)" >&2
+  cut_short=1
   rc=1
+fi
+[ $rc -eq 0 ] || [ -s "$out" ] || echo "wine-run: the program printed nothing (exit code $rc); Wine's own words follow" >&2
+# A device test cut short could not show its logs itself (the kit does so at
+# the end of a failed case): the device's are shown here.
+if [ $cut_short = 1 ] && [ -n "${CE_TEST_DEVICE:-}" ]; then
+  for log in "$CE_TEST_DEVICE/events.log" "$CE_TEST_DEVICE"/*.log "$CE_TEST_DEVICE"/state/*.log "$CE_TEST_DEVICE"/root/Windows/*.log; do
+    [ -s "$log" ] || continue
+    echo "---- $log (last lines):" >&2
+    tail -n 40 "$log" >&2
+  done
 fi
 if [ $rc -ne 0 ] && [ ! -s "$out" ]; then
   # Nothing of the program's own: all Wine said is the only clue.

@@ -14,8 +14,18 @@ install_packages() {
   echo "Installing: ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Quiet while it works; on a failure, apt's own words and its exit code.
+  local out rc=0
+  out=$(DEBIAN_FRONTEND=noninteractive $sudo apt-get update -qq 2>&1) || rc=$?
+  if [ $rc = 0 ]; then
+    out=$(DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" 2>&1) ||
+      rc=$?
+  fi
+  if [ $rc != 0 ]; then
+    printf '%s\n' "$out" >&2
+    echo "install_packages: apt-get failed (exit $rc)" >&2
+    return $rc
+  fi
 }
 
 # The compiler cache is shared by every clone on the machine: paths below the

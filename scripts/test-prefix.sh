@@ -13,15 +13,28 @@ action=$1
 shift
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
+# quiet <what> <command...>: a set-up step that says nothing while it works;
+# when it fails, its exit code and all it printed.
+quiet() {
+  local what=$1 out rc=0
+  shift
+  out=$("$@" 2>&1 </dev/null) || rc=$?
+  [ $rc = 0 ] || { echo "test-prefix: $what failed (exit $rc):" >&2; printf '%s\n' "$out" >&2; }
+  return $rc
+}
+
 make_prefix() {
   # A set-up cut off part way leaves the registry without Wine's own libraries:
   # such a prefix is made again.
   [ -f "$1/system.reg" ] && [ -e "$1/drive_c/windows/system32/kernel32.dll" ] && return 0
   rm -rf "$1"
   mkdir -p "$1"
-  WINEPREFIX=$1 wineboot -i >/dev/null 2>&1
+  quiet "wineboot in $1" env WINEPREFIX="$1" wineboot -i
+  # Wine's set-up leaves its server running a moment: the next command waits
+  # for it to end rather than join it on its way out.
+  WINEPREFIX=$1 wineserver -w
   # Unmanaged windows: dialogs appear without a window manager round trip.
-  WINEPREFIX=$1 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  quiet "the window setting of $1" env WINEPREFIX="$1" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
   WINEPREFIX=$1 wineserver -w
 }
 
@@ -38,7 +51,8 @@ add_symbol_font() {
 # Wine's crash dialog would outlive it and cover the next tests' windows.
 quiet_crashes() {
   grep -q '"ShowCrashDialog"=dword:00000000' "$1/user.reg" 2>/dev/null && return 0
-  WINEPREFIX=$1 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  WINEPREFIX=$1 wineserver -w
+  quiet "the crash dialog setting of $1" env WINEPREFIX="$1" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
   WINEPREFIX=$1 wineserver -w
 }
 
@@ -63,10 +77,16 @@ start_display() {
   stop_display "$1"
   local fifo=$1/display.fifo
   rm -f "$fifo" && mkfifo "$fifo"
-  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 </dev/null &
+  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$1/display.log" 2>&1 </dev/null &
   echo $! >"$1/display.pid"
-  read -r number <"$fifo"
+  number=
+  read -r number <"$fifo" || true
   rm -f "$fifo"
+  if [ -z "$number" ]; then
+    echo "test-prefix: Xvfb for $1 gave no display number:" >&2
+    cat "$1/display.log" >&2
+    return 1
+  fi
   echo "$number" >"$1/display"
 }
 
@@ -86,10 +106,18 @@ up)
   for p in "$shared" "$1"; do add_symbol_font "$p"; quiet_crashes "$p"; done
   for p in "${@:2}"; do copy_prefix "$1" "$p"; done
   for p in "$@"; do start_display "$p"; done
-  for p in "$shared" "$@"; do WINEPREFIX=$p wineserver -p >/dev/null 2>&1 </dev/null & done
+  # A persistent server for each prefix, up before any test starts (the call
+  # returns once it listens): a server a test's Wine started instead would end
+  # in each pause between tests, and a Wine starting then could join it on its
+  # way out. It outlives this script, so its output goes to a log beside the prefix.
+  for p in "$shared" "$@"; do
+    WINEPREFIX=$p wineserver -w
+    quiet "the persistent server of $p" env WINEPREFIX="$p" sh -c 'wineserver -p >"$WINEPREFIX/wineserver.log" 2>&1'
+  done
   ;;
 down)
-  for p in "$@"; do WINEPREFIX=$p wineserver -k >/dev/null 2>&1 || true; done
+  # No server to end is no failure; the output of one that ends badly is shown.
+  for p in "$@"; do WINEPREFIX=$p wineserver -k 2>&1 | sed "s|^|test-prefix: $p: |" >&2 || true; done
   for p in "${@:2}"; do stop_display "$p"; done
   ;;
 esac

@@ -6,9 +6,15 @@ install_packages
 build_all
 
 # A private X server for the window tests, on a display number it picks itself.
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
-read -r disp <&3
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>"$BUILD/xvfb.log")
+disp=
+read -r disp <&3 || true
 xvfb_pid=$!
+if [ -z "$disp" ]; then
+  echo "test.sh: Xvfb gave no display number:" >&2
+  cat "$BUILD/xvfb.log" >&2
+  exit 1
+fi
 trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 export DISPLAY=:$disp
 

@@ -13,7 +13,7 @@ fresh_device >/dev/null
 [ -z "$(cedev windows "$D")" ] || fail "a stopped device lists windows"
 ! cedev key "$D" Helper Return 2>/dev/null || fail "a stopped device took keys"
 
-cedev run "$D" cedemo >/dev/null 2>&1 &
+cedev run "$D" cedemo >"$D.run.log" 2>&1 &
 demo=$!
 wait_for 300 "the demo's window" has_window -p cedemo.exe
 cedev run "$D" cewindowhelper.exe Helper >"$D.helper.log" 2>&1 &

@@ -107,7 +107,7 @@ done
 # The Today screen holds Quillon's libraries: installing Quillon again
 # changes nothing, names the files and says what to do.
 printf '[shell]\r\nHome=\\Windows\\cetoday.exe\r\n' >>"$D/profile.ini"
-cedev restart "$D" >/dev/null 2>&1 || fail "the device did not start"
+step "the device did not start" cedev restart "$D"
 # The Today window shows before it loads its items: wait until a program of
 # the device holds the library open, the state the refusal is about.
 held() {

@@ -12,6 +12,61 @@ unset DISPLAY
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# step <what> <command...>: an outside step (a device verb, a tool), quiet while
+# it works; when it fails, the test fails with its exit code and all it printed.
+step() {
+  local what=$1 out rc=0
+  shift
+  out=$("$@" 2>&1 </dev/null) || rc=$?
+  [ $rc = 0 ] || fail "$what: exit $rc
+$out"
+}
+
+# Whether a program of the device's prefix runs (a process with its
+# WINEPREFIX, the prefix's server aside).
+prefix_busy() {
+  local f pid
+  for f in $(grep -lszx "WINEPREFIX=$D/prefix/\?" /proc/[0-9]*/environ); do
+    pid=${f#/proc/}
+    pid=${pid%/environ}
+    case $(cat "/proc/$pid/comm" 2>/dev/null) in wineserver* | "") ;; *) return 0 ;; esac
+  done
+  return 1
+}
+
+# try <what> <command...>: a step whose failure the test outlives (a picture
+# for a person, stopping a device that may be down): quiet while it works,
+# otherwise its exit code and output go to stderr.
+try() {
+  local what=$1 out rc=0
+  shift
+  out=$("$@" 2>&1 </dev/null) || rc=$?
+  [ $rc = 0 ] || echo "$what: exit $rc: $out" >&2
+  return 0
+}
+
+# device_wine <args...>: a Wine command on the device's prefix, in the device's
+# root. While a program of the device runs, it shares the prefix's server;
+# otherwise a server still there is in its last seconds (a stopped device's, the
+# last command's, which lingers a moment and then saves the registry), and the
+# command waits until it has ended: one that joins a server on its way out is
+# dropped. Its output goes to stdout; when it fails, its exit code, its output
+# and Wine's messages go to stderr.
+device_wine() {
+  local out err rc=0
+  out=$(mktemp) err=$(mktemp)
+  prefix_busy || WINEPREFIX=$D/prefix wineserver -w
+  (cd "$D/root" && WINEPREFIX=$D/prefix WINEDEBUG=-all wine "$@" >"$out" 2>"$err" </dev/null) || rc=$?
+  if [ $rc = 0 ]; then
+    cat "$out"
+  else
+    echo "wine $*: exit $rc:" >&2
+    cat "$out" "$err" >&2
+  fi
+  rm -f "$out" "$err"
+  return $rc
+}
+
 # The longest a program run in the device may take before it counts as hung:
 # its own waits follow events, and a machine that other builds keep busy can
 # make a run of two minutes take twenty.
@@ -21,21 +76,45 @@ mounted_under() { grep -F " $(printf '%s' "$1" | sed 's/ /\\040/g')/" /proc/moun
 
 # A fresh device folder; never removed while something is mounted in it.
 fresh_device() {
-  if [ -f "$D/profile.ini" ]; then cedev stop "$D" >/dev/null 2>&1 || true; fi
+  local out
+  if [ -f "$D/profile.ini" ]; then
+    out=$(cedev stop "$D" 2>&1 </dev/null) || echo "fresh_device: the last device did not stop: $out" >&2
+  fi
   [ -z "$(mounted_under "$D")" ] || fail "$D still has mounts"
-  rm -rf "$D"
-  cedev create "$D" "$@"
+  rm -rf "$D" "$D.failed.png" "$D".*.log
+  step "cedev create" cedev create "$D" "$@"
   # No Today screen at a restart: the tests look for their own program's
   # windows; the ones about the Today screen set [shell] Home again.
   printf '[shell]\r\nHome=\r\n' >> "$D/profile.ini"
 }
 
+# What a failed test leaves to read it by: a picture of the device's screen
+# while it is still up, and the last lines of the device's and its programs' logs.
+report_device() {
+  local shot=$D.failed.png out log
+  if out=$(cedev screenshot "$D" "$shot" 2>&1 </dev/null); then
+    echo "---- the device's screen at the failure: $shot" >&2
+  else
+    echo "---- no picture of the device's screen: $out" >&2
+  fi
+  for log in "$D".*.log "$D/events.log" "$D"/state/*.log "$D"/root/Windows/*.log; do
+    [ -s "$log" ] || continue
+    echo "---- $log (last lines):" >&2
+    tail -n 40 "$log" >&2
+  done
+  echo "---- the device stays in $D" >&2
+}
+
 # Stops the device; after a pass its folder goes too (a prefix is about 700 MB),
 # after a failure it stays for a look.
 cleanup() {
-  local rc=$?
-  if [ -f "$D/profile.ini" ]; then cedev stop "$D" >/dev/null 2>&1 || true; fi
-  if [ $rc = 0 ] && [ -z "$(mounted_under "$D")" ]; then rm -rf "$D" "$D.png"; fi
+  local rc=$? out
+  # 77 is a skip.
+  if [ $rc != 0 ] && [ $rc != 77 ] && [ -f "$D/profile.ini" ]; then report_device; fi
+  if [ -f "$D/profile.ini" ]; then
+    out=$(cedev stop "$D" 2>&1 </dev/null) || echo "cleanup: cedev stop failed: $out" >&2
+  fi
+  if [ $rc = 0 ] && [ -z "$(mounted_under "$D")" ]; then rm -rf "$D" "$D.png" "$D".*.log; fi
 }
 trap cleanup EXIT
 
@@ -47,14 +126,30 @@ make_link() { printf '%s#%s' "${#2}" "$2" > "$1"; }
 # wait_for <seconds> <what> <command...>: runs the command until it succeeds;
 # fails the test, naming what did not happen, when the deadline passes. The
 # deadlines are for a machine that other builds keep busy, not for a quiet one.
+# A command may leave in WHY what it last saw, for the failure to show.
 wait_for() {
   local seconds=$1 what=$2
   shift 2
   local end=$((SECONDS + seconds))
+  WHY=
   until "$@"; do
-    [ $SECONDS -lt $end ] || fail "$what: not within $seconds s"
+    [ $SECONDS -lt $end ] || fail "$what: not within $seconds s${WHY:+ (last: $WHY)}"
     sleep 0.2
   done
+}
+
+# device_run <what> <program> [args...]: cedev run under the hang deadline,
+# its output kept in $D.run.log; when the run fails, the test fails naming
+# what did not end well, with the exit code (124: the deadline passed) and the
+# run's last lines.
+device_run() {
+  local what=$1 rc=0
+  shift
+  timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" "$@" >"$D.run.log" 2>&1 </dev/null || rc=$?
+  [ $rc = 0 ] && return 0
+  [ $rc != 124 ] || what="$what (not within $RUN_DEADLINE s)"
+  fail "$what: cedev run $*: exit $rc:
+$(tail -n 40 "$D.run.log")"
 }
 
 # The visible windows of the device screen as its programs see them (cedev
@@ -81,14 +176,18 @@ program_window() { has_window .; }
 
 # A screenshot that shows more than a blank screen (one or two colours).
 painted_shot() {
-  cedev screenshot "$D" "$1" >/dev/null 2>&1 && [ "$(identify -format '%k' "$1")" -gt 4 ]
+  local colours
+  WHY=$(cedev screenshot "$D" "$1" 2>&1 </dev/null) || return 1
+  colours=$(identify -format '%k' "$1" 2>&1) || { WHY="identify: $colours"; return 1; }
+  WHY="$colours colours"
+  [ "$colours" -gt 4 ]
 }
 
 # Starts a program in the background, waits for a window of it on the device
 # screen, and saves a screenshot once the window is painted.
 shoot_program() {
   local prog=$1 png=$2
-  cedev run "$D" "$prog" >/dev/null 2>&1 &
+  cedev run "$D" "$prog" >"$D.run.log" 2>&1 &
   wait_for 300 "a window of $prog" program_window
   wait_for 300 "a painted screen of $prog" painted_shot "$png"
 }

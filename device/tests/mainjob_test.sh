@@ -6,7 +6,7 @@
 # tarnwell runs stripped from \Program Files, never from the card it
 # maintains, and no test program reaches the device.
 . "$(dirname "$0")/lib.sh"
-if [ -f "$D/profile.ini" ]; then cedev stop "$D" >/dev/null 2>&1 || true; fi
+if [ -f "$D/profile.ini" ]; then try "stopping the last test's device" cedev stop "$D"; fi
 [ -z "$(mounted_under "$D")" ] || fail "$D still has mounts"
 rm -rf "$D"
 # The first run sees a build without tarnwell and falls back to the demo; the

@@ -6,7 +6,7 @@
 #     programs_test.sh <program>
 . "$(dirname "$0")/lib.sh"
 PROGRAM=${1:?which program}
-if [ -f "$D/profile.ini" ]; then cedev stop "$D" >/dev/null 2>&1 || true; fi
+if [ -f "$D/profile.ini" ]; then try "stopping the last test's device" cedev stop "$D"; fi
 [ -z "$(mounted_under "$D")" ] || fail "$D still has mounts"
 rm -rf "$D" "$D.display"
 shots=$BUILD_DIR/screens
@@ -15,17 +15,18 @@ unset CEDEV_TEST_PROGRAMS
 
 # A display of the test's own, so that run.sh leaves the device up for the action.
 mkdir -p "$D"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$D.display" >/dev/null 2>&1 &
+Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$D.display" >"$D.xvfb.log" 2>&1 &
 xvfb=$!
-shown() { [ -s "$D.display" ]; }
+shown() { WHY=$(cat "$D.xvfb.log"); [ -s "$D.display" ]; }
 wait_for 60 "the test's X server" shown
 export DISPLAY=:$(head -n 1 "$D.display")
 rm -f "$D.display"
 stop_all() {
   local rc=$?
-  if [ -f "$D/profile.ini" ]; then cedev stop "$D" >/dev/null 2>&1 || true; fi
+  if [ $rc != 0 ] && [ $rc != 77 ] && [ -f "$D/profile.ini" ]; then report_device; fi
+  if [ -f "$D/profile.ini" ]; then try "cedev stop" cedev stop "$D"; fi
   kill "$xvfb" 2>/dev/null || true
-  if [ $rc = 0 ] && [ -z "$(mounted_under "$D")" ]; then rm -rf "$D"; fi
+  if [ $rc = 0 ] && [ -z "$(mounted_under "$D")" ]; then rm -rf "$D" "$D".*.log; fi
 }
 trap stop_all EXIT
 
@@ -67,8 +68,7 @@ case $PROGRAM in
   ampdeck)
     # The clean page of the real gridwatt, asked for by a second start.
     has_window 'Quillon Pro' || fail "no power panel"
-    timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" '\Windows\Ampdeck.exe' -sy >/dev/null 2>&1 ||
-      fail "the second start did not end"
+    device_run "the second start did not end" '\Windows\Ampdeck.exe' -sy
     shot_after
     look
     ! windows_of . | cut -f 4 | grep -q uninstalled || fail "the panel says a tool is uninstalled"

@@ -55,7 +55,7 @@ printf '%s\n' "$out" | grep -q 'Storage Card2' || fail "the second card is not \
 # read-only when asked), the scenario runs, the device stops so that the
 # cards can be read.
 drive() {
-  cedev stop "$D" >/dev/null 2>&1 || true
+  step "cedev stop" cedev stop "$D"
   [ -z "$(mounted_under "$D")" ] || fail "cards still mounted before $1"
   cp "$IMG/$2" "$CARD1"
   chmod 644 "$CARD2"
@@ -119,7 +119,7 @@ format_group() {
   drive FormatSecondCard frag.img fmt.img
   unchanged frag.img "$CARD1" "format of the second card"
   unchanged bad.img "$CARD3" "format of the second card"
-  fsck.fat -n "$CARD2" >/dev/null 2>&1 || fail "format: fsck.fat -n does not call the second card clean"
+  out=$(fsck.fat -n "$CARD2" 2>&1) || fail "format: fsck.fat -n does not call the second card clean: $out"
   python3 - "$CARD2" <<'PY' || fail "format: the second card is not the FAT16 volume chosen"
 import os, sys
 sys.path.insert(0, os.path.join(os.environ["ROOT"], "testing"))
@@ -140,7 +140,7 @@ PY
   drive FormatRawCard frag.img fmt.img
   unchanged frag.img "$CARD1" "format of the raw card"
   unchanged fmt.img "$CARD2" "format of the raw card"
-  fsck.fat -n "$CARD3" >/dev/null 2>&1 || fail "format of the raw card: fsck.fat -n does not call it clean"
+  out=$(fsck.fat -n "$CARD3" 2>&1) || fail "format of the raw card: fsck.fat -n does not call it clean: $out"
   python3 - "$CARD3" <<'PY' || fail "format of the raw card: not an empty FAT volume"
 import os, sys
 sys.path.insert(0, os.path.join(os.environ["ROOT"], "testing"))
@@ -154,7 +154,7 @@ PY
   ! printf '%s\n' "$out" | grep -q 'DSK3.*raw only' || fail "the formatted card is still raw only: $out"
   cedev stop "$D" >/dev/null
   [ "$(MTOOLS_SKIP_CHECK=1 mtype -i "$CARD3" ::/after.txt)" = after ] || fail "the formatted card's folder is not the card"
-  fsck.fat -n "$CARD3" >/dev/null 2>&1 || fail "the formatted card is not clean after a file was written to it"
+  out=$(fsck.fat -n "$CARD3" 2>&1) || fail "the formatted card is not clean after a file was written to it: $out"
 }
 
 "${group}_group"

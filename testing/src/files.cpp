@@ -104,6 +104,21 @@ bool WaitForText(const std::wstring& path, const std::string& text, HANDLE proce
     }
 }
 
+bool StartProcess(const wchar_t* application, const std::wstring& commandLine, PROCESS_INFORMATION& pi,
+                  STARTUPINFOW* startup, BOOL inheritHandles, DWORD flags)
+{
+    STARTUPINFOW plain = {sizeof(plain)};
+    std::wstring cmd = commandLine;
+    if (CreateProcessW(application, &cmd[0], nullptr, nullptr, inheritHandles, flags, nullptr, nullptr,
+                       startup ? startup : &plain, &pi))
+        return true;
+    DWORD error = GetLastError();
+    fprintf(stderr, "testkit: could not start %s (error %lu)\n", Utf8(commandLine).c_str(), (unsigned long)error);
+    fflush(stderr);
+    SetLastError(error);
+    return false;
+}
+
 DWORD RunProgram(const std::wstring& commandLine, std::string* output)
 {
     SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
@@ -120,16 +135,7 @@ DWORD RunProgram(const std::wstring& commandLine, std::string* output)
         si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     }
     PROCESS_INFORMATION pi = {};
-    // Wine now and then fails to start a process while other tests start
-    // theirs; the program never ran, so it is started once more.
-    BOOL ok = FALSE;
-    for (int attempt = 0; attempt < 2 && !ok; ++attempt) {
-        std::wstring cmd = commandLine;
-        ok = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, output != nullptr, 0, nullptr, nullptr, &si, &pi);
-        if (!ok)
-            fprintf(stderr, "testkit: could not start %s (error %lu)\n", Utf8(commandLine).c_str(),
-                    (unsigned long)GetLastError());
-    }
+    bool ok = StartProcess(nullptr, commandLine, pi, &si, output != nullptr);
     if (wr)
         CloseHandle(wr);
     DWORD code = (DWORD)-1;

@@ -31,6 +31,12 @@ std::wstring BinaryDir() { return HostPath(Env(L"TEST_BINARY_DIR")); }
 
 std::wstring BinDir() { return BinaryDir() + L"\\bin"; }
 
+namespace {
+std::wstring g_lastPicture;
+}
+
+std::wstring LastPicture() { return g_lastPicture; }
+
 std::wstring Artifact(const std::wstring& relative)
 {
     // A test inside a device reaches only the artifacts folder it was given.
@@ -38,6 +44,8 @@ std::wstring Artifact(const std::wstring& relative)
     std::wstring path = root + L"\\" + relative;
     for (size_t sep = path.find(L'\\', 3); sep != std::wstring::npos; sep = path.find(L'\\', sep + 1))
         CreateDirectoryW(path.substr(0, sep).c_str(), nullptr);
+    if (path.size() > 4 && _wcsicmp(path.c_str() + path.size() - 4, L".png") == 0)
+        g_lastPicture = path;
     return path;
 }
 

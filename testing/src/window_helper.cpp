@@ -1,5 +1,6 @@
 #include "testkit/window_helper.h"
 
+#include "testkit/files.h"
 #include "testkit/pump.h"
 
 #include <string>
@@ -18,8 +19,7 @@ WindowHelper Start(const wchar_t* program, const wchar_t* title, const wchar_t* 
     std::wstring cmd = std::wstring(L"\"") + program + L"\" " + (ignoreClose ? L"-ignoreclose " : L"") + title;
     if (secondTitle)
         cmd += std::wstring(L"|") + secondTitle;
-    STARTUPINFOW si = {sizeof si};
-    if (!CreateProcessW(program, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &h.pi))
+    if (!StartProcess(program, cmd, h.pi))
         return h;
     WaitForInputIdle(h.pi.hProcess, kDeadlineMs);
     PumpUntil([&] {

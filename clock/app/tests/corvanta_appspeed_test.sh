@@ -21,8 +21,9 @@ SHOTS=$BUILD_DIR/artifacts/corvanta
 mkdir -p "$SHOTS"
 root='HKLM\Software\CeDevice\HKEY_LOCAL_MACHINE\Software\Quorvantile'
 profile="$root\\Corvanta\\Profiles\\Default"
-reg() { WINEPREFIX=$D/prefix WINEDEBUG=-all wine reg "$@" 2>/dev/null | tr -d '\r'; }
-value() { reg query "$profile" /v "$1" | awk -v v="$1" '$1 == v { print $3 }'; }
+reg() { device_wine reg "$@" | tr -d '\r'; }
+# A value that is not there is an answer, not a failure.
+value() { reg query "$profile" /v "$1" 2>/dev/null | awk -v v="$1" '$1 == v { print $3 }'; }
 agent() { { tr -d '\r' < "$D/agent.log"; } 2>/dev/null || true; }
 logged() { agent | grep -q "$1"; }
 xdo() { DISPLAY=$(cat "$D/state/display") xdotool "$@"; }
@@ -34,7 +35,7 @@ MSGID_CONFLICTS=16  # the last start-up notice every start looks up
 probe() {
   rm -f "$D/root/Temp/soc.txt"
   cedev run "$D" socstate_probe.exe 'D:\Temp\soc.txt' Corvanta $IDC_STATUS_LOAD Corvanta $IDC_STATUS_SPEED \
-    Corvanta $IDC_STATUS_DRIVE >/dev/null 2>&1 && tr -d '\r' < "$D/root/Temp/soc.txt" > "$D/soc.txt"
+    Corvanta $IDC_STATUS_DRIVE >"$D.probe.log" 2>&1 && tr -d '\r' < "$D/root/Temp/soc.txt" > "$D/soc.txt"
 }
 core() { awk '$1 == "core" { print $2 }' "$D/soc.txt"; }
 core_at() { probe && awk -v want="$1" '$1 == "core" { d = $2 - want; exit !(d > -1 && d < 1) }' "$D/soc.txt"; }
@@ -47,7 +48,8 @@ wait_probe() {
   shift 2
   local end=$((SECONDS + seconds))
   until "$@"; do
-    [ $SECONDS -lt $end ] || fail "$what: not within $seconds s; the probe saw: $(tr '\n' ';' < "$D/soc.txt")"
+    [ $SECONDS -lt $end ] ||
+      fail "$what: not within $seconds s; the probe saw: $(tr '\n' ';' < "$D/soc.txt"); its last run: $(cat "$D.probe.log")"
     sleep 0.2
   done
 }
@@ -88,7 +90,7 @@ start() {
 }
 
 stop() {
-  cedev stop "$D" >/dev/null 2>&1 || true
+  try "cedev stop" cedev stop "$D"
   wait "$run" 2>/dev/null || true
 }
 
@@ -104,14 +106,14 @@ when dialog 153 appears: text 1028 \Windows\cewindowhelper.exe, check 1168, clic
 when dialog 154 appears: check 1073 0, check 1074, click 1179
 EOF
   start
-  cedev screenshot "$D" "$SHOTS/appspeed_$chip.png" >/dev/null 2>&1 || true
+  try "the screenshot of $chip" cedev screenshot "$D" "$SHOTS/appspeed_$chip.png"
   xdo mousemove "$APP_ROW_X" "$APP_ROW_Y" click 1
   wait_for 300 "the application speeds dialog after a tap on its row" logged $'^closed\t152'
   [ "$(value EnableAppSS)" = 0x1 ] || fail "$chip: the dialog's switch did not turn application speeds on"
   [ "$(value AppSpds)" = 0x2 ] || fail "$chip: the dialog did not store the program's entry"
   wait_probe 300 "$chip: the default speed ($slow MHz) before the program runs" core_at "$slow"
 
-  cedev run "$D" cewindowhelper.exe Helper >/dev/null 2>&1 &
+  cedev run "$D" cewindowhelper.exe Helper >"$D.helper.log" 2>&1 &
   helper=$!
   wait_probe 300 "$chip: the program's speed ($fast MHz) while it is in front" core_at "$fast"
   shown() {
@@ -142,7 +144,7 @@ check_refused() {
   reg add "$profile" /v EnableAppSS /t REG_DWORD /d 0 /f >/dev/null &&
     reg add "$profile" /v CleanShutdown /t REG_DWORD /d 0 /f >/dev/null &&
     reg add "$profile" /v LastSettingIsStable /t REG_DWORD /d 1 /f >/dev/null || fail "could not seed the markers"
-  reg delete "$profile" /v "$sticky" /f >/dev/null 2>&1 || true
+  [ -z "$(value "$sticky")" ] || reg delete "$profile" /v "$sticky" /f >/dev/null || fail "could not clear $sticky"
   printf 'when dialog 102 appears: answer %s\n' $((ID_FAVORITE_FIRST + 1)) > "$D/agent.txt"
   start
   # The switch clears the stable mark before it touches the chip.

@@ -9,15 +9,14 @@ fresh_device >/dev/null
 cedev stop "$D" >/dev/null
 root='HKLM\Software\CeDevice\HKEY_LOCAL_MACHINE\Software\Quorvantile'
 profile="$root\\Corvanta\\Profiles\\Default"
-reg() { WINEPREFIX=$D/prefix WINEDEBUG=-all wine reg "$@" 2>/dev/null | tr -d '\r'; }
+reg() { device_wine reg "$@" | tr -d '\r'; }
 for v in AppLog_LogNotice AppLog_LogInfo AppLog_LogErr AppLog_LogWarn; do
   reg add "$profile" /v $v /t REG_DWORD /d 1 /f >/dev/null || fail "could not switch the log on"
 done
 # The start-up question and notices answered before (Don't show again).
 for v in DS34 DS23 DS20 DS16; do reg add "$profile" /v $v /t REG_DWORD /d 7 /f >/dev/null; done
 printf 'when dialog 102 appears: answer 32807\n' > "$D/agent.txt"
-CE_AGENT='T:\agent.txt' timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" Corvanta.exe >/dev/null 2>&1 ||
-  fail "corvanta did not end by itself"
+CE_AGENT='T:\agent.txt' device_run "corvanta did not end by itself" Corvanta.exe
 cedev stop "$D" >/dev/null
 log=$D/root/Windows/Corvanta.log
 [ -f "$log" ] || fail "no log in \\Windows"
@@ -30,7 +29,8 @@ for line in "Corvanta v4.33.051 (WM6, ARM) startup..." \
 done
 tail -n 1 "$log" | tr -d '\r' | grep -q ']: Finished\.$' || fail "the log does not end with Finished."
 reg query "$root" /v CV_APP | grep -qi 'CV_APP.*REG_SZ.*\\Windows\\Corvanta.exe' || fail "CV_APP does not name the program"
-value() { reg query "$profile" /v "$1" | awk -v v="$1" '$1 == v { print $3 }'; }
+# A value that is not there is an answer, not a failure.
+value() { reg query "$profile" /v "$1" 2>/dev/null | awk -v v="$1" '$1 == v { print $3 }'; }
 [ "$(value CleanShutdown)" = 0x0 ] || fail "CleanShutdown is $(value CleanShutdown) after Exit"
 [ "$(value LastSettingIsStable)" = 0x1 ] || fail "LastSettingIsStable is $(value LastSettingIsStable) after Exit"
 grep -q '^tray	add	344' "$D/events.log" || fail "no tray icon was added"

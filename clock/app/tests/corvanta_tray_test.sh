@@ -13,7 +13,7 @@ fresh_device >/dev/null
 cedev stop "$D" >/dev/null
 root='HKLM\Software\CeDevice\HKEY_LOCAL_MACHINE\Software\Quorvantile'
 profile="$root\\Corvanta\\Profiles\\Default"
-reg() { WINEPREFIX=$D/prefix WINEDEBUG=-all wine reg "$@" 2>/dev/null | tr -d '\r'; }
+reg() { device_wine reg "$@" | tr -d '\r'; }
 # The start-up question and notices, and the speed list's first notice,
 # answered before (Don't show again).
 for v in DS34 DS23 DS20 DS16 DS21; do
@@ -74,7 +74,7 @@ agent | grep '^menu' | tail -n 1 | grep -q $'^menu\t32774 Test setting' ||
 shot held
 
 # Exit through the program's own command: the agent is done, the device stops it.
-cedev stop "$D" >/dev/null 2>&1 || true
+try "cedev stop" cedev stop "$D"
 wait "$run" 2>/dev/null || true
 grep -q '^tray	add	344' "$D/events.log" || fail "no tray icon was added"
 echo "corvanta tray test passed"

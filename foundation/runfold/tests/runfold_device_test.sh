@@ -6,7 +6,7 @@
 . "$(dirname "$0")/../../../device/tests/lib.sh"
 fresh_device >/dev/null
 key='HKLM\Software\CeDevice\HKEY_LOCAL_MACHINE\Software\Halcyra\Startwick'
-reg() { WINEPREFIX="$D/prefix" WINEDEBUG=-all wine reg "$@" 2>/dev/null; }
+reg() { device_wine reg "$@"; }
 
 # The started program appends its command line to this device file.
 export FND_ECHO_OUT='\Temp\started.txt'

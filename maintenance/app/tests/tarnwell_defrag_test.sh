@@ -13,8 +13,7 @@ cedev stop "$D" >/dev/null
 card=$D/cards/card1.img
 settings='HKLM\Software\CeDevice\HKEY_LOCAL_MACHINE\Software\Quorvantile\Tarnwell Professional\Profiles\Default'
 for v in AppLog_LogNotice AppLog_LogInfo AppLog_LogErr AppLog_LogWarn; do
-  WINEPREFIX=$D/prefix WINEDEBUG=-all wine reg add "$settings" /v $v /t REG_DWORD /d 1 /f >/dev/null 2>&1 ||
-    fail "could not switch the log on"
+  device_wine reg add "$settings" /v $v /t REG_DWORD /d 1 /f >/dev/null || fail "could not switch the log on ($v)"
 done
 log=$D/root/Windows/Tarnwell.log
 

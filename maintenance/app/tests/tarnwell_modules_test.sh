@@ -44,14 +44,18 @@ check_clean() {
 # drive <scenario> <card image>: the card goes in, the scenario runs, the
 # device stops so that the card can be read.
 drive() {
-  cedev stop "$D" >/dev/null 2>&1 || true
+  # Never a card copied over one still in use.
+  step "cedev stop" cedev stop "$D"
   cp "$IMG/$2" "$D/cards/card1.img"
   rm -f "$D/drive.xml"
+  local rc=0
   timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" tarnwell_drive.exe "--gtest_filter=Drive.$1" \
-    '--gtest_output=xml:T:\drive.xml' >/dev/null 2>&1 || {
+    '--gtest_output=xml:T:\drive.xml' >"$D.run.log" 2>&1 </dev/null || rc=$?
+  if [ $rc != 0 ]; then
     cat "$D/drive.xml" 2>/dev/null
-    fail "scenario $1 failed"
-  }
+    fail "scenario $1 failed (cedev run: exit $rc):
+$(tail -n 60 "$D.run.log")"
+  fi
   cedev stop "$D" >/dev/null
   [ -z "$(mounted_under "$D")" ] || fail "card left mounted after $1"
 }
@@ -173,7 +177,7 @@ sums_unchanged "declined restart"
 # Accepted: the device restarts, runfold starts the program again, and the
 # pending defragmentation runs once at that start and its request is cleared
 # (the restarted scenario checks that inside the device; the boot log has it).
-cedev stop "$D" >/dev/null 2>&1 || true
+step "cedev stop" cedev stop "$D"
 cp "$IMG/frag.img" "$D/cards/card1.img"
 out=$(timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" tarnwell_drive.exe \
         --gtest_filter=Drive.DefragmentSafeModeRestartAccepted 2>&1) || fail "accepted restart: $out"

@@ -60,9 +60,9 @@ PY
     printf '"dwCity0"=dword:000000c2\r\n"City0"="0194"\r\n"dwCity1"=dword:00002711\r\n"City1"="10001"\r\n'
     printf '"dwCity2"=dword:000000b7\r\n"City2"="0183"\r\n"dwCity3"=dword:00015f91\r\n"City3"="90001"\r\n\r\n'
   } > "$reg"
-  (cd "$D/root" && WINEPREFIX=$D/prefix WINEDEBUG=-all wine regedit /S 'T:\state\horalume.reg' &&
-    WINEPREFIX=$D/prefix wineserver -k && WINEPREFIX=$D/prefix wineserver -w) >/dev/null 2>&1 ||
-    fail "the forecast cannot be seeded"
+  device_wine regedit /S 'T:\state\horalume.reg' >/dev/null || fail "the forecast cannot be seeded"
+  # Its server saves the registry as it ends (no program of the device runs yet).
+  WINEPREFIX=$D/prefix wineserver -w
 }
 # Waits until the screen differs from a given shot, then keeps the new one.
 changed_shot() { painted_shot "$2" && ! cmp -s "$1" "$2"; }

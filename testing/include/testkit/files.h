@@ -16,6 +16,9 @@ std::string ReadBytes(const std::wstring& path);
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 // Lines without their ends ("\n" or "\r\n").
 std::vector<std::string> ReadLines(const std::wstring& path);
+// A log the code under test writes outside the device's usual places: what a
+// test adds to it is shown when the test fails (testkit's failure report).
+void ShowLogOnFailure(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 // Deletes the folder with everything below it, read-only files too.
 void RemoveTree(const std::wstring& folder);
@@ -28,6 +31,11 @@ bool CopyFolderFiles(const std::wstring& from, const std::wstring& to);
 bool WaitForText(const std::wstring& path, const std::string& text, HANDLE process = nullptr,
                  DWORD deadlineMs = kDeadlineMs);
 
+// Starts a program as CreateProcessW does (application may be null); when it
+// cannot, says so on stderr with the command line and the error code, and
+// leaves that code for GetLastError.
+bool StartProcess(const wchar_t* application, const std::wstring& commandLine, PROCESS_INFORMATION& pi,
+                  STARTUPINFOW* startup = nullptr, BOOL inheritHandles = FALSE, DWORD flags = 0);
 // Runs a program and waits for it; its exit code, and what it printed when
 // output is given. (DWORD)-1 when it did not start or did not end.
 DWORD RunProgram(const std::wstring& commandLine, std::string* output = nullptr);

@@ -20,6 +20,8 @@ std::wstring BinDir();
 // device, below TEST_ARTIFACT_DIR): "shots\a.png" creates "shots" first.
 std::wstring Artifact(const std::wstring& relative);
 std::wstring Artifact(const std::string& relative);
+// The last picture (".png") named through Artifact; empty when none was.
+std::wstring LastPicture();
 // A fresh, empty folder under the host's temporary folder, unique to this process.
 std::wstring ScratchFolder(const wchar_t* name);
 

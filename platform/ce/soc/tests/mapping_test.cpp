@@ -221,11 +221,11 @@ TEST(SocShared, AnotherProcessSeesStateWritesAndTheHang)
     std::wstring cmd =
         std::wstring(L"\"") + exe +
         L"\" --gtest_also_run_disabled_tests --gtest_filter=SocShared.DISABLED_ChildDrivesTheChipUntilItHangs";
-    STARTUPINFOW si = {sizeof(si)};
     PROCESS_INFORMATION pi = {};
-    BOOL started = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    bool started = testkit::StartProcess(nullptr, cmd, pi);
+    DWORD error = GetLastError();
     SetEnvironmentVariableW(L"CE_DEVICE_DIR", nullptr);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(started) << "error " << error;
     EXPECT_EQ(testkit::RunToEnd(pi), 0xDEAD) << "the hang ends the process at once";
 
     SharedState s;

@@ -38,8 +38,7 @@ first=$(plugin_lines | head -n 1 | cut -f 2)
 [ -n "$first" ] || fail "no process id in the libraries' records"
 
 # The second start: the clean page by its switch.
-timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" Ampdeck.exe -sy >/dev/null 2>&1 ||
-  fail "the second start did not end by itself"
+device_run "the second start did not end by itself" Ampdeck.exe -sy
 wait_for 600 "the clean page shown by the running panel" has_line "$first	Gridwatt.dll	PwrCreate"
 others=$(plugin_lines | cut -f 2 | sort -u | grep -vx "$first" || true)
 [ -z "$others" ] || fail "the second start loaded libraries itself (process $others)"
