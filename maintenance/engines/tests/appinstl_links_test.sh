@@ -36,13 +36,15 @@ cases=(
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r app folder want <<<"$c"
-  out=$(timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" appinstl_probe.exe "$app" "$folder" 2>&1) ||
-    fail "$app: the removal failed: $out"
+  rm -f "$R/Temp/removal.txt"
+  said=$(timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" appinstl_probe.exe "$app" "$folder" \
+    '\Temp\removal.txt' 2>&1) || fail "$app: the removal failed: $said"
+  out=$(tr -d '\r' <"$R/Temp/removal.txt")
   IFS=';' read -ra lines <<<"$want"
   for l in "${lines[@]}"; do
-    grep -qxF "$l" <<<"$(tr -d '\r' <<<"$out")" || fail "$app: no line '$l' in: $out"
+    grep -qxF "$l" <<<"$out" || fail "$app: no line '$l' in: $out"
   done
-  ! grep -q '^folder	' <<<"$(tr -d '\r' <<<"$out")" || fail "$app: folders were listed for deletion: $out"
+  ! grep -q '^folder	' <<<"$out" || fail "$app: folders were listed for deletion: $out"
 done
 [ ! -e "$R/Program Files/Seed Holder/holder.exe" ] && [ ! -e "$R/Program Files/Seed Holder/data/own.dat" ] ||
   fail "the application's own files stayed"

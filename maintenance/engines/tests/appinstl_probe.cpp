@@ -1,8 +1,8 @@
 // The uninstaller's removal of one application whose entry names a folder,
 // for device tests that lay host links in the device: the entry is made,
 // its folder taken as confirmed (as a shortcut to a program in it would),
-// and the removal run; what it listed and kept goes to standard output.
-//   appinstl_probe <application name> <installation folder>
+// and the removal run; what it listed and kept goes to the output file.
+//   appinstl_probe <application name> <installation folder> <output file>
 #include "AppInstlTools.h"
 #include "Cfg.h"
 #include "RegHelper.h"
@@ -25,10 +25,13 @@ std::string Utf8(LPCWSTR psz)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: appinstl_probe <application name> <installation folder>\n");
+    if (argc != 4) {
+        fprintf(stderr, "usage: appinstl_probe <application name> <installation folder> <output file>\n");
         return 2;
     }
+    FILE* out = _wfopen(argv[3], L"wb");
+    if (!out)
+        return 2;
     std::wstring key = std::wstring(L"Software\\Apps\\") + argv[1];
     RegHelper::SetDWORD(1, key.c_str(), L"Instl", HKEY_LOCAL_MACHINE);
     RegHelper::SetString(argv[2], key.c_str(), L"InstlDir", HKEY_LOCAL_MACHINE);
@@ -42,20 +45,22 @@ int wmain(int argc, wchar_t** argv)
     for (INSTALLEDAPPINFO app : tools.m_arrApps) {
         if (app.strName.Compare(argv[1]) != 0)
             continue;
-        printf("listed folder\t%s\tsuspicious %d\n", Utf8(app.strFolder).c_str(), app.bFolderSuspicious);
+        fprintf(out, "listed folder\t%s\tsuspicious %d\n", Utf8(app.strFolder).c_str(), app.bFolderSuspicious);
         app.bFolderConfirmed = TRUE;
         app.bFolderSuspicious = FALSE;
         BOOL bDone = tools.UninstallApp(app);
         if (!tools.m_strRefusedFolder.IsEmpty())
-            printf("refused\t%s\t%s\n", Utf8(tools.m_strRefusedFolder).c_str(),
+            fprintf(out, "refused\t%s\t%s\n", Utf8(tools.m_strRefusedFolder).c_str(),
                    Utf8(tools.m_strProtectedFolder).c_str());
         for (const APPKEPTFILE& k : tools.m_arrKept)
-            printf("kept\t%s\t%d\t%s\n", Utf8(k.strPath).c_str(), k.eReason, Utf8(k.strTarget).c_str());
+            fprintf(out, "kept\t%s\t%d\t%s\n", Utf8(k.strPath).c_str(), k.eReason, Utf8(k.strTarget).c_str());
         for (int i = 0; i < tools.m_listFolders.GetCount(); ++i)
-            printf("folder\t%s\n", Utf8(tools.m_listFolders.GetAt(i).strPath.c_str()).c_str());
-        printf("result\t%d\n", bDone);
+            fprintf(out, "folder\t%s\n", Utf8(tools.m_listFolders.GetAt(i).strPath.c_str()).c_str());
+        fprintf(out, "result\t%d\n", bDone);
+        fclose(out);
         return 0;
     }
-    printf("not listed\n");
+    fprintf(out, "not listed\n");
+    fclose(out);
     return 1;
 }
