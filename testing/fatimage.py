@@ -177,6 +177,21 @@ class Volume:
     def set_entry_size(self, offset, size):
         struct.pack_into("<I", self.data, offset + 28, size)
 
+    def add_entry(self, folder_first, short83, attr, first, size=0):
+        """Writes a short entry (b"NAME    EXT") into the first free slot of a
+        folder (folder_first 0: the root) and returns its offset. A folder
+        entry pointing at an ancestor's cluster makes a folder loop, which
+        walk() would follow for ever."""
+        for o in self.slots(folder_first):
+            if self.data[o] in (0, DELETED):
+                e = bytearray(32)
+                e[0:11], e[11] = short83, attr
+                self.data[o:o + 32] = bytes(e)
+                self.set_entry_first(o, first)
+                self.set_entry_size(o, size)
+                return o
+        raise ValueError("folder %d is full" % folder_first)
+
     def listdir(self, first=0):
         """The entries of a folder in order, with their long names; deleted
         slots and the parts of long names are not entries."""

@@ -28,6 +28,17 @@ CString FolderOf(const CString& strFolder)
     return CFSUtil::ResolvePath(strFolder, strResolved) ? strResolved : strFolder;
 }
 
+// The folder as the text names it: short names made long, links not
+// followed; the text as given when it is no device path.
+CString SpelledFolderOf(const CString& strFolder)
+{
+    CString strCanonical, strSpelled;
+    if (!CFSUtil::CanonicalPath(strFolder, strCanonical) ||
+        !CFSUtil::CanonicalPath(ce::LongDevicePath((LPCWSTR)strCanonical).c_str(), strSpelled))
+        return strFolder;
+    return strSpelled;
+}
+
 // A folder the list must not take for the application's own; says why.
 BOOL IsRefusedFolder(const CString& strName, const CString& strFolder)
 {
@@ -152,6 +163,12 @@ BOOL CAppInstlTools::EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR pszFolder)
                 (FILE_ATTRIBUTE_DIRECTORY | kMountFolderBit)) {
                 if (m_strProtectedFolder.IsEmpty())
                     m_strProtectedFolder = strPath;
+            } else if (pFindData->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                // The walk does not enter a link: it and the folders holding it stay.
+                CString strTarget;
+                CFSUtil::ResolvePath(strPath, strTarget);
+                AppLogNotice(L"  Keeping '%s', a link to '%s'...", (LPCWSTR)strPath, (LPCWSTR)strTarget);
+                m_arrKept.push_back(APPKEPTFILE{strPath, eAppKept_Link, strTarget});
             } else if (wcscmp(pFindData->cFileName, L".") != 0 && wcscmp(pFindData->cFileName, L"..") != 0) {
                 m_listFolders.AddFolder(strPath);
             }
@@ -213,6 +230,10 @@ BOOL CAppInstlTools::IsProtectedFolder(LPCWSTR pszPath, CString* pstrProtected)
         return TRUE;
     }
     strBy = strPath;
+    // A folder named through a link is not the one named: what lies behind
+    // the link is kept, whoever's it is.
+    if (SpelledFolderOf(pszPath).CompareNoCase(strPath) != 0)
+        return TRUE;
     DWORD dwAttr = GetFileAttributesW(strPath);
     if (dwAttr != INVALID_FILE_ATTRIBUTES &&
         (dwAttr & (FILE_ATTRIBUTE_DIRECTORY | kMountFolderBit)) == (FILE_ATTRIBUTE_DIRECTORY | kMountFolderBit))
@@ -274,8 +295,9 @@ BOOL CAppInstlTools::ConstructInstalledAppsList()
     // 1. A registry entry and the first shortcut whose program lies directly
     // in its folder.
     for (APPREGENTRY& entry : m_arrRegEntries) {
-        CString strFolder = FolderOf(!entry.strInstlDir.IsEmpty() ? entry.strInstlDir : entry.strInstallDir);
-        if (strFolder.IsEmpty() || IsRefusedFolder(entry.strName, strFolder))
+        CString strNamed = !entry.strInstlDir.IsEmpty() ? entry.strInstlDir : entry.strInstallDir;
+        CString strFolder = FolderOf(strNamed);
+        if (strFolder.IsEmpty() || IsRefusedFolder(entry.strName, strNamed))
             continue;
         for (APPLINKINFO& link : m_arrLinks) {
             if (link.bUsed || link.strTarget.IsEmpty() || !link.bTargetValid)
@@ -308,7 +330,10 @@ BOOL CAppInstlTools::ConstructInstalledAppsList()
         if (entry.bUsed)
             continue;
         CString strFolder = FolderOf(entry.strInstlDir);
-        BOOL bSuspicious = strFolder.IsEmpty() || IsRefusedFolder(entry.strName, strFolder);
+        BOOL bSuspicious = strFolder.IsEmpty() || IsRefusedFolder(entry.strName, entry.strInstlDir);
+        // A refused folder is shown as the entry names it: a link by its own name.
+        if (bSuspicious && !strFolder.IsEmpty())
+            strFolder = SpelledFolderOf(entry.strInstlDir);
         INSTALLEDAPPINFO app = {entry.strName,
                                 strFolder,
                                 FALSE,
@@ -335,8 +360,11 @@ BOOL CAppInstlTools::ConstructInstalledAppsList()
             int nDot = strName.Find(L'.');
             if (nDot >= 0)
                 strName = strName.Left(nDot);
-            CString strFolder = FolderOf(CFSUtil::GetParentFolder(link.strTarget));
-            BOOL bSuspicious = strFolder.IsEmpty() || IsRefusedFolder(strName, strFolder);
+            CString strNamed = CFSUtil::GetParentFolder(link.strTarget);
+            CString strFolder = FolderOf(strNamed);
+            BOOL bSuspicious = strFolder.IsEmpty() || IsRefusedFolder(strName, strNamed);
+            if (bSuspicious && !strFolder.IsEmpty())
+                strFolder = SpelledFolderOf(strNamed);
             INSTALLEDAPPINFO app = {strName,
                                     strFolder,
                                     FALSE,
@@ -462,10 +490,10 @@ void CAppInstlTools::EnumerateAppFiles(const INSTALLEDAPPINFO& app)
     CString strFolder;
     BOOL bOwnFolder = !app.strFolder.IsEmpty() && app.bFolderConfirmed && !app.bFolderSuspicious &&
                       CFSUtil::ResolvePath(app.strFolder, strFolder);
-    if (bOwnFolder && IsProtectedFolder(strFolder, &m_strProtectedFolder)) {
+    if (bOwnFolder && IsProtectedFolder(app.strFolder, &m_strProtectedFolder)) {
+        m_strRefusedFolder = SpelledFolderOf(app.strFolder);
         AppLogWarn(L"  Folder '%s' is, holds or lies above the protected folder '%s', not deleted...",
-                   (LPCWSTR)strFolder, (LPCWSTR)m_strProtectedFolder);
-        m_strRefusedFolder = strFolder;
+                   (LPCWSTR)m_strRefusedFolder, (LPCWSTR)m_strProtectedFolder);
         bOwnFolder = FALSE;
     }
     if (!app.bTargetsUncertain) {
@@ -503,7 +531,8 @@ void CAppInstlTools::EnumerateAppFiles(const INSTALLEDAPPINFO& app)
     if (bOwnFolder) {
         m_eMode = eAITModeEnumAppFiles;
         m_listFolders.AddFolder(strFolder);
-        CFSUtil::EnumFS(strFolder, L"*.*", this, TRUE, FALSE);
+        CFSUtil::EnumFS(strFolder, L"*.*", this, TRUE, FALSE, FALSE);
+        KeepFoldersHoldingLinks();
         if (!m_strProtectedFolder.IsEmpty()) {
             AppLogWarn(L"  Folder '%s' holds the card folder '%s', not deleted...", (LPCWSTR)strFolder,
                        (LPCWSTR)m_strProtectedFolder);
@@ -513,6 +542,23 @@ void CAppInstlTools::EnumerateAppFiles(const INSTALLEDAPPINFO& app)
         }
     }
     AppLogTrace(L"CAppInstlTools::EnumerateAppFiles()");
+}
+
+void CAppInstlTools::KeepFoldersHoldingLinks()
+{
+    CFileList listFolders;
+    for (int i = 0; i < m_listFolders.GetCount(); ++i) {
+        const FILELISTENTRY& folder = m_listFolders.GetAt(i);
+        BOOL bHoldsLink = FALSE;
+        for (const APPKEPTFILE& kept : m_arrKept)
+            bHoldsLink |= kept.eReason == eAppKept_Link && CFSUtil::IsPathInFolder(kept.strPath, folder.strPath.c_str()) &&
+                          kept.strPath.CompareNoCase(folder.strPath.c_str()) != 0;
+        if (bHoldsLink)
+            AppLogNotice(L"  Folder '%s' holds a link, not deleted...", folder.strPath.c_str());
+        else
+            listFolders.AddEntry(folder);
+    }
+    m_listFolders = listFolders;
 }
 
 BOOL CAppInstlTools::UninstallApp(const INSTALLEDAPPINFO& app)

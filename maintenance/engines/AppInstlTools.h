@@ -56,11 +56,13 @@ enum eAppKeptReason {
     eAppKept_OutsideFolder = 2,     // neither in the confirmed folder nor in the installer's folders
     eAppKept_NotAFile = 3,          // a folder, or nothing by that name
     eAppKept_OtherApplication = 4,  // in the installer's folder, but another application's
+    eAppKept_Link = 5,              // a link in the application's folder: what lies behind it is not walked
 };
 
 struct APPKEPTFILE {
     CString strPath;
     int eReason;
+    CString strTarget;  // where a link leads, as far as it resolves
 };
 
 class CAppInstlTools : public IEnumReg, public IEnumFS {
@@ -107,11 +109,13 @@ public:
     std::vector<INSTALLEDAPPINFO> m_arrApps;
     CFileList m_listFiles;
     CFileList m_listFolders;
-    // Files the application's entry names that EnumerateAppFiles left out.
+    // Files the application's entry names that EnumerateAppFiles left out,
+    // and the links in its folder, which are not walked.
     std::vector<APPKEPTFILE> m_arrKept;
     // The confirmed folder EnumerateAppFiles refused, as the file system names
     // it, and the protected folder (the root, a system folder, a card's) that
-    // it is, holds or lies above; both empty when none was refused.
+    // it is, holds or lies above (or, for a folder named through a link, the
+    // folder behind it); both empty when none was refused.
     CString m_strRefusedFolder;
     CString m_strProtectedFolder;
     int m_eMode;
@@ -126,4 +130,6 @@ private:
     // What the native removal did: nothing to do, all deleted, or some left.
     enum eRemoval { eRemoval_Nothing, eRemoval_Done, eRemoval_Failed };
     int RemoveAppFiles(const INSTALLEDAPPINFO& app);
+    // Folders holding a kept link would not empty: they leave the list.
+    void KeepFoldersHoldingLinks();
 };

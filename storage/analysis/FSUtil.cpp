@@ -8,6 +8,7 @@
 #include "ProgramStart.h"
 #include "SystemError.h"
 #include "SystemFacts.h"
+#include "ce/fsresolve.h"
 
 #include <cstring>
 #include <vector>
@@ -636,7 +637,9 @@ BOOL CFSUtil::ResolvePath(LPCWSTR pszPath, CString& strResolved)
         strResolved.Empty();
         return FALSE;
     }
-    return CanonicalPath(ce::LongDevicePath((LPCWSTR)strCanonical).c_str(), strResolved);
+    // Through links too: a link's own name would let the folder behind it
+    // pass for another.
+    return CanonicalPath(ce::ResolvedDevicePath((LPCWSTR)strCanonical).c_str(), strResolved);
 }
 
 CString CFSUtil::GetParentFolder(LPCWSTR pszPath)

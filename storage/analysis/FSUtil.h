@@ -187,7 +187,10 @@ public:
     // File-system walk, deletion, shredding and CRC-32 of file contents
     // Without bEnterMounts a mount folder below pszFolder is reported to the
     // visitor but not walked: a deletion never reaches a card's files.
-    static BOOL EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive, BOOL bEnterMounts = TRUE);
+    // Without bEnterLinks neither is a link (an entry with the reparse bit):
+    // a deletion never reaches what lies behind one.
+    static BOOL EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive, BOOL bEnterMounts = TRUE,
+                       BOOL bEnterLinks = TRUE);
     static BOOL DeleteFile(LPCWSTR pszPath, LPCWSTR pszDisplayName);
     static BOOL ShredDeleteFile(LPCWSTR pszPath, BOOL bShred);
     static BOOL DeleteFolder(LPCWSTR pszPath);
@@ -232,7 +235,9 @@ public:
     // The folder or file a path names, in one spelling: CanonicalPath's, with
     // every short (8.3) name of what exists replaced by its long name and
     // each existing name in the case the file system keeps. What does not
-    // exist is kept as CanonicalPath spells it. FALSE where that fails.
+    // exist is kept as CanonicalPath spells it. A link on the way is followed
+    // to the folder or file behind it. FALSE where that fails, or where it
+    // leads out of the device or nowhere.
     static BOOL ResolvePath(LPCWSTR pszPath, CString& strResolved);
     static CString GetPathWithoutRoot(LPCWSTR pszPath);
     static CString GetParentFolder(LPCWSTR pszPath);

@@ -27,6 +27,11 @@ FolderId IdentifyFolder(const std::wstring& strFolder)
     return id;
 }
 
+// The deepest chain of folders walked: no path of the device is longer than
+// MAX_PATH characters, so a chain deeper than this comes round again (a card
+// whose folder entry points back at an ancestor, in a view that cannot tell).
+const size_t kMaxDepth = MAX_PATH / 2;
+
 // A folder of the path being walked; identified only once a loop is possible.
 struct Ancestor {
     std::wstring strPath;
@@ -34,13 +39,21 @@ struct Ancestor {
     FolderId id;
 };
 
-// A folder is reached again below itself only through a link (or a mount),
-// which its listing shows; a plain folder below plain folders never closes a
-// loop. So the folders are opened to be identified only from the first link
-// down, not once each.
+// A folder is reached again below itself only through a link, or on a card,
+// whose folder entries may point anywhere; a plain folder of the device
+// below plain folders never closes a loop. So the folders are opened to be
+// identified only from the first link or card down, not once each.
 BOOL MayLink(DWORD dwAttr)
 {
     return (dwAttr & FILE_ATTRIBUTE_REPARSE_POINT) || (dwAttr & FINDER_ATTR_MOUNT) == FINDER_ATTR_MOUNT;
+}
+
+BOOL OnCard(const std::wstring& strFolder)
+{
+    for (const std::wstring& strMount : ce::MountFolders())
+        if (CFSUtil::IsPathInFolder(strFolder.c_str(), strMount.c_str(), TRUE))
+            return TRUE;
+    return FALSE;
 }
 
 struct WalkOptions {
@@ -48,6 +61,7 @@ struct WalkOptions {
     IEnumFS* pEnumFS;
     BOOL bRecursive;
     BOOL bEnterMounts;
+    BOOL bEnterLinks;
 };
 
 void Walk(const std::wstring& strFolder, const WalkOptions& options, BOOL bBelowLink,
@@ -55,14 +69,17 @@ void Walk(const std::wstring& strFolder, const WalkOptions& options, BOOL bBelow
 
 }  // namespace
 
-BOOL CFSUtil::EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive, BOOL bEnterMounts)
+BOOL CFSUtil::EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive, BOOL bEnterMounts,
+                     BOOL bEnterLinks)
 {
     if (pEnumFS == NULL) {
         AppLogWarn(L"  pEnumFS is NULL, exiting...");
         return FALSE;
     }
     std::vector<Ancestor> arrAncestors;
-    Walk(pszFolder ? pszFolder : L"", WalkOptions{pszMask, pEnumFS, bRecursive, bEnterMounts}, FALSE, arrAncestors);
+    std::wstring strFolder = pszFolder ? pszFolder : L"";
+    Walk(strFolder, WalkOptions{pszMask, pEnumFS, bRecursive, bEnterMounts, bEnterLinks}, OnCard(strFolder),
+         arrAncestors);
     return TRUE;
 }
 
@@ -94,6 +111,10 @@ void Walk(const std::wstring& strFolder, const WalkOptions& options, BOOL bBelow
 {
     if (bBelowLink && LeadsBack(strFolder, arrAncestors))
         return;
+    if (arrAncestors.size() >= kMaxDepth) {
+        AppLogWarn(L"  Folder '%s' lies %d folders deep, not walked", strFolder.c_str(), (int)arrAncestors.size());
+        return;
+    }
     arrAncestors.push_back(Ancestor{strFolder, FALSE, FolderId(0, 0)});
     std::wstring strBase = strFolder;
     if (strBase.empty() || strBase.back() != L'\\')
@@ -111,8 +132,9 @@ void Walk(const std::wstring& strFolder, const WalkOptions& options, BOOL bBelow
         if (!options.pEnumFS->EnumItem(&fd, strFolder.c_str()))
             break;
         BOOL bMount = (fd.dwFileAttributes & FINDER_ATTR_MOUNT) == FINDER_ATTR_MOUNT;
+        BOOL bLink = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         if (options.bRecursive && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && wcscmp(fd.cFileName, L".") != 0 &&
-            wcscmp(fd.cFileName, L"..") != 0 && (options.bEnterMounts || !bMount)) {
+            wcscmp(fd.cFileName, L"..") != 0 && (options.bEnterMounts || !bMount) && (options.bEnterLinks || !bLink)) {
             Walk(strBase + fd.cFileName, options, bBelowLink || MayLink(fd.dwFileAttributes), arrAncestors);
         }
     } while (::FindNextFileW(hFind, &fd));

@@ -297,6 +297,7 @@
 #define IDS_AU_FOLDER_IS_CARD 35463
 #define IDS_AU_FOLDER_HOLDS_SYSTEM 35464
 #define IDS_AU_FOLDER_HOLDS_CARD 35465
+#define IDS_AU_KEEP_LINK 35466
 // "Don't show again" ids of the two success notices.
 #define MSGID_AU_DONE 30
 #define MSGID_AU_BATCH_DONE 31

@@ -32,12 +32,15 @@ BOOL IsCardFolder(LPCWSTR pszFolder)
     return dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & dwMount) == dwMount;
 }
 
-// The folder that stays, and the system or card folder it is or holds.
+// The folder that stays, and the system or card folder it is or holds, or
+// the folder behind it when it is a link.
 CString KeptFolderLine(const CString& strFolder, const CString& strProtected)
 {
     BOOL bCard = IsCardFolder(strProtected);
     CString strWhy = strProtected.CompareNoCase(strFolder) == 0
                          ? LoadResString(bCard ? IDS_AU_FOLDER_IS_CARD : IDS_AU_FOLDER_IS_SYSTEM)
+                     : !CFSUtil::IsPathInFolder(strProtected, strFolder)
+                         ? LoadResString(IDS_AU_KEEP_LINK, (LPCWSTR)strProtected)
                          : LoadResString(bCard ? IDS_AU_FOLDER_HOLDS_CARD : IDS_AU_FOLDER_HOLDS_SYSTEM,
                                          (LPCWSTR)strProtected);
     return LoadResString(IDS_AU_KEEP_FOLDER, (LPCWSTR)strFolder, (LPCWSTR)strWhy);
@@ -52,14 +55,16 @@ CString KeptLines(const CAppInstlTools& tools, const INSTALLEDAPPINFO& app)
     if (!tools.m_strRefusedFolder.IsEmpty())
         strText += L"\r\n" + KeptFolderLine(tools.m_strRefusedFolder, tools.m_strProtectedFolder);
     else if (app.bFolderSuspicious && CFSUtil::ResolvePath(app.strFolder, strFolder) &&
-             CAppInstlTools::IsProtectedFolder(strFolder, &strProtected))
-        strText += L"\r\n" + KeptFolderLine(strFolder, strProtected);
+             CAppInstlTools::IsProtectedFolder(app.strFolder, &strProtected))
+        strText += L"\r\n" + KeptFolderLine(app.strFolder, strProtected);
     for (const APPKEPTFILE& kept : tools.m_arrKept) {
         UINT nReason = kept.eReason == eAppKept_Unresolved         ? IDS_AU_KEEP_UNRESOLVED
                        : kept.eReason == eAppKept_NotAFile         ? IDS_AU_KEEP_NOT_A_FILE
                        : kept.eReason == eAppKept_OtherApplication ? IDS_AU_KEEP_OTHER_APP
+                       : kept.eReason == eAppKept_Link             ? IDS_AU_KEEP_LINK
                                                                    : IDS_AU_KEEP_OUTSIDE;
-        strText += L"\r\n" + LoadResString(IDS_AU_WILL_KEEP, (LPCWSTR)kept.strPath, (LPCWSTR)LoadResString(nReason));
+        strText += L"\r\n" + LoadResString(IDS_AU_WILL_KEEP, (LPCWSTR)kept.strPath,
+                                            (LPCWSTR)LoadResString(nReason, (LPCWSTR)kept.strTarget));
     }
     return strText;
 }

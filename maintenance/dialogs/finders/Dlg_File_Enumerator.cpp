@@ -546,7 +546,9 @@ void CDlg_File_Enumerator::EnumerateDuplicateFiles()
     m_qwExcessDupBytes = m_DupEnum.qwWastedBytes;
     EndJob();
     m_lstResults.SortByColumn(3);
-    MsgBoxNotice(LoadResString(IDS_FE_DUP_NOTICE, m_DupEnum.GetCount(), nRows, m_nExcessDups, m_qwExcessDupBytes,
+    // Files scanned are the files the walk met, as the report counts them, not
+    // only those the options let into the comparison.
+    MsgBoxNotice(LoadResString(IDS_FE_DUP_NOTICE, m_nScanned, nRows, m_nExcessDups, m_qwExcessDupBytes,
                                (LPCWSTR)ByteText(m_qwExcessDupBytes)),
                  LoadResString(IDS_FE_DUP_NOTICE_TITLE), LoadResString(IDS_FE_DUP_NOTICE_SUBTITLE), MSGID_FE_DUP_DONE);
 }

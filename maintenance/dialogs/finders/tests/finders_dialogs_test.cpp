@@ -351,6 +351,7 @@ TEST_F(FinderDialogs, DeletingTickedDuplicatesKeepsACopyOfEach)
     Write(base + L"\\one\\b.bin", two);
     Write(base + L"\\two\\b.bin", two);
     Write(base + L"\\one\\unique.bin", other);
+    Write(base + L"\\one\\tiny.txt", "below the smallest size compared");
 
     CDlg_File_Enumerator dlg;
     bool shot = false;
@@ -412,6 +413,14 @@ TEST_F(FinderDialogs, DeletingTickedDuplicatesKeepsACopyOfEach)
     FillDupFilesReport(rep, dlg);
     ASSERT_EQ(rep.GetRowCount(), 5 + 3);
     EXPECT_STREQ(rep.GetRow(3).strValue, L"3");
+    // One count of one walk: the notice and the report name the same number
+    // of files scanned, the file too small to be compared among them.
+    EXPECT_GT(dlg.m_nScanned, (int)dlg.m_DupEnum.GetCount());
+    EXPECT_STREQ(rep.GetRow(0).strValue, std::to_wstring(dlg.m_nScanned).c_str());
+    auto notice = std::find_if(g_boxTexts.begin(), g_boxTexts.end(),
+                               [](const std::wstring& t) { return t.find(L" files were scanned") != std::wstring::npos; });
+    ASSERT_NE(notice, g_boxTexts.end());
+    EXPECT_EQ(0u, notice->find(std::to_wstring(dlg.m_nScanned) + L" files were scanned")) << Utf8(*notice);
     for (int k = 0; k < 3; k++)
         EXPECT_STREQ(rep.GetRow(5 + k).strValue, dlg.m_arrDeleted[k]);
 }

@@ -1,6 +1,7 @@
 // Paths, special folders, mount folders and ROM files of the device namespace.
 #define CE_FS_NO_REDIRECT
 #include "ce/fs.h"
+#include "ce/fsresolve.h"
 #include "ce/device.h"
 #define CE_TOOLHELP_NO_REDIRECT
 #include "ce/toolhelp.h"
@@ -199,6 +200,49 @@ std::wstring LongDevicePath(const std::wstring& devicePath)
     if (!HasDrive(devicePath) && HasDrive(dev))
         dev = dev.substr(2);
     return Normalise(dev);
+}
+
+std::wstring ResolvedDevicePath(const std::wstring& devicePath)
+{
+    std::wstring spelled = LongDevicePath(devicePath);
+    // The longest part that exists is asked where it leads; the rest is kept.
+    std::wstring existing = spelled, rest;
+    DWORD attrs;
+    while ((attrs = GetFileAttributesW(ToHostPath(existing).c_str())) == INVALID_FILE_ATTRIBUTES) {
+        size_t slash = existing.find_last_of(L'\\');
+        if (slash == std::wstring::npos || existing.size() <= 1 || (HasDrive(existing) && existing.size() <= 3))
+            return spelled;
+        rest = existing.substr(slash) + rest;
+        existing = existing.substr(0, slash);
+        if (existing.empty() || (HasDrive(existing) && existing.size() == 2))
+            existing += L'\\';
+    }
+    std::wstring host = ToHostPath(existing);
+    HANDLE h = CreateFileW(host.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        // A link that leads nowhere names no place of the device.
+        return (attrs & FILE_ATTRIBUTE_REPARSE_POINT) ? std::wstring() : spelled;
+    WCHAR buf[MAX_PATH + 8];
+    DWORD n = GetFinalPathNameByHandleW(h, buf, MAX_PATH + 8, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(h);
+    if (n < 6 || n >= MAX_PATH + 8 || wcsncmp(buf, L"\\\\?\\", 4) != 0)
+        return (attrs & FILE_ATTRIBUTE_REPARSE_POINT) ? std::wstring() : spelled;
+    std::wstring target = ToDevicePath(std::wstring(buf + 4, n - 4));
+    if (!HasDrive(devicePath) && HasDrive(target)) {
+        // Outside a device the path's own drive is the root; any other leads away.
+        wchar_t full[MAX_PATH];
+        DWORD m = GetFullPathNameW(host.c_str(), MAX_PATH, full, nullptr);
+        if (RootDrive().empty() && m >= 2 && m < MAX_PATH && EqualNoCase(target.substr(0, 2), std::wstring(full, 2)))
+            target = target.substr(2);
+        else
+            return std::wstring();
+    }
+    if (target.empty())
+        target = L"\\";
+    if (target.back() == L'\\' && !rest.empty())
+        target.pop_back();
+    return Normalise(target + rest);
 }
 
 std::vector<std::wstring> MountFolders()

@@ -30,6 +30,9 @@ enum class MountKind { None, Card, Folder, Network };
 
 // A stream device name ("DSK1:") as listed in [streams]; false when not listed.
 bool FindCard(const std::wstring& dev, Card& card);
+// The longest mount folder of [mounts] that holds a device path, upper case
+// ("\STORAGE CARD") with its key; empty for the object store.
+std::wstring MountOf(const std::wstring& devicePath, std::wstring* key = nullptr);
 // The kind of a mount folder ("\Storage Card") from [mounts], with its card.
 MountKind FindMount(const std::wstring& mountFolder, Card& card);
 

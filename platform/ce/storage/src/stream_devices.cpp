@@ -132,6 +132,23 @@ bool FindCard(const std::wstring& dev, Card& card)
     return false;
 }
 
+std::wstring MountOf(const std::wstring& devicePath, std::wstring* key)
+{
+    std::wstring p = NormalMount(devicePath);
+    // The longest mount folder that holds the path.
+    std::wstring best;
+    for (auto& kv : ProfileSection(L"mounts")) {
+        std::wstring m = NormalMount(kv.second);
+        if (m.size() > best.size() &&
+            (p == m || (p.size() > m.size() && p.compare(0, m.size(), m) == 0 && p[m.size()] == L'\\'))) {
+            best = m;
+            if (key)
+                *key = kv.first;
+        }
+    }
+    return best;
+}
+
 MountKind FindMount(const std::wstring& mountFolder, Card& card)
 {
     std::wstring want = NormalMount(mountFolder);
@@ -998,17 +1015,8 @@ BOOL WINAPI CeGetVolumeInfoW(LPCWSTR path, CE_VOLUME_INFO_LEVEL level, LPCE_VOLU
     std::replace(p.begin(), p.end(), L'/', L'\\');
     if (p.size() >= 2 && p[1] == L':')
         p = p.substr(2);
-    p = NormalMount(p);
-    // The longest mount folder that holds the path; none is the object store.
-    std::wstring best, bestKey;
-    for (auto& kv : ProfileSection(L"mounts")) {
-        std::wstring m = NormalMount(kv.second);
-        if (m.size() > best.size() && (p == m || (p.size() > m.size() && p.compare(0, m.size(), m) == 0 &&
-                                                  p[m.size()] == L'\\'))) {
-            best = m;
-            bestKey = kv.first;
-        }
-    }
+    std::wstring bestKey;
+    std::wstring best = MountOf(p, &bestKey);
     CE_VOLUME_INFO v{};
     v.cbSize = sizeof(v);
     v.dwBlockSize = kSector;

@@ -4,6 +4,7 @@
 # folder, and the profile.ini that lists them.
 set -eu
 fix=${1:?fixture folder}
+kit=$(cd "$(dirname "$0")/../../../../testing" && pwd)
 rm -rf "$fix"
 mkdir -p "$fix/dev/cards" "$fix/dev/state" "$fix/dev/root/FileStore" "$fix/results"
 cd "$fix/dev/cards"
@@ -60,6 +61,31 @@ head -c $((1*1024*1024)) /dev/urandom >noise.img
 # card, one behind a partition table.
 truncate -s 1M crafted.img craftpart.img
 
+# Cards whose folder B holds an entry pointing back at its parent A, and A one
+# pointing at the root as ".." does, at two FAT widths; loop<bits>.expect
+# holds each name's first cluster as the tests' own reader finds it before the
+# loop is made.
+for bits in 16 32; do
+  mkfs.fat -C -F $bits -s 1 -i ${bits}00C0DE loop$bits.img $((bits == 16 ? 8192 : 40960)) >/dev/null
+  mmd -i loop$bits.img ::/A ::/A/B "::/A/Long Folder Name"
+  mcopy -i loop$bits.img "$fix/f1.bin" ::/A/B/f.bin
+  : >"$fix/empty.txt"
+  mcopy -i loop$bits.img "$fix/empty.txt" ::/A/empty.txt
+  python3 - "$kit" loop$bits.img "$fix/loop$bits.expect" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+from fatimage import ATTR_DIR, Volume
+v = Volume(sys.argv[2])
+with open(sys.argv[3], "w") as f:
+    for item in v.walk():
+        f.write("%s\t%d\n" % (item.path.replace("/", "\\"), item.first))
+a, b = v.find("/A"), v.find("/A/B")
+v.add_entry(b.first, b"BACK       ", ATTR_DIR, a.first)
+v.add_entry(a.first, b"TOROOT     ", ATTR_DIR, 0)
+v.save()
+PY
+done
+
 bin=$(cd "$fix/../bin" 2>/dev/null && pwd || echo /nonexistent)
 cat >"$fix/dev/profile.ini" <<INI
 [streams]
@@ -83,6 +109,8 @@ SDM5:=cards\\switch.img
 SDM6:=cards\\noise.img
 SDC4:=cards\\crafted.img
 SDC5:=cards\\craftpart.img
+DSK5:=cards\\loop16.img
+DSK6:=cards\\loop32.img
 
 [mounts]
 DSK1:=\\Storage Card
@@ -101,6 +129,8 @@ SDM5:=\\Switch Card
 SDM6:=\\Noise Card
 SDC4:=\\Crafted Card
 SDC5:=\\Crafted Part
+DSK5:=\\Loop16
+DSK6:=\\Loop32
 FS1:=\\FileStore
 NET1:=\\Net Share
 

@@ -3,12 +3,15 @@
 // to the results folder and checked by check_images.py afterwards.
 #include <gtest/gtest.h>
 
+#include "ce/cardentry.h"
 #include "ce/device.h"
 #include "ce/storage.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
 
 #include <cstdio>
+#include <sstream>
+#include <map>
 #include <set>
 #include <atomic>
 #include <string>
@@ -928,6 +931,69 @@ TEST_F(StorageDevice, VolumeInfoNamesTheCardAndWhetherItHasAFileView)
     small.cbSize = 8;
     EXPECT_FALSE(CeGetVolumeInfoW(L"\\Storage Card", CeVolumeInfoLevelStandard, &small));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+}
+
+// ---------------------------------------------------------------- card entries
+
+// Each name's first cluster as the tests' own reader found it ("\A\B<TAB>3").
+std::map<std::wstring, DWORD> LoopExpect(int bits)
+{
+    std::map<std::wstring, DWORD> out;
+    std::istringstream f(testkit::ReadBytes(Fixture() + L"\\loop" + std::to_wstring(bits) + L".expect"));
+    std::string path;
+    DWORD cluster;
+    while (std::getline(f, path, '\t') && f >> cluster) {
+        f.ignore(1);
+        out[std::wstring(path.begin(), path.end())] = cluster;
+    }
+    return out;
+}
+
+// An entry of a card is known by the card and its first cluster, read from the
+// card itself: a folder entry pointing back at an ancestor is that ancestor,
+// however often the path goes round, and each spelling of a name is one entry.
+TEST_F(StorageDevice, CardEntriesAreKnownByTheirFirstCluster)
+{
+    for (int bits : {16, 32}) {
+        SCOPED_TRACE(bits);
+        const std::wstring m = L"\\Loop" + std::to_wstring(bits);
+        std::map<std::wstring, DWORD> expect = LoopExpect(bits);
+        ASSERT_EQ(expect.size(), 5u);
+        const DWORD root = bits == 16 ? 1 : 2;  // FAT16 roots have no cluster; mkfs.fat puts FAT32's at 2
+        const DWORD a = expect[L"\\A"], b = expect[L"\\A\\B"], f = expect[L"\\A\\B\\F.BIN"];
+        const DWORD longName = expect[L"\\A\\Long Folder Name"];
+        ASSERT_TRUE(a && b && f && longName && expect[L"\\A\\EMPTY.TXT"] == 0);
+        const struct {
+            std::wstring path;
+            DWORD cluster;
+        } cases[] = {
+            {m, root},
+            {L"D:" + m + L"\\", root},
+            {m + L"\\A", a},
+            {m + L"\\a\\b\\back", a},  // the loop, in any case
+            {m + L"\\A\\B\\BACK\\B\\Back\\B", b},
+            {m + L"\\A\\B\\BACK\\B\\f.bin", f},
+            {m + L"/A/B/F.BIN", f},
+            {m + L"\\A\\long folder name", longName},
+            {m + L"\\A\\LONGFO~1", longName},
+            {m + L"\\A\\TOROOT", root},  // a folder entry of cluster 0 is the root, as ".." says
+            {m + L"\\A\\empty.txt", 0},  // an empty file has no cluster
+            {m + L"\\A\\missing", 0},
+            {m + L"\\A\\B\\F.BIN\\x", 0},  // nothing lies below a file
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(Utf8(c.path));
+            DWORD serial = 0, device = 0, cluster = 0xdeadbeef;
+            ASSERT_TRUE(ce::CardEntryIdentity(c.path, serial, device, cluster));
+            EXPECT_EQ(cluster, c.cluster);
+            EXPECT_EQ(serial, bits == 16 ? 0x1600C0DEu : 0x3200C0DEu);
+            EXPECT_EQ(device, bits == 16 ? 5u : 6u);
+        }
+    }
+    for (const wchar_t* path : {L"\\My Documents\\A", L"\\FileStore\\A", L"\\Loop160\\A", L"\\"}) {
+        DWORD serial, device, cluster;
+        EXPECT_FALSE(ce::CardEntryIdentity(path, serial, device, cluster)) << Utf8(path);
+    }
 }
 
 // ---------------------------------------------------------------- store and memory
