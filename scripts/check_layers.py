@@ -5,6 +5,10 @@ the build depend on each other in a circle or a shared folder links a
 product's library.
 
     check_layers.py <source dir> [<build dir for the library graph>]
+    check_layers.py --help
+
+A source folder that does not exist or holds none of the layers' folders is
+refused (exit 1), as is an unknown option.
 
 Layers, lowest first (README.md, "Layers"); a file may include headers of its
 own layer and of the layers below:
@@ -523,13 +527,33 @@ def shared_links(targets, edges, root):
     return found
 
 
+def arguments(argv):
+    """(source dir, build dir or None) from the command line; exits with the
+    usage on --help, and with a reason on a wrong argument, so that a check of
+    the wrong folder never passes."""
+    if any(a in ("-h", "--help") for a in argv):
+        print(__doc__.strip())
+        sys.exit(0)
+    usage = "usage: check_layers.py <source dir> [<build dir for the library graph>]"
+    options = [a for a in argv if a.startswith("-")]
+    if options:
+        sys.exit(f"check_layers.py: unknown option {options[0]}\n{usage}")
+    if len(argv) not in (1, 2):
+        sys.exit(usage)
+    root = os.path.abspath(argv[0])
+    if not os.path.isdir(root):
+        sys.exit(f"check_layers.py: no such source folder: {argv[0]}")
+    if not any(os.path.isdir(os.path.join(root, prefix)) for prefix in FOLDERS):
+        sys.exit(f"check_layers.py: {argv[0]} holds none of the layers' folders ("
+                 + ", ".join(sorted({p.split('/')[0] + '/' for p in FOLDERS})) + ")")
+    return root, os.path.abspath(argv[1]) if len(argv) == 2 else None
+
+
 def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit(__doc__)
-    root = os.path.abspath(sys.argv[1])
+    root, build = arguments(sys.argv[1:])
     problems = include_violations(root) + product_violations(root) + symbol_violations(root)
-    if len(sys.argv) == 3:
-        graph = library_graph(root, os.path.abspath(sys.argv[2]))
+    if build:
+        graph = library_graph(root, build)
         problems += graph if isinstance(graph, list) else library_cycles(*graph) + shared_links(*graph, root)
     for p in problems:
         print(p)

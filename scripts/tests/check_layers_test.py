@@ -81,6 +81,36 @@ class ProductFolders(unittest.TestCase):
         self.assertIn('storage/disk/A.cpp:1: engines file includes Control.h of the controls layer', out)
 
 
+class Arguments(unittest.TestCase):
+    def test_wrong_arguments_are_refused(self):
+        with tempfile.TemporaryDirectory() as d:
+            os.makedirs(os.path.join(d, 'empty'))
+            os.makedirs(os.path.join(d, 'tree', 'ui', 'controls'))
+            with open(os.path.join(d, 'tree', 'ui', 'controls', 'A.cpp'), 'w') as f:
+                f.write('#include "A.h"\n')
+            cases = [
+                # (arguments, exit code, text on stdout, text on stderr)
+                (['--help'], 0, 'check_layers.py <source dir>', ''),
+                (['-h', os.path.join(d, 'tree')], 0, 'check_layers.py <source dir>', ''),
+                ([], 1, '', 'usage: check_layers.py'),
+                ([os.path.join(d, 'missing')], 1, '', 'no such source folder'),
+                ([os.path.join(d, 'empty')], 1, '', "holds none of the layers' folders"),
+                # A tree without the layers beside one with them.
+                ([os.path.join(d, 'tree', 'ui')], 1, '', "holds none of the layers' folders"),
+                (['--quick', os.path.join(d, 'tree')], 1, '', 'unknown option --quick'),
+                ([os.path.join(d, 'tree'), 'b', 'c'], 1, '', 'usage: check_layers.py'),
+                ([os.path.join(d, 'tree')], 0, 'layers: 0 problem(s)', ''),
+            ]
+            for args, code, out, err in cases:
+                with self.subTest(args=args):
+                    p = subprocess.run([sys.executable, SCRIPT] + args, capture_output=True, text=True)
+                    self.assertEqual(p.returncode, code, p.stdout + p.stderr)
+                    self.assertIn(out, p.stdout)
+                    self.assertIn(err, p.stderr)
+                    if code:
+                        self.assertNotIn('problem(s)', p.stdout)
+
+
 class SharedHeaders(unittest.TestCase):
     # A shared header and a product's engine, as the system services were split.
     HEADER = """#pragma once
