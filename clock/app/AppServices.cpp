@@ -41,7 +41,10 @@ std::wstring GetAppFolder() { return AppFolderOf(GetProgramPath().GetString()); 
 
 std::wstring GetLogFilePath() { return g_strLogPath; }
 
-void RegisterProgramPath() { RegHelper::SetString(GetProgramPath().GetString(), kVendorKey, L"CV_APP", HKEY_LOCAL_MACHINE); }
+void RegisterProgramPath()
+{
+    SettingsStore::SetString(GetProgramPath().GetString(), kVendorKey, L"CV_APP", HKEY_LOCAL_MACHINE);
+}
 
 AppLogSettings& AppLogConfig()
 {
@@ -52,34 +55,34 @@ AppLogSettings& AppLogConfig()
 void LoadAppLogSettings()
 {
     AppLogSettings& s = AppLogConfig();
-    RegHelper::GetProfileString(s.strFolder, L"AppLog_Folder", GetAppFolder());
+    SettingsStore::GetProfileString(s.strFolder, L"AppLog_Folder", GetAppFolder());
     if (s.strFolder.empty())
         s.strFolder = GetAppFolder();
-    RegHelper::GetProfileDWORD(s.dwTruncateLog, L"AppLog_TruncateLog", 1);
-    RegHelper::GetProfileDWORD(s.dwLogEmerg, L"AppLog_LogEmerg", 0);
-    RegHelper::GetProfileDWORD(s.dwLogAlert, L"AppLog_LogAlert", 0);
-    RegHelper::GetProfileDWORD(s.dwLogCrit, L"AppLog_LogCrit", 0);
-    RegHelper::GetProfileDWORD(s.dwLogErr, L"AppLog_LogErr", 0);
-    RegHelper::GetProfileDWORD(s.dwLogWarn, L"AppLog_LogWarn", 0);
-    RegHelper::GetProfileDWORD(s.dwLogNotice, L"AppLog_LogNotice", 0);
-    RegHelper::GetProfileDWORD(s.dwLogInfo, L"AppLog_LogInfo", 0);
-    RegHelper::GetProfileDWORD(s.dwLogDebug, L"AppLog_LogDebug", 0);
+    SettingsStore::GetProfileDWORD(s.dwTruncateLog, L"AppLog_TruncateLog", 1);
+    SettingsStore::GetProfileDWORD(s.dwLogEmerg, L"AppLog_LogEmerg", 0);
+    SettingsStore::GetProfileDWORD(s.dwLogAlert, L"AppLog_LogAlert", 0);
+    SettingsStore::GetProfileDWORD(s.dwLogCrit, L"AppLog_LogCrit", 0);
+    SettingsStore::GetProfileDWORD(s.dwLogErr, L"AppLog_LogErr", 0);
+    SettingsStore::GetProfileDWORD(s.dwLogWarn, L"AppLog_LogWarn", 0);
+    SettingsStore::GetProfileDWORD(s.dwLogNotice, L"AppLog_LogNotice", 0);
+    SettingsStore::GetProfileDWORD(s.dwLogInfo, L"AppLog_LogInfo", 0);
+    SettingsStore::GetProfileDWORD(s.dwLogDebug, L"AppLog_LogDebug", 0);
     AppLogSetGates(&s.dwLogErr, &s.dwLogWarn, &s.dwLogNotice, &s.dwLogInfo);
 }
 
 void SaveAppLogSettings()
 {
     const AppLogSettings& s = AppLogConfig();
-    RegHelper::SetProfileString(L"AppLog_Folder", s.strFolder);
-    RegHelper::SetProfileDWORD(L"AppLog_TruncateLog", s.dwTruncateLog);
-    RegHelper::SetProfileDWORD(L"AppLog_LogAlert", s.dwLogAlert);
-    RegHelper::SetProfileDWORD(L"AppLog_LogCrit", s.dwLogCrit);
-    RegHelper::SetProfileDWORD(L"AppLog_LogDebug", s.dwLogDebug);
-    RegHelper::SetProfileDWORD(L"AppLog_LogEmerg", s.dwLogEmerg);
-    RegHelper::SetProfileDWORD(L"AppLog_LogErr", s.dwLogErr);
-    RegHelper::SetProfileDWORD(L"AppLog_LogInfo", s.dwLogInfo);
-    RegHelper::SetProfileDWORD(L"AppLog_LogNotice", s.dwLogNotice);
-    RegHelper::SetProfileDWORD(L"AppLog_LogWarn", s.dwLogWarn);
+    SettingsStore::SetProfileString(L"AppLog_Folder", s.strFolder);
+    SettingsStore::SetProfileDWORD(L"AppLog_TruncateLog", s.dwTruncateLog);
+    SettingsStore::SetProfileDWORD(L"AppLog_LogAlert", s.dwLogAlert);
+    SettingsStore::SetProfileDWORD(L"AppLog_LogCrit", s.dwLogCrit);
+    SettingsStore::SetProfileDWORD(L"AppLog_LogDebug", s.dwLogDebug);
+    SettingsStore::SetProfileDWORD(L"AppLog_LogEmerg", s.dwLogEmerg);
+    SettingsStore::SetProfileDWORD(L"AppLog_LogErr", s.dwLogErr);
+    SettingsStore::SetProfileDWORD(L"AppLog_LogInfo", s.dwLogInfo);
+    SettingsStore::SetProfileDWORD(L"AppLog_LogNotice", s.dwLogNotice);
+    SettingsStore::SetProfileDWORD(L"AppLog_LogWarn", s.dwLogWarn);
 }
 
 BOOL TruncateLogFile()

@@ -8,7 +8,7 @@ using namespace corvanta;
 void RunAutoConfigure()
 {
     DWORD dwUnderWay = 0;
-    if (RegHelper::QueryProfileDWORD(dwUnderWay, L"AutoCfgSpeeds") && dwUnderWay != 0)
+    if (SettingsStore::QueryProfileDWORD(dwUnderWay, L"AutoCfgSpeeds") && dwUnderWay != 0)
         CCorvanta::SpeedAutoTest();
     else
         CCorvanta::StartSpeedAutoConfigure();

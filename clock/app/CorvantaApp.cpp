@@ -81,7 +81,7 @@ CString ListErrorText(DWORD dwError) { return FormatErrorText(dwError).c_str(); 
 
 BOOL AppStartup()
 {
-    RegHelper::SetProfileName(L"Default");
+    SettingsStore::SetProfileName(L"Default");
     StartAppLog();
     AppLogNotice(L"%s v%s startup...", GetProductName(), GetVersionString().c_str());
     RegisterProgramPath();
@@ -102,7 +102,7 @@ void InstallProgramHooks()
     // The shared controls and painting read corvanta's look switches and
     // its own screen modes; the suite's message boxes are corvanta's, and
     // their remembered answers stay in corvanta's profile.
-    RegHelper::UseProgramRoot();
+    SettingsStore::UseProgramRoot();
     CONTROLSHOST host = {};
     host.pfnRunMessageDlg = RunMessageDlg;
     host.pBtn_Is_Flat = &CCfg::Btn_Is_Flat;

@@ -450,7 +450,7 @@ void CCorvantaDlg::OnSettings()
     const DWORD dwMask = g_dwSettChangeMask;
     if (nResult == IDOK && dwMask) {
         if (dwMask & SETT_CHANGED_STARTUP)
-            RegHelper::SetProfileDWORD(L"AutoMin", CConfig::AutoMin);
+            SettingsStore::SetProfileDWORD(L"AutoMin", CConfig::AutoMin);
         if (dwMask & SETT_CHANGED_LOAD_METER) {
             CCorvanta::StopLoadMeter();
             CCorvanta::StartLoadMeter();
@@ -477,7 +477,7 @@ void CCorvantaDlg::OnSettings()
 void CCorvantaDlg::OnInfoPane()
 {
     CConfig::ShowInfoPane = !CConfig::ShowInfoPane;
-    RegHelper::SetProfileDWORD(L"ShowInfoPane", CConfig::ShowInfoPane);
+    SettingsStore::SetProfileDWORD(L"ShowInfoPane", CConfig::ShowInfoPane);
     RecalcLayout();
     UpdateMenuState();
     CCfg::SaveSettings();
@@ -486,7 +486,7 @@ void CCorvantaDlg::OnInfoPane()
 void CCorvantaDlg::OnMonitorPane()
 {
     CConfig::ShowMonitorPane = !CConfig::ShowMonitorPane;
-    RegHelper::SetProfileDWORD(L"ShowMonitorPane", CConfig::ShowMonitorPane);
+    SettingsStore::SetProfileDWORD(L"ShowMonitorPane", CConfig::ShowMonitorPane);
     if (!CConfig::ShowMonitorPane) {
         m_strDrive.clear();
         m_strSpeed.clear();

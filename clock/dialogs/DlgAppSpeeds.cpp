@@ -219,5 +219,5 @@ void CDlgAppSpeeds::OnEnableAppSpeeds()
 {
     UpdateData(TRUE);
     CCorvanta::EnableAppSpeeds(m_bEnable ? TRUE : FALSE);
-    RegHelper::SetProfileDWORD(L"EnableAppSS", m_bEnable ? 1 : 0);
+    SettingsStore::SetProfileDWORD(L"EnableAppSS", m_bEnable ? 1 : 0);
 }

@@ -95,8 +95,8 @@ void CDlgClockFilter::LoadBounds()
     for (int i = 0; i < m_family.nRows; ++i) {
         const BoundRow& row = m_family.pRows[i];
         DWORD dw = 0;
-        m_Rows[i].nMin = RegHelper::QueryProfileDWORD(dw, row.pszMinValue) ? int(dw) : row.nDefaultMin;
-        m_Rows[i].nMax = RegHelper::QueryProfileDWORD(dw, row.pszMaxValue) ? int(dw) : row.nDefaultMax;
+        m_Rows[i].nMin = SettingsStore::QueryProfileDWORD(dw, row.pszMinValue) ? int(dw) : row.nDefaultMin;
+        m_Rows[i].nMax = SettingsStore::QueryProfileDWORD(dw, row.pszMaxValue) ? int(dw) : row.nDefaultMax;
     }
 }
 
@@ -172,8 +172,8 @@ BOOL CDlgClockFilter::ValidateBounds()
 void CDlgClockFilter::SaveBounds()
 {
     for (int i = 0; i < m_family.nRows; ++i) {
-        RegHelper::SetProfileDWORD(m_family.pRows[i].pszMinValue, DWORD(m_Rows[i].nMin));
-        RegHelper::SetProfileDWORD(m_family.pRows[i].pszMaxValue, DWORD(m_Rows[i].nMax));
+        SettingsStore::SetProfileDWORD(m_family.pRows[i].pszMinValue, DWORD(m_Rows[i].nMin));
+        SettingsStore::SetProfileDWORD(m_family.pRows[i].pszMaxValue, DWORD(m_Rows[i].nMax));
     }
 }
 

@@ -206,7 +206,7 @@ void CDlgScaling::OnScalingChoice()
     CScale::EnableScaling(dwValue ? TRUE : FALSE);
     // A refused start leaves the switch off: store what the engine left, so
     // that the next start does not warn again.
-    RegHelper::SetProfileDWORD(L"EnableScale", CConfig::EnableScale);
+    SettingsStore::SetProfileDWORD(L"EnableScale", CConfig::EnableScale);
 }
 
 void CDlgScaling::OnListContextMenu(NMHDR*, LRESULT* pResult)

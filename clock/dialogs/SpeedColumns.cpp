@@ -111,14 +111,14 @@ std::vector<std::wstring> GetResultCells(DWORD dwSetting, DWORD& dwSI)
     const std::wstring strKey = CConfig::Driver().GetSpeedKey(dwSetting);
     const std::wstring strNA = LoadResString(IDS_NA);
     dwSI = 0;
-    RegHelper::GetProfileDWORD(dwSI, strKey.c_str(), 0);
+    SettingsStore::GetProfileDWORD(dwSI, strKey.c_str(), 0);
     if (dwSI == 0 || dwSI == SI_FAILED)
         return {strNA, strNA, strNA};
     std::vector<std::wstring> cells = {FormatText(L"%3d", int(dwSI))};
     for (LPCWSTR pszSuffix : {L"[INT]", L"[MEM]"}) {
         DWORD dw = 0;
-        cells.push_back(RegHelper::QueryProfileDWORD(dw, (strKey + pszSuffix).c_str()) ? FormatText(L"%3d", int(dw))
-                                                                                       : strNA);
+        cells.push_back(SettingsStore::QueryProfileDWORD(dw, (strKey + pszSuffix).c_str()) ? FormatText(L"%3d", int(dw))
+                                                                                           : strNA);
     }
     return cells;
 }

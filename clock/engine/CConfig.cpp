@@ -86,11 +86,11 @@ LPCWSTR FieldName(int nField, DWORD v)
 int LoadList(LPCWSTR pszCount, LPCWSTR pszEntry, DWORD* pdwSettings, int nMax)
 {
     DWORD dwCount = 0;
-    if (!RegHelper::QueryProfileDWORD(dwCount, pszCount))
+    if (!SettingsStore::QueryProfileDWORD(dwCount, pszCount))
         return -1;
     for (int n = 0; n < int(dwCount) && n < nMax; ++n) {
         DWORD dw = 0;
-        RegHelper::QueryProfileDWORD(dw, FormatText(pszEntry, n + 1).c_str());
+        SettingsStore::QueryProfileDWORD(dw, FormatText(pszEntry, n + 1).c_str());
         pdwSettings[n] = dw;
     }
     // A stored count above the table size must not lead any walk past the table.
@@ -196,7 +196,7 @@ BOOL CConfig::IdentifyCPU()
 std::wstring CConfig::GetDeviceName()
 {
     std::wstring name;
-    if (!RegHelper::GetString(name, L"Platform", L"Name", HKEY_LOCAL_MACHINE) || name.empty()) {
+    if (!SettingsStore::GetString(name, L"Platform", L"Name", HKEY_LOCAL_MACHINE) || name.empty()) {
         name = L"N/A";
         AppLogErr(L"CConfig::GetDeviceName() Device name N/A...");
     } else {
@@ -253,17 +253,17 @@ BOOL CConfig::CheckFirstRun(int nMajor, int nMinor, int nBuild)
     std::wstring name = FormatText(L"FTS_v%d.%02d.%03d", nMajor, nMinor, nBuild);
     DWORD dw = 0;
     BOOL bNewVersion = FALSE;
-    if (!RegHelper::QueryProfileDWORD(dw, name.c_str())) {
-        RegHelper::SetProfileDWORD(name.c_str(), 1);
+    if (!SettingsStore::QueryProfileDWORD(dw, name.c_str())) {
+        SettingsStore::SetProfileDWORD(name.c_str(), 1);
         bNewVersion = TRUE;
     }
     DWORD dwFirst = 0;
-    BOOL bHasFirst = RegHelper::QueryProfileDWORD(dwFirst, L"FirstRun");
+    BOOL bHasFirst = SettingsStore::QueryProfileDWORD(dwFirst, L"FirstRun");
     if (bHasFirst && dwFirst == 1)
         return FALSE;
     BOOL bFirst = FALSE;
     if (!bHasFirst) {
-        RegHelper::SetProfileDWORD(L"FirstRun", 1);
+        SettingsStore::SetProfileDWORD(L"FirstRun", 1);
         AppLogNotice(L"First startup of Corvanta...");
         bFirst = TRUE;
     }
@@ -285,7 +285,7 @@ void CConfig::ApplySpecificDeviceConfig()
     if (CDevId::FindDevice(nId, name) && !Tuning.dwDisableBuiltInScaling && CDevId::HasFirmwareScaling(nId)) {
         AppLogNotice(L"  Device '%s' has built-in scaling, auto-disabling it...", name.c_str());
         Tuning.dwDisableBuiltInScaling = 1;
-        RegHelper::SetProfileDWORD(L"DisableBuiltInScaling", 1);
+        SettingsStore::SetProfileDWORD(L"DisableBuiltInScaling", 1);
     }
     AppLogNotice(L"CCorvanta::ApplySpecificDeviceConfig()");
 }
@@ -301,7 +301,7 @@ int CConfig::LoadFavorites()
         for (int i = 0; i < n; ++i) {
             DWORD dwSI = 0;
             std::wstring key = Driver().GetSpeedKey(Favorites.dwSetting[i]);
-            if (key.empty() || !RegHelper::QueryProfileDWORD(dwSI, key.c_str()) || dwSI == 0 || dwSI == SI_FAILED) {
+            if (key.empty() || !SettingsStore::QueryProfileDWORD(dwSI, key.c_str()) || dwSI == 0 || dwSI == SI_FAILED) {
                 AppLogErr(L"CConfig::LoadFavorites() Warning, invalid SI...");
                 dwSI = 0;
             }
@@ -319,13 +319,13 @@ void CConfig::SaveFavorites(int nCount)
         nCount = MAX_FAVORITES;
     AppLogNotice(L"CConfig::SaveFavorites() Saving list of %d settings...", nCount);
     for (int n = 0; n < nCount; ++n) {
-        RegHelper::SetProfileDWORD(FormatText(L"Favorite%d", n + 1).c_str(), Favorites.dwSetting[n]);
+        SettingsStore::SetProfileDWORD(FormatText(L"Favorite%d", n + 1).c_str(), Favorites.dwSetting[n]);
         std::wstring fields = Driver().DescribeSetting(Favorites.dwSetting[n]);
         if (!fields.empty())
             AppLogNotice(L"CConfig::SaveFavorites() %s favorite setting %d/%d [%s] saved...", Driver().GetFamilyName(),
                          n + 1, nCount, fields.c_str());
     }
-    RegHelper::SetProfileDWORD(L"Favorites", DWORD(nCount));
+    SettingsStore::SetProfileDWORD(L"Favorites", DWORD(nCount));
     Favorites.nCount = nCount;
 }
 
@@ -348,8 +348,8 @@ void CConfig::SaveScaleFavorites(int nCount)
         nCount = MAX_SCALE_SETTINGS;
     AppLogNotice(L"CConfig::SaveScaleFavorites() Saving list of %d settings...", nCount);
     for (int n = 0; n < nCount; ++n)
-        RegHelper::SetProfileDWORD(FormatText(L"ScaleFavorite%d", n + 1).c_str(), ScaleFavorites.dwSetting[n]);
-    RegHelper::SetProfileDWORD(L"ScaleFavorites", DWORD(nCount));
+        SettingsStore::SetProfileDWORD(FormatText(L"ScaleFavorite%d", n + 1).c_str(), ScaleFavorites.dwSetting[n]);
+    SettingsStore::SetProfileDWORD(L"ScaleFavorites", DWORD(nCount));
     ScaleFavorites.nCount = nCount;
 }
 
@@ -393,7 +393,7 @@ BOOL CConfig::AddFavorite(DWORD dwSetting)
     }
     DWORD dwSI = 0;
     std::wstring key = Driver().GetSpeedKey(dwSetting);
-    if (key.empty() || !RegHelper::QueryProfileDWORD(dwSI, key.c_str()) || dwSI == 0 || dwSI == SI_FAILED) {
+    if (key.empty() || !SettingsStore::QueryProfileDWORD(dwSI, key.c_str()) || dwSI == 0 || dwSI == SI_FAILED) {
         AppLogErr(L"  Setting has corrupted SI entry, cannot add to favorite list...");
         return FALSE;
     }
@@ -485,7 +485,7 @@ BOOL CConfig::LoadAppSpeeds()
     DefaultAppSpeedValue = DefaultAppSpeedSI = 0;
     AppLogNotice(L"CConfig::LoadAppSpeeds() Loading application specific speeds...");
     DWORD dwCount = 0;
-    if (!RegHelper::QueryProfileDWORD(dwCount, L"AppSpds") || dwCount == 0) {
+    if (!SettingsStore::QueryProfileDWORD(dwCount, L"AppSpds") || dwCount == 0) {
         AppLogNotice(L"  No applicaton speeds defined...");
         return FALSE;
     }
@@ -493,9 +493,9 @@ BOOL CConfig::LoadAppSpeeds()
     for (int i = 0; i < int(dwCount) && i < MAX_APP_SPEEDS; ++i) {
         DWORD dwValue = 0;
         std::wstring name;
-        RegHelper::QueryProfileDWORD(dwValue, FormatText(L"AppSpd%03d", i).c_str());
-        RegHelper::GetString(name, RegHelper::GetProfileKey().c_str(), FormatText(L"AppName%03d", i).c_str(),
-                             HKEY_LOCAL_MACHINE);
+        SettingsStore::QueryProfileDWORD(dwValue, FormatText(L"AppSpd%03d", i).c_str());
+        SettingsStore::GetString(name, SettingsStore::GetProfileKey().c_str(), FormatText(L"AppName%03d", i).c_str(),
+                                 HKEY_LOCAL_MACHINE);
         if (dwValue == 0 || name.empty())
             continue;
         DWORD s = dwValue & APPSPEED_SETTING_MASK, dwSI = 0;
@@ -541,18 +541,18 @@ BOOL CConfig::SaveAppSpeeds()
         // The name goes first: a value stored without it would pair with the
         // name an earlier save left at this number. Value 0 is never loaded.
         const std::wstring strSpd = FormatText(L"AppSpd%03d", i);
-        if (!RegHelper::SetProfileString(FormatText(L"AppName%03d", i).c_str(), AppSpeeds.strName[i])) {
-            RegHelper::SetProfileDWORD(strSpd.c_str(), 0);
+        if (!SettingsStore::SetProfileString(FormatText(L"AppName%03d", i).c_str(), AppSpeeds.strName[i])) {
+            SettingsStore::SetProfileDWORD(strSpd.c_str(), 0);
             AppLogErr(L"  Application \"%s\" could not be stored, its speed setting is not saved...",
                       AppSpeeds.strName[i].c_str());
             ++nRefused;
             continue;
         }
-        RegHelper::SetProfileDWORD(strSpd.c_str(), AppSpeeds.dwValue[i]);
+        SettingsStore::SetProfileDWORD(strSpd.c_str(), AppSpeeds.dwValue[i]);
         AppLogNotice(L"  Application: \"%s\", packed speed setting: 0x%x", AppSpeeds.strName[i].c_str(),
                      AppSpeeds.dwValue[i]);
     }
-    RegHelper::SetProfileDWORD(L"AppSpds", DWORD(n));
+    SettingsStore::SetProfileDWORD(L"AppSpds", DWORD(n));
     if (n == 0) {
         AppLogNotice(L"  0 settings saved - list is empty.");
         return FALSE;
@@ -565,25 +565,25 @@ void CConfig::LoadAppSettings()
 {
     AppLogNotice(L"Loading application settings...");
     DWORD dw = 0;
-    EnableScale = RegHelper::QueryProfileDWORD(dw, L"EnableScale") ? dw : 0;
+    EnableScale = SettingsStore::QueryProfileDWORD(dw, L"EnableScale") ? dw : 0;
     AppLogNotice(EnableScale ? L"  Scale: Enabled" : L"  Scale: Disabled");
-    EnableAppSS = RegHelper::QueryProfileDWORD(dw, L"EnableAppSS") ? dw : 0;
+    EnableAppSS = SettingsStore::QueryProfileDWORD(dw, L"EnableAppSS") ? dw : 0;
     AppLogNotice(EnableAppSS ? L"  Application speed gear: Enabled" : L"  Application speed gear: Disabled");
-    SoundEnabled = RegHelper::QueryProfileDWORD(dw, L"SoundEnabled") ? dw : 0;
+    SoundEnabled = SettingsStore::QueryProfileDWORD(dw, L"SoundEnabled") ? dw : 0;
     AppLogNotice(SoundEnabled ? L"  Sounds: Enabled" : L"  Sounds: Disabled");
-    if (!RegHelper::QueryProfileDWORD(dw, L"DisableAutoSafeMode")) {
+    if (!SettingsStore::QueryProfileDWORD(dw, L"DisableAutoSafeMode")) {
         DisableAutoSafeMode = 0;
         AppLogNotice(L"  Auto safe mode: Enabled [Default]");
     } else {
         DisableAutoSafeMode = dw;
         AppLogNotice(dw ? L"  Auto safe mode: Disabled" : L"  Auto safe mode: Enabled");
     }
-    AutoMin = RegHelper::QueryProfileDWORD(dw, L"AutoMin") ? dw : 0;
+    AutoMin = SettingsStore::QueryProfileDWORD(dw, L"AutoMin") ? dw : 0;
     LoadTuning();
     AppLogNotice(AutoMin ? L"  Auto minimize: Enabled" : L"  Auto minimize: Disabled");
     Driver().LoadSettings();
-    ShowInfoPane = RegHelper::LoadProfileSwitch(L"ShowInfoPane", 1, L"Info pane");
-    ShowMonitorPane = RegHelper::LoadProfileSwitch(L"ShowMonitorPane", 0, L"CPU monitor pane");
+    ShowInfoPane = SettingsStore::LoadProfileSwitch(L"ShowInfoPane", 1, L"Info pane");
+    ShowMonitorPane = SettingsStore::LoadProfileSwitch(L"ShowMonitorPane", 0, L"CPU monitor pane");
     AppLogNotice(L"Application settings loaded...");
 }
 
@@ -591,11 +591,12 @@ void CConfig::LoadTuning()
 {
     const EngineTuning defaults;
     EngineTuning t;
-    RegHelper::GetProfileDWORD(t.dwScaleTrigMax, L"ScaleDefTrigMax", defaults.dwScaleTrigMax);
-    RegHelper::GetProfileDWORD(t.dwScaleTrigUp, L"ScaleDefTrigUp", defaults.dwScaleTrigUp);
-    RegHelper::GetProfileDWORD(t.dwScaleTrigDown, L"ScaleDefTrigDown", defaults.dwScaleTrigDown);
-    RegHelper::GetProfileDWORD(t.dwScaleAvgDecay, L"ScaleAvgnDecay", defaults.dwScaleAvgDecay);
-    RegHelper::GetProfileDWORD(t.dwDisableBuiltInScaling, L"DisableBuiltInScaling", defaults.dwDisableBuiltInScaling);
+    SettingsStore::GetProfileDWORD(t.dwScaleTrigMax, L"ScaleDefTrigMax", defaults.dwScaleTrigMax);
+    SettingsStore::GetProfileDWORD(t.dwScaleTrigUp, L"ScaleDefTrigUp", defaults.dwScaleTrigUp);
+    SettingsStore::GetProfileDWORD(t.dwScaleTrigDown, L"ScaleDefTrigDown", defaults.dwScaleTrigDown);
+    SettingsStore::GetProfileDWORD(t.dwScaleAvgDecay, L"ScaleAvgnDecay", defaults.dwScaleAvgDecay);
+    SettingsStore::GetProfileDWORD(t.dwDisableBuiltInScaling, L"DisableBuiltInScaling",
+                                   defaults.dwDisableBuiltInScaling);
     // The settings sheet offers thresholds of 5 to 95 with down < up < maximum
     // and a decay of 1 to 60; a stored decay of 0xFFFFFFFF would divide by zero
     // in the average.
@@ -617,11 +618,11 @@ void CConfig::LoadTuning()
 
 void CConfig::SaveTuning()
 {
-    RegHelper::SetProfileDWORD(L"DisableBuiltInScaling", Tuning.dwDisableBuiltInScaling);
-    RegHelper::SetProfileDWORD(L"ScaleDefTrigDown", Tuning.dwScaleTrigDown);
-    RegHelper::SetProfileDWORD(L"ScaleDefTrigUp", Tuning.dwScaleTrigUp);
-    RegHelper::SetProfileDWORD(L"ScaleDefTrigMax", Tuning.dwScaleTrigMax);
-    RegHelper::SetProfileDWORD(L"ScaleAvgnDecay", Tuning.dwScaleAvgDecay);
+    SettingsStore::SetProfileDWORD(L"DisableBuiltInScaling", Tuning.dwDisableBuiltInScaling);
+    SettingsStore::SetProfileDWORD(L"ScaleDefTrigDown", Tuning.dwScaleTrigDown);
+    SettingsStore::SetProfileDWORD(L"ScaleDefTrigUp", Tuning.dwScaleTrigUp);
+    SettingsStore::SetProfileDWORD(L"ScaleDefTrigMax", Tuning.dwScaleTrigMax);
+    SettingsStore::SetProfileDWORD(L"ScaleAvgnDecay", Tuning.dwScaleAvgDecay);
 }
 
 void CConfig::DumpTestedSpeeds()
@@ -636,7 +637,7 @@ void CConfig::DumpTestedSpeeds()
 BOOL CConfig::Startup()
 {
     if (!RunAppStartup())
-        RegHelper::SetProfileName(L"Default");
+        SettingsStore::SetProfileName(L"Default");
     LoadSoundNames();
     AppLogNotice(L"Corvanta v%d.%02d.%03d startup...", VERSION_MAJOR, VERSION_MINOR, VERSION_BUILD);
     IdentifyCPU();
@@ -651,7 +652,7 @@ BOOL CConfig::Startup()
     AppLogNotice(IdleTimeSupported ? L"GetIdleTime() is supported by platform..."
                                    : L"GetIdleTime() not supported by platform...");
     DWORD dw = 0;
-    if (!RegHelper::QueryProfileDWORD(dw, L"NoSpdDump")) {
+    if (!SettingsStore::QueryProfileDWORD(dw, L"NoSpdDump")) {
         NoSpdDump = 0;
         AppLogNotice(L"Dump tested speeds: Yes [Default]");
     } else {

@@ -119,7 +119,7 @@ BOOL CCorvanta::Startup()
     // scaling on would apply its top setting, perhaps the one that hung, before
     // the safe-mode check could stop it.
     DWORD dw = 0;
-    if (RegHelper::QueryProfileDWORD(dw, L"CleanShutdown") && dw != 0 && !CConfig::DisableAutoSafeMode) {
+    if (SettingsStore::QueryProfileDWORD(dw, L"CleanShutdown") && dw != 0 && !CConfig::DisableAutoSafeMode) {
         AppLogWarn(L"Last run did not end cleanly, scaling and application speeds stay off...");
         return TRUE;
     }
@@ -133,7 +133,7 @@ BOOL CCorvanta::Startup()
 
 void CCorvanta::BeginSpeedChange()
 {
-    RegHelper::SetProfileDWORD(L"LastSettingIsStable", 0);
+    SettingsStore::SetProfileDWORD(L"LastSettingIsStable", 0);
     StableCountOn = FALSE;
     StableTicks = 0;
 }
@@ -158,7 +158,7 @@ void CCorvanta::StableTick()
         return;
     }
     if (++StableTicks >= STABLE_TICKS) {
-        RegHelper::SetProfileDWORD(L"LastSettingIsStable", 1);
+        SettingsStore::SetProfileDWORD(L"LastSettingIsStable", 1);
         StableCountOn = FALSE;
         StableTicks = 0;
     }
@@ -167,7 +167,7 @@ void CCorvanta::StableTick()
 BOOL CCorvanta::LoadStickySetting()
 {
     DWORD dw = 0;
-    if (!RegHelper::QueryProfileDWORD(dw, L"LastSettingIsStable") || dw != 1) {
+    if (!SettingsStore::QueryProfileDWORD(dw, L"LastSettingIsStable") || dw != 1) {
         StickyOn = FALSE;
         AppLogNotice(L"CCorvanta::LoadStickySetting() Last speed setting unstable, turning off sticky...");
         return FALSE;
@@ -176,7 +176,7 @@ BOOL CCorvanta::LoadStickySetting()
     IClockDriver& driver = CConfig::Driver();
     LPCWSTR pszValue = driver.GetStickyValueName();
     DWORD dwSticky = 0;
-    if (!pszValue || !RegHelper::QueryProfileDWORD(dwSticky, pszValue) || dwSticky == 0)
+    if (!pszValue || !SettingsStore::QueryProfileDWORD(dwSticky, pszValue) || dwSticky == 0)
         return FALSE;
     if (!driver.IsValidSetting(dwSticky)) {
         AppLogErr(L"CCorvanta::LoadStickySetting() Stored setting 0x%x is no valid %s setting...", dwSticky,
@@ -200,7 +200,7 @@ BOOL CCorvanta::EnableAppSpeeds(BOOL bOn)
 {
     BOOL bOld = CSpeedState::AppSpeedsOn;
     CSpeedState::AppSpeedsOn = bOn;
-    RegHelper::SetProfileDWORD(L"EnableAppSS", bOn ? 1 : 0);
+    SettingsStore::SetProfileDWORD(L"EnableAppSS", bOn ? 1 : 0);
     CConfig::EnableAppSS = bOn ? 1 : 0;
     AppLogNotice(bOn ? L"CCorvanta::EnableAppSpeeds() Application specific speeds ENABLED..."
                      : L"CCorvanta::EnableAppSpeeds() Application specific speeds DISABLED...");
@@ -458,7 +458,7 @@ float CCorvanta::BenchmarkPerformanceUI(BOOL bBurnIn)
         ui.p->Close();
     corvanta::EndWaitCursor();
     // The switch away after a test is never vouched for by an earlier count.
-    RegHelper::SetProfileDWORD(L"LastSettingIsStable", 0);
+    SettingsStore::SetProfileDWORD(L"LastSettingIsStable", 0);
     return CBenchmark::SystemIndex;
 }
 
@@ -476,9 +476,9 @@ int BuildAutoConfigTable()
 
 void EndAutoConfigure()
 {
-    RegHelper::SetProfileDWORD(L"AutoCfgSpeeds", 0);
-    RegHelper::SetProfileDWORD(L"AutoCfgSpdIndex", 0);
-    RegHelper::SetProfileDWORD(L"AutoCfgSpdDirty", 0);
+    SettingsStore::SetProfileDWORD(L"AutoCfgSpeeds", 0);
+    SettingsStore::SetProfileDWORD(L"AutoCfgSpdIndex", 0);
+    SettingsStore::SetProfileDWORD(L"AutoCfgSpdDirty", 0);
 }
 
 }  // namespace
@@ -486,11 +486,11 @@ void EndAutoConfigure()
 void CCorvanta::StartSpeedAutoConfigure()
 {
     int nEntries = CConfig::PlatformType == PLATFORM_PXA25X ? BuildAutoConfigTable() : 0;
-    RegHelper::SetProfileDWORD(L"AutoCfgSpdEntries", DWORD(nEntries));
+    SettingsStore::SetProfileDWORD(L"AutoCfgSpdEntries", DWORD(nEntries));
     AppLogNotice(L"CCorvanta::StartSpeedAutoConfigure(), %d combinations...", nEntries);
-    RegHelper::SetProfileDWORD(L"AutoCfgSpeeds", 1);
-    RegHelper::SetProfileDWORD(L"AutoCfgSpdIndex", 1);
-    RegHelper::SetProfileDWORD(L"AutoCfgSpdDirty", 0);
+    SettingsStore::SetProfileDWORD(L"AutoCfgSpeeds", 1);
+    SettingsStore::SetProfileDWORD(L"AutoCfgSpdIndex", 1);
+    SettingsStore::SetProfileDWORD(L"AutoCfgSpdDirty", 0);
     SpeedAutoTest();
     AppLogNotice(L"CCorvanta::StartSpeedAutoConfigure() complete...");
     EndAutoConfigure();
@@ -499,13 +499,13 @@ void CCorvanta::StartSpeedAutoConfigure()
 void CCorvanta::SpeedAutoTest()
 {
     DWORD dwOn = 0;
-    if (!RegHelper::QueryProfileDWORD(dwOn, L"AutoCfgSpeeds") || !dwOn || CConfig::PlatformType != PLATFORM_PXA25X)
+    if (!SettingsStore::QueryProfileDWORD(dwOn, L"AutoCfgSpeeds") || !dwOn || CConfig::PlatformType != PLATFORM_PXA25X)
         return;
     const int nCount = BuildAutoConfigTable();
     DWORD dwDirty = 0, dwEntries = 0, dwIndex = 0;
-    RegHelper::QueryProfileDWORD(dwDirty, L"AutoCfgSpdDirty");
-    RegHelper::QueryProfileDWORD(dwEntries, L"AutoCfgSpdEntries");
-    RegHelper::QueryProfileDWORD(dwIndex, L"AutoCfgSpdIndex");
+    SettingsStore::QueryProfileDWORD(dwDirty, L"AutoCfgSpdDirty");
+    SettingsStore::QueryProfileDWORD(dwEntries, L"AutoCfgSpdEntries");
+    SettingsStore::QueryProfileDWORD(dwIndex, L"AutoCfgSpdIndex");
     // The table rebuilt now may be shorter than the one the walk began with.
     int e = int(dwEntries) < nCount ? int(dwEntries) : nCount;
     int i = int(dwIndex) < 1 ? 1 : int(dwIndex);
@@ -523,14 +523,14 @@ void CCorvanta::SpeedAutoTest()
         }
         AppLogNotice(L"CCorvanta::SpeedAutoTest() resuming from setting %d...", i + 1);
         ++i;
-        RegHelper::SetProfileDWORD(L"AutoCfgSpdIndex", DWORD(i));
+        SettingsStore::SetProfileDWORD(L"AutoCfgSpdIndex", DWORD(i));
     }
     for (; i <= e; ++i) {
         AppLogNotice(L"CCorvanta::SpeedAutoTest() testing combination %d...", i);
-        RegHelper::SetProfileDWORD(L"AutoCfgSpdDirty", 1);
+        SettingsStore::SetProfileDWORD(L"AutoCfgSpdDirty", 1);
         CConfig::Driver().TestSpeedByIndex(i);
-        RegHelper::SetProfileDWORD(L"AutoCfgSpdDirty", 0);
-        RegHelper::SetProfileDWORD(L"AutoCfgSpdIndex", DWORD(i + 1));
+        SettingsStore::SetProfileDWORD(L"AutoCfgSpdDirty", 0);
+        SettingsStore::SetProfileDWORD(L"AutoCfgSpdIndex", DWORD(i + 1));
     }
     EndAutoConfigure();
 }
@@ -538,18 +538,18 @@ void CCorvanta::SpeedAutoTest()
 // ---------------------------------------------------------------------------
 // Crash markers around the run
 
-void CCorvanta::MarkRunning() { RegHelper::SetProfileDWORD(L"CleanShutdown", 1); }
+void CCorvanta::MarkRunning() { SettingsStore::SetProfileDWORD(L"CleanShutdown", 1); }
 
 void CCorvanta::MarkCleanExit()
 {
-    RegHelper::SetProfileDWORD(L"LastSettingIsStable", 1);
-    RegHelper::SetProfileDWORD(L"CleanShutdown", 0);
+    SettingsStore::SetProfileDWORD(L"LastSettingIsStable", 1);
+    SettingsStore::SetProfileDWORD(L"CleanShutdown", 0);
 }
 
 BOOL CCorvanta::CheckCleanShutdown()
 {
     DWORD dw = 0;
-    if (!RegHelper::QueryProfileDWORD(dw, L"CleanShutdown") || dw == 0) {
+    if (!SettingsStore::QueryProfileDWORD(dw, L"CleanShutdown") || dw == 0) {
         g_bLastShutdownClean = TRUE;
         AppLogNotice(L"Last shutdown was clean, proceeding...");
         return FALSE;
@@ -560,9 +560,9 @@ BOOL CCorvanta::CheckCleanShutdown()
         return FALSE;
     }
     AppLogErr(L"WARNING! Last shutdown wasn't clean. Entering safe mode...");
-    RegHelper::SetProfileDWORD(L"EnableAppSS", 0);
-    RegHelper::SetProfileDWORD(L"EnableScale", 0);
-    RegHelper::SetProfileDWORD(L"LastSettingIsStable", 0);
+    SettingsStore::SetProfileDWORD(L"EnableAppSS", 0);
+    SettingsStore::SetProfileDWORD(L"EnableScale", 0);
+    SettingsStore::SetProfileDWORD(L"LastSettingIsStable", 0);
     CConfig::EnableAppSS = 0;
     CConfig::EnableScale = 0;
     CScale::ScalingOn = FALSE;

@@ -46,16 +46,16 @@ BOOL CScale::EnableScaling(BOOL bOn)
 {
     int nCount = CConfig::ScaleFavorites.nCount;
     if (bOn && nCount < 2) {
-        RegHelper::SetProfileDWORD(L"EnableScale", 0);
+        SettingsStore::SetProfileDWORD(L"EnableScale", 0);
         CConfig::EnableScale = 0;
         WarnTooFew(nCount);
         return FALSE;
     }
     if (bOn) {
-        RegHelper::SetProfileDWORD(L"EnableScale", 1);
+        SettingsStore::SetProfileDWORD(L"EnableScale", 1);
         AppLogNotice(L"CScale::EnableScaling() Scaling enabled...");
     } else {
-        RegHelper::SetProfileDWORD(L"EnableScale", 0);
+        SettingsStore::SetProfileDWORD(L"EnableScale", 0);
         AppLogNotice(L"CScale::EnableScaling() Scaling disabled...");
     }
     BOOL bOld = ScalingOn;

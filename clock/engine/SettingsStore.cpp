@@ -3,7 +3,7 @@
 #include "AppLog.h"
 #include "RegHelper.h"
 
-namespace corvanta::RegHelper {
+namespace corvanta::SettingsStore {
 
 namespace {
 
@@ -52,7 +52,7 @@ BOOL SetString(const std::wstring& strValue, LPCWSTR pszKey, LPCWSTR pszValue, H
 {
     // A longer text could not be read back whole: refuse it rather than cut it.
     if (strValue.size() > size_t(MAX_STRING_CHARS)) {
-        AppLogErr(L"RegHelper::SetString() Value '%s' too long (%d characters), not written...", pszValue,
+        AppLogErr(L"SettingsStore::SetString() Value '%s' too long (%d characters), not written...", pszValue,
                   int(strValue.size()));
         return FALSE;
     }
@@ -105,4 +105,4 @@ DWORD LoadProfileSwitch(LPCWSTR pszValue, DWORD dwDefault, LPCWSTR pszLabel)
     return dw;
 }
 
-}  // namespace corvanta::RegHelper
+}  // namespace corvanta::SettingsStore

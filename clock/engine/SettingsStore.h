@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace corvanta::RegHelper {
+namespace corvanta::SettingsStore {
 
 // Longest text a string value may hold (the buffers keep one more for the zero).
 const int MAX_STRING_CHARS = 199;
@@ -35,4 +35,4 @@ BOOL GetProfileString(std::wstring& strOut, LPCWSTR pszValue, const std::wstring
 // "Disabled", with " [Default]" when the profile lacks it.
 DWORD LoadProfileSwitch(LPCWSTR pszValue, DWORD dwDefault, LPCWSTR pszLabel);
 
-}  // namespace corvanta::RegHelper
+}  // namespace corvanta::SettingsStore

@@ -85,7 +85,7 @@ std::wstring GetSoundsFolder() { return FormatText(L"%s\\%s", ProgramFolder().c_
 void LoadSoundNames()
 {
     DWORD dw = 1;
-    g_Sounds.bEnabled = RegHelper::QueryProfileDWORD(dw, L"Enable_Sounds") ? dw != 0 : TRUE;
+    g_Sounds.bEnabled = SettingsStore::QueryProfileDWORD(dw, L"Enable_Sounds") ? dw != 0 : TRUE;
     g_Sounds.strNotice = g_Sounds.strInfo = g_Sounds.strQuestion = L"Notice.wav";
     g_Sounds.strWarning = L"Warn.wav";
     g_Sounds.strError = L"Error.wav";

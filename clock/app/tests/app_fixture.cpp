@@ -57,7 +57,7 @@ BOOL AnswerMessageDlg(HWND hDlg, UINT nTemplateId, int nAnswer, std::wstring* pT
 void AppTest::SetUp()
 {
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Quorvantile");
-    RegHelper::SetProfileName(L"Default");
+    SettingsStore::SetProfileName(L"Default");
     CConfig::ResetState();
     CCorvanta::ResetState();
     CScale::ResetState();
@@ -66,7 +66,7 @@ void AppTest::SetUp()
     ce::soc::ResetDevice();
     for (LPCWSTR name : {L"AppLog_LogNotice", L"AppLog_LogInfo", L"AppLog_LogErr", L"AppLog_LogWarn"})
         SetProfile(name, 1);
-    RegHelper::SetProfileString(L"AppLog_Folder", kLogFolder);
+    SettingsStore::SetProfileString(L"AppLog_Folder", kLogFolder);
     // Answers the user gave before: no Start Menu link, the notices read.
     SetProfile(L"DS34", IDNO);
     for (DWORD id : {MSGID_WELCOME, MSGID_NO_FAVORITES, MSGID_CONFLICTS})
@@ -88,10 +88,10 @@ void AppTest::TearDown()
 DWORD AppTest::Profile(LPCWSTR name, DWORD dwMissing)
 {
     DWORD dw = 0;
-    return RegHelper::QueryProfileDWORD(dw, name) ? dw : dwMissing;
+    return SettingsStore::QueryProfileDWORD(dw, name) ? dw : dwMissing;
 }
 
-void AppTest::SetProfile(LPCWSTR name, DWORD value) { RegHelper::SetProfileDWORD(name, value); }
+void AppTest::SetProfile(LPCWSTR name, DWORD value) { SettingsStore::SetProfileDWORD(name, value); }
 
 void AppTest::SeedFavorites()
 {

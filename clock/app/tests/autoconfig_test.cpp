@@ -50,7 +50,7 @@ TEST(AppAutoConfigChild, DISABLED_WalkThatHangs)
 {
     InstallProgramHooks();
     ce::soc::ResetDevice();
-    RegHelper::SetProfileName(L"Default");
+    SettingsStore::SetProfileName(L"Default");
     QuickBenchmarks();
     ce::soc::Device().GetFaults().hangOn = {{L"CCCR", HANGING_CCCR}};
     CCorvantaDlg dlg;

@@ -145,7 +145,7 @@ TEST_F(SettingsTest, ScaleThresholdsAreTakenOnlyInOrder)
 TEST_F(SettingsTest, OkWithoutAChangeSavesNothing)
 {
     for (LPCWSTR name : {L"Btn_Is_Flat", L"ScaleDefTrigUp"})
-        RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, RegHelper::GetProfileKey().c_str(), name);
+        RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, SettingsStore::GetProfileKey().c_str(), name);
     RunSheet([&](HWND sheet) { EndWith(sheet, kButtons, IDC_SETT_OK); });
     EXPECT_FALSE(Stored(L"Btn_Is_Flat")) << "nothing was saved";
     EXPECT_FALSE(Stored(L"ScaleDefTrigUp"));
@@ -264,7 +264,7 @@ TEST_F(SettingsTest, NewLogFolderReopensTheLogThere)
         EndWith(sheet, kShell, IDC_SETT_OK);
     });
     std::wstring stored;
-    RegHelper::GetProfileString(stored, L"AppLog_Folder", L"");
+    SettingsStore::GetProfileString(stored, L"AppLog_Folder", L"");
     EXPECT_EQ(stored, folder);
     EXPECT_EQ(GetLogFilePath(), folder + L"\\Corvanta.log");
     // The next lines go to the new file.

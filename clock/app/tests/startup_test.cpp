@@ -30,7 +30,7 @@ TEST_F(AppStartupTest, CleanRunLogsBannerRegistersPathAndLeavesCleanMarkers)
     EXPECT_EQ(Profile(L"CleanShutdown"), 0u);
     EXPECT_EQ(Profile(L"LastSettingIsStable"), 1u);
     std::wstring path;
-    ASSERT_TRUE(RegHelper::GetString(path, L"Software\\Quorvantile", L"CV_APP", HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(SettingsStore::GetString(path, L"Software\\Quorvantile", L"CV_APP", HKEY_LOCAL_MACHINE));
     EXPECT_EQ(path, GetProgramPath().GetString());
     EXPECT_TRUE(Logged(L"Corvanta v4.33.051 (WM6, ARM) startup..."));
     EXPECT_TRUE(Logged(L"  Application path: \"" + GetAppFolder() + L"\""));
@@ -51,7 +51,7 @@ TEST(AppHangChild, DISABLED_RunThatHangs)
 {
     InstallProgramHooks();
     ce::soc::ResetDevice();
-    corvanta::RegHelper::SetProfileName(L"Default");
+    corvanta::SettingsStore::SetProfileName(L"Default");
     ce::soc::Device().GetFaults().hangAboveMHz = 450;
     CCorvantaDlg dlg;
     ce::agent::SetDialogListener([&](HWND h, UINT templateId) {
@@ -154,8 +154,8 @@ TEST_F(AppStartupTest, OversizedAndWrongTypedValuesStartNormally)
 {
     std::wstring longFolder(300, L'x');
     HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, RegHelper::GetProfileKey().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                              &h, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, SettingsStore::GetProfileKey().c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &h, nullptr),
               ERROR_SUCCESS);
     RegSetValueExW(h, L"AppLog_Folder", 0, REG_SZ, reinterpret_cast<const BYTE*>(longFolder.c_str()),
                    DWORD((longFolder.size() + 1) * 2));
@@ -175,7 +175,7 @@ TEST_F(AppStartupTest, OversizedAndWrongTypedValuesStartNormally)
 
 TEST_F(AppStartupTest, MissingLogFolderLosesLinesButNotTheRun)
 {
-    RegHelper::SetProfileString(L"AppLog_Folder", L"\\No Such Folder");
+    SettingsStore::SetProfileString(L"AppLog_Folder", L"\\No Such Folder");
     RunProgram([](CCorvantaDlg&) {});
     EXPECT_EQ(Profile(L"CleanShutdown"), 0u);
     EXPECT_EQ(Profile(L"LastSettingIsStable"), 1u);

@@ -23,27 +23,27 @@ int wmain(int argc, wchar_t** argv)
     int nTicks = argc > 1 ? _wtoi(argv[1]) : 20000;
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Quorvantile");
     SetEngineMessageHandler([](UINT, const std::wstring&, const std::wstring&, UINT) { return IDYES; });
-    RegHelper::SetProfileName(L"Default");
-    RegHelper::SetProfileDWORD(L"Favorites", 2);
-    RegHelper::SetProfileDWORD(L"Favorite1", 0x3241);
-    RegHelper::SetProfileDWORD(L"Favorite2", 0x31C5);
-    RegHelper::SetProfileDWORD(L"QVRSPD[L27.0:M2.0:N2.0][T][MEM1.0x]", 500);
-    RegHelper::SetProfileDWORD(L"QVRSPD[L45.0:M2.0:N1.5][T][MEM1.0x]", 900);
-    RegHelper::SetProfileDWORD(L"ScaleFavorites", 2);
-    RegHelper::SetProfileDWORD(L"ScaleFavorite1", 0x3241);
-    RegHelper::SetProfileDWORD(L"ScaleFavorite2", 0x31C5);
-    RegHelper::SetProfileDWORD(L"EnableScale", 1);
-    RegHelper::SetProfileDWORD(L"ScaleDefTrigMax", 90);
-    RegHelper::SetProfileDWORD(L"ScaleDefTrigUp", 60);
-    RegHelper::SetProfileDWORD(L"ScaleDefTrigDown", 30);
+    SettingsStore::SetProfileName(L"Default");
+    SettingsStore::SetProfileDWORD(L"Favorites", 2);
+    SettingsStore::SetProfileDWORD(L"Favorite1", 0x3241);
+    SettingsStore::SetProfileDWORD(L"Favorite2", 0x31C5);
+    SettingsStore::SetProfileDWORD(L"QVRSPD[L27.0:M2.0:N2.0][T][MEM1.0x]", 500);
+    SettingsStore::SetProfileDWORD(L"QVRSPD[L45.0:M2.0:N1.5][T][MEM1.0x]", 900);
+    SettingsStore::SetProfileDWORD(L"ScaleFavorites", 2);
+    SettingsStore::SetProfileDWORD(L"ScaleFavorite1", 0x3241);
+    SettingsStore::SetProfileDWORD(L"ScaleFavorite2", 0x31C5);
+    SettingsStore::SetProfileDWORD(L"EnableScale", 1);
+    SettingsStore::SetProfileDWORD(L"ScaleDefTrigMax", 90);
+    SettingsStore::SetProfileDWORD(L"ScaleDefTrigUp", 60);
+    SettingsStore::SetProfileDWORD(L"ScaleDefTrigDown", 30);
     // A full application table, none of whose programs runs but the last,
     // which asks for the top speed while in front.
     const int nApps = MAX_APP_SPEEDS;
-    RegHelper::SetProfileDWORD(L"AppSpds", nApps);
+    SettingsStore::SetProfileDWORD(L"AppSpds", nApps);
     for (int i = 0; i < nApps; ++i) {
-        RegHelper::SetProfileDWORD(FormatText(L"AppSpd%03d", i).c_str(), APPSPEED_FOREGROUND_ONLY | 0x31C5);
-        RegHelper::SetProfileString(FormatText(L"AppName%03d", i).c_str(),
-                                    FormatText(L"\\Program Files\\Program %d\\program%d.exe", i, i));
+        SettingsStore::SetProfileDWORD(FormatText(L"AppSpd%03d", i).c_str(), APPSPEED_FOREGROUND_ONLY | 0x31C5);
+        SettingsStore::SetProfileString(FormatText(L"AppName%03d", i).c_str(),
+                                        FormatText(L"\\Program Files\\Program %d\\program%d.exe", i, i));
     }
     ce::soc::ResetDevice();
     CCorvanta::Startup();

@@ -109,9 +109,9 @@ TEST_F(AppTimerTest, ApplicationSpeedFollowsTheProgramInFront)
     // In front the program runs at 497 MHz; otherwise the default, the slowest favourite (398 MHz).
     SetProfile(L"AppSpds", 2);
     SetProfile(L"AppSpd000", APPSPEED_FOREGROUND_ONLY | FAVORITE_497MHZ);
-    RegHelper::SetProfileString(L"AppName000", front.m_strPath);
+    SettingsStore::SetProfileString(L"AppName000", front.m_strPath);
     SetProfile(L"AppSpd001", APPSPEED_SLOWEST);
-    RegHelper::SetProfileString(L"AppName001", L"<Default>");
+    SettingsStore::SetProfileString(L"AppName001", L"<Default>");
     SetProfile(L"EnableAppSS", 1);
     auto coreAt = [](double mhz) { return [mhz] { return SharedCoreMHz() > mhz - 1 && SharedCoreMHz() < mhz + 1; }; };
     RunProgram([&](CCorvantaDlg& dlg) {

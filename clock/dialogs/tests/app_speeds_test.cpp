@@ -27,7 +27,7 @@ const DWORD SI_497MHZ = 900;
 std::wstring ProfileString(LPCWSTR name)
 {
     std::wstring value;
-    if (!RegHelper::GetString(value, RegHelper::GetProfileKey().c_str(), name, HKEY_LOCAL_MACHINE))
+    if (!SettingsStore::GetString(value, SettingsStore::GetProfileKey().c_str(), name, HKEY_LOCAL_MACHINE))
         return L"<missing>";
     return value;
 }
@@ -52,10 +52,10 @@ std::vector<StoredEntry> StoredTable()
 {
     std::vector<StoredEntry> entries;
     DWORD dwCount = 0;
-    RegHelper::QueryProfileDWORD(dwCount, L"AppSpds");
+    SettingsStore::QueryProfileDWORD(dwCount, L"AppSpds");
     for (DWORD i = 0; i < dwCount; ++i) {
         DWORD dwValue = 0;
-        RegHelper::QueryProfileDWORD(dwValue, FormatText(L"AppSpd%03d", int(i)).c_str());
+        SettingsStore::QueryProfileDWORD(dwValue, FormatText(L"AppSpd%03d", int(i)).c_str());
         entries.push_back({dwValue, ProfileString(FormatText(L"AppName%03d", int(i)).c_str())});
     }
     return entries;
@@ -87,7 +87,7 @@ protected:
         SetProfile(L"AppSpds", DWORD(entries.size()));
         for (size_t i = 0; i < entries.size(); ++i) {
             SetProfile(FormatText(L"AppSpd%03d", int(i)).c_str(), entries[i].dwValue);
-            RegHelper::SetProfileString(FormatText(L"AppName%03d", int(i)).c_str(), entries[i].strName);
+            SettingsStore::SetProfileString(FormatText(L"AppName%03d", int(i)).c_str(), entries[i].strName);
         }
     }
 

@@ -71,7 +71,7 @@ int wmain(int argc, wchar_t** argv)
     const int nRuns = argc > 1 ? _wtoi(argv[1]) : 3;
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Quorvantile");
     SetEngineMessageHandler([](UINT, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
-    RegHelper::SetProfileName(L"Default");
+    SettingsStore::SetProfileName(L"Default");
 
     // The same bounds as bench/corv_variants.py is given.
     StartChip(ce::soc::Chip::PXA27x);

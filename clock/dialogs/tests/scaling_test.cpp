@@ -238,7 +238,7 @@ TEST_F(ScalingTest, TheMonitorAndTheApplicationSpeedsFitAHighResolutionScreen)
     SeedFavorites();
     SetProfile(L"AppSpds", 1);
     SetProfile(L"AppSpd000", FAVORITE_497MHZ);
-    RegHelper::SetProfileString(L"AppName000", L"<Default>");
+    SettingsStore::SetProfileString(L"AppName000", L"<Default>");
     // The Close button is on the screen, above the menu bar.
     auto closeReachable = [](HWND h) { EXPECT_TRUE(testkit::ReachableAtCentre(GetDlgItem(h, IDC_SPEED_CLOSE))); };
     Expect(

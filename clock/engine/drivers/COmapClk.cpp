@@ -353,7 +353,7 @@ std::wstring COmapClk::GetSettingCaption(DWORD dwSetting)
 std::wstring COmapClk::GetFavoriteMenuText(DWORD dwSetting)
 {
     DWORD dwSI = 0;
-    RegHelper::QueryProfileDWORD(dwSI, GetSpeedKey(dwSetting).c_str());
+    SettingsStore::QueryProfileDWORD(dwSI, GetSpeedKey(dwSetting).c_str());
     std::wstring si = (dwSI == 0 || dwSI == SI_FAILED) ? LoadResString(24) : FormatText(L"%3d", int(dwSI));
     UnpackSetting(dwSetting);
     const OmapClockRates& r = m_Rates;
@@ -430,7 +430,7 @@ public:
     {
         if (COmapClk::m_dwCurrent == COmapClk::m_dwSticky)
             return;
-        RegHelper::SetProfileDWORD(kStickyValue, COmapClk::m_dwCurrent);
+        SettingsStore::SetProfileDWORD(kStickyValue, COmapClk::m_dwCurrent);
         COmapClk::SetStickySetting(COmapClk::m_dwCurrent);
     }
 

@@ -234,7 +234,7 @@ std::wstring CPXA270Ctrl::GetSpeedKey(const PXA270Fields& f)
 std::wstring CPXA270Ctrl::GetFavoriteMenuText(const PXA270Fields& f)
 {
     DWORD dwSI = 0;
-    RegHelper::QueryProfileDWORD(dwSI, GetSpeedKey(f).c_str());
+    SettingsStore::QueryProfileDWORD(dwSI, GetSpeedKey(f).c_str());
     std::wstring si = (dwSI == 0 || dwSI == SI_FAILED) ? LoadResString(24) : FormatText(L"%3d", int(dwSI));
     DecodeFrequencies(f);
     return FormatText(L"%.0fMHZ, SI=%s [%.0f:%.0f:%.0f:%s]", double(m_Freq.fCPU), si.c_str(), double(m_Freq.fBus),
@@ -285,7 +285,7 @@ void CPXA270Ctrl::CheckSticky()
 BOOL CPXA270Ctrl::DumpSetting(const PXA270Fields& f)
 {
     DWORD dwSI = 0;
-    if (!RegHelper::QueryProfileDWORD(dwSI, GetSpeedKey(f).c_str()) || dwSI == 0)
+    if (!SettingsStore::QueryProfileDWORD(dwSI, GetSpeedKey(f).c_str()) || dwSI == 0)
         return FALSE;
     std::wstring freq = GetFrequencyText(f), desc = GetSettingDescription(f);
     if (dwSI == SI_FAILED)
@@ -314,13 +314,13 @@ void CPXA270Ctrl::SetStickySetting(const PXA270Fields& f) { m_Sticky = f; }
 
 BOOL CPXA270Ctrl::SaveStickySetting(LPCWSTR pszName, const PXA270Fields& f)
 {
-    return RegHelper::SetProfileDWORD(pszName, PackSetting(f));
+    return SettingsStore::SetProfileDWORD(pszName, PackSetting(f));
 }
 
 BOOL CPXA270Ctrl::LoadStickySetting(LPCWSTR pszName)
 {
     DWORD dw = 0;
-    if (!RegHelper::QueryProfileDWORD(dw, pszName) || dw == 0)
+    if (!SettingsStore::QueryProfileDWORD(dw, pszName) || dw == 0)
         return FALSE;
     UnpackSetting(dw);
     return TRUE;

@@ -620,13 +620,13 @@ void CS3C2410::CheckSticky()
 
 BOOL CS3C2410::SaveStickySetting(LPCWSTR pszName, const S3CFields& f)
 {
-    return RegHelper::SetProfileDWORD(pszName, PackSetting(f));
+    return SettingsStore::SetProfileDWORD(pszName, PackSetting(f));
 }
 
 BOOL CS3C2410::LoadStickySetting(LPCWSTR pszName)
 {
     DWORD dw = 0;
-    if (!RegHelper::QueryProfileDWORD(dw, pszName) || dw == 0)
+    if (!SettingsStore::QueryProfileDWORD(dw, pszName) || dw == 0)
         return FALSE;
     return UnpackSetting(dw);
 }

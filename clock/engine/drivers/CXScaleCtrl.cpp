@@ -168,12 +168,12 @@ BOOL CXScaleCtrl::SetCPUSpeed(float fL, float fM, float fN, BOOL bTurbo)
         }
         AppLogNotice(
             L"CXScaleCtrl::SetCPUSpeed() CCCR will be unaffected, FCS not needed, changing the run mode only...");
-        RegHelper::SetProfileDWORD(L"PXASafeInstantRMCFlag", 1);
+        SettingsStore::SetProfileDWORD(L"PXASafeInstantRMCFlag", 1);
         if (bTurbo)
             EnterTurboMode();
         else
             EnterRunMode();
-        RegHelper::SetProfileDWORD(L"PXASafeInstantRMCFlag", 0);
+        SettingsStore::SetProfileDWORD(L"PXASafeInstantRMCFlag", 0);
     } else {
         map.Write(0, dwNew);
         if (bTurbo)
@@ -425,7 +425,7 @@ int CXScaleCtrl::DumpTestedSettings()
                 for (const auto& v : variants) {
                     DWORD dwSI = 0;
                     std::wstring key = GetSpeedKey(fL, fM, fN, v.bTurbo, v.fMult);
-                    if (!RegHelper::QueryProfileDWORD(dwSI, key.c_str()) || dwSI == 0)
+                    if (!SettingsStore::QueryProfileDWORD(dwSI, key.c_str()) || dwSI == 0)
                         continue;
                     std::wstring mhz =
                         FormatText(L"%.0f:%.0f", double(ProcessorMHz(c, v.bTurbo)), double(GetPXBusMHz(c)));
@@ -450,13 +450,13 @@ void CXScaleCtrl::SetStickySetting(float fL, float fM, float fN, BOOL bTurbo, fl
 
 BOOL CXScaleCtrl::SaveStickySetting(LPCWSTR pszName, float fL, float fM, float fN, BOOL bTurbo, float fSDRAM)
 {
-    return RegHelper::SetProfileDWORD(pszName, PackSetting(fL, fM, fN, bTurbo, fSDRAM));
+    return SettingsStore::SetProfileDWORD(pszName, PackSetting(fL, fM, fN, bTurbo, fSDRAM));
 }
 
 BOOL CXScaleCtrl::LoadStickySetting(LPCWSTR pszName)
 {
     DWORD dw = 0;
-    if (!RegHelper::QueryProfileDWORD(dw, pszName) || dw == 0)
+    if (!SettingsStore::QueryProfileDWORD(dw, pszName) || dw == 0)
         return FALSE;
     UnpackSetting(dw);
     return TRUE;
@@ -596,14 +596,14 @@ int CXScaleCtrl::BuildCandidateList(int nCode)
 
 void CXScaleCtrl::LoadSettings()
 {
-    m_dwSafeInstantRMC = RegHelper::LoadProfileSwitch(L"PXASafeInstantRMC", 0, L"RMC");
+    m_dwSafeInstantRMC = SettingsStore::LoadProfileSwitch(L"PXASafeInstantRMC", 0, L"RMC");
     DWORD dw = 0;
-    if (RegHelper::QueryProfileDWORD(dw, L"PXASafeInstantRMCFlag") && dw == 1) {
+    if (SettingsStore::QueryProfileDWORD(dw, L"PXASafeInstantRMCFlag") && dw == 1) {
         m_dwSafeInstantRMC = 0;
-        RegHelper::SetProfileDWORD(L"PXASafeInstantRMC", 0);
+        SettingsStore::SetProfileDWORD(L"PXASafeInstantRMC", 0);
         AppLogWarn(L"WARNING, last XScale instant run mode change failed, DISABLEING instant RMCs...");
     }
-    m_dwReduceFlicker = RegHelper::LoadProfileSwitch(L"PXAReduceFlicker", 1, L"PXA screen flicker reduction");
+    m_dwReduceFlicker = SettingsStore::LoadProfileSwitch(L"PXAReduceFlicker", 1, L"PXA screen flicker reduction");
 }
 
 namespace {

@@ -94,10 +94,10 @@ BOOL RunSpeedTest(LPCWSTR pszClass, const std::wstring& strKey, const std::wstri
     }
     AppLogNotice(L"%s::TestSpeed() %s...", pszClass, strSetting.c_str());
     DWORD dwSI = 0;
-    if (RegHelper::QueryProfileDWORD(dwSI, strKey.c_str()) && dwSI == SI_FAILED)
+    if (SettingsStore::QueryProfileDWORD(dwSI, strKey.c_str()) && dwSI == SI_FAILED)
         AppLogErr(L"  Warning, this speed setting failed before!");
     // Stays when the device hangs in the switch, the benchmark or the burn-in.
-    RegHelper::SetProfileDWORD(strKey.c_str(), SI_FAILED);
+    SettingsStore::SetProfileDWORD(strKey.c_str(), SI_FAILED);
     if (!apply()) {
         // A benchmark now would measure the old clock under the new key.
         AppLogErr(L"%s::TestSpeed() Setting %s could not be applied, not benchmarked...", pszClass, strSetting.c_str());
@@ -106,9 +106,9 @@ BOOL RunSpeedTest(LPCWSTR pszClass, const std::wstring& strKey, const std::wstri
     AppLogNotice(L"  Speed set, starting benchmarks...");
     int nSI = int(g_pFrame->BenchmarkPerformance());
     AppLogNotice(L"  Benchmark complete, Device System Index = %d", nSI);
-    RegHelper::SetProfileDWORD(strKey.c_str(), DWORD(nSI));
-    RegHelper::SetProfileDWORD((strKey + L"[INT]").c_str(), DWORD(int(CBenchmark::IntegerIndex)));
-    RegHelper::SetProfileDWORD((strKey + L"[MEM]").c_str(), DWORD(int(CBenchmark::MemoryIndex)));
+    SettingsStore::SetProfileDWORD(strKey.c_str(), DWORD(nSI));
+    SettingsStore::SetProfileDWORD((strKey + L"[INT]").c_str(), DWORD(int(CBenchmark::IntegerIndex)));
+    SettingsStore::SetProfileDWORD((strKey + L"[MEM]").c_str(), DWORD(int(CBenchmark::MemoryIndex)));
     AppLogNotice(L"%s::TestSpeed() Setting %s is stable, System Index = %d", pszClass, strSetting.c_str(), nSI);
     return TRUE;
 }

@@ -134,7 +134,7 @@ TEST_F(AppSpeedTest, RemovedDefaultStopsAtOnce)
 {
     SetProfile(L"AppSpds", 1);
     SetProfile(L"AppSpd000", APPSPEED_SLOWEST);
-    RegHelper::SetProfileString(L"AppName000", L"<Default>");
+    SettingsStore::SetProfileString(L"AppName000", L"<Default>");
     CConfig::LoadAppSpeeds();
     EXPECT_TRUE(CConfig::HasDefaultAppSpeed);
     Running({{L"\\Other.exe", TRUE}});
@@ -183,7 +183,7 @@ TEST_F(AppSpeedTest, SpeedWhoseNameIsRefusedIsNotStored)
     Table({{L"\\A.exe", FAST, 900}, {L"\\Old.exe", SLOW, 100}, {L"\\C.exe", MIDDLE, 500}});
     EXPECT_TRUE(CConfig::SaveAppSpeeds());
 
-    const std::wstring strLong = L"\\" + std::wstring(RegHelper::MAX_STRING_CHARS, L'x') + L".exe";
+    const std::wstring strLong = L"\\" + std::wstring(SettingsStore::MAX_STRING_CHARS, L'x') + L".exe";
     Table({{L"\\A.exe", FAST, 900}, {strLong.c_str(), APPSPEED_FORCE | FAST, 900}, {L"\\C.exe", MIDDLE, 500}});
     EXPECT_FALSE(CConfig::SaveAppSpeeds());
     EXPECT_TRUE(Logged(L"could not be stored, its speed setting is not saved"));

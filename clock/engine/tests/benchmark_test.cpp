@@ -34,7 +34,7 @@ public:
     void Refresh() override
     {
         DWORD dw = 0;
-        if (!m_strKey.empty() && RegHelper::QueryProfileDWORD(dw, m_strKey.c_str()))
+        if (!m_strKey.empty() && SettingsStore::QueryProfileDWORD(dw, m_strKey.c_str()))
             m_KeyAtRefresh.push_back(dw);
         m_Priorities.push_back(CeGetThreadPriority(GetCurrentThread()));
     }

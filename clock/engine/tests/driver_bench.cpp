@@ -45,7 +45,7 @@ double BareReads(int nReads)
     QueryPerformanceCounter(&t0);
     for (int i = 0; i < nReads; ++i) {
         DWORD dw = 0;
-        RegHelper::QueryProfileDWORD(dw, FormatText(L"QVRSPD[bench:%d]", i).c_str());
+        SettingsStore::QueryProfileDWORD(dw, FormatText(L"QVRSPD[bench:%d]", i).c_str());
     }
     QueryPerformanceCounter(&t1);
     return Seconds(t0, t1);
@@ -59,7 +59,7 @@ int wmain(int argc, wchar_t** argv)
     const int nChecks = 1000;
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Quorvantile");
     SetEngineMessageHandler([](UINT, const std::wstring&, const std::wstring&, UINT) { return IDYES; });
-    RegHelper::SetProfileName(L"Default");
+    SettingsStore::SetProfileName(L"Default");
     wprintf(L"family   dump ms  bare reads ms  reads  ratio  sticky check: accesses  us\n");
     for (const Family& f : kFamilies) {
         ce::soc::Config c;

@@ -6,7 +6,7 @@ void EngineTest::SetUp()
 {
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Quorvantile");
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Platform");
-    RegHelper::SetProfileName(L"Default");
+    SettingsStore::SetProfileName(L"Default");
     ResetChip(Pxa255());
     ce::soc::ResetMappings();
     ce::soc::Kernel() = ce::soc::KernelState();
@@ -72,7 +72,7 @@ bool EngineTest::Logged(const std::wstring& text) const
 DWORD EngineTest::Profile(LPCWSTR name, DWORD dwMissing) const
 {
     DWORD dw = 0;
-    return RegHelper::QueryProfileDWORD(dw, name) ? dw : dwMissing;
+    return SettingsStore::QueryProfileDWORD(dw, name) ? dw : dwMissing;
 }
 
 void EngineTest::ExpectPrivilegesRestored() const

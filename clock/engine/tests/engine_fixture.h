@@ -41,7 +41,7 @@ protected:
     static ce::soc::Config Pxa255(DWORD cccr = 0x241, DWORD cclkcfg = 1) { return Pxa255Config(cccr, cclkcfg); }
     bool Logged(const std::wstring& text) const;
     DWORD Profile(LPCWSTR name, DWORD dwMissing = 0xBAD0BAD0) const;
-    void SetProfile(LPCWSTR name, DWORD value) { RegHelper::SetProfileDWORD(name, value); }
+    void SetProfile(LPCWSTR name, DWORD value) { SettingsStore::SetProfileDWORD(name, value); }
     double CoreMHz() const { return ce::soc::Device().GetClocks().core / 1e6; }
     // Kernel mode and permissions as they were before the engine ran.
     void ExpectPrivilegesRestored() const;

@@ -260,11 +260,11 @@ TEST_F(StartupTest, FavouritesLoadWithBoundsAndSpeedBounds)
 
     SetProfile(L"AppSpds", 3);
     SetProfile(L"AppSpd000", 0x40000001);
-    RegHelper::SetProfileString(L"AppName000", L"pword.exe");
+    SettingsStore::SetProfileString(L"AppName000", L"pword.exe");
     SetProfile(L"AppSpd001", 0x3241);
-    RegHelper::SetProfileString(L"AppName001", L"<Default>");
+    SettingsStore::SetProfileString(L"AppName001", L"<Default>");
     SetProfile(L"AppSpd002", 0x1234);  // no such favourite: dropped
-    RegHelper::SetProfileString(L"AppName002", L"gone.exe");
+    SettingsStore::SetProfileString(L"AppName002", L"gone.exe");
     EXPECT_TRUE(CConfig::LoadAppSpeeds());
     ASSERT_EQ(CConfig::AppSpeeds.nCount, 2);
     EXPECT_EQ(CConfig::AppSpeeds.dwValue[0], 0x40000001u);

@@ -23,7 +23,7 @@ TEST_F(SystemTest, FirstStartAppliesTheDeviceConfigurationOnce)
     EXPECT_TRUE(Logged(L"  Device 'HP iPAQ hw6515' has built-in scaling, auto-disabling it..."));
 
     // A second start of the same version writes nothing.
-    RegHelper::SetProfileDWORD(L"DisableBuiltInScaling", 7);
+    SettingsStore::SetProfileDWORD(L"DisableBuiltInScaling", 7);
     EXPECT_FALSE(CConfig::CheckFirstRun(1, 0, 0));
     EXPECT_EQ(Profile(L"DisableBuiltInScaling"), 7u);
     // A new version records itself only.

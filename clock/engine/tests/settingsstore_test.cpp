@@ -15,8 +15,8 @@ bool KeyExists(LPCWSTR path)
 void SetRaw(LPCWSTR name, DWORD type, const void* data, DWORD size)
 {
     HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, RegHelper::GetProfileKey().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                              &h, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, SettingsStore::GetProfileKey().c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &h, nullptr),
               ERROR_SUCCESS);
     RegSetValueExW(h, name, 0, type, static_cast<const BYTE*>(data), size);
     RegCloseKey(h);
@@ -24,33 +24,33 @@ void SetRaw(LPCWSTR name, DWORD type, const void* data, DWORD size)
 
 }  // namespace
 
-using RegHelperTest = EngineTest;
+using SettingsStoreTest = EngineTest;
 
-TEST_F(RegHelperTest, ProfileKeyPathAndReadsThatCreateNothing)
+TEST_F(SettingsStoreTest, ProfileKeyPathAndReadsThatCreateNothing)
 {
-    EXPECT_EQ(RegHelper::GetProfileKey(), L"Software\\Quorvantile\\Corvanta\\Profiles\\Default");
+    EXPECT_EQ(SettingsStore::GetProfileKey(), L"Software\\Quorvantile\\Corvanta\\Profiles\\Default");
     DWORD dw = 7;
-    EXPECT_FALSE(RegHelper::GetProfileDWORD(dw, L"EnableScale", 3));
+    EXPECT_FALSE(SettingsStore::GetProfileDWORD(dw, L"EnableScale", 3));
     EXPECT_EQ(dw, 3u);
     EXPECT_TRUE(Logged(L"  Setting 'EnableScale', Value=3 [DEFAULT USED]"));
     std::wstring s = L"x";
-    EXPECT_FALSE(RegHelper::GetString(s, L"Platform", L"Name", HKEY_LOCAL_MACHINE));
+    EXPECT_FALSE(SettingsStore::GetString(s, L"Platform", L"Name", HKEY_LOCAL_MACHINE));
     EXPECT_EQ(s, L"");
     EXPECT_FALSE(KeyExists(L"Platform")) << "a read created a key";
     EXPECT_FALSE(KeyExists(L"Software\\Quorvantile")) << "a read created a key";
 
     dw = 7;
     m_Log.clear();
-    EXPECT_FALSE(RegHelper::QueryProfileDWORD(dw, L"Missing"));
+    EXPECT_FALSE(SettingsStore::QueryProfileDWORD(dw, L"Missing"));
     EXPECT_EQ(dw, 0u);
     EXPECT_TRUE(m_Log.empty()) << "QueryProfileDWORD logs nothing";
 
-    RegHelper::SetProfileName(L"Other");
-    EXPECT_EQ(RegHelper::GetProfileKey(), L"Software\\Quorvantile\\Corvanta\\Profiles\\Other");
-    RegHelper::SetProfileName(L"Default");
+    SettingsStore::SetProfileName(L"Other");
+    EXPECT_EQ(SettingsStore::GetProfileKey(), L"Software\\Quorvantile\\Corvanta\\Profiles\\Other");
+    SettingsStore::SetProfileName(L"Default");
 }
 
-TEST_F(RegHelperTest, ValuesOfAnotherTypeOrSizeReadAsMissing)
+TEST_F(SettingsStoreTest, ValuesOfAnotherTypeOrSizeReadAsMissing)
 {
     struct Case {
         LPCWSTR name;
@@ -70,22 +70,23 @@ TEST_F(RegHelperTest, ValuesOfAnotherTypeOrSizeReadAsMissing)
     for (const Case& c : cases) {
         SetRaw(c.name, c.type, c.bytes, c.size);
         DWORD dw = 0xAAAA;
-        EXPECT_EQ(RegHelper::QueryProfileDWORD(dw, c.name), c.ok) << c.name;
+        EXPECT_EQ(SettingsStore::QueryProfileDWORD(dw, c.name), c.ok) << c.name;
         EXPECT_EQ(dw, c.value) << c.name;
         DWORD def = 0;
-        EXPECT_EQ(RegHelper::GetProfileDWORD(def, c.name, 42), c.ok);
+        EXPECT_EQ(SettingsStore::GetProfileDWORD(def, c.name, 42), c.ok);
         EXPECT_EQ(def, c.ok ? c.value : 42u);
     }
     std::wstring s;
     SetRaw(L"bin", REG_BINARY, L"ab", 6);
-    EXPECT_FALSE(RegHelper::GetString(s, RegHelper::GetProfileKey().c_str(), L"bin", HKEY_LOCAL_MACHINE));
+    EXPECT_FALSE(SettingsStore::GetString(s, SettingsStore::GetProfileKey().c_str(), L"bin", HKEY_LOCAL_MACHINE));
 }
 
-TEST_F(RegHelperTest, StringsAreBoundedAndTerminated)
+TEST_F(SettingsStoreTest, StringsAreBoundedAndTerminated)
 {
-    EXPECT_TRUE(RegHelper::SetProfileString(L"empty", L""));
+    EXPECT_TRUE(SettingsStore::SetProfileString(L"empty", L""));
     HKEY h = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, RegHelper::GetProfileKey().c_str(), 0, KEY_READ, &h), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, SettingsStore::GetProfileKey().c_str(), 0, KEY_READ, &h),
+              ERROR_SUCCESS);
     DWORD type = 0, size = 0;
     RegQueryValueExW(h, L"empty", nullptr, &type, nullptr, &size);
     RegCloseKey(h);
@@ -93,26 +94,27 @@ TEST_F(RegHelperTest, StringsAreBoundedAndTerminated)
     EXPECT_EQ(size, 2u) << "the terminator is stored";
 
     std::wstring max(199, L'x'), over(200, L'y');
-    EXPECT_TRUE(RegHelper::SetProfileString(L"max", max));
-    EXPECT_FALSE(RegHelper::SetProfileString(L"over", over)) << "a text that cannot be read back whole";
+    EXPECT_TRUE(SettingsStore::SetProfileString(L"max", max));
+    EXPECT_FALSE(SettingsStore::SetProfileString(L"over", over)) << "a text that cannot be read back whole";
     std::wstring s;
-    EXPECT_TRUE(RegHelper::GetProfileString(s, L"max", L"def"));
+    EXPECT_TRUE(SettingsStore::GetProfileString(s, L"max", L"def"));
     EXPECT_EQ(s, max);
-    EXPECT_FALSE(RegHelper::GetProfileString(s, L"over", L"def"));
+    EXPECT_FALSE(SettingsStore::GetProfileString(s, L"over", L"def"));
     EXPECT_EQ(s, L"def");
 
     // A stored value without its terminator still reads as a bounded text.
     SetRaw(L"unterminated", REG_SZ, L"abc", 6);
-    EXPECT_TRUE(RegHelper::GetString(s, RegHelper::GetProfileKey().c_str(), L"unterminated", HKEY_LOCAL_MACHINE));
+    EXPECT_TRUE(
+        SettingsStore::GetString(s, SettingsStore::GetProfileKey().c_str(), L"unterminated", HKEY_LOCAL_MACHINE));
     EXPECT_EQ(s, L"abc");
     // A stored text too long for the buffer reads as missing.
     std::wstring longText(300, L'z');
     SetRaw(L"toolong", REG_SZ, longText.c_str(), DWORD((longText.size() + 1) * 2));
-    EXPECT_FALSE(RegHelper::GetString(s, RegHelper::GetProfileKey().c_str(), L"toolong", HKEY_LOCAL_MACHINE));
+    EXPECT_FALSE(SettingsStore::GetString(s, SettingsStore::GetProfileKey().c_str(), L"toolong", HKEY_LOCAL_MACHINE));
     EXPECT_EQ(s, L"");
 }
 
-TEST_F(RegHelperTest, AStoredProfileKeepsItsKeysValueNamesAndTypes)
+TEST_F(SettingsStoreTest, AStoredProfileKeepsItsKeysValueNamesAndTypes)
 {
     // A profile as the program has always written it: DWORDs and texts under
     // HKEY_LOCAL_MACHINE\Software\Quorvantile\Corvanta\Profiles\<profile>.
@@ -140,22 +142,22 @@ TEST_F(RegHelperTest, AStoredProfileKeepsItsKeysValueNamesAndTypes)
     }
     RegCloseKey(h);
 
-    RegHelper::SetProfileName(L"Stored");
+    SettingsStore::SetProfileName(L"Stored");
     for (const Value& v : values) {
         if (v.type == REG_DWORD) {
             DWORD dw = 0xAAAA;
-            EXPECT_TRUE(RegHelper::GetProfileDWORD(dw, v.name, 7)) << v.name;
+            EXPECT_TRUE(SettingsStore::GetProfileDWORD(dw, v.name, 7)) << v.name;
             EXPECT_EQ(dw, v.dw) << v.name;
         } else {
             std::wstring s;
-            EXPECT_TRUE(RegHelper::GetProfileString(s, v.name, L"")) << v.name;
+            EXPECT_TRUE(SettingsStore::GetProfileString(s, v.name, L"")) << v.name;
             EXPECT_EQ(s, v.text) << v.name;
         }
     }
 
     // Written back in place, with the same types.
-    ASSERT_TRUE(RegHelper::SetProfileDWORD(L"CleanShutdown", 0));
-    ASSERT_TRUE(RegHelper::SetProfileString(L"AppLog_Folder", L"\\Temp"));
+    ASSERT_TRUE(SettingsStore::SetProfileDWORD(L"CleanShutdown", 0));
+    ASSERT_TRUE(SettingsStore::SetProfileString(L"AppLog_Folder", L"\\Temp"));
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kStored, 0, KEY_READ, &h), ERROR_SUCCESS);
     DWORD type = 0, dw = 9, size = sizeof(dw);
     EXPECT_EQ(RegQueryValueExW(h, L"CleanShutdown", nullptr, &type, reinterpret_cast<BYTE*>(&dw), &size),
@@ -169,5 +171,5 @@ TEST_F(RegHelperTest, AStoredProfileKeepsItsKeysValueNamesAndTypes)
     EXPECT_EQ(type, DWORD(REG_SZ));
     EXPECT_STREQ(text, L"\\Temp");
     RegCloseKey(h);
-    RegHelper::SetProfileName(L"Default");
+    SettingsStore::SetProfileName(L"Default");
 }
