@@ -53,18 +53,9 @@ for f in "Program Files/Nexalor" "Program Files/Homeset" "Windows/AppMgr/Homeset
 done
 rm -rf "$partial"
 
-# The X server an installation started for itself (no device up) ends with it.
-own_display_ends() {
-  local num
-  num=$(printf '%s\n' "$1" | sed -n 's/^cedev: headless: started Xvfb on :\([0-9]*\)$/\1/p')
-  [ -n "$num" ] || fail "the installation started no X server of its own: $1"
-  [ ! -e "$D/state/xvfb.pid" ] || fail "the device still records the installation's X server: $1"
-  wait_for 60 "the installation's X server :$num to end" test ! -e "/tmp/.X$num-lock"
-}
-
 snapshot before
 out=$(cedev install "$D" --accept quillon corvanta tarnwell homeset 2>&1) || fail "install: $out"
-own_display_ends "$out"
+own_display_ends installation "$out"
 snapshot installed
 
 # Each package's key with what the uninstallers read, and the unload file it names.
@@ -132,5 +123,5 @@ diff <(grep -v '^\./Temp' "$D/running.files") \
   fail "the refused installation changed the device"
 cedev stop "$D" >/dev/null
 out=$(cedev install "$D" --accept quillon 2>&1) || fail "install with the device stopped: $out"
-own_display_ends "$out"
+own_display_ends installation "$out"
 echo "device install test passed"

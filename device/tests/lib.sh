@@ -152,6 +152,16 @@ device_run() {
 $(tail -n 40 "$D.run.log")"
 }
 
+# own_display_ends <what> <its output>: the X server a cedev command started for
+# itself (no device up) ended with it.
+own_display_ends() {
+  local num
+  num=$(printf '%s\n' "$2" | sed -n 's/^cedev: headless: started Xvfb on :\([0-9]*\)$/\1/p')
+  [ -n "$num" ] || fail "the $1 started no X server of its own: $2"
+  [ ! -e "$D/state/xvfb.pid" ] || fail "the device still records the $1's X server: $2"
+  wait_for 60 "the $1's X server :$num to end" test ! -e "/tmp/.X$num-lock"
+}
+
 # The visible windows of the device screen as its programs see them (cedev
 # windows), the front one first, into WINDOWS: "<handle>\t<WxH+X+Y>\t<program>\t<title>"
 # a line. A device whose windows cannot be listed fails the test.

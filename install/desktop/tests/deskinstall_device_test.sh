@@ -3,7 +3,8 @@
 # package chosen, with the application manager the device tooling offers:
 # afterwards the device holds the programs where the device's installation
 # puts them (files, Start Menu entries, the suite's Today items), and each
-# package was installed once. The finish page's picture stays for a person.
+# package was installed once; the X server it started for itself ended with
+# it. The finish page's picture stays for a person.
 . "$(dirname "$0")/../../../device/tests/lib.sh"
 [ -f "${DESKINSTALL_DIR:-}/setup.exe" ] || fail "DESKINSTALL_DIR holds no setup.exe"
 [ -f "${WIZARD_WALKER:-}" ] || fail "WIZARD_WALKER names no program"
@@ -19,6 +20,7 @@ out=$(timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" appmgr "$D" --accept 
       "$(win "$DESKINSTALL_DIR")" "$(win "$D")" 2>&1) || fail "the wizard was not walked to its end: $out
 $(cat "$D/state/desktop.log" 2>/dev/null)"
 echo "$out"
+own_display_ends "application manager" "$out"
 convert "$D/deskinstall_finish.bmp" "$shots/deskinstall_finish.png" || fail "no picture of the finish page"
 [ "$(identify -format '%k' "$shots/deskinstall_finish.png")" -gt 4 ] || fail "the finish page shows nothing"
 
