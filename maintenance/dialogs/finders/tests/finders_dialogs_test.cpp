@@ -351,7 +351,7 @@ TEST_F(FinderDialogs, DeletingTickedDuplicatesKeepsACopyOfEach)
     Write(base + L"\\one\\b.bin", two);
     Write(base + L"\\two\\b.bin", two);
     Write(base + L"\\one\\unique.bin", other);
-    Write(base + L"\\one\\tiny.txt", "below the smallest size compared");
+    Write(base + L"\\one\\tiny.txt", "tiny");  // under the 16 bytes compared
 
     CDlg_File_Enumerator dlg;
     bool shot = false;
