@@ -393,6 +393,16 @@ bool CWorldTimeWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
     }
     if (msg == WM_TIMER && m_uMinuteTimer && wp == m_uMinuteTimer) {
         InvalidateRect(m_hWnd, nullptr, FALSE);
+        // A tip held on a city is drawn over the page, apart from its paint:
+        // it is drawn again after the page, with the new minute, or the
+        // repaint would wipe it while the stylus still rests on the city.
+        const CITYLINE* tip = m_tip.Shown();
+        CWorldTimeCore* core = CWorldTimeCore::GetInstance();
+        if (tip && core) {
+            m_tip.Hide(m_hWnd, true);
+            RECT map = m_day.GetRect();
+            m_tip.Show(m_hWnd, core->Font(WORLDTIME_FONT_BOLD), map, tip);
+        }
         ArmMinuteTimer();
         return true;
     }

@@ -547,6 +547,29 @@ TEST_F(ToolWindow, TheTimesAreDrawnAgainWhenTheMinuteTurns)
     EXPECT_TRUE(tickRedrawsAll()) << "a detail page";
     SendMessageW(wnd, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(tickRedrawsAll()) << "the card page after a detail page";
+
+    // A tip held on a city outlives the minute's repaint.
+    RECT map = m_pWnd->m_day.GetRect();
+    CITYLINE held = Line(3, map.right / 2, map.bottom / 2);
+    m_pWnd->m_tip.Show(wnd, CWorldTimeCore::GetInstance()->Font(WORLDTIME_FONT_BOLD), map, &held);
+    ASSERT_EQ(m_pWnd->m_tip.Shown(), &held);
+    auto tipFilled = [&]() {
+        RECT b = m_pWnd->m_tip.Bounds();
+        HDC dc = GetDC(wnd);
+        int filled = 0;
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x)
+                filled += GetPixel(dc, x, y) == CITYTIP_FILL;
+        ReleaseDC(wnd, dc);
+        return filled;
+    };
+    UpdateWindow(wnd);
+    ASSERT_GT(tipFilled(), 0) << "the tip as shown";
+    SendMessageW(wnd, WM_TIMER, m_pWnd->MinuteTimer(), 0);
+    UpdateWindow(wnd);
+    EXPECT_EQ(m_pWnd->m_tip.Shown(), &held);
+    EXPECT_GT(tipFilled(), 0) << "the tip after the minute's repaint";
+    m_pWnd->m_tip.Hide(wnd, false);
 }
 
 TEST_F(ToolWindow, APanelsWorldButtonOpensTheDetailPageAndOkLeavesIt)
