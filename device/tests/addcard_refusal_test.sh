@@ -35,7 +35,7 @@ LOOP= LOOP2=
 loop_cleanup() {
   local rc=$?
   if [ -n "$LOOP" ]; then
-    cedev stop "$D" >/dev/null 2>&1 || true
+    try "stopping the device before its loop devices go" cedev stop "$D"
     losetup -d "$LOOP" || true
   fi
   [ -z "$LOOP2" ] || losetup -d "$LOOP2" || true
