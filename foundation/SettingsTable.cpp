@@ -54,12 +54,6 @@ BOOL CSettingsTable::SaveAll() const
     return bAll;
 }
 
-void CSettingsTable::ResetAll() const
-{
-    for (size_t i = 0; i < m_nRows; ++i)
-        Put(m_pRows[i], m_pRows[i].dwDefault);
-}
-
 size_t CSettingsTable::IndexOf(const void* pValue) const
 {
     for (size_t i = 0; i < m_nRows; ++i)

@@ -60,8 +60,6 @@ public:
     BOOL LoadAll() const;
     // Every row in table order; TRUE when every write succeeded.
     BOOL SaveAll() const;
-    // Every row to its default, nothing read or written.
-    void ResetAll() const;
 
     // The row kept in the given member alone; FALSE when no row keeps it.
     BOOL Load(const void* pValue) const;

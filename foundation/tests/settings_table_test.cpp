@@ -190,14 +190,6 @@ TEST_F(SettingsTableTest, SaveThenLoadRoundTripsEachKindAndScope)
     EXPECT_FALSE(RegHelper::GetProfileDWORD(dw, L"Checked", 0));
 }
 
-TEST_F(SettingsTableTest, ResetGivesEveryDefaultAndWritesNothing)
-{
-    kTable.ResetAll();
-    EXPECT_EQ((std::vector<DWORD>{7, 0xFFFFFFFF, 25, 3}),
-              (std::vector<DWORD>{g_dwPlain, g_dwChecked, g_bTrigger, g_dwGlobal}));
-    EXPECT_FALSE(RegHelper::KeyExists(kRoot));
-}
-
 TEST_F(SettingsTableTest, SplitAroundARowCoversEveryRowOnceAndAMemberWithoutARowIsRefused)
 {
     DWORD dwStranger = 0x5A5A;
