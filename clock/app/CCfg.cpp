@@ -51,9 +51,3 @@ void CCfg::SaveSettings()
     CConfig::SaveTuning();
     AppLogTrace(L"CCfg::SaveSettings()");
 }
-
-void CCfg::DisableBuiltInScaling()
-{
-    CConfig::Tuning.dwDisableBuiltInScaling = 1;
-    SettingsStore::SetProfileDWORD(L"DisableBuiltInScaling", 1);
-}

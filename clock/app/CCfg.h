@@ -32,7 +32,6 @@ public:
 
     static void LoadSettings();
     static void SaveSettings();
-    static void DisableBuiltInScaling();
 };
 
 #undef CCFG_DECLARE_VALUE
