@@ -2113,6 +2113,15 @@ TEST_F(StorageDialogs, SlackTurnedDuringTheWalkChartsItOnceAtTheNewSize)
     EXPECT_EQ(ReadBytes(Pristine(L"bs_write.img")), ReadBytes(Card(L"bs_write.img"))) << "the walk wrote nothing";
 }
 
+// A page of the kind T on a volume, run modally.
+template <class T>
+void RunOn(const wchar_t* volume)
+{
+    T dlg;
+    dlg.SetVolume(volume);
+    dlg.DoModal();
+}
+
 // A volume page's work (opening the volume, drawing its map, the slack walk)
 // starts from its first paint, never before it shows: the layout's first
 // placement during the initialisation prepared nothing. It did, on a timer of
@@ -2124,33 +2133,13 @@ TEST_F(StorageDialogs, VolumePagesPrepareNothingBeforeTheyShow)
         const char* name;
         UINT templateId;
         const wchar_t* volume;
-        std::function<void(const wchar_t*)> run;
+        void (*run)(const wchar_t* volume);
     };
     const Page pages[] = {
-        {"slack", IDD_SLACK, L"Bad Write",
-         [](const wchar_t* v) {
-             CDlg_Slack dlg;
-             dlg.SetVolume(v);
-             dlg.DoModal();
-         }},
-        {"defragment", IDD_DEFRAGMENT, L"Frag Card",
-         [](const wchar_t* v) {
-             CDlg_Defragment dlg;
-             dlg.SetVolume(v);
-             dlg.DoModal();
-         }},
-        {"fragmentation status", IDD_FRAG_STATUS, L"FS Twelve",
-         [](const wchar_t* v) {
-             CDlg_FragStatus dlg;
-             dlg.SetVolume(v);
-             dlg.DoModal();
-         }},
-        {"bad sectors", IDD_BADSECT, L"Bad One",
-         [](const wchar_t* v) {
-             CDlg_BadSectors dlg;
-             dlg.SetVolume(v);
-             dlg.DoModal();
-         }},
+        {"slack", IDD_SLACK, L"Bad Write", RunOn<CDlg_Slack>},
+        {"defragment", IDD_DEFRAGMENT, L"Frag Card", RunOn<CDlg_Defragment>},
+        {"fragmentation status", IDD_FRAG_STATUS, L"FS Twelve", RunOn<CDlg_FragStatus>},
+        {"bad sectors", IDD_BADSECT, L"Bad One", RunOn<CDlg_BadSectors>},
     };
     const SIZE screens[] = {{240, 320}, {320, 240}};
     for (const SIZE& screen : screens) {
