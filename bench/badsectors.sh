@@ -14,12 +14,11 @@ IMG=$WORK/card.img
 MOUNT='Storage Card2'
 export BUILD_DIR=$BUILD CEDEV_TEST_PROGRAMS=1 MTOOLS_SKIP_CHECK=1
 unset DISPLAY
-cedev() { python3 "$ROOT/device/cedev" "$@"; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$ROOT/bench/lib.sh"
 
 cmake --build "$BUILD" --target dsktools_bench cestart >/dev/null
 cleanup() {
-  [ -f "$D/profile.ini" ] && cedev stop "$D" >/dev/null 2>&1 || true
+  stop_device
   grep -qF " $D/" /proc/mounts || rm -rf "$WORK"
 }
 trap cleanup EXIT

@@ -11,27 +11,32 @@ BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 SECONDS_TO_RUN=${2:-60}
 D=$BUILD/bench_corvanta.dev
 export BUILD_DIR=$BUILD
-cedev() { python3 "$ROOT/device/cedev" "$@"; }
+. "$ROOT/bench/lib.sh"
 unset DISPLAY
 cmake --build "$BUILD" --target corvanta_app cestart >/dev/null
 runner=
 cleanup() {
-  [ -f "$D/profile.ini" ] && cedev stop "$D" >/dev/null 2>&1 || true
+  stop_device
   if [ -n "$runner" ] && kill -0 "$runner" 2>/dev/null; then
     kill "$runner" 2>/dev/null || true
     wait "$runner" 2>/dev/null || true
   fi
-  rm -rf "$D"
+  rm -rf "$D" "$D.reg.log"
 }
 trap cleanup EXIT
 cleanup
 cedev create "$D" >/dev/null
 # The start-up questions and notices answered before, as a user who ran it once.
 key='HKLM\Software\CeDevice\HKEY_LOCAL_MACHINE\Software\Quorvantile\Corvanta\Profiles\Default'
+# Each command waits for the last one's server to end: one that joins a
+# server on its way out is dropped.
 for v in DS23 DS16 DS20 DS34; do
-  WINEPREFIX=$D/prefix WINEDEBUG=-all wine reg add "$key" /v $v /t REG_DWORD /d 1 /f >/dev/null 2>&1
+  step "wineserver -w" env WINEPREFIX="$D/prefix" wineserver -w
+  # Into a file: Wine's helpers outlive the command and would hold a pipe.
+  WINEPREFIX=$D/prefix WINEDEBUG=-all wine reg add "$key" /v $v /t REG_DWORD /d 1 /f >"$D.reg.log" 2>&1 </dev/null ||
+    fail "wine reg add $v: exit $?: $(cat "$D.reg.log")"
 done
-WINEPREFIX=$D/prefix wineserver -w 2>/dev/null || true
+step "wineserver -w" env WINEPREFIX="$D/prefix" wineserver -w
 cedev run "$D" Corvanta.exe >"$BUILD/bench_corvanta.log" 2>&1 &
 runner=$!
 

@@ -19,15 +19,14 @@ IMG=$WORK/card.img
 MOUNT='Storage Card2'
 export BUILD_DIR=$BUILD CEDEV_TEST_PROGRAMS=1 MTOOLS_SKIP_CHECK=1
 unset DISPLAY
-cedev() { python3 "$ROOT/device/cedev" "$@"; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$ROOT/bench/lib.sh"
 
 [ -e /dev/fuse ] && command -v fusefat >/dev/null || fail "no FUSE here: the file view is needed"
 command -v fio >/dev/null || apt-get install -y -q fio >/dev/null
 cmake --build "$BUILD" --target flshbench_bench ceprobe storage_rawwrite >/dev/null
 
 cleanup() {
-  [ -f "$D/profile.ini" ] && cedev stop "$D" >/dev/null 2>&1 || true
+  stop_device
   grep -qF " $D/" /proc/mounts || rm -rf "$WORK"
 }
 trap cleanup EXIT

@@ -14,14 +14,13 @@ D=$WORK/dev
 FILES=${FILES:-1500}
 export BUILD_DIR=$BUILD CEDEV_TEST_PROGRAMS=1 MTOOLS_SKIP_CHECK=1
 unset DISPLAY
-cedev() { python3 "$ROOT/device/cedev" "$@"; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$ROOT/bench/lib.sh"
 
 [ -e /dev/fuse ] && command -v fusefat >/dev/null || fail "no FUSE here: the file views are needed"
 cmake --build "$BUILD" --target reloc_bench >/dev/null
 
 cleanup() {
-  [ -f "$D/profile.ini" ] && cedev stop "$D" >/dev/null 2>&1 || true
+  stop_device
   for m in "$WORK/ma" "$WORK/mb"; do grep -qF " $m " /proc/mounts && fusermount -u "$m" || true; done
   grep -qF " $WORK/" /proc/mounts || rm -rf "$WORK"
 }

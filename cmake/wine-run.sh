@@ -71,9 +71,16 @@ if [ -n "${CE_TEST_DEVICE:-}" ]; then
 fi
 err=$(mktemp)
 out=$(mktemp)
-wine "$@" >"$out" 2>"$err" </dev/null
+# What the program prints reaches the caller as it comes, not at its end: a
+# program the runner kills at its deadline has shown which case it was in.
+# tail ends once it has shown all of it after the program ended.
+wine "$@" >"$out" 2>"$err" </dev/null &
+prog=$!
+tail -c +1 -s 0.1 --pid=$prog -f "$out" &
+shown=$!
+wait $prog
 rc=$?
-cat "$out"
+wait $shown
 # A test program that ends in the middle of a test (a crash Wine turns into
 # exit code 0, an exit from the code under test) has not passed.
 cut_short=0

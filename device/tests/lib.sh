@@ -10,17 +10,7 @@ export CEDEV_TEST_PROGRAMS=1
 # The tests make their own X server when they need one.
 unset DISPLAY
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# step <what> <command...>: an outside step (a device verb, a tool), quiet while
-# it works; when it fails, the test fails with its exit code and all it printed.
-step() {
-  local what=$1 out rc=0
-  shift
-  out=$("$@" 2>&1 </dev/null) || rc=$?
-  [ $rc = 0 ] || fail "$what: exit $rc
-$out"
-}
+. "$ROOT/scripts/steps.sh"
 
 # Whether a program of the device's prefix runs (a process with its
 # WINEPREFIX). The server and Wine's own helpers of a session (services,
@@ -39,17 +29,6 @@ prefix_busy() {
     return 0
   done
   return 1
-}
-
-# try <what> <command...>: a step whose failure the test outlives (a picture
-# for a person, stopping a device that may be down): quiet while it works,
-# otherwise its exit code and output go to stderr.
-try() {
-  local what=$1 out rc=0
-  shift
-  out=$("$@" 2>&1 </dev/null) || rc=$?
-  [ $rc = 0 ] || echo "$what: exit $rc: $out" >&2
-  return 0
 }
 
 # device_wine <args...>: a Wine command on the device's prefix, in the device's

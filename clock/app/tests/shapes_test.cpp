@@ -17,6 +17,7 @@
 #include "DlgS3CManual.h"
 #include "DlgSettContainer.h"
 #include "SettSheetRes.h"
+#include "CConfig.h"
 #include "DlgAppSpeed.h"
 #include "DlgAppSpeeds.h"
 #include "DlgCPUMonitor.h"
@@ -27,6 +28,7 @@
 #include "DlgPrograms.h"
 #include "DlgScaling.h"
 #include "DlgSpeedSettings.h"
+#include "MonitorGraphCtrl.h"
 #include "ScreenMetrics.h"
 
 #include "ce/agent.h"
@@ -71,18 +73,50 @@ std::function<void()> Modal()
 // only then let Cancel be tapped.
 bool CancelEnabled(HWND page) { return IsWindowEnabled(GetDlgItem(page, IDC_SPEED_CLOSE)) != FALSE; }
 
-bool ListFilled(HWND page, int id) { return SendDlgItemMessageW(page, id, LVM_GETITEMCOUNT, 0, 0) > 0; }
+int ListRows(HWND page, int id) { return (int)SendDlgItemMessageW(page, id, LVM_GETITEMCOUNT, 0, 0); }
+bool ListFilled(HWND page, int id) { return ListRows(page, id) > 0; }
 // The running lists fill on their first tick; the walk's own window is always among them.
 bool RunningListed(HWND page) { return ListFilled(page, IDC_RUNNING_LIST); }
 bool SpeedsListed(HWND page) { return ListFilled(page, IDC_CHOOSE_LIST); }
+// A family's speed list fills on its first tick (the device's driver always
+// has candidates).
+bool SpeedListFilled(HWND page) { return ListFilled(page, IDC_SPEED_LIST); }
+// The status lines (load, speed, source) each show a text.
+bool LinesShown(HWND page, std::initializer_list<int> ids)
+{
+    for (int id : ids)
+        if (GetWindowTextLengthW(GetDlgItem(page, id)) == 0)
+            return false;
+    return true;
+}
+bool StatusShown(HWND page)
+{
+    return LinesShown(page, {IDC_STATUS_LINE_LOAD, IDC_STATUS_LINE_SPEED, IDC_STATUS_LINE_SOURCE});
+}
+bool SettingsStatusShown(HWND page) { return LinesShown(page, {IDC_SETTINGS_LOAD, IDC_SETTINGS_SPEED, IDC_SETTINGS_SOURCE}); }
+// The graphs show the load history from the first refresh on, each with its label.
+bool GraphsShown(HWND page)
+{
+    for (int id : {IDC_MONITOR_INSTANT, IDC_MONITOR_AVERAGE}) {
+        auto* graph = static_cast<CMonitorGraphCtrl*>(CWnd::FromHandlePermanent(GetDlgItem(page, id)));
+        if (!graph || graph->GetLabel().IsEmpty())
+            return false;
+    }
+    return StatusShown(page);
+}
+// The application speeds fill on their first tick: a row for each entry of the table.
+bool AppSpeedsListed(HWND page)
+{
+    return ListRows(page, IDC_APP_SPEEDS_LIST) == std::min(corvanta::CConfig::AppSpeeds.nCount, corvanta::MAX_APP_SPEEDS);
+}
 
 const DialogCase kDialogs[] = {
-    {L"speeds", IDD_PXA_SPEEDS, Modal<CDlgPXASpeeds>(), nullptr},
+    {L"speeds", IDD_PXA_SPEEDS, Modal<CDlgPXASpeeds>(), SpeedListFilled},
     {L"manual", IDD_PXA_MANUAL, Modal<CDlgPXAManual>(), CancelEnabled},
-    {L"scaling", IDD_SCALING, Modal<CDlgScaling>(), nullptr},
-    {L"monitor", IDD_CPU_MONITOR, Modal<CDlgCPUMonitor>(), nullptr},
-    {L"device_speed", IDD_SPEED_SETTINGS, Modal<CDlgSpeedSettings>(), nullptr},
-    {L"app_speeds", IDD_APP_SPEEDS, Modal<CDlgAppSpeeds>(), nullptr},
+    {L"scaling", IDD_SCALING, Modal<CDlgScaling>(), StatusShown},
+    {L"monitor", IDD_CPU_MONITOR, Modal<CDlgCPUMonitor>(), GraphsShown},
+    {L"device_speed", IDD_SPEED_SETTINGS, Modal<CDlgSpeedSettings>(), SettingsStatusShown},
+    {L"app_speeds", IDD_APP_SPEEDS, Modal<CDlgAppSpeeds>(), AppSpeedsListed},
     {L"app_speed", IDD_APP_SPEED, Modal<CDlgAppSpeed>(), nullptr},
     {L"choose_speed", IDD_CHOOSE_SPEED, Modal<CDlgChooseSpeed>(), SpeedsListed},
     {L"programs", IDD_PROGRAMS, Modal<CDlgPrograms>(), RunningListed},
@@ -90,7 +124,6 @@ const DialogCase kDialogs[] = {
     {L"about", IDD_ABOUT, Modal<CDlgAbout>(), nullptr},
 };
 
-bool FamilyListed(HWND page) { return ListFilled(page, IDC_SPEED_LIST); }
 bool S3CListed(HWND page) { return ListFilled(page, IDC_S3C_SPEED_LIST); }
 bool OmapCancelEnabled(HWND page) { return IsWindowEnabled(GetDlgItem(page, IDC_OMAP_CANCEL)) != FALSE; }
 
@@ -113,14 +146,14 @@ std::function<void(CCorvantaDlg&)> ModalOver()
 
 const FamilyCase kFamilyDialogs[] = {
     {L"pxa270_speeds", ce::soc::Chip::PXA27x, IDD_PXA270_SPEEDS, [](CCorvantaDlg& m) { m.OpenPXA270Speeds(); },
-     FamilyListed},
+     SpeedListFilled},
     {L"pxa270_manual", ce::soc::Chip::PXA27x, IDD_PXA270_MANUAL, ModalOver<CDlgPXA270Manual>(), CancelEnabled},
     {L"pxa270_filter", ce::soc::Chip::PXA27x, IDD_PXA270_FILTER, ModalOver<CDlgPXA270Filter>(), CancelEnabled},
     {L"s3c_speeds", ce::soc::Chip::S3C2440A, IDD_S3C_SPEEDS, [](CCorvantaDlg& m) { m.OpenS3CSpeeds(); }, S3CListed},
     {L"s3c_manual", ce::soc::Chip::S3C2440A, IDD_S3C_MANUAL, ModalOver<CDlgS3CManual>(), CancelEnabled},
     {L"s3c_filter", ce::soc::Chip::S3C2440A, IDD_S3C_FILTER, ModalOver<CDlgS3CFilter>(), CancelEnabled},
     {L"omap_speeds", ce::soc::Chip::OMAP850, IDD_OMAP_SPEEDS, [](CCorvantaDlg& m) { m.OpenOMAPSpeeds(); },
-     FamilyListed},
+     SpeedListFilled},
     {L"omap_manual", ce::soc::Chip::OMAP850, IDD_OMAP_MANUAL, ModalOver<CDlgOMAPManual>(), OmapCancelEnabled},
 };
 

@@ -84,6 +84,11 @@ void CDlg_VolumePage::OnSize(UINT nType, int cx, int cy)
     if (nMode == m_nScreenMode)
         return;
     m_nScreenMode = nMode;
+    // The layout's first placement, inside the page's initialisation: the
+    // first paint prepares the page. Preparing now would run the page's work
+    // before it shows, as soon as the initialisation outlasts the delay.
+    if (!m_bFirstPaint)
+        return;
     if (IsBusy()) {
         m_bRelayoutPending = TRUE;
         return;

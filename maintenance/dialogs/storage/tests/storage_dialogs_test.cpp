@@ -1996,8 +1996,9 @@ TEST_F(StorageDialogs, SlackMeasuresTheEightClusterSizes)
         g_on[kNoticeBox] = [&](HWND box) {
             summary = ce::agent::ReadControl(box, kBoxText).text;
             PostClick(box, kBoxClose);
+            // The action needs the page: its listener has run.
             When(
-                page, [box] { return !IsWindow(box); },
+                GetWindow(box, GW_OWNER), [&, box] { return page && !IsWindow(box); },
                 [&] {
                     Shot(page, c.shot);
                     PostClick(page, IDC_HDR_NEXT);
@@ -2088,8 +2089,9 @@ TEST_F(StorageDialogs, SlackTurnedDuringTheWalkChartsItOnceAtTheNewSize)
     g_on[IDD_SLACK] = [&](HWND h) { page = h; };
     g_on[kNoticeBox] = [&](HWND box) {
         PostClick(box, kBoxClose);
+        // The action needs the page: its listener has run.
         When(
-            page, [&, box] { return !IsWindow(box) && !dlg.m_bRelayoutPending && dlg.m_nTimer == 0; },
+            GetWindow(box, GW_OWNER), [&, box] { return page && !IsWindow(box) && !dlg.m_bRelayoutPending && dlg.m_nTimer == 0; },
             [&] {
                 HWND chart = GetDlgItem(page, IDC_SLACK_CHART);
                 chartWidth = ClientWidth(chart);
@@ -2109,6 +2111,57 @@ TEST_F(StorageDialogs, SlackTurnedDuringTheWalkChartsItOnceAtTheNewSize)
     EXPECT_EQ(chartWidth, bufferWidth) << "the chart drawn at its new width";
     EXPECT_EQ(8, dlg.m_ctlChart.GetPointCount());
     EXPECT_EQ(ReadBytes(Pristine(L"bs_write.img")), ReadBytes(Card(L"bs_write.img"))) << "the walk wrote nothing";
+}
+
+// A page of the kind T on a volume, run modally.
+template <class T>
+void RunOn(const wchar_t* volume)
+{
+    T dlg;
+    dlg.SetVolume(volume);
+    dlg.DoModal();
+}
+
+// A volume page's work (opening the volume, drawing its map, the slack walk)
+// starts from its first paint, never before it shows: the layout's first
+// placement during the initialisation prepared nothing. It did, on a timer of
+// its own, and an initialisation that outlasted that timer (a busy machine) ran
+// the walk and its summary over a page still hidden.
+TEST_F(StorageDialogs, VolumePagesPrepareNothingBeforeTheyShow)
+{
+    struct Page {
+        const char* name;
+        UINT templateId;
+        const wchar_t* volume;
+        void (*run)(const wchar_t* volume);
+    };
+    const Page pages[] = {
+        {"slack", IDD_SLACK, L"Bad Write", RunOn<CDlg_Slack>},
+        {"defragment", IDD_DEFRAGMENT, L"Frag Card", RunOn<CDlg_Defragment>},
+        {"fragmentation status", IDD_FRAG_STATUS, L"FS Twelve", RunOn<CDlg_FragStatus>},
+        {"bad sectors", IDD_BADSECT, L"Bad One", RunOn<CDlg_BadSectors>},
+    };
+    const SIZE screens[] = {{240, 320}, {320, 240}};
+    for (const SIZE& screen : screens) {
+        SetScreen(screen.cx, screen.cy);
+        for (const Page& p : pages) {
+            SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(screen.cx) + "x" + std::to_string(screen.cy));
+            UINT_PTR armed = 1;
+            bool created = false;
+            ce::agent::SetCreationListener([&](HWND h, UINT id) {
+                if (id != p.templateId)
+                    return;
+                created = true;
+                armed = static_cast<CDlg_VolumePage*>(CWnd::FromHandlePermanent(h))->m_nTimer;
+            });
+            g_on[p.templateId] = [](HWND h) { ce::agent::EndWith(h, IDCANCEL); };
+            g_on[kNoticeBox] = [](HWND box) { PostClick(box, kBoxClose); };
+            p.run(p.volume);
+            ce::agent::SetCreationListener(nullptr);
+            ASSERT_TRUE(created);
+            EXPECT_EQ(0u, armed) << "a preparation was pending when the initialisation ended";
+        }
+    }
 }
 
 // ------------------------------------------------------------------ Format
