@@ -55,8 +55,10 @@ device_wine() {
 
 # The longest a program run in the device may take before it counts as hung:
 # its own waits follow events, and a machine that other builds keep busy can
-# make a run of two minutes take twenty.
-RUN_DEADLINE=1800
+# make a run of two minutes take twenty. It stays under the test runner's own
+# limit (1500 s): a run cut off here fails with its output and the device's
+# logs, where one the runner kills shows nothing.
+RUN_DEADLINE=1200
 
 mounted_under() { grep -F " $(printf '%s' "$1" | sed 's/ /\\040/g')/" /proc/mounts || true; }
 
