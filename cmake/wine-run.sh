@@ -97,6 +97,12 @@ if [ $rc -ne 0 ] && [ ! -s "$out" ]; then
   tail -n 40 "$err" >&2
 else
   grep -v -E '^(wine: |[0-9a-f]{4}:(fixme|err):)' "$err" >&2 || true
+  # A child the test could not start (its loader's "wine: ..." on the shared
+  # stderr) or a Wine error is part of why the test failed.
+  if [ $rc -ne 0 ] && grep -q -E '^(wine: |[0-9a-f]{4}:err:)' "$err"; then
+    echo "wine-run: what Wine said during the run:" >&2
+    grep -E '^(wine: |[0-9a-f]{4}:err:)' "$err" | tail -n 40 >&2
+  fi
 fi
 rm -f "$err" "$out"
 # A device that passed keeps its logs and files but not its copies of the

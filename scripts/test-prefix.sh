@@ -23,6 +23,15 @@ quiet() {
   return $rc
 }
 
+# A server an earlier set-up left running (a repeated set-up, a run cut off
+# before its clean-up) ends first: waiting for a persistent one would never end.
+# No server to end is the usual case, not a failure.
+end_old_server() {
+  [ -d "$1" ] || return 0
+  WINEPREFIX=$1 wineserver -k 2>&1 | sed "s|^|test-prefix: ending the old server of $1: |" >&2 || true
+  WINEPREFIX=$1 wineserver -w
+}
+
 make_prefix() {
   # A set-up cut off part way leaves the registry without Wine's own libraries:
   # such a prefix is made again.
@@ -99,6 +108,7 @@ case $action in
 up)
   shared=$1
   shift
+  for p in "$shared" "$@"; do end_old_server "$p"; done
   make_prefix "$shared" & made=$!
   make_prefix "$1"
   wait $made

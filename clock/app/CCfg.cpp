@@ -4,47 +4,37 @@
 #include "AppServices.h"
 #include "CConfig.h"
 #include "SettingsStore.h"
+#include "SettingsTable.h"
 
 #include <algorithm>
 
 using namespace corvanta;
 
-DWORD CCfg::ShowHeaderBar = 1;
-DWORD CCfg::ShowDetailsView = 1;
-DWORD CCfg::LauncherSliderPos = DWORD(-1);
-DWORD CCfg::DblClickActivation = 0;
-DWORD CCfg::UseClearType = 0;
-DWORD CCfg::PrgCtrl_Is_Gradient = 1;
-DWORD CCfg::PrgCtrl_Show_Status = 1;
-DWORD CCfg::PrgCtrl_Show_Total_Time = 0;
-DWORD CCfg::Btn_Is_Flat = 1;
-DWORD CCfg::Btn_Draw_Flat_Border = 1;
-DWORD CCfg::Btn_Draw_Flat_Focus = 1;
-DWORD CCfg::Btn_Has_Icons = 1;
-DWORD CCfg::Enable_Sounds = 1;
+namespace {
+
+// A position is a pixel row of the screen; anything beyond it means none.
+BOOL SliderOnScreen(DWORD dwPos)
+{
+    int nLongSide = std::max(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    if (dwPos != DWORD(-1) && dwPos > DWORD(nLongSide)) {
+        AppLogErr(L"CCfg::LoadSettings() Slider position %u beyond the screen, using none...", dwPos);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+#define CCFG_ROW(name, dflt, check) SettingRow(L"" #name, CCfg::name, dflt, eSetting_Profile, check),
+
+const SETTINGROW kRows[] = {CCFG_VALUES(CCFG_ROW)};
+const CSettingsTable kValues(kRows);
+
+}  // namespace
 
 void CCfg::LoadSettings()
 {
     AppLogTrace(L"CCfg::LoadSettings()...");
-    SettingsStore::GetProfileDWORD(ShowHeaderBar, L"ShowHeaderBar", 1);
-    SettingsStore::GetProfileDWORD(ShowDetailsView, L"ShowDetailsView", 1);
-    SettingsStore::GetProfileDWORD(LauncherSliderPos, L"LauncherSliderPos", DWORD(-1));
-    // A position is a pixel row of the screen; anything beyond it means none.
-    int nLongSide = std::max(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    if (LauncherSliderPos != DWORD(-1) && LauncherSliderPos > DWORD(nLongSide)) {
-        AppLogErr(L"CCfg::LoadSettings() Slider position %u beyond the screen, using none...", LauncherSliderPos);
-        LauncherSliderPos = DWORD(-1);
-    }
-    SettingsStore::GetProfileDWORD(DblClickActivation, L"DblClickActivation", 0);
-    SettingsStore::GetProfileDWORD(UseClearType, L"UseClearType", 0);
-    SettingsStore::GetProfileDWORD(PrgCtrl_Is_Gradient, L"PrgCtrl_Is_Gradient", 1);
-    SettingsStore::GetProfileDWORD(PrgCtrl_Show_Status, L"PrgCtrl_Show_Status", 1);
-    SettingsStore::GetProfileDWORD(PrgCtrl_Show_Total_Time, L"PrgCtrl_Show_Total_Time", 0);
-    SettingsStore::GetProfileDWORD(Btn_Is_Flat, L"Btn_Is_Flat", 1);
-    SettingsStore::GetProfileDWORD(Btn_Draw_Flat_Border, L"Btn_Draw_Flat_Border", 1);
-    SettingsStore::GetProfileDWORD(Btn_Draw_Flat_Focus, L"Btn_Draw_Flat_Focus", 1);
-    SettingsStore::GetProfileDWORD(Btn_Has_Icons, L"Btn_Has_Icons", 1);
-    SettingsStore::GetProfileDWORD(Enable_Sounds, L"Enable_Sounds", 1);
+    SettingsStore::UseProgramRoot();
+    kValues.LoadAll();
     CConfig::LoadTuning();
     LoadAppLogSettings();
     AppLogTrace(L"CCfg::LoadSettings()");
@@ -53,26 +43,11 @@ void CCfg::LoadSettings()
 void CCfg::SaveSettings()
 {
     AppLogTrace(L"CCfg::SaveSettings()...");
-    SettingsStore::SetProfileDWORD(L"ShowHeaderBar", ShowHeaderBar);
-    SettingsStore::SetProfileDWORD(L"ShowDetailsView", ShowDetailsView);
-    SettingsStore::SetProfileDWORD(L"LauncherSliderPos", LauncherSliderPos);
-    SettingsStore::SetProfileDWORD(L"DblClickActivation", DblClickActivation);
-    SettingsStore::SetProfileDWORD(L"UseClearType", UseClearType);
+    SettingsStore::UseProgramRoot();
+    // The log settings go in between the shell's values and the looks.
+    kValues.Before(&PrgCtrl_Is_Gradient).SaveAll();
     SaveAppLogSettings();
-    SettingsStore::SetProfileDWORD(L"PrgCtrl_Is_Gradient", PrgCtrl_Is_Gradient);
-    SettingsStore::SetProfileDWORD(L"PrgCtrl_Show_Status", PrgCtrl_Show_Status);
-    SettingsStore::SetProfileDWORD(L"PrgCtrl_Show_Total_Time", PrgCtrl_Show_Total_Time);
-    SettingsStore::SetProfileDWORD(L"Btn_Is_Flat", Btn_Is_Flat);
-    SettingsStore::SetProfileDWORD(L"Btn_Draw_Flat_Border", Btn_Draw_Flat_Border);
-    SettingsStore::SetProfileDWORD(L"Btn_Draw_Flat_Focus", Btn_Draw_Flat_Focus);
-    SettingsStore::SetProfileDWORD(L"Btn_Has_Icons", Btn_Has_Icons);
-    SettingsStore::SetProfileDWORD(L"Enable_Sounds", Enable_Sounds);
+    kValues.From(&PrgCtrl_Is_Gradient).SaveAll();
     CConfig::SaveTuning();
     AppLogTrace(L"CCfg::SaveSettings()");
-}
-
-void CCfg::DisableBuiltInScaling()
-{
-    CConfig::Tuning.dwDisableBuiltInScaling = 1;
-    SettingsStore::SetProfileDWORD(L"DisableBuiltInScaling", 1);
 }

@@ -7,6 +7,7 @@
 #include "SystemQueries.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
+#include "SettingsTable.h"
 #include "drivers/COmapClk.h"
 #include "drivers/CS3C2410.h"
 
@@ -34,6 +35,19 @@ EngineTuning CConfig::Tuning;
 namespace {
 
 IClockDriver* g_pDriver = nullptr;
+
+// The tuning is read into a record of its own and checked before it replaces
+// Tuning whole, which the scaling reads meanwhile; saving goes through it too.
+EngineTuning s_tStored;
+const EngineTuning kTuningDefaults;
+const SETTINGROW kTuningRows[] = {
+    SettingRow(L"DisableBuiltInScaling", s_tStored.dwDisableBuiltInScaling, kTuningDefaults.dwDisableBuiltInScaling),
+    SettingRow(L"ScaleDefTrigDown", s_tStored.dwScaleTrigDown, kTuningDefaults.dwScaleTrigDown),
+    SettingRow(L"ScaleDefTrigUp", s_tStored.dwScaleTrigUp, kTuningDefaults.dwScaleTrigUp),
+    SettingRow(L"ScaleDefTrigMax", s_tStored.dwScaleTrigMax, kTuningDefaults.dwScaleTrigMax),
+    SettingRow(L"ScaleAvgnDecay", s_tStored.dwScaleAvgDecay, kTuningDefaults.dwScaleAvgDecay),
+};
+const CSettingsTable kTuning(kTuningRows);
 
 struct KnownCpu {
     DWORD dwId;
@@ -284,8 +298,9 @@ void CConfig::ApplySpecificDeviceConfig()
     std::wstring name;
     if (CDevId::FindDevice(nId, name) && !Tuning.dwDisableBuiltInScaling && CDevId::HasFirmwareScaling(nId)) {
         AppLogNotice(L"  Device '%s' has built-in scaling, auto-disabling it...", name.c_str());
-        Tuning.dwDisableBuiltInScaling = 1;
-        SettingsStore::SetProfileDWORD(L"DisableBuiltInScaling", 1);
+        Tuning.dwDisableBuiltInScaling = s_tStored.dwDisableBuiltInScaling = 1;
+        SettingsStore::UseProgramRoot();
+        kTuning.Save(&s_tStored.dwDisableBuiltInScaling);
     }
     AppLogNotice(L"CCorvanta::ApplySpecificDeviceConfig()");
 }
@@ -589,28 +604,23 @@ void CConfig::LoadAppSettings()
 
 void CConfig::LoadTuning()
 {
-    const EngineTuning defaults;
-    EngineTuning t;
-    SettingsStore::GetProfileDWORD(t.dwScaleTrigMax, L"ScaleDefTrigMax", defaults.dwScaleTrigMax);
-    SettingsStore::GetProfileDWORD(t.dwScaleTrigUp, L"ScaleDefTrigUp", defaults.dwScaleTrigUp);
-    SettingsStore::GetProfileDWORD(t.dwScaleTrigDown, L"ScaleDefTrigDown", defaults.dwScaleTrigDown);
-    SettingsStore::GetProfileDWORD(t.dwScaleAvgDecay, L"ScaleAvgnDecay", defaults.dwScaleAvgDecay);
-    SettingsStore::GetProfileDWORD(t.dwDisableBuiltInScaling, L"DisableBuiltInScaling",
-                                   defaults.dwDisableBuiltInScaling);
+    SettingsStore::UseProgramRoot();
+    kTuning.LoadAll();
+    EngineTuning t = s_tStored;
     // The settings sheet offers thresholds of 5 to 95 with down < up < maximum
     // and a decay of 1 to 60; a stored decay of 0xFFFFFFFF would divide by zero
     // in the average.
     if (!(t.dwScaleTrigDown < t.dwScaleTrigUp && t.dwScaleTrigUp < t.dwScaleTrigMax && t.dwScaleTrigMax <= 100)) {
-        AppLogErr(L"CConfig::LoadTuning() Invalid scale triggers %u/%u/%u, using the defaults...", t.dwScaleTrigDown,
+        AppLogErr(L"CConfig::LoadTuning() Invalid scale triggers %u/%u/%u, using the kTuningDefaults...", t.dwScaleTrigDown,
                   t.dwScaleTrigUp, t.dwScaleTrigMax);
-        t.dwScaleTrigDown = defaults.dwScaleTrigDown;
-        t.dwScaleTrigUp = defaults.dwScaleTrigUp;
-        t.dwScaleTrigMax = defaults.dwScaleTrigMax;
+        t.dwScaleTrigDown = kTuningDefaults.dwScaleTrigDown;
+        t.dwScaleTrigUp = kTuningDefaults.dwScaleTrigUp;
+        t.dwScaleTrigMax = kTuningDefaults.dwScaleTrigMax;
     }
     if (t.dwScaleAvgDecay < 1 || t.dwScaleAvgDecay > 60) {
         AppLogErr(L"CConfig::LoadTuning() Invalid load decay %u, using %u...", t.dwScaleAvgDecay,
-                  defaults.dwScaleAvgDecay);
-        t.dwScaleAvgDecay = defaults.dwScaleAvgDecay;
+                  kTuningDefaults.dwScaleAvgDecay);
+        t.dwScaleAvgDecay = kTuningDefaults.dwScaleAvgDecay;
     }
     t.dwDisableBuiltInScaling = t.dwDisableBuiltInScaling ? 1 : 0;
     Tuning = t;
@@ -618,11 +628,9 @@ void CConfig::LoadTuning()
 
 void CConfig::SaveTuning()
 {
-    SettingsStore::SetProfileDWORD(L"DisableBuiltInScaling", Tuning.dwDisableBuiltInScaling);
-    SettingsStore::SetProfileDWORD(L"ScaleDefTrigDown", Tuning.dwScaleTrigDown);
-    SettingsStore::SetProfileDWORD(L"ScaleDefTrigUp", Tuning.dwScaleTrigUp);
-    SettingsStore::SetProfileDWORD(L"ScaleDefTrigMax", Tuning.dwScaleTrigMax);
-    SettingsStore::SetProfileDWORD(L"ScaleAvgnDecay", Tuning.dwScaleAvgDecay);
+    s_tStored = Tuning;
+    SettingsStore::UseProgramRoot();
+    kTuning.SaveAll();
 }
 
 void CConfig::DumpTestedSpeeds()

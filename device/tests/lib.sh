@@ -23,13 +23,20 @@ $out"
 }
 
 # Whether a program of the device's prefix runs (a process with its
-# WINEPREFIX, the prefix's server aside).
+# WINEPREFIX). The server and Wine's own helpers of a session (services,
+# devices, RPC, the desktop) do not count: they stay a moment after the last
+# program has ended, and the server ends a few seconds after them, so a
+# command that joined them could meet the server on its way out.
+WINE_HELPERS=" services.exe winedevice.exe plugplay.exe svchost.exe rpcss.exe explorer.exe conhost.exe "
 prefix_busy() {
-  local f pid
+  local f pid comm
   for f in $(grep -lszx "WINEPREFIX=$D/prefix/\?" /proc/[0-9]*/environ); do
     pid=${f#/proc/}
     pid=${pid%/environ}
-    case $(cat "/proc/$pid/comm" 2>/dev/null) in wineserver* | "") ;; *) return 0 ;; esac
+    comm=$(cat "/proc/$pid/comm" 2>/dev/null) || continue
+    case $comm in wineserver* | "") continue ;; esac
+    case $WINE_HELPERS in *" $comm "*) continue ;; esac
+    return 0
   done
   return 1
 }

@@ -1,11 +1,12 @@
 // tarnwell's configuration: every stored value as a member named after its
 // registry value, loaded once at start and saved at exit and after the
 // settings sheet. Option pages copy whole records, so the field order of the
-// records below is fixed.
+// records below is fixed; the order of loading is the lists' below.
 #pragma once
 
 #include "ceplatform.h"
 #include "afxstr.h"
+#include "SettingsTable.h"
 
 // Scan-disk options
 struct CFG_SCANDISK {
@@ -121,6 +122,141 @@ struct CFG_DUPFILES {
     DWORD DFE_SkipROM;
 };
 
+// The stored numbers, each written once: its member, registry value name and
+// default. A value of CCfg's own is CFG_VALUE(type, name, default); a field of
+// an option record is CFG_FIELD(record, name, default) and has a member of the
+// same name that refers to the field. The lists declare the members below and
+// make the settings tables in Cfg.cpp. Every member is 0 until the first load.
+
+// Directly under the settings root.
+#define CFG_GLOBAL_VALUES(CFG_VALUE)                                                                                   \
+    CFG_VALUE(DWORD, GetStorageIDIOCTLFailed, 0)                                                                       \
+    CFG_VALUE(DWORD, DisableGetStorageIDIOCTL, 0)
+
+// The profile, in load order. Defrag_FragmentationTrigger keeps the low 8 bits
+// of the stored number.
+#define CFG_PROFILE_VALUES(CFG_VALUE, CFG_FIELD)                                                                       \
+    CFG_VALUE(DWORD, ShowHeaderBar, 1)                                                                                 \
+    CFG_VALUE(DWORD, ShowDetailsView, 1)                                                                               \
+    CFG_VALUE(DWORD, LauncherSliderPos, 0xFFFFFFFF)                                                                    \
+    CFG_VALUE(DWORD, DblClickActivation, 0)                                                                            \
+    CFG_VALUE(DWORD, UseClearType, 0)                                                                                  \
+    CFG_VALUE(DWORD, ShredFilesOnDelete, 0)                                                                            \
+    CFG_VALUE(DWORD, UseSafeMode, 0)                                                                                   \
+    CFG_VALUE(DWORD, LauncherViewMode, 1)                                                                              \
+    CFG_FIELD(m_recDupFiles, DFE_CRC, 1)                                                                               \
+    CFG_FIELD(m_recDupFiles, DFE_SkipHidden, 0)                                                                        \
+    CFG_FIELD(m_recDupFiles, DFE_SkiPRAM, 0)                                                                           \
+    CFG_FIELD(m_recDupFiles, DFE_SkipReadOnly, 1)                                                                      \
+    CFG_FIELD(m_recDupFiles, DFE_SkipROM, 1)                                                                           \
+    CFG_FIELD(m_recDupFiles, DFE_SkipStorage, 0)                                                                       \
+    CFG_FIELD(m_recDupFiles, DFE_SkipSystem, 1)                                                                        \
+    CFG_FIELD(m_recDupFiles, DFE_MatchNames, 0)                                                                        \
+    CFG_FIELD(m_recDupFiles, DFE_MinSize, 16)                                                                          \
+    CFG_VALUE(DWORD, BLE_SkiPRAM, 0)                                                                                   \
+    CFG_VALUE(DWORD, BLE_SkipStorage, 0)                                                                               \
+    CFG_FIELD(m_recLargeFiles, LFE_MaxFileCount, 10)                                                                   \
+    CFG_FIELD(m_recLargeFiles, LFE_SkiPRAM, 0)                                                                         \
+    CFG_FIELD(m_recLargeFiles, LFE_SkipStorage, 0)                                                                     \
+    CFG_FIELD(m_recLargeFiles, LFE_SkipHidden, 1)                                                                      \
+    CFG_FIELD(m_recLargeFiles, LFE_SkiPSystem, 1)                                                                      \
+    CFG_FIELD(m_recLargeFiles, LFE_SkipReadOnly, 1)                                                                    \
+    CFG_FIELD(m_recLargeFiles, LFE_SkipROM, 1)                                                                         \
+    CFG_FIELD(m_recLargeFolders, LFoE_MaxFolderCount, 10)                                                              \
+    CFG_FIELD(m_recLargeFolders, LFoE_SkiPRAM, 0)                                                                      \
+    CFG_FIELD(m_recLargeFolders, LFoE_SkipStorage, 0)                                                                  \
+    CFG_FIELD(m_recLargeFolders, LFoE_SkipMountPoints, 1)                                                              \
+    CFG_FIELD(m_recLargeFolders, LFoE_SkipHidden, 1)                                                                   \
+    CFG_FIELD(m_recLargeFolders, LFoE_SkiPSystem, 1)                                                                   \
+    CFG_FIELD(m_recLargeFolders, LFoE_SkipReadOnly, 1)                                                                 \
+    CFG_FIELD(m_recLargeFolders, LFoE_SkipROM, 1)                                                                      \
+    CFG_FIELD(m_recNotifQueue, NQ_CheckDuplicates, 1)                                                                  \
+    CFG_FIELD(m_recNotifQueue, NQ_CheckDangling, 1)                                                                    \
+    CFG_FIELD(m_recNotifQueue, NQ_CheckOutdated, 1)                                                                    \
+    CFG_FIELD(m_recNotifQueue, NQ_ClassicTime, 1)                                                                      \
+    CFG_FIELD(m_recNotifQueue, NQ_Event, 1)                                                                            \
+    CFG_FIELD(m_recNotifQueue, NQ_Period, 1)                                                                           \
+    CFG_FIELD(m_recNotifQueue, NQ_Time, 1)                                                                             \
+    CFG_FIELD(m_recRegCleanup, RC_BadAppInfo, 1)                                                                       \
+    CFG_FIELD(m_recRegCleanup, RC_CLSIDs, 1)                                                                           \
+    CFG_FIELD(m_recRegCleanup, RC_EmptyOpenKeys, 0)                                                                    \
+    CFG_FIELD(m_recRegCleanup, RC_InvalidFiles, 1)                                                                     \
+    CFG_FIELD(m_recRegCleanup, RC_InvalidMimeTypes, 1)                                                                 \
+    CFG_FIELD(m_recRegCleanup, RC_OrphanedSetting, 1)                                                                  \
+    CFG_FIELD(m_recRegCleanup, RC_EmptyKeys, 0)                                                                        \
+    CFG_VALUE(DWORD, Defrag_DefragmentFiles, 1)                                                                        \
+    CFG_VALUE(DWORD, Defrag_DefragmentFolders, 1)                                                                      \
+    CFG_VALUE(DWORD, Defrag_ForceFlush_WB_FAT_Cache, 1)                                                                \
+    CFG_VALUE(DWORD, Defrag_PreciseFreeClusterChainSearches, 0)                                                        \
+    CFG_VALUE(DWORD, Defrag_ReverseSearches, 0)                                                                        \
+    CFG_VALUE(BYTE, Defrag_FragmentationTrigger, 0)                                                                    \
+    CFG_VALUE(DWORD, Defrag_Policy, 0)                                                                                 \
+    CFG_VALUE(DWORD, Defrag_FileGrowth, 25)                                                                            \
+    CFG_VALUE(DWORD, Defrag_DebugForceDefragAlways, 0)                                                                 \
+    CFG_FIELD(m_recCache, FAT_Cache_Enable, 1)                                                                         \
+    CFG_FIELD(m_recCache, FAT_Cache_Is_Dynamic, 0)                                                                     \
+    CFG_FIELD(m_recCache, FAT_Cache_Is_Read_On_Demand, 0)                                                              \
+    CFG_FIELD(m_recCache, FAT_Cache_Is_Write_Back, 1)                                                                  \
+    CFG_FIELD(m_recCache, FAT_Cache_Init_Size, 4096)                                                                   \
+    CFG_FIELD(m_recCache, Cluster_Cache_Enable, 1)                                                                     \
+    CFG_FIELD(m_recCache, Cluster_Cache_Init_Size, 128)                                                                \
+    CFG_VALUE(DWORD, PrgCtrl_Is_Gradient, 1)                                                                           \
+    CFG_VALUE(DWORD, PrgCtrl_Show_Status, 1)                                                                           \
+    CFG_VALUE(DWORD, PrgCtrl_Show_Total_Time, 0)                                                                       \
+    CFG_VALUE(DWORD, Btn_Is_Flat, 1)                                                                                   \
+    CFG_VALUE(DWORD, Btn_Draw_Flat_Border, 1)                                                                          \
+    CFG_VALUE(DWORD, Btn_Draw_Flat_Focus, 1)                                                                           \
+    CFG_VALUE(DWORD, Btn_Has_Icons, 1)                                                                                 \
+    CFG_VALUE(DWORD, FATBmp_Enabled, 1)                                                                                \
+    CFG_VALUE(DWORD, FATBmp_CellSize, 3)                                                                               \
+    CFG_VALUE(DWORD, FATBmp_RefreshTime, 500)                                                                          \
+    CFG_VALUE(DWORD, Enable_Sounds, 1)                                                                                 \
+    CFG_FIELD(m_recCardInfo, CI_QueryBPB, 1)                                                                           \
+    CFG_FIELD(m_recCardInfo, CI_QueryDSKINFO, 1)                                                                       \
+    CFG_FIELD(m_recCardInfo, CI_QueryFATINFO, 1)                                                                       \
+    CFG_FIELD(m_recCardInfo, CI_QueryFSStats, 1)                                                                       \
+    CFG_FIELD(m_recCardInfo, CI_QueryFragStats, 1)                                                                     \
+    CFG_FIELD(m_recBench, BENCH_TestFSBufferedRead, 1)                                                                 \
+    CFG_FIELD(m_recBench, BENCH_TestFSBufferedWrite, 1)                                                                \
+    CFG_FIELD(m_recBench, BENCH_TestFSUnbufferedRead, 1)                                                               \
+    CFG_FIELD(m_recBench, BENCH_TestFSUnbufferedWrite, 1)                                                              \
+    CFG_FIELD(m_recBench, BENCH_TestFSGeneral, 1)                                                                      \
+    CFG_FIELD(m_recBench, BENCH_TestRawBurstRead, 1)                                                                   \
+    CFG_FIELD(m_recBench, BENCH_TestRawBurstWrite, 1)                                                                  \
+    CFG_FIELD(m_recBench, BENCH_TestRawBurstReadUnbuffered, 1)                                                         \
+    CFG_FIELD(m_recBench, BENCH_TestRawBurstWriteUnbuffered, 1)                                                        \
+    CFG_FIELD(m_recBench, BENCH_SkipCharts, 0)                                                                         \
+    CFG_FIELD(m_recBench, BENCH_SkipComparisons, 0)                                                                    \
+    CFG_VALUE(DWORD, DSKTOOLS_CFG_WriteTest, 0)                                                                        \
+    CFG_VALUE(DWORD, AppUnstl_ListAppMgrOnly, 1)                                                                       \
+    CFG_VALUE(DWORD, AppUnstl_ListUninstalled, 1)                                                                      \
+    CFG_VALUE(DWORD, AppUnstl_RemoveAppMgrKeys, 1)                                                                     \
+    CFG_VALUE(DWORD, AppUnstl_RemoveOrphanedRegistrySettings, 1)                                                       \
+    CFG_VALUE(DWORD, AppUnstl_UseTarnwell, 1)                                                                          \
+    CFG_VALUE(DWORD, AppUnstl_UseUnload, 1)                                                                            \
+    CFG_VALUE(DWORD, AppUnstl_BatchMode, 0)                                                                            \
+    CFG_VALUE(DWORD, RelocateType, 0)                                                                                  \
+    CFG_VALUE(DWORD, RelocateUpdateRegistry, 1)                                                                        \
+    CFG_VALUE(DWORD, RelocateUpdateShortcuts, 1)                                                                       \
+    CFG_VALUE(DWORD, RelocateFiles, 1)                                                                                 \
+    CFG_VALUE(DWORD, RelocateUpdateUnloadFiles, 1)                                                                     \
+    CFG_FIELD(m_recScanDisk, ScanDisk_AFE, 1)                                                                          \
+    CFG_FIELD(m_recScanDisk, ScanDisk_AutoFix, 1)                                                                      \
+    CFG_FIELD(m_recScanDisk, ScanDisk_DiscardLostClusters, 1)                                                          \
+    CFG_FIELD(m_recScanDisk, ScanDisk_DumpLostInvalidClusters, 0)                                                      \
+    CFG_FIELD(m_recScanDisk, ScanDisk_VerboseErrorReporting, 0)                                                        \
+    CFG_FIELD(m_recScanDisk, ScanDisk_VerboseUI, 0)                                                                    \
+    CFG_FIELD(m_recScanDisk, ScanDisk_VerifyOnly, 1)                                                                   \
+    CFG_FIELD(m_recPIMCleanup, PIM_Cleanup_ChkDupAppointments, 1)                                                      \
+    CFG_FIELD(m_recPIMCleanup, PIM_Cleanup_ChkDupContacts, 1)                                                          \
+    CFG_FIELD(m_recPIMCleanup, PIM_Cleanup_ChkDupTasks, 1)                                                             \
+    CFG_FIELD(m_recPIMCleanup, PIM_Cleanup_ChkChkDanglingMpbFiles, 1)                                                  \
+    CFG_FIELD(m_recPIMCleanup, PIM_Cleanup_ChkDanglingAttFiles, 1)                                                     \
+    CFG_FIELD(m_recPIMCleanup, PIM_Cleanup_ChkOutlookCeDbIntegrity, 1)
+
+#define CFG_DECLARE_VALUE(type, name, dflt) static inline type name = 0;
+#define CFG_DECLARE_FIELD(record, name, dflt) static inline DWORD& name = record.name;
+
 class CCfg {
 public:
     virtual ~CCfg() {}
@@ -133,9 +269,7 @@ public:
     // Writes the globals and every profile value, creating keys on the way.
     static void SaveSettings();
 
-    // Global values (directly under the settings root).
-    static DWORD GetStorageIDIOCTLFailed;
-    static DWORD DisableGetStorageIDIOCTL;
+    CFG_GLOBAL_VALUES(CFG_DECLARE_VALUE)
 
     // Logging values: read by the log start-up, written by SaveSettings.
     static CString AppLog_Folder;
@@ -161,124 +295,7 @@ public:
     static CFG_LARGEFILES m_recLargeFiles;
     static CFG_DUPFILES m_recDupFiles;
 
-    // Profile values, in load order; those of a record refer to its field.
-    static DWORD ShowHeaderBar;
-    static DWORD ShowDetailsView;
-    static DWORD LauncherSliderPos;
-    static DWORD DblClickActivation;
-    static DWORD UseClearType;
-    static DWORD ShredFilesOnDelete;
-    static DWORD UseSafeMode;
-    static DWORD LauncherViewMode;
-    static DWORD& DFE_CRC;
-    static DWORD& DFE_SkipHidden;
-    static DWORD& DFE_SkiPRAM;
-    static DWORD& DFE_SkipReadOnly;
-    static DWORD& DFE_SkipROM;
-    static DWORD& DFE_SkipStorage;
-    static DWORD& DFE_SkipSystem;
-    static DWORD& DFE_MatchNames;
-    static DWORD& DFE_MinSize;
-    static DWORD BLE_SkiPRAM;
-    static DWORD BLE_SkipStorage;
-    static DWORD& LFE_MaxFileCount;
-    static DWORD& LFE_SkiPRAM;
-    static DWORD& LFE_SkipStorage;
-    static DWORD& LFE_SkipHidden;
-    static DWORD& LFE_SkiPSystem;
-    static DWORD& LFE_SkipReadOnly;
-    static DWORD& LFE_SkipROM;
-    static DWORD& LFoE_MaxFolderCount;
-    static DWORD& LFoE_SkiPRAM;
-    static DWORD& LFoE_SkipStorage;
-    static DWORD& LFoE_SkipMountPoints;
-    static DWORD& LFoE_SkipHidden;
-    static DWORD& LFoE_SkiPSystem;
-    static DWORD& LFoE_SkipReadOnly;
-    static DWORD& LFoE_SkipROM;
-    static DWORD& NQ_CheckDuplicates;
-    static DWORD& NQ_CheckDangling;
-    static DWORD& NQ_CheckOutdated;
-    static DWORD& NQ_ClassicTime;
-    static DWORD& NQ_Event;
-    static DWORD& NQ_Period;
-    static DWORD& NQ_Time;
-    static DWORD& RC_BadAppInfo;
-    static DWORD& RC_CLSIDs;
-    static DWORD& RC_EmptyOpenKeys;
-    static DWORD& RC_InvalidFiles;
-    static DWORD& RC_InvalidMimeTypes;
-    static DWORD& RC_OrphanedSetting;
-    static DWORD& RC_EmptyKeys;
-    static DWORD Defrag_DefragmentFiles;
-    static DWORD Defrag_DefragmentFolders;
-    static DWORD Defrag_ForceFlush_WB_FAT_Cache;
-    static DWORD Defrag_PreciseFreeClusterChainSearches;
-    static DWORD Defrag_ReverseSearches;
-    static BYTE Defrag_FragmentationTrigger;  // low 8 bits of the stored value
-    static DWORD Defrag_Policy;
-    static DWORD Defrag_FileGrowth;
-    static DWORD Defrag_DebugForceDefragAlways;
-    static DWORD& FAT_Cache_Enable;
-    static DWORD& FAT_Cache_Is_Dynamic;
-    static DWORD& FAT_Cache_Is_Read_On_Demand;
-    static DWORD& FAT_Cache_Is_Write_Back;
-    static DWORD& FAT_Cache_Init_Size;
-    static DWORD& Cluster_Cache_Enable;
-    static DWORD& Cluster_Cache_Init_Size;
-    static DWORD PrgCtrl_Is_Gradient;
-    static DWORD PrgCtrl_Show_Status;
-    static DWORD PrgCtrl_Show_Total_Time;
-    static DWORD Btn_Is_Flat;
-    static DWORD Btn_Draw_Flat_Border;
-    static DWORD Btn_Draw_Flat_Focus;
-    static DWORD Btn_Has_Icons;
-    static DWORD FATBmp_Enabled;
-    static DWORD FATBmp_CellSize;
-    static DWORD FATBmp_RefreshTime;
-    static DWORD Enable_Sounds;
-    static DWORD& CI_QueryBPB;
-    static DWORD& CI_QueryDSKINFO;
-    static DWORD& CI_QueryFATINFO;
-    static DWORD& CI_QueryFSStats;
-    static DWORD& CI_QueryFragStats;
-    static DWORD& BENCH_TestFSBufferedRead;
-    static DWORD& BENCH_TestFSBufferedWrite;
-    static DWORD& BENCH_TestFSUnbufferedRead;
-    static DWORD& BENCH_TestFSUnbufferedWrite;
-    static DWORD& BENCH_TestFSGeneral;
-    static DWORD& BENCH_TestRawBurstRead;
-    static DWORD& BENCH_TestRawBurstWrite;
-    static DWORD& BENCH_TestRawBurstReadUnbuffered;
-    static DWORD& BENCH_TestRawBurstWriteUnbuffered;
-    static DWORD& BENCH_SkipCharts;
-    static DWORD& BENCH_SkipComparisons;
-    static DWORD DSKTOOLS_CFG_WriteTest;
-    static DWORD AppUnstl_ListAppMgrOnly;
-    static DWORD AppUnstl_ListUninstalled;
-    static DWORD AppUnstl_RemoveAppMgrKeys;
-    static DWORD AppUnstl_RemoveOrphanedRegistrySettings;
-    static DWORD AppUnstl_UseTarnwell;
-    static DWORD AppUnstl_UseUnload;
-    static DWORD AppUnstl_BatchMode;
-    static DWORD RelocateType;
-    static DWORD RelocateUpdateRegistry;
-    static DWORD RelocateUpdateShortcuts;
-    static DWORD RelocateFiles;
-    static DWORD RelocateUpdateUnloadFiles;
-    static DWORD& ScanDisk_AFE;
-    static DWORD& ScanDisk_AutoFix;
-    static DWORD& ScanDisk_DiscardLostClusters;
-    static DWORD& ScanDisk_DumpLostInvalidClusters;
-    static DWORD& ScanDisk_VerboseErrorReporting;
-    static DWORD& ScanDisk_VerboseUI;
-    static DWORD& ScanDisk_VerifyOnly;
-    static DWORD& PIM_Cleanup_ChkDupAppointments;
-    static DWORD& PIM_Cleanup_ChkDupContacts;
-    static DWORD& PIM_Cleanup_ChkDupTasks;
-    static DWORD& PIM_Cleanup_ChkChkDanglingMpbFiles;
-    static DWORD& PIM_Cleanup_ChkDanglingAttFiles;
-    static DWORD& PIM_Cleanup_ChkOutlookCeDbIntegrity;
+    CFG_PROFILE_VALUES(CFG_DECLARE_VALUE, CFG_DECLARE_FIELD)
 
     // Run-time flag, never stored: a module changed the file system behind the
     // system's back, so a soft reset is recommended.
@@ -297,3 +314,6 @@ public:
     static CString m_strRelocProgram;
     static CString m_strRelocAppName;
 };
+
+#undef CFG_DECLARE_VALUE
+#undef CFG_DECLARE_FIELD

@@ -363,6 +363,14 @@ private:
 // (state\<card>.removing) the writer waits too, and fails once the card has
 // gone. Without a device there is no view. viewWent tells whether a view went
 // away for this request.
+// A refused raw writer fails with a bare error code; the device's record
+// says which of the refusals it was.
+DWORD RefuseWriter(const Card& c, DWORD error, const std::wstring& why)
+{
+    RecordEvent(L"raw writer refused", c.key + L"\t" + why + L" (error " + std::to_wstring(error) + L")");
+    return error;
+}
+
 DWORD TakeFileViewAway(const Card& c, HANDLE writer, bool* viewWent = nullptr)
 {
     if (viewWent)
@@ -376,7 +384,7 @@ DWORD TakeFileViewAway(const Card& c, HANDLE writer, bool* viewWent = nullptr)
             return 0;
         }
         if (s.viewBusy)
-            return ERROR_SHARING_VIOLATION;
+            return RefuseWriter(c, ERROR_SHARING_VIOLATION, L"an earlier write of this process was refused");
     }
     std::wstring dir = DeviceDir();
     if (!dir.empty()) {
@@ -391,8 +399,10 @@ DWORD TakeFileViewAway(const Card& c, HANDLE writer, bool* viewWent = nullptr)
         // Looked at before the request: once it is posted the tooling may
         // take the view away before this thread looks again.
         bool wasUp = viewUp();
-        if (!CWriterList(c).Set(true))
-            return GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+        if (!CWriterList(c).Set(true)) {
+            DWORD e = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+            return RefuseWriter(c, e, L"the list of raw writers could not be written");
+        }
         // The tooling may itself wait minutes for a busy view on a loaded host.
         DWORD timeout = ProfileDword(L"store", L"ViewReleaseTimeoutMs", 300000);
         DWORD start = GetTickCount();
@@ -402,16 +412,20 @@ DWORD TakeFileViewAway(const Card& c, HANDLE writer, bool* viewWent = nullptr)
         if (viewUp()) {
             bool refused = DeleteFileW(busy.c_str()) != FALSE;
             CWriterList(c).Set(false);
-            std::lock_guard<std::mutex> g(g_lock);
-            g_cards[c.dev].viewBusy = refused;
-            return ERROR_SHARING_VIOLATION;
+            {
+                std::lock_guard<std::mutex> g(g_lock);
+                g_cards[c.dev].viewBusy = refused;
+            }
+            return RefuseWriter(c, ERROR_SHARING_VIOLATION,
+                                refused ? std::wstring(L"a program holds a file of the view")
+                                        : L"the view was still up after " + std::to_wstring(timeout) + L" ms");
         }
         // The card may have been taken out while the writer waited: the
         // image is no card of the device any more.
         Card now;
         if (!FindCard(c.dev, now) || !EqualNoCase(now.image, c.image)) {
             CWriterList(c).Set(false);
-            return ERROR_DEV_NOT_EXIST;
+            return RefuseWriter(c, ERROR_DEV_NOT_EXIST, L"the card was taken out");
         }
         if (viewWent)
             *viewWent = wasUp;

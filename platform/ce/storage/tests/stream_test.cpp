@@ -6,6 +6,7 @@
 #include "ce/cardentry.h"
 #include "ce/device.h"
 #include "ce/storage.h"
+#include "testkit/events.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
 
@@ -755,6 +756,7 @@ TEST_F(StorageDevice, ClaimTakesTheViewBeforeTheFirstWrite)
     const std::wstring request = state + L"SDC0.rawwriter", mounted = state + L"SDC0.mounted",
                        removing = state + L"SDC0.removing";
     auto exists = [](const std::wstring& f) { return GetFileAttributesW(f.c_str()) != INVALID_FILE_ATTRIBUTES; };
+    const size_t nEarlierRefusals = testkit::DeviceEvents("raw writer refused").size();
     // The tooling, played by a thread: it answers the request as cedev does.
     WritePrivateProfileStringW(L"store", L"ViewReleaseTimeoutMs", L"600000", profile.c_str());
     auto claim = [](HANDLE h, DWORD& went) {
@@ -831,6 +833,17 @@ TEST_F(StorageDevice, ClaimTakesTheViewBeforeTheFirstWrite)
     CloseHandle(h);
     EXPECT_FALSE(exists(request));
     ce::ResetStorage();
+
+    // Each refusal is on the device's record with its reason: the bare error
+    // code leaves a writer's log unable to tell them apart.
+    std::vector<std::string> refusals = testkit::DeviceEvents("raw writer refused");
+    ASSERT_GE(refusals.size(), nEarlierRefusals);
+    refusals.erase(refusals.begin(), refusals.begin() + nEarlierRefusals);
+    EXPECT_EQ(refusals, (std::vector<std::string>{
+                            "raw writer refused\tSDC0\tthe card was taken out (error 55)",
+                            "raw writer refused\tSDC0\tthe view was still up after 100 ms (error 32)",
+                            "raw writer refused\tSDC0\tan earlier write of this process was refused (error 32)",
+                        }));
 }
 
 TEST_F(StorageDevice, LowLevelFormatAnswersOnTheNewCodeOnly)
