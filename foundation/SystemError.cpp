@@ -51,6 +51,8 @@ CString FormatSystemError(DWORD dwError)
     return str;
 }
 
+CString GetSystemErrorText(DWORD dwError) { return GetSystemErrorText(dwError, IDS_SYSTEM_ERROR_FORMAT); }
+
 CString GetSystemErrorText(DWORD dwError, UINT nFormatId)
 {
     g_dwLastSystemError = dwError;

@@ -15,7 +15,8 @@ CString FormatSystemError(DWORD dwError);
 // The user's form of the code and message: the string nFormatId of the
 // program's table ("Error code: 0x%x, %s" when it has none); stores the code.
 const UINT IDS_SYSTEM_ERROR_FORMAT = 32827;
-CString GetSystemErrorText(DWORD dwError, UINT nFormatId = IDS_SYSTEM_ERROR_FORMAT);
+CString GetSystemErrorText(DWORD dwError, UINT nFormatId);
+CString GetSystemErrorText(DWORD dwError);
 // Logs "Error code: 0x%x, description: %s" as an error line; stores the code.
 void LogSystemError(DWORD dwError);
 // "1.50 MB" and the like: bCapAtMB keeps sizes above 1 GiB in MB, bSmallInKB
