@@ -12,7 +12,6 @@ BOOL PumpMessages(HWND hWnd, int nMax)
         BOOL bGoOn;
         if (pApp) {
             bGoOn = pApp->PumpMessage();
-            msg = pApp->m_msgCur;
         } else {
             bGoOn = GetMessageW(&msg, NULL, 0, 0) > 0;
             if (bGoOn) {
@@ -22,7 +21,7 @@ BOOL PumpMessages(HWND hWnd, int nMax)
         }
         if (!bGoOn) {
             // Whoever runs the outer loop must still see the quit request.
-            PostQuitMessage((int)msg.wParam);
+            PostQuitMessage(0);
             return FALSE;
         }
     }

@@ -7,5 +7,5 @@
 // Handles up to nMax waiting messages, of any window, while hWnd (or, when
 // NULL, any window) has one waiting; through the program's own pump when it has
 // one. FALSE when one of them was the quit request, which is posted again
-// with its code for the outer loop.
+// (exit code 0) for the outer loop.
 BOOL PumpMessages(HWND hWnd = NULL, int nMax = 100);

@@ -140,13 +140,13 @@ TEST(PumpMessages, HandlesUpToTheLimitAndHandsTheQuitOn)
         EXPECT_EQ(c.left, Waiting(WM_APP)) << c.posted << "/" << c.limit;
     }
 
-    // A quit stops the pump, which posts it again with its code.
+    // A quit stops the pump, which posts a new one with exit code 0.
     PostQuitMessage(7);
     EXPECT_FALSE(PumpMessages(nullptr, 100));
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(UINT(WM_QUIT), msg.message);
-    EXPECT_EQ(7u, msg.wParam);
+    EXPECT_EQ(0u, msg.wParam);
 }
 
 class MapResolver : public ITokenResolver {
