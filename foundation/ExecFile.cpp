@@ -1,6 +1,6 @@
 #include "ProgramStart.h"
 
-BOOL CSystem::ExecFile(LPCWSTR pszFile, LPCWSTR pszParams, BOOL bExplore, BOOL bWait, HWND hOwner)
+BOOL ExecFile(LPCWSTR pszFile, LPCWSTR pszParams, BOOL bExplore, BOOL bWait, HWND hOwner)
 {
     SHELLEXECUTEINFOW sei;
     ZeroMemory(&sei, sizeof(sei));

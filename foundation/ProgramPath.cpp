@@ -12,14 +12,13 @@ CString GetProgramPath()
     return CString(szPath);
 }
 
-CString GetProgramFolder()
+CString FolderOfPath(const CString& strPath)
 {
-    CString strPath = GetProgramPath();
     int n = strPath.ReverseFind(L'\\');
-    if (n < 0)
-        return CString(L"\\");
-    return strPath.Left(n);
+    return n < 0 ? CString(L"\\") : strPath.Left(n);
 }
+
+CString GetProgramFolder() { return FolderOfPath(GetProgramPath()); }
 
 CString GetProgramFileName()
 {
@@ -34,15 +33,23 @@ CString GetModuleFolder(HMODULE hModule)
 {
     wchar_t buf[MAX_PATH] = L"";
     GetModuleFileNameW(hModule, buf, MAX_PATH);
-    CString str(buf);
-    int n = str.ReverseFind(L'\\');
-    return n < 0 ? CString(L"\\") : str.Left(n);
+    return FolderOfPath(buf);
 }
 
 CString GetWindowsFolder()
 {
     HMODULE h = GetModuleHandleW(L"coredll.dll");
     return h ? GetModuleFolder(h) : CString(L"\\Windows");
+}
+
+BOOL FileExists(LPCWSTR pszPath)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(pszPath, &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return FALSE;
+    FindClose(h);
+    return TRUE;
 }
 
 CString GetSpecialFolder(int nCsidl)

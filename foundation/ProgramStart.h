@@ -5,13 +5,14 @@
 #include "ceplatform.h"
 #include "afxstr.h"
 
-#include <vector>
-
-struct RUNAPPINFO;
+#include <stdarg.h>
 
 // Full path of the running program's file.
 CString GetProgramPath();
-// The program path up to, not including, its last backslash; "\" without one.
+// A path up to, not including, its last backslash ("" for a file in the
+// root, so that "%s\%s" of folder and name is its path); "\" without one.
+CString FolderOfPath(const CString& strPath);
+// The program path's folder (FolderOfPath).
 CString GetProgramFolder();
 // The program path from its last backslash on, the backslash included; empty without one.
 CString GetProgramFileName();
@@ -19,45 +20,23 @@ CString GetProgramFileName();
 CString GetModuleFolder(HMODULE hModule);
 // The device's system folder: where its system library is loaded from.
 CString GetWindowsFolder();
+// TRUE when a find-first search on the path finds an entry.
+BOOL FileExists(LPCWSTR pszPath);
 // A special folder of the shell without a trailing backslash; empty when the
 // shell has none.
 CString GetSpecialFolder(int nCsidl);
 
-class CSystem {
-public:
-    virtual ~CSystem() {}
+// Starts pszFile through the shell with pszParams as a separate field.
+// With bWait, returns only after the started process has ended (and not
+// before a first pause of 1,000 ms). TRUE when the shell started the file.
+BOOL ExecFile(LPCWSTR pszFile, LPCWSTR pszParams, BOOL bExplore, BOOL bWait, HWND hOwner);
 
-    // Starts pszFile through the shell with pszParams as a separate field.
-    // With bWait, returns only after the started process has ended (and not
-    // before a first pause of 1,000 ms). TRUE when the shell started the file.
-    static BOOL ExecFile(LPCWSTR pszFile, LPCWSTR pszParams, BOOL bExplore, BOOL bWait, HWND hOwner);
-
-    // System facts and storage sizes (system/SystemFacts.cpp)
-    static void GetOSVersion(DWORD& dwMajor, DWORD& dwMinor, DWORD& dwBuild, CString& strServicePack);
-    static CString GetPlatformType();
-    static CString GetOEMInfo();
-    static BOOL GetDeviceID(CString& strId, CString& strPlatformId, DWORD& dwShortId);
-    static void GetSystemInfo();
-    static void MemoryInfo();
-    static ULONGLONG GetStorageCardsSize();
-    static ULONGLONG GetROMFileSize();
-    static void AddROMFileSizes(LPCWSTR pszFolder, LPCWSTR pszMask, BOOL bRecurse);
-    static ULONGLONG GetTotalStorageSize();
-    static DWORD GetStoreSize();
-    static DWORD GetStoreFreeSize();
-    static DWORD GetTotalPhysMemory();
-    static DWORD GetAvailPhysMemory();
-    // Forgets the cached version and ROM size (tests switch devices).
-    static void ResetFactsCache();
-
-    // The running applications and processes (system/RunningApps.cpp)
-    static BOOL EnumApps();
-    static BOOL EnumProcesses();
-    static BOOL FindRunningApp(LPCWSTR pszApp, RUNAPPINFO* pInfo = NULL);
-    static std::vector<RUNAPPINFO> s_arrApps;
-    static std::vector<RUNAPPINFO> s_arrProcesses;
-};
-
+// String-table entry nID of the program's resources as it stands; empty when
+// the entry is missing.
+CString LoadResText(UINT nID);
+// printf-style formatting; at most 1,023 characters.
+CString FormatString(LPCWSTR pszFormat, ...);
+CString FormatTextV(LPCWSTR pszFormat, va_list args);
 // String-table entry nID formatted printf-style with the arguments; empty when
 // the entry is missing. At most 1,023 characters.
 CString LoadResString(UINT nID, ...);

@@ -582,9 +582,10 @@ BOOL RegHelper::SetProfileDWORD(LPCWSTR pszName, DWORD dwValue)
     return SetDWORD(dwValue, GetProfileKey(), pszName, HKEY_LOCAL_MACHINE);
 }
 
-BOOL RegHelper::GetProfileString(CString& strValue, LPCWSTR pszName, LPCWSTR pszDefault)
+BOOL RegHelper::GetProfileString(CString& strValue, LPCWSTR pszName, LPCWSTR pszDefault, int nMaxChars)
 {
-    BOOL bRead = GetString(strValue, GetProfileKey(), pszName, HKEY_LOCAL_MACHINE);
+    BOOL bRead = GetString(strValue, GetProfileKey(), pszName, HKEY_LOCAL_MACHINE) &&
+                 (nMaxChars <= 0 || strValue.GetLength() <= nMaxChars);
     if (!bRead)
         strValue = pszDefault ? pszDefault : L"";
     AppLogNotice(bRead ? L"  Setting '%s', Value=%s" : L"  Setting '%s', Value=%s [DEFAULT USED]", pszName,

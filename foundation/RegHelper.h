@@ -116,7 +116,8 @@ public:
     // Reads take a default: TRUE when the stored value was used.
     static BOOL GetProfileDWORD(DWORD& dwValue, LPCWSTR pszName, DWORD dwDefault);
     static BOOL SetProfileDWORD(LPCWSTR pszName, DWORD dwValue);
-    static BOOL GetProfileString(CString& strValue, LPCWSTR pszName, LPCWSTR pszDefault);
+    // With nMaxChars, a longer stored text reads as missing.
+    static BOOL GetProfileString(CString& strValue, LPCWSTR pszName, LPCWSTR pszDefault, int nMaxChars = 0);
     static BOOL SetProfileString(LPCWSTR pszName, LPCWSTR pszValue);
     static BOOL GetGlobalDWORD(DWORD& dwValue, LPCWSTR pszName, DWORD dwDefault);
     static BOOL SetGlobalDWORD(LPCWSTR pszName, DWORD dwValue);

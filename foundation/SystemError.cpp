@@ -11,7 +11,6 @@ enum {
     IDS_SIZE_GB = 28,
     IDS_SIZE_MB = 29,
     IDS_SIZE_KB = 30,
-    IDS_ERROR_CODE = 32827,
     IDS_BYTES = 32916,
     IDS_BYTE = 32917,
 };
@@ -37,7 +36,10 @@ CString SystemMessage(DWORD dwError, BOOL bDropLineBreaks)
         str = pszBuffer;
     if (pszBuffer)
         LocalFree(pszBuffer);
-    return CutAtBreak(str);
+    // Dropped line breaks leave a blank at the end.
+    str = CutAtBreak(str);
+    str.TrimRight(L" \n");
+    return str;
 }
 
 }  // namespace
@@ -49,11 +51,18 @@ CString FormatSystemError(DWORD dwError)
     return str;
 }
 
-CString GetSystemErrorText(DWORD dwError)
+CString GetSystemErrorText(DWORD dwError) { return GetSystemErrorText(dwError, IDS_SYSTEM_ERROR_FORMAT); }
+
+CString GetSystemErrorText(DWORD dwError, UINT nFormatId)
 {
     g_dwLastSystemError = dwError;
     CString strMessage = SystemMessage(dwError, TRUE);
-    return CutAtBreak(LoadResString(IDS_ERROR_CODE, dwError, (LPCWSTR)strMessage));
+    CString strFormat = LoadResText(nFormatId);
+    if (strFormat.IsEmpty())
+        strFormat = L"Error code: 0x%x, %s";
+    CString str;
+    str.Format(strFormat, dwError, (LPCWSTR)strMessage);
+    return CutAtBreak(str);
 }
 
 void LogSystemError(DWORD dwError)

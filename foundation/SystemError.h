@@ -10,9 +10,12 @@
 extern DWORD g_dwLastSystemError;
 
 // "Error code: 0x%x, description: %s" with the system's message (line breaks
-// dropped). Leaves g_dwLastSystemError alone.
+// and trailing blanks dropped). Leaves g_dwLastSystemError alone.
 CString FormatSystemError(DWORD dwError);
-// The user's form (string 32827) of the code and message; stores the code.
+// The user's form of the code and message: the string nFormatId of the
+// program's table ("Error code: 0x%x, %s" when it has none); stores the code.
+const UINT IDS_SYSTEM_ERROR_FORMAT = 32827;
+CString GetSystemErrorText(DWORD dwError, UINT nFormatId);
 CString GetSystemErrorText(DWORD dwError);
 // Logs "Error code: 0x%x, description: %s" as an error line; stores the code.
 void LogSystemError(DWORD dwError);

@@ -1,6 +1,7 @@
 #include "RunningApps.h"
 
 #include "AppLog.h"
+#include "ProgramStart.h"
 #include "SystemError.h"
 
 std::vector<RUNAPPINFO> CSystem::s_arrApps;

@@ -2,6 +2,7 @@
 // OEM texts, device id, memory and storage figures of CSystem.
 #pragma once
 
+#include "CSystem.h"
 #include "ProgramStart.h"
 
 // Global setting that keeps the size of the files in ROM between starts.

@@ -6,16 +6,18 @@
 #include "BenchProgressView.h"
 #include "CCfg.h"
 #include "CCorvanta.h"
+#include "ClockDlgsRes.h"
 #include "ControlsHost.h"
 #include "CorvantaDlg.h"
 #include "DlgLayout.h"
 #include "EngineUI.h"
-#include "ErrorText.h"
 #include "MsgBox.h"
+#include "ProgramStart.h"
 #include "ScreenModes.h"
 #include "SettingsStore.h"
 #include "StandardButton.h"
 #include "StandardButtonRes.h"
+#include "SystemError.h"
 #include "ui/MessageBoxes.h"
 
 using namespace corvanta;
@@ -75,17 +77,17 @@ const STANDARDBUTTONLOOK kStandardButtons[] = {
 };
 
 // The extended list logs icons it cannot load with the program's error text.
-CString ListErrorText(DWORD dwError) { return FormatErrorText(dwError).c_str(); }
+CString ListErrorText(DWORD dwError) { return GetSystemErrorText(dwError, IDS_ERROR_CODE_TEXT); }
 
 }  // namespace
 
 BOOL AppStartup()
 {
     SettingsStore::SetProfileName(L"Default");
-    StartAppLog();
+    StartCorvantaLog();
     AppLogNotice(L"%s v%s startup...", GetProductName(), GetVersionString().c_str());
-    RegisterProgramPath();
-    AppLogNotice(L"  Application path: \"%s\"", GetAppFolder().c_str());
+    RegisterProgramPath(CORVANTA_APP_KEY, CORVANTA_APP_VALUE);
+    AppLogNotice(L"  Application path: \"%s\"", (LPCWSTR)GetProgramFolder());
     CCfg::LoadSettings();
     return TRUE;
 }
@@ -103,6 +105,7 @@ void InstallProgramHooks()
     // its own screen modes; the suite's message boxes are corvanta's, and
     // their remembered answers stay in corvanta's profile.
     SettingsStore::UseProgramRoot();
+    UseProgramLog(CorvantaLog());
     CONTROLSHOST host = {};
     host.pfnRunMessageDlg = RunMessageDlg;
     host.pBtn_Is_Flat = &CCfg::Btn_Is_Flat;

@@ -8,6 +8,7 @@
 #include "CorvantaApp.h"
 #include "CCorvanta.h"
 #include "CScale.h"
+#include "CSystem.h"
 #include "SystemQueries.h"
 #include "DlgAbout.h"
 #include "DlgAppSpeeds.h"
@@ -303,13 +304,13 @@ void CCorvantaDlg::ApplyFonts()
 
 BOOL CCorvantaDlg::CreateMenuBar()
 {
-    int nMajor = 0, nMinor = 0, nBuild = 0;
-    std::wstring sp;
-    GetOSVersion(nMajor, nMinor, nBuild, sp);
+    DWORD dwMajor = 0, dwMinor = 0, dwBuild = 0;
+    CString strSP;
+    ::CSystem::GetOSVersion(dwMajor, dwMinor, dwBuild, strSP);
     SHMENUBARINFO mbi = {};
     mbi.cbSize = sizeof(mbi);
     mbi.hwndParent = m_hWnd;
-    mbi.nToolBarId = nMajor < 5 ? IDR_MAINMENU_OLD : IDR_MAINMENU;
+    mbi.nToolBarId = dwMajor < 5 ? IDR_MAINMENU_OLD : IDR_MAINMENU;
     mbi.hInstRes = AfxGetResourceHandle();
     m_hMenuBar = SHCreateMenuBar(&mbi) ? mbi.hwndMB : NULL;
     if (!m_hMenuBar)

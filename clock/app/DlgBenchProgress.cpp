@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "EngineUI.h"
+#include "MessageLoop.h"
 #include "ScreenMetrics.h"
 #include "ScreenModes.h"
 #include "StandardButton.h"
@@ -66,8 +67,8 @@ BOOL CDlgBenchProgress::UpdateStatus()
     m_strSpeedShown = m_strSpeed;
     UpdateData(FALSE);
     ::InvalidateRect(m_progress.m_hWnd, NULL, TRUE);
-    PumpOneMessage(m_progress.m_hWnd);
-    PumpOneMessage(m_hWnd);
-    PumpOneMessage(m_hWnd);
-    return PumpOneMessage(m_hWnd);
+    PumpMessages(m_progress.m_hWnd, 1);
+    PumpMessages(m_hWnd, 1);
+    PumpMessages(m_hWnd, 1);
+    return PumpMessages(m_hWnd, 1);
 }

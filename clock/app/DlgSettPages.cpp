@@ -19,7 +19,6 @@ using corvanta::CXScaleCtrl;
 
 namespace {
 
-const int kStartupFolder = 6;  // the engine's special-folder code of \Windows\StartUp
 // Thresholds put back when the page's three do not make an order.
 const DWORD kDefaultTrigDown = 45, kDefaultTrigUp = 55, kDefaultTrigMax = 70;
 
@@ -231,7 +230,7 @@ CDlg_Sett_Startup::CDlg_Sett_Startup() : CDlg_Sett_Page(g_SettSheet, kStartupInf
 
 std::wstring CDlg_Sett_Startup::AutoStartLinkPath()
 {
-    return corvanta::GetSpecialFolder(kStartupFolder) + L"\\QVRAutoStart.lnk";
+    return std::wstring(GetSpecialFolder(CSIDL_STARTUP)) + L"\\QVRAutoStart.lnk";
 }
 
 void CDlg_Sett_Startup::LoadValues()
@@ -271,7 +270,7 @@ CDlg_Sett_Debug::CDlg_Sett_Debug()
 {
 }
 
-CString CDlg_Sett_Debug::GetLogFolder() const { return AppLogConfig().strFolder.c_str(); }
+CString CDlg_Sett_Debug::GetLogFolder() const { return AppLogConfig().strFolder; }
 
 void CDlg_Sett_Debug::SetLogFolder(LPCWSTR pszFolder) { AppLogConfig().strFolder = pszFolder; }
 

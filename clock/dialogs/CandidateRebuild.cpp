@@ -1,5 +1,6 @@
 #include "CandidateRebuild.h"
 
+#include "MessageLoop.h"
 #include "AppLog.h"
 #include "ClockDlgsRes.h"
 #include "CCorvanta.h"
@@ -46,5 +47,5 @@ void CCandidateRebuild::PumpWhenDue()
     ++m_nPumps;
     MSG msg;
     for (int i = 0; i < MAX_MESSAGES_PER_PUMP && PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE); ++i)
-        PumpPendingMessage();
+        PumpMessages(NULL, 1);
 }

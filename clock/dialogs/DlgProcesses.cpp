@@ -1,5 +1,6 @@
 #include "DlgProcesses.h"
 
+#include "MessageLoop.h"
 #include "AppLog.h"
 #include "CCorvanta.h"
 #include "EngineUI.h"
@@ -8,7 +9,7 @@
 #include "SpeedColumns.h"
 #include "ceplatform.h"
 #include "ce/toolhelp.h"
-#include "ErrorText.h"
+#include "SystemError.h"
 #include "ScreenModes.h"
 #include "StandardButton.h"
 
@@ -169,7 +170,7 @@ void CDlgProcesses::FillList()
                 for (int c = 0; c < int(ARRAYSIZE(cells)); ++c)
                     m_lstItems.SetItemText(n, c + 1, cells[c].c_str());
                 for (int k = 0; k < PUMPS_PER_ROW; ++k)
-                    PumpPendingMessage();
+                    PumpMessages(NULL, 1);
             }
             CloseToolhelp32Snapshot(hSnapshot);
         }
@@ -232,7 +233,7 @@ void CDlgProcesses::OnStopProcess()
     if (!bStopped) {
         EngineMessage(
             0, LoadResString(IDS_STOP_FAILED_TITLE),
-            FormatText(LoadResString(IDS_STOP_FAILED).c_str(), strName.c_str(), GetErrorText(dwError).c_str()),
+            FormatText(LoadResString(IDS_STOP_FAILED).c_str(), strName.c_str(), (LPCWSTR)FormatSystemError(dwError)),
             MB_OK | MB_ICONWARNING);
         return;
     }

@@ -4,6 +4,7 @@
 #include "Benchmark.h"
 #include "CConfig.h"
 #include "CMem.h"
+#include "CSystem.h"
 #include "CScale.h"
 #include "SystemQueries.h"
 #include "EngineUI.h"
@@ -698,10 +699,10 @@ void EndWaitCursor()
 void CCorvanta::VerifyBuildVersion()
 {
     AppLogTrace(L"CCorvanta::VerifyBuildVersion()...");
-    int nMajor, nMinor, nBuild;
-    std::wstring sp;
-    GetOSVersion(nMajor, nMinor, nBuild, sp);
-    int v = nMajor * 100 + nMinor;
+    DWORD dwMajor, dwMinor, dwBuild;
+    CString strSP;
+    ::CSystem::GetOSVersion(dwMajor, dwMinor, dwBuild, strSP);
+    int v = int(dwMajor * 100 + dwMinor);
     LPCWSTR pszBuild = L"Windows Mobile 6";
     if (v < 502) {
         LPCWSTR pszDevice = EditionOf(v);

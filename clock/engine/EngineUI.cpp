@@ -1,10 +1,7 @@
 #include "EngineUI.h"
 
 #include "AppLog.h"
-
-#include <stdarg.h>
-
-#include <vector>
+#include "ProgramStart.h"
 
 namespace corvanta {
 
@@ -94,38 +91,12 @@ int EngineMessage(UINT nMsgId, const std::wstring& strCaption, const std::wstrin
     return MessageBoxW(nullptr, strText.c_str(), strCaption.c_str(), nType);
 }
 
-std::wstring SystemMessage(DWORD dwError, BOOL bKeepLineBreaks)
-{
-    wchar_t* pszBuffer = nullptr;
-    DWORD dwFlags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    if (!bKeepLineBreaks)
-        dwFlags |= FORMAT_MESSAGE_MAX_WIDTH_MASK;
-    FormatMessageW(dwFlags, nullptr, dwError, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), (LPWSTR)&pszBuffer, 0,
-                   nullptr);
-    std::wstring strText = pszBuffer ? pszBuffer : L"";
-    if (pszBuffer)
-        LocalFree(pszBuffer);
-    size_t nBreak = strText.find_first_of(L"\r\f");
-    if (nBreak != std::wstring::npos)
-        strText.erase(nBreak);
-    while (!strText.empty() && (strText.back() == L' ' || strText.back() == L'\n'))
-        strText.pop_back();
-    return strText;
-}
-
-void LogSystemError(DWORD dwError)
-{
-    AppLogErr(L"Error code: 0x%x, description: %s", dwError, SystemMessage(dwError, TRUE).c_str());
-}
-
 std::wstring LoadResString(UINT nId)
 {
-    // The program's string table first; a count of 0 means the id is missing
-    // there, and the shared buffer must not be read then.
-    wchar_t buf[1024];
-    int n = LoadStringW(GetModuleHandleW(nullptr), nId, buf, 1024);
-    if (n > 0)
-        return std::wstring(buf, n);
+    // The program's string table first.
+    CString str = LoadResText(nId);
+    if (!str.IsEmpty())
+        return str.GetString();
     for (const StringEntry& e : kStrings)
         if (e.nId == nId)
             return e.pszText;
@@ -134,29 +105,11 @@ std::wstring LoadResString(UINT nId)
 
 std::wstring FormatText(LPCWSTR pszFormat, ...)
 {
-    std::vector<wchar_t> buf(1024);
     va_list args;
     va_start(args, pszFormat);
-    int n = _vsnwprintf(buf.data(), buf.size() - 1, pszFormat, args);
+    CString str = FormatTextV(pszFormat, args);
     va_end(args);
-    if (n < 0)
-        n = int(buf.size()) - 1;
-    buf[n] = 0;
-    return buf.data();
-}
-
-void PumpPendingMessage()
-{
-    MSG msg;
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        return;
-    // The program's own loop must still see the quit.
-    if (msg.message == WM_QUIT) {
-        PostQuitMessage(int(msg.wParam));
-        return;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    return str.GetString();
 }
 
 LPCWSTR GetProductName() { return L"Corvanta"; }

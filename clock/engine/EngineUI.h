@@ -16,21 +16,12 @@ using EngineMessageHandler =
 void SetEngineMessageHandler(EngineMessageHandler handler);
 int EngineMessage(UINT nMsgId, const std::wstring& strCaption, const std::wstring& strText, UINT nType);
 
-// Text of a string id; empty when the id is unknown.
+// Text of a string id: the program's table (the foundation's LoadResText),
+// else the engine's own texts; empty when the id is unknown.
 std::wstring LoadResString(UINT nId);
 
-// printf-style formatting into a string.
+// printf-style formatting (the foundation's) into the engine's string type.
 std::wstring FormatText(LPCWSTR pszFormat, ...);
-
-// The system's text of an error code, cut before its first carriage return or
-// form feed; with bKeepLineBreaks only the final breaks are dropped.
-std::wstring SystemMessage(DWORD dwError, BOOL bKeepLineBreaks);
-// Logs "Error code: 0x%x, description: %s" with the system's text as an error.
-void LogSystemError(DWORD dwError);
-
-// Dispatches one waiting window message, so that a long build keeps the
-// window alive; a quit taken this way is posted again.
-void PumpPendingMessage();
 
 // The program's version: the start-up banner and the first-run value name it.
 const int VERSION_MAJOR = 4;

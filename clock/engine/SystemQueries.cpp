@@ -1,21 +1,12 @@
 #include "SystemQueries.h"
 
 #include "EngineUI.h"
+#include "ProgramStart.h"
 #include "SettingsStore.h"
-
-#include <shlobj.h>
 
 namespace corvanta {
 
 namespace {
-
-struct OsVersionCache {
-    int nMajor = -1;
-    int nMinor = 0;
-    int nBuild = 0;
-    std::wstring strServicePack;
-};
-OsVersionCache g_Version;
 
 struct SoundTable {
     BOOL bEnabled = FALSE;
@@ -23,64 +14,9 @@ struct SoundTable {
 };
 SoundTable g_Sounds;
 
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring s = path;
-    size_t slash = s.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : s.substr(0, slash);
-}
-
 }  // namespace
 
-void GetOSVersion(int& nMajor, int& nMinor, int& nBuild, std::wstring& strServicePack)
-{
-    if (g_Version.nMajor < 0) {
-        OSVERSIONINFOW vi = {};
-        vi.dwOSVersionInfoSize = sizeof(vi);
-        if (GetVersionExW(&vi)) {
-            g_Version.nMajor = int(vi.dwMajorVersion);
-            g_Version.nMinor = int(vi.dwMinorVersion);
-            g_Version.nBuild = int(vi.dwBuildNumber);
-            g_Version.strServicePack = vi.szCSDVersion;
-        } else {
-            g_Version.nMajor = 0;
-        }
-    }
-    nMajor = g_Version.nMajor;
-    nMinor = g_Version.nMinor;
-    nBuild = g_Version.nBuild;
-    strServicePack = g_Version.strServicePack;
-}
-
-void ResetOSVersionCache() { g_Version = OsVersionCache(); }
-
-std::wstring GetSpecialFolder(int nCode)
-{
-    if (nCode == 1) {
-        wchar_t path[MAX_PATH] = {};
-        HMODULE h = GetModuleHandleW(L"coredll.dll");
-        if (!h || !GetModuleFileNameW(h, path, MAX_PATH))
-            return std::wstring();
-        std::wstring s = path;
-        size_t slash = s.find_last_of(L'\\');
-        return slash == std::wstring::npos ? std::wstring() : s.substr(0, slash);
-    }
-    static const int csidl[] = {
-        0, 0, CSIDL_PERSONAL, CSIDL_PROGRAM_FILES, CSIDL_STARTMENU, CSIDL_PROGRAMS, CSIDL_STARTUP};
-    if (nCode < 2 || nCode > 6)
-        return std::wstring();
-    wchar_t path[MAX_PATH] = {};
-    if (!SHGetSpecialFolderPathW(nullptr, path, csidl[nCode], FALSE))
-        return std::wstring();
-    std::wstring s = path;
-    while (s.size() > 1 && s.back() == L'\\')
-        s.pop_back();
-    return s;
-}
-
-std::wstring GetSoundsFolder() { return FormatText(L"%s\\%s", ProgramFolder().c_str(), L"Sounds"); }
+std::wstring GetSoundsFolder() { return FormatText(L"%s\\%s", (LPCWSTR)GetProgramFolder(), L"Sounds"); }
 
 void LoadSoundNames()
 {

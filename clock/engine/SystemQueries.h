@@ -1,6 +1,5 @@
-// corvanta's own system queries: its version cache and special folders by
-// code; and the event sounds. The system facts of the start-up log and the
-// device identifier are the suite's (SystemFacts.h).
+// corvanta's event sounds, played from the "Sounds" folder beside the program.
+// The system facts and folders are the suite's (CSystem.h, ProgramStart.h).
 #pragma once
 
 #include "ceplatform.h"
@@ -8,10 +7,6 @@
 #include <string>
 
 namespace corvanta {
-
-void GetOSVersion(int& nMajor, int& nMinor, int& nBuild, std::wstring& strServicePack);
-void ResetOSVersionCache();
-std::wstring GetSpecialFolder(int nCode);
 
 std::wstring GetSoundsFolder();
 void LoadSoundNames();

@@ -4,16 +4,6 @@
 #include "ProgramStart.h"
 #include "RegHelper.h"
 
-BOOL FileExists(LPCWSTR pszPath)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE hFind = FindFirstFileW(pszPath, &fd);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return FALSE;
-    FindClose(hFind);
-    return TRUE;
-}
-
 CLaunchRequest::CLaunchRequest() : m_nFileChecks(200), m_dwCheckPause(100) {}
 
 BOOL CLaunchRequest::IsAcceptablePath(const CString& strPath)
@@ -67,7 +57,7 @@ BOOL CLaunchRequest::Run()
             // The file and its parameters go to the shell as separate fields;
             // the path started is the one just checked.
             AppLogNotice(L"  Starting '%s' with parameters '%s'", (LPCWSTR)strFile, (LPCWSTR)strParams);
-            bResult = CSystem::ExecFile(strFile, strParams, FALSE, TRUE, nullptr);
+            bResult = ExecFile(strFile, strParams, FALSE, TRUE, nullptr);
             if (bResult)
                 AppLogNotice(L"  '%s' has ended", (LPCWSTR)strFile);
             else

@@ -8,9 +8,6 @@
 
 #define LAUNCH_REQUEST_KEY L"Software\\Halcyra\\Startwick"
 
-// TRUE when a find-first search on the path finds an entry.
-BOOL FileExists(LPCWSTR pszPath);
-
 class CLaunchRequest {
 public:
     CLaunchRequest();

@@ -2,6 +2,7 @@
 // and token expansion.
 #include <gtest/gtest.h>
 
+#include "MessageLoop.h"
 #include "ProgramStart.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
@@ -12,6 +13,23 @@
 namespace {
 
 std::wstring EchoExe() { return testkit::BinDir() + L"\\foundation_echo_args.exe"; }
+
+TEST(ProgramPaths, FolderOfAPathEndsBeforeItsLastBackslash)
+{
+    struct Case {
+        LPCWSTR path, folder;
+    } const cases[] = {
+        {L"\\Windows\\Corvanta.exe", L"\\Windows"},
+        {L"\\Program Files\\Corvanta\\Corvanta.exe", L"\\Program Files\\Corvanta"},
+        {L"\\Corvanta.exe", L""},  // the root: "%s\\%s" of folder and name gives the path again
+        {L"Corvanta.exe", L"\\"},
+        {L"", L"\\"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.folder, FolderOfPath(c.path)) << c.path;
+    EXPECT_TRUE(FileExists(GetProgramPath()));
+    EXPECT_FALSE(FileExists(GetProgramFolder() + L"\\no such file.txt"));
+}
 
 TEST(ProgramPaths, FolderAndFileNameSplitThePath)
 {
@@ -36,7 +54,7 @@ protected:
 
 TEST_F(ExecFileTest, MissingFileFails)
 {
-    EXPECT_FALSE(CSystem::ExecFile((m_dir + L"\\missing.exe").c_str(), L"", FALSE, TRUE, nullptr));
+    EXPECT_FALSE(ExecFile((m_dir + L"\\missing.exe").c_str(), L"", FALSE, TRUE, nullptr));
     EXPECT_FALSE(testkit::FileExists(m_out));
 }
 
@@ -45,7 +63,7 @@ TEST_F(ExecFileTest, WaitReturnsOnlyAfterTheProgramEnded)
     // The child writes its file only after a pause longer than the first second.
     SetEnvironmentVariableW(L"FND_ECHO_DELAY", L"1500");
     ASSERT_TRUE(testkit::FileExists(EchoExe())) << "helper program missing";
-    EXPECT_TRUE(CSystem::ExecFile(EchoExe().c_str(), L"one two", FALSE, TRUE, nullptr));
+    EXPECT_TRUE(ExecFile(EchoExe().c_str(), L"one two", FALSE, TRUE, nullptr));
     std::string line = testkit::ReadBytes(m_out);
     EXPECT_NE(std::string::npos, line.find("one two")) << line;
 }
@@ -53,14 +71,14 @@ TEST_F(ExecFileTest, WaitReturnsOnlyAfterTheProgramEnded)
 TEST_F(ExecFileTest, QuotedFileAndQuotedParametersReachTheProgramAsGiven)
 {
     std::wstring quoted = L"\"" + EchoExe() + L"\"";
-    EXPECT_TRUE(CSystem::ExecFile(quoted.c_str(), L"-a \"b c\" d", FALSE, TRUE, nullptr));
+    EXPECT_TRUE(ExecFile(quoted.c_str(), L"-a \"b c\" d", FALSE, TRUE, nullptr));
     std::string line = testkit::ReadBytes(m_out);
     EXPECT_NE(std::string::npos, line.find("-a \"b c\" d\n")) << line;
 }
 
 TEST_F(ExecFileTest, WithoutWaitTheStartIsReported)
 {
-    EXPECT_TRUE(CSystem::ExecFile(EchoExe().c_str(), nullptr, FALSE, FALSE, nullptr));
+    EXPECT_TRUE(ExecFile(EchoExe().c_str(), nullptr, FALSE, FALSE, nullptr));
 }
 
 TEST(LoadResString, FormatsTheStringTableEntry)
@@ -73,6 +91,62 @@ TEST(LoadResString, FormatsTheStringTableEntry)
     // The result is cut to 1,023 characters.
     std::wstring big(3000, L'z');
     EXPECT_EQ(1023, LoadResString(101, 1, big.c_str()).GetLength());
+}
+
+TEST(LoadResText, GivesTheEntryAsItStands)
+{
+    struct Case {
+        UINT id;
+        LPCWSTR text;
+    } const cases[] = {
+        {100, L"plain text"},
+        {101, L"%d%% of %s"},  // not formatted: no argument is read
+        {999, L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.text, LoadResText(c.id)) << c.id;
+    EXPECT_STREQ(L"7 of 9", FormatString(L"%d of %s", 7, L"9"));
+    std::wstring big(3000, L'z');
+    EXPECT_EQ(1023, FormatString(L"%s", big.c_str()).GetLength());
+}
+
+// Thread messages: what the pump took is what no longer waits.
+int Waiting(UINT uMsg)
+{
+    int n = 0;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, uMsg, uMsg, PM_REMOVE))
+        ++n;
+    return n;
+}
+
+void Post(int n)
+{
+    for (int i = 0; i < n; ++i)
+        PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
+}
+
+TEST(PumpMessages, HandlesUpToTheLimitAndHandsTheQuitOn)
+{
+    struct Case {
+        int posted, limit, left;
+    } const cases[] = {
+        {3, 1, 2}, {150, 100, 50}, {5, 100, 0}, {0, 100, 0},
+    };
+    Waiting(WM_APP);
+    for (const Case& c : cases) {
+        Post(c.posted);
+        EXPECT_TRUE(PumpMessages(nullptr, c.limit)) << c.posted << "/" << c.limit;
+        EXPECT_EQ(c.left, Waiting(WM_APP)) << c.posted << "/" << c.limit;
+    }
+
+    // A quit stops the pump, which posts a new one with exit code 0.
+    PostQuitMessage(7);
+    EXPECT_FALSE(PumpMessages(nullptr, 100));
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(UINT(WM_QUIT), msg.message);
+    EXPECT_EQ(0u, msg.wParam);
 }
 
 class MapResolver : public ITokenResolver {

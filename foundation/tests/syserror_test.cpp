@@ -59,7 +59,10 @@ std::wstring FirstLine(DWORD code, bool dropBreaks)
     if (FormatMessageW(flags, nullptr, code, 0, (LPWSTR)&buf, 0, nullptr) && buf)
         s = buf;
     LocalFree(buf);
-    return s.substr(0, s.find_first_of(L"\r\f"));
+    s = s.substr(0, s.find_first_of(L"\r\f"));
+    while (!s.empty() && (s.back() == L' ' || s.back() == L'\n'))
+        s.pop_back();
+    return s;
 }
 
 class Lines : public IAppLogListener {
@@ -97,6 +100,21 @@ TEST(SystemErrorTexts, CodeAndMessageWithoutLineBreaks)
         EXPECT_EQ(code, g_dwLastSystemError);
         EXPECT_EQ(std::wstring::npos, shown.find_first_of(L"\r\n\f"));
     }
+}
+
+TEST(SystemErrorTexts, TheProgramsFormatOrTheDefault)
+{
+    const std::wstring message = FirstLine(ERROR_FILE_NOT_FOUND, true);
+    struct Case {
+        UINT nFormatId;
+        std::wstring text;
+    } const cases[] = {
+        {IDS_SYSTEM_ERROR_FORMAT, L"Error code: 0x2, " + message},
+        {40000, L"Code 0x2: " + message},         // cut at its own line break
+        {40001, L"Error code: 0x2, " + message},  // the program has none
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, std::wstring(GetSystemErrorText(ERROR_FILE_NOT_FOUND, c.nFormatId))) << c.nFormatId;
 }
 
 TEST(SystemErrorTexts, LogSystemErrorWritesAnErrorLine)

@@ -12,17 +12,6 @@
 namespace {
 
 CString g_strProfileName = L"Default";
-CString g_strLogFilePath;
-
-BOOL FileExists(LPCWSTR pszPath)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(pszPath, &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return FALSE;
-    FindClose(h);
-    return TRUE;
-}
 
 // A shortcut goes like any other file the program deletes: shredded first
 // while the user asked for that.
@@ -65,7 +54,6 @@ BOOL DeleteLinkIfTarget(LPCWSTR pszFolder, LPCWSTR pszName, LPCWSTR pszTarget1, 
 }  // namespace
 
 CString GetProfileName() { return g_strProfileName; }
-CString GetLogFilePath() { return g_strLogFilePath; }
 
 CString GetVersionString()
 {
@@ -79,50 +67,17 @@ CString GetSupportEmail() { return L"support@example.com"; }
 CString GetPublisherSite() { return L"http://www.example.com"; }
 CString GetDeveloperSite() { return L"http://www.example.org/"; }
 
-void LoadAppLogSettings()
+const PROGRAMLOG& TarnwellLog()
 {
-    RegHelper::GetProfileString(CCfg::AppLog_Folder, L"AppLog_Folder", GetProgramFolder());
-    struct {
-        LPCWSTR pszName;
-        DWORD* pdw;
-    } const kValues[] = {
-        {L"AppLog_TruncateLog", &CCfg::AppLog_TruncateLog}, {L"AppLog_LogAlert", &CCfg::AppLog_LogAlert},
-        {L"AppLog_LogCrit", &CCfg::AppLog_LogCrit},         {L"AppLog_LogDebug", &CCfg::AppLog_LogDebug},
-        {L"AppLog_LogEmerg", &CCfg::AppLog_LogEmerg},       {L"AppLog_LogErr", &CCfg::AppLog_LogErr},
-        {L"AppLog_LogInfo", &CCfg::AppLog_LogInfo},         {L"AppLog_LogNotice", &CCfg::AppLog_LogNotice},
-        {L"AppLog_LogWarn", &CCfg::AppLog_LogWarn},
-    };
-    for (const auto& v : kValues)
-        RegHelper::GetProfileDWORD(*v.pdw, v.pszName, 0);
-    // Only these four switch lines: error, warning, notice and trace.
-    AppLogSetGates(&CCfg::AppLog_LogErr, &CCfg::AppLog_LogWarn, &CCfg::AppLog_LogNotice, &CCfg::AppLog_LogInfo);
-}
-
-void StartAppLog()
-{
-    LoadAppLogSettings();
-    g_strLogFilePath.Format(L"%s\\%s", (LPCWSTR)CCfg::AppLog_Folder, L"Tarnwell.log");
-    if (CCfg::AppLog_TruncateLog)
-        TruncateLogFile();
-    AppLogStart(g_strLogFilePath);
-}
-
-void ReopenAppLog()
-{
-    g_strLogFilePath.Format(L"%s\\%s", (LPCWSTR)CCfg::AppLog_Folder, L"Tarnwell.log");
-    AppLogStart(g_strLogFilePath);
-}
-
-void TruncateLogFile()
-{
-    HANDLE h = CreateFileW(g_strLogFilePath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h != INVALID_HANDLE_VALUE)
-        CloseHandle(h);
-}
-
-void RegisterProgramPath()
-{
-    RegHelper::SetString(GetProgramPath(), TARNWELL_APP_KEY, TARNWELL_APP_VALUE, HKEY_LOCAL_MACHINE);
+    static const PROGRAMLOG log = {
+        L"Tarnwell.log",
+        0,
+        FALSE,
+        0,
+        {&CCfg::AppLog_Folder, &CCfg::AppLog_TruncateLog, &CCfg::AppLog_LogAlert, &CCfg::AppLog_LogCrit,
+         &CCfg::AppLog_LogDebug, &CCfg::AppLog_LogEmerg, &CCfg::AppLog_LogErr, &CCfg::AppLog_LogInfo,
+         &CCfg::AppLog_LogNotice, &CCfg::AppLog_LogWarn}};
+    return log;
 }
 
 BOOL AppStartup()
@@ -130,48 +85,16 @@ BOOL AppStartup()
     RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);
     g_strProfileName = L"Default";
     RegHelper::SetProfileName(g_strProfileName);
-    StartAppLog();
+    StartAppLog(TarnwellLog());
     AppLogNotice(L"%s v%s startup...", (LPCWSTR)GetProductName(), (LPCWSTR)GetVersionString());
-    RegisterProgramPath();
+    RegisterProgramPath(TARNWELL_APP_KEY, TARNWELL_APP_VALUE);
     AppLogNotice(L"  Application path: \"%s\"", (LPCWSTR)GetProgramFolder());
     CCfg::LoadSettings();
     InstallProgramHooks();
     return TRUE;
 }
 
-BOOL FindLinkToProgram(LPCWSTR pszFolder)
-{
-    CString strProgram = GetProgramPath(), strPattern;
-    strPattern.Format(L"%s\\*.lnk", pszFolder);
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(strPattern, &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return FALSE;
-    do {
-        CString strTarget;
-        if (GetShortcutTarget(fd.cFileName, pszFolder, strTarget) && strTarget.CompareNoCase(strProgram) == 0) {
-            FindClose(h);
-            return TRUE;
-        }
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-    return FALSE;
-}
-
-BOOL IsProgramLinked()
-{
-    return FindLinkToProgram(GetSpecialFolder(CSIDL_PROGRAMS)) || FindLinkToProgram(GetSpecialFolder(CSIDL_STARTMENU));
-}
-
-BOOL CreateStartMenuLink()
-{
-    CString strLink;
-    strLink.Format(L"%s\\Tarnwell.lnk", (LPCWSTR)GetSpecialFolder(CSIDL_STARTMENU));
-    if (FileExists(strLink))
-        DeleteLink(strLink);
-    CString strTarget = Quoted(GetProgramPath());
-    return SHCreateShortcut(strLink.GetBuffer(0), strTarget.GetBuffer(0));
-}
+BOOL CreateStartMenuLink() { return CreateStartMenuLink(L"Tarnwell.lnk", DeleteLink); }
 
 BOOL ScheduleStartUpLaunch()
 {

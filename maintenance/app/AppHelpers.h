@@ -9,6 +9,8 @@
 #include "DeviceName.h"
 #include "MessagePump.h"
 #include "ProductName.h"
+#include "ProgramLinks.h"
+#include "ProgramLog.h"
 #include "ProgramStart.h"
 
 #define TARNWELL_SETTINGS_ROOT L"Software\\Quorvantile\\Tarnwell Professional"
@@ -17,23 +19,18 @@
 #define LAUNCH_REQUEST_KEY L"Software\\Halcyra\\Startwick"
 
 CString GetProfileName();
-CString GetLogFilePath();
 CString GetVersionString();
 CString GetSupportEmail();
 CString GetPublisherSite();
 CString GetDeveloperSite();
 
-void LoadAppLogSettings();
-void StartAppLog();
-void ReopenAppLog();
-void TruncateLogFile();
-void RegisterProgramPath();
+// "Tarnwell.log" on the log settings of the configuration (ProgramLog.h).
+const PROGRAMLOG& TarnwellLog();
 // Profile "Default", log, banner, path registration, configuration load and
 // the hooks the layers below take from the program.
 BOOL AppStartup();
 
-BOOL FindLinkToProgram(LPCWSTR pszFolder);
-BOOL IsProgramLinked();
+// "Tarnwell.lnk" in the Start Menu; an old one is shredded when the user asks for that.
 BOOL CreateStartMenuLink();
 BOOL ScheduleStartUpLaunch();
 BOOL RemoveStartUpLinks();

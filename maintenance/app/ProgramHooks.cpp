@@ -70,6 +70,7 @@ void FormatDatePicture(const SYSTEMTIME& st, LPCWSTR pszPicture, CString& strTex
 
 void InstallProgramHooks()
 {
+    UseProgramLog(TarnwellLog());
     CONTROLSHOST host = {};
     host.pfnRunMessageDlg = RunMessageDlg;
     host.pStandardButtons = StandardButtonLooks();

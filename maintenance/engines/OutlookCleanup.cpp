@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "DataLocation.h"
 #include "FSUtil.h"
+#include "CSystem.h"
 #include "ProgramStart.h"
 #include "SystemError.h"
 

@@ -48,7 +48,7 @@ BOOL CTarnwellSystem::AskSoftReset(BOOL bAsk)
 {
     if (bAsk) {
         if (!g_restartHandler.pfnConfirm) {
-            AppLogErr(L"CSystem::AskSoftReset(): the program installed no restart question, not restarting");
+            AppLogErr(L"CTarnwellSystem::AskSoftReset(): the program installed no restart question, not restarting");
             return FALSE;
         }
         if (!g_restartHandler.pfnConfirm())
@@ -152,7 +152,7 @@ BOOL CTarnwellSystem::ExecFile(LPCWSTR pchFullPath, LPCWSTR pchParams, BOOL bExp
 {
     AppLogTrace(L"CSystem::ExecFile(pchFullPath = %s, pchParams = %s, bExplore = %s)...",
                 pchFullPath ? pchFullPath : L"NULL", pchParams ? pchParams : L"NULL", BoolText(bExplore));
-    BOOL bResult = CSystem::ExecFile(pchFullPath, pchParams, bExplore, bWait, (HWND)NULL);
+    BOOL bResult = ::ExecFile(pchFullPath, pchParams, bExplore, bWait, (HWND)NULL);
     AppLogTrace(L"CSystem::ExecFile()");
     return bResult;
 }

@@ -1,11 +1,11 @@
 // tarnwell's system services: restart, special restart, power off,
 // hibernation, heap compaction and program start. The system facts and the
 // application and process lists they work on are the suite's CSystem
-// (ProgramStart.h, RunningApps.h).
+// (CSystem.h).
 #pragma once
 
+#include "CSystem.h"
 #include "ProgramStart.h"
-#include "RunningApps.h"
 
 class CTarnwellSystem {
 public:

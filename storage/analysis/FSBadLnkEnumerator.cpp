@@ -6,30 +6,6 @@
 
 namespace {
 
-const int kTargetBufferSize = 260;
-
-// Text up to the first of these characters, tried one after the other over
-// the whole text; all of it when none occurs.
-CString CutAtFirstOf(const CString& str, LPCWSTR pszStops)
-{
-    for (LPCWSTR p = pszStops; *p; p++) {
-        int n = str.Find(*p);
-        if (n >= 0)
-            return str.Left(n);
-    }
-    return str;
-}
-
-CString CutTarget(const CString& strRaw)
-{
-    int nFirst = strRaw.Find(L'"');
-    if (nFirst >= 0) {
-        int nLast = strRaw.ReverseFind(L'"');
-        return nLast > nFirst ? strRaw.Mid(nFirst + 1, nLast - nFirst - 1) : CString();
-    }
-    return CutAtFirstOf(strRaw, L" ?,\r\n");
-}
-
 // A device shortcut: the length of the command line, "#", the command line.
 CString LinkText(const CString& strCommandLine)
 {
@@ -55,27 +31,6 @@ BOOL WriteAll(LPCWSTR pszPath, const std::string& bytes)
 }
 
 }  // namespace
-
-BOOL GetRawShortcutTarget(LPCWSTR pszName, LPCWSTR pszFolder, CString& strTarget)
-{
-    CString strPath;
-    strPath.Format(L"%s\\%s", pszFolder, pszName);
-    wchar_t buf[kTargetBufferSize] = L"";
-    if (!SHGetShortcutTarget(strPath, buf, kTargetBufferSize)) {
-        strTarget.Empty();
-        return FALSE;
-    }
-    strTarget = buf;
-    return TRUE;
-}
-
-BOOL GetShortcutTarget(LPCWSTR pszName, LPCWSTR pszFolder, CString& strTarget)
-{
-    if (!GetRawShortcutTarget(pszName, pszFolder, strTarget))
-        return FALSE;
-    strTarget = CutTarget(strTarget);
-    return TRUE;
-}
 
 CFSBadLnkEnumerator::CFSBadLnkEnumerator() : m_pNotify(NULL), m_nBadLinks(0), m_bAbort(FALSE), m_nExamined(0)
 {
@@ -132,7 +87,7 @@ BOOL CFSBadLnkEnumerator::CheckLink(LPCWSTR pszName, LPCWSTR pszFolder, DWORD dw
     if (!GetRawShortcutTarget(pszName, pszFolder, strRaw)) {
         AppLogWarn(L"  Warning, file '%s' is not a valid link file...", (LPCWSTR)strPath);
     } else {
-        item.strTarget = CutTarget(strRaw);
+        item.strTarget = CutShortcutTarget(strRaw);
         BOOL bQuoted = strRaw.Find(L'"') >= 0;
         if (!item.strTarget.IsEmpty() && item.strTarget[0] == L':')
             return FALSE;  // a shell target, not a file

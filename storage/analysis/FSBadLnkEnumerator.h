@@ -1,11 +1,12 @@
 // Shortcut files (".lnk") whose target is missing or that are no readable
 // shortcut, with a repaired text where an unquoted target with blanks names
-// an existing file; and the two shortcut readers the program shares.
+// an existing file. The shortcut readers are the foundation's (ProgramLinks.h).
 #pragma once
 
 #include "FSUtil.h"
 #include "FSNotify.h"
 #include "FinderEvents.h"
+#include "ProgramLinks.h"
 
 #include <vector>
 
@@ -34,13 +35,6 @@ struct BADLNKOPTIONS {
     DWORD bSkipRAM;
     DWORD bSkipStorage;
 };
-
-// The shortcut's whole target text; FALSE (and empty) when it cannot be read.
-BOOL GetRawShortcutTarget(LPCWSTR pszName, LPCWSTR pszFolder, CString& strTarget);
-// The program path of the target: between the first and the last double
-// quote; else up to the first blank, else "?", ",", CR, LF, each tried over
-// the whole text.
-BOOL GetShortcutTarget(LPCWSTR pszName, LPCWSTR pszFolder, CString& strTarget);
 
 class CFSBadLnkEnumerator : public IEnumFS {
 public:

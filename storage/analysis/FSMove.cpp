@@ -4,6 +4,7 @@
 #include "AppLog.h"
 #include "FSMoveStrings.h"
 #include "FileList.h"
+#include "ProgramStart.h"
 #include "RunningApps.h"
 #include "SystemError.h"
 

@@ -708,15 +708,7 @@ BOOL CFSUtil::MakeSafeFileName(CString& strText)
 
 // ---------------------------------------------------------------- file system queries
 
-BOOL CFSUtil::FileExists(LPCWSTR pszPath)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(pszPath, &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return FALSE;
-    FindClose(h);
-    return TRUE;
-}
+BOOL CFSUtil::FileExists(LPCWSTR pszPath) { return ::FileExists(pszPath); }
 
 BOOL CFSUtil::IsFolder(LPCWSTR pszPath)
 {

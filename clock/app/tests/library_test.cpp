@@ -5,31 +5,19 @@
 #include "AppServices.h"
 #include "CorvantaApp.h"
 #include "SystemQueries.h"
-#include "ErrorText.h"
+#include "SystemError.h"
+#include "ClockDlgsRes.h"
 #include "ProgramStart.h"
 #include "ScreenModes.h"
 #include "ScreenRotation.h"
 
 using LibraryTest = AppTest;
 
-TEST_F(LibraryTest, IdentityAndPaths)
-{
-    EXPECT_EQ(GetVersionString(), L"4.33.051 (WM6, ARM)");
-    struct Case {
-        LPCWSTR path, folder;
-    } const cases[] = {
-        {L"\\Windows\\Corvanta.exe", L"\\Windows"},
-        {L"\\Program Files\\Corvanta\\Corvanta.exe", L"\\Program Files\\Corvanta"},
-        {L"Corvanta.exe", L"\\"},
-        {L"\\Corvanta.exe", L"\\"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(AppFolderOf(c.path), c.folder) << c.path;
-}
+TEST_F(LibraryTest, Identity) { EXPECT_EQ(GetVersionString(), L"4.33.051 (WM6, ARM)"); }
 
 TEST_F(LibraryTest, ShortcutsToTheProgramAreFoundInAnyLetterCase)
 {
-    std::wstring programs = corvanta::GetSpecialFolder(5), startMenu = corvanta::GetSpecialFolder(4);
+    std::wstring programs(GetSpecialFolder(CSIDL_PROGRAMS)), startMenu(GetSpecialFolder(CSIDL_STARTMENU));
     std::wstring link = programs + L"\\Other.lnk";
     std::wstring program = GetProgramPath().GetString(), upper = program;
     for (wchar_t& ch : upper)
@@ -49,7 +37,9 @@ TEST_F(LibraryTest, ShortcutsToTheProgramAreFoundInAnyLetterCase)
         DeleteFileW(link.c_str());
     }
     ASSERT_TRUE(CreateStartMenuLink());
-    EXPECT_EQ(GetShortcutTarget(startMenu + L"\\Corvanta.lnk"), program);
+    CString strTarget;
+    EXPECT_TRUE(GetShortcutTarget(L"Corvanta.lnk", startMenu.c_str(), strTarget));
+    EXPECT_EQ(std::wstring(strTarget), program);
     EXPECT_TRUE(IsProgramLinked());
     DeleteFileW((startMenu + L"\\Corvanta.lnk").c_str());
 }
@@ -109,8 +99,10 @@ TEST_F(LibraryTest, ErrorTextsNameTheCodeAndTheSystemsFirstLine)
         ASSERT_FALSE(firstLine(code).empty()) << code;
         wchar_t hex[16];
         swprintf(hex, 16, L"0x%x", (unsigned)code);
-        EXPECT_EQ(GetErrorText(code), std::wstring(L"Error code: ") + hex + L", description: " + firstLine(code));
-        EXPECT_EQ(FormatErrorText(code), std::wstring(L"Error code: ") + hex + L", " + firstLine(code));
+        EXPECT_EQ(std::wstring(FormatSystemError(code)),
+                  std::wstring(L"Error code: ") + hex + L", description: " + firstLine(code));
+        EXPECT_EQ(std::wstring(GetSystemErrorText(code, IDS_ERROR_CODE_TEXT)),
+                  std::wstring(L"Error code: ") + hex + L", " + firstLine(code));
     }
     EXPECT_TRUE(FileExists(L"\\Windows"));
     EXPECT_FALSE(FileExists(L"\\Windows\\no such file.txt"));

@@ -62,7 +62,7 @@ TEST_F(PaintingTest, ShadesAndGradientLines)
 
 TEST_F(PaintingTest, FontKeysAndTheClearTypeSwitch)
 {
-    StartAppLog();
+    StartCorvantaLog();
     FontCache::Clear();
     for (DWORD key : {0x0u, 0x40u, 0x46u})
         EXPECT_EQ(FontCache::GetFont(key), nullptr) << std::hex << key;

@@ -232,7 +232,9 @@ TEST_F(SettingsTest, AutoStartShortcutFollowsTheBoxAtOnce)
         EXPECT_EQ(ce::agent::ReadControl(page, IDC_SETT_AUTOSTART).check, BST_UNCHECKED);
         ce::agent::SetCheck(page, IDC_SETT_AUTOSTART, BST_CHECKED);
         // Made while the sheet is still open.
-        target = GetShortcutTarget(link);
+        CString strTarget;
+        GetShortcutTarget(L"QVRAutoStart.lnk", L"\\Windows\\StartUp", strTarget);
+        target = strTarget;
         EndWith(sheet, kStartup, IDC_SETT_CANCEL);
     });
     EXPECT_EQ(target, GetProgramPath().GetString());
@@ -257,7 +259,7 @@ TEST_F(SettingsTest, NewLogFolderReopensTheLogThere)
         ce::agent::SetText(ShowPage(sheet, kDebug), IDC_SETT_LOG_FOLDER, L"\\TEMP");
         EndWith(sheet, kShell, IDC_SETT_OK);
     });
-    EXPECT_EQ(GetLogFilePath(), L"\\Temp\\Corvanta.log");
+    EXPECT_EQ(std::wstring(GetLogFilePath()), L"\\Temp\\Corvanta.log");
 
     RunSheet([&](HWND sheet) {
         ce::agent::SetText(ShowPage(sheet, kDebug), IDC_SETT_LOG_FOLDER, folder);
@@ -266,7 +268,7 @@ TEST_F(SettingsTest, NewLogFolderReopensTheLogThere)
     std::wstring stored;
     SettingsStore::GetProfileString(stored, L"AppLog_Folder", L"");
     EXPECT_EQ(stored, folder);
-    EXPECT_EQ(GetLogFilePath(), folder + L"\\Corvanta.log");
+    EXPECT_EQ(std::wstring(GetLogFilePath()), folder + L"\\Corvanta.log");
     // The next lines go to the new file.
     CCfg::SaveSettings();
     EXPECT_FALSE(testkit::ReadLines(folder + L"\\Corvanta.log").empty());

@@ -33,7 +33,7 @@ TEST_F(AppStartupTest, CleanRunLogsBannerRegistersPathAndLeavesCleanMarkers)
     ASSERT_TRUE(SettingsStore::GetString(path, L"Software\\Quorvantile", L"CV_APP", HKEY_LOCAL_MACHINE));
     EXPECT_EQ(path, GetProgramPath().GetString());
     EXPECT_TRUE(Logged(L"Corvanta v4.33.051 (WM6, ARM) startup..."));
-    EXPECT_TRUE(Logged(L"  Application path: \"" + GetAppFolder() + L"\""));
+    EXPECT_TRUE(Logged(L"  Application path: \"" + std::wstring(GetProgramFolder()) + L"\""));
     EXPECT_TRUE(Logged(L"  CPU ARM ID: 0x")) << "the identification lines";
     EXPECT_TRUE(Logged(L"CConfig::GetPlatformType() Platform type"));
     EXPECT_TRUE(Logged(L"Last shutdown was clean, proceeding..."));
@@ -166,11 +166,11 @@ TEST_F(AppStartupTest, OversizedAndWrongTypedValuesStartNormally)
     SetProfile(L"LauncherSliderPos", 5000);
     RunProgram([](CCorvantaDlg&) {});
     EXPECT_EQ(Profile(L"CleanShutdown"), 0u);
-    EXPECT_EQ(GetLogFilePath(), GetAppFolder() + L"\\Corvanta.log") << "the oversized folder falls back";
+    EXPECT_EQ(std::wstring(GetLogFilePath()), std::wstring(GetProgramFolder()) + L"\\Corvanta.log") << "the oversized folder falls back";
     EXPECT_EQ(CConfig::Tuning.dwScaleAvgDecay, 10u);
     EXPECT_EQ(CConfig::Favorites.nCount, MAX_FAVORITES);
     EXPECT_EQ(Profile(L"LauncherSliderPos"), 0xFFFFFFFFu);
-    DeleteFileW((GetAppFolder() + L"\\Corvanta.log").c_str());
+    DeleteFileW((std::wstring(GetProgramFolder()) + L"\\Corvanta.log").c_str());
 }
 
 TEST_F(AppStartupTest, MissingLogFolderLosesLinesButNotTheRun)

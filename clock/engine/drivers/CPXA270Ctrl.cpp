@@ -1,5 +1,6 @@
 #include "CPXA270Ctrl.h"
 
+#include "MessageLoop.h"
 #include "../CMem.h"
 #include "../EngineUI.h"
 #include "../SettingsStore.h"
@@ -333,7 +334,7 @@ void CPXA270Ctrl::ClearCandidates() { m_Candidates.Clear(); }
 
 int CPXA270Ctrl::AddCandidateValue(DWORD dwValue)
 {
-    PumpPendingMessage();
+    PumpMessages(NULL, 1);
     return m_Candidates.Add(dwValue);
 }
 

@@ -1,5 +1,6 @@
 #include "CS3C2410.h"
 
+#include "MessageLoop.h"
 #include "../CMem.h"
 #include "../EngineUI.h"
 #include "../SettingsStore.h"
@@ -638,7 +639,7 @@ void CS3C2410::ClearCandidates() { m_Candidates.Clear(); }
 
 int CS3C2410::AddCandidateValue(DWORD dwValue)
 {
-    PumpPendingMessage();
+    PumpMessages(NULL, 1);
     return m_Candidates.Add(dwValue);
 }
 

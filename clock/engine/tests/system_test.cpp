@@ -3,6 +3,7 @@
 #include "engine_fixture.h"
 
 #include "CDevId.h"
+#include "CSystem.h"
 #include "SystemQueries.h"
 #include "testkit/test_device.h"
 
@@ -41,26 +42,20 @@ TEST_F(SystemTest, FirmwareScalingSwitchesTheLoadMeterToTheProbe)
     CCorvanta::StopLoadMeter();
 }
 
-TEST_F(SystemTest, VersionIsCachedAndFoldersByCode)
+TEST_F(SystemTest, VersionIsQueriedOncePerProcess)
 {
     testkit::CTestDevice device("[os]\r\nVersion=4.21\r\nBuild=14049\r\n");
-    ResetOSVersionCache();
-    int major, minor, build;
-    std::wstring sp;
-    GetOSVersion(major, minor, build, sp);
-    EXPECT_EQ(major, 4);
-    EXPECT_EQ(minor, 21);
-    EXPECT_EQ(build, 14049);
+    ::CSystem::ResetFactsCache();
+    DWORD major, minor, build;
+    CString sp;
+    ::CSystem::GetOSVersion(major, minor, build, sp);
+    EXPECT_EQ(major, 4u);
+    EXPECT_EQ(minor, 21u);
+    EXPECT_EQ(build, 14049u);
     ASSERT_TRUE(testkit::WriteDeviceProfile("[os]\r\nVersion=5.2\r\n"));
-    GetOSVersion(major, minor, build, sp);
-    EXPECT_EQ(minor, 21) << "queried once per process";
-    ResetOSVersionCache();
-
-    EXPECT_EQ(GetSpecialFolder(0), L"");
-    EXPECT_EQ(GetSpecialFolder(7), L"");
-    std::wstring startup = GetSpecialFolder(6);
-    EXPECT_FALSE(startup.empty());
-    EXPECT_NE(startup.back(), L'\\');
+    ::CSystem::GetOSVersion(major, minor, build, sp);
+    EXPECT_EQ(minor, 21u) << "queried once per process";
+    ::CSystem::ResetFactsCache();
 }
 
 TEST_F(SystemTest, StringsOfTheEngine)
@@ -85,7 +80,7 @@ TEST_F(SystemTest, EditionWarningBelowFivePointTwo)
     };
     for (const Case& c : cases) {
         testkit::CTestDevice device(c.profile);
-        ResetOSVersionCache();
+        ::CSystem::ResetFactsCache();
         m_Messages.clear();
         CCorvanta::VerifyBuildVersion();
         ASSERT_EQ(m_Messages.size(), c.warned ? 1u : 0u) << c.profile;
@@ -96,7 +91,7 @@ TEST_F(SystemTest, EditionWarningBelowFivePointTwo)
                 << c.profile;
         }
     }
-    ResetOSVersionCache();
+    ::CSystem::ResetFactsCache();
 }
 
 TEST_F(SystemTest, OemAndPlatformTextsOrTheirFailure)
