@@ -16,6 +16,7 @@
 # make and is always kept, in HARD_WORK (default <build folder>/bench_defrag_hard).
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/steps.sh"
 BUILD=${1:-$ROOT/build}
 if [ -n "${WORK:-}" ]; then
   mkdir -p "$WORK"
@@ -104,7 +105,7 @@ run_case() {
     cp --sparse=always "$SRC" "$IMG"
     # Warm the page cache and Wine, and start with nothing dirty.
     cat "$IMG" "$FILES"/* >/dev/null
-    wine cmd /c exit >/dev/null 2>&1 || true
+    try "warming Wine" wine cmd /c exit
     sync
     out=$(wine "$BUILD/bin/defrag_bench.exe" "$WINIMG" 2>&1 | tr -d '\r' | grep -o 'fragmented_items=.*' || true)
     [ -n "$out" ] || { echo "defrag_bench failed"; exit 1; }

@@ -5,6 +5,7 @@
 #   bench/fat_walk.sh [build folder]   (default: build, as the test command makes it; builds fat_walk_bench)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/steps.sh"
 BUILD=${1:-$ROOT/build}
 WORK=$BUILD/bench_fat
 FILES=${FILES:-100000}
@@ -37,7 +38,7 @@ measure() {  # prints "seconds peak_kib" of the command
 # Warm both the page cache and Wine before timing.
 cat "$IMG" >/dev/null
 WINIMG="Z:$(echo "$IMG" | tr / '\\')"
-wine "$BUILD/bin/fat_walk_bench.exe" "$WINIMG" >/dev/null 2>&1 || true
+try "the warm-up run" wine "$BUILD/bin/fat_walk_bench.exe" "$WINIMG"
 read -r fsck_s fsck_kib < <(measure fsck.fat -n "$IMG")
 read -r walk_s walk_kib < <(measure wine "$BUILD/bin/fat_walk_bench.exe" "$WINIMG")
 inner=$(grep -o 'files=.*' "$WORK/out.txt" || echo "walk failed: $(cat "$WORK/out.txt")")

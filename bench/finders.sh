@@ -6,6 +6,7 @@
 #   bench/finders.sh [build folder]   (default: build; builds finders_bench)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/steps.sh"
 BUILD=${1:-$ROOT/build}
 WORK=$BUILD/bench_finders
 FILES=${FILES:-30000}
@@ -46,7 +47,7 @@ WINOUT="Z:$(echo "$WORK" | tr / '\\')"
 # bench, so no timed run pays for starting it.
 find "$TREE" -type f -exec cat {} + >/dev/null
 wineserver -p 60 2>/dev/null || true
-wine "$BUILD/bin/finders_bench.exe" folders "$WINTREE" "$WINOUT\\warm.txt" >/dev/null 2>&1 || true
+try "the warm-up run" wine "$BUILD/bin/finders_bench.exe" folders "$WINTREE" "$WINOUT\\warm.txt"
 
 server_cpu() {  # processor seconds this prefix's Wine server has used so far
   local id pid

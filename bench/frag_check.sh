@@ -7,6 +7,7 @@
 #   bench/frag_check.sh [build folder]   (default: build; builds defrag_bench)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/steps.sh"
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 WORK=$BUILD/bench_defrag
 IMG=$WORK/fragmented.img
@@ -28,7 +29,7 @@ seconds() {  # prints the wall time of the command; its output goes to $OUT/out.
 # Warm both the page cache and Wine before timing.
 cat "$IMG" >/dev/null
 WINIMG="Z:$(echo "$IMG" | tr / '\\')"
-wine "$BUILD/bin/defrag_bench.exe" "$WINIMG" --check >/dev/null 2>&1 || true
+try "the warm-up run" wine "$BUILD/bin/defrag_bench.exe" "$WINIMG" --check
 fsck_s=$(seconds fsck.fat -n -v "$IMG")
 fsck_out=$(tail -n 1 "$OUT/out.txt")
 check_s=$(seconds wine "$BUILD/bin/defrag_bench.exe" "$WINIMG" --check)

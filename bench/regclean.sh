@@ -10,6 +10,7 @@
 #   bench/regclean.sh [build folder]   (default: build; builds regclean_bench)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/steps.sh"
 BUILD=${1:-$ROOT/build}
 WORK=$BUILD/bench_regclean
 KEYS=${KEYS:-50000}
@@ -20,7 +21,7 @@ export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
 cmake --build "$BUILD" --target regclean_bench >/dev/null
 if [ ! -f "$WORK/seed.done" ] || [ ! -f "$WORK/expected.json" ]; then
   rm -rf "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1 || true
+  try "wineboot" wineboot -i
   python3 - "$WORK/seed.reg" "$KEYS" "$WORK/expected.json" > "$WORK/keys.txt" <<'PY'
 import json, sys
 path, target = sys.argv[1], int(sys.argv[2])
@@ -85,7 +86,7 @@ measure() {  # prints the seconds the command took
   cat "$WORK/time.txt"
 }
 # Warm Wine and the registry before timing.
-wine reg export 'HKLM\Software\CeDevice' "Z:$(echo "$WORK/warm.reg" | tr / '\\')" /y >/dev/null 2>&1 || true
+try "the warm-up export" wine reg export 'HKLM\Software\CeDevice' "Z:$(echo "$WORK/warm.reg" | tr / '\\')" /y
 
 exp_s=$(measure wine reg export 'HKLM\Software\CeDevice' "Z:$(echo "$WORK/export.reg" | tr / '\\')" /y)
 scan_s=$(measure wine "$BUILD/bin/regclean_bench.exe" "Z:$(echo "$WORK/findings.txt" | tr / '\\')")

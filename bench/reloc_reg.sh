@@ -17,7 +17,7 @@ mkdir -p "$WORK"
 # A prefix of its own: the tests' device registry stays as it is.
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
 unset DISPLAY
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$ROOT/scripts/steps.sh"
 winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
 
 cmake --build "$BUILD" --target reloc_bench >/dev/null
@@ -51,7 +51,7 @@ print(target, below)
 PY
 read -r KEYCOUNT BELOW < "$WORK/counts.txt"
 # A fresh copy of the seeded keys on every run: the rewrite changes them.
-[ -d "$WINEPREFIX" ] || { wineboot -i >/dev/null 2>&1 || true; }
+[ -d "$WINEPREFIX" ] || try "wineboot" wineboot -i
 wine reg delete 'HKLM\Software\CeDevice' /f >/dev/null 2>&1 || true
 wine regedit /S "$(winpath "$WORK/seed.reg")"
 wineserver -w
@@ -61,7 +61,7 @@ measure() {  # prints the seconds the command took
   cat "$WORK/time.txt"
 }
 # Warm Wine and the registry before timing.
-wine reg export 'HKLM\Software\CeDevice' "$(winpath "$WORK/warm.reg")" /y >/dev/null 2>&1 || true
+try "the warm-up export" wine reg export 'HKLM\Software\CeDevice' "$(winpath "$WORK/warm.reg")" /y
 
 exp_s=$(measure wine reg export 'HKLM\Software\CeDevice' "$(winpath "$WORK/export.reg")" /y)
 walk_s=$(measure wine "$BUILD/bin/reloc_bench.exe" --registry '\Program Files\Game' '\Storage Card' \

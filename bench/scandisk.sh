@@ -7,6 +7,7 @@
 # when the build folder has none yet.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/steps.sh"
 BUILD=${1:-$ROOT/build}
 WORK=$BUILD/bench_fat
 IMG=$WORK/walk100k.img
@@ -27,7 +28,7 @@ measure() {  # prints "seconds peak_kib" of the command
 # Warm both the page cache and Wine before timing.
 cat "$IMG" >/dev/null
 WINIMG="Z:$(echo "$IMG" | tr / '\\')"
-wine "$BUILD/bin/scandisk_bench.exe" "$WINIMG" >/dev/null 2>&1 || true
+try "the warm-up run" wine "$BUILD/bin/scandisk_bench.exe" "$WINIMG"
 read -r fsck_s fsck_kib < <(measure fsck.fat -n "$IMG")
 fsck_out=$(tail -n 1 "$OUT/out.txt")
 read -r scan_s scan_kib < <(measure wine "$BUILD/bin/scandisk_bench.exe" "$WINIMG")
