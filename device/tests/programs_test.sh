@@ -81,8 +81,12 @@ case $PROGRAM in
     wait_for 120 "horalume's settings" has_window 'Horalume Settings'
     place=$(windows_of 'Horalume Settings' | cut -f 2)
     settings_shown() {
-      cedev screenshot "$D" "$shots/ampdeck_settings.png" >/dev/null 2>&1 &&
-        [ "$(convert "$shots/ampdeck_settings.png" -crop "$place" +repage -format %k info:)" -gt 16 ]
+      local colours
+      WHY=$(cedev screenshot "$D" "$shots/ampdeck_settings.png" 2>&1 </dev/null) || return 1
+      colours=$(convert "$shots/ampdeck_settings.png" -crop "$place" +repage -format %k info: 2>&1) ||
+        { WHY=$colours; return 1; }
+      WHY="$colours colours in $place"
+      [ "$colours" -gt 16 ]
     }
     wait_for 120 "the settings dialog in the screenshot, not a black area" settings_shown
     x=${place#*+}; y=${x#*+}; x=${x%+*}; w=${place%%x*}
