@@ -65,7 +65,11 @@ BOOL RELOCBASES::IsStayed(LPCWSTR pszPath) const
 CString FindPathCandidate(LPCWSTR pszText)
 {
     CString strText(pszText);
-    int nStart = strText.FindOneOf(L"\\/");
+    // A "/" before the path is a switch or a scheme's: only a value without
+    // any backslash spells its path with slashes.
+    int nStart = strText.Find(L'\\');
+    if (nStart < 0)
+        nStart = strText.Find(L'/');
     if (nStart < 0)
         return CString();
     // The nearest stop ends it: "\App\a.dat",0 names a.dat, not a.dat".
@@ -116,7 +120,12 @@ int BaseEnd(LPCWSTR pszCandidate, LPCWSTR pszOldBase)
 
 BOOL ReplaceBasePath(CString& strText, const RELOCBASES& bases, CString* pstrOldPath, CString* pstrNewPath)
 {
-    CString strCandidate = FindPathCandidate(strText);
+    CString strFound = FindPathCandidate(strText);
+    // The separators before the path's own ("file:///x") are the value's, kept as written.
+    int nLead = 0;
+    while (nLead + 1 < strFound.GetLength() && wcschr(L"\\/", strFound[nLead + 1]))
+        nLead++;
+    CString strCandidate = strFound.Mid(nLead);
     int nBaseEnd = BaseEnd(strCandidate, bases.strOldBase);
     if (nBaseEnd < 0)
         return FALSE;
@@ -126,9 +135,10 @@ BOOL ReplaceBasePath(CString& strText, const RELOCBASES& bases, CString* pstrOld
     }
     // What follows the base is kept as written: arguments, and the moved file's own spelling.
     CString strNewPath = bases.strNewBase + bases.strOldLeaf + strCandidate.Mid(nBaseEnd);
-    int nAt = strText.Find(strCandidate);
+    int nAt = strText.Find(strFound);
     if (nAt < 0)
         return FALSE;
+    nAt += nLead;
     strText = strText.Left(nAt) + strNewPath + strText.Mid(nAt + strCandidate.GetLength());
     if (pstrOldPath)
         *pstrOldPath = strCandidate;

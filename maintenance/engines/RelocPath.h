@@ -23,9 +23,9 @@ struct RELOCBASES {
     BOOL IsStayed(LPCWSTR pszPath) const;
 };
 
-// The path in the text: from its first separator ("\" or "/") to the nearest
-// "?", ",", quote, apostrophe, carriage return or line feed, or the end.
-// Empty without a separator.
+// The path in the text: from its first backslash (its first "/" when it holds
+// no backslash) to the nearest "?", ",", quote, apostrophe, carriage return or
+// line feed, or the end. Empty without a separator.
 CString FindPathCandidate(LPCWSTR pszText);
 
 // TRUE when the candidate is the old base or lies below it; a sibling whose
@@ -38,7 +38,8 @@ BOOL IsBelowBase(LPCWSTR pszCandidate, LPCWSTR pszOldBase);
 int BaseEnd(LPCWSTR pszCandidate, LPCWSTR pszOldBase);
 
 // Rewrites the path in strText that names something below the old base, in
-// any spelling; FALSE (text unchanged) when there is none or it names what
+// any spelling: only the base is replaced, what precedes and follows it stays
+// as written. FALSE (text unchanged) when there is none or it names what
 // stayed. The old and new path are given back.
 BOOL ReplaceBasePath(CString& strText, const RELOCBASES& bases, CString* pstrOldPath = NULL,
                      CString* pstrNewPath = NULL);

@@ -223,6 +223,14 @@ TEST(RelocPath, RewritesOnlyPathsBelowTheOldBase)
         {L"\"\\Program Files\\Game\\game.exe\",0", L"\"\\Storage Card\\Game\\game.exe\",0"},
         {L"/Program Files/Game/game.exe", L"\\Storage Card\\Game/game.exe"},
         {L"\"/program files/game\" -x", L"\"\\Storage Card\\Game\" -x"},
+        // A "/" before the path is a switch or a scheme, not where the path starts.
+        {L"setup.exe /s \"\\Program Files\\Game\\a.cab\"", L"setup.exe /s \"\\Storage Card\\Game\\a.cab\""},
+        {L"setup.exe /s \\Program Files\\Game\\a.cab", L"setup.exe /s \\Storage Card\\Game\\a.cab"},
+        {L"file://\\Program Files\\Game\\h.htm", L"file://\\Storage Card\\Game\\h.htm"},
+        {L"\"\\Program Files\\Game\\game.exe\" /s /v:2", L"\"\\Storage Card\\Game\\game.exe\" /s /v:2"},
+        {L"/x \"\\Program Files\\Other\\a.cab\"", nullptr},
+        // What precedes the base is kept as written, separators too.
+        {L"file:///Program Files/Game/h.htm", L"file://\\Storage Card\\Game/h.htm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testkit::Utf8(c.text));
@@ -241,6 +249,8 @@ TEST(RelocPath, RewritesOnlyPathsBelowTheOldBase)
         {L"'\\A\\b' \"x\"", L"\\A\\b"},
         {L"\\A\\b\r\n,", L"\\A\\b"},
         {L"/A/b,c", L"/A/b"},
+        {L"setup.exe /s \"\\A\\b\"", L"\\A\\b"},
+        {L"file://\\A\\b", L"\\A\\b"},
         {L"no separator", L""},
     };
     for (const auto& c : candidates)
