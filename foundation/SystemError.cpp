@@ -36,10 +36,8 @@ CString SystemMessage(DWORD dwError, BOOL bDropLineBreaks)
         str = pszBuffer;
     if (pszBuffer)
         LocalFree(pszBuffer);
-    // Dropped line breaks leave a blank at the end.
-    str = CutAtBreak(str);
-    str.TrimRight(L" \n");
-    return str;
+    // A dropped line break leaves its blank at the end: part of the text.
+    return CutAtBreak(str);
 }
 
 }  // namespace

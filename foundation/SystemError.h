@@ -9,8 +9,9 @@
 // LogSystemError; 0 at start.
 extern DWORD g_dwLastSystemError;
 
-// "Error code: 0x%x, description: %s" with the system's message (line breaks
-// and trailing blanks dropped). Leaves g_dwLastSystemError alone.
+// "Error code: 0x%x, description: %s" with the system's message up to its
+// first carriage return or form feed (line breaks dropped, the blank each
+// leaves kept). Leaves g_dwLastSystemError alone.
 CString FormatSystemError(DWORD dwError);
 // The user's form of the code and message: the string nFormatId of the
 // program's table ("Error code: 0x%x, %s" when it has none); stores the code.

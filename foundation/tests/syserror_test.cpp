@@ -49,7 +49,7 @@ TEST(FormatByteSize, ThresholdsAndFlags)
 }
 
 // The system's message of a code, fetched here on its own.
-std::wstring FirstLine(DWORD code, bool dropBreaks)
+std::wstring SystemText(DWORD code, bool dropBreaks)
 {
     LPWSTR buf = nullptr;
     DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
@@ -59,10 +59,15 @@ std::wstring FirstLine(DWORD code, bool dropBreaks)
     if (FormatMessageW(flags, nullptr, code, 0, (LPWSTR)&buf, 0, nullptr) && buf)
         s = buf;
     LocalFree(buf);
-    s = s.substr(0, s.find_first_of(L"\r\f"));
-    while (!s.empty() && (s.back() == L' ' || s.back() == L'\n'))
-        s.pop_back();
     return s;
+}
+
+// Up to its first carriage return or form feed; the rest, a blank where a
+// dropped line break was included, is kept as the system gave it.
+std::wstring FirstLine(DWORD code, bool dropBreaks)
+{
+    std::wstring s = SystemText(code, dropBreaks);
+    return s.substr(0, s.find_first_of(L"\r\f"));
 }
 
 class Lines : public IAppLogListener {
@@ -99,6 +104,12 @@ TEST(SystemErrorTexts, CodeAndMessageWithoutLineBreaks)
         EXPECT_EQ(std::wstring(L"Error code: ") + hex + L", " + message, shown);
         EXPECT_EQ(code, g_dwLastSystemError);
         EXPECT_EQ(std::wstring::npos, shown.find_first_of(L"\r\n\f"));
+        // The message's own line end, dropped, leaves its blank at the end.
+        std::wstring raw = SystemText(code, false);
+        if (!raw.empty() && raw.back() == L'\n') {
+            EXPECT_EQ(L' ', shown.back()) << "the trailing blank stays";
+            EXPECT_EQ(L' ', formatted.back()) << "the trailing blank stays";
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ControlsHost.h"
 
 #include "ScreenMetrics.h"
+#include "SystemError.h"
 
 namespace {
 
@@ -18,21 +19,5 @@ BOOL ControlsHiRes() { return (g_host.pfnIsHiResScreen ? g_host.pfnIsHiResScreen
 
 CString ControlsErrorText(DWORD dwError)
 {
-    if (g_host.pfnErrorText)
-        return g_host.pfnErrorText(dwError);
-    LPWSTR pszBuffer = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                       FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                   nullptr, dwError, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&pszBuffer),
-                   0, nullptr);
-    CString strMessage = pszBuffer ? pszBuffer : L"";
-    if (pszBuffer)
-        LocalFree(pszBuffer);
-    int nBreak = strMessage.FindOneOf(L"\r\f");
-    if (nBreak >= 0)
-        strMessage = strMessage.Left(nBreak);
-    strMessage.TrimRight();
-    CString str;
-    str.Format(L"Error code: 0x%x, description: %s", dwError, (LPCWSTR)strMessage);
-    return str;
+    return g_host.pfnErrorText ? g_host.pfnErrorText(dwError) : FormatSystemError(dwError);
 }

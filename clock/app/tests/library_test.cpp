@@ -84,16 +84,14 @@ TEST(ScreenRotationTable, RequestsTurnAsTheMenuSays)
 
 TEST_F(LibraryTest, ErrorTextsNameTheCodeAndTheSystemsFirstLine)
 {
-    // The system's own text of each code, up to its first line end.
+    // The system's own text of each code, up to its first line end; the
+    // blank a dropped line break leaves at its end stays.
     auto firstLine = [](DWORD code) {
         wchar_t text[512] = L"";
         FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
                        nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, 512, nullptr);
         std::wstring s = text;
-        s = s.substr(0, s.find_first_of(L"\r\f"));
-        while (!s.empty() && s.back() == L' ')
-            s.pop_back();
-        return s;
+        return s.substr(0, s.find_first_of(L"\r\f"));
     };
     for (DWORD code : {2u, 5u, 0x7Bu}) {
         ASSERT_FALSE(firstLine(code).empty()) << code;
