@@ -33,7 +33,10 @@ const SWITCH kSwitches[] = {
 
 void FormPath()
 {
-    g_strPath.Format(L"%s\\%s", (LPCWSTR)*g_log.values.pstrFolder, g_log.pszFileName);
+    // A folder stored with its closing backslash (the root "\") gets no second one.
+    const CString& strFolder = *g_log.values.pstrFolder;
+    BOOL bClosed = !strFolder.IsEmpty() && strFolder[strFolder.GetLength() - 1] == L'\\';
+    g_strPath.Format(bClosed ? L"%s%s" : L"%s\\%s", (LPCWSTR)strFolder, g_log.pszFileName);
 }
 
 }  // namespace

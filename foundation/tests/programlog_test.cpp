@@ -8,6 +8,7 @@
 #include "ProgramStart.h"
 #include "RegHelper.h"
 #include "testkit/files.h"
+#include "testkit/paths.h"
 
 #include <string>
 #include <vector>
@@ -138,6 +139,35 @@ TEST_F(ProgramLogTest, StartEmptiesTheFileOnlyWhenAskedAndReopenFollowsTheFolder
     AppLogStop();
     EXPECT_STREQ(GetProgramFolder() + L"\\Test.log", GetLogFilePath());
     EXPECT_NE(std::string::npos, testkit::ReadBytes(L"\\LogA\\Test.log").find("kept"));
+}
+
+// A folder picked or stored with its closing backslash, the root above all,
+// still names one file in it: "\\Test.log" would be another name.
+TEST_F(ProgramLogTest, TheFileLiesInTheStoredFolderWhateverItsEnd)
+{
+    struct Case {
+        const wchar_t* stored;
+        const wchar_t* path;
+    } const cases[] = {
+        {L"\\LogA", L"\\LogA\\Test.log"},
+        {L"\\LogA\\", L"\\LogA\\Test.log"},
+        {L"\\", L"\\Test.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testkit::Utf8(c.stored));
+        RegHelper::DeleteKey(kRoot, HKEY_LOCAL_MACHINE);
+        Put(L"AppLog_Folder", c.stored);
+        Put(L"AppLog_LogNotice", 1);
+        DeleteFileW(c.path);
+        Values v;
+        StartAppLog(LogOf(v, L"Test.log", 0, FALSE, 0));
+        AppLogNotice(L"a line");
+        AppLogStop();
+        EXPECT_STREQ(c.path, GetLogFilePath());
+        EXPECT_NE(std::string::npos, testkit::ReadBytes(c.path).find("a line")) << "the log was written there";
+        DeleteFileW(c.path);
+    }
+    AppLogSetGates(nullptr, nullptr, nullptr, nullptr);
 }
 
 TEST_F(ProgramLogTest, SwitchesAreReadAndWrittenInOneOrderAndGateTheLines)
