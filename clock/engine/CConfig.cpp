@@ -611,8 +611,8 @@ void CConfig::LoadTuning()
     // and a decay of 1 to 60; a stored decay of 0xFFFFFFFF would divide by zero
     // in the average.
     if (!(t.dwScaleTrigDown < t.dwScaleTrigUp && t.dwScaleTrigUp < t.dwScaleTrigMax && t.dwScaleTrigMax <= 100)) {
-        AppLogErr(L"CConfig::LoadTuning() Invalid scale triggers %u/%u/%u, using the kTuningDefaults...", t.dwScaleTrigDown,
-                  t.dwScaleTrigUp, t.dwScaleTrigMax);
+        AppLogErr(L"CConfig::LoadTuning() Invalid scale triggers %u/%u/%u, using the built-in defaults...",
+                  t.dwScaleTrigDown, t.dwScaleTrigUp, t.dwScaleTrigMax);
         t.dwScaleTrigDown = kTuningDefaults.dwScaleTrigDown;
         t.dwScaleTrigUp = kTuningDefaults.dwScaleTrigUp;
         t.dwScaleTrigMax = kTuningDefaults.dwScaleTrigMax;

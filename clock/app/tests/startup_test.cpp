@@ -11,6 +11,7 @@
 #include "SpeedState.h"
 #include "ce/soc.h"
 #include "testkit/files.h"
+#include "testkit/paths.h"
 #include "testkit/pump.h"
 #include "ce/agent.h"
 #include "CorvantaApp.h"
@@ -118,14 +119,16 @@ TEST_F(AppStartupTest, StoredTuningIsHonouredAndBadValuesFallBack)
     struct Case {
         DWORD dwMax, dwUp, dwDown, dwDecay, dwDisable;
         EngineTuning expected;
-        bool bLogged;  // an invalid value is logged
+        const wchar_t* logged;  // LoadTuning's line for an invalid value; null: none
     };
     const Case cases[] = {
-        {80, 60, 30, 20, 1, {80, 60, 30, 20, 1}, false},
-        {70, 50, 60, 10, 0, {70, 55, 45, 10, 0}, true},  // down above up: the sheet's reset values
-        {70, 55, 45, 0, 0, {70, 55, 45, 10, 0}, true},
-        {70, 55, 45, 0xFFFFFFFF, 0, {70, 55, 45, 10, 0}, true},  // would divide by zero
-        {150, 55, 45, 10, 7, {70, 55, 45, 10, 1}, true},
+        {80, 60, 30, 20, 1, {80, 60, 30, 20, 1}, nullptr},
+        // down above up: the sheet's reset values
+        {70, 50, 60, 10, 0, {70, 55, 45, 10, 0}, L"Invalid scale triggers 60/50/70, using the built-in defaults..."},
+        {70, 55, 45, 0, 0, {70, 55, 45, 10, 0}, L"Invalid load decay 0, using 10..."},
+        // would divide by zero
+        {70, 55, 45, 0xFFFFFFFF, 0, {70, 55, 45, 10, 0}, L"Invalid load decay 4294967295, using 10..."},
+        {150, 55, 45, 10, 7, {70, 55, 45, 10, 1}, L"Invalid scale triggers 45/55/150, using the built-in defaults..."},
     };
     for (const Case& c : cases) {
         SetProfile(L"ScaleDefTrigMax", c.dwMax);
@@ -143,8 +146,9 @@ TEST_F(AppStartupTest, StoredTuningIsHonouredAndBadValuesFallBack)
         EXPECT_EQ(CCorvanta::ProbeThread != nullptr,
                   c.expected.dwDisableBuiltInScaling != 0 || !CConfig::IdleTimeSupported)
             << "the load meter measures with its probe while built-in scaling is off";
-        EXPECT_EQ(Logged(L"CConfig::LoadTuning() Invalid"), c.bLogged)
-            << c.dwMax << "/" << c.dwUp << "/" << c.dwDown << "/" << c.dwDecay;
+        const std::wstring line = L"CConfig::LoadTuning() " + std::wstring(c.logged ? c.logged : L"Invalid");
+        EXPECT_EQ(c.logged != nullptr, Logged(line))
+            << c.dwMax << "/" << c.dwUp << "/" << c.dwDown << "/" << c.dwDecay << ": " << testkit::Utf8(line);
         CScale::Fold(100);  // never divides by zero
         CCorvanta::StopLoadMeter();
     }
