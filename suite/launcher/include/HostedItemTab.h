@@ -11,9 +11,11 @@ public:
 
     void Reset() override;
     // 1 hosted, or nothing to host; 0 when the library does not load or the
-    // item is refused.
+    // item is refused. Without an item window to hold it the item is not
+    // started: the tab takes its place when the library is there.
     int Initialise(int tabIndex, int kind, const wchar_t* title, POINT origin, CAppLinkTable* table, HWND itemWindow,
                    int rowCache) override;
+    int DefaultHeader(int kind, const wchar_t* title, std::wstring& header, BYTE& icon, BOOL& showTitle) override;
     int Draw(COrbGDI& surface, HFONT font, RECT content, POINT origin, HBRUSH inner, HBRUSH outer,
              BOOL focusInContent) override;
     void DrawDragged(COrbGDI&, HFONT, POINT) override {}
@@ -40,7 +42,7 @@ public:
 private:
     int Forward(UINT message, WPARAM wParam);
     // True when the Today screen has the same library enabled.
-    bool EnabledOnTodayScreen() const;
+    static bool EnabledOnTodayScreen(const wchar_t* library);
     void DestroyHosted();
     void ReleaseItem();
 };

@@ -20,6 +20,7 @@ public:
     void Reset() override;
     int Initialise(int tabIndex, int kind, const wchar_t* title, POINT origin, CAppLinkTable* table, HWND itemWindow,
                    int rowCache) override;
+    int DefaultHeader(int kind, const wchar_t* title, std::wstring& header, BYTE& icon, BOOL& showTitle) override;
     int Draw(COrbGDI& surface, HFONT font, RECT content, POINT origin, HBRUSH inner, HBRUSH outer,
              BOOL focusInContent) override;
     void OnPenDown(HWND, POINT, POINT, BOOL) override {}

@@ -54,6 +54,10 @@ public:
     // TAB_KIND_FROM_REGISTRY: the tab's key (an empty link tab is filled).
     virtual int Initialise(int tabIndex, int kind, const wchar_t* title, POINT origin, CAppLinkTable* table,
                            HWND itemWindow, int rowCache);
+    // The title, icon and show-title flag Initialise gives a tab of a default
+    // kind, found without writing or loading anything; 0 when such a tab
+    // would take no place.
+    virtual int DefaultHeader(int kind, const wchar_t* title, std::wstring& header, BYTE& icon, BOOL& showTitle);
     virtual int GetRowCount();
     virtual int OnNavigate(UINT key);
     virtual int OnAction(HWND itemWindow);
@@ -146,3 +150,6 @@ protected:
 // Fills a link tab from a default set (0 Apps, 1 Games, 2 Docs, 3 Settings,
 // any other the first links of every group); 0 without a table.
 int FillDefaultLinkSet(CTabItem& tab, int kind, CAppLinkTable* table);
+// The icon and show-title flag a default link set gives its tab; what the set
+// does not set is left alone.
+void DefaultLinkSetLook(int kind, BYTE& icon, BOOL& showTitle);

@@ -13,6 +13,7 @@ public:
 
     int Initialise(int tabIndex, int kind, const wchar_t* title, POINT origin, CAppLinkTable* table, HWND itemWindow,
                    int rowCache) override;
+    int DefaultHeader(int kind, const wchar_t* title, std::wstring& header, BYTE& icon, BOOL& showTitle) override;
     int Draw(COrbGDI& surface, HFONT font, RECT content, POINT origin, HBRUSH inner, HBRUSH outer,
              BOOL focusInContent) override;
     void OnPenDown(HWND, POINT, POINT, BOOL) override {}

@@ -83,19 +83,37 @@ void FillRecord(CTabItem& tab, int i, const LinkRecord& record, CAppLinkTable* t
 
 }  // namespace
 
+void DefaultLinkSetLook(int kind, BYTE& icon, BOOL& showTitle)
+{
+    switch (kind) {
+    case 0:
+        icon = 61;
+        break;
+    case 1:
+        icon = 62;
+        showTitle = FALSE;
+        break;
+    case 2:
+        icon = 0;
+        break;
+    case 3:
+        icon = 23;
+        showTitle = FALSE;
+        break;
+    }
+}
+
 int FillDefaultLinkSet(CTabItem& tab, int kind, CAppLinkTable* table)
 {
     if (!table)
         return 0;
+    DefaultLinkSetLook(kind, tab.m_nIcon, tab.m_bShowTitle);
     std::vector<LinkRecord> set;
     switch (kind) {
     case 0:
-        tab.m_nIcon = 61;
         set = AppsSet();
         break;
     case 1: {
-        tab.m_nIcon = 62;
-        tab.m_bShowTitle = FALSE;
         // Many games as two rows of small icons, a few as large ones.
         bool small = table->GetGroupCount(LinkGroupGames) > 6;
         int limit = small ? 26 : 6, width = small ? 1 : 2;
@@ -111,12 +129,9 @@ int FillDefaultLinkSet(CTabItem& tab, int kind, CAppLinkTable* table)
         return 1;
     }
     case 2:
-        tab.m_nIcon = 0;
         set = DocsSet();
         break;
     case 3:
-        tab.m_nIcon = 23;
-        tab.m_bShowTitle = FALSE;
         set = RowOfNext(LinkGroupSettings);
         break;
     default:

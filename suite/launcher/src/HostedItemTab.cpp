@@ -66,6 +66,8 @@ bool MayHost(const wchar_t* path)
     return ForEachTodayItem([&](const wchar_t* dll, HKEY) { return !wcscmp(dll, path); });
 }
 
+bool LibraryPresent(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
 }  // namespace
 
 void CHostedItemTab::DestroyHosted()
@@ -95,11 +97,11 @@ void CHostedItemTab::Reset()
     CTabItem::Reset();
 }
 
-bool CHostedItemTab::EnabledOnTodayScreen() const
+bool CHostedItemTab::EnabledOnTodayScreen(const wchar_t* library)
 {
     bool enabled = false;
     ForEachTodayItem([&](const wchar_t* dll, HKEY item) {
-        if (wcscmp(dll, m_pszLibrary))
+        if (wcscmp(dll, library))
             return false;
         DWORD value = 0, size = sizeof(value), type = 0;
         if (RegQueryValueExW(item, L"Enabled", nullptr, &type, (BYTE*)&value, &size) != ERROR_SUCCESS ||
@@ -110,6 +112,16 @@ bool CHostedItemTab::EnabledOnTodayScreen() const
         return true;
     });
     return enabled;
+}
+
+int CHostedItemTab::DefaultHeader(int kind, const wchar_t*, std::wstring& header, BYTE& icon, BOOL& showTitle)
+{
+    const HOSTEDKIND& k = HostedKind(kind);
+    header = k.title;
+    icon = k.icon;
+    showTitle = FALSE;
+    // As Initialise decides without an item window.
+    return MayHost(k.library) && !EnabledOnTodayScreen(k.library) && LibraryPresent(k.library);
 }
 
 int CHostedItemTab::Initialise(int tabIndex, int kind, const wchar_t*, POINT origin, CAppLinkTable*, HWND itemWindow,
@@ -168,7 +180,7 @@ int CHostedItemTab::Initialise(int tabIndex, int kind, const wchar_t*, POINT ori
         DestroyHosted();
         return 0;
     }
-    if (EnabledOnTodayScreen()) {
+    if (EnabledOnTodayScreen(m_pszLibrary)) {
         m_pszRefusal = CopyString(LauncherString(IDS_HOSTED_REFUSED).c_str());
         m_nHeight = 2 * Scale(18);
         DestroyHosted();
@@ -177,6 +189,9 @@ int CHostedItemTab::Initialise(int tabIndex, int kind, const wchar_t*, POINT ori
         m_hLibrary = nullptr;
         return 0;
     }
+    // Started with no window it would have no parent.
+    if (!itemWindow)
+        return LibraryPresent(m_pszLibrary) ? 1 : 0;
     if (!m_hLibrary)
         m_hLibrary = LoadLibraryW(m_pszLibrary);
     if (!m_hLibrary)

@@ -51,6 +51,14 @@ void COwnerInfoTab::Reset()
     CTabItem::Reset();
 }
 
+int COwnerInfoTab::DefaultHeader(int, const wchar_t*, std::wstring& header, BYTE& icon, BOOL& showTitle)
+{
+    header = L"Owner Information";
+    icon = OWNER_TAB_ICON;
+    showTitle = FALSE;
+    return 1;
+}
+
 int COwnerInfoTab::Initialise(int tabIndex, int kind, const wchar_t*, POINT, CAppLinkTable*, HWND, int)
 {
     m_nTabIndex = tabIndex;
@@ -66,10 +74,10 @@ int COwnerInfoTab::Initialise(int tabIndex, int kind, const wchar_t*, POINT, CAp
         m_nIcon = (BYTE)icon;
         m_bShowTitle = show;
     } else {
+        std::wstring header;
+        DefaultHeader(kind, nullptr, header, m_nIcon, m_bShowTitle);
         delete[] m_pszTitle;
-        m_pszTitle = CopyString(L"Owner Information");
-        m_nIcon = OWNER_TAB_ICON;
-        m_bShowTitle = FALSE;
+        m_pszTitle = CopyString(header.c_str());
         if (settings.OpenTab(tabIndex)) {
             settings.WriteTabHeader(m_pszTitle, m_nIcon, m_bShowTitle, nullptr);
             settings.WriteTabType(TAB_TYPE_OWNER);

@@ -121,6 +121,15 @@ int CTabItem::Layout(BOOL, RECT content, POINT, int rowCache)
     return 1;
 }
 
+int CTabItem::DefaultHeader(int kind, const wchar_t* title, std::wstring& header, BYTE& icon, BOOL& showTitle)
+{
+    header = title ? title : L"";
+    icon = 0;
+    showTitle = TRUE;
+    DefaultLinkSetLook(kind, icon, showTitle);
+    return 1;
+}
+
 int CTabItem::Initialise(int tabIndex, int kind, const wchar_t* title, POINT origin, CAppLinkTable* table,
                          HWND itemWindow, int rowCache)
 {

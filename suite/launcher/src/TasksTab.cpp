@@ -8,6 +8,14 @@
 
 #include <ce/poom.h>
 
+int CTasksTab::DefaultHeader(int, const wchar_t*, std::wstring& header, BYTE& icon, BOOL& showTitle)
+{
+    header = L"Tasks";
+    icon = TASKS_TAB_ICON;
+    showTitle = FALSE;
+    return 1;
+}
+
 int CTasksTab::Initialise(int tabIndex, int kind, const wchar_t*, POINT, CAppLinkTable*, HWND, int)
 {
     m_nTabIndex = tabIndex;
@@ -22,9 +30,9 @@ int CTasksTab::Initialise(int tabIndex, int kind, const wchar_t*, POINT, CAppLin
         m_nIcon = (BYTE)icon;
         m_bShowTitle = show;
     } else {
-        m_pszTitle = CopyString(L"Tasks");
-        m_nIcon = TASKS_TAB_ICON;
-        m_bShowTitle = FALSE;
+        std::wstring header;
+        DefaultHeader(kind, nullptr, header, m_nIcon, m_bShowTitle);
+        m_pszTitle = CopyString(header.c_str());
         if (m_settings.OpenTab(tabIndex)) {
             m_settings.WriteTabHeader(m_pszTitle, m_nIcon, m_bShowTitle, nullptr);
             m_settings.WriteTabType(TAB_TYPE_TASKS);

@@ -11,6 +11,9 @@
 
 #include "ce/today.h"
 
+#include <string>
+#include <vector>
+
 class CAppLinkTable;
 class CLink;
 class CTabItem;
@@ -19,6 +22,13 @@ class CTabItem;
 #define IDM_TAB_ADD 107
 #define IDM_TAB_EDIT 108
 #define IDM_TAB_DELETE 109
+
+// A tab's title, icon and show-title flag.
+struct TABHEADER {
+    std::wstring title;
+    BYTE icon = 0;
+    BOOL showTitle = TRUE;
+};
 
 enum BarFocus { BarFocusGear = 0, BarFocusStrip = 1, BarFocusPrevious = 2, BarFocusNext = 3, BarFocusContent = 4 };
 
@@ -35,8 +45,12 @@ public:
     // first use; 1.
     int Build();
     // The default set of the first use, its tab keys written, when the
-    // settings store holds no tab yet; 1 when it made it.
+    // settings store holds no tab yet; 1 when it made it. Without an item
+    // window no hosted item is started.
     int BuildFirstStart(HWND itemWindow);
+    // The tabs BuildFirstStart makes, as a list shows them, found without
+    // writing or loading anything.
+    static std::vector<TABHEADER> FirstStartHeaders();
     // Title strip height + rows x scale(18); recount asks the tabs again.
     int GetHeight(BOOL recount);
     int Paint(HWND hwnd);
@@ -110,7 +124,7 @@ private:
     bool CurrentDragging() const;
     void AddDefaultTabs(CAppLinkTable& table, HWND itemWindow);
     // The tab object for a stored "TitleType"; unknown types are link tabs.
-    CTabItem* CreateTab(DWORD type);
+    static CTabItem* CreateTab(DWORD type);
     static DWORD NormalType(DWORD type) { return type >= 1 && type <= 3 ? type : 0; }
     RECT Client() const;
     RECT ContentRect(RECT client) const;

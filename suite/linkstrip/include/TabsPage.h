@@ -3,8 +3,11 @@
 #pragma once
 
 #include "OptionsPage.h"
+#include "TabBar.h"
 
 #include <commctrl.h>
+
+#include <vector>
 
 class CTabsPage : public COptionsPage {
 public:
@@ -12,6 +15,9 @@ public:
 
     // Refills the list from the tab keys with one row selected.
     void FillList(HWND list, int selected);
+    // Writes the first start's set the page shows in place of an empty store;
+    // the dialog calls it on OK, the page before its first edit.
+    void StoreShownTabs();
 
 protected:
     LRESULT OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
@@ -24,8 +30,14 @@ private:
     int DeleteTab(HWND hwnd, int row);
     void Refilled(HWND hwnd, int selected);
     void FitTitleColumn(HWND list);
+    // The rows as listed: the store's tabs, or the first start's set shown.
+    int TabCount();
+    void ReadTab(int n, TABHEADER& header);
 
     HIMAGELIST m_hImages = nullptr;
     int m_nTemplateTops[5] = {};
     bool m_bTemplateKept = false;
+    // The first start's set, shown while the store holds no tab.
+    std::vector<TABHEADER> m_firstStart;
+    bool m_bFirstStartShown = false;
 };

@@ -94,6 +94,7 @@ LRESULT COptionsDlg::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
     switch (LOWORD(wParam)) {
     case IDOK:
     case IDC_DONE: {
+        m_tabsPage.StoreShownTabs();
         BOOL changed = m_tabsPage.m_bChanged || m_titlePage.m_bChanged || m_taskStartPage.m_bChanged;
         if (changed) {
             CLauncherSettings& settings = LauncherShared().m_settings;

@@ -11,6 +11,7 @@
 #include "TasksTab.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -163,15 +164,19 @@ CTabItem* CTabBar::CreateTab(DWORD type)
     }
 }
 
-void CTabBar::AddDefaultTabs(CAppLinkTable& table, HWND itemWindow)
+namespace {
+
+// One tab of the first start's set: the Initialise kind (0-3 link sets, 4-6
+// hosted items, 7 owner information, 8 tasks), its title and its type.
+struct DEFAULTTAB {
+    int kind;
+    UINT title;
+    DWORD type;
+};
+
+// The first start's set for the screen: a square one opens on the hosted items.
+std::vector<DEFAULTTAB> DefaultSet()
 {
-    // Initialise kinds of the default set: 0-3 link sets, 4-6 hosted items,
-    // 7 owner information, 8 tasks.
-    struct DEFAULTTAB {
-        int kind;
-        UINT title;
-        DWORD type;
-    };
     static const DEFAULTTAB square[] = {{4, 0, TAB_TYPE_HOSTED},
                                         {5, 0, TAB_TYPE_HOSTED},
                                         {6, 0, TAB_TYPE_HOSTED},
@@ -192,13 +197,23 @@ void CTabBar::AddDefaultTabs(CAppLinkTable& table, HWND itemWindow)
     HDC screen = GetDC(nullptr);
     bool isSquare = GetDeviceCaps(screen, HORZRES) == GetDeviceCaps(screen, VERTRES);
     ReleaseDC(nullptr, screen);
-    const DEFAULTTAB* set = isSquare ? square : other;
-    size_t count = isSquare ? ARRAYSIZE(square) : ARRAYSIZE(other);
+    if (isSquare)
+        return std::vector<DEFAULTTAB>(square, square + ARRAYSIZE(square));
+    return std::vector<DEFAULTTAB>(other, other + ARRAYSIZE(other));
+}
+
+std::wstring DefaultTitle(const DEFAULTTAB& tab) { return tab.title ? LauncherString(tab.title) : std::wstring(); }
+
+}  // namespace
+
+void CTabBar::AddDefaultTabs(CAppLinkTable& table, HWND itemWindow)
+{
     int slot = 0;
-    for (size_t i = 0; i < count && slot < kMaxTabs; ++i) {
-        CTabItem* tab = CreateTab(set[i].type);
-        std::wstring title = set[i].title ? LauncherString(set[i].title) : std::wstring();
-        if (!tab->Initialise(slot, set[i].kind, title.c_str(), m_ptOrigin, &table, itemWindow,
+    for (const DEFAULTTAB& d : DefaultSet()) {
+        if (slot >= kMaxTabs)
+            break;
+        CTabItem* tab = CreateTab(d.type);
+        if (!tab->Initialise(slot, d.kind, DefaultTitle(d).c_str(), m_ptOrigin, &table, itemWindow,
                              LauncherShared().m_nRowCache)) {
             // A hosted item that cannot be loaded takes no place; its key goes too.
             delete tab;
@@ -207,6 +222,19 @@ void CTabBar::AddDefaultTabs(CAppLinkTable& table, HWND itemWindow)
         }
         m_pTabs[slot++] = tab;
     }
+}
+
+std::vector<TABHEADER> CTabBar::FirstStartHeaders()
+{
+    std::vector<TABHEADER> headers;
+    for (const DEFAULTTAB& d : DefaultSet()) {
+        std::unique_ptr<CTabItem> tab(CreateTab(d.type));
+        TABHEADER header;
+        if (headers.size() < (size_t)kMaxTabs &&
+            tab->DefaultHeader(d.kind, DefaultTitle(d).c_str(), header.title, header.icon, header.showTitle))
+            headers.push_back(header);
+    }
+    return headers;
 }
 
 int CTabBar::GetHeight(BOOL recount)

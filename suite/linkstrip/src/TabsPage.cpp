@@ -136,13 +136,10 @@ LRESULT CTabsPage::OnInitDialog(HWND hwnd, WPARAM, LPARAM)
         LoadSuiteImage(shared.m_largeIcons, dc, L"iconarray.png", L"iconarray64.png", L"LKImages\\");
     ReleaseDC(hwnd, dc);
     // Opened where the launcher never ran (from the power panel), the store
-    // holds no tab yet: the set the launcher's first start makes is written,
-    // so that the list shows the tabs the launcher will show.
-    {
-        CTabBar firstStart;
-        if (firstStart.BuildFirstStart(nullptr))
-            Log(L"no tab yet: the first start's set written");
-    }
+    // holds no tab yet: the list shows the tabs the launcher's first start
+    // makes, and they are written only when the user keeps or edits them.
+    m_bFirstStartShown = Settings().CountTabs() == 0;
+    m_firstStart = m_bFirstStartShown ? CTabBar::FirstStartHeaders() : std::vector<TABHEADER>();
 
     if (m_hImages)
         ImageList_Destroy(m_hImages);
@@ -176,25 +173,50 @@ LRESULT CTabsPage::OnInitDialog(HWND hwnd, WPARAM, LPARAM)
     return 1;
 }
 
+int CTabsPage::TabCount() { return m_bFirstStartShown ? (int)m_firstStart.size() : Settings().CountTabs(); }
+
+void CTabsPage::ReadTab(int n, TABHEADER& header)
+{
+    if (m_bFirstStartShown) {
+        header = m_firstStart[n];
+        return;
+    }
+    CLauncherSettings& settings = Settings();
+    wchar_t title[256] = L"";
+    DWORD icon = 0, show = 1;
+    settings.OpenTab(n);
+    settings.ReadTabHeader(title, icon, show, nullptr);
+    settings.Close();
+    header.title = title;
+    header.icon = (BYTE)icon;
+    header.showTitle = show;
+}
+
+void CTabsPage::StoreShownTabs()
+{
+    if (!m_bFirstStartShown)
+        return;
+    m_bFirstStartShown = false;
+    CTabBar firstStart;
+    if (firstStart.BuildFirstStart(nullptr))
+        Log(L"no tab yet: the first start's set written");
+}
+
 void CTabsPage::FillList(HWND list, int selected)
 {
-    CLauncherSettings& settings = Settings();
     ListView_DeleteAllItems(list);
-    int count = settings.CountTabs();
+    int count = TabCount();
     for (int n = 0; n < count; ++n) {
-        wchar_t title[256] = L"";
-        DWORD icon = 0, show = 1;
-        settings.OpenTab(n);
-        settings.ReadTabHeader(title, icon, show, nullptr);
+        TABHEADER header;
+        ReadTab(n, header);
         LVITEMW row = {LVIF_IMAGE | LVIF_STATE};
         row.iItem = n;
-        row.iImage = (int)icon;
+        row.iImage = header.icon;
         if (n == selected)
             row.state = row.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         ListView_InsertItem(list, &row);
-        ListView_SetItemText(list, n, 1, title);
+        ListView_SetItemText(list, n, 1, &header.title[0]);
     }
-    settings.Close();
     FitTitleColumn(list);
 }
 
@@ -210,7 +232,7 @@ int CTabsPage::AddTab(HWND hwnd)
 {
     CLauncherSettings& settings = Settings();
     // The bar has 20 slots: a tab beyond them would never be shown.
-    if (settings.CountTabs() >= CTabBar::kMaxTabs) {
+    if (TabCount() >= CTabBar::kMaxTabs) {
         Log(L"20 tabs are there already; no tab is added");
         MessageBoxW(hwnd, LauncherString(IDS_TAB_LIMIT).c_str(), LauncherString(IDS_MENU_ADD_TAB).c_str(),
                     MB_OK | MB_ICONEXCLAMATION);
@@ -219,6 +241,7 @@ int CTabsPage::AddTab(HWND hwnd)
     CTabEditDlg dialog;
     if (dialog.Run(hwnd, nullptr, 255, TRUE, TabTypeLinks, nullptr) != 1)
         return 0;
+    StoreShownTabs();
     int n = settings.CountTabs();
     BOOL stored = settings.AppendTab(dialog.m_pszName, dialog.m_nIcon, dialog.m_bShowText, dialog.m_dwType,
                                      dialog.m_dwType == TabTypeHosted ? dialog.m_pszPluginPath : nullptr);
@@ -244,14 +267,12 @@ int CTabsPage::AddTab(HWND hwnd)
 int CTabsPage::EditTab(HWND hwnd, int row)
 {
     CLauncherSettings& settings = Settings();
-    wchar_t title[256] = L"";
-    DWORD icon = 0, show = 1;
-    settings.OpenTab(row);
-    settings.ReadTabHeader(title, icon, show, nullptr);
-    settings.Close();
+    TABHEADER header;
+    ReadTab(row, header);
     CTabEditDlg dialog;
-    if (dialog.Run(hwnd, title, (BYTE)icon, show, TabTypeLinks, nullptr) != 1)
+    if (dialog.Run(hwnd, header.title.c_str(), header.icon, header.showTitle, TabTypeLinks, nullptr) != 1)
         return 0;
+    StoreShownTabs();
     // No library given: a hosted tab keeps its own.
     settings.OpenTab(row);
     settings.WriteTabHeader(dialog.m_pszName, dialog.m_nIcon, dialog.m_bShowText, nullptr);
@@ -270,6 +291,7 @@ int CTabsPage::DeleteTab(HWND hwnd, int row)
         question.replace(at, 2, title);
     if (MessageBoxW(hwnd, question.c_str(), LauncherString(IDS_MENU_DELETE_TAB).c_str(), MB_YESNO) != IDYES)
         return 0;
+    StoreShownTabs();
     if (!Settings().DeleteTab(row)) {
         Log(L"tab " + std::to_wstring(row) + L" cannot be deleted");
         return 0;
@@ -294,8 +316,9 @@ LRESULT CTabsPage::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
     case IDC_MOVE_UP:
     case IDC_MOVE_DOWN: {
         int other = id == IDC_MOVE_UP ? selected - 1 : selected + 1;
-        if (selected < 0 || other < 0 || other >= Settings().CountTabs())
+        if (selected < 0 || other < 0 || other >= TabCount())
             return 1;
+        StoreShownTabs();
         if (!Settings().SwapTabs(selected, other)) {
             Log(L"tabs " + std::to_wstring(selected) + L" and " + std::to_wstring(other) + L" cannot be swapped");
             return 1;

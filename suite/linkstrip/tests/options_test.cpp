@@ -18,6 +18,7 @@
 
 #include "ce/agent.h"
 
+#include "testkit/events.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
 #include "testkit/test_device.h"
@@ -63,6 +64,22 @@ Values Snapshot()
     Values values;
     ReadKey(HKEY_CURRENT_USER, LAUNCHER_KEY, values);
     return values;
+}
+
+// The values added, changed or gone since a snapshot, by path.
+std::vector<std::wstring> ChangedSince(const Values& before)
+{
+    Values now = Snapshot();
+    std::vector<std::wstring> changed;
+    for (const auto& value : now) {
+        auto old = before.find(value.first);
+        if (old == before.end() || old->second != value.second)
+            changed.push_back(value.first);
+    }
+    for (const auto& value : before)
+        if (!now.count(value.first))
+            changed.push_back(value.first);
+    return changed;
 }
 
 void SetOption(const wchar_t* name, DWORD value)
@@ -453,38 +470,70 @@ TEST_F(Options, TheTabsPageAddsEditsMovesAndDeletesTabKeys)
 
 // Opened where the launcher never ran (the power panel's Settings on a
 // device whose Today screen has not shown it), the tabs page lists the tabs
-// the launcher's first start makes, rather than an empty list; with tabs
-// stored it lists those and writes none.
+// the launcher's first start makes, rather than an empty list, and starts
+// none of their hosted items (no window would hold them); the set is stored
+// on OK, or before the first edit of it, and Cancel leaves the store as it
+// was. With tabs stored it lists those and writes none.
 TEST_F(Options, TheTabsPageListsTheFirstStartsTabsWhereNoneAreStored)
 {
     RemoveOutsideItems();
+    ASSERT_TRUE(InstallTodayDouble(L"Findel.dll", L"\\Windows\\Findel.dll"));
     ASSERT_TRUE(testkit::WriteDeviceProfile(testkit::ScreenProfile(240, 320)));
+    auto itemsStarted = [] {
+        size_t n = 0;
+        for (const std::string& line : testkit::DeviceEvents("today item"))
+            n += line.find("Findel\tcreated") != std::string::npos;
+        return n;
+    };
     using T = std::vector<std::wstring>;
+    const T firstStart = {L"Apps", L"Docs", L"Games", L"Findel", L"Owner Information", L"Settings", L"Tasks"};
+    T added = firstStart;
+    added.push_back(L"Mine");
     struct Case {
-        const char* stored;
-        T before, listed;
-    } cases[] = {
-        {"no tab", {}, {L"Apps", L"Docs", L"Games", L"Owner Information", L"Settings", L"Tasks"}},
-        {"one tab", {L"Work"}, {L"Work"}},
+        const char* what;
+        T before;
+        bool addTab;
+        INT_PTR close;
+        T listed, stored;
+    } const cases[] = {
+        {"no tab, Cancel", {}, false, IDCANCEL, firstStart, {}},
+        {"no tab, OK", {}, false, IDOK, firstStart, firstStart},
+        {"no tab, a tab added, Cancel", {}, true, IDCANCEL, firstStart, added},
+        {"one tab, OK", {L"Work"}, false, IDOK, {L"Work"}, {L"Work"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
+        SCOPED_TRACE(c.what);
         RegDeleteKeyW(HKEY_CURRENT_USER, LAUNCHER_KEY);
         for (const std::wstring& title : c.before)
             CLauncherSettings().AppendTab(title.c_str(), 5, 1, 0, nullptr);
+        Values before = Snapshot();
+        size_t started = itemsStarted();
         T listed;
-        INT_PTR result = RunOptions([&](COptionsDlg& options, HWND) {
-            HWND list = GetDlgItem(options.m_hPages[0], IDC_TAB_LIST);
-            for (int row = 0; row < ListView_GetItemCount(list); ++row) {
-                wchar_t title[256] = L"";
-                ListView_GetItemText(list, row, 1, title, 256);
-                listed.push_back(title);
-            }
-        });
-        EXPECT_EQ(0, result) << "nothing was edited";
+        INT_PTR result = RunOptions(
+            [&](COptionsDlg& options, HWND) {
+                HWND list = GetDlgItem(options.m_hPages[0], IDC_TAB_LIST);
+                for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+                    wchar_t title[256] = L"";
+                    ListView_GetItemText(list, row, 1, title, 256);
+                    listed.push_back(title);
+                }
+                EXPECT_EQ(std::vector<std::wstring>(), ChangedSince(before))
+                    << "nothing is written while the page shows";
+                if (c.addTab) {
+                    AnswerTabEditor(0, L"Mine");
+                    ce::agent::Click(options.m_hPages[0], IDC_ADD_TAB);
+                }
+            },
+            c.close);
+        EXPECT_EQ(0, result) << "no option changed";
         EXPECT_EQ(c.listed, listed);
-        EXPECT_EQ(c.listed, TabTitles()) << "the list is the store's";
+        EXPECT_EQ(c.stored, TabTitles());
+        if (c.stored == c.before) {
+            EXPECT_EQ(std::vector<std::wstring>(), ChangedSince(before)) << "the store is as it was";
+        }
+        EXPECT_EQ(started, itemsStarted()) << "no hosted item was started";
     }
+    RemoveOutsideItems();
 }
 
 TEST_F(Options, TheTabEditorListsHostableTodayItemsOnly)
