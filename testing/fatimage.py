@@ -1,6 +1,7 @@
 """A FAT12/16/32 reader of the tests' own, written from the on-disk layout and
-sharing nothing with the engine it checks: the boot sector, the FAT copies,
-chains, folders with their long names, and files. It also makes the damage
+sharing nothing with the engine it checks: the boot sector (read by the device
+tooling's device/fatboot.py), the FAT copies, chains, folders with their long
+names, and files. It also makes the damage
 the image scripts need (FAT entries, directory slots, cluster contents).
 
 The image is mapped copy-on-write: edits stay in memory until save(), which
@@ -11,6 +12,10 @@ import collections
 import mmap
 import os
 import struct
+import sys
+
+sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "device"))
+from fatboot import BootSector, u16, u32  # noqa: E402
 
 ATTR_READONLY, ATTR_HIDDEN, ATTR_SYSTEM, ATTR_LABEL, ATTR_DIR, ATTR_ARCHIVE = 0x01, 0x02, 0x04, 0x08, 0x10, 0x20
 ATTR_LONG_NAME = 0x0F
@@ -22,14 +27,6 @@ Entry = collections.namedtuple("Entry", "name short attr first size offset")
 # One item of a walk: folder is "\" or "\A\B", path is "/A/B/name", parent
 # the first cluster of its folder (0 for the root).
 Item = collections.namedtuple("Item", "folder name short attr first size parent path offset")
-
-
-def u16(b, o):
-    return struct.unpack_from("<H", b, o)[0]
-
-
-def u32(b, o):
-    return struct.unpack_from("<I", b, o)[0]
 
 
 def long_name_slot(order, last, text, checksum):
@@ -46,48 +43,25 @@ def long_name_slot(order, last, text, checksum):
     return bytes(e)
 
 
-class Volume:
+class Volume(BootSector):
     def __init__(self, path, offset=0):
-        """The FAT volume of an image file, starting offset bytes into it."""
+        """The FAT volume of an image file, starting offset bytes into it; its
+        boot sector's fields and layout are the volume's own attributes."""
         self.path = path
         self.base = offset
         with open(path, "rb") as f:
             self.data = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_COPY)
-        b = self.data[offset:offset + 512]
-        self.boot = b
-        self.bps, self.spc, self.reserved, self.nfats = u16(b, 11), b[13], u16(b, 14), b[16]
-        self.rootents = u16(b, 17)
-        self.totsec = u16(b, 19) or u32(b, 32)
-        self.media = b[21]
-        self.spf = u16(b, 22) or u32(b, 36)
-        self.spt, self.heads, self.hidden = u16(b, 24), u16(b, 26), u32(b, 28)
-        self.rootsecs = (self.rootents * 32 + self.bps - 1) // self.bps
-        # Sectors from the volume's start.
-        self.first_fat_sector = self.reserved
-        self.root_sector = self.reserved + self.nfats * self.spf
-        self.first_data_sector = self.root_sector + self.rootsecs
-        self.datasecs = self.totsec - self.first_data_sector
-        self.clusters = self.datasecs // self.spc
-        self.type = 12 if self.clusters < 4085 else 16 if self.clusters < 65525 else 32
+        BootSector.__init__(self, self.data[offset:offset + 512])
         self.csize = self.bps * self.spc
         self.eoc = {12: 0xFFF, 16: 0xFFFF, 32: 0x0FFFFFFF}[self.type]
         # Values from here up are reserved, bad or end of chain, never a next cluster.
         self.reserved_values = {12: 0xFF0, 16: 0xFFF0, 32: 0x0FFFFFF0}[self.type]
-        ext = 64 if self.type == 32 else 36
-        self.rootclus = u32(b, 44) if self.type == 32 else 0
-        self.fsinfo = u16(b, 48) if self.type == 32 else None
-        self.backup_boot = u16(b, 50) if self.type == 32 else None
-        if b[ext + 2] == 0x29:
-            self.serial = u32(b, ext + 3)
-            self.label = b[ext + 7:ext + 18].decode("latin-1")
-        else:
-            self.serial, self.label = None, None
 
     # ----------------------------------------------------------------- FAT
 
     def fat_off(self, copy=0):
         """Byte offset of a FAT copy in the image."""
-        return self.base + (self.reserved + copy * self.spf) * self.bps
+        return self.base + self.fat_sector(copy) * self.bps
 
     def get(self, c, copy=0):
         o = self.fat_off(copy)

@@ -5,6 +5,7 @@
 #include "Cfg.h"
 #include "FileList.h"
 #include "MsgBox.h"
+#include "RegHelper.h"
 #include "System.h"
 #include "SystemError.h"
 #include "TarnwellRes.h"
@@ -99,14 +100,6 @@ DWORD SavedKeys()
     if (!RegHelper::GetGlobalDWORD(dw, SAFEMODE_SAVED_VALUE, 0))
         dw = 0;
     return dw;
-}
-
-void FlushRoots()
-{
-    RegFlushKey(HKEY_CLASSES_ROOT);
-    RegFlushKey(HKEY_CURRENT_USER);
-    RegFlushKey(HKEY_LOCAL_MACHINE);
-    RegFlushKey(HKEY_USERS);
 }
 
 }  // namespace
@@ -277,7 +270,7 @@ int CStartUpMgr::EnterSafeMode()
         // Undo what was done, so the device is not left half in safe mode.
         if (bTodayMoved && RenameKey(TODAY_SAFE_KEY, TODAY_KEY, HKEY_LOCAL_MACHINE))
             RegHelper::SetGlobalDWORD(SAFEMODE_SAVED_VALUE, dwSaved & ~SAFEMODE_SAVED_TODAY);
-        FlushRoots();
+        RegHelper::FlushAllHives();
         EndWaitCursor();
         AppLogErr(L"  Could not enter safe mode!");
         AppLogTrace(L"CStartUpMgr::EnterSafeMode()");
@@ -286,7 +279,7 @@ int CStartUpMgr::EnterSafeMode()
     if (!FolderExists(strStartup))
         CreateDirectoryW(strStartup, NULL);
     RegHelper::SetDWORD(1, SAFEMODE_KEY, SAFEMODE_VALUE, HKEY_LOCAL_MACHINE);
-    FlushRoots();
+    RegHelper::FlushAllHives();
     EndWaitCursor();
     AppLogTrace(L"CStartUpMgr::EnterSafeMode()");
     return 0;
@@ -335,7 +328,7 @@ int CStartUpMgr::ExitSafeMode()
     }
     if (nResult == 0)
         RegHelper::SetDWORD(0, SAFEMODE_KEY, SAFEMODE_VALUE, HKEY_LOCAL_MACHINE);
-    FlushRoots();
+    RegHelper::FlushAllHives();
     EndWaitCursor();
     AppLogTrace(L"CStartUpMgr::ExitSafeMode()");
     return nResult;

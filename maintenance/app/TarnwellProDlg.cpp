@@ -411,10 +411,7 @@ void CTarnwellProDlg::OnOK() {}
 
 BOOL CTarnwellProDlg::Finalize()
 {
-    RegFlushKey(HKEY_CLASSES_ROOT);
-    RegFlushKey(HKEY_CURRENT_USER);
-    RegFlushKey(HKEY_LOCAL_MACHINE);
-    RegFlushKey(HKEY_USERS);
+    RegHelper::FlushAllHives();
     CFSUtil::Finalize();
     AppLogTrace(L"CDsk::Finalize()...");
     CDsk::ReleaseMemory();
@@ -460,9 +457,10 @@ void CTarnwellProDlg::OnDestroy()
 void CTarnwell::VerifyBuildVersion()
 {
     AppLogTrace(L"CTarnwell::VerifyBuildVersion()...");
-    OSVERSIONINFOW vi = {sizeof vi};
-    GetVersionExW(&vi);
-    DWORD dwCode = vi.dwMajorVersion * 100 + vi.dwMinorVersion;
+    DWORD dwMajor, dwMinor, dwBuild;
+    CString strSP;
+    CSystem::GetOSVersion(dwMajor, dwMinor, dwBuild, strSP);
+    DWORD dwCode = dwMajor * 100 + dwMinor;
     CString strRunning;
     if (dwCode >= 502)
         strRunning = L"Windows Mobile 6";

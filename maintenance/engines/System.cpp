@@ -14,9 +14,10 @@ LPCWSTR BoolText(BOOL b) { return b ? L"TRUE" : L"FALSE"; }
 
 DWORD OsMajor()
 {
-    OSVERSIONINFOW vi = {sizeof vi};
-    GetVersionExW(&vi);
-    return vi.dwMajorVersion;
+    DWORD dwMajor, dwMinor, dwBuild;
+    CString strSP;
+    CSystem::GetOSVersion(dwMajor, dwMinor, dwBuild, strSP);
+    return dwMajor;
 }
 
 }  // namespace
@@ -26,10 +27,7 @@ void SetRestartHookForTests(PFN_RESTART pfn) { g_pfnRestart = pfn; }
 BOOL CTarnwellSystem::__SoftReset()
 {
     AppLogNotice(L"CSystem::__SoftReset()");
-    RegFlushKey(HKEY_CLASSES_ROOT);
-    RegFlushKey(HKEY_CURRENT_USER);
-    RegFlushKey(HKEY_LOCAL_MACHINE);
-    RegFlushKey(HKEY_USERS);
+    RegHelper::FlushAllHives();
     if (g_pfnRestart) {
         if (g_pfnRestart())
             return TRUE;

@@ -4,11 +4,11 @@
 #include "AppLog.h"
 #include "Dsk.h"
 #include "FATHelper.h"
-#include "FATLayout.h"
 #include "ProgramStart.h"
 #include "SystemError.h"
 #include "SystemFacts.h"
 #include "ce/fsresolve.h"
+#include "ce/fatlayout.h"
 
 #include <cstring>
 #include <vector>
@@ -100,10 +100,10 @@ BOOL ConfirmPair(const DSKINFO* d, const FATINFO* v)
         if (!bMatch && GetLE16(s + BS_SIGNATURE) == BS_SIGNATURE_VALUE) {
             BYTE mbr[512];
             memcpy(mbr, s, 512);
-            for (int i = 0; i < 4 && !bMatch; ++i) {
-                const BYTE* e = mbr + 446 + 16 * i;
-                DWORD dwStart = GetLE32(e + 8);
-                if (e[4] == 0 || dwStart == 0 || dwStart >= d->m_dwTotalSectors)
+            for (int i = 0; i < MBR_PARTITIONS && !bMatch; ++i) {
+                const BYTE* e = mbr + MBR_PARTITION_TABLE + MBR_PARTITION_ENTRY_SIZE * i;
+                DWORD dwStart = GetLE32(e + PART_START_LBA);
+                if (e[PART_TYPE] == 0 || dwStart == 0 || dwStart >= d->m_dwTotalSectors)
                     continue;
                 if (CDsk::ReadSectors(h, dwStart, 1, dwSector, s))
                     bMatch = BootSectorMatches(s, v);

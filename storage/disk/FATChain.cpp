@@ -1,7 +1,7 @@
 // FAT entries, cluster positions, chains, free runs, chain moves and copies.
 #include "FATHelper.h"
-#include "FATLayout.h"
 #include "FATLog.h"
+#include "ce/fatlayout.h"
 
 #include <algorithm>
 #include <cstring>

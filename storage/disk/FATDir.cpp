@@ -1,9 +1,9 @@
 // The raw directory walk, entry decoding and the operations that rewrite,
 // extend and create directory entries.
 #include "FATHelper.h"
-#include "FATLayout.h"
 #include "FATLog.h"
 #include "Wildcard.h"
+#include "ce/fatlayout.h"
 
 #include <algorithm>
 #include <cstring>

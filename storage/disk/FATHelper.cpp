@@ -3,9 +3,9 @@
 #include "FATHelper.h"
 #include "Dsk.h"
 #include "FATDskIO.h"
-#include "FATLayout.h"
 #include "FATLog.h"
 #include "StorageSettings.h"
+#include "ce/fatlayout.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // point elsewhere, long-name runs without their short entry, and their
 // repairs.
 #include "ScanDisk.h"
-#include "FATLayout.h"
+#include "ce/fatlayout.h"
 
 #include <set>
 

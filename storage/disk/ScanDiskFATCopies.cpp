@@ -1,7 +1,7 @@
 // The volume checker's FAT copies: compared sector by sector, and made
 // equal again from the copy the file system reads.
 #include "ScanDisk.h"
-#include "FATLayout.h"
+#include "ce/fatlayout.h"
 
 BOOL CScanDisk::CheckFATs()
 {

@@ -1,7 +1,7 @@
 // The volume checker's lost clusters: assembled into chains, saved as
 // recovery files or freed.
 #include "ScanDisk.h"
-#include "FATLayout.h"
+#include "ce/fatlayout.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The volume checker's chain repairs: cross-linked chains copied apart,
 // corrupted chains ended or resized, cycled chains cut.
 #include "ScanDisk.h"
-#include "FATLayout.h"
+#include "ce/fatlayout.h"
 
 #include <algorithm>
 

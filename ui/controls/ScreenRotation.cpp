@@ -5,6 +5,9 @@ namespace {
 // The supported turns and the current one; FALSE when the display cannot turn.
 BOOL QueryOrientation(DWORD& dwSupported, DWORD& dwCurrent)
 {
+    // Asked here, not of CSystem::GetOSVersion: the shared controls link no
+    // system facts (the suite's programs use them without), and those keep the
+    // version of the process's first device.
     OSVERSIONINFOW vi = {sizeof vi};
     GetVersionExW(&vi);
     if (vi.dwMajorVersion < 4 || (vi.dwMajorVersion == 4 && vi.dwMinorVersion < 20))

@@ -1,5 +1,5 @@
-// The cluster map of one volume as the map pages (Defragment, Fragmentation
-// status, Bad sector recovery) open and draw it.
+// How the storage pages open a mounted volume, and the cluster map of one as
+// the map pages (Defragment, Fragmentation status, Bad sector recovery) draw it.
 #pragma once
 
 #include "FATGfx.h"
@@ -8,8 +8,9 @@
 
 namespace VolumeMap {
 
-// Opens the FAT volume of a mount name through its raw device; FALSE when it
-// has none or its file system does not read.
+// Opens the FAT volume of a mount name through its raw device, with the mount
+// folder that finds the files other programs hold open; FALSE when it has no
+// raw device or its file system does not read.
 BOOL Open(FATVOLUME& vol, LPCWSTR pszVolume);
 // Builds the map of an open volume for the view and draws it with the files'
 // chains marked; the view passes its map events on to pOwner.

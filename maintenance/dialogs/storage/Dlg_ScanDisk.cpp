@@ -13,6 +13,7 @@
 #include "ProgramStart.h"
 #include "ScreenMetrics.h"
 #include "StorageDlgsRes.h"
+#include "VolumeMap.h"
 
 namespace {
 
@@ -515,14 +516,7 @@ BOOL CDlg_ScanDisk::OpenVolume()
     if (m_bVolumeOpened)
         return TRUE;
     CFATHelper::SetNotify(static_cast<IFSNotify*>(this));
-    // The engine binds the raw device behind the mounted volume.
-    DSKINFO* pDI = CFSUtil::GetVolumeDI(m_strVolume);
-    if (pDI == NULL || pDI->m_pszDeviceName == NULL) {
-        AppLogWarn(L"  No raw device for volume '%s'", (LPCWSTR)m_strVolume);
-        CFATHelper::SetNotify(NULL);
-        return FALSE;
-    }
-    m_bVolumeOpened = CFATHelper::FATInit(&m_vol, pDI->m_pszDeviceName);
+    m_bVolumeOpened = VolumeMap::Open(m_vol, m_strVolume);
     if (!m_bVolumeOpened)
         CFATHelper::SetNotify(NULL);
     return m_bVolumeOpened;

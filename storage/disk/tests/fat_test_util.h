@@ -4,10 +4,10 @@
 
 #include "FATHelper.h"
 #include "FATImageIO.h"
-#include "FATLayout.h"
 #include "storage_defaults.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
+#include "ce/fatlayout.h"
 
 #include <gtest/gtest.h>
 

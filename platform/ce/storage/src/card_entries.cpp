@@ -4,6 +4,7 @@
 // which cluster each name starts at.
 #include "storage_internal.h"
 #include "ce/cardentry.h"
+#include "ce/fatlayout.h"
 
 #include <cwctype>
 
@@ -14,19 +15,10 @@ namespace storage {
 namespace {
 
 // A folder holds at most 65536 entries.
-constexpr DWORD kMaxFolderBytes = 65536 * 32;
+constexpr DWORD kMaxFolderBytes = 65536 * DIR_ENTRY_SIZE;
 constexpr BYTE kAttrLongName = 0x0F;
 constexpr BYTE kAttrFolder = 0x10;
 constexpr BYTE kAttrLabel = 0x08;
-constexpr BYTE kDeleted = 0xE5;
-
-DWORD Le(const BYTE* p, int n)
-{
-    DWORD v = 0;
-    for (int i = n - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
 
 struct CardVolume {
     HANDLE file = INVALID_HANDLE_VALUE;
@@ -51,16 +43,16 @@ struct CardVolume {
         if (layout.fatBits == 12) {
             if (!ReadAt(file, fat + c + c / 2, b, 2))
                 return 0;
-            v = Le(b, 2);
+            v = GetLE16(b);
             v = (c & 1) ? v >> 4 : v & 0xFFF;
         } else if (layout.fatBits == 16) {
             if (!ReadAt(file, fat + (ULONGLONG)c * 2, b, 2))
                 return 0;
-            v = Le(b, 2);
+            v = GetLE16(b);
         } else {
             if (!ReadAt(file, fat + (ULONGLONG)c * 4, b, 4))
                 return 0;
-            v = Le(b, 4) & 0x0FFFFFFF;
+            v = GetLE32(b) & 0x0FFFFFFF;
         }
         return IsCluster(v) ? v : 0;
     }
@@ -100,7 +92,7 @@ std::wstring ShortName(const BYTE* e)
     char raw[13];
     int n = 0;
     for (int i = 0; i < 8 && e[i] != ' '; ++i)
-        raw[n++] = (char)(i == 0 && e[i] == 0x05 ? kDeleted : e[i]);
+        raw[n++] = (char)(i == 0 && e[i] == DIR_E5_ESCAPE ? DIR_DELETED_MARK : e[i]);
     if (e[8] != ' ') {
         raw[n++] = '.';
         for (int i = 8; i < 11 && e[i] != ' '; ++i)
@@ -126,27 +118,27 @@ bool FindEntry(const std::vector<BYTE>& folder, const std::wstring& name, DWORD 
     std::wstring longName;
     BYTE longSum = 0;
     bool haveLong = false;
-    for (size_t at = 0; at + 32 <= folder.size(); at += 32) {
+    for (size_t at = 0; at + DIR_ENTRY_SIZE <= folder.size(); at += DIR_ENTRY_SIZE) {
         const BYTE* e = &folder[at];
-        if (e[0] == 0)
+        if (e[DIR_NAME] == DIR_END_MARK)
             break;
-        if (e[0] == kDeleted) {
+        if (e[DIR_NAME] == DIR_DELETED_MARK) {
             haveLong = false;
             continue;
         }
-        if ((e[11] & 0x3F) == kAttrLongName) {
-            if (e[0] & 0x40) {
+        if ((e[DIR_ATTR] & 0x3F) == kAttrLongName) {
+            if (e[LDIR_ORD] & LDIR_LAST) {
                 longName.clear();
-                longSum = e[13];
+                longSum = e[LDIR_CHKSUM];
                 haveLong = true;
-            } else if (!haveLong || e[13] != longSum) {
+            } else if (!haveLong || e[LDIR_CHKSUM] != longSum) {
                 haveLong = false;
                 continue;
             }
             std::wstring part;
             static const int kChars[] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
             for (int off : kChars) {
-                wchar_t c = (wchar_t)Le(e + off, 2);
+                wchar_t c = (wchar_t)GetLE16(e + off);
                 if (c == 0 || c == 0xFFFF)
                     break;
                 part += c;
@@ -156,12 +148,12 @@ bool FindEntry(const std::vector<BYTE>& folder, const std::wstring& name, DWORD 
         }
         bool named = haveLong && ShortNameSum(e) == longSum && SameName(longName, name);
         haveLong = false;
-        if (e[11] & kAttrLabel)
+        if (e[DIR_ATTR] & kAttrLabel)
             continue;
         if (!named && !SameName(ShortName(e), name))
             continue;
-        first = Le(e + 26, 2) | (fatBits == 32 ? Le(e + 20, 2) << 16 : 0);
-        isFolder = (e[11] & kAttrFolder) != 0;
+        first = GetEntryCluster(e, fatBits == 32);
+        isFolder = (e[DIR_ATTR] & kAttrFolder) != 0;
         return true;
     }
     return false;

@@ -2,6 +2,8 @@
 // counting free clusters and writing a fresh volume.
 #include "storage_internal.h"
 
+#include "ce/fatlayout.h"
+
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,19 +13,6 @@ namespace ce {
 namespace storage {
 
 namespace {
-
-WORD Word(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-DWORD Dword(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
-void PutWord(BYTE* p, WORD v)
-{
-    p[0] = (BYTE)v;
-    p[1] = (BYTE)(v >> 8);
-}
-void PutDword(BYTE* p, DWORD v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = (BYTE)(v >> (8 * i));
-}
 
 bool IsPowerOfTwo(DWORD v) { return v && !(v & (v - 1)); }
 
@@ -84,38 +73,38 @@ bool ImageSize(HANDLE file, ULONGLONG& size)
 bool ParseBootSector(const BYTE* s, Layout& l)
 {
     l = Layout();
-    if (s[510] != 0x55 || s[511] != 0xAA)
+    if (GetLE16(s + BS_SIGNATURE) != BS_SIGNATURE_VALUE)
         return false;
     CE_BPB& b = l.bpb;
-    b.wBytesPerSector = Word(s + 11);
-    b.bSectorsPerCluster = s[13];
-    b.wReservedSectors = Word(s + 14);
-    b.bNumberOfFATs = s[16];
-    b.wRootEntries = Word(s + 17);
-    b.wTotalSectors = Word(s + 19);
-    b.bMediaDescriptor = s[21];
-    b.wSectorsPerFAT = Word(s + 22);
-    b.wSectorsPerTrack = Word(s + 24);
-    b.wHeads = Word(s + 26);
-    b.dwHiddenSectors = Dword(s + 28);
-    b.dwBigTotalSectors = Dword(s + 32);
+    b.wBytesPerSector = (WORD)GetLE16(s + BPB_BYTSPERSEC);
+    b.bSectorsPerCluster = s[BPB_SECPERCLUS];
+    b.wReservedSectors = (WORD)GetLE16(s + BPB_RSVDSECCNT);
+    b.bNumberOfFATs = s[BPB_NUMFATS];
+    b.wRootEntries = (WORD)GetLE16(s + BPB_ROOTENTCNT);
+    b.wTotalSectors = (WORD)GetLE16(s + BPB_TOTSEC16);
+    b.bMediaDescriptor = s[BPB_MEDIA];
+    b.wSectorsPerFAT = (WORD)GetLE16(s + BPB_FATSZ16);
+    b.wSectorsPerTrack = (WORD)GetLE16(s + BPB_SECPERTRK);
+    b.wHeads = (WORD)GetLE16(s + BPB_NUMHEADS);
+    b.dwHiddenSectors = GetLE32(s + BPB_HIDDSEC);
+    b.dwBigTotalSectors = GetLE32(s + BPB_TOTSEC32);
     if (b.wBytesPerSector != kSector || !IsPowerOfTwo(b.bSectorsPerCluster) || b.wReservedSectors == 0 ||
         b.bNumberOfFATs == 0)
         return false;
     if (b.wSectorsPerFAT == 0) {
-        b.dwBigSectorsPerFAT = Dword(s + 36);
-        b.wExtFlags = Word(s + 40);
-        b.wFSVersion = Word(s + 42);
-        b.dwRootDirStartCluster = Dword(s + 44);
-        b.wFSInfoSector = Word(s + 48);
-        b.wBackupBootSector = Word(s + 50);
+        b.dwBigSectorsPerFAT = GetLE32(s + BPB_FATSZ32);
+        b.wExtFlags = (WORD)GetLE16(s + BPB_EXTFLAGS);
+        b.wFSVersion = (WORD)GetLE16(s + BPB_FSVER);
+        b.dwRootDirStartCluster = GetLE32(s + BPB_ROOTCLUS);
+        b.wFSInfoSector = (WORD)GetLE16(s + BPB_FSINFO);
+        b.wBackupBootSector = (WORD)GetLE16(s + BPB_BKBOOTSEC);
     }
-    const BYTE* ext = b.wSectorsPerFAT ? s + 36 : s + 64;
-    if (ext[2] == 0x29)
-        l.serial = Dword(ext + 3);
+    const BYTE* ext = s + (b.wSectorsPerFAT ? BS_EXT_FAT16 : BS_EXT_FAT32);
+    if (ext[BS_BOOTSIG] == BS_BOOTSIG_VALUE)
+        l.serial = GetLE32(ext + BS_VOLID);
     l.totalSectors = b.wTotalSectors ? b.wTotalSectors : b.dwBigTotalSectors;
     l.fatSectors = b.wSectorsPerFAT ? b.wSectorsPerFAT : b.dwBigSectorsPerFAT;
-    l.rootSectors = (b.wRootEntries * 32u + kSector - 1) / kSector;
+    l.rootSectors = (b.wRootEntries * (DWORD)DIR_ENTRY_SIZE + kSector - 1) / kSector;
     // The sizes come from the card: summed in 32 bits, FATs of 2^31 sectors
     // wrap to a small data start.
     ULONGLONG meta = (ULONGLONG)b.wReservedSectors + (ULONGLONG)b.bNumberOfFATs * l.fatSectors + l.rootSectors;
@@ -155,16 +144,16 @@ bool FindVolume(HANDLE file, ULONGLONG imageSize, VolumeSpan& span)
         // A boot sector that claims more than the card holds is no volume.
         return LayoutFitsSpan(l, span);
     }
-    if (s[510] != 0x55 || s[511] != 0xAA)
+    if (GetLE16(s + BS_SIGNATURE) != BS_SIGNATURE_VALUE)
         return false;
     // A partition table: the first entry that is a FAT partition, or that holds a FAT boot sector.
-    for (int i = 0; i < 4; ++i) {
-        const BYTE* e = s + 446 + 16 * i;
-        DWORD start = Dword(e + 8), count = Dword(e + 12);
-        if (e[4] == 0 || count == 0 || start == 0 || (ULONGLONG)start + count > total)
+    for (int i = 0; i < MBR_PARTITIONS; ++i) {
+        const BYTE* e = s + MBR_PARTITION_TABLE + MBR_PARTITION_ENTRY_SIZE * i;
+        DWORD start = GetLE32(e + PART_START_LBA), count = GetLE32(e + PART_SECTORS);
+        if (e[PART_TYPE] == 0 || count == 0 || start == 0 || (ULONGLONG)start + count > total)
             continue;
         BYTE boot[kSector];
-        bool fat = IsFatPartitionType(e[4]);
+        bool fat = IsFatPartitionType(e[PART_TYPE]);
         if (!fat && ReadAt(file, (ULONGLONG)start * kSector, boot, kSector))
             fat = ParseBootSector(boot, l) && l.totalSectors <= count;
         if (fat) {
@@ -209,12 +198,12 @@ bool CountFreeClusters(HANDLE file, const VolumeSpan& span, const Layout& l, DWO
             break;
         DWORD v;
         if (l.fatBits == 12) {
-            v = Word(&fat[o]);
+            v = GetLE16(&fat[o]);
             v = (c & 1) ? (v >> 4) : (v & 0xFFF);
         } else if (l.fatBits == 16) {
-            v = Word(&fat[o]);
+            v = GetLE16(&fat[o]);
         } else {
-            v = Dword(&fat[o]) & 0x0FFFFFFF;
+            v = GetLE32(&fat[o]) & 0x0FFFFFFF;
         }
         if (v == 0)
             ++freeClusters;
@@ -250,7 +239,7 @@ struct Plan {
 bool PlanVolume(int bits, DWORD sectors, DWORD spc, DWORD fats, DWORD rootEntries, Plan& p)
 {
     p.reserved = bits == 32 ? 32 : 1;
-    p.rootSectors = bits == 32 ? 0 : (rootEntries * 32 + kSector - 1) / kSector;
+    p.rootSectors = bits == 32 ? 0 : (rootEntries * DIR_ENTRY_SIZE + kSector - 1) / kSector;
     p.fatSectors = 0;
     for (int guard = 0; guard < 64; ++guard) {
         ULONGLONG meta = (ULONGLONG)p.reserved + (ULONGLONG)fats * p.fatSectors + p.rootSectors;
@@ -338,45 +327,44 @@ DWORD FormatFat(HANDLE file, const VolumeSpan& span, const FormatParams& in)
     WORD spt = in.sectorsPerTrack ? in.sectorsPerTrack : 32;
 
     BYTE boot[kSector] = {};
-    boot[0] = 0xEB;
-    boot[1] = bits == 32 ? 0x58 : 0x3C;
-    boot[2] = 0x90;
-    memcpy(boot + 3, "CEFORMAT", 8);
-    PutWord(boot + 11, (WORD)kSector);
-    boot[13] = (BYTE)spc;
-    PutWord(boot + 14, (WORD)plan.reserved);
-    boot[16] = (BYTE)fats;
-    PutWord(boot + 17, bits == 32 ? 0 : (WORD)rootEntries);
-    PutWord(boot + 19, (bits != 32 && sectors < 65536) ? (WORD)sectors : 0);
-    boot[21] = 0xF8;
-    PutWord(boot + 22, bits == 32 ? 0 : (WORD)plan.fatSectors);
-    PutWord(boot + 24, spt);
-    PutWord(boot + 26, heads);
-    PutDword(boot + 28, span.firstSector);
-    PutDword(boot + 32, (bits != 32 && sectors < 65536) ? 0 : sectors);
+    boot[BS_JMPBOOT] = 0xEB;
+    boot[BS_JMPBOOT + 1] = bits == 32 ? 0x58 : 0x3C;
+    boot[BS_JMPBOOT + 2] = 0x90;
+    memcpy(boot + BS_OEMNAME, "CEFORMAT", 8);
+    PutLE16(boot + BPB_BYTSPERSEC, kSector);
+    boot[BPB_SECPERCLUS] = (BYTE)spc;
+    PutLE16(boot + BPB_RSVDSECCNT, plan.reserved);
+    boot[BPB_NUMFATS] = (BYTE)fats;
+    PutLE16(boot + BPB_ROOTENTCNT, bits == 32 ? 0 : rootEntries);
+    PutLE16(boot + BPB_TOTSEC16, (bits != 32 && sectors < 65536) ? sectors : 0);
+    boot[BPB_MEDIA] = 0xF8;
+    PutLE16(boot + BPB_FATSZ16, bits == 32 ? 0 : plan.fatSectors);
+    PutLE16(boot + BPB_SECPERTRK, spt);
+    PutLE16(boot + BPB_NUMHEADS, heads);
+    PutLE32(boot + BPB_HIDDSEC, span.firstSector);
+    PutLE32(boot + BPB_TOTSEC32, (bits != 32 && sectors < 65536) ? 0 : sectors);
     DWORD serial = GetTickCount() ^ (GetCurrentProcessId() << 16) ^ sectors;
-    BYTE* ext = boot + 36;
+    BYTE* ext = boot + BS_EXT_FAT16;
     if (bits == 32) {
-        PutDword(boot + 36, plan.fatSectors);
-        PutWord(boot + 40, 0);
-        PutWord(boot + 42, 0);
-        PutDword(boot + 44, 2);
-        PutWord(boot + 48, 1);
-        PutWord(boot + 50, 6);
-        ext = boot + 64;
+        PutLE32(boot + BPB_FATSZ32, plan.fatSectors);
+        PutLE16(boot + BPB_EXTFLAGS, 0);
+        PutLE16(boot + BPB_FSVER, 0);
+        PutLE32(boot + BPB_ROOTCLUS, 2);
+        PutLE16(boot + BPB_FSINFO, 1);
+        PutLE16(boot + BPB_BKBOOTSEC, 6);
+        ext = boot + BS_EXT_FAT32;
     }
-    ext[0] = 0x80;
-    ext[2] = 0x29;
-    PutDword(ext + 3, serial);
-    memcpy(ext + 7, "NO NAME    ", 11);
-    memcpy(ext + 18, bits == 12 ? "FAT12   " : bits == 16 ? "FAT16   " : "FAT32   ", 8);
+    ext[BS_DRVNUM] = 0x80;
+    ext[BS_BOOTSIG] = BS_BOOTSIG_VALUE;
+    PutLE32(ext + BS_VOLID, serial);
+    memcpy(ext + BS_VOLLAB, "NO NAME    ", 11);
+    memcpy(ext + BS_FILSYSTYPE, bits == 12 ? "FAT12   " : bits == 16 ? "FAT16   " : "FAT32   ", 8);
     // Boot code: a halt loop, so that nobody boots garbage.
-    BYTE* code = ext + 26;
+    BYTE* code = ext + BS_FILSYSTYPE + 8;
     code[0] = 0xF4;
     code[1] = 0xEB;
     code[2] = 0xFD;
-    boot[510] = 0x55;
-    boot[511] = 0xAA;
+    PutLE16(boot + BS_SIGNATURE, BS_SIGNATURE_VALUE);
 
     // Clear the metadata area, then write boot sector, FATs and root.
     ULONGLONG metaSectors = (ULONGLONG)plan.reserved + (ULONGLONG)fats * plan.fatSectors + plan.rootSectors;
@@ -392,14 +380,13 @@ DWORD FormatFat(HANDLE file, const VolumeSpan& span, const FormatParams& in)
         return GetLastError();
     if (bits == 32) {
         BYTE info[kSector] = {};
-        PutDword(info, 0x41615252);
-        PutDword(info + 484, 0x61417272);
-        PutDword(info + 488, plan.clusters - 1);
-        PutDword(info + 492, 3);
-        PutDword(info + 508, 0xAA550000);
+        PutLE32(info + FSI_LEADSIG, FSI_LEADSIG_VALUE);
+        PutLE32(info + FSI_STRUCSIG, FSI_STRUCSIG_VALUE);
+        PutLE32(info + FSI_FREE_COUNT, plan.clusters - 1);
+        PutLE32(info + FSI_NXT_FREE, 3);
+        PutLE32(info + FSI_TRAILSIG, FSI_TRAILSIG_VALUE);
         BYTE third[kSector] = {};
-        third[510] = 0x55;
-        third[511] = 0xAA;
+        PutLE16(third + BS_SIGNATURE, BS_SIGNATURE_VALUE);
         if (!WriteAt(file, base + 1 * kSector, info, kSector) || !WriteAt(file, base + 2 * kSector, third, kSector) ||
             !WriteAt(file, base + 6 * kSector, boot, kSector) || !WriteAt(file, base + 7 * kSector, info, kSector) ||
             !WriteAt(file, base + 8 * kSector, third, kSector))
@@ -419,9 +406,9 @@ DWORD FormatFat(HANDLE file, const VolumeSpan& span, const FormatParams& in)
         head[3] = 0xFF;
         headLen = 4;
     } else {
-        PutDword(head, 0x0FFFFFF8);
-        PutDword(head + 4, 0x0FFFFFFF);
-        PutDword(head + 8, 0x0FFFFFFF);  // the root folder's one cluster
+        PutLE32(head, 0x0FFFFFF8);
+        PutLE32(head + 4, 0x0FFFFFFF);
+        PutLE32(head + 8, 0x0FFFFFFF);  // the root folder's one cluster
         headLen = 12;
     }
     for (DWORD f = 0; f < fats; ++f) {

@@ -2,6 +2,7 @@
 #include "storage_internal.h"
 
 #include "ce/device.h"
+#include "ce/fatlayout.h"
 #if __has_include("ce/fs.h")
 #define CE_FS_NO_REDIRECT
 #include "ce/fs.h"
@@ -885,7 +886,7 @@ BOOL VolumeFormat(HANDLE device, const Card& c, const std::wstring& mountFolder,
             BYTE boot[kSector], mbr[kSector];
             if (ReadAt(f, (ULONGLONG)span.firstSector * kSector, boot, kSector) && ParseBootSector(boot, l) &&
                 ReadAt(f, 0, mbr, kSector)) {
-                BYTE& type = mbr[446 + 16 * span.partitionSlot + 4];
+                BYTE& type = mbr[MBR_PARTITION_TABLE + MBR_PARTITION_ENTRY_SIZE * span.partitionSlot + PART_TYPE];
                 type = l.fatBits == 32 ? 0x0C : l.fatBits == 16 ? (l.totalSectors < 65536 ? 0x04 : 0x06) : 0x01;
                 if (!WriteAt(f, 0, mbr, kSector))
                     err = GetLastError();

@@ -1,6 +1,7 @@
-// The on-disk layout of a FAT volume: where the boot sector, FSINFO and
-// directory entry fields lie, and the little-endian reads and writes every
-// engine uses on them.
+// The on-disk layout of a FAT volume: where the boot sector, FSINFO,
+// directory entry and partition table fields lie, and the little-endian reads
+// and writes on them. The storage bridge and the volume engines read and
+// write volumes through this one description.
 #pragma once
 
 #include <windows.h>
@@ -59,6 +60,17 @@ const DWORD FSI_LEADSIG_VALUE = 0x41615252;
 const DWORD FSI_STRUCSIG_VALUE = 0x61417272;
 const DWORD FSI_TRAILSIG_VALUE = 0xAA550000;
 const DWORD FSI_UNKNOWN = 0xFFFFFFFF;
+
+// A partition table: MBR_PARTITIONS entries from MBR_PARTITION_TABLE on,
+// each field offset from its entry's start.
+enum FATPartitionOffset {
+    MBR_PARTITION_TABLE = 446,
+    MBR_PARTITION_ENTRY_SIZE = 16,
+    PART_TYPE = 4,
+    PART_START_LBA = 8,
+    PART_SECTORS = 12,
+};
+const int MBR_PARTITIONS = 4;
 
 // A 32-byte directory entry, short and long-name.
 enum FATDirEntryOffset {
