@@ -4,12 +4,14 @@
 # same block device by another node, a loop device over a card's image),
 # only a regular file or a block device is read, and the mount folder is a
 # plain name inside the device, judged by where its links lead, that is no
-# file, no folder the device itself has and no folder inside or around
-# another card's. Each refusal leaves the profile,
+# file, no folder the device itself has, no folder inside or around
+# another card's, and one that can be made (no name or path past its limit).
+# Each refusal leaves the profile,
 # the mounts and the device's folders as they were; a card a failed mount
 # would have left in the profile is taken out again; and a profile written
-# before these checks, with a FIFO as image or a file as mount folder, still
-# lets every command end.
+# before these checks, with a FIFO as image, a file as mount folder or one
+# image twice, still lets every command end, and the image's second card
+# gets no view, said once, the profile left as it is.
 . "$(dirname "$0")/lib.sh"
 has_fuse || { echo "no FUSE here: skipped"; exit 77; }
 fresh_device >/dev/null
@@ -60,6 +62,8 @@ mkdir "$D/adir"
 fat_image "$D/new"$'\n'"line.img"
 fat_image "$D/blank.img "
 touch "$D/root/afile"
+long_name=$(printf 'n%.0s' {1..256})
+deep_path=$(printf '\\%s' Deep "$(printf 'd%.0s' {1..60})"{1,2,3,4,5})
 ln -s Windows "$D/root/WinLink"
 ln -s "Program Files" "$D/root/ProgLink"
 ln -s "Storage Card" "$D/root/CardLink"
@@ -89,6 +93,8 @@ refusals=(
   "$D/free.img|\\CardLink|is taken by DSK1:"
   "$D/free.img|\\WinLink\\Card|is in \\Windows, which holds the device's own files (it leads to"
   "$D/free.img|\\ProgLink|is in \\Program Files"
+  "$D/free.img|\\Long\\$long_name|holds a name of 256 bytes, longer than a folder name may be here"
+  "$D/free.img|$deep_path|is 315 characters long, past the path limit"
 )
 tree() { find "$D/root" -path "$D/root/Windows" -prune -o -print | sort; }
 cp "$D/profile.ini" "$D/profile.before"
@@ -142,9 +148,18 @@ profile_set streams DSK6: "$D/fifo"
 profile_set mounts DSK6: '\Storage Card6'
 profile_set streams DSK7: free.img
 profile_set mounts DSK7: '\afile'
+# DSK2:'s image again, through a link.
+profile_set streams DSK8: "$D/sd.link"
+profile_set mounts DSK8: '\Storage Card8'
+cp "$D/profile.ini" "$D/profile.before"
 out=$(timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" ceprobe write '\Temp\t.txt' t 2>&1) ||
   fail "a run with those cards in the profile failed: $out"
 printf '%s\n' "$out" | grep -q 'DSK6: .*fifo is no regular file or block device' || fail "the FIFO card is not told: $out"
 printf '%s\n' "$out" | grep -q 'DSK7: its folder \\afile cannot be made' || fail "the card at a file is not told: $out"
 [ -f "$D/root/afile" ] || fail "the file at the card's folder went"
+told=$(printf '%s\n' "$out" | grep -c 'DSK8: .*sd.link is the image of card DSK2: too') || true
+[ "$told" = 1 ] || fail "the second card of DSK2:'s image is told $told times: $out"
+! mountpoint -q "$D/root/Storage Card8" || fail "the second card of DSK2:'s image has a view: $(mounted_under "$D")"
+mountpoint -q "$D/root/Cards/One" || fail "DSK2: lost its view to its second card"
+cmp -s "$D/profile.ini" "$D/profile.before" || fail "the run changed the profile: $(cat "$D/profile.ini")"
 echo "add-card refusal test passed"

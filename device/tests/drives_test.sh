@@ -2,7 +2,9 @@
 # A device's programs see its root (D:), its folder (T:) and Wine's own C:,
 # and nothing of the host: a host path fails, Wine's user folders are the
 # prefix's own, and a card image outside the device folder is attached by its
-# Unix path, not through a host drive.
+# Unix path, not through a host drive. A device whose root holds a link
+# leading outside it starts no program, naming the link; one leading inside
+# is fine.
 . "$(dirname "$0")/lib.sh"
 fresh_device >/dev/null
 drives=$(cd "$D/prefix/dosdevices" && ls -d ?: ?:: 2>/dev/null | tr '\n' ' ')
@@ -34,6 +36,32 @@ CASES
 [ "$(cat "$D/root/Temp/d.txt")" = d ] || fail "the device path did not reach the root"
 [ "$(cat "$D/t.txt")" = t ] || fail "T: is not the device folder"
 [ "$(cat "$D/copy.txt")" = d ] || fail "the copy within the device failed"
+
+# A scratch file of the test's own outside the device, linked into its root
+# (and a folder link that leads back inside, which is fine).
+echo scratch >"$host/scratch.txt"
+ln -s "$host/scratch.txt" "$D/root/Temp/scratch.txt"
+ln -s "../My Documents" "$D/root/Temp/docs"
+# cedev command | its arguments after the device folder
+commands=(
+  'run|ceprobe write \Temp\scratch.txt overwritten'
+  'restart|'
+  'install|--accept tarnwell'
+)
+for c in "${commands[@]}"; do
+  IFS='|' read -r verb args <<<"$c"
+  rc=0
+  # shellcheck disable=SC2086 # the arguments are words without blanks
+  out=$(timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" "$verb" "$D" $args 2>&1) || rc=$?
+  [ $rc = 1 ] || fail "cedev $verb with a link to the host: exit $rc, not 1: $out"
+  printf '%s\n' "$out" | grep -qxF "  \Temp\scratch.txt -> $host/scratch.txt" ||
+    fail "cedev $verb does not name the link and where it leads: $out"
+  ! printf '%s\n' "$out" | grep -q 'docs ->' || fail "cedev $verb refuses the link inside the device: $out"
+  [ "$(cat "$host/scratch.txt" 2>&1)" = scratch ] || fail "cedev $verb: the host file changed: $out"
+done
+rm "$D/root/Temp/scratch.txt"
+cedev run "$D" ceprobe write '\Temp\docs\in.txt' in >/dev/null || fail "a run with a link inside the device failed"
+[ "$(cat "$D/root/My Documents/in.txt")" = in ] || fail "the link inside the device does not lead to \My Documents"
 
 # A card outside the device folder: named by its Unix path, mounted, written.
 if has_fuse; then

@@ -383,11 +383,10 @@ BOOL CFSDupFileEnumerator::SameItems(DWORD dwFirst, DWORD dwSecond)
         return SameContents(GetItemPath(m_arrItems[dwFirst]), GetItemPath(m_arrItems[dwSecond]));
     if (a.data.size() != b.data.size() || memcmp(a.data.data(), b.data.data(), a.data.size()) != 0)
         return FALSE;
-    // Two names of one file (a link) are no copy: deleting one loses both.
-    // The listing shows both names one write time, so only then is it worth
-    // an open to ask.
-    if (::CompareFileTime(&m_arrWriteTimes[dwFirst], &m_arrWriteTimes[dwSecond]) == 0 && Identify(dwFirst) &&
-        Identify(dwSecond) && a.qwIndex != 0 && a.qwIndex == b.qwIndex && a.dwVolume == b.dwVolume) {
+    // Two names of one file (a link), or two entries of one chain on a card,
+    // are no copy: deleting one loses both. Their listed times say nothing:
+    // a cross-linked pair keeps the times of the two entries.
+    if (Identify(dwFirst) && Identify(dwSecond) && a.qwIndex == b.qwIndex && a.dwVolume == b.dwVolume) {
         AppLogWarn(L"  '%s' and '%s' are one file, not copies...", (LPCWSTR)GetItemPath(m_arrItems[dwFirst]),
                    (LPCWSTR)GetItemPath(m_arrItems[dwSecond]));
         return FALSE;
@@ -454,7 +453,6 @@ BOOL CFSDupFileEnumerator::EnumDuplicateFiles(LPCWSTR pszPath)
     m_bAbort = FALSE;
     m_arrItems.clear();
     m_arrAttributes.clear();
-    m_arrWriteTimes.clear();
     AppLogNotice(L"  Enumerating files...");
     Notify(NULL, NULL, 0, 0, FSN_DUP_WALK_START);
     CFSUtil::EnumFS(pszPath, L"*.*", this, TRUE);
@@ -590,7 +588,6 @@ BOOL CFSDupFileEnumerator::EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR pszFold
     item.nGroupMaster = 0;
     m_arrItems.push_back(item);
     m_arrAttributes.push_back(dwAttr);
-    m_arrWriteTimes.push_back(pFindData->ftLastWriteTime);
     Notify(item.strName, item.strFolder, 0, 0, FSN_FILE_EXAMINED);
     return TRUE;
 }

@@ -104,7 +104,6 @@ private:
     DUPFILEOPTIONS m_options;
     std::vector<DUPFILEITEM> m_arrItems;
     std::vector<DWORD> m_arrAttributes;  // per item, from the walk
-    std::vector<FILETIME> m_arrWriteTimes;  // per item, from the walk
     std::vector<FILEREAD> m_arrRead;      // per item, during the comparison
     ULONGLONG m_qwHeldBytes;              // bytes in m_arrRead's data
     std::vector<std::vector<DWORD>> m_arrGroups;  // files of a size (and name) that a comparison reads
