@@ -45,8 +45,9 @@ import importlib.machinery, importlib.util, os, sys
 loader = importlib.machinery.SourceFileLoader("cedev", sys.argv[1])
 cedev = importlib.util.module_from_spec(importlib.util.spec_from_loader("cedev", loader))
 loader.exec_module(cedev)
-cedev.SERVER_END_SECONDS = int(sys.argv[2])
-cedev.end_server(dict(os.environ), sys.argv[3])
+from cedevlib import wine  # beside cedev, on the path that loading it set
+wine.SERVER_END_SECONDS = int(sys.argv[2])
+wine.end_server(dict(os.environ), sys.argv[3])
 PY
   ) || fail "end_server failed: $out"
   rc=0
