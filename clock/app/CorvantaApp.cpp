@@ -135,14 +135,14 @@ void StartEngine()
     CCorvanta::StartLoadMeter();
 }
 
-BOOL corvanta::CCorvanta::InitInstance()
+BOOL CCorvantaApp::InitInstance()
 {
     InstallProgramHooks();
     CCorvantaDlg dlg;
     m_pMainWnd = &dlg;
     StartEngine();
     dlg.DoModal();
-    StopLoadMeter();
+    CCorvanta::StopLoadMeter();
     m_pMainWnd = NULL;
     return FALSE;
 }
