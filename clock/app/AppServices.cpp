@@ -1,7 +1,6 @@
 #include "AppServices.h"
 
 #include "AppLog.h"
-#include "SystemQueries.h"
 #include "EngineUI.h"
 #include "ProgramStart.h"
 #include "SettingsStore.h"

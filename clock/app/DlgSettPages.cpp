@@ -4,7 +4,6 @@
 #include "AppServices.h"
 #include "CCfg.h"
 #include "CConfig.h"
-#include "SystemQueries.h"
 #include "CorvantaRes.h"
 #include "ProgramStart.h"
 #include "SettSheetRes.h"

@@ -4,8 +4,8 @@
 #include "CDevId.h"
 #include "CMem.h"
 #include "SystemFacts.h"
-#include "SystemQueries.h"
 #include "EngineUI.h"
+#include "EventSounds.h"
 #include "SettingsStore.h"
 #include "SettingsTable.h"
 #include "drivers/COmapClk.h"
@@ -646,7 +646,7 @@ BOOL CConfig::Startup()
 {
     if (!RunAppStartup())
         SettingsStore::SetProfileName(L"Default");
-    LoadSoundNames();
+    InitEventSounds();
     AppLogNotice(L"Corvanta v%d.%02d.%03d startup...", VERSION_MAJOR, VERSION_MINOR, VERSION_BUILD);
     IdentifyCPU();
     ::CSystem::GetSystemInfo();

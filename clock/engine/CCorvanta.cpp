@@ -6,7 +6,6 @@
 #include "CMem.h"
 #include "CSystem.h"
 #include "CScale.h"
-#include "SystemQueries.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
 #include "SpeedState.h"

@@ -6,6 +6,7 @@
 #include "DateFormatter.h"
 #include "Dlg_WaitPopup.h"
 #include "EngineSettings.h"
+#include "EventSounds.h"
 #include "FSUtil.h"
 #include "MsgBox.h"
 #include "MsgDialogs.h"
@@ -85,6 +86,7 @@ void InstallProgramHooks()
     host.pfnErrorText = GetSystemErrorText;
     InstallControlsHost(host);
     SetRestartHandler({ConfirmRestart, ScheduleStartUpLaunch, RemoveStartUpLinks});
+    UseEventSoundSwitch(&CCfg::Enable_Sounds);
     ApplyStoredSwitches();
     CFSUtil::SetDeleteWait(&g_deleteWait);
     CFSUtil::SetMoveQuestions(&g_moveQuestions);

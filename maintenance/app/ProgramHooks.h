@@ -1,7 +1,7 @@
 // What tarnwell lends the layers below it: its message dialogs, standard
 // buttons and look switches to the shared controls, the restart question and
-// its start after a restart to CTarnwellSystem, and its stored switches to the storage
-// engines.
+// its start after a restart to CTarnwellSystem, its sound switch to the event
+// sounds and its stored switches to the storage engines.
 #pragma once
 
 // At start, after the settings are loaded (and again after they change); the
