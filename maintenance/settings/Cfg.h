@@ -6,6 +6,7 @@
 
 #include "ceplatform.h"
 #include "afxstr.h"
+#include "ProgramLog.h"
 #include "SettingsTable.h"
 
 // Scan-disk options
@@ -271,17 +272,20 @@ public:
 
     CFG_GLOBAL_VALUES(CFG_DECLARE_VALUE)
 
-    // Logging values: read by the log start-up, written by SaveSettings.
-    static CString AppLog_Folder;
-    static DWORD AppLog_TruncateLog;
-    static DWORD AppLog_LogAlert;
-    static DWORD AppLog_LogCrit;
-    static DWORD AppLog_LogDebug;
-    static DWORD AppLog_LogEmerg;
-    static DWORD AppLog_LogErr;
-    static DWORD AppLog_LogInfo;
-    static DWORD AppLog_LogNotice;
-    static DWORD AppLog_LogWarn;
+    // The log settings in the foundation's record, read by the log start-up
+    // and written by SaveSettings through the foundation's loop; each member
+    // below refers to its field.
+    static APPLOGSETTINGS m_recAppLog;
+    static inline CString& AppLog_Folder = m_recAppLog.strFolder;
+    static inline DWORD& AppLog_TruncateLog = m_recAppLog.dwTruncateLog;
+    static inline DWORD& AppLog_LogAlert = m_recAppLog.dwLogAlert;
+    static inline DWORD& AppLog_LogCrit = m_recAppLog.dwLogCrit;
+    static inline DWORD& AppLog_LogDebug = m_recAppLog.dwLogDebug;
+    static inline DWORD& AppLog_LogEmerg = m_recAppLog.dwLogEmerg;
+    static inline DWORD& AppLog_LogErr = m_recAppLog.dwLogErr;
+    static inline DWORD& AppLog_LogInfo = m_recAppLog.dwLogInfo;
+    static inline DWORD& AppLog_LogNotice = m_recAppLog.dwLogNotice;
+    static inline DWORD& AppLog_LogWarn = m_recAppLog.dwLogWarn;
 
     // Option records.
     static CFG_SCANDISK m_recScanDisk;
@@ -314,6 +318,9 @@ public:
     static CString m_strRelocProgram;
     static CString m_strRelocAppName;
 };
+
+// "Tarnwell.log" on the log settings of the configuration (ProgramLog.h).
+const PROGRAMLOG& TarnwellLog();
 
 #undef CFG_DECLARE_VALUE
 #undef CFG_DECLARE_FIELD
