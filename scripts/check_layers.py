@@ -13,8 +13,9 @@ refused (exit 1), as is an unknown option.
 Layers, lowest first (README.md, "Layers"); a file may include headers of its
 own layer and of the layers below:
   platform    platform/
-  foundation  foundation/, maintenance/settings/
-  engines     storage/, system/, clock/engine/, suite/runtime/, maintenance/engines/
+  foundation  foundation/
+  engines     storage/, system/, clock/engine/, suite/runtime/, maintenance/engines/,
+              maintenance/settings/
   controls    ui/
   dialogs     maintenance/dialogs/, clock/dialogs/
   programs    maintenance/app/, clock/app/, the other suite/ folders, device/,
@@ -55,7 +56,7 @@ LAYERS = ["platform", "foundation", "engines", "controls", "dialogs", "programs"
 FOLDERS = {
     "platform/": "platform",
     "foundation/": "foundation",
-    "maintenance/settings/": "foundation",
+    "maintenance/settings/": "engines",
     "storage/": "engines",
     "system/": "engines",
     "clock/engine/": "engines",

@@ -5,7 +5,6 @@
 #include "ControlsHost.h"
 #include "DateFormatter.h"
 #include "Dlg_WaitPopup.h"
-#include "EngineSettings.h"
 #include "EventSounds.h"
 #include "FSUtil.h"
 #include "MsgBox.h"
@@ -95,7 +94,6 @@ void InstallProgramHooks()
 
 void ApplyStoredSwitches()
 {
-    ApplyEngineSettings();
     // Every deletion through the file engine (finders, cleanup) follows the setting.
     CFSUtil::SetShredFilesOnDelete(CCfg::ShredFilesOnDelete);
 }

@@ -7,11 +7,9 @@ const wchar_t CCfg::kSettingsRoot[] = L"Software\\Quorvantile\\Tarnwell Professi
 
 APPLOGSETTINGS CCfg::m_recAppLog;
 
-CFG_SCANDISK CCfg::m_recScanDisk = {};
 CFG_PIMCLEANUP CCfg::m_recPIMCleanup = {};
 CFG_BENCH CCfg::m_recBench = {};
 CFG_CARDINFO CCfg::m_recCardInfo = {};
-CFG_CACHE CCfg::m_recCache = {};
 CFG_REGCLEANUP CCfg::m_recRegCleanup = {};
 CFG_NOTIFQUEUE CCfg::m_recNotifQueue = {};
 CFG_LARGEFOLDERS CCfg::m_recLargeFolders = {};

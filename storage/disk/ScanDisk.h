@@ -145,7 +145,8 @@ public:
 
     void SetSink(IScanDiskEvents* pSink) { m_pEvents = pSink; }
     void ResetOptions();
-    // The options as the program stores them (StorageSettings().ScanDisk).
+    // The options as the program stores them (StorageSettings().ScanDisk);
+    // stopping at the first error is left as it is.
     void SetOptions(const SCANDISKSETTINGS& opt);
     BOOL HasErrors() const { return (m_dwResult & SCANDISK_ERROR) != 0; }
     BOOL IsUserAborted() const { return (m_dwResult & (SCANDISK_USER_ABORT | SCANDISK_SYSTEM_ABORT)) != 0; }
