@@ -7,7 +7,6 @@
 
 #include "AppLog.h"
 #include "Cfg.h"
-#include "EngineSettings.h"
 #include "DlgMsgBoxBase.h"
 #include "Dlg_ChooseVolume.h"
 #include "Dlg_Defragment.h"
@@ -121,13 +120,8 @@ BarPicture PictureOfBar(HWND hBar, COLORREF crText)
 
 int Count(UINT id) { return (int)std::count(g_seen.begin(), g_seen.end(), id); }
 
-// The Scan Disk settings stored and handed to the engines, as the program
-// does after each change of its store.
-void StoreScanDisk(const CFG_SCANDISK& rec)
-{
-    CCfg::m_recScanDisk = rec;
-    ApplyEngineSettings();
-}
+// The Scan Disk settings as the program's store keeps them.
+void StoreScanDisk(const SCANDISKSETTINGS& rec) { CCfg::m_recScanDisk = rec; }
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
@@ -163,7 +157,6 @@ protected:
         RegHelper::SetProfileName(L"Default");
         RegHelper::DeleteKey(L"Software\\StorageDialogTests", HKEY_LOCAL_MACHINE);
         CCfg::LoadSettings();
-        ApplyEngineSettings();
         CCfg::UseSafeMode = 0;
         CDsk::Refresh();
         CFATHelper::Reset();
@@ -533,7 +526,7 @@ TEST_F(StorageDialogs, ScanDiskOptionsFollowVerifyOnlyAndWriteTheBlockOnNext)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Values the page does not show pass through unchanged.
-        StoreScanDisk({1, 0, 1, 0, 1, 1, 0});
+        StoreScanDisk({1, 1, 0, 1, 1, 0});
         CDlg_ScanDisk_Params dlg;
         bool fixEnabledAtStart = true, discardEnabledAtStart = true, fixTicked = false;
         bool fixEnabledAfter = false, discardEnabledAfter = false, backEnabled = true;
@@ -556,17 +549,17 @@ TEST_F(StorageDialogs, ScanDiskOptionsFollowVerifyOnlyAndWriteTheBlockOnNext)
         EXPECT_TRUE(fixEnabledAfter);
         EXPECT_TRUE(discardEnabledAfter);
         EXPECT_FALSE(backEnabled);
-        const CFG_SCANDISK& r = CCfg::m_recScanDisk;
-        CFG_SCANDISK expected =
-            c.end == MODULE_END_NEXT ? CFG_SCANDISK{0, 0, 1, 0, 1, 1, 1} : CFG_SCANDISK{1, 0, 1, 0, 1, 1, 0};
+        const SCANDISKSETTINGS& r = CCfg::m_recScanDisk;
+        SCANDISKSETTINGS expected =
+            c.end == MODULE_END_NEXT ? SCANDISKSETTINGS{0, 1, 0, 1, 1, 1} : SCANDISKSETTINGS{1, 1, 0, 1, 1, 0};
         EXPECT_EQ(0, memcmp(&expected, &r, sizeof r))
-            << r.ScanDisk_VerifyOnly << r.ScanDisk_AFE << r.ScanDisk_AutoFix << r.ScanDisk_DiscardLostClusters
+            << r.ScanDisk_VerifyOnly << r.ScanDisk_AutoFix << r.ScanDisk_DiscardLostClusters
             << r.ScanDisk_VerboseErrorReporting << r.ScanDisk_DumpLostInvalidClusters << r.ScanDisk_VerboseUI;
         // The checker runs with what the page stored.
         const SCANDISKSETTINGS& o = StorageSettings().ScanDisk;
         static_assert(sizeof o == sizeof expected, "the record and the store hold the same seven values");
         EXPECT_EQ(0, memcmp(&expected, &o, sizeof o))
-            << o.ScanDisk_VerifyOnly << o.ScanDisk_AFE << o.ScanDisk_AutoFix << o.ScanDisk_DiscardLostClusters
+            << o.ScanDisk_VerifyOnly << o.ScanDisk_AutoFix << o.ScanDisk_DiscardLostClusters
             << o.ScanDisk_VerboseErrorReporting << o.ScanDisk_DumpLostInvalidClusters << o.ScanDisk_VerboseUI;
     }
 }
@@ -621,7 +614,7 @@ ScanResult RunScan(Dlg& dlg, const wchar_t* volume)
 
 TEST_F(StorageDialogs, ScanDiskVerifyOnlyReportsLostClustersAndWritesNothing)
 {
-    StoreScanDisk({1, 1, 1, 1, 0, 0, 0});
+    StoreScanDisk({1, 1, 1, 0, 0, 0});
     CDlg_ScanDisk dlg;
     ScanResult r = RunScan(dlg, L"Lost Verify");
     EXPECT_EQ(MODULE_END_NEXT, r.end);
@@ -663,7 +656,7 @@ TEST_F(StorageDialogs, ScanDiskLogsFindingsAsTheStoredSettingsAsk)
 {
     for (DWORD on : {1u, 0u}) {
         SCOPED_TRACE(on);
-        StoreScanDisk({1, 1, 1, 1, on, on, 0});
+        StoreScanDisk({1, 1, 1, on, on, 0});
         CLogLines log;
         CDlg_ScanDisk dlg;
         ScanResult r = RunScan(dlg, L"Lost Verify");
@@ -691,7 +684,7 @@ TEST_F(StorageDialogs, ScanDiskRepairsWithTheOptionsOfThePage)
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.volume));
         // Repair without asking; the dialog switches abort-on-first-error off.
-        StoreScanDisk({0, 1, 1, c.discard, 0, 0, 1});
+        StoreScanDisk({0, 1, c.discard, 0, 0, 1});
         CDlg_ScanDisk dlg;
         ScanResult r = RunScan(dlg, c.volume);
         EXPECT_EQ(MODULE_END_NEXT, r.end);
@@ -724,7 +717,7 @@ public:
 
 TEST_F(StorageDialogs, ScanDiskStopEndsTheRunningCheckBeforeAnyRepair)
 {
-    StoreScanDisk({0, 0, 1, 1, 0, 0, 0});
+    StoreScanDisk({0, 1, 1, 0, 0, 0});
     CStopScanDlg dlg;
     ScanResult r = RunScan(dlg, L"Lost Stop");
     EXPECT_EQ(MODULE_END_NEXT, r.end);
@@ -755,7 +748,7 @@ int RowsWith(const std::vector<std::wstring>& rows, std::initializer_list<const 
 // orphaned two-part long name in the root.
 TEST_F(StorageDialogs, ScanDiskVerifyOnlyReportsWrongDotEntriesAndOrphanedLongNames)
 {
-    StoreScanDisk({1, 0, 0, 1, 0, 0, 1});
+    StoreScanDisk({1, 0, 1, 0, 0, 1});
     CDlg_ScanDisk dlg;
     ScanResult r = RunScan(dlg, L"Dots Verify");
     EXPECT_EQ(MODULE_END_NEXT, r.end);
@@ -795,7 +788,7 @@ TEST_F(StorageDialogs, ScanDiskRepairsFatCopiesDotEntriesAndOrphanedLongNames)
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.volume));
         g_seen.clear();
-        StoreScanDisk({0, 0, c.autoFix, 1, 0, 0, 1});
+        StoreScanDisk({0, c.autoFix, 1, 0, 0, 1});
         std::vector<std::wstring> asked;
         CDlg_ScanDisk dlg;
         g_on[kYesNoAllBox] = [&](HWND h) {
@@ -958,7 +951,7 @@ TEST_F(StorageDialogs, ScanDiskAsksBeforeItClearsTheDirtyFlag)
 {
     MarkDirty(Card(L"clean.img"));
     ASSERT_NE(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img")));
-    StoreScanDisk({0, 0, 0, 1, 0, 0, 0});
+    StoreScanDisk({0, 0, 1, 0, 0, 0});
     std::vector<std::wstring> asked;
     g_on[kYesNoAllBox] = [&](HWND h) {
         asked.push_back(ce::agent::ReadControl(h, kBoxText).text);
@@ -1268,7 +1261,7 @@ TEST_F(StorageDialogs, FinishedRunPagesFitEveryScreenShapeAndNextAnswersATap)
              return dlg.DoModal();
          }},
     };
-    StoreScanDisk({1, 1, 1, 1, 0, 0, 0});
+    StoreScanDisk({1, 1, 1, 0, 0, 0});
     for (const ScreenShape& shape : kScreenShapes) {
         SetScreen(shape.width, shape.height);
         UpdateHiResFlag();
@@ -1624,7 +1617,6 @@ std::vector<DWORD> InjectedBadSectors(const char* card)
 TEST_F(StorageDialogs, BadSectorsOptionsWriteTheWriteTestOnNext)
 {
     CCfg::DSKTOOLS_CFG_WriteTest = 0;
-    ApplyEngineSettings();
     bool backEnabled = true, readTicked = false, readEnabled = true;
     g_on[IDD_BADSECT_PARAMS] = [&](HWND h) {
         backEnabled = IsWindowEnabled(GetDlgItem(h, IDC_HDR_BACK)) != FALSE;
@@ -1641,7 +1633,6 @@ TEST_F(StorageDialogs, BadSectorsOptionsWriteTheWriteTestOnNext)
     EXPECT_EQ(1u, CCfg::DSKTOOLS_CFG_WriteTest);
     EXPECT_EQ(1u, StorageSettings().DSKTOOLS_CFG_WriteTest) << "the checker sees the switch";
     CCfg::DSKTOOLS_CFG_WriteTest = 0;
-    ApplyEngineSettings();
 }
 
 // Runs the recovery page: Start as soon as it is ready, Yes to the question,
@@ -1711,7 +1702,6 @@ INT_PTR RunBadSectors(CDlg_BadSectors& dlg, BadSectorsRun& run)
 TEST_F(StorageDialogs, BadSectorsListsExactlyTheInjectedSectorsOncePerRun)
 {
     CCfg::DSKTOOLS_CFG_WriteTest = 0;
-    ApplyEngineSettings();
     const std::vector<DWORD> bad = InjectedBadSectors("two");
     ASSERT_EQ(2u, bad.size());
     CDlg_BadSectors dlg;
@@ -1742,7 +1732,6 @@ TEST_F(StorageDialogs, BadSectorsListsExactlyTheInjectedSectorsOncePerRun)
 TEST_F(StorageDialogs, BadSectorsWriteTestRestoresEverySector)
 {
     CCfg::DSKTOOLS_CFG_WriteTest = 1;
-    ApplyEngineSettings();
     struct Case {
         const wchar_t *volume, *image;
         const char* card;
@@ -1771,7 +1760,6 @@ TEST_F(StorageDialogs, BadSectorsWriteTestRestoresEverySector)
         EXPECT_EQ(ReadBytes(Pristine(c.image)), ReadBytes(Card(c.image)));
     }
     CCfg::DSKTOOLS_CFG_WriteTest = 0;
-    ApplyEngineSettings();
 }
 
 // The card is taken out after its map was drawn: the checker cannot find or
@@ -1833,7 +1821,7 @@ public:
 
 TEST_F(StorageDialogs, ScanDiskTurnedDuringTheCheckRunsItOnceToTheEnd)
 {
-    StoreScanDisk({1, 1, 1, 1, 0, 0, 0});
+    StoreScanDisk({1, 1, 1, 0, 0, 0});
     CTurnScanDlg dlg;
     ScanResult r = RunScan(dlg, L"Lost Verify");
     EXPECT_EQ(MODULE_END_NEXT, r.end);
@@ -1874,7 +1862,6 @@ public:
 TEST_F(StorageDialogs, BadSectorsTurnedDuringTheCheckRunsItOnceToTheEnd)
 {
     CCfg::DSKTOOLS_CFG_WriteTest = 0;
-    ApplyEngineSettings();
     CTurnBadSectorsDlg dlg;
     dlg.SetVolume(L"Bad Two");
     BadSectorsRun run;
@@ -2457,10 +2444,9 @@ std::vector<std::wstring> TapStart(CDialog& dlg, UINT page, int start, std::func
 // says that the card is write-protected, and the card stays byte for byte.
 TEST_F(LockedCards, EveryWritingPageStopsBeforeItsFirstWriteAndSaysWhy)
 {
-    const CFG_SCANDISK savedScan = CCfg::m_recScanDisk;
+    const SCANDISKSETTINGS savedScan = CCfg::m_recScanDisk;
     const DWORD savedWriteTest = CCfg::DSKTOOLS_CFG_WriteTest;
     CCfg::m_recScanDisk.ScanDisk_VerifyOnly = 0;
-    ApplyEngineSettings();
     CCfg::DSKTOOLS_CFG_WriteTest = 1;
     const struct {
         const wchar_t* volume;
