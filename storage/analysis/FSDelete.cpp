@@ -89,7 +89,7 @@ BOOL CFSUtil::ShredDeleteFile(LPCWSTR pszPath, BOOL bShred)
         if (dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & kRomBits))
             AppLogWarn(L"  File %s is in ROM, not shredding it...", pszPath);
         // Shredding a link would overwrite the file it leads to.
-        else if (ce::KindOfEntry(pszPath) != ce::EntryKind::Plain)
+        else if (ce::KindOfEntry(pszPath) == ce::EntryKind::Link)
             AppLogWarn(L"  File %s is a link, deleting only the link...", pszPath);
         else
             bShredded = Shred(pszPath);  // a failed shred does not stop the deletion

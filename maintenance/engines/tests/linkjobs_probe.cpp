@@ -5,6 +5,7 @@
 //                                               then *.tmp with cards skipped
 //   linkjobs_probe relocate <folder> <destination> <report>
 //   linkjobs_probe finders <folder> <report>     the large-file finder's list, each file deleted
+//                                               with "shred files on delete" on
 //   linkjobs_probe calls <report> <path>...      the platform's own calls on each path
 #include "FSCMatchList.h"
 #include "FSCollect.h"
@@ -77,8 +78,10 @@ void Finders(LPCWSTR pszFolder)
     LARGEFILEOPTIONS options = {1000, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE};
     finder.SetOptions(options);
     finder.EnumLargeFiles(pszFolder);
+    CFSUtil::SetShredFilesOnDelete(TRUE);
     for (int i = 0; i < finder.GetCount(); i++)
         DeleteEntry(FALSE, finder.GetItem(i).strPath);
+    CFSUtil::SetShredFilesOnDelete(FALSE);
 }
 
 // Every call that changes a file, on one path: what a program could do to

@@ -241,9 +241,7 @@ EntryKind KindOfEntry(const std::wstring& path)
     return EqualNoCase(final, parentFinal + fd.cFileName) ? EntryKind::Plain : EntryKind::Link;
 }
 
-namespace {
-
-bool EmptyTree(const std::wstring& folder, int depthLeft, TreeRemoval& removal)
+bool EmptyFolderTree(const std::wstring& folder, int maxDepth, TreeRemoval& removal)
 {
     std::vector<WIN32_FIND_DATAW> entries;
     WIN32_FIND_DATAW fd;
@@ -266,9 +264,9 @@ bool EmptyTree(const std::wstring& folder, int depthLeft, TreeRemoval& removal)
             gone = false;
         else if (attrs & FILE_ATTRIBUTE_DIRECTORY) {
             // What stays below is named on its own; the folder then stays too.
-            if (depthLeft > 0)
-                EmptyTree(path, depthLeft - 1, removal);
-            gone = depthLeft > 0 && ce_RemoveDirectoryW(path.c_str());
+            if (maxDepth > 0)
+                EmptyFolderTree(path, maxDepth - 1, removal);
+            gone = maxDepth > 0 && ce_RemoveDirectoryW(path.c_str());
         } else if ((gone = ce_DeleteFileW(path.c_str()) != FALSE)) {
             ++removal.files;
             removal.bytes += ((ULONGLONG)e.nFileSizeHigh << 32) | e.nFileSizeLow;
@@ -279,13 +277,6 @@ bool EmptyTree(const std::wstring& folder, int depthLeft, TreeRemoval& removal)
         }
     }
     return !entries.empty() && all;
-}
-
-}  // namespace
-
-bool EmptyFolderTree(const std::wstring& folder, int maxDepth, TreeRemoval& removal)
-{
-    return EmptyTree(folder, maxDepth, removal);
 }
 
 }  // namespace ce
