@@ -11,6 +11,7 @@
 #include "FSCollect.h"
 #include "FSLargeFileEnumerator.h"
 #include "RelocateData.h"
+#include "testkit/paths.h"
 
 #include <cstdio>
 #include <string>
@@ -19,18 +20,9 @@ namespace {
 
 FILE* g_out = nullptr;
 
-std::string Utf8(LPCWSTR psz)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, psz, -1, nullptr, 0, nullptr, nullptr);
-    std::string s(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1)
-        WideCharToMultiByte(CP_UTF8, 0, psz, -1, &s[0], n, nullptr, nullptr);
-    return s;
-}
-
 void Line(const char* what, LPCWSTR pszPath, DWORD dwError = 0)
 {
-    fprintf(g_out, "%s\t%s\t%lu\n", what, Utf8(pszPath).c_str(), dwError);
+    fprintf(g_out, "%s\t%s\t%lu\n", what, testkit::Utf8(pszPath).c_str(), dwError);
 }
 
 // The job's outcome per entry, as the cleanup dialog counts it.

@@ -290,9 +290,14 @@ bool Refused(const wchar_t* action, const wchar_t* path, bool forWrite)
     return RefuseOutsideDevice(action, path ? path : L"", forWrite);
 }
 
-bool RefuseLink(const wchar_t* action, const std::wstring& path, const wchar_t* why)
+// A link or a card's folder, which the call would act through: refused.
+bool RefusedAsLink(const wchar_t* action, const wchar_t* path, const wchar_t* linkWhy)
 {
-    RecordEvent(L"refused", std::wstring(action) + L"\t" + path + L"\t" + why);
+    EntryKind kind = KindOfEntry(path);
+    if (kind != EntryKind::Link && kind != EntryKind::Mount)
+        return false;
+    RecordEvent(L"refused", std::wstring(action) + L"\t" + path + L"\t" +
+                                (kind == EntryKind::Link ? linkWhy : L"a card's folder"));
     SetLastError(CE_ERROR_LINK);
     return true;
 }
@@ -325,13 +330,9 @@ BOOL WINAPI ce_RemoveDirectoryW(LPCWSTR path)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // Removing a folder link removes the folder it leads to; a mount folder is a card's.
-    EntryKind kind = KindOfEntry(path);
-    if (kind == EntryKind::Link && RefuseLink(L"remove folder", path, L"a link: what it leads to is not removed"))
-        return FALSE;
-    if (kind == EntryKind::Mount && RefuseLink(L"remove folder", path, L"a card's folder"))
-        return FALSE;
-    if (Refused(L"remove folder", path, false))
+    // Removing a folder link removes the folder it leads to.
+    if (RefusedAsLink(L"remove folder", path, L"a link: what it leads to is not removed") ||
+        Refused(L"remove folder", path, false))
         return FALSE;
     return RemoveDirectoryW(ToHostPath(path).c_str());
 }
@@ -349,15 +350,11 @@ BOOL WINAPI ce_MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // Moving a link moves what it leads to: the link cannot go as a link.
-    EntryKind kind = KindOfEntry(from);
-    if (kind == EntryKind::Link && RefuseLink(L"move", from, L"a link: it cannot be moved as a link"))
-        return FALSE;
-    if (kind == EntryKind::Mount && RefuseLink(L"move", from, L"a card's folder"))
-        return FALSE;
-    // A link at the destination is replaced as a name; its folder must be the device's.
+    // Moving a link moves what it leads to: the link cannot go as a link. A
+    // link at the destination is replaced as a name; its folder must be the device's.
     std::wstring dest = FullHostPath(to);
-    if (Refused(L"move", from, false) || Refused(L"move to", ParentOf(dest).c_str(), true))
+    if (RefusedAsLink(L"move", from, L"a link: it cannot be moved as a link") || Refused(L"move", from, false) ||
+        Refused(L"move to", ParentOf(dest).c_str(), true))
         return FALSE;
     return MoveFileExW(ToHostPath(from).c_str(), dest.c_str(), flags);
 }
