@@ -22,7 +22,7 @@ if [ -n "${CE_TEST_DEVICE:-}" ]; then
   # never reach the build's own programs.
   bin="${CE_TEST_BIN:-/nonexistent}"
   for f in "$bin"/*.exe "$bin"/*.dll "$bin"/*.cpl; do
-    case $f in *_test.exe) continue ;; esac
+    case $f in *_test.exe | *_shapes.exe) continue ;; esac
     [ -e "$f" ] && cp --reflink=auto "$f" "$dev/root/Windows/"
   done
   # The suite's pictures (\Windows\QLX\...), drawn by the build.
@@ -112,9 +112,15 @@ else
   fi
 fi
 rm -f "$err" "$out"
-# A device that passed keeps its logs and files but not its copies of the
-# build's programs: eighty devices of them would take tens of gigabytes.
-if [ -n "${CE_TEST_DEVICE:-}" ] && [ $rc -eq 0 ] && ! grep -q " $CE_TEST_DEVICE/" /proc/mounts; then
-  rm -rf "$CE_TEST_DEVICE/root/Windows" "$CE_TEST_DEVICE/tests/bin"
+# A device that failed keeps its logs and files but not its copies of the
+# build's programs: eighty devices of them would take tens of gigabytes. One
+# that passed keeps nothing (its folder, ctest's working folder, stays empty;
+# the links to the host's folders go, never what they lead to).
+if [ -n "${CE_TEST_DEVICE:-}" ] && ! grep -q " $CE_TEST_DEVICE/" /proc/mounts; then
+  if [ $rc -eq 0 ]; then
+    cd / && find "$CE_TEST_DEVICE" -mindepth 1 -maxdepth 1 -exec rm -rf -- {} +
+  else
+    bash "$(dirname "$0")/../scripts/trim-device.sh" "$CE_TEST_DEVICE" "${CE_TEST_BIN:-/nonexistent}"
+  fi
 fi
 exit $rc
