@@ -4,7 +4,8 @@
 # off the caller's pipes lets ctest return as soon as the program ends.
 set -u
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
-export WINEPREFIX WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# Wine's "virtual" errors stay on: a start Wine fails is told only there.
+export WINEPREFIX WINEDEBUG="${WINEDEBUG:--all,err+virtual}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 # A test inside a throw-away device (add_wine_test DEVICE): a fresh device
 # folder whose root is drive D: and the current drive and which is itself T:,
 # in a prefix with no drive of the host.
@@ -74,13 +75,20 @@ out=$(mktemp)
 # What the program prints reaches the caller as it comes, not at its end: a
 # program the runner kills at its deadline has shown which case it was in.
 # tail ends once it has shown all of it after the program ended.
-wine "$@" >"$out" 2>"$err" </dev/null &
-prog=$!
-tail -c +1 -s 0.1 --pid=$prog -f "$out" &
-shown=$!
-wait $prog
-rc=$?
-wait $shown
+# Now and then Wine cannot map its shared user data at the address it needs
+# (taken already: address space randomisation) and ends with exit code 1
+# before the program ran: such a start is made again, three in all.
+for start in 1 2 3; do
+  wine "$@" >"$out" 2>"$err" </dev/null &
+  prog=$!
+  tail -c +1 -s 0.1 --pid=$prog -f "$out" &
+  shown=$!
+  wait $prog
+  rc=$?
+  wait $shown
+  [ $rc = 1 ] && [ ! -s "$out" ] && grep -q 'failed to map the shared user data' "$err" || break
+  echo "wine-run: Wine could not start the program (start $start): $(cat "$err")" >&2
+done
 # A test program that ends in the middle of a test (a crash Wine turns into
 # exit code 0, an exit from the code under test) has not passed.
 cut_short=0
