@@ -5,7 +5,7 @@ set -eu
 # A whole run's build, prefixes and the devices of the tests running side by
 # side at once take about this much; a disk without it fails half-way.
 mkdir -p "$BUILD"
-disk_room "$BUILD" "${TEST_DISK_MIB:-6144}" || exit 1
+disk_room "$BUILD" "${TEST_DISK_MIB:-8192}" || exit 1
 install_packages
 build_all
 
