@@ -37,12 +37,13 @@ prefix_busy() {
 # last command's, which lingers a moment and then saves the registry), and the
 # command waits until it has ended: one that joins a server on its way out is
 # dropped. Its output goes to stdout; when it fails, its exit code, its output
-# and Wine's messages go to stderr.
+# and Wine's messages go to stderr. It runs as the tests' programs do (a start
+# Wine failed is made again).
 device_wine() {
   local out err rc=0
   out=$(mktemp) err=$(mktemp)
   prefix_busy || WINEPREFIX=$D/prefix wineserver -w
-  (cd "$D/root" && WINEPREFIX=$D/prefix WINEDEBUG=-all wine "$@" >"$out" 2>"$err" </dev/null) || rc=$?
+  (cd "$D/root" && WINEPREFIX=$D/prefix bash "$ROOT/cmake/wine-run.sh" "$@" >"$out" 2>"$err" </dev/null) || rc=$?
   if [ $rc = 0 ]; then
     cat "$out"
   else
