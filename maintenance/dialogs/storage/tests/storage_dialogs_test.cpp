@@ -37,6 +37,7 @@
 #include "testkit/pump.h"
 #include "testkit/shapes.h"
 #include "testkit/test_device.h"
+#include "testkit/textfit.h"
 
 #include <commctrl.h>
 
@@ -576,6 +577,8 @@ TEST_F(StorageDialogs, ScanDiskOptionsFollowVerifyOnlyAndWriteTheBlockOnNext)
 struct ScanResult {
     INT_PTR end = 0;
     std::vector<std::wstring> rows;
+    // Rows the list's edge cuts as the run leaves it (CellsCutAtTheEdge).
+    std::vector<std::wstring> cut;
     std::vector<int> images;
     bool buttonsAtInit = true;
     bool written = false;
@@ -604,6 +607,7 @@ ScanResult RunScan(Dlg& dlg, const wchar_t* volume)
                     h, [&dlg] { return !dlg.m_bRunning && dlg.m_lstEvents.GetItemCount() > 0; },
                     [&, h] {
                         r.rows = ListTexts(GetDlgItem(h, IDC_SD_EVENTS));
+                        r.cut = CellsCutAtTheEdge(GetDlgItem(h, IDC_SD_EVENTS));
                         r.barPos = (int)SendMessageW(GetDlgItem(h, IDC_SD_PROGRESS), PBM_GETPOS, 0, 0);
                         for (size_t i = 0; i < r.rows.size(); ++i)
                             r.images.push_back(RowImage(GetDlgItem(h, IDC_SD_EVENTS), (int)i));
@@ -984,12 +988,18 @@ TEST_F(StorageDialogs, ScanDiskAsksBeforeItClearsTheDirtyFlag)
         EXPECT_EQ(MODULE_END_NEXT, r.end);
         ASSERT_EQ(c.media ? 2u : 1u, asked.size()) << Join(asked);
         EXPECT_EQ(1, RowsWith(asked, {L"\"Storage Card\" is marked as not shut down cleanly"})) << Join(asked);
-        EXPECT_EQ(1, RowsWith(r.rows, {L"The volume is marked as not shut down cleanly"})) << Join(r.rows);
-        EXPECT_EQ(1, RowsWith(r.rows, {L"Marked the volume as shut down cleanly."})) << Join(r.rows);
-        for (const wchar_t* copy : {L"FAT copy 1", L"FAT copy 2"}) {
-            EXPECT_EQ(c.media ? 1 : 0, RowsWith(r.rows, {L"The first entry of", copy, L"holds 0xFFF0 instead of 0xFFF8"}))
-                << Join(r.rows);
-            EXPECT_EQ(c.media ? 1 : 0, RowsWith(r.rows, {L"Rewrote the first entry of", copy})) << Join(r.rows);
+        // Each finding and repair at the head of the FAT has its row, whole at
+        // 240x320 in the list as the run leaves it.
+        std::vector<const wchar_t*> head = {L"Volume not shut down cleanly", L"Marked the volume clean."};
+        if (c.media)
+            head.insert(head.end(), {L"FAT 1 begins 0xFFF0, not 0xFFF8", L"FAT 2 begins 0xFFF0, not 0xFFF8",
+                                     L"Rewrote the start of FAT 1.", L"Rewrote the start of FAT 2."});
+        for (const wchar_t* row : head) {
+            EXPECT_EQ(1, RowsWith(r.rows, {row})) << Narrow(row) << " in\n" << Join(r.rows);
+            EXPECT_EQ(0, RowsWith(r.cut, {row})) << Join(r.cut);
+        }
+        if (!c.media) {
+            EXPECT_EQ(0, RowsWith(r.rows, {L" begins 0x"})) << Join(r.rows);
         }
         EXPECT_EQ(0, RowsWith(r.rows, {L"Failed"})) << Join(r.rows);
         EXPECT_TRUE(Contains(r.rows, L"Finished.")) << Join(r.rows);
