@@ -400,24 +400,20 @@ TEST(Report, ScanDiskRowsSayTheDirtyCardWasMarkedClean)
         ASSERT_TRUE(CFATHelper::SetFATClusterValueAll(&vol, 1, v & ~0x8000u) && CFATHelper::FlushFATCache(&vol));
         CFATHelper::FATClose(&vol);
     }
-    CScanDisk sd;
-    {
+    // A check of the card with the options given, the volume closed after it.
+    auto check = [&](CScanDisk& sd, const SCANDISKSETTINGS& opt) {
         CFATImageIO io;
         FATVOLUME vol;
-        ASSERT_TRUE(open(vol, io));
-        sd.SetOptions(SCANDISKSETTINGS{0, 0, 1, 1, 0, 0, 0});
-        EXPECT_TRUE(sd.ScanVolume(&vol));
+        if (!open(vol, io))
+            return false;
+        sd.SetOptions(opt);
+        const BOOL ok = sd.ScanVolume(&vol);
         CFATHelper::FATClose(&vol);
-    }
-    CScanDisk after;
-    {
-        CFATImageIO io;
-        FATVOLUME vol;
-        ASSERT_TRUE(open(vol, io));
-        after.SetOptions(SCANDISKSETTINGS{1, 0, 0, 0, 0, 0, 0});
-        after.ScanVolume(&vol);
-        CFATHelper::FATClose(&vol);
-    }
+        return ok != FALSE;
+    };
+    CScanDisk sd, after;
+    EXPECT_TRUE(check(sd, SCANDISKSETTINGS{0, 0, 1, 1, 0, 0, 0})) << "repairs, answered by automatic fixing";
+    EXPECT_TRUE(check(after, SCANDISKSETTINGS{1, 0, 0, 0, 0, 0, 0})) << "the check after the repair";
     CFATHelper::SetSectorIO(NULL);
     DeleteFileW(image.c_str());
     EXPECT_EQ(0u, after.GetResult()) << "the card is clean after the repair";
