@@ -139,6 +139,9 @@ enum ScanDiskCounter {
     SDC_LFN_RUNS_FAILED,
     SDC_MEDIA_ENTRIES_FIXED,
     SDC_MEDIA_ENTRIES_FAILED,
+    // The dirty flag cleared after the run (1) or not, once asked and tried.
+    SDC_DIRTY_CLEARED,
+    SDC_DIRTY_CLEAR_FAILED,
     SDC_COUNT
 };
 

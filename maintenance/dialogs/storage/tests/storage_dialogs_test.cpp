@@ -36,6 +36,7 @@
 #include "testkit/pump.h"
 #include "testkit/shapes.h"
 #include "testkit/test_device.h"
+#include "testkit/textfit.h"
 
 #include <commctrl.h>
 
@@ -569,6 +570,8 @@ TEST_F(StorageDialogs, ScanDiskOptionsFollowVerifyOnlyAndWriteTheBlockOnNext)
 struct ScanResult {
     INT_PTR end = 0;
     std::vector<std::wstring> rows;
+    // Rows the list's edge cuts as the run leaves it (CellsCutAtTheEdge).
+    std::vector<std::wstring> cut;
     std::vector<int> images;
     bool buttonsAtInit = true;
     bool written = false;
@@ -597,6 +600,7 @@ ScanResult RunScan(Dlg& dlg, const wchar_t* volume)
                     h, [&dlg] { return !dlg.m_bRunning && dlg.m_lstEvents.GetItemCount() > 0; },
                     [&, h] {
                         r.rows = ListTexts(GetDlgItem(h, IDC_SD_EVENTS));
+                        r.cut = CellsCutAtTheEdge(GetDlgItem(h, IDC_SD_EVENTS));
                         r.barPos = (int)SendMessageW(GetDlgItem(h, IDC_SD_PROGRESS), PBM_GETPOS, 0, 0);
                         for (size_t i = 0; i < r.rows.size(); ++i)
                             r.images.push_back(RowImage(GetDlgItem(h, IDC_SD_EVENTS), (int)i));
@@ -893,18 +897,22 @@ TEST_F(StorageDialogs, DefragmentRefusesAVolumeWithErrorsAndStaysOpen)
     EXPECT_EQ(ReadBytes(Pristine(L"cross.img")), ReadBytes(Card(L"cross.img")));
 }
 
-// Clears the clean-shutdown bit (bit 15 of FAT entry 1) in every FAT copy of a
-// FAT16 image, as a card pulled out while in use is left.
-void MarkDirty(const std::wstring& image)
+// Changes the head of every FAT copy of a FAT16 image: the byte at that
+// offset of the copy, through the mask and then the bits set.
+void ChangeFatHead(const std::wstring& image, size_t offset, BYTE keep, BYTE set)
 {
     std::string b = ReadBytes(image);
     ASSERT_GT(b.size(), 512u);
     auto word = [&b](size_t at) { return (size_t)(BYTE)b[at] | ((size_t)(BYTE)b[at + 1] << 8); };
     size_t nSector = word(11), nFat = word(22) * nSector;
     for (size_t k = 0, at = word(14) * nSector; k < (BYTE)b[16]; ++k, at += nFat)
-        b[at + 3] = (char)((BYTE)b[at + 3] & 0x7F);
+        b[at + offset] = (char)(((BYTE)b[at + offset] & keep) | set);
     ASSERT_TRUE(WriteBytes(image, b));
 }
+
+// Clears the clean-shutdown bit (bit 15 of FAT entry 1) in every FAT copy of a
+// FAT16 image, as a card pulled out while in use is left.
+void MarkDirty(const std::wstring& image) { ChangeFatHead(image, 3, 0x7F, 0); }
 
 // A card whose only fault is the dirty flag: the user is told why and offered
 // to mark it clean; after Yes it is defragmented, and the card differs from
@@ -944,28 +952,53 @@ TEST_F(StorageDialogs, DefragmentOffersToClearTheDirtyFlagAlone)
     EXPECT_EQ(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img"))) << "only the flag was set again";
 }
 
-// Scan Disk without automatic fixing on a card whose only fault is the dirty
-// flag: the finding has its row whatever the verbosity, the user is asked,
-// and after Yes the card is as it was before the flag was cleared.
+// Scan Disk without automatic fixing on a card whose only faults are at the
+// head of the FAT (the dirty flag, and with the media byte also a first entry
+// that does not hold it): each finding and each repair has its row whatever
+// the verbosity, the user is asked, and after Yes the card is as it was
+// before the head was changed.
 TEST_F(StorageDialogs, ScanDiskAsksBeforeItClearsTheDirtyFlag)
 {
-    MarkDirty(Card(L"clean.img"));
-    ASSERT_NE(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img")));
-    StoreScanDisk({0, 0, 1, 0, 0, 0});
-    std::vector<std::wstring> asked;
-    g_on[kYesNoAllBox] = [&](HWND h) {
-        asked.push_back(ce::agent::ReadControl(h, kBoxText).text);
-        EXPECT_TRUE(Shot(h, L"scandisk_dirty_question.png"));
-        PostClick(h, kBoxYes);
-    };
-    CDlg_ScanDisk dlg;
-    ScanResult r = RunScan(dlg, L"Storage Card");
-    EXPECT_EQ(MODULE_END_NEXT, r.end);
-    ASSERT_EQ(1u, asked.size()) << Join(asked);
-    EXPECT_EQ(1, RowsWith(asked, {L"\"Storage Card\" is marked as not shut down cleanly"})) << Join(asked);
-    EXPECT_EQ(1, RowsWith(r.rows, {L"The volume is marked as not shut down cleanly"})) << Join(r.rows);
-    EXPECT_TRUE(Contains(r.rows, L"Finished.")) << Join(r.rows);
-    EXPECT_EQ(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img"))) << "only the flag was set again";
+    struct Case {
+        const char* name;
+        bool media;
+    } const cases[] = {{"the dirty flag", false}, {"the dirty flag and the media byte", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkDirty(Card(L"clean.img"));
+        if (c.media)
+            ChangeFatHead(Card(L"clean.img"), 0, 0, 0xF0);
+        ASSERT_NE(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img")));
+        StoreScanDisk({0, 0, 1, 0, 0, 0});
+        std::vector<std::wstring> asked;
+        g_on[kYesNoAllBox] = [&](HWND h) {
+            asked.push_back(ce::agent::ReadControl(h, kBoxText).text);
+            EXPECT_TRUE(Shot(h, L"scandisk_dirty_question.png"));
+            PostClick(h, kBoxYes);
+        };
+        CDlg_ScanDisk dlg;
+        ScanResult r = RunScan(dlg, L"Storage Card");
+        EXPECT_EQ(MODULE_END_NEXT, r.end);
+        ASSERT_EQ(c.media ? 2u : 1u, asked.size()) << Join(asked);
+        EXPECT_EQ(1, RowsWith(asked, {L"\"Storage Card\" is marked as not shut down cleanly"})) << Join(asked);
+        // Each finding and repair at the head of the FAT has its row, whole at
+        // 240x320 in the list as the run leaves it.
+        std::vector<const wchar_t*> head = {L"Volume not shut down cleanly", L"Marked the volume clean."};
+        if (c.media)
+            head.insert(head.end(), {L"FAT 1 begins 0xFFF0, not 0xFFF8", L"FAT 2 begins 0xFFF0, not 0xFFF8",
+                                     L"Rewrote the start of FAT 1.", L"Rewrote the start of FAT 2."});
+        for (const wchar_t* row : head) {
+            EXPECT_EQ(1, RowsWith(r.rows, {row})) << Narrow(row) << " in\n" << Join(r.rows);
+            EXPECT_EQ(0, RowsWith(r.cut, {row})) << Join(r.cut);
+        }
+        if (!c.media) {
+            EXPECT_EQ(0, RowsWith(r.rows, {L" begins 0x"})) << Join(r.rows);
+        }
+        EXPECT_EQ(0, RowsWith(r.rows, {L"Failed"})) << Join(r.rows);
+        EXPECT_TRUE(Contains(r.rows, L"Finished.")) << Join(r.rows);
+        EXPECT_EQ(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img"))) << "only the head was set again";
+        g_on.clear();
+    }
 }
 
 // Every event of the checker sent to the page with "Verbose user interface"
