@@ -16,7 +16,7 @@ export BUILD_DIR=$BUILD CEDEV_TEST_PROGRAMS=1 MTOOLS_SKIP_CHECK=1
 unset DISPLAY
 . "$ROOT/bench/lib.sh"
 
-cmake --build "$BUILD" --target dsktools_bench cestart >/dev/null
+build_targets "$BUILD" dsktools_bench cestart
 cleanup() {
   stop_device
   grep -qF " $D/" /proc/mounts || rm -rf "$WORK"

@@ -9,10 +9,11 @@
 #   bench/corv_variants.sh [build folder] [runs]   (default: build, 3)
 set -eu -o pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/steps.sh"
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 RUNS=${2:-3}
 export WINEPREFIX=${WINEPREFIX:-$BUILD/wineprefix} WINEDEBUG=-all
-cmake --build "$BUILD" --target corvanta_rebuild_bench >/dev/null
+build_targets "$BUILD" corvanta_rebuild_bench
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
 wine "$BUILD/bin/corvanta_rebuild_bench.exe" "$RUNS" | tr -d '\r' > "$OUT/ours.txt"

@@ -13,7 +13,7 @@ D=$BUILD/bench_corvanta.dev
 export BUILD_DIR=$BUILD
 . "$ROOT/bench/lib.sh"
 unset DISPLAY
-cmake --build "$BUILD" --target corvanta_app cestart >/dev/null
+build_targets "$BUILD" corvanta_app cestart
 runner=
 cleanup() {
   stop_device

@@ -7,7 +7,8 @@
 #   bench/corvanta_drivers.sh [build folder] [runs]   (default: build, 5)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/steps.sh"
 BUILD=${1:-$ROOT/build}
 export WINEPREFIX=${WINEPREFIX:-$BUILD/wineprefix} WINEDEBUG=-all
-cmake --build "$BUILD" --target corvanta_driver_bench >/dev/null
+build_targets "$BUILD" corvanta_driver_bench
 wine "$BUILD/bin/corvanta_driver_bench.exe" "${2:-5}" | tr -d '\r'

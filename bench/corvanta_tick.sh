@@ -8,7 +8,8 @@
 #   bench/corvanta_tick.sh [build folder] [ticks]   (default: build, 20000)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/steps.sh"
 BUILD=${1:-$ROOT/build}
 export WINEPREFIX=${WINEPREFIX:-$BUILD/wineprefix} WINEDEBUG=-all
-cmake --build "$BUILD" --target corvanta_tick_bench >/dev/null
+build_targets "$BUILD" corvanta_tick_bench
 wine "$BUILD/bin/corvanta_tick_bench.exe" "${2:-20000}" | tr -d '\r'

@@ -8,13 +8,14 @@
 #   bench/defrag.sh [build folder]   (default: build, as the test command makes it; builds defrag_bench)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/steps.sh"
 BUILD=${1:-$ROOT/build}
 WORK=$BUILD/bench_defrag
 SMALL=${SMALL:-4000}
 mkdir -p "$WORK"
 export MTOOLS_SKIP_CHECK=1 WINEPREFIX=${WINEPREFIX:-$BUILD/wineprefix} WINEDEBUG=-all
 
-cmake --build "$BUILD" --target defrag_bench >/dev/null
+build_targets "$BUILD" defrag_bench
 SRC=$WORK/fragmented.img
 if [ ! -f "$SRC.done" ]; then
   rm -rf "$WORK/files" "$SRC"

@@ -26,7 +26,7 @@ else
 fi
 export MTOOLS_SKIP_CHECK=1 WINEPREFIX=${WINEPREFIX:-$BUILD/wineprefix} WINEDEBUG=-all
 
-cmake --build "$BUILD" --target defrag_bench >/dev/null
+build_targets "$BUILD" defrag_bench
 CASES=${CASES:-easy hard}
 HARD_WORK=${HARD_WORK:-$BUILD/bench_defrag_hard}
 

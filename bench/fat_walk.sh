@@ -12,7 +12,7 @@ FILES=${FILES:-100000}
 mkdir -p "$WORK"
 export MTOOLS_SKIP_CHECK=1 WINEPREFIX=${WINEPREFIX:-$BUILD/wineprefix} WINEDEBUG=-all
 
-cmake --build "$BUILD" --target fat_walk_bench >/dev/null
+build_targets "$BUILD" fat_walk_bench
 IMG=$WORK/walk100k.img
 if [ ! -f "$IMG.done" ]; then
   rm -rf "$WORK/tree" "$IMG"

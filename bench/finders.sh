@@ -13,7 +13,7 @@ FILES=${FILES:-30000}
 mkdir -p "$WORK"
 export WINEPREFIX=${WINEPREFIX:-$BUILD/wineprefix} WINEDEBUG=-all
 
-cmake --build "$BUILD" --target finders_bench >/dev/null
+build_targets "$BUILD" finders_bench
 TREE=$WORK/tree
 if [ ! -f "$WORK/tree.done" ]; then
   rm -rf "$TREE"

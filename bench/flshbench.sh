@@ -23,7 +23,7 @@ unset DISPLAY
 
 [ -e /dev/fuse ] && command -v fusefat >/dev/null || fail "no FUSE here: the file view is needed"
 command -v fio >/dev/null || apt-get install -y -q fio >/dev/null
-cmake --build "$BUILD" --target flshbench_bench ceprobe storage_rawwrite >/dev/null
+build_targets "$BUILD" flshbench_bench ceprobe storage_rawwrite
 
 cleanup() {
   stop_device

@@ -13,7 +13,7 @@ WORK=$BUILD/bench_defrag
 IMG=$WORK/fragmented.img
 export MTOOLS_SKIP_CHECK=1 WINEPREFIX=${WINEPREFIX:-$BUILD/wineprefix} WINEDEBUG=-all
 
-cmake --build "$BUILD" --target defrag_bench >/dev/null
+build_targets "$BUILD" defrag_bench
 if [ ! -f "$IMG.done" ]; then
   echo "making the image with bench/defrag.sh..."
   bash "$ROOT/bench/defrag.sh" "$BUILD" >/dev/null

@@ -18,7 +18,7 @@ mkdir -p "$WORK"
 # A prefix of its own: the tests' device registry stays as it is.
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
 
-cmake --build "$BUILD" --target regclean_bench >/dev/null
+build_targets "$BUILD" regclean_bench
 if [ ! -f "$WORK/seed.done" ] || [ ! -f "$WORK/expected.json" ]; then
   rm -rf "$WINEPREFIX"
   try "wineboot" wineboot -i

@@ -17,7 +17,7 @@ unset DISPLAY
 . "$ROOT/bench/lib.sh"
 
 [ -e /dev/fuse ] && command -v fusefat >/dev/null || fail "no FUSE here: the file views are needed"
-cmake --build "$BUILD" --target reloc_bench >/dev/null
+build_targets "$BUILD" reloc_bench
 
 cleanup() {
   stop_device

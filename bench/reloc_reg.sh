@@ -20,7 +20,7 @@ unset DISPLAY
 . "$ROOT/scripts/steps.sh"
 winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
 
-cmake --build "$BUILD" --target reloc_bench >/dev/null
+build_targets "$BUILD" reloc_bench
 python3 - "$WORK/seed.reg" "$KEYS" > "$WORK/counts.txt" <<'PY'
 import sys
 path, target = sys.argv[1], int(sys.argv[2])

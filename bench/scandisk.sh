@@ -13,7 +13,7 @@ WORK=$BUILD/bench_fat
 IMG=$WORK/walk100k.img
 export MTOOLS_SKIP_CHECK=1 WINEPREFIX=${WINEPREFIX:-$BUILD/wineprefix} WINEDEBUG=-all
 
-cmake --build "$BUILD" --target scandisk_bench >/dev/null
+build_targets "$BUILD" scandisk_bench
 if [ ! -f "$IMG.done" ]; then
   echo "making the image with bench/fat_walk.sh..."
   bash "$ROOT/bench/fat_walk.sh" "$BUILD" >/dev/null

@@ -8,13 +8,14 @@
 #   bench/scandisk_random.sh [build folder] [cases] [seed]   (default: build, 180 cases)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/steps.sh"
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 CASES=${2:-180}
 SEED=${3:-20261214}
 WORK=$BUILD/bench_random
 export MTOOLS_SKIP_CHECK=1 WINEPREFIX=${WINEPREFIX:-$BUILD/wineprefix} WINEDEBUG=-all
 
-cmake --build "$BUILD" --target storage_disk_scandisk_test >/dev/null
+build_targets "$BUILD" storage_disk_scandisk_test
 rm -rf "$WORK"
 mkdir -p "$WORK/images" "$WORK/runs"
 python3 "$ROOT/storage/disk/tests/scandisk_random.py" "$WORK/images" "$CASES" "$SEED"

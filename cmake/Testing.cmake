@@ -19,6 +19,9 @@ function(test_target_options target)
   target_link_libraries(${target} PRIVATE gtest)
   target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:gmock,INTERFACE_INCLUDE_DIRECTORIES>)
   set_target_properties(${target} PROPERTIES TEST_PROGRAM ON)
+  # The libraries it links carry their debug information; kept, every test
+  # program would weigh about 40 MB. Symbols stay, for crash backtraces.
+  target_link_options(${target} PRIVATE -Wl,--strip-debug)
 endfunction()
 
 # GoogleMock's library is linked only into a test whose sources use its

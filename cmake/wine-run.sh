@@ -4,7 +4,8 @@
 # off the caller's pipes lets ctest return as soon as the program ends.
 set -u
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
-export WINEPREFIX WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# Wine's "virtual" errors stay on: a start Wine fails is told only there.
+export WINEPREFIX WINEDEBUG="${WINEDEBUG:--all,err+virtual}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 # A test inside a throw-away device (add_wine_test DEVICE): a fresh device
 # folder whose root is drive D: and the current drive and which is itself T:,
 # in a prefix with no drive of the host.
@@ -22,7 +23,7 @@ if [ -n "${CE_TEST_DEVICE:-}" ]; then
   # never reach the build's own programs.
   bin="${CE_TEST_BIN:-/nonexistent}"
   for f in "$bin"/*.exe "$bin"/*.dll "$bin"/*.cpl; do
-    case $f in *_test.exe) continue ;; esac
+    case $f in *_test.exe | *_shapes.exe) continue ;; esac
     [ -e "$f" ] && cp --reflink=auto "$f" "$dev/root/Windows/"
   done
   # The suite's pictures (\Windows\QLX\...), drawn by the build.
@@ -74,13 +75,20 @@ out=$(mktemp)
 # What the program prints reaches the caller as it comes, not at its end: a
 # program the runner kills at its deadline has shown which case it was in.
 # tail ends once it has shown all of it after the program ended.
-wine "$@" >"$out" 2>"$err" </dev/null &
-prog=$!
-tail -c +1 -s 0.1 --pid=$prog -f "$out" &
-shown=$!
-wait $prog
-rc=$?
-wait $shown
+# Now and then Wine cannot map its shared user data at the address it needs
+# (taken already: address space randomisation) and ends with exit code 1
+# before the program ran: such a start is made again, three in all.
+for start in 1 2 3; do
+  wine "$@" >"$out" 2>"$err" </dev/null &
+  prog=$!
+  tail -c +1 -s 0.1 --pid=$prog -f "$out" &
+  shown=$!
+  wait $prog
+  rc=$?
+  wait $shown
+  [ $rc = 1 ] && [ ! -s "$out" ] && grep -q 'failed to map the shared user data' "$err" || break
+  echo "wine-run: Wine could not start the program (start $start): $(cat "$err")" >&2
+done
 # A test program that ends in the middle of a test (a crash Wine turns into
 # exit code 0, an exit from the code under test) has not passed.
 cut_short=0
@@ -112,9 +120,15 @@ else
   fi
 fi
 rm -f "$err" "$out"
-# A device that passed keeps its logs and files but not its copies of the
-# build's programs: eighty devices of them would take tens of gigabytes.
-if [ -n "${CE_TEST_DEVICE:-}" ] && [ $rc -eq 0 ] && ! grep -q " $CE_TEST_DEVICE/" /proc/mounts; then
-  rm -rf "$CE_TEST_DEVICE/root/Windows" "$CE_TEST_DEVICE/tests/bin"
+# A device that failed keeps its logs and files but not its copies of the
+# build's programs: eighty devices of them would take tens of gigabytes. One
+# that passed keeps nothing (its folder, ctest's working folder, stays empty;
+# the links to the host's folders go, never what they lead to).
+if [ -n "${CE_TEST_DEVICE:-}" ] && ! grep -q " $CE_TEST_DEVICE/" /proc/mounts; then
+  if [ $rc -eq 0 ]; then
+    cd / && find "$CE_TEST_DEVICE" -mindepth 1 -maxdepth 1 -exec rm -rf -- {} +
+  else
+    bash "$(dirname "$0")/../scripts/trim-device.sh" "$CE_TEST_DEVICE" "${CE_TEST_BIN:-/nonexistent}"
+  fi
 fi
 exit $rc

@@ -13,8 +13,9 @@ refused (exit 1), as is an unknown option.
 Layers, lowest first (README.md, "Layers"); a file may include headers of its
 own layer and of the layers below:
   platform    platform/
-  foundation  foundation/, maintenance/settings/
-  engines     storage/, system/, clock/engine/, suite/runtime/, maintenance/engines/
+  foundation  foundation/
+  engines     storage/, system/, clock/engine/, suite/runtime/, maintenance/engines/,
+              maintenance/settings/
   controls    ui/
   dialogs     maintenance/dialogs/, clock/dialogs/
   programs    maintenance/app/, clock/app/, the other suite/ folders, device/,
@@ -34,8 +35,10 @@ elsewhere counts as that one.
 A shared header declares nothing that only a product defines: each function,
 static member and extern variable it declares (by qualified name and number
 of parameters) that is defined outside tests at all is defined outside the
-products. The definitions are read from the sources, outside function
-bodies; what macros declare is not seen.
+products. Likewise a header of a layer declares nothing that only the layers
+above it define: such a declaration is an arrow up that no include shows.
+The definitions are read from the sources, outside function bodies; what
+macros declare is not seen.
 
 With a build dir, the build is configured once more into <build dir>/layers
 with --graphviz and CMake's file API: any circle between libraries fails the
@@ -53,7 +56,7 @@ LAYERS = ["platform", "foundation", "engines", "controls", "dialogs", "programs"
 FOLDERS = {
     "platform/": "platform",
     "foundation/": "foundation",
-    "maintenance/settings/": "foundation",
+    "maintenance/settings/": "engines",
     "storage/": "engines",
     "system/": "engines",
     "clock/engine/": "engines",
@@ -396,7 +399,8 @@ def symbols(text):
 
 
 def symbol_violations(root):
-    """Declarations in a shared header that only a product defines."""
+    """Declarations in a shared header that only a product defines, and in a
+    header of a layer that only layers above it define."""
     decls, defined_in, defs, classes = [], [], {}, set()
     for f in product_files(root):
         if not f.endswith((".c", ".cpp", ".h", ".hpp")) or "/tests/" in "/" + f:
@@ -404,7 +408,7 @@ def symbol_violations(root):
         with open(os.path.join(root, f), encoding="utf-8", errors="replace") as src:
             declared, defined, found, usings = symbols(src.read())
         classes |= found
-        if product_of(f) is None and f.endswith((".h", ".hpp")):
+        if f.endswith((".h", ".hpp")):
             decls += [(f, at, key) for key, at in declared.items()]
         defined_in.append((f, defined, sorted(usings)))
     for f, defined, usings in defined_in:
@@ -419,12 +423,21 @@ def symbol_violations(root):
         with open(os.path.join(root, f), encoding="utf-8", errors="replace") as src:
             return f"{f}:{src.read().count(chr(10), 0, at) + 1}"
 
+    def rank(f):
+        return LAYERS.index(layer_of(f)) if layer_of(f) else -1
+
     found = []
     for f, at, key in decls:
         where = defs.get(key, [])
-        if where and all(product_of(g) for g, _ in where):
+        if not where:
+            continue
+        if product_of(f) is None and all(product_of(g) for g, _ in where):
             found.append(f"{line(f, at)}: shared header declares {key[0]}, which only the product "
                          f"{product_of(where[0][0]).rstrip('/')} defines ({line(*where[0])})")
+        elif layer_of(f) and all(rank(g) > rank(f) for g, _ in where):
+            lowest = min(where, key=lambda w: rank(w[0]))
+            found.append(f"{line(f, at)}: {layer_of(f)} header declares {key[0]}, which only the "
+                         f"{layer_of(lowest[0])} layer above it defines ({line(*lowest)})")
     return found
 
 

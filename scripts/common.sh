@@ -58,3 +58,13 @@ build_all() {
   for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
   cmake --build "$BUILD" "${targets[@]}" -- -j"${BUILD_JOBS:-$(nproc)}"
 }
+
+# disk_room <folder> <MiB>: whether the file system holding the folder has that
+# much free; when it has not, says so with what it has.
+disk_room() {
+  local free
+  free=$(df -Pm "$1" | awk 'NR == 2 { print $4 }')
+  [ -n "$free" ] && [ "$free" -ge "$2" ] && return 0
+  echo "$(basename "$0"): the file system of $1 has ${free:-?} MiB free; this needs $2 MiB" >&2
+  return 1
+}

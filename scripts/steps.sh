@@ -23,3 +23,11 @@ try() {
   [ $rc = 0 ] || echo "$what: exit $rc: $out" >&2
   return 0
 }
+
+# build_targets <build dir> <target>...: the targets built, quiet while it
+# works; a failed build fails the script with the compiler's messages.
+build_targets() {
+  local dir=$1
+  shift
+  step "building $* in $dir" cmake --build "$dir" --target "$@"
+}

@@ -52,6 +52,8 @@ run_tests() {
   shift 2
   (cd "$at/main" && CI=true "${pinned[@]}" bash scripts/test.sh "$@") >"$dir/logs/$name.log" 2>&1 </dev/null || rc=$?
   local failed=$at/main/build/Testing/Temporary/LastTestsFailed.log
+  # What the run left on the disk, to be watched: the clone, build included.
+  echo "stress: $name footprint $(du -sh "$at/main" 2>/dev/null | cut -f 1) (build $(du -sh "$at/main/build" 2>/dev/null | cut -f 1))"
   if [ $rc != 0 ]; then
     if [ -s "$failed" ]; then
       cut -d: -f2- "$failed" | sed "s/\$/\t$name/" >>"$dir/failures"

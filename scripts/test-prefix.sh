@@ -77,8 +77,10 @@ seal_prefix() {
 copy_prefix() {
   [ -f "$2/system.reg" ] && [ -e "$2/drive_c/windows/system32/kernel32.dll" ] && return 0
   rm -rf "$2" "$2.new"
-  cp -a "$1" "$2.new" && mv "$2.new" "$2"
+  cp -a "$1" "$2.new" && share_libraries "$1" "$2.new" && mv "$2.new" "$2"
 }
+
+share_libraries() { python3 "$(dirname "$0")/share-wine-libraries.py" "$@"; }
 
 # An X server for a device prefix, on a number it picks itself; it outlives
 # this script, so none of its output goes to ctest's pipes.
@@ -114,6 +116,7 @@ up)
   wait $made
   seal_prefix "$1"
   for p in "$shared" "$1"; do add_symbol_font "$p"; quiet_crashes "$p"; done
+  share_libraries "$1" "$shared"
   for p in "${@:2}"; do copy_prefix "$1" "$p"; done
   for p in "$@"; do start_display "$p"; done
   # A persistent server for each prefix, up before any test starts (the call
@@ -129,5 +132,7 @@ down)
   # No server to end is no failure; the output of one that ends badly is shown.
   for p in "$@"; do WINEPREFIX=$p wineserver -k 2>&1 | sed "s|^|test-prefix: $p: |" >&2 || true; done
   for p in "${@:2}"; do stop_display "$p"; done
+  # The desktop's prefix, made during the run when a test needed it (cedev appmgr).
+  share_libraries "$2" "$(dirname "$1")/desktopprefix"
   ;;
 esac

@@ -2,6 +2,10 @@
 # The test command: install what is missing, build, start Xvfb, run every test.
 set -eu
 . "$(dirname "$0")/common.sh"
+# A whole run's build, prefixes and the devices of the tests running side by
+# side at once take about this much; a disk without it fails half-way.
+mkdir -p "$BUILD"
+disk_room "$BUILD" "${TEST_DISK_MIB:-8192}" || exit 1
 install_packages
 build_all
 
@@ -27,4 +31,9 @@ if [ ! -f Testing/Temporary/CTestCostData.txt ]; then
   cp "$ROOT/scripts/test-costs.txt" Testing/Temporary/CTestCostData.txt
 fi
 # A test that hangs fails after 25 minutes instead of holding the run.
-ctest --output-on-failure --timeout 1500 -j"${TEST_JOBS:-$(nproc)}" "$@"
+rc=0
+ctest --output-on-failure --timeout 1500 -j"${TEST_JOBS:-$(nproc)}" "$@" || rc=$?
+# A disk that filled during the run is why some tests failed, and ctest's own
+# verdict may not have been written: said where it can be read.
+disk_room "$BUILD" 64 || echo "test.sh: the disk filled during the run; ctest ended with exit $rc" >&2
+exit $rc

@@ -252,5 +252,13 @@ class Volume(BootSector):
         The new file replaces the old one, whose pages the mapping still reads."""
         path = path or self.path
         with open(path + ".new", "wb") as f:
-            f.write(self.data)
+            # Sparse: the free space that most of an image is takes no room on the disk.
+            data, block = memoryview(self.data), 1 << 16
+            zero = bytes(block)
+            for at in range(0, len(data), block):
+                chunk = bytes(data[at:at + block])  # bytes compare at memcmp speed, a view does not
+                if chunk != zero[:len(chunk)]:
+                    f.seek(at)
+                    f.write(chunk)
+            f.truncate(len(data))
         os.replace(path + ".new", path)

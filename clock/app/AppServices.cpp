@@ -1,7 +1,6 @@
 #include "AppServices.h"
 
 #include "AppLog.h"
-#include "SystemQueries.h"
 #include "EngineUI.h"
 #include "ProgramStart.h"
 #include "SettingsStore.h"
@@ -10,7 +9,8 @@ using namespace corvanta;
 
 namespace {
 
-AppLogSettings g_LogSettings;
+// corvanta empties its log at start unless the profile says otherwise.
+APPLOGSETTINGS g_LogSettings{CString(), 1};
 
 }  // namespace
 
@@ -24,14 +24,12 @@ std::wstring GetHomePageURL() { return GetProductWebAddress(); }
 std::wstring GetWebSiteURL() { return GetProductWebAddress(); }
 std::wstring GetSupportAddress() { return L"the product's support address"; }
 
-AppLogSettings& AppLogConfig() { return g_LogSettings; }
+APPLOGSETTINGS& AppLogConfig() { return g_LogSettings; }
 
 const PROGRAMLOG& CorvantaLog()
 {
-    AppLogSettings& s = g_LogSettings;
     static const PROGRAMLOG log = {L"Corvanta.log", 1, TRUE, SettingsStore::MAX_STRING_CHARS,
-                                   {&s.strFolder, &s.dwTruncateLog, &s.dwLogAlert, &s.dwLogCrit, &s.dwLogDebug,
-                                    &s.dwLogEmerg, &s.dwLogErr, &s.dwLogInfo, &s.dwLogNotice, &s.dwLogWarn}};
+                                   AppLogValuesOf(g_LogSettings)};
     return log;
 }
 

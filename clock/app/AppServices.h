@@ -20,13 +20,7 @@ std::wstring GetSupportAddress();
 #define CORVANTA_APP_VALUE L"CV_APP"
 
 // The ten log settings; the level switches gate the log wrappers at once.
-struct AppLogSettings {
-    CString strFolder;
-    DWORD dwTruncateLog = 1;
-    DWORD dwLogEmerg = 0, dwLogAlert = 0, dwLogCrit = 0, dwLogErr = 0;
-    DWORD dwLogWarn = 0, dwLogNotice = 0, dwLogInfo = 0, dwLogDebug = 0;
-};
-AppLogSettings& AppLogConfig();
+APPLOGSETTINGS& AppLogConfig();
 // "Corvanta.log" on these settings (ProgramLog.h).
 const PROGRAMLOG& CorvantaLog();
 // Starts it, its settings read from corvanta's profile.

@@ -1,4 +1,4 @@
 // The program's one application object.
-#include "CCorvanta.h"
+#include "CorvantaApp.h"
 
-corvanta::CCorvanta theApp;
+CCorvantaApp theApp;

@@ -11,6 +11,7 @@
 #include "CorvantaDlg.h"
 #include "DlgLayout.h"
 #include "EngineUI.h"
+#include "EventSounds.h"
 #include "MsgBox.h"
 #include "ProgramStart.h"
 #include "ScreenModes.h"
@@ -122,6 +123,7 @@ void InstallProgramHooks()
     host.nLayoutUnitY = 14;
     host.pfnErrorText = ListErrorText;
     InstallControlsHost(host);
+    UseEventSoundSwitch(&CCfg::Enable_Sounds);
     SetEngineMessageHandler(EngineMessageBox);
     SetAppStartupHandler(AppStartup);
     static CBenchProgressView benchProgress;
@@ -135,14 +137,14 @@ void StartEngine()
     CCorvanta::StartLoadMeter();
 }
 
-BOOL corvanta::CCorvanta::InitInstance()
+BOOL CCorvantaApp::InitInstance()
 {
     InstallProgramHooks();
     CCorvantaDlg dlg;
     m_pMainWnd = &dlg;
     StartEngine();
     dlg.DoModal();
-    StopLoadMeter();
+    CCorvanta::StopLoadMeter();
     m_pMainWnd = NULL;
     return FALSE;
 }

@@ -2,6 +2,13 @@
 #pragma once
 
 #include "ceplatform.h"
+#include "afxwin.h"
+
+// The program's one application object: the main dialog around the engine.
+class CCorvantaApp : public CWinApp {
+public:
+    BOOL InitInstance() override;
+};
 
 // The first step of the engine's start-up: profile, log, banner, program
 // path and general settings. Always TRUE.

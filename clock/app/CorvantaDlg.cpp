@@ -9,7 +9,6 @@
 #include "CCorvanta.h"
 #include "CScale.h"
 #include "CSystem.h"
-#include "SystemQueries.h"
 #include "DlgAbout.h"
 #include "DlgAppSpeeds.h"
 #include "DlgCPUMonitor.h"
@@ -25,6 +24,7 @@
 #include "DlgSettContainer.h"
 #include "DlgSpeedSettings.h"
 #include "EngineUI.h"
+#include "EventSounds.h"
 #include "ScreenMetrics.h"
 #include "SettingsStore.h"
 #include "ScreenModes.h"
@@ -467,8 +467,7 @@ void CCorvantaDlg::OnSettings()
             ApplyFonts();
         }
         CCfg::SaveSettings();
-        // Reads "Enable_Sounds" from the profile, so only once it is saved.
-        LoadSoundNames();
+        InitEventSounds();
     } else if (nResult != IDOK) {
         CCfg::LoadSettings();
     }

@@ -4,7 +4,6 @@
 #include "AppServices.h"
 #include "CCfg.h"
 #include "CConfig.h"
-#include "SystemQueries.h"
 #include "CorvantaRes.h"
 #include "ProgramStart.h"
 #include "SettSheetRes.h"
@@ -64,7 +63,7 @@ const SETTPAGEINFO kShellInfo = {IDD_SETT_SHELL, IDS_SETT_SHELL, IDS_SETT_SHELL_
                                  IDR_MAINFRAME, IDR_MAINFRAME, kShellPortrait, kShellLandscape, NULL, FALSE};
 
 // ---- Debug ----
-AppLogSettings& Log() { return AppLogConfig(); }
+APPLOGSETTINGS& Log() { return AppLogConfig(); }
 const SETTBOX kDebugBoxes[] = {
     {IDC_SETT_LOG_TRUNCATE, &Log().dwTruncateLog, SETT_CHANGED_LOG},
     {IDC_SETT_LOG_EMERG, &Log().dwLogEmerg, SETT_CHANGED_LOG},

@@ -4,8 +4,9 @@
 #include "CDevId.h"
 #include "CMem.h"
 #include "SystemFacts.h"
-#include "SystemQueries.h"
+#include "EngineTexts.h"
 #include "EngineUI.h"
+#include "EventSounds.h"
 #include "SettingsStore.h"
 #include "SettingsTable.h"
 #include "drivers/COmapClk.h"
@@ -200,9 +201,9 @@ BOOL CConfig::IdentifyCPU()
     AppLogNotice(L"Probing CPU speed...");
     Driver().ProbeCPUSpeed();
     if (PlatformType == 0) {
-        std::wstring text = FormatText(LoadResString(32905).c_str(), GetProductName());
+        std::wstring text = FormatText(LoadResString(IDS_UNSUPPORTED_PROCESSOR).c_str(), GetProductName());
         AppLogWarn(L"%s", text.c_str());
-        EngineMessage(14, LoadResString(32974), text, MB_OK | MB_ICONWARNING);
+        EngineMessage(14, LoadResString(IDS_WARNING_CAPTION), text, MB_OK | MB_ICONWARNING);
     }
     return TRUE;
 }
@@ -458,7 +459,8 @@ int CConfig::RemoveScaleSetting(DWORD dwSetting, LPCWSTR pszLogClass)
         AppLogNotice(
             L"%s::RemoveFavoriteSetting() Setting is also a scale favorite, removing it from scaling settings as well...",
             pszLogClass);
-        EngineMessage(0, LoadResString(32974), LoadResString(47), MB_OK | MB_ICONWARNING);
+        EngineMessage(0, LoadResString(IDS_WARNING_CAPTION), LoadResString(IDS_FAVORITE_IS_SCALING_SPEED),
+                      MB_OK | MB_ICONWARNING);
         for (int j = i; j + 1 < scale.nCount; ++j)
             scale.dwSetting[j] = scale.dwSetting[j + 1];
         SaveScaleFavorites(scale.nCount - 1);
@@ -478,7 +480,8 @@ int CConfig::RemoveAppSpeedsOf(DWORD dwSetting, LPCWSTR pszLogClass)
         }
         AppLogNotice(L"%s::RemoveFavoriteSetting() Setting is used by application %s, removing it...", pszLogClass,
                      app.strName[i].c_str());
-        EngineMessage(12, LoadResString(32974), FormatText(LoadResString(32869).c_str(), app.strName[i].c_str()),
+        EngineMessage(12, LoadResString(IDS_WARNING_CAPTION),
+                      FormatText(LoadResString(IDS_FAVORITE_IS_APP_SPEED).c_str(), app.strName[i].c_str()),
                       MB_OK | MB_ICONWARNING);
         for (int j = i; j + 1 < app.nCount; ++j) {
             app.strName[j] = app.strName[j + 1];
@@ -504,7 +507,7 @@ BOOL CConfig::LoadAppSpeeds()
         AppLogNotice(L"  No applicaton speeds defined...");
         return FALSE;
     }
-    std::wstring strDefault = LoadResString(32948);
+    std::wstring strDefault = LoadResString(IDS_DEFAULT_APP_NAME);
     for (int i = 0; i < int(dwCount) && i < MAX_APP_SPEEDS; ++i) {
         DWORD dwValue = 0;
         std::wstring name;
@@ -646,7 +649,7 @@ BOOL CConfig::Startup()
 {
     if (!RunAppStartup())
         SettingsStore::SetProfileName(L"Default");
-    LoadSoundNames();
+    InitEventSounds();
     AppLogNotice(L"Corvanta v%d.%02d.%03d startup...", VERSION_MAJOR, VERSION_MINOR, VERSION_BUILD);
     IdentifyCPU();
     ::CSystem::GetSystemInfo();
@@ -655,7 +658,7 @@ BOOL CConfig::Startup()
     GetPlatformType();
     GetOEMInfo();
     if (!CDevId::FindDevice(DeviceTableId, DeviceDisplayName))
-        DeviceDisplayName = LoadResString(32991);
+        DeviceDisplayName = LoadResString(IDS_UNKNOWN_DEVICE);
     IdleTimeSupported = GetIdleTime() != 0xFFFFFFFF;
     AppLogNotice(IdleTimeSupported ? L"GetIdleTime() is supported by platform..."
                                    : L"GetIdleTime() not supported by platform...");

@@ -6,7 +6,7 @@
 #include "CMem.h"
 #include "CSystem.h"
 #include "CScale.h"
-#include "SystemQueries.h"
+#include "EngineTexts.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
 #include "SpeedState.h"
@@ -264,7 +264,7 @@ void CCorvanta::ApplyAppSpeeds()
     if (!CSpeedState::AppSpeedsOn)
         return;
     const AppSpeedTable& t = CConfig::AppSpeeds;
-    const std::wstring strDefault = LoadResString(32948);
+    const std::wstring strDefault = LoadResString(IDS_DEFAULT_APP_NAME);
     AppChoice forced, other;
     BOOL bMatched = FALSE;
     for (int p = 0; p < RunningProgramCount; ++p) {
@@ -300,7 +300,7 @@ void CCorvanta::ApplyAppSpeeds()
     }
     CSpeedState::AppSpeedForced = bForced;
     CSpeedState::AppSpeedSI = choice.dwSI;
-    AppSpeedText = choice.dwSI ? ShortAppName(choice.strName) : LoadResString(24);
+    AppSpeedText = choice.dwSI ? ShortAppName(choice.strName) : LoadResString(IDS_NOT_AVAILABLE);
     if (choice.dwSI == 0)
         return;
     if (CScale::ScalingOn && !bForced && choice.dwSI <= CScale::ScaleSI) {
@@ -334,15 +334,16 @@ BOOL CCorvanta::SetFavoriteSpeed(int n)
     UINT nMsg = 0, nText = 0;
     if (CScale::ScalingOn && !CSpeedState::AppSpeedsOn) {
         nMsg = 5;
-        nText = 32833;
+        nText = IDS_STOP_SCALING;
     } else if (!CScale::ScalingOn && CSpeedState::AppSpeedsOn) {
         nMsg = 9;
-        nText = 32858;
+        nText = IDS_STOP_APP_SPEEDS;
     } else if (CScale::ScalingOn && CSpeedState::AppSpeedsOn) {
         nMsg = 10;
-        nText = 32859;
+        nText = IDS_STOP_BOTH_ENGINES;
     }
-    if (nMsg && EngineMessage(nMsg, LoadResString(32974), LoadResString(nText), MB_YESNO | MB_ICONWARNING) != IDYES)
+    if (nMsg && EngineMessage(nMsg, LoadResString(IDS_WARNING_CAPTION), LoadResString(nText),
+                              MB_YESNO | MB_ICONWARNING) != IDYES)
         return FALSE;
     CScale::EnableScaling(FALSE);
     EnableAppSpeeds(FALSE);
@@ -425,21 +426,21 @@ float CCorvanta::BenchmarkPerformanceUI(BOOL bBurnIn)
     if (ui.p)
         ui.p->SetCaption(CConfig::Driver().GetCurrentSpeedText());
     if (ui.p)
-        ui.p->SetHeading(LoadResString(7));
-    ui.Step(0, LoadResString(5));
+        ui.p->SetHeading(LoadResString(IDS_BENCH_HEADING));
+    ui.Step(0, LoadResString(IDS_BENCH_CPU_INTEGER));
 
     const BenchmarkSizes& sz = CBenchmark::Sizes;
     AppLogNotice(L"Benchmarking device performance...");
     CBenchmark::IntegerIndex = CBenchmark::DhrystoneBenchmark(sz.nDhrystoneIterations);
     AppLogNotice(L"  MIPS Index = %.2f", double(CBenchmark::IntegerIndex));
-    ui.Step(bBurnIn ? 10 : 50, LoadResString(6));
+    ui.Step(bBurnIn ? 10 : 50, LoadResString(IDS_BENCH_MEMORY));
     CBenchmark::MemoryIndex = CBenchmark::MemoryIndexBenchmark(sz.nMemoryDivisor);
     AppLogNotice(L"  Memory Index = %.2f", double(CBenchmark::MemoryIndex));
     if (bBurnIn) {
         if (ui.p)
-            ui.p->SetHeading(LoadResString(12));
+            ui.p->SetHeading(LoadResString(IDS_STRESS_HEADING));
     } else {
-        ui.Step(100, LoadResString(42));
+        ui.Step(100, LoadResString(IDS_COMPLETED));
     }
     CBenchmark::SystemIndex = float(double(CBenchmark::MemoryIndex + CBenchmark::IntegerIndex) * 0.5);
     AppLogNotice(L"  Overall Device Index = %.2f", double(CBenchmark::SystemIndex));
@@ -448,12 +449,12 @@ float CCorvanta::BenchmarkPerformanceUI(BOOL bBurnIn)
         CBenchmark::pfnPause(sz.dwPauseMs);
         AppLogNotice(L"  Starting burn-in test...");
         for (int r = 0; r < CBenchmark::BURN_IN_ROUNDS; ++r) {
-            ui.Step(20 + 8 * r, FormatText(LoadResString(11).c_str(), r, CBenchmark::BURN_IN_ROUNDS - 1));
+            ui.Step(20 + 8 * r, FormatText(LoadResString(IDS_BURN_IN_STEP).c_str(), r, CBenchmark::BURN_IN_ROUNDS - 1));
             CBenchmark::DhrystoneBenchmark(sz.nDhrystoneIterations);
             CBenchmark::MemoryIndexBenchmark(sz.nMemoryDivisor);
         }
         AppLogNotice(L"  Burn-in test complete...");
-        ui.Step(100, LoadResString(42));
+        ui.Step(100, LoadResString(IDS_COMPLETED));
     }
     if (ui.p)
         ui.p->Close();
@@ -517,8 +518,8 @@ void CCorvanta::SpeedAutoTest()
         std::wstring key;
         if (CConfig::Driver().GetCandidate(i, dwSetting))
             key = CConfig::Driver().GetSpeedKey(dwSetting);
-        std::wstring text = FormatText(LoadResString(32870).c_str(), i, e, key.c_str(), i + 1);
-        if (EngineMessage(0, LoadResString(32974), text, MB_YESNO | MB_ICONWARNING) != IDYES) {
+        std::wstring text = FormatText(LoadResString(IDS_AUTOCONFIG_STEP_FAILED).c_str(), i, e, key.c_str(), i + 1);
+        if (EngineMessage(0, LoadResString(IDS_WARNING_CAPTION), text, MB_YESNO | MB_ICONWARNING) != IDYES) {
             EndAutoConfigure();
             return;
         }
@@ -707,9 +708,10 @@ void CCorvanta::VerifyBuildVersion()
     if (v < 502) {
         LPCWSTR pszDevice = EditionOf(v);
         AppLogWarn(L"  Warning, incompatible software version '%s', need the '%s' version...", pszBuild, pszDevice);
-        std::wstring text = FormatText(LoadResString(33040).c_str(), GetProductName(), pszBuild, GetProductWebAddress(),
-                                       pszDevice, GetProductName());
-        EngineMessage(33, LoadResString(33041), LoadResString(33042) + L"\r\n" + text, MB_OK | MB_ICONWARNING);
+        std::wstring text = FormatText(LoadResString(IDS_WRONG_BUILD).c_str(), GetProductName(), pszBuild,
+                                       GetProductWebAddress(), pszDevice, GetProductName());
+        EngineMessage(33, LoadResString(IDS_WRONG_BUILD_TITLE),
+                      LoadResString(IDS_WRONG_BUILD_SUBTITLE) + L"\r\n" + text, MB_OK | MB_ICONWARNING);
     }
     AppLogTrace(L"CCorvanta::VerifyBuildVersion()");
 }

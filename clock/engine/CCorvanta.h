@@ -30,12 +30,10 @@ std::wstring GetModuleFolder(const std::wstring& strModule);
 void BeginWaitCursor();
 void EndWaitCursor();
 
-// The program's application object; the program defines InitInstance, the
-// engine's state is all static.
-class CCorvanta : public CWinApp {
+// The engine's state, all static; the program's application object is the
+// program's own (CCorvantaApp).
+class CCorvanta {
 public:
-    BOOL InitInstance() override;
-
     static const int STABLE_TICKS = 50;
     static const int RAW_HISTORY = 2000;
     static const int SMOOTH_HISTORY = 640;

@@ -2,6 +2,7 @@
 
 #include "AppLog.h"
 #include "CConfig.h"
+#include "EngineTexts.h"
 #include "EngineUI.h"
 #include "SettingsStore.h"
 #include "SpeedState.h"
@@ -26,7 +27,8 @@ namespace {
 void WarnTooFew(int nCount)
 {
     AppLogErr(L"CScale::EnableScaling() Cannot scale with %d scale settings only, aborting...", nCount);
-    EngineMessage(2, LoadResString(32974), LoadResString(48), MB_OK | MB_ICONWARNING);
+    EngineMessage(2, LoadResString(IDS_WARNING_CAPTION), LoadResString(IDS_SCALING_NEEDS_TWO_SPEEDS),
+                  MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "EngineUI.h"
 
 #include "AppLog.h"
+#include "EngineTexts.h"
 #include "ProgramStart.h"
 
 namespace corvanta {
@@ -26,54 +27,59 @@ struct StringEntry {
 
 // The engine's texts; the program's resources carry the rest.
 const StringEntry kStrings[] = {
-    {5, L"CPU integer performance"},
-    {6, L"Memory speed"},
-    {7, L"Benchmarking..."},
-    {8, L"%.2fMHz, %s, RAM %.1fx"},
-    {9, L"Turbo"},
-    {10, L"Run"},
-    {11, L"Burn-in stress test, step %d/%d"},
-    {12, L"Stress testing..."},
-    {24, L"N/A"},
-    {42, L"Completed"},
-    {45, L"CPU load: %d%%, speed %d/%d, batt: %s "},
-    {46, L"CPU load: %d%%, speed: N/A, batt: %s"},
-    {47,
+    {IDS_BENCH_CPU_INTEGER, L"CPU integer performance"},
+    {IDS_BENCH_MEMORY, L"Memory speed"},
+    {IDS_BENCH_HEADING, L"Benchmarking..."},
+    {IDS_XSCALE_SETTING, L"%.2fMHz, %s, RAM %.1fx"},
+    {IDS_XSCALE_TURBO, L"Turbo"},
+    {IDS_XSCALE_RUN, L"Run"},
+    {IDS_BURN_IN_STEP, L"Burn-in stress test, step %d/%d"},
+    {IDS_STRESS_HEADING, L"Stress testing..."},
+    {IDS_NOT_AVAILABLE, L"N/A"},
+    {IDS_COMPLETED, L"Completed"},
+    {IDS_LOAD_SCALING, L"CPU load: %d%%, speed %d/%d, batt: %s "},
+    {IDS_LOAD_NO_SCALING, L"CPU load: %d%%, speed: N/A, batt: %s"},
+    {IDS_FAVORITE_IS_SCALING_SPEED,
      L"The selected favorite is used as a scaling speed. It will be removed from the list of scaling speeds as well."},
-    {48, L"Scaling needs at least two configured speeds in order to work properly. Please configure your scaling "
-         L"speeds and try again. Scale aborted."},
-    {32827, L"Speed source: %s"},
-    {32828, L"Scale engine"},
-    {32829, L"N/A"},
-    {32830, L"Forced by user"},
-    {32831, L"App. \"%s\""},
-    {32832, L"A/C throttle"},
-    {32833, L"This will stop the scaling engine, continue?"},
-    {32834, L"Sticky engine"},
-    {32850, L"Use fastest speed available"},
-    {32851, L"Use slowest speed available"},
-    {32857, L"CPU load: %d%%, speed %d/%d!, batt: %s"},
-    {32858, L"This will stop the application specific speed settings engine, continue?"},
-    {32859, L"This will stop both scaling and application specific speed settings engines, continue?"},
-    {32869, L"Favorite setting is used as application specific speed for application \"%s\". The application "
-            L"specific speed setting will be removed."},
-    {32870, L"QVR autoconfigure: Speed setting %d/%d (%s) failed, continue with next setting (%d)?"},
-    {32905, L"This version of %s does not support the processor used in your device. Please look for a version "
-            L"for your processor on the product's web site."},
-    {32910, L"CPU:%.0f (%s), Bus:%.0f, Mem:%.0f, LCD:%.0f (MHz)"},
-    {32911, L"Error decoding PXA27x frequencies"},
-    {32929, L"CPU: %.0fMHz (%s), HCLK: %.0fMHz, PCLK: %.0fMHz"},
-    {32930, L"Error decoding frequencies..."},
-    {32933, L"CPU: %.0fMHz (%s), HCLK: N/A, PCLK: N/A"},
-    {32948, L"<Default>"},
-    {32995, L"CPU: %d, DSP: %d, MMU: %d, LCD: %d (MHz)"},
-    {33007, L"CPU: %.2fMHz,  DSP: %.2fMHz, MMU: %.2fMHz, LCD: %.2fMHz"},
-    {32974, L"Warning!"},
-    {33040, L"Warning, you are using a version of %s that has been designed for another OS version (%s). Please "
-            L"visit %s and download the '%s' build of %s."},
-    {33041, L"Warning!"},
-    {33042, L"Incorrect product build/version"},
-    {32991, L"Unkown device"},
+    {IDS_SCALING_NEEDS_TWO_SPEEDS,
+     L"Scaling needs at least two configured speeds in order to work properly. Please configure your scaling "
+     L"speeds and try again. Scale aborted."},
+    {IDS_SPEED_SOURCE, L"Speed source: %s"},
+    {IDS_SOURCE_SCALE, L"Scale engine"},
+    {IDS_SOURCE_NONE, L"N/A"},
+    {IDS_SOURCE_USER, L"Forced by user"},
+    {IDS_SOURCE_APPLICATION, L"App. \"%s\""},
+    {IDS_SOURCE_AC_THROTTLE, L"A/C throttle"},
+    {IDS_STOP_SCALING, L"This will stop the scaling engine, continue?"},
+    {IDS_SOURCE_STICKY, L"Sticky engine"},
+    {IDS_USE_FASTEST, L"Use fastest speed available"},
+    {IDS_USE_SLOWEST, L"Use slowest speed available"},
+    {IDS_LOAD_SCALING_OVERRIDDEN, L"CPU load: %d%%, speed %d/%d!, batt: %s"},
+    {IDS_STOP_APP_SPEEDS, L"This will stop the application specific speed settings engine, continue?"},
+    {IDS_STOP_BOTH_ENGINES, L"This will stop both scaling and application specific speed settings engines, continue?"},
+    {IDS_FAVORITE_IS_APP_SPEED,
+     L"Favorite setting is used as application specific speed for application \"%s\". The application "
+     L"specific speed setting will be removed."},
+    {IDS_AUTOCONFIG_STEP_FAILED,
+     L"QVR autoconfigure: Speed setting %d/%d (%s) failed, continue with next setting (%d)?"},
+    {IDS_UNSUPPORTED_PROCESSOR,
+     L"This version of %s does not support the processor used in your device. Please look for a version "
+     L"for your processor on the product's web site."},
+    {IDS_PXA27X_FREQUENCIES, L"CPU:%.0f (%s), Bus:%.0f, Mem:%.0f, LCD:%.0f (MHz)"},
+    {IDS_PXA27X_DECODE_ERROR, L"Error decoding PXA27x frequencies"},
+    {IDS_S3C_FREQUENCIES, L"CPU: %.0fMHz (%s), HCLK: %.0fMHz, PCLK: %.0fMHz"},
+    {IDS_DECODE_ERROR, L"Error decoding frequencies..."},
+    {IDS_S3C_FREQUENCIES_NO_BUS, L"CPU: %.0fMHz (%s), HCLK: N/A, PCLK: N/A"},
+    {IDS_DEFAULT_APP_NAME, L"<Default>"},
+    {IDS_OMAP_SETTING, L"CPU: %d, DSP: %d, MMU: %d, LCD: %d (MHz)"},
+    {IDS_OMAP_FREQUENCIES, L"CPU: %.2fMHz,  DSP: %.2fMHz, MMU: %.2fMHz, LCD: %.2fMHz"},
+    {IDS_WARNING_CAPTION, L"Warning!"},
+    {IDS_WRONG_BUILD,
+     L"Warning, you are using a version of %s that has been designed for another OS version (%s). Please "
+     L"visit %s and download the '%s' build of %s."},
+    {IDS_WRONG_BUILD_TITLE, L"Warning!"},
+    {IDS_WRONG_BUILD_SUBTITLE, L"Incorrect product build/version"},
+    {IDS_UNKNOWN_DEVICE, L"Unkown device"},
 };
 
 }  // namespace

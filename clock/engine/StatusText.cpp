@@ -4,28 +4,13 @@
 
 #include "CConfig.h"
 #include "CScale.h"
+#include "EngineTexts.h"
 #include "EngineUI.h"
 #include "SpeedState.h"
 
 namespace corvanta {
 
 namespace {
-
-// String ids of the monitor's lines.
-enum : UINT {
-    IDS_LOAD_SCALING = 45,
-    IDS_LOAD_NO_SCALING = 46,
-    IDS_LOAD_SCALING_OVERRIDDEN = 32857,
-    IDS_SPEED_SOURCE = 32827,
-    IDS_SOURCE_SCALE = 32828,
-    IDS_SOURCE_NONE = 32829,
-    IDS_SOURCE_USER = 32830,
-    IDS_SOURCE_APPLICATION = 32831,
-    IDS_SOURCE_AC_THROTTLE = 32832,
-    IDS_SOURCE_STICKY = 32834,
-    IDS_USE_FASTEST = 32850,
-    IDS_USE_SLOWEST = 32851,
-};
 
 // A monitor line as last written; one not shown yet is written at the next call.
 struct ShownLine {

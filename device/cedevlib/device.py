@@ -5,11 +5,13 @@ import os
 import re
 import shutil
 import subprocess
+import sys
+import tempfile
 import time
 
 from .cardviews import CardViews, fuse_usable, make_card
-from .common import BUILD, BUSY_SECONDS, DEFAULT_DIR, FOLDERS, REPO, die, say, wait_until
-from .display import Display
+from .common import BUILD, BUSY_SECONDS, DEFAULT_DIR, FOLDERS, REPO, die, last_lines, say, space_problem, wait_until
+from .display import Display, display_problem
 from .wine import add_symbol_font, desktop_displays, end_server, unlink_user_folders
 
 SEED = os.path.join(REPO, "device", "profile", "default.reg")
@@ -22,6 +24,13 @@ TEST_PROGRAMS = re.compile(r"(_bench|_probe|_drive)\.exe$|^(ceprobe|cewindowhelp
 DEVICE_KEY = r"HKEY_LOCAL_MACHINE\Software\CeDevice"
 # What the device shows at every start unless the profile's [shell] Home names another.
 HOME_PROGRAM = "\\Windows\\cetoday.exe"
+# Now and then Wine cannot start a process: the address it maps its shared user data at is
+# taken already (address space randomisation), and it ends with exit code 1 before the program
+# ran, saying so only on its "virtual" error channel, which the device's Wine keeps on. Such a
+# start is made again, up to this many times in all.
+WINE_START_FAILED = b"failed to map the shared user data"
+WINE_STARTS = 3
+WINE_DEBUG = "-all,err+virtual"
 ROOTS = ["HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT", "HKEY_USERS"]
 
 
@@ -37,6 +46,8 @@ class Device(Display, CardViews):
         self.log = os.path.join(self.state, "wine.log")
         # The card views that stayed busy, with who held them.
         self.busy_views = []
+        # When the device screen was last looked at for its desktop (watch_screen).
+        self.screen_looked = 0.0
 
     def exists(self):
         return os.path.isfile(self.profile_path) and os.path.isfile(os.path.join(self.prefix, "system.reg"))
@@ -111,7 +122,7 @@ class Device(Display, CardViews):
 
     def env(self):
         e = dict(os.environ)
-        e.update(WINEPREFIX=self.prefix, WINEDEBUG=os.environ.get("CEDEV_WINEDEBUG", "-all"), WINEDLLOVERRIDES="mscoree,mshtml=",
+        e.update(WINEPREFIX=self.prefix, WINEDEBUG=os.environ.get("CEDEV_WINEDEBUG", WINE_DEBUG), WINEDLLOVERRIDES="mscoree,mshtml=",
                  WINEPATH="D:\\Windows", CE_DEVICE_DIR="T:\\")
         e.pop("CE_DEVICE_ROOT", None)
         # The device's zone: Wine takes each process's local time from TZ.
@@ -123,8 +134,11 @@ class Device(Display, CardViews):
             e["DISPLAY"] = disp
         return e
 
-    def wine(self, args, wait=True, stdout=None, stderr=None):
+    def wine(self, args, wait=True, stdout=None, stderr=None, debug=None, extra_env=None):
         env = self.env()
+        if debug and "CEDEV_WINEDEBUG" not in os.environ:
+            env["WINEDEBUG"] = debug
+        env.update(extra_env or {})
         self.settle_headless_desktop(env.get("DISPLAY", ""))
         with open(self.log, "ab") as err:
             # Wine's helpers outlive the program and keep inherited pipes open:
@@ -135,6 +149,26 @@ class Device(Display, CardViews):
         if wait:
             return proc.wait()
         return proc
+
+    def wine_to_end(self, args, stdout, stderr, timeout=None, **options):
+        """Runs a Wine command to its end (its exit code), its errors into stderr, a file it reads
+        back: a start that Wine failed before the program ran is made again. TimeoutExpired when
+        it has not ended within the timeout (it is then ended)."""
+        for _ in range(WINE_STARTS):
+            start = stderr.tell()
+            proc = self.wine(args, wait=False, stdout=stdout, stderr=stderr, **options)
+            try:
+                rc = proc.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+                raise
+            stderr.seek(start)
+            failed_start = rc == 1 and WINE_START_FAILED in stderr.read()
+            stderr.seek(0, os.SEEK_END)
+            if not failed_start:
+                break
+        return rc
 
     def settle_headless_desktop(self, disp):
         """A Wine call on the prefix without a display (a test's reg add) starts a desktop with
@@ -155,7 +189,17 @@ class Device(Display, CardViews):
         """Ends every program of the device and returns once the prefix's server has gone (it
         saves the registry on the way out), so that the next Wine command starts a server of its
         own instead of joining this one as it ends. What the server says goes to the Wine log."""
-        end_server(self.env(), self.log)
+        # The desktop ends with them: nobody watching the screen takes that for a loss.
+        ending = os.path.join(self.state, "ending")
+        open(ending, "w").close()
+        try:
+            end_server(self.env(), self.log)
+        finally:
+            self.forget_screen()
+            try:
+                os.remove(ending)
+            except OSError:
+                pass  # another command's end removed it
 
     def seal_drives(self):
         """Drives D: (the root) and T: (the device folder), and Wine's own C:, are all a program
@@ -197,7 +241,8 @@ class Device(Display, CardViews):
             src, dst = os.path.join(bindir, name), os.path.join(dest, name)
             # Test executables stay in the build tree; the programs the device
             # tests drive go only into the devices of the tests.
-            if name.lower().endswith("_test.exe") or (TEST_PROGRAMS.search(name) and not test_programs):
+            if (name.lower().endswith(("_test.exe", "_shapes.exe"))
+                    or (TEST_PROGRAMS.search(name) and not test_programs)):
                 continue
             if not os.path.exists(dst) or os.path.getmtime(src) > os.path.getmtime(dst):
                 shutil.copy2(src, dst)
@@ -314,13 +359,15 @@ class Device(Display, CardViews):
         return "D:\\Windows\\" + program
 
     def wait(self, procs):
-        """Waits for the programs, taking card views away for raw writers meanwhile."""
+        """Waits for the programs, taking card views away for raw writers meanwhile; a device
+        screen that goes away under them ends them and the command."""
         codes = []
         for p in procs:
             while p.poll() is None:
                 self.keep_fat_flags()
                 self.watch_raw_writers()
                 self.protect_views()
+                self.watch_screen()
                 time.sleep(0.2)
             codes.append(p.returncode)
         # A writer that asked just before its program ended is still answered.
@@ -330,10 +377,28 @@ class Device(Display, CardViews):
     def run(self, program, args):
         self.refuse_outside_links()
         self.ensure_display()
+        if not self.programs_running():
+            self.forget_screen()  # the last session's desktop
         self.mount_cards()
         self.sync_programs()
-        codes = self.wait([self.start(program, args)])
-        rc = codes[0]
+        disp = self.display()
+        for _ in range(WINE_STARTS):
+            # Its errors apart, to tell a start Wine failed; then they join the Wine log.
+            with tempfile.TemporaryFile(dir=self.state) as err:
+                rc = self.wait([self.wine([self.device_program(program)] + list(args), wait=False, stderr=err)])[0]
+                err.seek(0)
+                wine_said = err.read()
+            with open(self.log, "ab") as log:
+                log.write(wine_said)
+            if rc != 1 or WINE_START_FAILED not in wine_said:
+                break
+            say("Wine could not start %s (%s); started again" %
+                (program, wine_said.decode(errors="replace").strip().splitlines()[-1]))
+        if rc != 0:
+            # Wine ends a program whose X server went away with exit code 1, without a word.
+            gone = display_problem(disp) if disp else None
+            say("%s ended with exit code %d%s" %
+                (program, rc, "; the device's X server %s has gone: %s" % (disp, gone) if gone else ""))
         restarts = 0
         while os.path.exists(os.path.join(self.state, "restart.request")):
             if restarts >= MAX_RESTARTS:
@@ -401,10 +466,16 @@ def registry_script(dev):
     return ("\ufeff" + "\r\n".join(lines)).encode("utf-16-le")
 
 
+_device_dir = []
+
+
 def parse_dir(args, create=False):
     if args and not args[0].startswith("-") and (create or os.path.isdir(args[0])):
-        return Device(args[0]), args[1:]
-    return Device(DEFAULT_DIR), args
+        dev, rest = Device(args[0]), args[1:]
+    else:
+        dev, rest = Device(DEFAULT_DIR), args
+    _device_dir[:] = [dev.dir]
+    return dev, rest
 
 
 def need(dev):
@@ -447,7 +518,17 @@ def cmd_create(args):
     env = dev.env()
     env.pop("DISPLAY", None)
     with open(dev.log, "ab") as log:
-        subprocess.run(["wineboot", "-i"], env=env, stdout=log, stderr=log, stdin=subprocess.DEVNULL)
+        boot = subprocess.run(["wineboot", "-i"], env=env, stdout=log, stderr=log, stdin=subprocess.DEVNULL)
+    # Wine's libraries are there once its set-up has run (the registry only once its server ends).
+    if not os.path.isfile(os.path.join(dev.prefix, "drive_c", "windows", "system32", "kernel32.dll")):
+        end_server(env, dev.log)  # nothing of it stays running in the folder
+        die("the device's Wine prefix was not made (wineboot exit %d)%s:\n%s" %
+            (boot.returncode, space_problem(dev.dir), last_lines(dev.log)))
+    # Wine's own libraries are shared with the build's device prefix when there is one.
+    template = os.path.join(BUILD, "deviceprefix")
+    if os.path.isfile(os.path.join(template, "system.reg")):
+        subprocess.run([sys.executable, os.path.join(REPO, "scripts", "share-wine-libraries.py"), template, dev.prefix],
+                       stdin=subprocess.DEVNULL)
     dev.seal_drives()
     reg = os.path.join(dev.state, "seed.reg")
     with open(reg, "wb") as f:

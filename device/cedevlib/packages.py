@@ -6,7 +6,7 @@ import subprocess
 import sys
 import time
 
-from .common import BUILD, die, say
+from .common import BUILD, die, last_lines, say
 from .device import need, parse_dir
 from .wine import add_symbol_font
 
@@ -126,20 +126,50 @@ def run_installer(dev, keys, accept):
     for key in keys:
         desc = stage_package(dev, key)
         out = os.path.join(dev.state, "install.out")
-        env = dev.env()
-        env.update(env_extra)
-        with open(out, "wb") as o, open(dev.log, "ab") as err:
-            rc = subprocess.run(["wine", "D:\\Windows\\ceinstall.exe", "D:" + desc], cwd=dev.root, env=env,
-                                stdin=subprocess.DEVNULL, stdout=o, stderr=err).returncode
-        for line in open(out, encoding="utf-8", errors="replace").read().splitlines():
-            say(line.replace("ceinstall: ", "").strip())
+        wine_from = os.path.getsize(dev.log) if os.path.exists(dev.log) else 0
+        with open(out, "wb") as o, open(dev.log, "a+b") as err:
+            rc = dev.wine_to_end(["D:\\Windows\\ceinstall.exe", "D:" + desc], o, err, extra_env=env_extra)
+        lines = [line.replace("ceinstall: ", "").strip()
+                 for line in open(out, encoding="utf-8", errors="replace").read().splitlines()]
+        for line in lines:
+            if not line.startswith("step: "):
+                say(line)
         if rc == INSTALL_IN_USE:
             say("%s: the device's running programs hold these files; stop the device (device/cedev stop %s), "
                 "install again, then start it (device/cedev restart %s)" % (key, dev.dir, dev.dir))
+        elif rc != 0:
+            say(installer_failure(dev, key, rc, lines, wine_from, bool(env_extra)))
         if rc != 0:
             ok = False
         shutil.rmtree(os.path.join(dev.root, "Temp", "Packages", key), ignore_errors=True)
     return ok
+
+
+# What the installer's own exit codes mean (ceinstall.cpp); any other is Wine's or a crash's.
+INSTALL_EXITS = {1: "its set-up library cancelled", 2: "it could not read the package description",
+                 3: "a step failed", INSTALL_IN_USE: "running programs hold its files"}
+
+
+def installer_failure(dev, key, rc, lines, wine_from, agent):
+    """Why a package's installation failed: the installer's exit code, the step it was in, what
+    it printed, what the answering agent logged and what Wine wrote meanwhile."""
+    steps = [line[len("step: "):] for line in lines if line.startswith("step: ")]
+    said = [line for line in lines if not line.startswith("step: ")]
+    parts = ["install: %s: the device's installer ended with exit code %d (%s), %s%s" %
+             (key, rc, INSTALL_EXITS.get(rc, "not one of its own: Wine ended it or it crashed"),
+              'its last step begun "%s"' % steps[-1] if steps else "before its first step",
+              "" if said else ", saying nothing")]
+    if agent:
+        text = last_lines(os.path.join(dev.state, "install_agent.log"))
+        parts.append("---- the answering agent's log (state/install_agent.log): " + (text or "empty"))
+    try:
+        with open(dev.log, "rb") as f:
+            f.seek(wine_from)
+            wine = f.read().decode("utf-8", errors="replace").strip().splitlines()[-20:]
+    except OSError:
+        wine = []
+    parts.append("---- Wine's log meanwhile (state/wine.log): " + ("\n".join(wine) if wine else "nothing"))
+    return "\n".join(parts)
 
 
 def cmd_install(args):

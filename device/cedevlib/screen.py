@@ -7,7 +7,7 @@ import tempfile
 
 from .common import die, say
 from .device import need, parse_dir
-from .display import TOOL_SECONDS, tool_failure
+from .display import TOOL_SECONDS, shown_windows, tool_failure
 
 def cmd_screenshot(args):
     dev, rest = parse_dir(args)
@@ -25,6 +25,8 @@ def cmd_screenshot(args):
         r = subprocess.run(["xdotool", "search", "--name", "^%s$" % re.escape(title)], env=env, capture_output=True,
                            timeout=TOOL_SECONDS)
         ids = r.stdout.split()
+        if not ids and dev.screen_was_lost():
+            die("screenshot: " + dev.screen_lost_report())
         if not ids:
             die("screenshot: the device screen is not open (no window %r)" % title)
         w, h = dev.turned_screen()
@@ -58,24 +60,6 @@ def cmd_screenshot(args):
     return 0
 
 
-def shown_windows(env, desktop):
-    """The device screen's windows that the X server shows, bottom to top, with their place on it:
-    (id, x, y). Each is pictured from its own pixels: the server keeps some of them (Wine's dialogs)
-    apart from the screen it composes, where the desktop's own picture shows a black area."""
-    shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--maxdepth", "2", "--class", ""], env=env,
-                           capture_output=True, timeout=TOOL_SECONDS).stdout.split()
-    shown = {int(v) for v in shown if v.isdigit()}
-    tree = subprocess.run(["xwininfo", "-tree", "-id", desktop], env=env, capture_output=True,
-                          timeout=TOOL_SECONDS).stdout.decode(errors="replace")
-    out = []
-    # xwininfo names the children front to back: "0x... ...  WxH+X+Y  +X+Y".
-    for line in tree.splitlines():
-        m = re.match(r"^\s+(0x[0-9a-f]+) .*\s(\d+)x(\d+)([+-]\d+)([+-]\d+)\s+[+-]\d+[+-]\d+$", line)
-        if m and int(m.group(1), 16) in shown and int(m.group(2)) > 1 and int(m.group(3)) > 1:
-            out.append((m.group(1), int(m.group(4)), int(m.group(5))))
-    return list(reversed(out))
-
-
 def cmd_windows(args):
     dev, rest = parse_dir(args)
     need(dev)
@@ -92,7 +76,7 @@ def screen_input(dev, args):
         die("%s: the device screen is not up" % args[0])
     rc, out, err = dev.input_tool(args)
     if rc != 0:
-        die("%s: %s" % (args[0], err.replace("ceinput: ", "").strip() or tool_failure(rc, out)))
+        die("%s: %s" % (args[0], tool_failure(rc, out, err)))
     return 0
 
 

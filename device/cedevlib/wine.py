@@ -1,11 +1,11 @@
-"""The Wine side of a device: its prefix's server, how it is ended, and the prefix's own
-folders and fonts."""
+"""The Wine side of a device: its prefix's server, how it is ended, the prefix's processes
+and desktops, and the prefix's own folders and fonts."""
 import os
 import shutil
 import subprocess
 import time
 
-from .common import say
+from .common import running, say
 
 # How long the device's Wine server may take to end its programs and save the
 # registry once asked. Wine's own "wineserver -k" kills it after about 10 s, and a
@@ -45,22 +45,41 @@ def end_server(env, log_path):
 
 def desktop_displays(prefix):
     """The displays of the prefix's running desktop processes ("" for one without a display)."""
+    return [disp for _pid, disp in desktops(prefix)]
+
+
+def desktops(prefix):
+    """(process id, display) of each running desktop process of the prefix; one that has ended
+    and waits to be reaped does not count."""
     out = []
     for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                cmd = f.read()
-            if b"explorer.exe" not in cmd or b"/desktop" not in cmd:
-                continue
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                environ = dict(v.split(b"=", 1) for v in f.read().split(b"\0") if b"=" in v)
-        except OSError:
-            continue
-        if os.path.realpath(environ.get(b"WINEPREFIX", b"").decode(errors="replace")) == os.path.realpath(prefix):
-            out.append(environ.get(b"DISPLAY", b"").decode(errors="replace"))
+        disp = desktop_display(int(pid), prefix) if pid.isdigit() else None
+        if disp is not None:
+            out.append((int(pid), disp))
     return out
+
+
+def desktop_display(pid, prefix):
+    """The display of the prefix's desktop process of that id; None when that process is no running
+    desktop of the prefix."""
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            cmd = f.read()
+    except OSError:
+        return None
+    environ = environ_in(pid, prefix) if b"explorer.exe" in cmd and b"/desktop" in cmd else None
+    return environ.get(b"DISPLAY", b"").decode(errors="replace") if environ is not None and running(pid) else None
+
+
+def environ_in(pid, prefix):
+    """The environment of a process that runs in the Wine prefix; None for any other."""
+    try:
+        with open("/proc/%d/environ" % pid, "rb") as f:
+            environ = dict(v.split(b"=", 1) for v in f.read().split(b"\0") if b"=" in v)
+    except OSError:
+        return None
+    wineprefix = environ.get(b"WINEPREFIX", b"").decode(errors="replace")
+    return environ if wineprefix and os.path.realpath(wineprefix) == os.path.realpath(prefix) else None
 
 
 def unlink_user_folders(prefix):

@@ -21,7 +21,7 @@
 // Ends with 0 when installed, 1 when the set-up library cancelled, 2 for a
 // description it cannot read, 3 when a step failed, 4 when a file it would
 // replace is held by a running program, before anything was changed (each
-// is named on stdout).
+// is named on stdout, after a "step: <what>" line for each step begun).
 #include "ceplatform.h"
 
 #include "ce/agent.h"
@@ -52,6 +52,14 @@ struct Package {
 void Say(const std::wstring& text)
 {
     wprintf(L"ceinstall: %ls\n", text.c_str());
+    fflush(stdout);
+}
+
+// The step under way: an installer that Wine ends without a word is told by
+// the last one it began.
+void Step(const wchar_t* what)
+{
+    wprintf(L"ceinstall: step: %ls\n", what);
     fflush(stdout);
 }
 
@@ -278,6 +286,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     Package pkg;
+    Step(L"reading the package description");
     if (!ReadPackage(argv[1], pkg)) {
         Say(std::wstring(L"no package description in ") + argv[1]);
         return 2;
@@ -287,6 +296,7 @@ int wmain(int argc, wchar_t** argv)
     ce::agent::Enabled();
     // A file held by a running program would fail to copy half-way through:
     // nothing is changed then, and the person is told what holds it back.
+    Step(L"looking for files in use");
     std::vector<std::wstring> held;
     for (auto& f : pkg.files) {
         std::wstring to = Expand(f[1], pkg.folder);
@@ -304,6 +314,7 @@ int wmain(int argc, wchar_t** argv)
                                   GetModuleHandleW(nullptr), nullptr);
     HMODULE setup = nullptr;
     if (!pkg.setup.empty()) {
+        Step(L"loading the set-up library");
         setup = LoadLibraryW(pkg.setup.c_str());
         if (!setup) {
             Say(L"the set-up library " + pkg.setup + L" does not load (" + std::to_wstring(GetLastError()) + L")");
@@ -313,6 +324,7 @@ int wmain(int argc, wchar_t** argv)
     // Installed before when its folder is there.
     bool before = GetFileAttributesW(pkg.folder.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (setup) {
+        Step(L"the set-up library's Install_Init");
         auto init = (InstallInitFn)GetProcAddress(setup, "Install_Init");
         if (init && init(parent, TRUE, before, pkg.folder.c_str()) != kInstallContinue) {
             Say(pkg.name + L": cancelled by its set-up");
@@ -322,6 +334,7 @@ int wmain(int argc, wchar_t** argv)
     }
     WORD failedFolders = 0, failedFiles = 0, failedKeys = 0, failedValues = 0, failedLinks = 0;
     std::vector<std::wstring> made;
+    Step(L"copying the files");
     if (!MakeFolders(pkg.folder, &made)) {
         Say(L"the folder " + pkg.folder + L" could not be made");
         ++failedFolders;
@@ -333,23 +346,27 @@ int wmain(int argc, wchar_t** argv)
             ++failedFiles;
         }
     }
+    Step(L"writing the registry values");
     for (auto& v : pkg.values) {
         if (!WriteValue(v, pkg.folder)) {
             Say(L"could not write " + v[1] + L" " + v[2]);
             ++failedValues;
         }
     }
+    Step(L"making the shortcuts");
     for (auto& l : pkg.links) {
         if (!WriteShortcut(Expand(l[0], pkg.folder), Expand(l[1], pkg.folder))) {
             Say(L"could not make the shortcut " + l[0]);
             ++failedLinks;
         }
     }
+    Step(L"leaving the uninstall records");
     if (!WriteUninstallRecords(pkg, made)) {
         Say(L"could not leave the uninstall records of " + pkg.name + L" (" + std::to_wstring(GetLastError()) + L")");
         ++failedKeys;
     }
     if (setup) {
+        Step(L"the set-up library's Install_Exit");
         if (auto exit = (InstallExitFn)GetProcAddress(setup, "Install_Exit"))
             exit(parent, pkg.folder.c_str(), failedFolders, failedFiles, failedKeys, failedValues, failedLinks);
         FreeLibrary(setup);

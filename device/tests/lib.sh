@@ -37,12 +37,13 @@ prefix_busy() {
 # last command's, which lingers a moment and then saves the registry), and the
 # command waits until it has ended: one that joins a server on its way out is
 # dropped. Its output goes to stdout; when it fails, its exit code, its output
-# and Wine's messages go to stderr.
+# and Wine's messages go to stderr. It runs as the tests' programs do (a start
+# Wine failed is made again).
 device_wine() {
   local out err rc=0
   out=$(mktemp) err=$(mktemp)
   prefix_busy || WINEPREFIX=$D/prefix wineserver -w
-  (cd "$D/root" && WINEPREFIX=$D/prefix WINEDEBUG=-all wine "$@" >"$out" 2>"$err" </dev/null) || rc=$?
+  (cd "$D/root" && WINEPREFIX=$D/prefix bash "$ROOT/cmake/wine-run.sh" "$@" >"$out" 2>"$err" </dev/null) || rc=$?
   if [ $rc = 0 ]; then
     cat "$out"
   else
@@ -90,11 +91,11 @@ report_device() {
     echo "---- $log (last lines):" >&2
     tail -n 40 "$log" >&2
   done
-  echo "---- the device stays in $D" >&2
+  echo "---- the device stays in $D, without Wine's libraries and the build's programs (it cannot be started again)" >&2
 }
 
 # Stops the device; after a pass its folder goes too (a prefix is about 700 MB),
-# after a failure it stays for a look.
+# after a failure it stays for a look, without the copies every device has.
 cleanup() {
   local rc=$? out
   # 77 is a skip.
@@ -102,7 +103,12 @@ cleanup() {
   if [ -f "$D/profile.ini" ]; then
     out=$(cedev stop "$D" 2>&1 </dev/null) || echo "cleanup: cedev stop failed: $out" >&2
   fi
-  if [ $rc = 0 ] && [ -z "$(mounted_under "$D")" ]; then rm -rf "$D" "$D.png" "$D".*.log; fi
+  [ -z "$(mounted_under "$D")" ] || return 0
+  if [ $rc = 0 ]; then
+    rm -rf "$D" "$D.png" "$D".*.log
+  elif [ -d "$D" ]; then
+    bash "$ROOT/scripts/trim-device.sh" "$D" "$BUILD_DIR/bin"
+  fi
 }
 trap cleanup EXIT
 

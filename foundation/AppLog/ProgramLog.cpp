@@ -41,6 +41,12 @@ void FormPath()
 
 }  // namespace
 
+APPLOGVALUES AppLogValuesOf(APPLOGSETTINGS& s)
+{
+    return {&s.strFolder, &s.dwTruncateLog, &s.dwLogAlert,  &s.dwLogCrit,   &s.dwLogDebug,
+            &s.dwLogEmerg, &s.dwLogErr,      &s.dwLogInfo,   &s.dwLogNotice, &s.dwLogWarn};
+}
+
 void LoadAppLogSettings()
 {
     const APPLOGVALUES& v = g_log.values;

@@ -20,6 +20,16 @@ struct APPLOGVALUES {
     DWORD* pdwLogWarn;
 };
 
+// The ten settings as a program keeps them: one record for every program.
+struct APPLOGSETTINGS {
+    CString strFolder;
+    DWORD dwTruncateLog = 0;
+    DWORD dwLogEmerg = 0, dwLogAlert = 0, dwLogCrit = 0, dwLogErr = 0;
+    DWORD dwLogWarn = 0, dwLogNotice = 0, dwLogInfo = 0, dwLogDebug = 0;
+};
+// The record's variables, for a PROGRAMLOG.
+APPLOGVALUES AppLogValuesOf(APPLOGSETTINGS& s);
+
 // What one program's log is made of.
 struct PROGRAMLOG {
     LPCWSTR pszFileName;      // the file in the folder, "Tarnwell.log"

@@ -85,6 +85,11 @@ void FillScanDiskReport(CDlg_Report& rep, LPCWSTR pszVolume, const CScanDisk& sd
     }
     if (sd.GetResult() & SCANDISK_VOLUME_DIRTY)
         rep.AddTextRow(LoadResString(IDS_SDR_DIRTY), LoadResString(IDS_SDR_YES), L"", eRepError);
+    // Found dirty is what the card was; what it is now, the clearing tells.
+    if (c(SDC_DIRTY_CLEARED))
+        rep.AddTextRow(LoadResString(IDS_SDR_DIRTY_CLEARED), LoadResString(IDS_SDR_YES), L"", eRepSuccess);
+    if (c(SDC_DIRTY_CLEAR_FAILED))
+        rep.AddTextRow(LoadResString(IDS_SDR_DIRTY_CLEAR_FAILED), LoadResString(IDS_SDR_YES), L"", eRepError);
     // The check run after the repairs still found damage: the volume is not
     // as good as the fixed counts above suggest.
     if (sd.GetResult() & SCANDISK_REPAIR_INCOMPLETE)

@@ -67,19 +67,6 @@ CString GetSupportEmail() { return L"support@example.com"; }
 CString GetPublisherSite() { return L"http://www.example.com"; }
 CString GetDeveloperSite() { return L"http://www.example.org/"; }
 
-const PROGRAMLOG& TarnwellLog()
-{
-    static const PROGRAMLOG log = {
-        L"Tarnwell.log",
-        0,
-        FALSE,
-        0,
-        {&CCfg::AppLog_Folder, &CCfg::AppLog_TruncateLog, &CCfg::AppLog_LogAlert, &CCfg::AppLog_LogCrit,
-         &CCfg::AppLog_LogDebug, &CCfg::AppLog_LogEmerg, &CCfg::AppLog_LogErr, &CCfg::AppLog_LogInfo,
-         &CCfg::AppLog_LogNotice, &CCfg::AppLog_LogWarn}};
-    return log;
-}
-
 BOOL AppStartup()
 {
     RegHelper::SetSettingsRoot(TARNWELL_SETTINGS_ROOT);

@@ -6,6 +6,7 @@
 
 #include "ceplatform.h"
 #include "afxstr.h"
+#include "Cfg.h"
 #include "DeviceName.h"
 #include "MessagePump.h"
 #include "ProductName.h"
@@ -13,7 +14,8 @@
 #include "ProgramLog.h"
 #include "ProgramStart.h"
 
-#define TARNWELL_SETTINGS_ROOT L"Software\\Quorvantile\\Tarnwell Professional"
+// The settings root, as the store spells it.
+#define TARNWELL_SETTINGS_ROOT CCfg::kSettingsRoot
 #define TARNWELL_APP_KEY L"Software\\Quorvantile"
 #define TARNWELL_APP_VALUE L"TWP_APP"
 #define LAUNCH_REQUEST_KEY L"Software\\Halcyra\\Startwick"
@@ -24,8 +26,6 @@ CString GetSupportEmail();
 CString GetPublisherSite();
 CString GetDeveloperSite();
 
-// "Tarnwell.log" on the log settings of the configuration (ProgramLog.h).
-const PROGRAMLOG& TarnwellLog();
 // Profile "Default", log, banner, path registration, configuration load and
 // the hooks the layers below take from the program.
 BOOL AppStartup();

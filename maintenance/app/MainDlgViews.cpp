@@ -201,8 +201,8 @@ void CTarnwellProDlg::OnSettings()
         return;
     if (dwDirty & SETT_DIRTY_DEBUG)
         ReopenAppLog();
-    // The engines hold copies of their switches: refreshed before the cache
-    // reset reads them, so the next job runs with what the user set.
+    // The file engine holds a copy of the deletion mode, so the next job runs
+    // with what the user set.
     ApplyStoredSwitches();
     if (dwDirty & (SETT_DIRTY_FAT_CACHE | SETT_DIRTY_CLUSTER_CACHE))
         CFATHelper::Reset();

@@ -5,7 +5,7 @@
 #include "ControlsHost.h"
 #include "DateFormatter.h"
 #include "Dlg_WaitPopup.h"
-#include "EngineSettings.h"
+#include "EventSounds.h"
 #include "FSUtil.h"
 #include "MsgBox.h"
 #include "MsgDialogs.h"
@@ -85,6 +85,7 @@ void InstallProgramHooks()
     host.pfnErrorText = GetSystemErrorText;
     InstallControlsHost(host);
     SetRestartHandler({ConfirmRestart, ScheduleStartUpLaunch, RemoveStartUpLinks});
+    UseEventSoundSwitch(&CCfg::Enable_Sounds);
     ApplyStoredSwitches();
     CFSUtil::SetDeleteWait(&g_deleteWait);
     CFSUtil::SetMoveQuestions(&g_moveQuestions);
@@ -93,7 +94,6 @@ void InstallProgramHooks()
 
 void ApplyStoredSwitches()
 {
-    ApplyEngineSettings();
     // Every deletion through the file engine (finders, cleanup) follows the setting.
     CFSUtil::SetShredFilesOnDelete(CCfg::ShredFilesOnDelete);
 }

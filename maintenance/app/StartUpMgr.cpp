@@ -3,6 +3,8 @@
 #include "AppHelpers.h"
 #include "AppLog.h"
 #include "Cfg.h"
+#include "FSStats.h"
+#include "FSUtil.h"
 #include "FileList.h"
 #include "MsgBox.h"
 #include "RegHelper.h"
@@ -20,26 +22,9 @@ BOOL FolderExists(const CString& strPath)
 
 BOOL PathExists(const CString& strPath) { return GetFileAttributesW(strPath) != INVALID_FILE_ATTRIBUTES; }
 
-// Lists everything below a folder (files and folders, sub-folders included).
-void ListBelow(const CString& strFolder, CFileList& list)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(strFolder + L"\\*.*", &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (!wcscmp(fd.cFileName, L".") || !wcscmp(fd.cFileName, L".."))
-            continue;
-        CString strPath = strFolder + L"\\" + fd.cFileName;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            list.AddFolder(strPath);
-            ListBelow(strPath, list);
-        } else {
-            list.AddFile(strPath);
-        }
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-}
+// Lists everything below a folder (files and folders, sub-folders included)
+// with the jobs' one walk: a folder link or a card's folder is listed, never entered.
+void ListBelow(const CString& strFolder, CFileList& list) { CFSStats().CollectStats2Ex(strFolder, L"*.*", NULL, &list); }
 
 // A name inside strFolder that is not taken yet: "name", then "name (2)"...
 CString FreeNameIn(const CString& strFolder, LPCWSTR pszName)
@@ -256,7 +241,7 @@ int CStartUpMgr::EnterSafeMode()
         if (list.GetFileCount() == 0) {
             // Only empty folders below it: nothing of the user's is lost.
             for (int i = list.GetCount() - 1; i >= 0; --i)
-                RemoveDirectoryW(list.GetAt(i).strPath.c_str());
+                CFSUtil::DeleteFolder(list.GetAt(i).strPath.c_str());
             RemoveDirectoryW(strSaved);
             bFolderOk = RenameFolder(strStartup, strSaved);
         } else {

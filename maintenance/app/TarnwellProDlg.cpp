@@ -8,7 +8,9 @@
 #include "Dsk.h"
 #include "EventSounds.h"
 #include "FATHelper.h"
+#include "FSStats.h"
 #include "FSUtil.h"
+#include "FileList.h"
 #include "MsgBox.h"
 #include "RODUVarir.h"
 #include "RegHelper.h"
@@ -71,27 +73,20 @@ BOOL IsSameOrInside(const CString& a, const CString& b)
            (a[b.GetLength()] == L'\\' || b == L"\\");
 }
 
+// The jobs' one walk and deletion: a link or a card's folder in the tree is
+// kept, never entered, and what it leads to stays.
 void DeleteTree(const CString& strFolder)
 {
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(strFolder + L"\\*", &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            if (!wcscmp(fd.cFileName, L".") || !wcscmp(fd.cFileName, L".."))
-                continue;
-            CString strPath = strFolder + L"\\" + fd.cFileName;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                DeleteTree(strPath);
-            } else {
-                SetFileAttributesW(strPath, FILE_ATTRIBUTE_NORMAL);
-                if (!DeleteFileW(strPath))
-                    AppLogErr(L"  Failed to delete '%s'...", (LPCWSTR)strPath);
-            }
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    if (!RemoveDirectoryW(strFolder))
-        AppLogErr(L"  Failed to remove '%s'...", (LPCWSTR)strFolder);
+    CFileList list;
+    list.AddFolder(strFolder);
+    CFSStats().CollectStats2Ex(strFolder, L"*.*", NULL, &list);
+    for (int i = 0; i < list.GetCount(); i++)
+        if (!list.GetAt(i).bFolder && !CFSUtil::DeleteFile(list.GetAt(i).strPath.c_str(), NULL))
+            AppLogErr(L"  Failed to delete '%s'...", list.GetAt(i).strPath.c_str());
+    // Deepest first: a folder's sub-folders go before it.
+    for (int i = list.GetCount(); i-- > 0;)
+        if (list.GetAt(i).bFolder && !CFSUtil::DeleteFolder(list.GetAt(i).strPath.c_str()))
+            AppLogErr(L"  Failed to remove '%s'...", list.GetAt(i).strPath.c_str());
 }
 
 // A button text from the string table. The toolbar's own loading of a string

@@ -531,7 +531,7 @@ void CAppInstlTools::EnumerateAppFiles(const INSTALLEDAPPINFO& app)
     if (bOwnFolder) {
         m_eMode = eAITModeEnumAppFiles;
         m_listFolders.AddFolder(strFolder);
-        CFSUtil::EnumFS(strFolder, L"*.*", this, TRUE, FALSE, FALSE);
+        CFSUtil::EnumFS(strFolder, L"*.*", this, TRUE, FALSE);
         KeepFoldersHoldingLinks();
         if (!m_strProtectedFolder.IsEmpty()) {
             AppLogWarn(L"  Folder '%s' holds the card folder '%s', not deleted...", (LPCWSTR)strFolder,

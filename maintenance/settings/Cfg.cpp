@@ -5,22 +5,11 @@
 
 const wchar_t CCfg::kSettingsRoot[] = L"Software\\Quorvantile\\Tarnwell Professional";
 
-CString CCfg::AppLog_Folder;
-DWORD CCfg::AppLog_TruncateLog = 0;
-DWORD CCfg::AppLog_LogAlert = 0;
-DWORD CCfg::AppLog_LogCrit = 0;
-DWORD CCfg::AppLog_LogDebug = 0;
-DWORD CCfg::AppLog_LogEmerg = 0;
-DWORD CCfg::AppLog_LogErr = 0;
-DWORD CCfg::AppLog_LogInfo = 0;
-DWORD CCfg::AppLog_LogNotice = 0;
-DWORD CCfg::AppLog_LogWarn = 0;
+APPLOGSETTINGS CCfg::m_recAppLog;
 
-CFG_SCANDISK CCfg::m_recScanDisk = {};
 CFG_PIMCLEANUP CCfg::m_recPIMCleanup = {};
 CFG_BENCH CCfg::m_recBench = {};
 CFG_CARDINFO CCfg::m_recCardInfo = {};
-CFG_CACHE CCfg::m_recCache = {};
 CFG_REGCLEANUP CCfg::m_recRegCleanup = {};
 CFG_NOTIFQUEUE CCfg::m_recNotifQueue = {};
 CFG_LARGEFOLDERS CCfg::m_recLargeFolders = {};
@@ -55,24 +44,13 @@ void UseSettingsRoot()
         RegHelper::SetSettingsRoot(CCfg::kSettingsRoot);
 }
 
-void SaveLoggingValues()
-{
-    RegHelper::SetProfileString(L"AppLog_Folder", CCfg::AppLog_Folder);
-    const struct {
-        LPCWSTR pszName;
-        DWORD* pdwValue;
-    } logging[] = {
-        {L"AppLog_TruncateLog", &CCfg::AppLog_TruncateLog}, {L"AppLog_LogAlert", &CCfg::AppLog_LogAlert},
-        {L"AppLog_LogCrit", &CCfg::AppLog_LogCrit},         {L"AppLog_LogDebug", &CCfg::AppLog_LogDebug},
-        {L"AppLog_LogEmerg", &CCfg::AppLog_LogEmerg},       {L"AppLog_LogErr", &CCfg::AppLog_LogErr},
-        {L"AppLog_LogInfo", &CCfg::AppLog_LogInfo},         {L"AppLog_LogNotice", &CCfg::AppLog_LogNotice},
-        {L"AppLog_LogWarn", &CCfg::AppLog_LogWarn},
-    };
-    for (const auto& v : logging)
-        RegHelper::SetProfileDWORD(v.pszName, *v.pdwValue);
-}
-
 }  // namespace
+
+const PROGRAMLOG& TarnwellLog()
+{
+    static const PROGRAMLOG log = {L"Tarnwell.log", 0, FALSE, 0, AppLogValuesOf(CCfg::m_recAppLog)};
+    return log;
+}
 
 void CCfg::LoadSettings()
 {
@@ -98,7 +76,8 @@ void CCfg::SaveSettings()
     kGlobalValues.SaveAll();
     // The logging values go in just before the defragmentation values.
     kProfileValues.Before(&Defrag_DefragmentFiles).SaveAll();
-    SaveLoggingValues();
+    UseProgramLog(TarnwellLog());
+    SaveAppLogSettings();
     kProfileValues.From(&Defrag_DefragmentFiles).SaveAll();
     AppLogTrace(L"CCfg::SaveSettings()");
 }

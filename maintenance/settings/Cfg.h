@@ -6,18 +6,9 @@
 
 #include "ceplatform.h"
 #include "afxstr.h"
+#include "ProgramLog.h"
 #include "SettingsTable.h"
-
-// Scan-disk options
-struct CFG_SCANDISK {
-    DWORD ScanDisk_VerifyOnly;
-    DWORD ScanDisk_AFE;
-    DWORD ScanDisk_AutoFix;
-    DWORD ScanDisk_DiscardLostClusters;
-    DWORD ScanDisk_VerboseErrorReporting;
-    DWORD ScanDisk_DumpLostInvalidClusters;
-    DWORD ScanDisk_VerboseUI;
-};
+#include "StorageSettings.h"
 
 // PIM and mail-store cleanup checks
 struct CFG_PIMCLEANUP {
@@ -51,17 +42,6 @@ struct CFG_CARDINFO {
     DWORD CI_QueryFATINFO;
     DWORD CI_QueryFSStats;
     DWORD CI_QueryFragStats;
-};
-
-// FAT and cluster cache
-struct CFG_CACHE {
-    DWORD FAT_Cache_Enable;
-    DWORD FAT_Cache_Is_Dynamic;
-    DWORD FAT_Cache_Is_Write_Back;
-    DWORD FAT_Cache_Is_Read_On_Demand;
-    DWORD FAT_Cache_Init_Size;
-    DWORD Cluster_Cache_Enable;
-    DWORD Cluster_Cache_Init_Size;
 };
 
 // Registry-cleanup checks
@@ -125,8 +105,11 @@ struct CFG_DUPFILES {
 // The stored numbers, each written once: its member, registry value name and
 // default. A value of CCfg's own is CFG_VALUE(type, name, default); a field of
 // an option record is CFG_FIELD(record, name, default) and has a member of the
-// same name that refers to the field. The lists declare the members below and
-// make the settings tables in Cfg.cpp. Every member is 0 until the first load.
+// same name that refers to the field. The storage engines' switches are fields
+// of their own record (m_recStorage, StorageSettings.h), so a load or a change
+// reaches the engines with nothing copied. The lists declare the members below
+// and make the settings tables in Cfg.cpp. Every member is 0 until the first
+// load.
 
 // Directly under the settings root.
 #define CFG_GLOBAL_VALUES(CFG_VALUE)                                                                                   \
@@ -134,7 +117,8 @@ struct CFG_DUPFILES {
     CFG_VALUE(DWORD, DisableGetStorageIDIOCTL, 0)
 
 // The profile, in load order. Defrag_FragmentationTrigger keeps the low 8 bits
-// of the stored number.
+// of the stored number. ScanDisk_AFE is only kept for the profiles that hold
+// it: the volume checker never stops at the first error (Dlg_ScanDisk).
 #define CFG_PROFILE_VALUES(CFG_VALUE, CFG_FIELD)                                                                       \
     CFG_VALUE(DWORD, ShowHeaderBar, 1)                                                                                 \
     CFG_VALUE(DWORD, ShowDetailsView, 1)                                                                               \
@@ -184,22 +168,22 @@ struct CFG_DUPFILES {
     CFG_FIELD(m_recRegCleanup, RC_InvalidMimeTypes, 1)                                                                 \
     CFG_FIELD(m_recRegCleanup, RC_OrphanedSetting, 1)                                                                  \
     CFG_FIELD(m_recRegCleanup, RC_EmptyKeys, 0)                                                                        \
-    CFG_VALUE(DWORD, Defrag_DefragmentFiles, 1)                                                                        \
-    CFG_VALUE(DWORD, Defrag_DefragmentFolders, 1)                                                                      \
-    CFG_VALUE(DWORD, Defrag_ForceFlush_WB_FAT_Cache, 1)                                                                \
-    CFG_VALUE(DWORD, Defrag_PreciseFreeClusterChainSearches, 0)                                                        \
-    CFG_VALUE(DWORD, Defrag_ReverseSearches, 0)                                                                        \
-    CFG_VALUE(BYTE, Defrag_FragmentationTrigger, 0)                                                                    \
-    CFG_VALUE(DWORD, Defrag_Policy, 0)                                                                                 \
-    CFG_VALUE(DWORD, Defrag_FileGrowth, 25)                                                                            \
-    CFG_VALUE(DWORD, Defrag_DebugForceDefragAlways, 0)                                                                 \
-    CFG_FIELD(m_recCache, FAT_Cache_Enable, 1)                                                                         \
-    CFG_FIELD(m_recCache, FAT_Cache_Is_Dynamic, 0)                                                                     \
-    CFG_FIELD(m_recCache, FAT_Cache_Is_Read_On_Demand, 0)                                                              \
-    CFG_FIELD(m_recCache, FAT_Cache_Is_Write_Back, 1)                                                                  \
-    CFG_FIELD(m_recCache, FAT_Cache_Init_Size, 4096)                                                                   \
-    CFG_FIELD(m_recCache, Cluster_Cache_Enable, 1)                                                                     \
-    CFG_FIELD(m_recCache, Cluster_Cache_Init_Size, 128)                                                                \
+    CFG_FIELD(m_recStorage, Defrag_DefragmentFiles, 1)                                                                 \
+    CFG_FIELD(m_recStorage, Defrag_DefragmentFolders, 1)                                                               \
+    CFG_FIELD(m_recStorage, Defrag_ForceFlush_WB_FAT_Cache, 1)                                                         \
+    CFG_FIELD(m_recStorage, Defrag_PreciseFreeClusterChainSearches, 0)                                                 \
+    CFG_FIELD(m_recStorage, Defrag_ReverseSearches, 0)                                                                 \
+    CFG_FIELD(m_recStorage, Defrag_FragmentationTrigger, 0)                                                            \
+    CFG_FIELD(m_recStorage, Defrag_Policy, 0)                                                                          \
+    CFG_FIELD(m_recStorage, Defrag_FileGrowth, 25)                                                                     \
+    CFG_FIELD(m_recStorage, Defrag_DebugForceDefragAlways, 0)                                                          \
+    CFG_FIELD(m_recStorage, FAT_Cache_Enable, 1)                                                                       \
+    CFG_FIELD(m_recStorage, FAT_Cache_Is_Dynamic, 0)                                                                   \
+    CFG_FIELD(m_recStorage, FAT_Cache_Is_Read_On_Demand, 0)                                                            \
+    CFG_FIELD(m_recStorage, FAT_Cache_Is_Write_Back, 1)                                                                \
+    CFG_FIELD(m_recStorage, FAT_Cache_Init_Size, 4096)                                                                 \
+    CFG_FIELD(m_recStorage, Cluster_Cache_Enable, 1)                                                                   \
+    CFG_FIELD(m_recStorage, Cluster_Cache_Init_Size, 128)                                                              \
     CFG_VALUE(DWORD, PrgCtrl_Is_Gradient, 1)                                                                           \
     CFG_VALUE(DWORD, PrgCtrl_Show_Status, 1)                                                                           \
     CFG_VALUE(DWORD, PrgCtrl_Show_Total_Time, 0)                                                                       \
@@ -207,9 +191,9 @@ struct CFG_DUPFILES {
     CFG_VALUE(DWORD, Btn_Draw_Flat_Border, 1)                                                                          \
     CFG_VALUE(DWORD, Btn_Draw_Flat_Focus, 1)                                                                           \
     CFG_VALUE(DWORD, Btn_Has_Icons, 1)                                                                                 \
-    CFG_VALUE(DWORD, FATBmp_Enabled, 1)                                                                                \
-    CFG_VALUE(DWORD, FATBmp_CellSize, 3)                                                                               \
-    CFG_VALUE(DWORD, FATBmp_RefreshTime, 500)                                                                          \
+    CFG_FIELD(m_recStorage, FATBmp_Enabled, 1)                                                                         \
+    CFG_FIELD(m_recStorage, FATBmp_CellSize, 3)                                                                        \
+    CFG_FIELD(m_recStorage, FATBmp_RefreshTime, 500)                                                                   \
     CFG_VALUE(DWORD, Enable_Sounds, 1)                                                                                 \
     CFG_FIELD(m_recCardInfo, CI_QueryBPB, 1)                                                                           \
     CFG_FIELD(m_recCardInfo, CI_QueryDSKINFO, 1)                                                                       \
@@ -227,7 +211,7 @@ struct CFG_DUPFILES {
     CFG_FIELD(m_recBench, BENCH_TestRawBurstWriteUnbuffered, 1)                                                        \
     CFG_FIELD(m_recBench, BENCH_SkipCharts, 0)                                                                         \
     CFG_FIELD(m_recBench, BENCH_SkipComparisons, 0)                                                                    \
-    CFG_VALUE(DWORD, DSKTOOLS_CFG_WriteTest, 0)                                                                        \
+    CFG_FIELD(m_recStorage, DSKTOOLS_CFG_WriteTest, 0)                                                                 \
     CFG_VALUE(DWORD, AppUnstl_ListAppMgrOnly, 1)                                                                       \
     CFG_VALUE(DWORD, AppUnstl_ListUninstalled, 1)                                                                      \
     CFG_VALUE(DWORD, AppUnstl_RemoveAppMgrKeys, 1)                                                                     \
@@ -240,7 +224,7 @@ struct CFG_DUPFILES {
     CFG_VALUE(DWORD, RelocateUpdateShortcuts, 1)                                                                       \
     CFG_VALUE(DWORD, RelocateFiles, 1)                                                                                 \
     CFG_VALUE(DWORD, RelocateUpdateUnloadFiles, 1)                                                                     \
-    CFG_FIELD(m_recScanDisk, ScanDisk_AFE, 1)                                                                          \
+    CFG_VALUE(DWORD, ScanDisk_AFE, 1)                                                                                  \
     CFG_FIELD(m_recScanDisk, ScanDisk_AutoFix, 1)                                                                      \
     CFG_FIELD(m_recScanDisk, ScanDisk_DiscardLostClusters, 1)                                                          \
     CFG_FIELD(m_recScanDisk, ScanDisk_DumpLostInvalidClusters, 0)                                                      \
@@ -255,7 +239,7 @@ struct CFG_DUPFILES {
     CFG_FIELD(m_recPIMCleanup, PIM_Cleanup_ChkOutlookCeDbIntegrity, 1)
 
 #define CFG_DECLARE_VALUE(type, name, dflt) static inline type name = 0;
-#define CFG_DECLARE_FIELD(record, name, dflt) static inline DWORD& name = record.name;
+#define CFG_DECLARE_FIELD(record, name, dflt) static inline auto& name = record.name;
 
 class CCfg {
 public:
@@ -271,24 +255,27 @@ public:
 
     CFG_GLOBAL_VALUES(CFG_DECLARE_VALUE)
 
-    // Logging values: read by the log start-up, written by SaveSettings.
-    static CString AppLog_Folder;
-    static DWORD AppLog_TruncateLog;
-    static DWORD AppLog_LogAlert;
-    static DWORD AppLog_LogCrit;
-    static DWORD AppLog_LogDebug;
-    static DWORD AppLog_LogEmerg;
-    static DWORD AppLog_LogErr;
-    static DWORD AppLog_LogInfo;
-    static DWORD AppLog_LogNotice;
-    static DWORD AppLog_LogWarn;
+    // The log settings in the foundation's record, read by the log start-up
+    // and written by SaveSettings through the foundation's loop; each member
+    // below refers to its field.
+    static APPLOGSETTINGS m_recAppLog;
+    static inline CString& AppLog_Folder = m_recAppLog.strFolder;
+    static inline DWORD& AppLog_TruncateLog = m_recAppLog.dwTruncateLog;
+    static inline DWORD& AppLog_LogAlert = m_recAppLog.dwLogAlert;
+    static inline DWORD& AppLog_LogCrit = m_recAppLog.dwLogCrit;
+    static inline DWORD& AppLog_LogDebug = m_recAppLog.dwLogDebug;
+    static inline DWORD& AppLog_LogEmerg = m_recAppLog.dwLogEmerg;
+    static inline DWORD& AppLog_LogErr = m_recAppLog.dwLogErr;
+    static inline DWORD& AppLog_LogInfo = m_recAppLog.dwLogInfo;
+    static inline DWORD& AppLog_LogNotice = m_recAppLog.dwLogNotice;
+    static inline DWORD& AppLog_LogWarn = m_recAppLog.dwLogWarn;
 
-    // Option records.
-    static CFG_SCANDISK m_recScanDisk;
+    // Option records; the storage engines' are theirs.
+    static inline STORAGESETTINGS& m_recStorage = StorageSettings();
+    static inline SCANDISKSETTINGS& m_recScanDisk = m_recStorage.ScanDisk;
     static CFG_PIMCLEANUP m_recPIMCleanup;
     static CFG_BENCH m_recBench;
     static CFG_CARDINFO m_recCardInfo;
-    static CFG_CACHE m_recCache;
     static CFG_REGCLEANUP m_recRegCleanup;
     static CFG_NOTIFQUEUE m_recNotifQueue;
     static CFG_LARGEFOLDERS m_recLargeFolders;
@@ -314,6 +301,9 @@ public:
     static CString m_strRelocProgram;
     static CString m_strRelocAppName;
 };
+
+// "Tarnwell.log" on the log settings of the configuration (ProgramLog.h).
+const PROGRAMLOG& TarnwellLog();
 
 #undef CFG_DECLARE_VALUE
 #undef CFG_DECLARE_FIELD

@@ -184,6 +184,37 @@ DWORD g_dwLastError;
         self.assertEqual(run(files), (0, 'layers: 0 problem(s)\n'))
 
 
+class LayeredHeaders(unittest.TestCase):
+    def test_declarations_only_a_higher_layer_defines(self):
+        cases = [
+            # (header, its declaration, file defining it, refused: (header layer, name, line in the
+            # header, defining layer))
+            ('foundation/Facts.h', 'void Facts();\n', 'system/Facts.cpp', ('foundation', 'Facts', 2, 'engines')),
+            ('clock/engine/Engine.h', 'class CEngine {\n    BOOL Start();\n};\n', 'clock/app/App.cpp',
+             ('engines', 'CEngine::Start', 3, 'programs')),
+            ('storage/disk/Disk.h', 'extern int g_nDisk;\n', 'ui/controls/Ctl.cpp',
+             ('engines', 'g_nDisk', 2, 'controls')),
+            # Defined in its own layer or below, or only by tests above.
+            ('foundation/Facts.h', 'void Facts();\n', 'foundation/Facts.cpp', None),
+            ('clock/engine/Engine.h', 'class CEngine {\n    BOOL Start();\n};\n', 'clock/engine/Engine.cpp', None),
+            ('system/Facts.h', 'void Facts();\n', 'platform/ce/Facts.cpp', None),
+            ('foundation/Facts.h', 'void Facts();\n', 'maintenance/app/tests/facts_test.cpp', None),
+        ]
+        definitions = {'void Facts();\n': 'void Facts() {}\n',
+                       'class CEngine {\n    BOOL Start();\n};\n': 'BOOL CEngine::Start() { return TRUE; }\n',
+                       'extern int g_nDisk;\n': 'int g_nDisk = 0;\n'}
+        for header, declaration, source, refused in cases:
+            with self.subTest(header=header, source=source):
+                files = dict(HEADERS)
+                files[header] = '#pragma once\n' + declaration
+                files[source] = definitions[declaration]
+                code, out = run(files)
+                self.assertEqual(code != 0, bool(refused), out)
+                if refused:
+                    self.assertIn('%s:%d: %s header declares %s, which only the %s layer above it defines (%s:1)'
+                                  % (header, refused[2], refused[0], refused[1], refused[3], source), out)
+
+
 class SharedTargets(unittest.TestCase):
     # A library in each folder, by the folder's last name; the cases link them.
     FOLDERS = ['storage/disk', 'storage/disk/tests', 'ui/controls', 'suite/launcher', 'suite/linkstrip',

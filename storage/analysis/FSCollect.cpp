@@ -78,7 +78,7 @@ FSCEXTPARAMS NoExtParams()
 
 // ---------------------------------------------------------------- the object
 
-CFSCollect::CFSCollect() : AbortFlag(0), SizeOnly(0), TotalSize(0), MatchList(NULL)
+CFSCollect::CFSCollect() : AbortFlag(0), SizeOnly(0), TotalSize(0), MatchList(NULL), m_bStartOnCard(FALSE)
 {
     ZeroMemory(&AccessedAfter, sizeof(AccessedAfter));
     ZeroMemory(&AccessedBefore, sizeof(AccessedBefore));

@@ -155,6 +155,7 @@ private:
     BOOL IsEmptyFolderFor(const FSCFOLDERRULE& rule, LPCWSTR pszPath);
 
     CFSEmptyFolderEnumerator m_emptyFolders;
+    BOOL m_bStartOnCard;  // where the walk's start folder leads
     std::vector<FSCFOLDERRULE> m_arrIncludeFolders;
     std::vector<FSCFOLDERRULE> m_arrExcludeFolders;
     std::vector<FSCFILERULE> m_arrIncludeFiles;

@@ -2,6 +2,7 @@
 // folder, adding up sizes and, unless sizing only, recording the matches.
 #include "FSCollect.h"
 #include "AppLog.h"
+#include "FinderEvents.h"
 
 namespace {
 
@@ -70,8 +71,13 @@ BOOL CFSCollect::CollectFiles(BOOL bSizeOnly, CFSCMatchList* pMatchList)
     }
     if (strStart.IsEmpty())
         AppLogNotice(L"  Start folder is NULL...");
-    else
-        CFSUtil::EnumFS(strStart, GlobalMask, this, Recurse);
+    else {
+        // "On a card" is where a path leads. The walk enters no link, so
+        // below the start folder an entry leads where it is spelled; a rule
+        // that skips cards does not walk into one at all.
+        m_bStartOnCard = CFSUtil::IsOnMountPoint(strStart);
+        CFSUtil::EnumFS(strStart, GlobalMask, this, Recurse, !(FilterFlags & FSC_FILTER_SKIP_CARDS));
+    }
     AppLogTrace(L"CFSCollect::CollectFiles(1)");
     return TRUE;
 }
@@ -88,7 +94,8 @@ BOOL CFSCollect::EnumItem(WIN32_FIND_DATAW* pFindData, LPCWSTR pszFolder)
         strPath += L"\\";
     strPath += pszName;
 
-    BOOL bOnCard = CFSUtil::IsOnMountPoint(strPath);
+    BOOL bOnCard = m_bStartOnCard || CFSUtil::IsInMountFolder(strPath) ||
+                   (pFindData->dwFileAttributes & FINDER_ATTR_MOUNT) == FINDER_ATTR_MOUNT;
     if ((bOnCard && (FilterFlags & FSC_FILTER_SKIP_CARDS)) || (!bOnCard && (FilterFlags & FSC_FILTER_SKIP_RAM)))
         return TRUE;
 

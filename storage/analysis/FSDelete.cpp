@@ -88,6 +88,9 @@ BOOL CFSUtil::ShredDeleteFile(LPCWSTR pszPath, BOOL bShred)
         DWORD dwAttr = ::GetFileAttributesW(pszPath);
         if (dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & kRomBits))
             AppLogWarn(L"  File %s is in ROM, not shredding it...", pszPath);
+        // Shredding a link would overwrite the file it leads to.
+        else if (ce::KindOfEntry(pszPath) == ce::EntryKind::Link)
+            AppLogWarn(L"  File %s is a link, deleting only the link...", pszPath);
         else
             bShredded = Shred(pszPath);  // a failed shred does not stop the deletion
     }
@@ -101,9 +104,39 @@ BOOL CFSUtil::ShredDeleteFile(LPCWSTR pszPath, BOOL bShred)
     return FALSE;
 }
 
+namespace {
+
+// A link, or a card's folder: what the deletion would reach through it is
+// kept, and named in the job's log.
+BOOL KeptBehindLink(LPCWSTR pszPath, ce::EntryKind eKind)
+{
+    if (eKind != ce::EntryKind::Link && eKind != ce::EntryKind::Mount)
+        return FALSE;
+    AppLogWarn(L"  Kept '%s': %s", pszPath,
+               eKind == ce::EntryKind::Link ? L"a link, what it leads to is not deleted" : L"a card's folder");
+    ::SetLastError(CE_ERROR_LINK);
+    return TRUE;
+}
+
+}  // namespace
+
 BOOL CFSUtil::DeleteFile(LPCWSTR pszPath, LPCWSTR pszDisplayName)
 {
     AppLogTrace(L"CFSUtil::DeleteFile('%s')...", pszPath);
+    ce::EntryKind eKind = ce::KindOfEntry(pszPath);
+    if (eKind == ce::EntryKind::Link) {
+        // Only the link goes: shredding or changing its attributes would
+        // change the file it leads to.
+        BOOL bLinkDeleted = ::DeleteFileW(pszPath);
+        if (bLinkDeleted)
+            AppLogNotice(L"  Deleted the link '%s' itself; what it leads to stays", pszPath);
+        else
+            AppLogWarn(L"  Kept the link '%s': %s", pszPath, (LPCWSTR)GetSystemErrorText(::GetLastError()));
+        AppLogTrace(L"CFSUtil::DeleteFile()");
+        return bLinkDeleted;
+    }
+    if (KeptBehindLink(pszPath, eKind))
+        return FALSE;
     IFSDeleteWait* pWait = pszDisplayName ? g_pDeleteWait : NULL;
     if (pWait)
         pWait->BeginDelete(pszDisplayName);
@@ -126,6 +159,8 @@ BOOL CFSUtil::DeleteFile(LPCWSTR pszPath, LPCWSTR pszDisplayName)
 
 BOOL CFSUtil::DeleteFolder(LPCWSTR pszPath)
 {
+    if (KeptBehindLink(pszPath, ce::KindOfEntry(pszPath)))
+        return FALSE;
     if (::RemoveDirectoryW(pszPath))
         return TRUE;
     AppLogWarn(L"  Could not delete folder '%s', %s", pszPath, (LPCWSTR)GetSystemErrorText(::GetLastError()));

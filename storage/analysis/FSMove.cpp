@@ -63,6 +63,9 @@ private:
     eAnswer CheckExisting(LPCWSTR pszPath, BOOL bFolder);
     void FailFile(LPCWSTR pszFormat, LPCWSTR pszPath, DWORD dwError);
     BOOL IsAnyProgramRunning();
+    // A link or a card's folder among the sources: moving it would empty
+    // what it leads to into the destination, so the move does not start.
+    BOOL HoldsLink();
     void MoveFolders();
     // FALSE when the move must roll back.
     BOOL CopyFile(FILELISTENTRY& entry);
@@ -124,6 +127,21 @@ void CFolderMove::DropAside()
                        (LPCWSTR)GetSystemErrorText(::GetLastError()));
     }
     m_arrAside.clear();
+}
+
+BOOL CFolderMove::HoldsLink()
+{
+    for (int i = 0; i < m_pList->GetCount(); i++) {
+        const std::wstring& strPath = m_pList->GetAt(i).strPath;
+        if (ce::KindOfEntry(strPath) == ce::EntryKind::Plain)
+            continue;
+        AppLogErr(L"  '%s' is a link or a card's folder, nothing moved...", strPath.c_str());
+        if (g_pMoveQuestions)
+            g_pMoveQuestions->ShowError(LoadResString(IDS_FSMOVE_LINK_TEXT, strPath.c_str()),
+                                        LoadResString(IDS_FSMOVE_RUNNING_TITLE), LoadResString(IDS_FSMOVE_LINK_HEADING));
+        return TRUE;
+    }
+    return FALSE;
 }
 
 std::wstring CFolderMove::DestPath(const std::wstring& strSource) const
@@ -337,7 +355,7 @@ BOOL CFolderMove::Run()
         AppLogErr(L"  Destination '%s' lies inside the source, aborting...", m_strDest.c_str());
         return FALSE;
     }
-    if (IsAnyProgramRunning())
+    if (IsAnyProgramRunning() || HoldsLink())
         return FALSE;
     size_t nLastSlash = top.strPath.rfind(L'\\');
     m_nTailStart = nLastSlash == std::wstring::npos ? 0 : nLastSlash;

@@ -724,7 +724,12 @@ BOOL CFSUtil::IsFolder(LPCWSTR pszPath)
 
 BOOL CFSUtil::IsOnMountPoint(LPCWSTR pszPath)
 {
-    CString strRoot = GetRootFolder(pszPath);
+    CString strResolved;
+    if (!ResolvePath(pszPath, strResolved))
+        return FALSE;
+    if (IsInMountFolder(strResolved))
+        return TRUE;
+    CString strRoot = GetRootFolder(strResolved);
     if (strRoot.IsEmpty())
         return FALSE;
     DWORD dwAttr = GetFileAttributesW(strRoot);

@@ -184,13 +184,16 @@ public:
     static IFSMoveQuestions* GetMoveQuestions();
     static void SetMoveWriteHookForTests(PFN_MOVEWRITE pfn);
 
-    // File-system walk, deletion, shredding and CRC-32 of file contents
-    // Without bEnterMounts a mount folder below pszFolder is reported to the
-    // visitor but not walked: a deletion never reaches a card's files.
-    // Without bEnterLinks neither is a link (an entry with the reparse bit):
-    // a deletion never reaches what lies behind one.
-    static BOOL EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive, BOOL bEnterMounts = TRUE,
-                       BOOL bEnterLinks = TRUE);
+    // File-system walk, deletion, shredding and CRC-32 of file contents.
+    // The one walk of every job: a folder link (an entry with the reparse
+    // bit) below pszFolder is reported to the visitor but never walked, so
+    // no job reaches what lies behind one. Neither is a mount folder, but
+    // with bEnterMounts in a walk of the whole device ("\"): a job on a
+    // folder never reaches the files of a card mounted inside it.
+    static BOOL EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive, BOOL bEnterMounts = TRUE);
+    // The one deletion of every job. A file link is deleted itself, never
+    // shredded or changed: what it leads to stays as it was. A folder link
+    // or a card's folder is kept (FALSE, CE_ERROR_LINK) and named in the log.
     static BOOL DeleteFile(LPCWSTR pszPath, LPCWSTR pszDisplayName);
     static BOOL ShredDeleteFile(LPCWSTR pszPath, BOOL bShred);
     static BOOL DeleteFolder(LPCWSTR pszPath);
@@ -252,7 +255,11 @@ public:
     // File system queries
     static BOOL FileExists(LPCWSTR pszPath);
     static BOOL IsFolder(LPCWSTR pszPath);
+    // Whether the path leads onto a card: judged where it leads, not by its spelling.
     static BOOL IsOnMountPoint(LPCWSTR pszPath);
+    // Whether the path as spelled lies in a mount folder of the profile: for
+    // the entries of a walk, which enters no link.
+    static BOOL IsInMountFolder(LPCWSTR pszPath);
     static BOOL GetFileStatus(LPCWSTR pszPath, WIN32_FIND_DATAW& fd);
     static ULONGLONG GetFileSize(LPCWSTR pszPath);
     static ULONGLONG GetDiskTotalSize(LPCWSTR pszPath);

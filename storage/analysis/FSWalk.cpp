@@ -48,20 +48,11 @@ BOOL MayLink(DWORD dwAttr)
     return (dwAttr & FILE_ATTRIBUTE_REPARSE_POINT) || (dwAttr & FINDER_ATTR_MOUNT) == FINDER_ATTR_MOUNT;
 }
 
-BOOL OnCard(const std::wstring& strFolder)
-{
-    for (const std::wstring& strMount : ce::MountFolders())
-        if (CFSUtil::IsPathInFolder(strFolder.c_str(), strMount.c_str(), TRUE))
-            return TRUE;
-    return FALSE;
-}
-
 struct WalkOptions {
     LPCWSTR pszMask;
     IEnumFS* pEnumFS;
     BOOL bRecursive;
     BOOL bEnterMounts;
-    BOOL bEnterLinks;
 };
 
 void Walk(const std::wstring& strFolder, const WalkOptions& options, BOOL bBelowLink,
@@ -69,8 +60,15 @@ void Walk(const std::wstring& strFolder, const WalkOptions& options, BOOL bBelow
 
 }  // namespace
 
-BOOL CFSUtil::EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive, BOOL bEnterMounts,
-                     BOOL bEnterLinks)
+BOOL CFSUtil::IsInMountFolder(LPCWSTR pszPath)
+{
+    for (const std::wstring& strMount : ce::MountFolders())
+        if (CFSUtil::IsPathInFolder(pszPath, strMount.c_str(), TRUE))
+            return TRUE;
+    return FALSE;
+}
+
+BOOL CFSUtil::EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL bRecursive, BOOL bEnterMounts)
 {
     if (pEnumFS == NULL) {
         AppLogWarn(L"  pEnumFS is NULL, exiting...");
@@ -78,8 +76,13 @@ BOOL CFSUtil::EnumFS(LPCWSTR pszFolder, LPCWSTR pszMask, IEnumFS* pEnumFS, BOOL 
     }
     std::vector<Ancestor> arrAncestors;
     std::wstring strFolder = pszFolder ? pszFolder : L"";
-    Walk(strFolder, WalkOptions{pszMask, pEnumFS, bRecursive, bEnterMounts, bEnterLinks}, OnCard(strFolder),
-         arrAncestors);
+    // A card is another volume than the folder holding its mount folder: it
+    // is walked by a walk over the whole device, or from its own folder,
+    // never as part of a job on a folder that holds it.
+    CString strCanonical;
+    BOOL bWholeDevice = strFolder.empty() || (CanonicalPath(strFolder.c_str(), strCanonical) && strCanonical == L"\\");
+    Walk(strFolder, WalkOptions{pszMask, pEnumFS, bRecursive, bEnterMounts && bWholeDevice},
+         IsInMountFolder(strFolder.c_str()), arrAncestors);
     return TRUE;
 }
 
@@ -132,9 +135,12 @@ void Walk(const std::wstring& strFolder, const WalkOptions& options, BOOL bBelow
         if (!options.pEnumFS->EnumItem(&fd, strFolder.c_str()))
             break;
         BOOL bMount = (fd.dwFileAttributes & FINDER_ATTR_MOUNT) == FINDER_ATTR_MOUNT;
+        // What lies behind a folder link is reached by its own name, never
+        // through the link: one file met twice could pass for two, and a job
+        // on this folder would act on another.
         BOOL bLink = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         if (options.bRecursive && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && wcscmp(fd.cFileName, L".") != 0 &&
-            wcscmp(fd.cFileName, L"..") != 0 && (options.bEnterMounts || !bMount) && (options.bEnterLinks || !bLink)) {
+            wcscmp(fd.cFileName, L"..") != 0 && (options.bEnterMounts || !bMount) && !bLink) {
             Walk(strBase + fd.cFileName, options, bBelowLink || MayLink(fd.dwFileAttributes), arrAncestors);
         }
     } while (::FindNextFileW(hFind, &fd));

@@ -39,7 +39,6 @@ CScanDisk::~CScanDisk()
 void CScanDisk::SetOptions(const SCANDISKSETTINGS& opt)
 {
     m_bVerifyOnly = opt.ScanDisk_VerifyOnly != 0;
-    m_bAbortOnFirstError = opt.ScanDisk_AFE != 0;
     m_bAutoFix = opt.ScanDisk_AutoFix != 0;
     m_bDiscardLostClusters = opt.ScanDisk_DiscardLostClusters != 0;
     m_bVerboseErrors = opt.ScanDisk_VerboseErrorReporting != 0;

@@ -13,11 +13,26 @@
 #include "ScanDiskEvents.h"
 #include "StorageSettings.h"
 
+// Why a chain is in the corrupted list, which says how it is repaired.
+enum eScanChainKind {
+    // A link leads out of the chain: it is ended at its last good cluster.
+    eChainBadLink,
+    // The entry's size does not match the chain: the two are made to agree,
+    // clusters past the size kept as a recovery file.
+    eChainSizeMismatch,
+    // The entry holds no chain of its own: its start is outside the data area
+    // or a free cluster, or it is the volume label's entry, which owns none. The
+    // entry is emptied.
+    eChainNoChain,
+    // A root folder entry with the volume label bit: the bit goes.
+    eChainLabelledFolder,
+};
+
 // One chain of clusters and the file or folder it belongs to.
 struct SCANCHAIN {
     SCANCHAIN()
         : m_bFolder(FALSE),
-          m_dwKind(0),
+          m_eKind(eChainBadLink),
           m_bHasEntry(FALSE),
           m_bEntryFixedRoot(FALSE),
           m_dwEntryUnit(0),
@@ -29,10 +44,7 @@ struct SCANCHAIN {
     std::wstring m_strName;
     std::vector<DWORD> m_arrClusters;
     BOOL m_bFolder;
-    // Why a chain is in the corrupted list: a bad link (0), a directory entry
-    // size that does not match the chain (1), a start outside the volume (2),
-    // a root folder entry with the volume label bit (3).
-    DWORD m_dwKind;
+    eScanChainKind m_eKind;
     // Where the walk found the chain's entry, and the start cluster it held:
     // repairs write that entry, not one looked up by a name that damage may
     // have made ambiguous.
@@ -127,6 +139,9 @@ enum ScanDiskCounter {
     SDC_LFN_RUNS_FAILED,
     SDC_MEDIA_ENTRIES_FIXED,
     SDC_MEDIA_ENTRIES_FAILED,
+    // The dirty flag cleared after the run (1) or not, once asked and tried.
+    SDC_DIRTY_CLEARED,
+    SDC_DIRTY_CLEAR_FAILED,
     SDC_COUNT
 };
 
@@ -145,7 +160,8 @@ public:
 
     void SetSink(IScanDiskEvents* pSink) { m_pEvents = pSink; }
     void ResetOptions();
-    // The options as the program stores them (StorageSettings().ScanDisk).
+    // The options as the program stores them (StorageSettings().ScanDisk);
+    // stopping at the first error is left as it is.
     void SetOptions(const SCANDISKSETTINGS& opt);
     BOOL HasErrors() const { return (m_dwResult & SCANDISK_ERROR) != 0; }
     BOOL IsUserAborted() const { return (m_dwResult & (SCANDISK_USER_ABORT | SCANDISK_SYSTEM_ABORT)) != 0; }

@@ -195,7 +195,7 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
         // left to the search for lost clusters.
         AppLogWarn(L"  The volume label entry holds cluster %d and a size of %d bytes...", c, pFind->m_dwSize);
         SetFlags(SCANDISK_ERROR | SCANDISK_CORRUPTED_CHAIN);
-        chain.m_dwKind = 2;
+        chain.m_eKind = eChainNoChain;
         end = WALK_CORRUPTED;
     } else if (bEmpty) {
         // nothing to walk
@@ -204,20 +204,20 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
         // read reserved FAT entries as links.
         AppLogWarn(L"  '%s' starts at cluster %d, which is not in the volume...", chain.m_strName.c_str(), c);
         SetFlags(SCANDISK_ERROR | SCANDISK_CORRUPTED_CHAIN);
-        chain.m_dwKind = 2;
+        chain.m_eKind = eChainNoChain;
         end = WALK_CORRUPTED;
     } else {
         end = WalkChain(c, chain);
         if (chain.m_arrClusters.empty()) {
             // Its first cluster is free: the file or folder holds nothing.
             AppLogWarn(L"  '%s' starts at free cluster %d...", chain.m_strName.c_str(), c);
-            chain.m_dwKind = 2;
+            chain.m_eKind = eChainNoChain;
         }
         if (end == WALK_OK && chain.m_bFolder && pFind->m_dwSize != 0) {
             AppLogWarn(L"  Folder '%s' has a size of %d bytes instead of 0...", chain.m_strName.c_str(),
                        pFind->m_dwSize);
             SetFlags(SCANDISK_ERROR | SCANDISK_CORRUPTED_CHAIN);
-            chain.m_dwKind = 1;
+            chain.m_eKind = eChainSizeMismatch;
             end = WALK_CORRUPTED;
         }
         if (end == WALK_OK && bLabelledFolder) {
@@ -225,7 +225,7 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
             // some readers and hides it from others; it goes.
             AppLogWarn(L"  Folder '%s' carries the volume label attribute...", chain.m_strName.c_str());
             SetFlags(SCANDISK_ERROR | SCANDISK_CORRUPTED_CHAIN);
-            chain.m_dwKind = 3;
+            chain.m_eKind = eChainLabelledFolder;
             end = WALK_CORRUPTED;
         }
         if (end == WALK_OK && !chain.m_bFolder &&
@@ -234,7 +234,7 @@ BOOL CScanDisk::CollectFileChain(FATFINDDATA* pFind, LPCWSTR pszFolder)
                        (DWORD)chain.m_arrClusters.size(),
                        Plural((DWORD)chain.m_arrClusters.size(), L"cluster", L"clusters"));
             SetFlags(SCANDISK_ERROR | SCANDISK_CORRUPTED_CHAIN);
-            chain.m_dwKind = 1;
+            chain.m_eKind = eChainSizeMismatch;
             end = WALK_CORRUPTED;
         }
     }
@@ -365,7 +365,7 @@ void CScanDisk::HandleCrossLinked(const SCANCHAIN& chain)
     // disagrees with it keeps its own fix, which saves the clusters past the
     // size, and the copy spares its clusters.
     for (size_t i = 0; i < m_arrCorrupted.size();) {
-        if (m_arrCorrupted[i].m_dwKind == 0 && bIsPartner(m_arrCorrupted[i].m_arrClusters))
+        if (m_arrCorrupted[i].m_eKind == eChainBadLink && bIsPartner(m_arrCorrupted[i].m_arrClusters))
             MoveChain(m_arrCorrupted, i, m_arrCrossLinked, SCANDISK_EVENT_CROSS_LINKED, L"Cross-linked");
         else
             i++;

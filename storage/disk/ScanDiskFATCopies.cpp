@@ -361,6 +361,7 @@ BOOL CScanDisk::ClearDirtyFlag(FATVOLUME* pVol)
             AppLogNotice(L"  Marked the volume as shut down cleanly...");
         else
             AppLogErr(L"  Failed to mark the volume as shut down cleanly...");
+        m_lCounters[bOK ? SDC_DIRTY_CLEARED : SDC_DIRTY_CLEAR_FAILED]++;
         RaiseEvent(SCANDISK_EVENT_VOLUME_DIRTY_CLEARED, NULL, NULL, 0, 0, 0, bOK ? 1 : 0);
     }
     AppLogTrace(L"CScanDisk::ClearDirtyFlag()");

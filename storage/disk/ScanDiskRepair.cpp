@@ -240,9 +240,9 @@ BOOL CScanDisk::FixSizeChain(SCANCHAIN& chain)
     // The FAT32 root folder has no entry: its ended chain is all there is.
     if (!chain.m_bHasEntry && chain.m_bFolder)
         return TRUE;
-    if (chain.m_dwKind == 2)
+    if (chain.m_eKind == eChainNoChain)
         return EmptyEntry(chain);
-    if (chain.m_dwKind == 3)
+    if (chain.m_eKind == eChainLabelledFolder)
         return DropLabelBit(chain);
     DWORD n = (DWORD)chain.m_arrClusters.size();
     if (chain.m_bFolder)
@@ -299,7 +299,7 @@ BOOL CScanDisk::FixCorruptedChains(FATVOLUME* pVol)
         if (!Ask(SCANDISK_EVENT_FIX_CORRUPTED, chain.m_strName.c_str(), i, count, n, chain.m_bFolder, bAuto, bStop))
             continue;
         BOOL bOK = FALSE;
-        if (chain.m_dwKind != 0) {
+        if (chain.m_eKind != eChainBadLink) {
             bOK = FixSizeChain(chain);
         } else if (n == 0) {
             AppLogWarn(L"  '%s' owns no cluster to end its chain at; left as it is...", chain.m_strName.c_str());

@@ -1,16 +1,16 @@
 // The storage engines' switches, named after the values of the settings store
-// they come from. The program fills them from its store after each load or
-// change; an engine reads them when a job starts (CFATHelper::Reset, a new
-// CFATDefrag, a cluster map, a sector test, a volume check). Zero until the
-// program fills them.
+// they come from. The program keeps them here: its store loads them in place
+// and its pages change them here; an engine reads them when a job starts
+// (CFATHelper::Reset, a new CFATDefrag, a cluster map, a sector test, a volume
+// check). Zero until the program loads them.
 #pragma once
 
 #include "ceplatform.h"
 
-// The volume checker's options, which CScanDisk::SetOptions takes.
+// The volume checker's options, which CScanDisk::SetOptions takes; whether it
+// stops at the first error is its caller's choice (m_bAbortOnFirstError).
 struct SCANDISKSETTINGS {
     DWORD ScanDisk_VerifyOnly;
-    DWORD ScanDisk_AFE;
     DWORD ScanDisk_AutoFix;
     DWORD ScanDisk_DiscardLostClusters;
     DWORD ScanDisk_VerboseErrorReporting;

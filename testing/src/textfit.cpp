@@ -268,6 +268,34 @@ std::vector<std::wstring> ClippedHeadings(HWND list)
     return faults;
 }
 
+std::vector<std::wstring> CellsCutAtTheEdge(HWND list)
+{
+    std::vector<std::wstring> faults;
+    HWND header = ListView_GetHeader(list);
+    const int columns = header ? Header_GetItemCount(header) : 0, rows = ListView_GetItemCount(list);
+    RECT client;
+    GetClientRect(list, &client);
+    for (int c = 0; c < columns; ++c) {
+        LVCOLUMNW col = {LVCF_FMT};
+        ListView_GetColumn(list, c, &col);
+        for (int r = 0; r < rows; ++r) {
+            wchar_t buf[512] = L"";
+            ListView_GetItemText(list, r, c, buf, 512);
+            RECT cell;
+            if (!buf[0] || !ListView_GetSubItemRect(list, r, c, LVIR_LABEL, &cell))
+                continue;
+            const int width = ListView_GetStringWidth(list, buf);
+            const int right = (col.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT ? cell.right - kCellMargin
+                                                                                 : cell.left + kCellMargin + width;
+            if (right - width < client.right && right > client.right)
+                faults.push_back(std::to_wstring(GetDlgCtrlID(list)) + L" list cell " + std::to_wstring(r) + L"," +
+                                 std::to_wstring(c) + L": \"" + buf + L"\" ends at " + std::to_wstring(right) +
+                                 L", the list shows " + std::to_wstring(client.right));
+        }
+    }
+    return faults;
+}
+
 std::vector<std::wstring> ClippedChoices(HWND combo)
 {
     std::vector<std::wstring> faults;

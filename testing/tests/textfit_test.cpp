@@ -5,6 +5,8 @@
 
 #include "testkit/textfit.h"
 
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -118,6 +120,44 @@ TEST_F(TextFitTest, ComboBoxFieldShowsItsChosenItemWhole)
             EXPECT_EQ(0u, faults[0].find(std::to_wstring(kEdit) + L" combo box: \"" + items[c.chosen] + L"\" needs "));
         }
         DestroyWindow(combo);
+    }
+}
+
+// A report list's cell cut by the list's right edge as it first shows reads
+// as a shorter text; one wholly beyond the edge is reached by scrolling.
+TEST_F(TextFitTest, ListCellsCutAtTheListsEdgeAreTold)
+{
+    struct Case {
+        const char* name;
+        int width;
+        bool cut;
+    } const cases[] = {
+        {"every column inside the list", 300, false},
+        {"the size column across the edge", 130, true},
+        {"the size column wholly beyond the edge", 84, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND list = CreateWindowW(WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, c.width, 100, m_owner,
+                                  (HMENU)(INT_PTR)kEdit, nullptr, nullptr);
+        ASSERT_TRUE(list);
+        const wchar_t* const texts[] = {L"Storage Card", L"63.85 MB"};
+        for (int col = 0; col < 2; ++col) {
+            LVCOLUMNW column = {LVCF_FMT | LVCF_WIDTH};
+            column.fmt = col ? LVCFMT_RIGHT : LVCFMT_LEFT;
+            column.cx = 80;
+            ListView_InsertColumn(list, col, &column);
+        }
+        LVITEMW item = {LVIF_TEXT};
+        item.pszText = const_cast<LPWSTR>(texts[0]);
+        ListView_InsertItem(list, &item);
+        ListView_SetItemText(list, 0, 1, const_cast<LPWSTR>(texts[1]));
+        std::vector<std::wstring> faults = testkit::CellsCutAtTheEdge(list);
+        ASSERT_EQ(c.cut ? 1u : 0u, faults.size());
+        if (c.cut) {
+            EXPECT_EQ(0u, faults[0].find(std::to_wstring(kEdit) + L" list cell 0,1: \"63.85 MB\" ends at "));
+        }
+        DestroyWindow(list);
     }
 }
 

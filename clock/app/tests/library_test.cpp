@@ -4,7 +4,6 @@
 
 #include "AppServices.h"
 #include "CorvantaApp.h"
-#include "SystemQueries.h"
 #include "SystemError.h"
 #include "ClockDlgsRes.h"
 #include "ProgramStart.h"

@@ -1,6 +1,7 @@
 #include "COmapClk.h"
 
 #include "../CMem.h"
+#include "../EngineTexts.h"
 #include "../EngineUI.h"
 #include "../SettingsStore.h"
 #include "../SpeedState.h"
@@ -338,7 +339,7 @@ std::wstring COmapClk::GetSettingText(DWORD dwSetting)
 {
     UnpackSetting(dwSetting);
     const OmapClockRates& r = m_Rates;
-    return FormatText(LoadResString(32995).c_str(), int(r.dwARM / 1000000), int(r.dwDSP / 1000000),
+    return FormatText(LoadResString(IDS_OMAP_SETTING).c_str(), int(r.dwARM / 1000000), int(r.dwDSP / 1000000),
                       int(r.dwDSPMMU / 1000000), int(r.dwLCD / 1000000));
 }
 
@@ -346,15 +347,16 @@ std::wstring COmapClk::GetSettingCaption(DWORD dwSetting)
 {
     UnpackSetting(dwSetting);
     const OmapClockRates& r = m_Rates;
-    return FormatText(LoadResString(33007).c_str(), double(MHz(r.dwARM)), double(MHz(r.dwDSP)), double(MHz(r.dwDSPMMU)),
-                      double(MHz(r.dwLCD)));
+    return FormatText(LoadResString(IDS_OMAP_FREQUENCIES).c_str(), double(MHz(r.dwARM)), double(MHz(r.dwDSP)),
+                      double(MHz(r.dwDSPMMU)), double(MHz(r.dwLCD)));
 }
 
 std::wstring COmapClk::GetFavoriteMenuText(DWORD dwSetting)
 {
     DWORD dwSI = 0;
     SettingsStore::QueryProfileDWORD(dwSI, GetSpeedKey(dwSetting).c_str());
-    std::wstring si = (dwSI == 0 || dwSI == SI_FAILED) ? LoadResString(24) : FormatText(L"%3d", int(dwSI));
+    std::wstring si =
+        (dwSI == 0 || dwSI == SI_FAILED) ? LoadResString(IDS_NOT_AVAILABLE) : FormatText(L"%3d", int(dwSI));
     UnpackSetting(dwSetting);
     const OmapClockRates& r = m_Rates;
     return FormatText(L"CPU: %.0fMHz, SI=%s [%.0f:%.0f:%.0f]", double(MHz(r.dwARM)), si.c_str(), double(MHz(r.dwDSP)),
@@ -409,7 +411,8 @@ public:
     std::wstring GetRunningCaption() override
     {
         DWORD dwSetting = 0;
-        return COmapClk::GetCurrentSetting(dwSetting) ? COmapClk::GetSettingCaption(dwSetting) : LoadResString(24);
+        return COmapClk::GetCurrentSetting(dwSetting) ? COmapClk::GetSettingCaption(dwSetting)
+                                                      : LoadResString(IDS_NOT_AVAILABLE);
     }
 
     std::wstring GetCurrentSpeedText() override { return GetRunningCaption(); }

@@ -2,6 +2,7 @@
 
 #include "MessageLoop.h"
 #include "../CMem.h"
+#include "../EngineTexts.h"
 #include "../EngineUI.h"
 #include "../SettingsStore.h"
 #include "../SpeedState.h"
@@ -142,7 +143,7 @@ void CPXA270Ctrl::ProbeCPUSpeed()
 std::wstring CPXA270Ctrl::GetCurrentSpeedText()
 {
     if (!ReadClocks())
-        return LoadResString(24);
+        return LoadResString(IDS_NOT_AVAILABLE);
     return FormatText(L"CPU:%.0f(%s),Bus:%.0f,RAM:%.0f", double(m_Freq.fCPU), TR(m_Hardware.T), double(m_Freq.fBus),
                       double(m_Freq.fMemory));
 }
@@ -223,7 +224,8 @@ std::wstring CPXA270Ctrl::GetFrequencyText(const PXA270Fields& f)
 
 std::wstring CPXA270Ctrl::GetSettingCaption(float fCPU, float fBus, float fMemory, float fLCD, DWORD T)
 {
-    return FormatText(LoadResString(32910).c_str(), double(fCPU), TR(T), double(fBus), double(fMemory), double(fLCD));
+    return FormatText(LoadResString(IDS_PXA27X_FREQUENCIES).c_str(), double(fCPU), TR(T), double(fBus), double(fMemory),
+                      double(fLCD));
 }
 
 std::wstring CPXA270Ctrl::GetSpeedKey(const PXA270Fields& f)
@@ -236,7 +238,8 @@ std::wstring CPXA270Ctrl::GetFavoriteMenuText(const PXA270Fields& f)
 {
     DWORD dwSI = 0;
     SettingsStore::QueryProfileDWORD(dwSI, GetSpeedKey(f).c_str());
-    std::wstring si = (dwSI == 0 || dwSI == SI_FAILED) ? LoadResString(24) : FormatText(L"%3d", int(dwSI));
+    std::wstring si =
+        (dwSI == 0 || dwSI == SI_FAILED) ? LoadResString(IDS_NOT_AVAILABLE) : FormatText(L"%3d", int(dwSI));
     DecodeFrequencies(f);
     return FormatText(L"%.0fMHZ, SI=%s [%.0f:%.0f:%.0f:%s]", double(m_Freq.fCPU), si.c_str(), double(m_Freq.fBus),
                       double(m_Freq.fMemory), double(m_Freq.fLCD), TR(f.T));
@@ -429,7 +432,7 @@ public:
     std::wstring GetRunningCaption() override
     {
         if (!CPXA270Ctrl::ReadClocks())
-            return LoadResString(32911);
+            return LoadResString(IDS_PXA27X_DECODE_ERROR);
         return Caption(CPXA270Ctrl::m_Hardware.T);
     }
 

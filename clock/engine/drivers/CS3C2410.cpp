@@ -2,6 +2,7 @@
 
 #include "MessageLoop.h"
 #include "../CMem.h"
+#include "../EngineTexts.h"
 #include "../EngineUI.h"
 #include "../SettingsStore.h"
 #include "../SpeedState.h"
@@ -198,7 +199,7 @@ void CS3C2410::ProbeCPUSpeed()
 std::wstring CS3C2410::GetCurrentSpeedText()
 {
     if (!ReadClocks())
-        return LoadResString(24);
+        return LoadResString(IDS_NOT_AVAILABLE);
     return FormatText(L"F=%.0fMHz,H=%.0fMHz,P=%.0fMHz", double(m_Hardware.fFCLK), double(m_Hardware.fHCLK),
                       double(m_Hardware.fPCLK));
 }
@@ -415,8 +416,8 @@ std::wstring CS3C2410::GetFavoriteMenuText(DWORD dwSetting)
 std::wstring CS3C2410::GetSettingCaption(float fFCLK, float fHCLK, float fPCLK, LPCWSTR pszBus)
 {
     if (fHCLK == -1.0f)
-        return FormatText(LoadResString(32933).c_str(), double(fFCLK), pszBus);
-    return FormatText(LoadResString(32929).c_str(), double(fFCLK), pszBus, double(fHCLK), double(fPCLK));
+        return FormatText(LoadResString(IDS_S3C_FREQUENCIES_NO_BUS).c_str(), double(fFCLK), pszBus);
+    return FormatText(LoadResString(IDS_S3C_FREQUENCIES).c_str(), double(fFCLK), pszBus, double(fHCLK), double(fPCLK));
 }
 
 // ---------------------------------------------------------------------------
@@ -752,7 +753,7 @@ public:
     std::wstring GetRunningCaption() override
     {
         if (!CS3C2410::ReadClocks())
-            return LoadResString(32930);
+            return LoadResString(IDS_DECODE_ERROR);
         const S3CHardwareState& h = CS3C2410::m_Hardware;
         return CS3C2410::GetSettingCaption(h.fFCLK, h.fHCLK, h.fPCLK, h.pszBusLetter);
     }

@@ -1,6 +1,7 @@
 #include "CXScaleCtrl.h"
 
 #include "../CMem.h"
+#include "../EngineTexts.h"
 #include "../EngineUI.h"
 #include "../SettingsStore.h"
 #include "../SpeedState.h"
@@ -308,8 +309,8 @@ std::wstring CXScaleCtrl::GetCurrentSpeedText()
     const DWORD dwRunning = ReadRunningSetting();
     const DWORD dwCCCR = dwRunning & 0x3FF;
     const float fMHz = m_bTurbo ? GetTurboMHz(dwCCCR) : GetRunMHz(dwCCCR);
-    return FormatText(LoadResString(8).c_str(), double(fMHz), LoadResString(m_bTurbo ? 9 : 10).c_str(),
-                      double(m_fSDRAM));
+    return FormatText(LoadResString(IDS_XSCALE_SETTING).c_str(), double(fMHz),
+                      LoadResString(m_bTurbo ? IDS_XSCALE_TURBO : IDS_XSCALE_RUN).c_str(), double(m_fSDRAM));
 }
 
 // ---------------------------------------------------------------------------
@@ -398,7 +399,8 @@ std::wstring CXScaleCtrl::GetSpeedKey(float fL, float fM, float fN, BOOL bTurbo,
 std::wstring CXScaleCtrl::GetFavoriteMenuText(float fL, float fM, float fN, BOOL bTurbo, float fSDRAM, DWORD dwSI)
 {
     DWORD c = LMN2CCCR(fL, fM, fN);
-    std::wstring si = (dwSI == 0 || dwSI == SI_FAILED) ? LoadResString(24) : FormatText(L"%3d", int(dwSI));
+    std::wstring si =
+        (dwSI == 0 || dwSI == SI_FAILED) ? LoadResString(IDS_NOT_AVAILABLE) : FormatText(L"%3d", int(dwSI));
     return FormatText(L"%.0fMHz, SI=%s, [%.0f:%.0f:%s]", double(ProcessorMHz(c, bTurbo)), si.c_str(),
                       double(GetSDRAMMHz(c, fSDRAM)), double(GetPXBusMHz(c)), bTurbo ? L"T" : L"R");
 }
@@ -657,7 +659,7 @@ public:
     {
         DWORD dwSetting = 0;
         if (!ReadRunningSetting(dwSetting))
-            return LoadResString(32930);
+            return LoadResString(IDS_DECODE_ERROR);
         return GetSettingCaption(dwSetting);
     }
     std::wstring GetCurrentSpeedText() override { return CXScaleCtrl::GetCurrentSpeedText(); }

@@ -4,7 +4,6 @@
 
 #include "CDevId.h"
 #include "CSystem.h"
-#include "SystemQueries.h"
 #include "testkit/test_device.h"
 
 using SystemTest = EngineTest;

@@ -378,6 +378,58 @@ TEST(Report, ScanDiskRowsFollowWhatWasFound)
     }
 }
 
+// A card found not shut down cleanly and repaired: the report tells what the
+// card was and that it is now marked clean, as the check after the run finds it.
+TEST(Report, ScanDiskRowsSayTheDirtyCardWasMarkedClean)
+{
+    const std::wstring image = testkit::Env(L"CE_DEVICE_DIR") + L"report_dirty.img";
+    ASSERT_TRUE(CopyFileW((testkit::HostPath(testkit::Env(L"STORAGE_CARDS")) + L"\\pristine\\clean.img").c_str(),
+                          image.c_str(), FALSE))
+        << GetLastError();
+    auto open = [&](FATVOLUME& vol, CFATImageIO& io) {
+        CFATHelper::SetSectorIO(&io);
+        return io.Open(image.c_str(), TRUE) && CFATHelper::FATInit(&vol, L"dirty");
+    };
+    {
+        CFATImageIO io;
+        FATVOLUME vol;
+        ASSERT_TRUE(open(vol, io));
+        // FAT16's clean-shutdown bit, cleared as a card pulled out in use is left.
+        DWORD v = 0;
+        ASSERT_TRUE(CFATHelper::GetFATClusterValue(&vol, 1, &v));
+        ASSERT_TRUE(CFATHelper::SetFATClusterValueAll(&vol, 1, v & ~0x8000u) && CFATHelper::FlushFATCache(&vol));
+        CFATHelper::FATClose(&vol);
+    }
+    // A check of the card with the options given, the volume closed after it.
+    auto check = [&](CScanDisk& sd, const SCANDISKSETTINGS& opt) {
+        CFATImageIO io;
+        FATVOLUME vol;
+        if (!open(vol, io))
+            return false;
+        sd.SetOptions(opt);
+        const BOOL ok = sd.ScanVolume(&vol);
+        CFATHelper::FATClose(&vol);
+        return ok != FALSE;
+    };
+    CScanDisk sd, after;
+    EXPECT_TRUE(check(sd, SCANDISKSETTINGS{0, 0, 1, 1, 0, 0, 0})) << "repairs, answered by automatic fixing";
+    EXPECT_TRUE(check(after, SCANDISKSETTINGS{1, 0, 0, 0, 0, 0, 0})) << "the check after the repair";
+    CFATHelper::SetSectorIO(NULL);
+    DeleteFileW(image.c_str());
+    EXPECT_EQ(0u, after.GetResult()) << "the card is clean after the repair";
+
+    CDlg_Report rep;
+    FillScanDiskReport(rep, L"Storage Card", sd);
+    int found = Find(rep, L"Volume not shut down cleanly"), marked = Find(rep, L"Volume marked as shut down cleanly");
+    ASSERT_NE(-1, found) << "what the card was";
+    ASSERT_NE(-1, marked) << "the report ends with the volume still dirty";
+    EXPECT_EQ(found + 1, marked);
+    EXPECT_EQ(marked, rep.GetRowCount() - 1) << "the last row tells what the card is now";
+    EXPECT_STREQ(L"Yes", (LPCWSTR)rep.GetRow(marked).strValue);
+    EXPECT_EQ(eRepSuccess, rep.GetRow(marked).nImage);
+    EXPECT_EQ(-1, Find(rep, L"Volume failed to mark as shut down cleanly"));
+}
+
 TEST(Report, ModalRunFillsTheListAndEndsByButton)
 {
     struct Case {

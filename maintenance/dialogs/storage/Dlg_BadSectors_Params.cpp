@@ -2,7 +2,6 @@
 
 #include "AppLog.h"
 #include "Cfg.h"
-#include "EngineSettings.h"
 #include "ModuleDlgFrame.h"
 #include "ProgramStart.h"
 
@@ -43,9 +42,8 @@ BOOL CDlg_BadSectors_Params::OnInitDialog()
 void CDlg_BadSectors_Params::OnNext()
 {
     UpdateData(TRUE);
+    // The checker's own switch: it takes it at its next run.
     CCfg::DSKTOOLS_CFG_WriteTest = m_bWriteTest ? 1 : 0;
-    // The checker reads its switch from the engine settings.
-    ApplyEngineSettings();
     AppLogNotice(L"  Sector write verification %s", m_bWriteTest ? L"on" : L"off");
     EndDialog(MODULE_END_NEXT);
 }

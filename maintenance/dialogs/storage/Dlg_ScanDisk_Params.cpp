@@ -1,7 +1,6 @@
 #include "Dlg_ScanDisk_Params.h"
 
 #include "AppLog.h"
-#include "EngineSettings.h"
 #include "ModuleDlgFrame.h"
 #include "ProgramStart.h"
 #include "StorageDlgsRes.h"
@@ -86,9 +85,8 @@ void CDlg_ScanDisk_Params::OnNext()
     m_recScanDisk.ScanDisk_VerboseUI = m_bVerboseUI;
     m_recScanDisk.ScanDisk_VerifyOnly = m_bVerifyOnly;
     m_recScanDisk.ScanDisk_DiscardLostClusters = m_bDiscardLostClusters;
+    // The checker's own options: it takes them at its next run.
     CCfg::m_recScanDisk = m_recScanDisk;
-    // The checker takes its options from the engine settings.
-    ApplyEngineSettings();
     AppLogTrace(L"CDlg_ScanDisk_Params::OnNext()");
     EndDialog(MODULE_END_NEXT);
 }

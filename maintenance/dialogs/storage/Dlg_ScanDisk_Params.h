@@ -18,7 +18,7 @@ public:
     int m_bDiscardLostClusters;
     int m_bVerboseUI;
     int m_bVerifyOnly;
-    CFG_SCANDISK m_recScanDisk;
+    SCANDISKSETTINGS m_recScanDisk;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

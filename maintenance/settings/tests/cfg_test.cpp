@@ -280,7 +280,8 @@ TEST_F(CfgTest, SaveCreatesEveryValueAndReloadGivesTheSame)
     CCfg::AppLog_LogDebug = 1;
     CCfg::DisableGetStorageIDIOCTL = 1;
     DWORD* record = &CCfg::m_recScanDisk.ScanDisk_VerifyOnly;
-    for (int i = 0; i < 7; ++i)
+    const int nRecord = sizeof(SCANDISKSETTINGS) / sizeof(DWORD);
+    for (int i = 0; i < nRecord; ++i)
         record[i] = 100 + i;
     CCfg::LauncherSliderPos = 123;
     CCfg::Defrag_FragmentationTrigger = 200;
@@ -301,7 +302,7 @@ TEST_F(CfgTest, SaveCreatesEveryValueAndReloadGivesTheSame)
     EXPECT_EQ(1u, dw);
 
     // Scramble memory, load again: the same values, none from a default.
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < nRecord; ++i)
         record[i] = 0;
     CCfg::LauncherSliderPos = 0;
     CCfg::Defrag_FragmentationTrigger = 0;
@@ -372,9 +373,9 @@ TEST(CfgRecords, FieldsLieInTheirFixedOrder)
     } cases[] = {
         {"scan disk",
          &CCfg::m_recScanDisk.ScanDisk_VerifyOnly,
-         {&CCfg::ScanDisk_VerifyOnly, &CCfg::ScanDisk_AFE, &CCfg::ScanDisk_AutoFix, &CCfg::ScanDisk_DiscardLostClusters,
+         {&CCfg::ScanDisk_VerifyOnly, &CCfg::ScanDisk_AutoFix, &CCfg::ScanDisk_DiscardLostClusters,
           &CCfg::ScanDisk_VerboseErrorReporting, &CCfg::ScanDisk_DumpLostInvalidClusters, &CCfg::ScanDisk_VerboseUI},
-         sizeof(CFG_SCANDISK)},
+         sizeof(SCANDISKSETTINGS)},
         {"PIM cleanup",
          &CCfg::m_recPIMCleanup.PIM_Cleanup_ChkDupAppointments,
          {&CCfg::PIM_Cleanup_ChkDupAppointments, &CCfg::PIM_Cleanup_ChkDupContacts, &CCfg::PIM_Cleanup_ChkDupTasks,
@@ -393,12 +394,6 @@ TEST(CfgRecords, FieldsLieInTheirFixedOrder)
          {&CCfg::CI_QueryBPB, &CCfg::CI_QueryDSKINFO, &CCfg::CI_QueryFATINFO, &CCfg::CI_QueryFSStats,
           &CCfg::CI_QueryFragStats},
          sizeof(CFG_CARDINFO)},
-        {"caches",
-         &CCfg::m_recCache.FAT_Cache_Enable,
-         {&CCfg::FAT_Cache_Enable, &CCfg::FAT_Cache_Is_Dynamic, &CCfg::FAT_Cache_Is_Write_Back,
-          &CCfg::FAT_Cache_Is_Read_On_Demand, &CCfg::FAT_Cache_Init_Size, &CCfg::Cluster_Cache_Enable,
-          &CCfg::Cluster_Cache_Init_Size},
-         sizeof(CFG_CACHE)},
         {"registry cleanup",
          &CCfg::m_recRegCleanup.RC_CLSIDs,
          {&CCfg::RC_CLSIDs, &CCfg::RC_BadAppInfo, &CCfg::RC_OrphanedSetting, &CCfg::RC_InvalidFiles,
@@ -433,7 +428,7 @@ TEST(CfgRecords, FieldsLieInTheirFixedOrder)
     }
     // A record copy carries the named values.
     CCfg::ScanDisk_AutoFix = 0;
-    CFG_SCANDISK copy = CCfg::m_recScanDisk;
+    SCANDISKSETTINGS copy = CCfg::m_recScanDisk;
     copy.ScanDisk_AutoFix = 1;
     CCfg::m_recScanDisk = copy;
     EXPECT_EQ(1u, CCfg::ScanDisk_AutoFix);

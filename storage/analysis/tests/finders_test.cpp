@@ -250,9 +250,10 @@ TEST(DupFinder, LoopsAndSecondNamesAreNoCopies)
     EXPECT_TRUE(CFSDupFileEnumerator::SameContents((loop + L"\\a\\f.bin").c_str(), (loop + L"\\c\\hard.bin").c_str()));
 }
 
-// A folder reached again through links is entered once on each path, in
-// both finders: a link straight back to a parent, and a plain folder that
-// comes round again below a link.
+// A folder reached again through links is never walked again, in both
+// finders: a link straight back to a parent, and a plain folder that comes
+// round again below a link. No folder link is entered at all: what lies
+// behind one is met by its own name only.
 TEST(Finders, NoFolderIsWalkedAgainBelowItself)
 {
     const struct {
@@ -261,7 +262,7 @@ TEST(Finders, NoFolderIsWalkedAgainBelowItself)
         size_t nGroups;
     } cases[] = {
         {L"loop", 3, 1},
-        {L"loop_in_link", 2, 0},  // l\f.bin and p\z\f.bin: one file, no copy
+        {L"loop_in_link", 1, 0},  // p\z\f.bin: l leads to p\z and is not entered
     };
     for (const auto& c : cases) {
         std::wstring root = Trees() + L"\\" + c.tree;

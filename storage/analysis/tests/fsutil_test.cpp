@@ -210,9 +210,10 @@ TEST(StorageNames, ResolvePath)
     RemoveDirectoryW(L"\\My Documents\\Resolve Me Folder");
 }
 
-// A walk that must not reach a card's files (a deletion's) sees the card's
-// folder, mounted anywhere, and stops there.
-TEST(StorageWalk, MountFoldersAreSeenButNotEnteredWhenAsked)
+// A walk sees a card's folder, mounted anywhere, and stops there: a card is
+// walked only by a walk of the whole device that asks for it, never as part
+// of a job on the folder that holds its mount folder.
+TEST(StorageWalk, MountFoldersAreEnteredOnlyByAWalkOfTheWholeDevice)
 {
     std::wstring profile = Env(L"CE_DEVICE_DIR") + L"profile.ini";
     ASSERT_TRUE(WritePrivateProfileStringW(L"mounts", L"FST8:", L"\\Walk Tree\\Card", profile.c_str()));
@@ -232,12 +233,15 @@ TEST(StorageWalk, MountFoldersAreSeenButNotEnteredWhenAsked)
         }
         std::map<std::string, DWORD> seen;
     };
-    CSeen kept, all;
+    CSeen kept, asked, device;
     EXPECT_TRUE(CFSUtil::EnumFS(L"\\Walk Tree", L"*.*", &kept, TRUE, FALSE));
-    EXPECT_TRUE(CFSUtil::EnumFS(L"\\Walk Tree", L"*.*", &all, TRUE));
+    EXPECT_TRUE(CFSUtil::EnumFS(L"\\Walk Tree", L"*.*", &asked, TRUE));
+    EXPECT_TRUE(CFSUtil::EnumFS(L"\\", L"*.*", &device, TRUE));
     WritePrivateProfileStringW(L"mounts", L"FST8:", nullptr, profile.c_str());
-    EXPECT_EQ((std::map<std::string, DWORD>{{"\\Walk Tree\\a.txt", 0}, {"\\Walk Tree\\Card", 0x110}}), kept.seen);
-    EXPECT_EQ(5u, all.seen.size()) << "a walk of everything goes on into the card";
+    const std::map<std::string, DWORD> folder = {{"\\Walk Tree\\a.txt", 0}, {"\\Walk Tree\\Card", 0x110}};
+    EXPECT_EQ(folder, kept.seen);
+    EXPECT_EQ(folder, asked.seen) << "a walk of a folder never goes on into a card mounted in it";
+    EXPECT_EQ(1u, device.seen.count("\\Walk Tree\\Card\\deep\\d.txt")) << "a walk of the whole device does";
     for (const wchar_t* file :
          {L"\\Walk Tree\\a.txt", L"\\Walk Tree\\Card\\card.txt", L"\\Walk Tree\\Card\\deep\\d.txt"})
         DeleteFileW(file);

@@ -84,10 +84,14 @@ for name in names:
     img = os.path.join(OUT, name + ".img")
     if not os.path.exists(img) and os.path.exists(os.path.join(OUT, name + ".diff")):
         img = rebuilt(name, source)
-    for p in check(img, source, kind):
-        failures.append("%s: %s" % (name, p))
+    problems = check(img, source, kind)
+    failures += ["%s: %s" % (name, p) for p in problems]
     if not img.startswith(OUT):
         os.remove(img)
+    # Only a volume that failed is kept to be looked at: the others would fill the disk.
+    for f in [] if problems else [os.path.join(OUT, name + ext) for ext in (".img", ".diff", ".src")]:
+        if os.path.exists(f):
+            os.remove(f)
 print("%d volumes checked" % len(names))
 for f in failures:
     print(f)

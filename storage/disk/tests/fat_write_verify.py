@@ -49,6 +49,7 @@ kinds = {os.path.basename(p).split("__")[0] for p in written}
 check({"moved", "movefail", "created"} <= kinds, "missing written images, found kinds %s" % sorted(kinds))
 for img in written:
     kind, base, variant = os.path.basename(img)[:-4].split("__")
+    before = len(failures)
     fsck(img)
     if kind in ("moved", "movefail"):
         hashes_equal(img, base)
@@ -62,6 +63,9 @@ for img in written:
         check("FILE0001 CHK" in listing, "%s: FILE0001.CHK not listed" % img)
         for i in range(15):
             check("R%02d      TXT" % i in listing, "%s: R%02d.TXT lost" % (img, i))
+    # Only an image that failed is kept to be looked at: the others would fill the disk.
+    if len(failures) == before:
+        os.remove(img)
 
 print("%d images checked, %d failures" % (len(written), len(failures)))
 sys.exit(1 if failures else 0)

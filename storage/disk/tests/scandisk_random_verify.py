@@ -45,6 +45,7 @@ def main():
         if not os.path.exists(img):
             failures.append("%s: no repaired image" % name)
             continue
+        before = len(failures)
         code, report = fsck_report(img)
         if code != 0:
             for f in findings(report):
@@ -79,6 +80,9 @@ def main():
             if digest not in digests.get("/" + path.lower(), ()):
                 failures.append("%s: %s does not read back unchanged" % (name, path))
                 counts["changed"] += 1
+        # Only a repair that failed is kept to be looked at: the others would fill the disk.
+        if len(failures) == before:
+            os.remove(img)
     for line in listed:
         print(line)
     print("random damage: %(cases)d cases, %(structural)d structural findings left, %(cross-links)d cross-links "

@@ -958,6 +958,7 @@ TEST(ScanDiskRepair, DamageLeftAfterTheRepairsFailsTheRunAndKeepsTheDirtyFlag)
         EXPECT_TRUE(sd.GetResult() & SCANDISK_VOLUME_DIRTY);
         EXPECT_EQ(sink.Count(SCANDISK_EVENT_REPAIR_INCOMPLETE), 1u);
         EXPECT_EQ(sink.Count(SCANDISK_EVENT_VOLUME_DIRTY_CLEARED), 0u);
+        EXPECT_EQ(sd.GetCounter(SDC_DIRTY_CLEARED) + sd.GetCounter(SDC_DIRTY_CLEAR_FAILED), 0) << "nothing was tried";
         ASSERT_TRUE(CFATHelper::GetFATClusterValue(&m.vol, 1, &v));
         EXPECT_EQ(v & 0x08000000u, 0u) << "the volume is still marked dirty";
     }

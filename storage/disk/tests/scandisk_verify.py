@@ -41,10 +41,14 @@ for name in open(listing).read().split() if os.path.exists(listing) else []:
     if not os.path.exists(img):
         failures.append("%s: no repaired image" % name)
         continue
+    before = len(failures)
     r = subprocess.run(["fsck.fat", "-n", img], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     if r.returncode != 0:
         failures.append("%s: fsck.fat -n reports:\n%s" % (name, r.stdout.decode("utf-8", "replace")))
     verify_files(name, img)
+    # Only a repair that failed is kept to be looked at: the others would fill the disk.
+    if len(failures) == before:
+        os.remove(img)
 for f in failures:
     print(f)
 sys.exit(1 if failures else 0)

@@ -35,5 +35,5 @@ inline void UseDefaultStorageSettings()
     s.DSKTOOLS_CFG_WriteTest = 0;
 
     // Check and repair without asking, lost clusters freed, nothing verbose.
-    s.ScanDisk = {1, 1, 1, 1, 0, 0, 0};
+    s.ScanDisk = {1, 1, 1, 0, 0, 0};
 }

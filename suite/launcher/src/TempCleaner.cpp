@@ -26,8 +26,6 @@ const int kMaxDepth = 32;
 
 void Log(const std::wstring& text) { OutputDebugStringW((L"linkstrip cleaner: " + text + L"\n").c_str()); }
 
-bool IsDots(const wchar_t* name) { return !wcscmp(name, L".") || !wcscmp(name, L".."); }
-
 std::wstring ReadFolder(HKEY root, const wchar_t* keyName, const wchar_t* value)
 {
     HKEY key;
@@ -46,46 +44,17 @@ void Add(CTempCleaner::Counts& total, const CTempCleaner::Counts& part)
     total.bytes += part.bytes;
 }
 
-CTempCleaner::Counts DeleteTreeAt(const std::wstring& folder, int depth)
+// Folder links and cards' folders are never entered nor removed; a file
+// link goes itself, never what it leads to.
+CTempCleaner::Counts DeleteTreeAt(const std::wstring& folder)
 {
+    ce::TreeRemoval removal;
+    ce::EmptyFolderTree(folder, kMaxDepth, removal);
+    for (const std::wstring& kept : removal.kept)
+        Log(L"kept: " + kept);
     CTempCleaner::Counts counts;
-    const std::wstring pattern = folder + L"\\*.*";
-    WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileW(pattern.c_str(), &fd);
-    if (find == INVALID_HANDLE_VALUE)
-        return counts;
-    // A link to a folder is never followed into what it points at.
-    do {
-        if (!IsDots(fd.cFileName) && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && depth < kMaxDepth)
-            Add(counts, DeleteTreeAt(folder + L"\\" + fd.cFileName, depth + 1));
-    } while (FindNextFileW(find, &fd));
-    FindClose(find);
-
-    for (;;) {
-        find = FindFirstFileW(pattern.c_str(), &fd);
-        if (find == INVALID_HANDLE_VALUE)
-            break;
-        bool found = false;
-        do {
-            found = !IsDots(fd.cFileName);
-        } while (!found && FindNextFileW(find, &fd));
-        FindClose(find);
-        if (!found)
-            break;
-        const std::wstring path = folder + L"\\" + fd.cFileName;
-        if (fd.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY) {
-            if (!RemoveDirectoryW(path.c_str())) {
-                SetLastError(0);
-                break;
-            }
-        } else {
-            if (!DeleteFileW(path.c_str()))
-                break;
-            ++counts.files;
-            counts.bytes += ((ULONGLONG)fd.nFileSizeHigh << 32) | fd.nFileSizeLow;
-        }
-    }
+    counts.files = removal.files;
+    counts.bytes = removal.bytes;
     return counts;
 }
 
@@ -131,7 +100,7 @@ CTempCleaner::Counts CTempCleaner::DeleteTree(const wchar_t* folder)
         Log(std::wstring(L"a link, not followed: ") + folder);
         return Counts();
     }
-    return DeleteTreeAt(folder, 0);
+    return DeleteTreeAt(folder);
 }
 
 void CTempCleaner::CleanFolder(const wchar_t* folder, const wchar_t* fallback, Counts& total)

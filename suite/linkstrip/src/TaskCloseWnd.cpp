@@ -23,6 +23,8 @@ const wchar_t kHintCaption[] = L"Quillon Pro";
 // The day (counted from 1601) the hint's wait started, kept by us.
 const wchar_t kHintStartValue[] = L"HintStartDay";
 const COLORREF kGlyphKey = 0xB55510;
+// The "ok" on the close button's art: white on its red, red on its pressed grey.
+const COLORREF kOkInk = RGB(255, 255, 255), kOkPressedInk = RGB(200, 40, 40);
 const ULONGLONG kFileTimePerMs = 10000, kFileTimePerDay = 864000000000ULL;
 
 // Geometry in logical pixels.
@@ -552,6 +554,13 @@ void CTaskCloseWnd::Paint(HWND hwnd, HDC dc)
             int index = (m_bPressed ? 1 : 0) + 2 * (m_bOkStyle ? 1 : 0);
             TransparentImage(dc, Scale(kTodayStrip), Scale(1), frame, m_closeImage.m_nHeight, m_closeImage.GetDC(),
                              index * frame, 0, frame, m_closeImage.m_nHeight, ORB_TRANSPARENT_KEY);
+            // Written, not drawn: the launcher's font has the letters at every density.
+            if (m_bOkStyle) {
+                RECT button = {Scale(kTodayStrip), Scale(1), Scale(kTodayStrip) + frame,
+                               Scale(1) + m_closeImage.m_nHeight};
+                DrawTextInRect(dc, L"ok", button, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                               LauncherShared().m_hBoldFont, m_bPressed ? kOkPressedInk : kOkInk);
+            }
         }
         if (m_todayImage.GetDC())
             TransparentImage(dc, 0, 0, m_todayImage.m_nWidth, m_todayImage.m_nHeight, m_todayImage.GetDC(), 0, 0,

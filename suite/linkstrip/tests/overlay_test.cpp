@@ -656,6 +656,46 @@ TEST_P(CloseWindowScreens, TheCloseWindowSitsAtTheRightEndOfTheScaledTitleBar)
     EXPECT_EQ(r.bottom, Scale(26));
 }
 
+// While the window in front asks for OK, the close button says so in letters
+// a person reads at every density: an "o" round its hole and a "k" beside it,
+// white on the button, where a font without them left two blank blocks.
+TEST_P(CloseWindowScreens, TheCloseButtonReadsOkWhileTheWindowInFrontAsksForIt)
+{
+    HWND tool = m_tool->Window();
+    ASSERT_NE(tool, nullptr);
+    RECT r;
+    GetWindowRect(tool, &r);
+    // The button's art, right of the Today strip and above the task menu's arrow.
+    const RECT button = {Scale(11), Scale(1), r.right - r.left, Scale(19)};
+    testkit::CCanvas cross(r.right - r.left, r.bottom - r.top), seen(r.right - r.left, r.bottom - r.top);
+    auto shown = [&](HWND front, testkit::CCanvas& into) {
+        return Front(front) && testkit::PumpUntil([&] {
+                   if (!NothingToPaint({m_shell.TaskBar(), tool}))
+                       return false;
+                   ReadScreen(into, r.left, r.top);
+                   return &into == &cross || DifferentPixels(into, cross) > 0;
+               });
+    };
+    const int top = Scale(26), width = GetParam().width, height = GetParam().height - top;
+    HWND plain = CreateWindowExW(0, L"STATIC", L"plain", WS_POPUP | WS_VISIBLE, 0, top, width, height, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND asks = CreateWindowExW(WS_EX_CAPTIONOKBTN, L"STATIC", L"asks", WS_POPUP | WS_VISIBLE, 0, top, width, height,
+                                nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(plain && asks);
+    ASSERT_TRUE(shown(plain, cross)) << "the close button never settled with a program in front";
+    ASSERT_TRUE(shown(asks, seen)) << "the close button still shows X with a window asking for OK in front";
+    EXPECT_TRUE(ce::agent::CaptureScreen(testkit::Artifact(L"linkstrip\\close-ok-" + std::to_wstring(GetParam().width) +
+                                                           L"x" + std::to_wstring(GetParam().height) + L".png")));
+    std::vector<int> figures = testkit::FigureHoles(
+        seen, button, [](COLORREF c) { return GetRValue(c) > 170 && GetGValue(c) > 170 && GetBValue(c) > 170; });
+    std::string read;
+    for (int holes : figures)
+        read += " " + std::to_string(holes);
+    EXPECT_EQ(figures, (std::vector<int>{1, 0})) << "the white figures on the button, by their holes:" << read;
+    DestroyWindow(asks);
+    DestroyWindow(plain);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, CloseWindowScreens,
                          ::testing::Values(ButtonScreen{240, 320}, ButtonScreen{480, 640}, ButtonScreen{320, 240}),
                          ScreenName);

@@ -266,8 +266,9 @@ BAR_KEY = (16, 85, 181)
 
 
 def close_buttons(k):
-    """The close button's four frames side by side: "X", "X" pressed, "ok",
-    "ok" pressed."""
+    """The close button's four frames side by side: "X", "X" pressed, and the
+    button alone, plain and pressed, on which the program writes "ok" in its
+    font at the screen's density."""
     side = 18 * k
     c = Canvas(4 * side, side)
     for frame in range(4):
@@ -280,9 +281,6 @@ def close_buttons(k):
                 for t in range(-k, k + 1):
                     c.set(x0 + i + t, i, ink)
                     c.set(x0 + side - 1 - i + t, i, ink)
-        else:
-            c.rect(x0 + 4 * k, 6 * k, x0 + 8 * k, 12 * k, ink)
-            c.rect(x0 + 10 * k, 6 * k, x0 + 14 * k, 12 * k, ink)
     return c
 
 

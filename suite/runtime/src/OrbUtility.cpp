@@ -15,20 +15,6 @@ const wchar_t kDefaultInstallDir[] = L"\\Program Files\\Nexalor\\Quillon\\";
 // Deep enough for any real folder tree; a loop of links cannot run away.
 const int kMaxFolderDepth = 32;
 
-// Removes a link itself, whatever it leads to.
-BOOL RemoveLink(const wchar_t* path)
-{
-    if (RemoveDirectoryW(path) || DeleteFileW(path))
-        return TRUE;
-    HANDLE h =
-        CreateFileW(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return FALSE;
-    CloseHandle(h);
-    return GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES;
-}
-
 BYTE Component(double v) { return (BYTE)(((long long)v) & 0xFF); }
 
 }  // namespace
@@ -179,66 +165,13 @@ int COrbUtility::DeleteFolderContents(const wchar_t* folder, int depth)
 {
     if (!folder || !*folder || depth > kMaxFolderDepth)
         return 0;
-    wchar_t pattern[MAX_PATH];
-    if (_snwprintf(pattern, MAX_PATH, L"%s\\*.*", folder) < 0)
-        return 0;
-    pattern[MAX_PATH - 1] = 0;
-    auto isDots = [](const WIN32_FIND_DATAW& fd) {
-        return !wcscmp(fd.cFileName, L".") || !wcscmp(fd.cFileName, L"..");
-    };
-
-    // Empty every real sub-folder first; a link to a folder is removed as a link,
-    // never followed into what it points at.
-    WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileW(pattern, &fd);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    bool any = false;
-    do {
-        if (isDots(fd))
-            continue;
-        any = true;
-        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-            wchar_t sub[MAX_PATH];
-            int n = _snwprintf(sub, MAX_PATH, L"%s\\%s", folder, fd.cFileName);
-            if (n < 0 || n >= MAX_PATH || !DeleteFolderContents(sub, depth + 1)) {
-                // An empty sub-folder is fine; anything it could not delete is not.
-                if (n < 0 || n >= MAX_PATH) {
-                    FindClose(find);
-                    return 0;
-                }
-            }
-        }
-    } while (FindNextFileW(find, &fd));
-    FindClose(find);
-    if (!any)
-        return 0;
-
-    for (;;) {
-        find = FindFirstFileW(pattern, &fd);
-        if (find == INVALID_HANDLE_VALUE)
-            break;
-        bool found = false;
-        do {
-            if (!isDots(fd)) {
-                found = true;
-                break;
-            }
-        } while (FindNextFileW(find, &fd));
-        FindClose(find);
-        if (!found)
-            break;
-        wchar_t path[MAX_PATH];
-        int n = _snwprintf(path, MAX_PATH, L"%s\\%s", folder, fd.cFileName);
-        if (n < 0 || n >= MAX_PATH)
-            return 0;
-        BOOL ok = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? RemoveLink(path)
-                  : (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)   ? RemoveDirectoryW(path)
-                                                                       : DeleteFileW(path);
-        if (!ok)
-            return 0;
-    }
-    return 1;
+    // Folder links and cards' folders are never entered nor removed; a file
+    // link goes itself, never what it leads to.
+    ce::TreeRemoval removal;
+    bool all = ce::EmptyFolderTree(folder, kMaxFolderDepth - depth, removal);
+    for (const std::wstring& kept : removal.kept)
+        OutputDebugStringW((L"kept: " + kept + L"\n").c_str());
+    return all ? 1 : 0;
 }
 
 int COrbUtility::PlayEventSound(int value, BOOL warning)

@@ -18,3 +18,8 @@ ln -sfn "$root" "$prefix/dosdevices/q:"
 mkdir -p "$root/Clean/a/b" "$root/Clean/c" "$root/Linked/sub" "$root/Outside"
 for f in Clean/1.txt Clean/a/2.txt Clean/a/b/3.txt Linked/sub/4.txt Outside/keep.txt; do echo x > "$root/$f"; done
 ln -s "$root/Outside" "$root/Linked/link"
+# A link to a file and one to an empty folder: removing either as a plain
+# entry would remove what it leads to.
+mkdir -p "$root/Empty"
+ln -s "$root/Outside/keep.txt" "$root/Linked/file link.txt"
+ln -s "$root/Empty" "$root/Linked/empty"

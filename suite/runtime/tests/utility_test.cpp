@@ -113,11 +113,15 @@ TEST(OrbUtility, DeleteFolderContentsEmptiesNestedFoldersAndKeepsTheFolder)
 
 TEST(OrbUtility, DeleteFolderContentsNeverFollowsALink)
 {
-    COrbUtility::Instance()->DeleteFolderContents(L"Q:\\Linked");
-    // The real sub-folder is emptied; what the link leads to is untouched (the
-    // link itself goes where the platform can remove links).
+    // The folder links stay, so not everything went.
+    EXPECT_EQ(COrbUtility::Instance()->DeleteFolderContents(L"Q:\\Linked"), 0);
+    // The real sub-folder is emptied; what the links lead to is untouched: the
+    // file link goes itself, the folder links stay.
     EXPECT_EQ(GetFileAttributesW(L"Q:\\Linked\\sub\\4.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(L"Q:\\Linked\\file link.txt"), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(GetFileAttributesW(L"Q:\\Outside\\keep.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesW(L"Q:\\Empty"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesW(L"Q:\\Linked\\empty"), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(OrbUtility, FilesOpenByTheirWidePath)

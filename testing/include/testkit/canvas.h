@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace testkit {
 
@@ -29,6 +31,12 @@ private:
     HGDIOBJ m_old;
     DWORD* m_bits = nullptr;
 };
+
+// The figures that the pixels passing `ink` make in an area of the canvas
+// (pixels touching at a side or a corner are one figure), left to right, each
+// as the number of holes it wholly encloses: how a text's letters read to
+// geometry alone. "ok" in any font gives {1, 0}; two solid blocks {0, 0}, an X {0}.
+std::vector<int> FigureHoles(const CCanvas& c, const RECT& area, const std::function<bool(COLORREF)>& ink);
 
 // What the window shows in its client area, repainted now.
 std::unique_ptr<CCanvas> WindowPixels(HWND hwnd);

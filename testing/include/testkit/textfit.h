@@ -20,6 +20,12 @@ std::vector<std::wstring> ClippedTexts(HWND window);
 // "<list id> heading <column>: \"<text>\" needs <w>x0, has <w>x0".
 std::vector<std::wstring> ClippedHeadings(HWND list);
 
+// One line per report-list cell whose text the list's right edge cuts as the
+// list first shows (a text wholly beyond the edge is reached by scrolling;
+// one cut there reads as a shorter one): "<list id> list cell <row>,<column>:
+// \"<text>\" ends at <x>, the list shows <width>".
+std::vector<std::wstring> CellsCutAtTheEdge(HWND list);
+
 // One line per choice of a combo box wider than the field that shows the
 // chosen one: "<combo id> choice <index>: \"<text>\" needs <w>x<h>, has <w>x<h>".
 std::vector<std::wstring> ClippedChoices(HWND combo);

@@ -7,7 +7,6 @@
 
 #include "AppLog.h"
 #include "Cfg.h"
-#include "EngineSettings.h"
 #include "DlgMsgBoxBase.h"
 #include "Dlg_ChooseVolume.h"
 #include "Dlg_Defragment.h"
@@ -37,6 +36,7 @@
 #include "testkit/pump.h"
 #include "testkit/shapes.h"
 #include "testkit/test_device.h"
+#include "testkit/textfit.h"
 
 #include <commctrl.h>
 
@@ -121,13 +121,8 @@ BarPicture PictureOfBar(HWND hBar, COLORREF crText)
 
 int Count(UINT id) { return (int)std::count(g_seen.begin(), g_seen.end(), id); }
 
-// The Scan Disk settings stored and handed to the engines, as the program
-// does after each change of its store.
-void StoreScanDisk(const CFG_SCANDISK& rec)
-{
-    CCfg::m_recScanDisk = rec;
-    ApplyEngineSettings();
-}
+// The Scan Disk settings as the program's store keeps them.
+void StoreScanDisk(const SCANDISKSETTINGS& rec) { CCfg::m_recScanDisk = rec; }
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
@@ -163,7 +158,6 @@ protected:
         RegHelper::SetProfileName(L"Default");
         RegHelper::DeleteKey(L"Software\\StorageDialogTests", HKEY_LOCAL_MACHINE);
         CCfg::LoadSettings();
-        ApplyEngineSettings();
         CCfg::UseSafeMode = 0;
         CDsk::Refresh();
         CFATHelper::Reset();
@@ -533,7 +527,7 @@ TEST_F(StorageDialogs, ScanDiskOptionsFollowVerifyOnlyAndWriteTheBlockOnNext)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Values the page does not show pass through unchanged.
-        StoreScanDisk({1, 0, 1, 0, 1, 1, 0});
+        StoreScanDisk({1, 1, 0, 1, 1, 0});
         CDlg_ScanDisk_Params dlg;
         bool fixEnabledAtStart = true, discardEnabledAtStart = true, fixTicked = false;
         bool fixEnabledAfter = false, discardEnabledAfter = false, backEnabled = true;
@@ -556,17 +550,17 @@ TEST_F(StorageDialogs, ScanDiskOptionsFollowVerifyOnlyAndWriteTheBlockOnNext)
         EXPECT_TRUE(fixEnabledAfter);
         EXPECT_TRUE(discardEnabledAfter);
         EXPECT_FALSE(backEnabled);
-        const CFG_SCANDISK& r = CCfg::m_recScanDisk;
-        CFG_SCANDISK expected =
-            c.end == MODULE_END_NEXT ? CFG_SCANDISK{0, 0, 1, 0, 1, 1, 1} : CFG_SCANDISK{1, 0, 1, 0, 1, 1, 0};
+        const SCANDISKSETTINGS& r = CCfg::m_recScanDisk;
+        SCANDISKSETTINGS expected =
+            c.end == MODULE_END_NEXT ? SCANDISKSETTINGS{0, 1, 0, 1, 1, 1} : SCANDISKSETTINGS{1, 1, 0, 1, 1, 0};
         EXPECT_EQ(0, memcmp(&expected, &r, sizeof r))
-            << r.ScanDisk_VerifyOnly << r.ScanDisk_AFE << r.ScanDisk_AutoFix << r.ScanDisk_DiscardLostClusters
+            << r.ScanDisk_VerifyOnly << r.ScanDisk_AutoFix << r.ScanDisk_DiscardLostClusters
             << r.ScanDisk_VerboseErrorReporting << r.ScanDisk_DumpLostInvalidClusters << r.ScanDisk_VerboseUI;
         // The checker runs with what the page stored.
         const SCANDISKSETTINGS& o = StorageSettings().ScanDisk;
         static_assert(sizeof o == sizeof expected, "the record and the store hold the same seven values");
         EXPECT_EQ(0, memcmp(&expected, &o, sizeof o))
-            << o.ScanDisk_VerifyOnly << o.ScanDisk_AFE << o.ScanDisk_AutoFix << o.ScanDisk_DiscardLostClusters
+            << o.ScanDisk_VerifyOnly << o.ScanDisk_AutoFix << o.ScanDisk_DiscardLostClusters
             << o.ScanDisk_VerboseErrorReporting << o.ScanDisk_DumpLostInvalidClusters << o.ScanDisk_VerboseUI;
     }
 }
@@ -576,6 +570,8 @@ TEST_F(StorageDialogs, ScanDiskOptionsFollowVerifyOnlyAndWriteTheBlockOnNext)
 struct ScanResult {
     INT_PTR end = 0;
     std::vector<std::wstring> rows;
+    // Rows the list's edge cuts as the run leaves it (CellsCutAtTheEdge).
+    std::vector<std::wstring> cut;
     std::vector<int> images;
     bool buttonsAtInit = true;
     bool written = false;
@@ -604,6 +600,7 @@ ScanResult RunScan(Dlg& dlg, const wchar_t* volume)
                     h, [&dlg] { return !dlg.m_bRunning && dlg.m_lstEvents.GetItemCount() > 0; },
                     [&, h] {
                         r.rows = ListTexts(GetDlgItem(h, IDC_SD_EVENTS));
+                        r.cut = CellsCutAtTheEdge(GetDlgItem(h, IDC_SD_EVENTS));
                         r.barPos = (int)SendMessageW(GetDlgItem(h, IDC_SD_PROGRESS), PBM_GETPOS, 0, 0);
                         for (size_t i = 0; i < r.rows.size(); ++i)
                             r.images.push_back(RowImage(GetDlgItem(h, IDC_SD_EVENTS), (int)i));
@@ -621,7 +618,7 @@ ScanResult RunScan(Dlg& dlg, const wchar_t* volume)
 
 TEST_F(StorageDialogs, ScanDiskVerifyOnlyReportsLostClustersAndWritesNothing)
 {
-    StoreScanDisk({1, 1, 1, 1, 0, 0, 0});
+    StoreScanDisk({1, 1, 1, 0, 0, 0});
     CDlg_ScanDisk dlg;
     ScanResult r = RunScan(dlg, L"Lost Verify");
     EXPECT_EQ(MODULE_END_NEXT, r.end);
@@ -663,7 +660,7 @@ TEST_F(StorageDialogs, ScanDiskLogsFindingsAsTheStoredSettingsAsk)
 {
     for (DWORD on : {1u, 0u}) {
         SCOPED_TRACE(on);
-        StoreScanDisk({1, 1, 1, 1, on, on, 0});
+        StoreScanDisk({1, 1, 1, on, on, 0});
         CLogLines log;
         CDlg_ScanDisk dlg;
         ScanResult r = RunScan(dlg, L"Lost Verify");
@@ -691,7 +688,7 @@ TEST_F(StorageDialogs, ScanDiskRepairsWithTheOptionsOfThePage)
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.volume));
         // Repair without asking; the dialog switches abort-on-first-error off.
-        StoreScanDisk({0, 1, 1, c.discard, 0, 0, 1});
+        StoreScanDisk({0, 1, c.discard, 0, 0, 1});
         CDlg_ScanDisk dlg;
         ScanResult r = RunScan(dlg, c.volume);
         EXPECT_EQ(MODULE_END_NEXT, r.end);
@@ -724,7 +721,7 @@ public:
 
 TEST_F(StorageDialogs, ScanDiskStopEndsTheRunningCheckBeforeAnyRepair)
 {
-    StoreScanDisk({0, 0, 1, 1, 0, 0, 0});
+    StoreScanDisk({0, 1, 1, 0, 0, 0});
     CStopScanDlg dlg;
     ScanResult r = RunScan(dlg, L"Lost Stop");
     EXPECT_EQ(MODULE_END_NEXT, r.end);
@@ -755,7 +752,7 @@ int RowsWith(const std::vector<std::wstring>& rows, std::initializer_list<const 
 // orphaned two-part long name in the root.
 TEST_F(StorageDialogs, ScanDiskVerifyOnlyReportsWrongDotEntriesAndOrphanedLongNames)
 {
-    StoreScanDisk({1, 0, 0, 1, 0, 0, 1});
+    StoreScanDisk({1, 0, 1, 0, 0, 1});
     CDlg_ScanDisk dlg;
     ScanResult r = RunScan(dlg, L"Dots Verify");
     EXPECT_EQ(MODULE_END_NEXT, r.end);
@@ -795,7 +792,7 @@ TEST_F(StorageDialogs, ScanDiskRepairsFatCopiesDotEntriesAndOrphanedLongNames)
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.volume));
         g_seen.clear();
-        StoreScanDisk({0, 0, c.autoFix, 1, 0, 0, 1});
+        StoreScanDisk({0, c.autoFix, 1, 0, 0, 1});
         std::vector<std::wstring> asked;
         CDlg_ScanDisk dlg;
         g_on[kYesNoAllBox] = [&](HWND h) {
@@ -900,18 +897,22 @@ TEST_F(StorageDialogs, DefragmentRefusesAVolumeWithErrorsAndStaysOpen)
     EXPECT_EQ(ReadBytes(Pristine(L"cross.img")), ReadBytes(Card(L"cross.img")));
 }
 
-// Clears the clean-shutdown bit (bit 15 of FAT entry 1) in every FAT copy of a
-// FAT16 image, as a card pulled out while in use is left.
-void MarkDirty(const std::wstring& image)
+// Changes the head of every FAT copy of a FAT16 image: the byte at that
+// offset of the copy, through the mask and then the bits set.
+void ChangeFatHead(const std::wstring& image, size_t offset, BYTE keep, BYTE set)
 {
     std::string b = ReadBytes(image);
     ASSERT_GT(b.size(), 512u);
     auto word = [&b](size_t at) { return (size_t)(BYTE)b[at] | ((size_t)(BYTE)b[at + 1] << 8); };
     size_t nSector = word(11), nFat = word(22) * nSector;
     for (size_t k = 0, at = word(14) * nSector; k < (BYTE)b[16]; ++k, at += nFat)
-        b[at + 3] = (char)((BYTE)b[at + 3] & 0x7F);
+        b[at + offset] = (char)(((BYTE)b[at + offset] & keep) | set);
     ASSERT_TRUE(WriteBytes(image, b));
 }
+
+// Clears the clean-shutdown bit (bit 15 of FAT entry 1) in every FAT copy of a
+// FAT16 image, as a card pulled out while in use is left.
+void MarkDirty(const std::wstring& image) { ChangeFatHead(image, 3, 0x7F, 0); }
 
 // A card whose only fault is the dirty flag: the user is told why and offered
 // to mark it clean; after Yes it is defragmented, and the card differs from
@@ -951,28 +952,53 @@ TEST_F(StorageDialogs, DefragmentOffersToClearTheDirtyFlagAlone)
     EXPECT_EQ(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img"))) << "only the flag was set again";
 }
 
-// Scan Disk without automatic fixing on a card whose only fault is the dirty
-// flag: the finding has its row whatever the verbosity, the user is asked,
-// and after Yes the card is as it was before the flag was cleared.
+// Scan Disk without automatic fixing on a card whose only faults are at the
+// head of the FAT (the dirty flag, and with the media byte also a first entry
+// that does not hold it): each finding and each repair has its row whatever
+// the verbosity, the user is asked, and after Yes the card is as it was
+// before the head was changed.
 TEST_F(StorageDialogs, ScanDiskAsksBeforeItClearsTheDirtyFlag)
 {
-    MarkDirty(Card(L"clean.img"));
-    ASSERT_NE(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img")));
-    StoreScanDisk({0, 0, 0, 1, 0, 0, 0});
-    std::vector<std::wstring> asked;
-    g_on[kYesNoAllBox] = [&](HWND h) {
-        asked.push_back(ce::agent::ReadControl(h, kBoxText).text);
-        EXPECT_TRUE(Shot(h, L"scandisk_dirty_question.png"));
-        PostClick(h, kBoxYes);
-    };
-    CDlg_ScanDisk dlg;
-    ScanResult r = RunScan(dlg, L"Storage Card");
-    EXPECT_EQ(MODULE_END_NEXT, r.end);
-    ASSERT_EQ(1u, asked.size()) << Join(asked);
-    EXPECT_EQ(1, RowsWith(asked, {L"\"Storage Card\" is marked as not shut down cleanly"})) << Join(asked);
-    EXPECT_EQ(1, RowsWith(r.rows, {L"The volume is marked as not shut down cleanly"})) << Join(r.rows);
-    EXPECT_TRUE(Contains(r.rows, L"Finished.")) << Join(r.rows);
-    EXPECT_EQ(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img"))) << "only the flag was set again";
+    struct Case {
+        const char* name;
+        bool media;
+    } const cases[] = {{"the dirty flag", false}, {"the dirty flag and the media byte", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkDirty(Card(L"clean.img"));
+        if (c.media)
+            ChangeFatHead(Card(L"clean.img"), 0, 0, 0xF0);
+        ASSERT_NE(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img")));
+        StoreScanDisk({0, 0, 1, 0, 0, 0});
+        std::vector<std::wstring> asked;
+        g_on[kYesNoAllBox] = [&](HWND h) {
+            asked.push_back(ce::agent::ReadControl(h, kBoxText).text);
+            EXPECT_TRUE(Shot(h, L"scandisk_dirty_question.png"));
+            PostClick(h, kBoxYes);
+        };
+        CDlg_ScanDisk dlg;
+        ScanResult r = RunScan(dlg, L"Storage Card");
+        EXPECT_EQ(MODULE_END_NEXT, r.end);
+        ASSERT_EQ(c.media ? 2u : 1u, asked.size()) << Join(asked);
+        EXPECT_EQ(1, RowsWith(asked, {L"\"Storage Card\" is marked as not shut down cleanly"})) << Join(asked);
+        // Each finding and repair at the head of the FAT has its row, whole at
+        // 240x320 in the list as the run leaves it.
+        std::vector<const wchar_t*> head = {L"Volume not shut down cleanly", L"Marked the volume clean."};
+        if (c.media)
+            head.insert(head.end(), {L"FAT 1 begins 0xFFF0, not 0xFFF8", L"FAT 2 begins 0xFFF0, not 0xFFF8",
+                                     L"Rewrote the start of FAT 1.", L"Rewrote the start of FAT 2."});
+        for (const wchar_t* row : head) {
+            EXPECT_EQ(1, RowsWith(r.rows, {row})) << Narrow(row) << " in\n" << Join(r.rows);
+            EXPECT_EQ(0, RowsWith(r.cut, {row})) << Join(r.cut);
+        }
+        if (!c.media) {
+            EXPECT_EQ(0, RowsWith(r.rows, {L" begins 0x"})) << Join(r.rows);
+        }
+        EXPECT_EQ(0, RowsWith(r.rows, {L"Failed"})) << Join(r.rows);
+        EXPECT_TRUE(Contains(r.rows, L"Finished.")) << Join(r.rows);
+        EXPECT_EQ(ReadBytes(Pristine(L"clean.img")), ReadBytes(Card(L"clean.img"))) << "only the head was set again";
+        g_on.clear();
+    }
 }
 
 // Every event of the checker sent to the page with "Verbose user interface"
@@ -1268,7 +1294,7 @@ TEST_F(StorageDialogs, FinishedRunPagesFitEveryScreenShapeAndNextAnswersATap)
              return dlg.DoModal();
          }},
     };
-    StoreScanDisk({1, 1, 1, 1, 0, 0, 0});
+    StoreScanDisk({1, 1, 1, 0, 0, 0});
     for (const ScreenShape& shape : kScreenShapes) {
         SetScreen(shape.width, shape.height);
         UpdateHiResFlag();
@@ -1624,7 +1650,6 @@ std::vector<DWORD> InjectedBadSectors(const char* card)
 TEST_F(StorageDialogs, BadSectorsOptionsWriteTheWriteTestOnNext)
 {
     CCfg::DSKTOOLS_CFG_WriteTest = 0;
-    ApplyEngineSettings();
     bool backEnabled = true, readTicked = false, readEnabled = true;
     g_on[IDD_BADSECT_PARAMS] = [&](HWND h) {
         backEnabled = IsWindowEnabled(GetDlgItem(h, IDC_HDR_BACK)) != FALSE;
@@ -1641,7 +1666,6 @@ TEST_F(StorageDialogs, BadSectorsOptionsWriteTheWriteTestOnNext)
     EXPECT_EQ(1u, CCfg::DSKTOOLS_CFG_WriteTest);
     EXPECT_EQ(1u, StorageSettings().DSKTOOLS_CFG_WriteTest) << "the checker sees the switch";
     CCfg::DSKTOOLS_CFG_WriteTest = 0;
-    ApplyEngineSettings();
 }
 
 // Runs the recovery page: Start as soon as it is ready, Yes to the question,
@@ -1711,7 +1735,6 @@ INT_PTR RunBadSectors(CDlg_BadSectors& dlg, BadSectorsRun& run)
 TEST_F(StorageDialogs, BadSectorsListsExactlyTheInjectedSectorsOncePerRun)
 {
     CCfg::DSKTOOLS_CFG_WriteTest = 0;
-    ApplyEngineSettings();
     const std::vector<DWORD> bad = InjectedBadSectors("two");
     ASSERT_EQ(2u, bad.size());
     CDlg_BadSectors dlg;
@@ -1742,7 +1765,6 @@ TEST_F(StorageDialogs, BadSectorsListsExactlyTheInjectedSectorsOncePerRun)
 TEST_F(StorageDialogs, BadSectorsWriteTestRestoresEverySector)
 {
     CCfg::DSKTOOLS_CFG_WriteTest = 1;
-    ApplyEngineSettings();
     struct Case {
         const wchar_t *volume, *image;
         const char* card;
@@ -1771,7 +1793,6 @@ TEST_F(StorageDialogs, BadSectorsWriteTestRestoresEverySector)
         EXPECT_EQ(ReadBytes(Pristine(c.image)), ReadBytes(Card(c.image)));
     }
     CCfg::DSKTOOLS_CFG_WriteTest = 0;
-    ApplyEngineSettings();
 }
 
 // The card is taken out after its map was drawn: the checker cannot find or
@@ -1833,7 +1854,7 @@ public:
 
 TEST_F(StorageDialogs, ScanDiskTurnedDuringTheCheckRunsItOnceToTheEnd)
 {
-    StoreScanDisk({1, 1, 1, 1, 0, 0, 0});
+    StoreScanDisk({1, 1, 1, 0, 0, 0});
     CTurnScanDlg dlg;
     ScanResult r = RunScan(dlg, L"Lost Verify");
     EXPECT_EQ(MODULE_END_NEXT, r.end);
@@ -1874,7 +1895,6 @@ public:
 TEST_F(StorageDialogs, BadSectorsTurnedDuringTheCheckRunsItOnceToTheEnd)
 {
     CCfg::DSKTOOLS_CFG_WriteTest = 0;
-    ApplyEngineSettings();
     CTurnBadSectorsDlg dlg;
     dlg.SetVolume(L"Bad Two");
     BadSectorsRun run;
@@ -2457,10 +2477,9 @@ std::vector<std::wstring> TapStart(CDialog& dlg, UINT page, int start, std::func
 // says that the card is write-protected, and the card stays byte for byte.
 TEST_F(LockedCards, EveryWritingPageStopsBeforeItsFirstWriteAndSaysWhy)
 {
-    const CFG_SCANDISK savedScan = CCfg::m_recScanDisk;
+    const SCANDISKSETTINGS savedScan = CCfg::m_recScanDisk;
     const DWORD savedWriteTest = CCfg::DSKTOOLS_CFG_WriteTest;
     CCfg::m_recScanDisk.ScanDisk_VerifyOnly = 0;
-    ApplyEngineSettings();
     CCfg::DSKTOOLS_CFG_WriteTest = 1;
     const struct {
         const wchar_t* volume;

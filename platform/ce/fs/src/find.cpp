@@ -199,13 +199,4 @@ BOOL WINAPI ce_SetFileAttributesW(LPCWSTR path, DWORD attributes)
     return SetFileAttributesW(ToHostPath(path ? path : L"").c_str(), attributes & ~CE_FILE_ATTRIBUTE_ROMBITS);
 }
 
-BOOL WINAPI ce_DeleteFileW(LPCWSTR path)
-{
-    if (IsRom(path)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    return DeleteFileW(ToHostPath(path ? path : L"").c_str());
-}
-
 }  // extern "C"

@@ -1017,6 +1017,14 @@ HANDLE WINAPI ce_CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY
         SetLastError(0);
         return h;
     }
+#ifdef CE_STORAGE_HAVE_FS
+    // No file outside the device is written, made, emptied or deleted.
+    const DWORD changes = GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA | DELETE | WRITE_DAC |
+                          WRITE_OWNER | FILE_WRITE_ATTRIBUTES | FILE_WRITE_EA;
+    if (((access & changes) || disposition != OPEN_EXISTING || (flags & FILE_FLAG_DELETE_ON_CLOSE)) &&
+        ce::RefuseOutsideDevice(L"open for writing", n, true))
+        return INVALID_HANDLE_VALUE;
+#endif
     return ::CreateFileW(name, access, share, sa, disposition, flags, templateFile);
 }
 

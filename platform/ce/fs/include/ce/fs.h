@@ -24,6 +24,11 @@
 // What a mount folder reports: a folder that is a volume.
 #define CE_FILE_ATTRIBUTE_MOUNT (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY)
 
+// Why the bridge refused to act on a path: it leads outside the device, or
+// it is a link or a card's folder that the call would act through.
+#define CE_ERROR_OUTSIDE_DEVICE ERROR_ACCESS_DENIED
+#define CE_ERROR_LINK ERROR_CANT_ACCESS_FILE
+
 extern "C" {
 
 DWORD WINAPI ce_GetModuleFileNameW(HMODULE module, LPWSTR buf, DWORD size);
@@ -40,7 +45,19 @@ BOOL WINAPI ce_FindClose(HANDLE find);
 DWORD WINAPI ce_GetFileAttributesW(LPCWSTR path);
 BOOL WINAPI ce_GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID info);
 BOOL WINAPI ce_SetFileAttributesW(LPCWSTR path, DWORD attributes);
+// Deleting, moving, copying onto and making folders, with the device's
+// links and its bounds kept (ce::KindOfEntry, ce::LeadsOutsideDevice): a
+// file link is deleted itself, never what it leads to; a folder link, a
+// card's folder or a link is never removed or moved as what it leads to
+// (CE_ERROR_LINK); nothing outside the device is deleted, moved, written or
+// made (CE_ERROR_OUTSIDE_DEVICE). Each refusal is a "refused" line in the
+// device's events.log naming the call, the path and why.
 BOOL WINAPI ce_DeleteFileW(LPCWSTR path);
+BOOL WINAPI ce_RemoveDirectoryW(LPCWSTR path);
+BOOL WINAPI ce_CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES sa);
+BOOL WINAPI ce_MoveFileW(LPCWSTR from, LPCWSTR to);
+BOOL WINAPI ce_MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
+BOOL WINAPI ce_CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 BOOL WINAPI ce_ShellExecuteExW(SHELLEXECUTEINFOW* info);
 BOOL WINAPI ce_CreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
                               LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD flags,
@@ -128,6 +145,39 @@ std::wstring ArgumentsOnly(const std::wstring& commandLine, const std::wstring& 
 // Path of the device profile (profile.ini in the device folder), empty outside a device.
 std::wstring ProfilePath();
 
+// What a name in a folder is: a plain file or folder, a link (a host link
+// inside the device, to a file or a folder, which Wine may list as a plain
+// entry), a card's mount folder, or nothing. Asks the file system (a lookup
+// and two opens): a walk tells folder links and mount folders by their
+// attributes and asks only about what it is about to act on.
+enum class EntryKind { Missing, Plain, Link, Mount };
+EntryKind KindOfEntry(const std::wstring& path);
+
+// Whether a path, every link on the way followed, leads outside the device's
+// folders (its root with the cards' views, its device folder, Wine's own C:).
+// A path that does not exist is judged by the folder it would be made in;
+// for a write, a name that hides a link leading nowhere leads outside too.
+// Always false outside a device. The place it leads to goes to *where.
+bool LeadsOutsideDevice(const std::wstring& path, bool forWrite, std::wstring* where = nullptr);
+
+// What emptying a folder tree did: the files deleted (a file link counts,
+// deleted itself) with their bytes, and what stayed: folder links and
+// cards' folders, never entered nor removed, and what could not be deleted.
+struct TreeRemoval {
+    unsigned files = 0;
+    ULONGLONG bytes = 0;
+    std::vector<std::wstring> kept;
+};
+
+// Deletes everything below the folder, down to maxDepth folders, and keeps
+// the folder: what every job that empties a folder does. True when the
+// folder held something and all of it went.
+bool EmptyFolderTree(const std::wstring& folder, int maxDepth, TreeRemoval& removal);
+
+// The same, refused: records why in the device's events.log, sets
+// CE_ERROR_OUTSIDE_DEVICE and returns true.
+bool RefuseOutsideDevice(const wchar_t* action, const std::wstring& path, bool forWrite);
+
 }  // namespace ce
 
 #ifndef CE_FS_NO_REDIRECT
@@ -142,6 +192,11 @@ std::wstring ProfilePath();
 #undef GetFileAttributesEx
 #undef SetFileAttributes
 #undef DeleteFile
+#undef RemoveDirectory
+#undef CreateDirectory
+#undef MoveFile
+#undef MoveFileEx
+#undef CopyFile
 #undef ShellExecuteEx
 #undef CreateProcess
 #undef GetCommandLine
@@ -172,6 +227,16 @@ std::wstring ProfilePath();
 #define SetFileAttributesW ce_SetFileAttributesW
 #define DeleteFile ce_DeleteFileW
 #define DeleteFileW ce_DeleteFileW
+#define RemoveDirectory ce_RemoveDirectoryW
+#define RemoveDirectoryW ce_RemoveDirectoryW
+#define CreateDirectory ce_CreateDirectoryW
+#define CreateDirectoryW ce_CreateDirectoryW
+#define MoveFile ce_MoveFileW
+#define MoveFileW ce_MoveFileW
+#define MoveFileEx ce_MoveFileExW
+#define MoveFileExW ce_MoveFileExW
+#define CopyFile ce_CopyFileW
+#define CopyFileW ce_CopyFileW
 #define ShellExecuteEx ce_ShellExecuteExW
 #define ShellExecuteExW ce_ShellExecuteExW
 #define CreateProcess ce_CreateProcessW

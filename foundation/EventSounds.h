@@ -1,5 +1,6 @@
-// Event sounds of tarnwell: wave files in the "Sounds" folder beside the
-// program, played asynchronously while the setting "Enable_Sounds" is on.
+// A program's event sounds: wave files in the "Sounds" folder beside the
+// program, played asynchronously while the program's sound switch (its
+// setting "Enable_Sounds") was on when the table was last filled.
 #pragma once
 
 #include "ceplatform.h"
@@ -16,7 +17,9 @@ enum eEventSound {
     eEventSoundCount
 };
 
-// Takes "Enable_Sounds" (profile, default 1) and the seven file names.
+// The program's switch, installed at start; until then nothing plays.
+void UseEventSoundSwitch(const DWORD* pdwEnabled);
+// Fills the table: the switch as it is now and the seven file names.
 void InitEventSounds();
 void PlayEventSound(int nEntry);
 CString GetSoundsFolder();

@@ -1,7 +1,6 @@
 #include "EventSounds.h"
 
 #include "ProgramStart.h"
-#include "Cfg.h"
 
 namespace {
 
@@ -12,12 +11,15 @@ struct EVENTSOUNDTABLE {
 
 // Filled by InitEventSounds; until then nothing plays.
 EVENTSOUNDTABLE g_Sounds = {FALSE, {}};
+const DWORD* g_pdwEnabled = NULL;
 
 }  // namespace
 
+void UseEventSoundSwitch(const DWORD* pdwEnabled) { g_pdwEnabled = pdwEnabled; }
+
 void InitEventSounds()
 {
-    g_Sounds.bEnabled = CCfg::Enable_Sounds != 0;
+    g_Sounds.bEnabled = g_pdwEnabled && *g_pdwEnabled != 0;
     static const LPCWSTR kFiles[eEventSoundCount] = {L"Notice.wav", L"Notice.wav", L"Notice.wav", L"Warn.wav",
                                                      L"Error.wav",  L"Launch.wav", L"Notice.wav"};
     for (int i = 0; i < eEventSoundCount; ++i)

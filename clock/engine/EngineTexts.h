@@ -1,0 +1,60 @@
+// The string ids of the engine's own texts (EngineUI.cpp holds the texts; the
+// program's string table, read first, may carry the same ids).
+#pragma once
+
+#include "ceplatform.h"
+
+namespace corvanta {
+
+enum : UINT {
+    // Benchmark and burn-in progress.
+    IDS_BENCH_CPU_INTEGER = 5,
+    IDS_BENCH_MEMORY = 6,
+    IDS_BENCH_HEADING = 7,
+    IDS_BURN_IN_STEP = 11,
+    IDS_STRESS_HEADING = 12,
+    IDS_COMPLETED = 42,
+    // Speed captions of the drivers.
+    IDS_XSCALE_SETTING = 8,
+    IDS_XSCALE_TURBO = 9,
+    IDS_XSCALE_RUN = 10,
+    IDS_PXA27X_FREQUENCIES = 32910,
+    IDS_PXA27X_DECODE_ERROR = 32911,
+    IDS_S3C_FREQUENCIES = 32929,
+    IDS_S3C_FREQUENCIES_NO_BUS = 32933,
+    IDS_DECODE_ERROR = 32930,
+    IDS_OMAP_SETTING = 32995,
+    IDS_OMAP_FREQUENCIES = 33007,
+    IDS_NOT_AVAILABLE = 24,
+    // The speed monitor's lines.
+    IDS_LOAD_SCALING = 45,
+    IDS_LOAD_NO_SCALING = 46,
+    IDS_LOAD_SCALING_OVERRIDDEN = 32857,
+    IDS_SPEED_SOURCE = 32827,
+    IDS_SOURCE_SCALE = 32828,
+    IDS_SOURCE_NONE = 32829,
+    IDS_SOURCE_USER = 32830,
+    IDS_SOURCE_APPLICATION = 32831,
+    IDS_SOURCE_AC_THROTTLE = 32832,
+    IDS_SOURCE_STICKY = 32834,
+    IDS_USE_FASTEST = 32850,
+    IDS_USE_SLOWEST = 32851,
+    // Questions and warnings.
+    IDS_WARNING_CAPTION = 32974,
+    IDS_FAVORITE_IS_SCALING_SPEED = 47,
+    IDS_SCALING_NEEDS_TWO_SPEEDS = 48,
+    IDS_STOP_SCALING = 32833,
+    IDS_STOP_APP_SPEEDS = 32858,
+    IDS_STOP_BOTH_ENGINES = 32859,
+    IDS_FAVORITE_IS_APP_SPEED = 32869,
+    IDS_AUTOCONFIG_STEP_FAILED = 32870,
+    IDS_UNSUPPORTED_PROCESSOR = 32905,
+    IDS_WRONG_BUILD = 33040,
+    IDS_WRONG_BUILD_TITLE = 33041,
+    IDS_WRONG_BUILD_SUBTITLE = 33042,
+    // Names.
+    IDS_DEFAULT_APP_NAME = 32948,
+    IDS_UNKNOWN_DEVICE = 32991,
+};
+
+}  // namespace corvanta
