@@ -104,6 +104,20 @@ bool WaitForText(const std::wstring& path, const std::string& text, HANDLE proce
     }
 }
 
+bool WaitWhileHeld(const std::wstring& hold, const std::wstring& held, DWORD deadlineMs)
+{
+    if (!FileExists(hold))
+        return true;
+    WriteBytes(held, "held\n");
+    DWORD start = GetTickCount();
+    while (FileExists(hold)) {
+        if (GetTickCount() - start > deadlineMs)
+            return false;
+        Sleep(100);
+    }
+    return true;
+}
+
 bool StartProcess(const wchar_t* application, const std::wstring& commandLine, PROCESS_INFORMATION& pi,
                   STARTUPINFOW* startup, BOOL inheritHandles, DWORD flags)
 {

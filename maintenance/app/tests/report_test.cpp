@@ -412,8 +412,8 @@ TEST(Report, ScanDiskRowsSayTheDirtyCardWasMarkedClean)
         return ok != FALSE;
     };
     CScanDisk sd, after;
-    EXPECT_TRUE(check(sd, SCANDISKSETTINGS{0, 0, 1, 1, 0, 0, 0})) << "repairs, answered by automatic fixing";
-    EXPECT_TRUE(check(after, SCANDISKSETTINGS{1, 0, 0, 0, 0, 0, 0})) << "the check after the repair";
+    EXPECT_TRUE(check(sd, SCANDISKSETTINGS{0, 1, 1, 0, 0, 0})) << "repairs, answered by automatic fixing";
+    EXPECT_TRUE(check(after, SCANDISKSETTINGS{1, 0, 0, 0, 0, 0})) << "the check after the repair";
     CFATHelper::SetSectorIO(NULL);
     DeleteFileW(image.c_str());
     EXPECT_EQ(0u, after.GetResult()) << "the card is clean after the repair";

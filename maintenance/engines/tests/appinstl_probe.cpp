@@ -6,27 +6,22 @@
 #include "AppInstlTools.h"
 #include "Cfg.h"
 #include "RegHelper.h"
+#include "testkit/files.h"
+#include "testkit/paths.h"
 
 #include <cstdio>
 #include <string>
 
-namespace {
-
-std::string Utf8(LPCWSTR psz)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, psz, -1, nullptr, 0, nullptr, nullptr);
-    std::string s(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1)
-        WideCharToMultiByte(CP_UTF8, 0, psz, -1, &s[0], n, nullptr, nullptr);
-    return s;
-}
-
-}  // namespace
+using testkit::Utf8;
 
 int wmain(int argc, wchar_t** argv)
 {
     if (argc != 4) {
         fprintf(stderr, "usage: appinstl_probe <application name> <installation folder> <output file>\n");
+        return 2;
+    }
+    if (!testkit::WaitWhileHeld(L"\\Temp\\hold", L"\\Temp\\held")) {
+        fprintf(stderr, "appinstl_probe: held at its start past the deadline\n");
         return 2;
     }
     FILE* out = _wfopen(argv[3], L"wb");

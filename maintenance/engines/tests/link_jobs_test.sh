@@ -12,7 +12,7 @@ fresh_device >/dev/null
 R=$D/root
 # Outside the device: the test's own scratch folder, never a file of the machine.
 S=$D.scratch
-trap 'rc=$?; rm -rf "$S"; cleanup; exit $rc' EXIT
+trap 'rc=$?; rm -rf "$S" "$D.job.log"; cleanup; exit $rc' EXIT
 card_image() {
   mkfs.fat -C -F 16 -s 1 "$1" 16384 >/dev/null
   echo photo >"$D/photo.jpg"
@@ -63,12 +63,29 @@ lay() {
 
 # job <name> <expected report lines, ';' between> <probe> <args...>: every
 # job runs, and the test fails at the end naming each one that went wrong.
+# cedev starts no program while the root holds a link leading outside the
+# device, so the links into the scratch folder are laid again only once the
+# job's program runs, held at its start: what is judged here is the jobs and
+# the platform under them, with such a link already there.
+held_or_ended() { [ -e "$R/Temp/held" ] || ! kill -0 "$1" 2>/dev/null; }
 failed=
 job() {
-  local name=$1 want=$2 out l already=$failed
+  local name=$1 want=$2 out l already=$failed outside=() pid rc=0
   shift 2
-  rm -f "$R/Temp/report.txt"
-  said=$(timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" "$@" 2>&1) || fail "$name: the job failed: $said"
+  rm -f "$R/Temp/report.txt" "$R/Temp/held"
+  while IFS= read -r -d '' l; do
+    outside+=("$l" "$(readlink "$l")")
+    rm "$l"
+  done < <(find "$R" -xdev -type l -lname "$S*" -print0)
+  : >"$R/Temp/hold"
+  timeout "$RUN_DEADLINE" python3 "$ROOT/device/cedev" run "$D" "$@" >"$D.job.log" 2>&1 </dev/null &
+  pid=$!
+  wait_for "$RUN_DEADLINE" "$name: the job's program to start" held_or_ended $pid
+  [ -e "$R/Temp/held" ] || fail "$name: the job's program never started: $(cat "$D.job.log")"
+  for ((l = 0; l < ${#outside[@]}; l += 2)); do ln -s "${outside[l + 1]}" "${outside[l]}"; done
+  rm "$R/Temp/hold"
+  wait $pid || rc=$?
+  [ $rc = 0 ] || fail "$name: the job failed: exit $rc: $(cat "$D.job.log")"
   out=$(tr -d '\r' <"$R/Temp/report.txt")
   IFS=';' read -ra lines <<<"$want"
   for l in "${lines[@]}"; do

@@ -11,6 +11,7 @@
 #include "FSCollect.h"
 #include "FSLargeFileEnumerator.h"
 #include "RelocateData.h"
+#include "testkit/files.h"
 #include "testkit/paths.h"
 
 #include <cstdio>
@@ -102,6 +103,10 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc < 4) {
         fprintf(stderr, "usage: linkjobs_probe cleanup|relocate|finders|calls ...\n");
+        return 2;
+    }
+    if (!testkit::WaitWhileHeld(L"\\Temp\\hold", L"\\Temp\\held")) {
+        fprintf(stderr, "linkjobs_probe: held at its start past the deadline\n");
         return 2;
     }
     std::wstring job = argv[1];

@@ -30,6 +30,11 @@ bool CopyFolderFiles(const std::wstring& from, const std::wstring& to);
 // ended without writing it.
 bool WaitForText(const std::wstring& path, const std::string& text, HANDLE process = nullptr,
                  DWORD deadlineMs = kDeadlineMs);
+// A device program held at its start while a test changes the device under
+// it (what the device tooling would refuse to start with): while the hold
+// file exists, the held file is written and the hold's removal awaited. False
+// when the deadline passed first.
+bool WaitWhileHeld(const std::wstring& hold, const std::wstring& held, DWORD deadlineMs = kDeadlineMs);
 
 // Starts a program as CreateProcessW does (application may be null); when it
 // cannot, says so on stderr with the command line and the error code, and
