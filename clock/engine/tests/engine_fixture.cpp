@@ -24,7 +24,9 @@ void EngineTest::SetUp()
         m_Messages.push_back({id, text});
         return m_nAnswer;
     });
-    m_strLogPath = testkit::Artifact(L"clock_engine_test.log");
+    // In Wine's own temporary folder: a test device named later keeps the
+    // engine from writing outside the device, and the build's folders are.
+    m_strLogPath = testkit::ScratchFolder(L"clock_engine") + L"\\clock_engine_test.log";
     AppLogStart(m_strLogPath.c_str());
     AppLogAddListener(this);
 }
