@@ -126,8 +126,9 @@ BOOL CFSUtil::DeleteFile(LPCWSTR pszPath, LPCWSTR pszDisplayName)
     ce::EntryKind eKind = ce::KindOfEntry(pszPath);
     if (eKind == ce::EntryKind::Link) {
         // Only the link goes: shredding or changing its attributes would
-        // change the file it leads to.
-        BOOL bLinkDeleted = ::DeleteFileW(pszPath);
+        // change the file it leads to. The platform's deletion removes a
+        // link itself, never what it leads to.
+        BOOL bLinkDeleted = ::ce_DeleteFileW(pszPath);
         if (bLinkDeleted)
             AppLogNotice(L"  Deleted the link '%s' itself; what it leads to stays", pszPath);
         else
